@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// TDateTime: days since 1899-12-30 00:00 local wall time, the time of day as the
+// fraction. Stored as a double in every file the program writes.
+using TDateTime = double;
+
+constexpr double kMsPerDay = 86400000.0;
+constexpr double kSecondsPerDay = 86400.0;
+
+// Local wall time <-> TDateTime. The conversion uses the clock reading as shown
+// (no time zone arithmetic), so a stored time reads back as the same wall time.
+TDateTime ToTDateTime(const QDateTime& dt);
+QDateTime FromTDateTime(TDateTime t);
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
+
+// Local time now, without any network correction (see NowCorrected for time stamps).
+TDateTime NowLocal();
+
+// The millisecond count of a TDateTime from the epoch, rounded half to even, and back.
+qint64 TDateTimeToMs(TDateTime t);
+TDateTime MsToTDateTime(qint64 ms);
+
+// Whole seconds between two time stamps: the absolute difference, truncated.
+qint64 SecondsBetween(TDateTime a, TDateTime b);
+
+// Formats with a Qt date/time pattern ("dd.MM.yyyy hh:mm:ss").
+QString FormatDateTime(TDateTime t, const QString& pattern);

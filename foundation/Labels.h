@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Short labels built from the codes of a measurement definition.
+// Weighting: 1 A, 2 C, anything else Z. Leq duration in seconds: > 0 fixed grid,
+// <= 0 moving window, -2 the whole measurement. Time weighting as a window length
+// in samples: 2 peak, 1680 impulse, 6000 fast, 48000 slow.
+
+QString GetLeqTypeLabel(int weighting);
+QString GetWeightingUnit(int weighting);
+QString GetWeightingLetter(int weighting);
+QString BuildLeqLabel(int weighting, int duration, bool withSuffix, int language);
+QString BuildLevelLabel(int weighting, int timeWeighting);
+QString GetPrecisionClassText(int accuracyClass, int language);
+QString GetNoValueText();
+QString GetBulletSeparator();
+QString GetArtNetNotice();
+QString GetTooManyClientsHtml(int language, int clientLimit);

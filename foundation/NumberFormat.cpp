@@ -1,0 +1,78 @@
+#include "foundation/NumberFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex settingsMutex;
+bool settingsTaken = false;
+FormatSettings userSettings;
+
+} // namespace
+
+const FormatSettings& UserFormatSettings()
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    if (!settingsTaken) {
+        const QString dp = QLocale::system().decimalPoint();
+        userSettings.decimalSeparator = dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
+        settingsTaken = true;
+    }
+    return userSettings;
+}
+
+void SetUserFormatSettings(const FormatSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    userSettings = settings;
+    settingsTaken = true;
+}
+
+qint64 RoundHalfEven(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value));
+}
+
+QString FormatFixed(double value, int decimals, const FormatSettings& settings)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    decimals = qBound(0, decimals, 15);
+    // Round half to even on the decimal digits first, so 0.125 with 2 decimals
+    // gives 0.12 the same way the display rounds levels.
+    const double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    double rounded = std::nearbyint(scaled);
+    // Keep the binary value where scaling loses precision.
+    if (std::fabs(scaled) > 1e15)
+        rounded = scaled;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded / scale);
+    QString text = QString::fromLatin1(buf);
+    if (text == QLatin1String("-0") || (text.startsWith(QLatin1String("-0.")) && text.count(QLatin1Char('0')) == text.size() - 2))
+        text.remove(0, 1);
+    if (settings.decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), settings.decimalSeparator);
+    return text;
+}
+
+double ParseDecimal(const QString& text, bool* ok)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool good = false;
+    double v = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &good);
+    if (!good || !std::isfinite(v)) {
+        good = false;
+        v = 0.0;
+    }
+    if (ok)
+        *ok = good;
+    return v;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+// The one place where numbers become text and text becomes numbers. The decimal
+// separator is injected (the user's by default), never changed globally.
+struct FormatSettings {
+    QChar decimalSeparator = QLatin1Char('.');
+};
+
+// The user's settings, taken from the system locale on first use.
+const FormatSettings& UserFormatSettings();
+// Replaces the user's settings (tests, or a change of the system locale).
+void SetUserFormatSettings(const FormatSettings& settings);
+
+// Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 RoundHalfEven(double value);
+
+// Fixed-point text with exactly `decimals` decimals (0..15), rounded half to even
+// on the decimal value; NaN gives "NaN", infinities "INF"/"-INF".
+QString FormatFixed(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
+inline QString FormatFixed(double value, int decimals, QChar decimalSeparator)
+{
+    return FormatFixed(value, decimals, FormatSettings{decimalSeparator});
+}
+
+// Reads a decimal number written with '.' or ',' as separator (surrounding blanks
+// allowed). ok is false for anything else; the result is then 0.
+double ParseDecimal(const QString& text, bool* ok = nullptr);

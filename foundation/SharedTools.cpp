@@ -1,0 +1,105 @@
+#include "foundation/SharedTools.h"
+
+#include "foundation/CommandSink.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<quint32> ioState{0};
+std::atomic<qint32> timeOffsetMs{0};
+
+void setBit(quint32 bit, bool on)
+{
+    if (on)
+        ioState.fetch_or(bit);
+    else
+        ioState.fetch_and(~bit);
+}
+
+} // namespace
+
+void SetInputRunning(bool running)
+{
+    if (!running) {
+        setBit(kIoInputRunning, false);
+        return;
+    }
+    const quint32 now = ioState.fetch_or(kIoInputRunning) | kIoInputRunning;
+    PostMainMessage(kMsgInputStarted, kCodeInputStarted, now);
+}
+
+void ClearIoState() { ioState.store(0); }
+bool IsInputRunning() { return ioState.load() & kIoInputRunning; }
+bool HasOutput() { return ioState.load() & kIoHasOutput; }
+void SetHasOutput(bool on) { setBit(kIoHasOutput, on); }
+bool HasSecondInput() { return ioState.load() & kIoSecondInput; }
+void SetHasSecondInput(bool on) { setBit(kIoSecondInput, on); }
+quint32 IoStateFlags() { return ioState.load(); }
+
+bool SetTimeOffset(qint32 ms)
+{
+    return timeOffsetMs.exchange(ms) != ms;
+}
+
+qint32 GetTimeOffset() { return timeOffsetMs.load(); }
+
+TDateTime CorrectedTime(TDateTime local)
+{
+    return local + GetTimeOffset() / kMsPerDay;
+}
+
+TDateTime NowCorrected()
+{
+    return CorrectedTime(NowLocal());
+}
+
+QString JoinWithBullet(const QString& a, const QString& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a + QStringLiteral(" \u2022 ") + b;
+}
+
+QString FlattenLineBreaks(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    QString out;
+    out.reserve(e - b);
+    for (qsizetype i = b; i < e; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out.append(QLatin1Char(' '));
+            if (i + 1 < e && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out.append(QLatin1Char(' '));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QChar FilterEnterEscape(QChar key)
+{
+    if (key == QChar(13) || key == QChar(27))
+        return QChar(0);
+    return key;
+}
+
+QString FormatValueTime(TDateTime t)
+{
+    return FormatDateTime(t, QStringLiteral("hh:mm:ss"));
+}
+
+QString FormatValueDate(TDateTime t)
+{
+    return FormatDateTime(t, QStringLiteral("dd.MM."));
+}

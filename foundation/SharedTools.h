@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+
+#include <QString>
+
+// Audio I/O state word: bit 0 input running, bit 1 test-signal output opened,
+// bit 2 second (reference) input delivered. Single atomic word, no lock.
+constexpr quint32 kIoInputRunning = 1;
+constexpr quint32 kIoHasOutput = 2;
+constexpr quint32 kIoSecondInput = 4;
+
+// true: sets bit 0 and posts the input-started report (code 324, argument = the
+// whole word after the change) every time; false: clears bit 0, posts nothing.
+void SetInputRunning(bool running);
+void ClearIoState();
+bool IsInputRunning();
+bool HasOutput();
+void SetHasOutput(bool on);
+bool HasSecondInput();
+void SetHasSecondInput(bool on);
+quint32 IoStateFlags();
+
+constexpr int kCodeInputStarted = 324;
+
+// Network-time correction in milliseconds behind every time stamp.
+bool SetTimeOffset(qint32 ms); // returns whether the value changed
+qint32 GetTimeOffset();
+
+// Local time now plus the correction; every time stamp of the program comes from here.
+TDateTime NowCorrected();
+// The same for a given local time (the clock thread and tests pass their own "now").
+TDateTime CorrectedTime(TDateTime local);
+
+// a empty: b; b empty: a; otherwise a + " • " + b.
+QString JoinWithBullet(const QString& a, const QString& b);
+// One line: trims characters up to code 32, turns every line break into one blank.
+QString FlattenLineBreaks(const QString& text);
+// Enter and Escape become 0, so dialogs neither insert them nor beep.
+QChar FilterEnterEscape(QChar key);
+
+// Peak times on the display: the user's locale with both time formats "hh:mm:ss"
+// and both date formats "dd.MM.".
+QString FormatValueTime(TDateTime t);
+QString FormatValueDate(TDateTime t);

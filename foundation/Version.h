@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The running program's version id: major, minor, release and build in 16 bits each,
+// major highest. It goes into every protocol header (OBVERSION).
+quint64 ProgramVersionId();
+
+// Same packing for any four parts; each part is taken modulo 65536.
+constexpr quint64 PackVersion(quint64 major, quint64 minor, quint64 release, quint64 build)
+{
+    return ((major & 0xFFFF) << 48) | ((minor & 0xFFFF) << 32) | ((release & 0xFFFF) << 16) | (build & 0xFFFF);
+}

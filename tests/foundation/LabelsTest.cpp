@@ -1,0 +1,116 @@
+#include "foundation/Labels.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TextTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LanguageGuard {
+    int saved = CurrentLanguage();
+    explicit LanguageGuard(int lang) { SetCurrentLanguage(lang); }
+    ~LanguageGuard() { SetCurrentLanguage(saved); }
+};
+
+} // namespace
+
+TEST(Labels, LeqLabelTable)
+{
+    struct Case {
+        int weighting, duration;
+        bool suffix;
+        const char* expected;
+    } cases[] = {
+        {1, 60, true, "LAeq60s (Fixed)"},
+        {1, 61, true, "LAeq1min (Fixed)"},
+        {1, 90, false, "LAeq1min"},
+        {1, 1800, true, "LAeq30min (Fixed)"},
+        {2, -600, true, "LCeq10min (Moving)"},
+        {1, 0, true, "LAeq0s (Moving)"},
+        {2, -300, true, "LCeq5min (Moving)"},
+        {1, 10, false, "LAeq10s"},
+        {4, -2, true, "Leq of the whole measurement"},
+        {7, -2, false, "Leq of the whole measurement"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildLeqLabel(c.weighting, c.duration, c.suffix, kLangEnglish), QString::fromUtf8(c.expected))
+            << c.weighting << " " << c.duration;
+    EXPECT_EQ(BuildLeqLabel(1, 60, true, kLangGerman), QStringLiteral("LAeq60s (Fest)"));
+}
+
+TEST(Labels, LevelLabelsFollowTheLanguage)
+{
+    {
+        LanguageGuard en(kLangEnglish);
+        EXPECT_EQ(BuildLevelLabel(2, 2), "LCpeak");
+        EXPECT_EQ(BuildLevelLabel(1, 1680), "LAimpulse");
+        EXPECT_EQ(BuildLevelLabel(1, 6000), "LAfast");
+        EXPECT_EQ(BuildLevelLabel(2, 48000), "LCslow");
+        EXPECT_EQ(BuildLevelLabel(1, 125), "LA");
+        EXPECT_EQ(BuildLevelLabel(4, 1680), "Limpulse");
+    }
+    LanguageGuard de(kLangGerman);
+    EXPECT_EQ(BuildLevelLabel(1, 1680), "LAimpuls");
+    EXPECT_EQ(BuildLevelLabel(9, 1680), "Limpuls");
+}
+
+TEST(Labels, WeightingCodes)
+{
+    EXPECT_EQ(GetLeqTypeLabel(1), "LAeq");
+    EXPECT_EQ(GetLeqTypeLabel(2), "LCeq");
+    EXPECT_EQ(GetLeqTypeLabel(4), "Leq");
+    EXPECT_EQ(GetWeightingUnit(1), " dB(A)");
+    EXPECT_EQ(GetWeightingUnit(2), " dB(C)");
+    EXPECT_EQ(GetWeightingUnit(0), " dB");
+    EXPECT_EQ(GetWeightingLetter(1), "A");
+    EXPECT_EQ(GetWeightingLetter(2), "C");
+    EXPECT_EQ(GetWeightingLetter(-5), "Z");
+}
+
+TEST(Labels, PrecisionClassUsesTheUserDecimalSeparator)
+{
+    const FormatSettings saved = UserFormatSettings();
+    SetUserFormatSettings({QLatin1Char(',')});
+    EXPECT_EQ(GetPrecisionClassText(2, kLangGerman), QStringLiteral("Klasse 2 (\u00B1 1,5 dB)"));
+    SetUserFormatSettings({QLatin1Char('.')});
+    EXPECT_EQ(GetPrecisionClassText(2, kLangEnglish), QStringLiteral("Class 2 (\u00B1 1.5 dB)"));
+    EXPECT_EQ(GetPrecisionClassText(1, kLangEnglish), QStringLiteral("Class 1 (\u00B11 dB)"));
+    EXPECT_EQ(GetPrecisionClassText(3, kLangEnglish), QStringLiteral("Not specified"));
+    SetUserFormatSettings(saved);
+}
+
+TEST(Labels, TooManyClientsPage)
+{
+    EXPECT_TRUE(GetTooManyClientsHtml(2, 10).endsWith("supports only 10 clients at a time."));
+    EXPECT_TRUE(GetTooManyClientsHtml(5, 10).startsWith("<h2>SORRY"));
+    const QString de = GetTooManyClientsHtml(1, 10);
+    EXPECT_TRUE(de.contains("Diese <b>Orbalen</b>\r\nVersion unterstützt nur 10 gleichzeitig aktive Clients."));
+}
+
+TEST(TextTable, InvalidIdsAndLanguagesNeverThrow)
+{
+    EXPECT_EQ(GetTextByIdLang(1201, 2), "Invalid String ID: 1201");
+    EXPECT_EQ(GetTextByIdLang(-1, 2), "Invalid String ID: -1");
+    EXPECT_EQ(GetTextByIdLang(1201, 1), QStringLiteral("Ungültiger Textindex 1201"));
+    EXPECT_EQ(GetTextByIdLang(5, 3), "Invalid Language: 3");
+    EXPECT_EQ(GetTextByIdLang(-7, 0), "Invalid Language: 0");
+    EXPECT_NO_THROW(GetTextByIdLang(1200, 1));
+    EXPECT_NO_THROW(GetTextByIdLang(1200, 2));
+    LanguageGuard bad(7);
+    EXPECT_EQ(GetTextById(823), "Invalid Language: 7");
+}
+
+TEST(TextTable, DetectLanguageIsGermanOnlyForGermany)
+{
+    EXPECT_EQ(LanguageForLocale(QLocale(QLocale::German, QLocale::Germany)), kLangGerman);
+    EXPECT_EQ(LanguageForLocale(QLocale(QLocale::German, QLocale::Austria)), kLangEnglish);
+    EXPECT_EQ(LanguageForLocale(QLocale(QLocale::German, QLocale::Switzerland)), kLangEnglish);
+    EXPECT_EQ(LanguageForLocale(QLocale(QLocale::English, QLocale::UnitedStates)), kLangEnglish);
+}
+
+TEST(TextTable, FormatTextFillsPlaceholdersInOrder)
+{
+    EXPECT_EQ(FormatText("%s of %d%%", {"3", "10"}), "3 of 10%");
+    EXPECT_EQ(FormatText("a %s b %s", {"x"}), "a x b %s");
+    EXPECT_EQ(FormatText("100%", {}), "100%");
+}
