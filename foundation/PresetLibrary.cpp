@@ -11,8 +11,8 @@ bool initCipher(crypto::Cipher& c, const QString& passphrase)
     return c.initFromPassphrase(crypto::Algorithm::Blowfish, crypto::Digest::Tiger1, passphrase);
 }
 
-// Text made by a wrong key is noise: control characters appear within the first
-// few dozen bytes with near certainty.
+// Text made by a wrong key is noise: control characters and lines that are
+// neither sections nor keys appear within the first few dozen bytes.
 bool looksLikeIniText(const QString& text)
 {
     for (QChar c : text) {
@@ -20,6 +20,15 @@ bool looksLikeIniText(const QString& text)
         if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
             return false;
         if (u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFFFD)
+            return false;
+    }
+    // Every line is blank, a comment, a section header or a key line.
+    const QStringList lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+            continue;
+        if (t.startsWith(QLatin1Char('[')) ? !t.contains(QLatin1Char(']')) : t.indexOf(QLatin1Char('=')) < 1)
             return false;
     }
     return true;
