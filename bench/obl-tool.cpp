@@ -94,7 +94,8 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("the cipher is not available"));
         IniFile roundTrip;
         if (!ReadPresetLibrary(out, passphrase, &roundTrip, &error))
-            return fail(args.at(1) + QStringLiteral(": ") + error);
+            return fail(args.at(1) + QStringLiteral(": the program would refuse it; every line must be blank, "
+                                                    "a comment, a [section] or a key=value line, without control characters"));
         if (!writeAll(args.at(2), out, &error))
             return fail(error);
         return 0;

@@ -44,7 +44,7 @@ QStringList filesWithSuffix(const QString& folder, const QString& suffix)
     QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return out;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& n : names)
         if (hasSuffix(n, suffix) && n.size() > suffix.size())
             out.append(n);
