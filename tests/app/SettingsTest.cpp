@@ -1,6 +1,7 @@
 #include "app/SettingNames.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
+#include "app/SettingsStore.h"
 #include "app/SettingsWriter.h"
 #include "SettingsTestHost.h"
 #include "foundation/TextTable.h"
@@ -708,6 +709,57 @@ TEST(Settings, KeyDataStaysEncryptedTextAndItsPassPhraseIsASetting)
     ASSERT_TRUE(WriteOptionsToRegistry(out, s));
     EXPECT_EQ(out.readString(Q(N::KeyData)), QStringLiteral("c2VjcmV0"));
     EXPECT_FALSE(out.valueExists(Q(N::KeyDataPassPhrase)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, DamagedSettingsFileIsKeptAsBadAndTheProgramStartsOnDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kKeyName), dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:5\n\"Mitte\"=dwo");
+    }
+    OpenedSettingsStore opened = OpenSettingsStore(dir.path());
+    EXPECT_EQ(opened.status, IniRegistryStore::LoadStatus::Damaged);
+    EXPECT_TRUE(opened.problem.contains(QStringLiteral(".bad")));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+
+    RecordingSettingsHost host;
+    StartResult r = ReadLikeStart(*opened.store, host);
+    Settings expected;
+    expected.protocolFolder = host.userFolder;
+    expected.maxClients = 2;
+    EXPECT_EQ(r.s, expected);
+    ASSERT_TRUE(SaveSettings(*opened.store, r.s, r.placement, host));
+    EXPECT_TRUE(QFile::exists(path));
+
+    OpenedSettingsStore again = OpenSettingsStore(dir.path());
+    EXPECT_EQ(again.status, IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_TRUE(again.problem.isEmpty());
+}
+
+TEST(Settings, ValuesWithoutWriterAreStillRead)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::MeVolOut), -3);
+    store.writeInteger(Q(N::MeVolIn), 4);
+    store.writeInteger(Q(N::MeTgVol), 5);
+    store.writeBool(Q(N::MeUseTg), true);
+    store.writeInteger(Q(N::WaveID), 2);
+    store.writeInteger(Q(N::WaveOutID), 1);
+    RecordingSettingsHost host;
+    StartResult r = ReadLikeStart(store, host);
+    EXPECT_EQ(r.s.meVolOut, -3);
+    EXPECT_EQ(r.s.meVolIn, 4);
+    EXPECT_EQ(r.s.meTgVol, 5);
+    EXPECT_TRUE(r.s.meUseTg);
+    EXPECT_EQ(r.s.waveID, 2);
+    EXPECT_EQ(r.s.waveOutID, 1);
 }
 
 } // namespace
