@@ -149,6 +149,8 @@ inline constexpr char KeyData[] = "KeyData";
 // built-in value is the default, and an operator may set another one.
 inline constexpr char KeyDataPassPhrase[] = "KeyDataPassPhrase";
 inline constexpr char SyncWebTime[] = "SyncWebTime";
+inline constexpr char SntpServer[] = "SntpServer";
+inline constexpr char SslPort[] = "SslPort";
 inline constexpr char MaxClients[] = "MaxClients";
 
 // Light scenes and Art-Net

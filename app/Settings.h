@@ -23,6 +23,9 @@ inline constexpr char kDefaultDmxNodeAddress[] = "10.0.0.10";
 // The pass phrase the stored certificate password ("KeyData") is encrypted with.
 // It is a setting with this value as its default, so it is not fixed in code.
 inline constexpr char kDefaultKeyDataPassPhrase[] = "&63PobXKq27?41=WelRusT";
+// The network-time server: a host name, never an address literal, so a machine
+// without name resolution sends nothing.
+inline constexpr char kDefaultSntpServer[] = "pool.ntp.org";
 
 // Normal-position rectangle of the main window (edges, right and bottom exclusive).
 struct WindowRect {
@@ -183,12 +186,14 @@ struct Settings {
 
     // Web server, network time, certificate
     int ipPort = 80;
+    int sslPort = 443; // HTTPS port of the web server
     qint32 useIps = 0; // bit mask of the selected local addresses
     bool doSSL = false;
     QString theCertFile;
     QString theKeyName; // the certificate password, encrypted as stored; never plain text
     QString keyDataPassPhrase = QString::fromLatin1(kDefaultKeyDataPassPhrase);
     bool syncWebTime = true;
+    QString sntpServer = QString::fromLatin1(kDefaultSntpServer);
     int maxClients = 1;
 
     LightSettings light;

@@ -121,12 +121,14 @@ void SetOptionDefaults(Settings& s, SettingsHost& host)
     s.recNach = d.recNach;
     s.recMax = d.recMax;
     s.ipPort = d.ipPort;
+    s.sslPort = d.sslPort;
     s.useIps = d.useIps;
     s.doSSL = d.doSSL;
     s.theCertFile = d.theCertFile;
     s.theKeyName = d.theKeyName;
     s.keyDataPassPhrase = d.keyDataPassPhrase;
     s.syncWebTime = d.syncWebTime;
+    s.sntpServer = d.sntpServer;
     host.resetOptionState();
 }
 
@@ -197,11 +199,13 @@ void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host)
     in.read(N::RecNach, s.recNach);
     in.read(N::RecMax, s.recMax);
     in.read(N::IpPort, s.ipPort);
+    in.read(N::SslPort, s.sslPort);
     in.read(N::UseSSL, s.doSSL);
     in.read(N::Certfile, s.theCertFile);
     in.read(N::KeyData, s.theKeyName);
     in.read(N::KeyDataPassPhrase, s.keyDataPassPhrase);
     in.read(N::SyncWebTime, s.syncWebTime);
+    in.read(N::SntpServer, s.sntpServer);
     s.useIps = 0;
     in.read(N::UseIps, s.useIps);
     host.setAddressSelection(s.useIps);

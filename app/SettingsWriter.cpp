@@ -120,12 +120,14 @@ bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s)
     out.put(N::RecNach, s.recNach);
     out.put(N::RecMax, s.recMax);
     out.put(N::IpPort, s.ipPort);
+    out.put(N::SslPort, s.sslPort);
     out.put(N::UseIps, int(s.useIps));
     out.put(N::UseSSL, s.doSSL);
     out.put(N::Certfile, s.theCertFile);
     // Stored as the encrypted text it is; the pass phrase is never written here.
     out.put(N::KeyData, s.theKeyName);
     out.put(N::SyncWebTime, s.syncWebTime);
+    out.put(N::SntpServer, s.sntpServer);
     return store.flush();
 }
 

@@ -158,6 +158,8 @@ Settings NonDefaultSettings()
     s.recNach = 9;
     s.recMax = 120;
     s.ipPort = 8080;
+    s.sslPort = 8443;
+    s.sntpServer = QStringLiteral("127.0.0.1");
     s.useIps = 5;
     s.doSSL = true;
     s.theCertFile = QStringLiteral("/etc/cert.pfx");
@@ -196,6 +198,8 @@ TEST(Settings, EmptyStoreGivesTheDocumentedDefaults)
     EXPECT_EQ(r.s.fieldType, (std::array<int, 4> {2, 1, 3, 4}));
     EXPECT_EQ(r.s.peakHoldTime, 1.0);
     EXPECT_EQ(r.s.ipPort, 80);
+    EXPECT_EQ(r.s.sslPort, 443);
+    EXPECT_EQ(r.s.sntpServer, QStringLiteral("pool.ntp.org"));
     EXPECT_EQ(r.s.protocolFolder, host.userFolder);
     EXPECT_EQ(ReadRefVal(store), 94.0);
 
