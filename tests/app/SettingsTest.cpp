@@ -252,7 +252,7 @@ TEST(Settings, WindowWithoutStoredPositionIsCentredRoundingHalfToEven)
     EXPECT_EQ(p.normal, (WindowRect {100, 50, 1090, 600}));
 }
 
-TEST(Settings, ReadingClampsWhatTheTablesClamp)
+TEST(Settings, ReadingClampsLineWidthNodeAndClientCount)
 {
     struct Case {
         const char* name;
@@ -260,7 +260,7 @@ TEST(Settings, ReadingClampsWhatTheTablesClamp)
         int Settings::*field;
         int expected;
     };
-    const Case lineWidth[] = {
+    const Case cases[] = {
         {N::LineWidth, 0, &Settings::lineWidth, 1},
         {N::LineWidth, 9, &Settings::lineWidth, 4},
         {N::LineWidth, -7, &Settings::lineWidth, 1},
@@ -268,7 +268,7 @@ TEST(Settings, ReadingClampsWhatTheTablesClamp)
         {N::MaxClients, 7, &Settings::maxClients, 2},
         {N::MaxClients, 0, &Settings::maxClients, 2},
     };
-    for (const Case& c : lineWidth) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
         MemoryRegistryStore store;
         store.writeInteger(Q(c.name), c.stored);
