@@ -1,5 +1,6 @@
 #include "engine/TdBFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,32 +58,52 @@ void TdBFilter::DoACFilterNew(double* pInAOut, double* pCOut, qint32 Points)
 
 void TdBFilter::DoAFilterDouble(double* pIn, qint32 Points)
 {
-    // The histories live in locals for the block; the loop is the hot path of input 2.
-    double x[11];
-    double y[7];
-    for (int k = 0; k < 11; ++k)
-        x[k] = nals[k];
-    for (int k = 0; k < 7; ++k)
-        y[k] = altRess[k];
+    // The histories are laid out in time order in front of each chunk of the block,
+    // so no sample is shifted and the feed-forward sums of a chunk are independent
+    // of each other.
+    constexpr int kHx = 11; // inputs x[n] ... x[n-10]
+    constexpr int kHy = 7;  // outputs y[n-1] ... y[n-7]
+    constexpr int kChunk = 512;
+    double xs[kHx + kChunk];
+    double ys[kHy + kChunk];
+    double fir[kChunk];
+    for (int j = 0; j < kHx; ++j)
+        xs[j] = nals[kHx - 1 - j];
+    for (int j = 0; j < kHy; ++j)
+        ys[j] = altRess[kHy - 1 - j];
     const double gain = aCon;
-    for (qint32 i = 0; i < Points; ++i) {
-        for (int k = 10; k > 0; --k)
-            x[k] = x[k - 1];
-        x[0] = pIn[i];
-        double acc = kB[0] * x[0];
-        for (int k = 1; k < 11; ++k)
-            acc += kB[k] * x[k];
-        for (int k = 1; k < 7; ++k)
-            acc += kA[k] * y[k - 1];
-        for (int k = 6; k > 0; --k)
-            y[k] = y[k - 1];
-        y[0] = std::fabs(acc) <= kTiny ? 0.0 : acc;
-        pIn[i] = gain * acc;
+    for (qint32 done = 0; done < Points;) {
+        const int n = static_cast<int>(std::min<qint32>(kChunk, Points - done));
+        double* const block = pIn + done;
+        for (int i = 0; i < n; ++i)
+            xs[kHx + i] = block[i];
+        for (int i = 0; i < n; ++i) {
+            const double* x = xs + kHx + i; // x[0] is the newest input
+            double acc = kB[0] * x[0];
+            for (int k = 1; k < 11; ++k)
+                acc += kB[k] * x[-k];
+            fir[i] = acc;
+        }
+        for (int i = 0; i < n; ++i) {
+            const double* y = ys + kHy + i; // y[-1] is the previous output
+            // Oldest feedback term first: only the last addition waits for the
+            // previous output, which keeps the recursion short.
+            double acc = fir[i];
+            for (int k = 6; k >= 1; --k)
+                acc += kA[k] * y[-k];
+            ys[kHy + i] = std::fabs(acc) <= kTiny ? 0.0 : acc;
+            block[i] = gain * acc;
+        }
+        for (int j = 0; j < kHx; ++j)
+            xs[j] = xs[n + j];
+        for (int j = 0; j < kHy; ++j)
+            ys[j] = ys[n + j];
+        done += n;
     }
-    for (int k = 0; k < 11; ++k)
-        nals[k] = x[k];
-    for (int k = 0; k < 7; ++k)
-        altRess[k] = y[k];
+    for (int j = 0; j < kHx; ++j)
+        nals[j] = xs[kHx - 1 - j];
+    for (int j = 0; j < kHy; ++j)
+        altRess[j] = ys[kHy - 1 - j];
 }
 
 void TdBFilter::DoCFilterDouble(double* pIn, qint32 Points)
