@@ -145,6 +145,7 @@ TEST(TCalcer, ConstantInputUnweightedReadsTwentyLogPlusFullScale)
         EXPECT_NEAR(EnergyToDb(v.leqKEnergy), expected, 1e-9);
         EXPECT_NEAR(EnergyToDb(v.leqFullEnergy), expected, 1e-9);
         EXPECT_EQ(v.leqProgress, 1.0);
+        EXPECT_NEAR(EnergyToDb(v.leq120Energy * TCalcer::kLeq120Steps / steps), expected, 1e-9);
         EXPECT_NEAR(v.rmsSlow1, std::fabs(cs.c), 1e-12);
         EXPECT_NEAR(v.rmsFast1, std::fabs(cs.c), 1e-12);
     }
@@ -536,4 +537,28 @@ TEST(TCalcer, FiltersRunOnAcrossSetups)
     ref.Feed(in);
     EXPECT_EQ(e.calcer->StepRing(0)[0], ref.calcer->StepRing(0)[2]);
     EXPECT_EQ(e.calcer->StepRing(0)[1], ref.calcer->StepRing(0)[3]);
+}
+
+TEST(TCalcer, SetupResetsTheMaximaToTheCorrectedTime)
+{
+    FakeHost host;
+    Engine e(host);
+    e.Setup();
+    e.Feed(Constant(0.5, 6000));
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        e.values->maxLeq = 5.0;
+        e.values->maxPeakSum = 7.0;
+    }
+    SetTimeOffset(1500);
+    const TDateTime at = EncodeDateTime(2024, 5, 1, 13, 0, 0);
+    e.Setup(at);
+    SetTimeOffset(0);
+    const EngineValues v = e.Values();
+    EXPECT_EQ(v.maxLeq, 0.0);
+    EXPECT_EQ(v.maxPeakSum, 0.0);
+    EXPECT_EQ(Ms(v.maxLeqTime), Ms(at) + 1500);
+    EXPECT_EQ(Ms(v.maxPeakSumTime), Ms(at) + 1500);
+    EXPECT_EQ(v.leqFullEnergy, 0.0);
+    EXPECT_EQ(e.layer.resets, 2);
 }
