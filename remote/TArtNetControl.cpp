@@ -137,7 +137,10 @@ bool TArtNetControl::CheckOpPollReply(const QByteArray& packet)
     d.Ip = QStringLiteral("%1.%2.%3.%4").arg(At(packet, 10)).arg(At(packet, 11)).arg(At(packet, 12)).arg(At(packet, 13));
     const quint16 base = static_cast<quint16>((At(packet, 18) << 8) | (At(packet, 19) << 4));
     for (int i = 0; i < 4; ++i) {
-        if (At(packet, 174 + i) != 0x80)
+        // A DMX512 port that outputs from the network; many nodes announce their
+        // ports as input and output at once (0xC0), and those are outputs too.
+        const quint8 type = At(packet, 174 + i);
+        if (!(type & 0x80) || (type & 0x3F) != 0)
             continue;
         d.adr = base | At(packet, 190 + i);
         AddDevice(d);

@@ -148,6 +148,21 @@ TEST(TArtNetControl, InputOnlyReplyAddsNothing)
     EXPECT_EQ(c.GetNumDevices(), 0);
 }
 
+TEST(TArtNetControl, OnlyDmxOutputPortsAreListed)
+{
+    struct Case {
+        quint8 type;
+        bool listed;
+    };
+    // Bit 7 output from the network, bit 6 input onto it, bits 0-5 the protocol (0 DMX512).
+    const Case cases[] = {{0x80, true}, {0xC0, true}, {0x40, false}, {0x00, false}, {0x81, false}, {0xC5, false}};
+    for (const auto& c : cases) {
+        TArtNetControl n;
+        n.CheckOpPollReply(NodeReply(QByteArray("\x0a\x00\x00\x07", 4), 0, 0, "n", {c.type, 0, 0, 0}, {1, 0, 0, 0}));
+        EXPECT_EQ(n.GetNumDevices(), c.listed ? 1 : 0) << int(c.type);
+    }
+}
+
 TEST(TArtNetControl, KnownPortAddressRenamesButKeepsTheFirstIp)
 {
     TArtNetControl c;
