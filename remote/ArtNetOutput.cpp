@@ -73,7 +73,9 @@ ArtNetBinding ArtNetOutput::ArrivalBinding(int interfaceIndex) const
                 return ArtNetBinding{QHostAddress(e->ipV4), e->interfaceIndex};
         }
     }
-    return firstBinding_.value_or(ArtNetBinding{});
+    // An interface the list does not know: answer with the node's own address and
+    // leave the way out to the routing table.
+    return ArtNetBinding{firstBinding_ ? firstBinding_->address : QHostAddress(), 0};
 }
 
 bool ArtNetOutput::StartArtNet()

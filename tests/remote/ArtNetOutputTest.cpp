@@ -373,6 +373,18 @@ TEST_F(ArtNetOutputTest, SecondPollWithinTheDelayTakesOverTheAnswer)
     EXPECT_EQ(r.data.mid(207, 4), QByteArray("\x0a\x58\x00\x01", 4));
 }
 
+TEST_F(ArtNetOutputTest, PollFromAnUnknownInterfaceIsAnsweredWithTheNodeAddress)
+{
+    node->StartArtNet();
+    socket->sent.clear();
+    socket->receive(TArtNetControl::GetPoll(), "172.16.0.9", 6454, 0);
+    timers->elapse(IArtNetTimers::PollAnswer);
+    ASSERT_EQ(socket->sent.size(), 1u);
+    EXPECT_EQ(socket->sent[0].via.address, QHostAddress("10.77.0.1"));
+    EXPECT_EQ(socket->sent[0].via.interfaceIndex, 0);
+    EXPECT_EQ(socket->sent[0].to, QHostAddress("172.16.0.9"));
+}
+
 TEST_F(ArtNetOutputTest, RepliesFillTheDeviceListUntilStop)
 {
     node->StartArtNet();
