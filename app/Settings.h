@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/TDMXData.h"
+
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
@@ -19,7 +21,8 @@ constexpr qint32 kVolumeNotSet = 65551;
 constexpr int kDmxSceneSize = 512;
 // The light output's node address until the user sets one (a private address,
 // so nothing leaves the local network; the output itself is off by default).
-inline constexpr char kDefaultDmxNodeAddress[] = "10.0.0.10";
+// One default node address for the whole program: the light store's.
+inline constexpr const char* kDefaultDmxNodeAddress = kDefaultArtNetNodeIp;
 // The pass phrase the stored certificate password ("KeyData") is encrypted with.
 // It is a setting with this value as its default, so it is not fixed in code.
 inline constexpr char kDefaultKeyDataPassPhrase[] = "&63PobXKq27?41=WelRusT";
