@@ -17,11 +17,11 @@ constexpr int kMsgClosed = 1; // closed any other way (the close icon)
 // A message with its texts given. A button shows only when its caption is longer
 // than one character. owner: the window the form belongs to (may be null).
 struct MessageRequest {
-    QString text;
-    QString header;
-    QString left;
-    QString centre;
-    QString right;
+    QString text = {};
+    QString header = {};
+    QString left = {};
+    QString centre = {};
+    QString right = {};
     QObject* owner = nullptr;
 };
 
@@ -38,7 +38,7 @@ struct MessageIds {
 
 // The same with the message text itself given.
 struct MessageTextIds {
-    QString text;
+    QString text = {};
     int header = 0;
     int left = 0;
     int centre = 0;
