@@ -152,3 +152,15 @@ TEST_F(AreaPainters, InfoSymbolSitsInTheTopRightCorner)
     DrawInfoSymbol(none, 5, 1.0);
     EXPECT_TRUE(Painted(none).isEmpty());
 }
+
+TEST_F(AreaPainters, MinTextHintClearsAndDrawsTheSymbol)
+{
+    uitest::SchemeGuard guard;
+    SetColorScheme(kLayoutLight);
+    QImage image = uitest::Buffer(300, 40, kBack);
+    DrawMinTextHint(image, 1.0);
+    EXPECT_EQ(uitest::Pixel(image, 299, 0), ColorScheme().formColor32);
+    // Circle of radius 15 around (17, 20), filled yellow left of its "i".
+    EXPECT_EQ(uitest::Pixel(image, 8, 20), ColorScheme().yellowColor32);
+    EXPECT_EQ(uitest::Pixel(image, 34, 2), ColorScheme().formColor32);
+}
