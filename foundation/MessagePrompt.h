@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
+
+class QObject;
 
 // The program's questions and error reports go through one prompt: the message form
 // with a header, a text and up to three buttons (left, centre, right). Core code asks

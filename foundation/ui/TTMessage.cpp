@@ -82,7 +82,7 @@ void TTMessage::ApplyDpi(double scale)
     geo_ = MessageFormLayout::Base(mySf);
     for (PaintBox* b : {pbLeft, pbCenter, pbRight})
         InitButton(*b, true, mySf);
-    if (!myText.isEmpty())
+    if (messageSet_)
         LayoutMessage();
     else
         ApplyGeometry();
@@ -96,6 +96,7 @@ void TTMessage::MyMessage(const QString& header, const QString& text, const QStr
     labelL = lText;
     labelC = cText;
     labelR = rText;
+    messageSet_ = true;
     LayoutMessage();
 }
 

@@ -51,6 +51,7 @@ private:
     QString myText;
     QString myHeader;
     MessageFormGeometry geo_;
+    bool messageSet_ = false;
     bool headerHover_ = false;
     bool dragging_ = false;
     QPoint lastDragGlobal_;

@@ -234,6 +234,15 @@ TEST(TTMessage, LaysOutAgainForAnotherScale)
     EXPECT_EQ(form.RightButton()->geometry(), form.Geometry().button[2]);
 }
 
+TEST(TTMessage, EmptyTextKeepsItsButtonAtAnotherScale)
+{
+    TTMessage form;
+    form.MyMessage("Header", "", "", "", "Okay");
+    form.ApplyDpi(1.5);
+    EXPECT_FALSE(form.RightButton()->isHidden());
+    EXPECT_EQ(form.RightButton()->geometry(), form.Geometry().button[2]);
+}
+
 TEST(TTMessage, LongTextGrowsTheForm)
 {
     TTMessage form;
