@@ -146,24 +146,27 @@ long AlsaPcm::write(const void* buffer, long frames, int wakeFd)
 int AlsaPcm::wait(int wakeFd)
 {
     const int count = static_cast<int>(fds_.size()) - 1;
-    fds_[count] = pollfd{wakeFd, POLLIN, 0};
-    // poll() may leave the descriptors' events as they are, but the plug-ins may
-    // change them between calls: ask again every time.
-    snd_pcm_poll_descriptors(pcm_, fds_.data(), count);
-    const int n = ::poll(fds_.data(), fds_.size(), kQuietTimeoutMs);
-    if (n < 0)
-        return errno == EINTR ? 0 : -errno;
-    if (n == 0 || (fds_[count].revents & POLLIN))
-        return 0;
-    unsigned short revents = 0;
-    const int err = snd_pcm_poll_descriptors_revents(pcm_, fds_.data(), count, &revents);
-    if (err < 0)
-        return err;
-    if (revents & (POLLERR | POLLNVAL | POLLHUP)) {
-        if (snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED)
-            return -ENODEV;
+    const short wanted = capture_ ? POLLIN : POLLOUT;
+    for (;;) {
+        fds_[count] = pollfd{wakeFd, POLLIN, 0};
+        const int n = ::poll(fds_.data(), fds_.size(), kQuietTimeoutMs);
+        if (n < 0)
+            return errno == EINTR ? 0 : -errno;
+        if (n == 0 || (fds_[count].revents & POLLIN))
+            return 0;
+        // The plug-ins translate what their descriptors say (and may clear them).
+        unsigned short revents = 0;
+        const int err = snd_pcm_poll_descriptors_revents(pcm_, fds_.data(), count, &revents);
+        if (err < 0)
+            return err;
+        if (revents & (POLLERR | POLLNVAL | POLLHUP)) {
+            if (snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED)
+                return -ENODEV;
+            return 1; // the transfer call reports the state
+        }
+        if (revents & wanted)
+            return 1;
     }
-    return 1;
 }
 
 long AlsaPcm::transfer(void* buffer, long frames, int wakeFd)

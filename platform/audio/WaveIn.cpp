@@ -159,10 +159,10 @@ int WaveIn::start()
 {
     if (!open_)
         return -EBADFD;
-    if (thread_.joinable())
-        return 0;
     if (const int err = deviceError_.load(); err < 0)
         return err;
+    if (thread_.joinable())
+        return 0;
     drainWake(wakeFd_);
     stopRequest_.store(false);
     current_ = nullptr;
