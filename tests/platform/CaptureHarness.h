@@ -20,6 +20,7 @@ struct CaptureHarness {
     std::atomic<bool> halted{false};
     std::atomic<bool> firstSeen{true};
     std::atomic<int> delivered{0};
+    std::atomic<long long> convertedBytes{0};
     std::atomic<int> lost{0};
     int bits = 16;
     WaveChannelMode mode{true, true};
@@ -37,8 +38,10 @@ struct CaptureHarness {
         if (message != WaveMessage::InputData)
             return;
         if (ConvertWaveInBuffer(*header, self->bits, self->mode, self->halted, self->firstSeen,
-                                self->ring1, self->ring2, self->position))
+                                self->ring1, self->ring2, self->position)) {
+            self->convertedBytes.fetch_add(header->bytesRecorded);
             self->in.addBuffer(header);
+        }
         self->delivered.fetch_add(1);
     }
 

@@ -190,6 +190,7 @@ TEST(WaveIn, VirtualSineArrivesInTheRingsAtItsLevel)
         EXPECT_GT(h.in.lastDeliveryNs(), 0);
         EXPECT_EQ(h.stop(), 0);
         EXPECT_EQ(h.position.load() % 2048, 0); // whole buffers only
+        EXPECT_EQ(h.position.load(), h.convertedBytes.load() / (highRes ? 8 : 4));
         EXPECT_NEAR(CaptureHarness::rms(h.ring1, 0, 4 * 2048), 0.1 / std::sqrt(2.0), 2e-4);
         EXPECT_EQ(h.ring1[1000], h.ring2[1000]);
         for (const auto& hd : h.headers) {
