@@ -49,7 +49,8 @@ public:
     int close();
 
     bool isOpen() const { return open_; }
-    bool isRunning() const { return thread_.joinable(); }
+    // Recording: started and neither stopped nor ended by a device error.
+    bool isRunning() const { return thread_.joinable() && deviceError() == 0; }
 
     // 0 while capture is healthy; the error that ended it otherwise (-ENODEV, -EIO: the
     // device is gone). Set before the WaveMessage::DeviceLost callback.

@@ -151,6 +151,7 @@ TEST(PulseAudioCapture, KilledServerReportsTheDeviceLost)
     ASSERT_TRUE(CaptureHarness::waitFor([&] { return h.lost.load() > 0; }));
     const int lost = h.in.deviceError();
     EXPECT_LT(lost, 0);
+    EXPECT_FALSE(h.in.isRunning());
     std::printf("device lost: %d (%s)\n", lost, qPrintable(errorText(lost)));
     const int deliveredAtLoss = h.delivered.load();
     // A lost device stays lost: starting again reports the error.
