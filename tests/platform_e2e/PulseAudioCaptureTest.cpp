@@ -1,6 +1,6 @@
 // Runs only inside tests/platform/pulse_audio_test.sh, which starts a private sound
 // server (a null sink and a capture source fed by it) and sets ORBALEN_PULSE_E2E.
-#include "CaptureHarness.h"
+#include "platform/CaptureHarness.h"
 
 #include "platform/audio/WaveConversion.h"
 #include "platform/audio/WaveError.h"
