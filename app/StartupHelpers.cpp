@@ -1,0 +1,62 @@
+#include "app/StartupHelpers.h"
+
+#include "foundation/Version.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// File names the program looks up match without regard to letter case.
+bool existsNoCase(const QDir& dir, const QString& name)
+{
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString MakeVersionString(quint64 version)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((version >> 48) & 0xFFFF)
+        .arg((version >> 32) & 0xFFFF)
+        .arg((version >> 16) & 0xFFFF)
+        .arg(version & 0xFFFF);
+}
+
+QString GetVersionString()
+{
+    return MakeVersionString(ProgramVersionId());
+}
+
+CommandLineFiles ParseCommandLine(const QStringList& args)
+{
+    CommandLineFiles f;
+    if (args.size() != 1)
+        return f;
+    const QString suffix = QFileInfo(args.first()).suffix();
+    if (suffix.compare(QLatin1String("obm"), Qt::CaseInsensitive) == 0)
+        f.fileToOpen = args.first();
+    else if (suffix.compare(QLatin1String("obo"), Qt::CaseInsensitive) == 0)
+        f.presetToLoad = args.first();
+    return f;
+}
+
+bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store)
+{
+    const QDir dir(basisPfad);
+    const bool header = existsNoCase(dir, QStringLiteral("Datenbackup1.obb")) || existsNoCase(dir, QStringLiteral("Datenbackup2.obb"));
+    const bool values = existsNoCase(dir, QStringLiteral("werteBackup1.obb")) || existsNoCase(dir, QStringLiteral("werteBackup2.obb"));
+    if (!header || !values)
+        return false;
+    if (store) {
+        if (const auto messung = store->readInteger(QStringLiteral("Messung")))
+            return *messung > 0;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class RegistryStore;
+
+// "a.b.c.d" of a packed version id.
+QString MakeVersionString(quint64 version);
+QString GetVersionString();
+
+// The command line (without the program name): exactly one argument whose
+// extension is ".obm" names a protocol to open, ".obo" a measurement-option file;
+// anything else leaves both empty.
+struct CommandLineFiles {
+    QString fileToOpen;
+    QString presetToLoad;
+};
+CommandLineFiles ParseCommandLine(const QStringList& args);
+
+// An unfinished measurement left a backup set in basisPfad: a header backup and a
+// value backup exist and the stored "Messung" marker, when present, is above 0.
+bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store);

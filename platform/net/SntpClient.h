@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+// A small SNTP client (one request, one answer, no daemon). The server is named
+// by the user's setting: "host" or "host:port" (port 123 by default).
+class SntpClient {
+public:
+    // The public pool host used when the setting is empty. A host name, never an
+    // address literal, so a machine without name resolution sends nothing.
+    static QString defaultServer();
+
+    struct Result {
+        qint64 offsetMs = 0;    // server time minus local time; positive: local clock behind
+        qint64 roundTripMs = 0;
+        int stratum = 0;
+    };
+
+    enum class Error { None, BadServer, Resolve, Socket, Timeout, BadReply };
+
+    // Local wall clock in ms since the Unix epoch; tests inject their own.
+    using Clock = std::function<qint64()>;
+
+    explicit SntpClient(QString server = QString(), int timeoutMs = 1000);
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
+    // Sends one request and waits for the answer (at most the time-out).
+    std::optional<Result> query();
+    Error lastError() const { return error_; }
+    QString lastErrorText() const;
+
+    // Checks one reply against the request's transmit time and computes the
+    // result; exposed for tests with hand-made replies.
+    static std::optional<Result> evaluateReply(const QByteArray& reply, quint64 sentNtp, qint64 t1Ms, qint64 t4Ms,
+                                               Error* error = nullptr);
+
+    static quint64 msToNtp(qint64 unixMs);
+    static qint64 ntpToMs(quint64 ntp);
+
+private:
+    QString server_;
+    int timeoutMs_;
+    Clock clock_;
+    Error error_ = Error::None;
+};

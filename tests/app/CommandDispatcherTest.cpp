@@ -1,0 +1,87 @@
+#include "app/CommandDispatcher.h"
+#include "foundation/CommandEvent.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+TEST(CommandDispatcher, ThrowingActionDoesNotStopTheNextCode)
+{
+    CommandDispatcher d;
+    std::vector<int> ran;
+    std::vector<std::pair<int, bool>> failures;
+    d.setFailureReport([&](int code, const QString&, bool data) { failures.push_back({code, data}); });
+    d.on(47, [&](qint32) { throw std::runtime_error("no data object"); });
+    d.on(11, [&](qint32 a) { ran.push_back(a); });
+    d.on(14, [&](qint32) { throw 5; });
+    d.handle(47, -1);
+    d.handle(11, 7);
+    d.handle(14, 0);
+    d.handle(999, 0); // unknown: nothing
+    EXPECT_EQ(ran, std::vector<int>{7});
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0], std::make_pair(47, true));
+    EXPECT_EQ(failures[1], std::make_pair(14, false));
+}
+
+TEST(CommandDispatcher, LeavingSkipsOnlyTheDrawingCodes)
+{
+    CommandDispatcher d;
+    std::vector<int> ran;
+    for (int code : {2, 11, 45, 51, 256, 15, 47})
+        d.on(code, [&ran, code](qint32) { ran.push_back(code); });
+    d.setLeaving(true);
+    for (int code : {2, 11, 45, 51, 256, 15, 47})
+        d.handle(code, 0);
+    EXPECT_EQ(ran, (std::vector<int>{15, 47}));
+}
+
+TEST(CommandDispatcher, ArgumentIsSigned32Bit)
+{
+    CommandDispatcher d;
+    qint32 got = 0;
+    d.on(47, [&](qint32 a) { got = a; });
+    d.handle(47, 0xFFFFFFFFll);
+    EXPECT_EQ(got, -1);
+}
+
+namespace {
+
+class Target : public QObject {
+public:
+    std::vector<std::tuple<int, int, qint64>> got;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == CommandEvent::eventType()) {
+            auto* c = static_cast<CommandEvent*>(e);
+            got.emplace_back(c->kind(), c->code(), c->arg());
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+TEST(CommandEvent, PostIsQueuedSendIsImmediateAndReadyGatesCommands)
+{
+    Target target;
+    EventCommandSink sink(&target);
+    SetCommandSink(&sink);
+    MainWindowReady = false;
+    EXPECT_FALSE(PostMainCommand(15));
+    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, 324, 1)); // posted without the ready test
+    MainWindowReady = true;
+    EXPECT_TRUE(PostMainCommand(45, 15));
+    SendMainCommand(8, 1);
+    ASSERT_EQ(target.got.size(), 1u); // only the send so far
+    EXPECT_EQ(target.got[0], std::make_tuple(kMsgCommand, 8, qint64(1)));
+    QCoreApplication::sendPostedEvents(&target);
+    ASSERT_EQ(target.got.size(), 3u);
+    EXPECT_EQ(target.got[1], std::make_tuple(kMsgInputStarted, 324, qint64(1)));
+    EXPECT_EQ(target.got[2], std::make_tuple(kMsgCommand, 45, qint64(15)));
+    MainWindowReady = false;
+    SetCommandSink(nullptr);
+}

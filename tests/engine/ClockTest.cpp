@@ -1,0 +1,93 @@
+#include "engine/TUpdateTime.h"
+#include "engine/WebTimeSync.h"
+#include "foundation/SharedTools.h"
+#include "support/CommandRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime at(int h, int m, int s, int ms)
+{
+    return EncodeDateTime(2026, 12, 13, h, m, s, ms);
+}
+
+std::optional<SntpClient::Result> offsetOf(qint64 ms)
+{
+    SntpClient::Result r;
+    r.offsetMs = ms;
+    return r;
+}
+
+} // namespace
+
+TEST(TUpdateTime, TicksOnWholeSecondsAndRealigns)
+{
+    CommandRecorder rec;
+    MainWindowReady = true;
+    TUpdateTime clock;
+    clock.SyncNew(at(12, 0, 0, 300));
+    EXPECT_EQ(clock.dueMs(), TDateTimeToMs(at(12, 0, 1, 0)));
+    clock.turn(true, at(12, 0, 1, 2));
+    EXPECT_EQ(clock.dueMs(), TDateTimeToMs(at(12, 0, 2, 0)));
+    // Clock set forward: each firing advances by one second until the due time is ahead.
+    clock.turn(true, at(12, 0, 9, 0));
+    EXPECT_EQ(clock.dueMs(), TDateTimeToMs(at(12, 0, 3, 0)));
+    // Clock set back: the wait times out and re-aligns to the next whole second.
+    clock.turn(false, at(11, 59, 0, 700));
+    EXPECT_EQ(clock.dueMs(), TDateTimeToMs(at(11, 59, 1, 0)));
+    const auto msgs = rec.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, 14, 1, false}));
+    MainWindowReady = false;
+}
+
+TEST(WebTimeSync, OffsetRules)
+{
+    struct Case {
+        qint64 measured;
+        qint32 applied;
+    } cases[] = {{80, 0}, {-124, 0}, {2000, 2000}, {-300, -300}, {125, 125}};
+    for (const auto& c : cases) {
+        WebTimeSync sync;
+        qint32 told = 12345;
+        sync.setQuery([&](SntpClient::Error*) { return offsetOf(c.measured); });
+        sync.setOffsetListener([&](qint32 o) { told = o; });
+        bool on = true;
+        EXPECT_TRUE(sync.start(on));
+        EXPECT_TRUE(on);
+        EXPECT_EQ(GetTimeOffset(), c.applied);
+        EXPECT_EQ(told, c.applied);
+    }
+    const TDateTime local = at(12, 0, 0, 0);
+    SetTimeOffset(2000);
+    EXPECT_EQ(TDateTimeToMs(CorrectedTime(local)) - TDateTimeToMs(local), 2000);
+    SetTimeOffset(0);
+}
+
+TEST(WebTimeSync, FailuresKeepOrSwitchOff)
+{
+    WebTimeSync sync;
+    SetTimeOffset(700);
+    bool on = true;
+    sync.setQuery([](SntpClient::Error* e) {
+        *e = SntpClient::Error::Timeout;
+        return std::optional<SntpClient::Result>();
+    });
+    EXPECT_FALSE(sync.start(on));
+    EXPECT_TRUE(on);
+    EXPECT_EQ(GetTimeOffset(), 700); // no answer: the offset stays
+
+    sync.setQuery([](SntpClient::Error* e) {
+        *e = SntpClient::Error::BadServer;
+        return std::optional<SntpClient::Result>();
+    });
+    EXPECT_FALSE(sync.start(on));
+    EXPECT_FALSE(on);
+    EXPECT_EQ(GetTimeOffset(), 0);
+
+    SetTimeOffset(900);
+    bool off = false;
+    sync.start(off);
+    EXPECT_EQ(GetTimeOffset(), 0); // switching the option off clears the offset at once
+}
