@@ -19,6 +19,7 @@
 
 class IProtocolPrompt;
 class LeReader;
+class LeWriter;
 
 // One measurement protocol in memory: the header with its texts, the stored values,
 // the interval blocks and the event messages, and the protocol file it is saved as.
@@ -56,6 +57,7 @@ public:
     static constexpr int kDecryptOk = 0;
     static constexpr int kDecryptWrongPassword = 1;
     static constexpr int kDecryptCancelled = 2;
+    static constexpr int kDecryptUnavailable = 3; // the cipher cannot be used on this system
 
     // First Int32 of an encrypted protocol file (bytes 9F 97 85 09).
     static constexpr qint32 kCryptTag = 0x0985979F;
@@ -275,14 +277,34 @@ public:
 
     // --- protocol file ---
     // Writes the protocol; enciphered when pw has 2 or more characters. False when
-    // nothing could be written; a failed save leaves an existing file as it was.
+    // nothing could be written: the file is replaced whole or not at all. An existing
+    // read-only target (a finished protocol) is made writable first.
     bool SaveToFile(const QString& fn, const QString& pw = QString());
-    // Reads a protocol (load modes 1 full, 2 header quietly, 3 header); questions go
-    // to prompt, or to the installed protocol prompt when it is null.
+    // Reads a protocol: kLoadOk, kLoadFailed (missing, damaged, unsupported, declined
+    // reset; the object then holds the defaults) or kLoadCancelled (password question).
+    // Load modes: 1 whole protocol, may ask; 2 header and texts only, never asks and
+    // opens no encrypted file; 3 (and others) header and texts, asks for a password.
+    // Questions go to prompt, or to the installed ProtocolPrompt() when it is null.
     int LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt = nullptr);
+    // Deciphers an encrypted file image in place (kDecryptOk). With an empty pw the
+    // password is asked first. kDecryptWrongPassword leaves the image unchanged.
+    int DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt = nullptr);
     // The key text of a password: the fixed salt and the password, trimmed of
     // characters up to code 32 at both ends.
     static QString CryptKeyText(const QString& pw);
+
+    // Section parts of the protocol file, shared with the backup set and the readers
+    // of older versions. Texts longer than the reader accepts (1250 characters) are
+    // written cut to that length, so that every file written reads back.
+    static qint64 WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header);
+    // Reads the 29 texts in file order. False when the data end inside the text
+    // section: the texts read so far are set, the others keep their values.
+    static bool ReadHeaderStrings(LeReader& in, TsaveItHeader13& header);
+    // Read count records; false, with nothing read, when the count is negative or
+    // more records than the remaining bytes can hold.
+    static bool ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out);
+    static bool ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out);
+    static bool ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out);
 
 private:
     using ReadLock = std::shared_lock<std::shared_mutex>;
@@ -313,8 +335,8 @@ private:
 
     // Protocol file parts.
     QByteArray buildImage();
-    int readVersion13(const QByteArray& image, int loadMode);
-    int decryptFile(QByteArray& image, const QString& fn, QString pw, IProtocolPrompt& prompt);
+    int loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave);
+    bool readVersion13(const QByteArray& image, int loadMode);
     int askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt);
     // Older protocol versions: converts the whole file image of the given version
     // into this object. 0 converted, 1 not converted (the object then holds the defaults).
