@@ -18,8 +18,6 @@
 #include <shared_mutex>
 
 class IProtocolPrompt;
-class LeReader;
-class LeWriter;
 
 // One measurement protocol in memory: the header with its texts, the stored values,
 // the interval blocks and the event messages, and the protocol file it is saved as.

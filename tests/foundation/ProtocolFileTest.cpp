@@ -3,6 +3,7 @@
 #include "foundation/StreamString.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
+#include "platform/crypto/Cipher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -288,6 +289,11 @@ TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
     EXPECT_EQ(enc.left(4), QByteArray("\x9F\x97\x85\x09", 4));
     EXPECT_NE(enc.mid(8, 64), plain.left(64));
     EXPECT_NE((plain.size() + 4) % 16, 0); // the partial last block is exercised
+    // Behind the plain tag: the tag and the plain file as one CBC text, AES-192 keyed
+    // by the Tiger digest of the salted password.
+    crypto::Cipher cipher;
+    ASSERT_TRUE(cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1, "KpV52wjsd%xy"));
+    EXPECT_EQ(cipher.decryptCbc(enc.mid(4)), enc.left(4) + plain);
 
     TDaten back;
     ScriptedPrompt prompt;
