@@ -89,13 +89,13 @@ public:
         }
     }
     // The same with a clock that runs with the samples: each turn is as long as
-    // the samples it takes.
+    // the samples it takes (whole milliseconds: perTurn a multiple of 48).
     void FeedTimed(const std::vector<double>& in1, size_t perTurn = 1200)
     {
         for (size_t pos = 0; pos < in1.size(); pos += perTurn) {
             const size_t n = std::min(perTurn, in1.size() - pos);
             rings->Write(in1.data() + pos, nullptr, static_cast<qint32>(n));
-            now += static_cast<double>(n) / 48.0 / kMsPerDay;
+            now = MsToTDateTime(TDateTimeToMs(now) + static_cast<qint64>(n) / 48);
             calcer->turn(now);
         }
     }
