@@ -1,6 +1,7 @@
 #include "foundation/Labels.h"
 
 #include "foundation/NumberFormat.h"
+#include "foundation/TPresetMessung.h"
 #include "foundation/TextTable.h"
 
 #include <cstdlib>
@@ -56,6 +57,25 @@ QString BuildLevelLabel(int weighting, int timeWeighting)
     case 6000: return label + QStringLiteral("fast");
     case 48000: return label + QStringLiteral("slow");
     default: return label;
+    }
+}
+
+QString GetLeqMeasureLabel(const TPresetMessung& messung, bool withSuffix, int language)
+{
+    return BuildLeqLabel(messung.Filter, messung.Dauer, withSuffix, language);
+}
+
+QString GetPeakMeasureLabel(const TPresetMessung& messung)
+{
+    return BuildLevelLabel(messung.Filter, messung.Dauer);
+}
+
+QString GetMeasureLabel(const TPresetMessung& messung)
+{
+    switch (messung.ART) {
+    case 1: return GetLeqMeasureLabel(messung, false, CurrentLanguage());
+    case 2: return GetPeakMeasureLabel(messung);
+    default: return QString();
     }
 }
 

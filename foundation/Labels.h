@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct TPresetMessung;
+
 // Short labels built from the codes of a measurement definition.
 // Weighting: 1 A, 2 C, anything else Z. Leq duration in seconds: > 0 fixed grid,
 // <= 0 moving window, -2 the whole measurement. Time weighting as a window length
@@ -12,6 +14,12 @@ QString GetWeightingUnit(int weighting);
 QString GetWeightingLetter(int weighting);
 QString BuildLeqLabel(int weighting, int duration, bool withSuffix, int language);
 QString BuildLevelLabel(int weighting, int timeWeighting);
+// The same labels for one measurement definition of a regulation.
+QString GetLeqMeasureLabel(const TPresetMessung& messung, bool withSuffix, int language);
+QString GetPeakMeasureLabel(const TPresetMessung& messung);
+// By its kind: 1 the Leq label without suffix in the current language, 2 the
+// level label, anything else empty.
+QString GetMeasureLabel(const TPresetMessung& messung);
 QString GetPrecisionClassText(int accuracyClass, int language);
 QString GetNoValueText();
 QString GetBulletSeparator();

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -57,6 +58,21 @@ QString FormatFixed(double value, int decimals, const FormatSettings& settings)
     QString text = QString::fromLatin1(buf);
     if (text == QLatin1String("-0") || (text.startsWith(QLatin1String("-0.")) && text.count(QLatin1Char('0')) == text.size() - 2))
         text.remove(0, 1);
+    if (settings.decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), settings.decimalSeparator);
+    return text;
+}
+
+QString FormatShortest(double value, const FormatSettings& settings)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return FormatFixed(value, 0, settings);
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    // Large enough for the longest fixed form of a double (about 330 digits).
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buf, res.ptr - buf);
     if (settings.decimalSeparator != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), settings.decimalSeparator);
     return text;

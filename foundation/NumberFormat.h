@@ -26,6 +26,14 @@ inline QString FormatFixed(double value, int decimals, QChar decimalSeparator)
     return FormatFixed(value, decimals, FormatSettings{decimalSeparator});
 }
 
+// The shortest fixed-point text that reads back as exactly the same double
+// ("95", "44743.5", "0.1"); no exponent. NaN and infinities as FormatFixed.
+QString FormatShortest(double value, const FormatSettings& settings = UserFormatSettings());
+inline QString FormatShortest(double value, QChar decimalSeparator)
+{
+    return FormatShortest(value, FormatSettings{decimalSeparator});
+}
+
 // Reads a decimal number written with '.' or ',' as separator (surrounding blanks
 // allowed). ok is false for anything else; the result is then 0.
 double ParseDecimal(const QString& text, bool* ok = nullptr);

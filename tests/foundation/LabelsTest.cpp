@@ -1,5 +1,6 @@
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/TPresetMessung.h"
 #include "foundation/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +114,19 @@ TEST(TextTable, FormatTextFillsPlaceholdersInOrder)
     EXPECT_EQ(FormatText("%s of %d%%", {"3", "10"}), "3 of 10%");
     EXPECT_EQ(FormatText("a %s b %s", {"x"}), "a x b %s");
     EXPECT_EQ(FormatText("100%", {}), "100%");
+}
+
+TEST(Labels, MeasurementDefinitionLabels)
+{
+    LanguageGuard lang(kLangEnglish);
+    const TPresetMessung leq{1, 1, 1800, 95.0, 99.0, 2};
+    const TPresetMessung moving{1, 2, -300, 95.0, 99.0, 1};
+    const TPresetMessung peak{2, 2, 2, 130.0, 135.0, 2};
+    const TPresetMessung unused{0, 1, 1800, 95.0, 99.0, 0};
+    EXPECT_EQ(GetLeqMeasureLabel(leq, true, kLangEnglish), QStringLiteral("LAeq30min (Fixed)"));
+    EXPECT_EQ(GetLeqMeasureLabel(moving, true, kLangGerman), QStringLiteral("LCeq5min (Gleitend)"));
+    EXPECT_EQ(GetPeakMeasureLabel(peak), QStringLiteral("LCpeak"));
+    EXPECT_EQ(GetMeasureLabel(leq), QStringLiteral("LAeq30min"));
+    EXPECT_EQ(GetMeasureLabel(peak), QStringLiteral("LCpeak"));
+    EXPECT_EQ(GetMeasureLabel(unused), QString());
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/Settings.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// An installed ASIO-shaped driver: its name and class id.
+struct AsioDriverInfo {
+    QString name;
+    QUuid classId;
+};
+
+// The question "Reset All" asks before it changes anything.
+struct ResetAllQuestion {
+    QString header;
+    QString text; // lines joined with "\n"
+    QString leftButton; // answer kResetAllConfirmed
+    QString centreButton;
+};
+constexpr int kResetAllConfirmed = 2;
+
+// What the settings passes need from the main window and the objects it owns.
+// Each step is a hook with a harmless default, so the passes run (and are tested)
+// before those objects exist; the main window overrides what it has.
+class SettingsHost {
+public:
+    virtual ~SettingsHost() = default;
+
+    // --- facts the readers need ---
+    virtual QString userDataFolder() const { return {}; }
+    // Work area of the main window's monitor (centres a window without stored position).
+    virtual QRect workArea() const { return QRect(0, 0, 990, 720); }
+    // Wave device id by name: -1 without any device, 0 when none matches.
+    virtual int findWaveInDevice(const QString& name) const { Q_UNUSED(name); return -1; }
+    virtual int findWaveOutDevice(const QString& name) const { Q_UNUSED(name); return -1; }
+    virtual QList<AsioDriverInfo> asioDrivers() const { return {}; }
+    virtual bool graphExists() const { return false; }
+    // A value is present with another type or size than the setting's: it is read
+    // as absent (the default stays) and the rest of the pass goes on.
+    virtual void valueTypeError(const QString& name) { Q_UNUSED(name); }
+
+    // --- option defaults and reading ---
+    // Clears the correction mode, sets the network-time offset to 0 and clears
+    // the address selection when the address list exists.
+    virtual void resetOptionState() {}
+    virtual void setAddressSelection(qint32 mask) { Q_UNUSED(mask); }
+
+    // --- window and audio steps of the third pass ---
+    // The graph object takes the curve flags, colours and line width.
+    virtual void graphSettingsRead(const Settings& s) { Q_UNUSED(s); }
+    // Before saving: the graph hands back its colours and flags.
+    virtual void collectGraphSettings(Settings& s) { Q_UNUSED(s); }
+    virtual void setCurrentInputAssignment(int assign) { Q_UNUSED(assign); }
+    virtual void applyMenuAndFullScreen(bool showMenu, bool fullScreen) { Q_UNUSED(showMenu); Q_UNUSED(fullScreen); }
+    // Command 8 with the stored input assignment, sent synchronously.
+    virtual void sendInputAssignment(int assign) { Q_UNUSED(assign); }
+
+    // --- ApplySettings, in this order ---
+    virtual void applyCurrentRegulation() {}
+    virtual void applyRegulationToDefaultData() {}
+    virtual void resetLevelMeterAndDisplayValues() {}
+    virtual void buildValueLabels() {}
+    virtual void setSaveDialogOverwritePrompt(bool prompt) { Q_UNUSED(prompt); }
+    virtual bool anyAddressSelected(const Settings& s) const { return s.useIps != 0; }
+    virtual void startWebServer() {}
+    virtual void stopWebServer() {}
+    virtual void switchLanguage(int language) { Q_UNUSED(language); } // forced
+    virtual void setUpperAreaHints(bool on) { Q_UNUSED(on); }
+    virtual void resetCalculation() {} // new-data event, calculation reset with the time offset
+    virtual void layoutValueFields() {}
+    virtual void startWebTimeSync() {}
+    virtual void startArtNet() {}
+    virtual void stopArtNet() {}
+    virtual void reopenCalibrationLog() {}
+    virtual void repaintAddressBar() {}
+
+    // --- Reset All ---
+    // Shows the question with the message form; answers the button pressed.
+    virtual int askResetAll(const ResetAllQuestion& q) { Q_UNUSED(q); return 0; }
+    virtual void clearLocations() {}
+    virtual void initDataValues() {}
+};

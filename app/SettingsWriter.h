@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "app/SettingsHost.h"
+#include "platform/registry/RegistryStore.h"
+
+// The settings passes that write the registry key. Each ends with a flush of
+// the store and answers whether the values reached it.
+
+// After the options and free-measurement dialogs, at measurement start and at shutdown.
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s);
+
+// At shutdown, with the placement from the window system. After "Reset All" it
+// also stores the audio set-up defaults.
+bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, SettingsHost& host);
+
+// The audio set-up, after the audio device dialog closed with OK.
+bool SaveAudioSettings(RegistryStore& store, Settings& s);

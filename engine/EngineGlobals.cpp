@@ -1,0 +1,7 @@
+#include "engine/EngineGlobals.h"
+
+std::mutex EngineLock;
+std::mutex DisplayValuesLock;
+std::mutex OutputLock;
+AutoResetEvent CalcStopEvent;
+std::atomic<int> CurrentSampleRate{kEngineSampleRate};

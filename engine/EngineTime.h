@@ -1,0 +1,17 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+
+#include <QtGlobal>
+
+// The engine keeps its grid and save times in UTC plus the clock offset and turns
+// them into local time only for records.
+
+// System time in UTC now.
+TDateTime UtcNow();
+// UTC now plus an offset in milliseconds.
+TDateTime UtcNowOffset(qint32 offsetMs);
+// A UTC time plus an offset in milliseconds (unchanged when 0).
+TDateTime AddMs(TDateTime t, qint64 ms);
+// UTC to local time by the time-zone rules for that date.
+TDateTime UtcToLocal(TDateTime utc);

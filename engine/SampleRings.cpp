@@ -1,0 +1,51 @@
+#include "engine/SampleRings.h"
+
+#include <algorithm>
+#include <cstring>
+
+SampleRings::SampleRings()
+    : ring1_(new double[kLength]())
+    , ring2_(new double[kLength]())
+{
+}
+
+void SampleRings::Write(const double* in1, const double* in2, qint32 count)
+{
+    if (count <= 0)
+        return;
+    qint32 pos = writePos_.load(std::memory_order_relaxed);
+    qint32 done = 0;
+    while (done < count) {
+        const qint32 n = std::min(count - done, kLength - pos);
+        std::memcpy(ring1_.get() + pos, in1 + done, sizeof(double) * n);
+        if (in2)
+            std::memcpy(ring2_.get() + pos, in2 + done, sizeof(double) * n);
+        done += n;
+        pos += n;
+        if (pos >= kLength)
+            pos = 0;
+    }
+    PublishWritePosition(pos);
+}
+
+void SampleRings::PublishWritePosition(qint32 position)
+{
+    writePos_.exchange(position, std::memory_order_acq_rel);
+}
+
+qint32 SampleRings::Read(qint32 from, qint32 count, double* out1, double* out2) const
+{
+    qint32 pos = from;
+    qint32 done = 0;
+    while (done < count) {
+        const qint32 n = std::min(count - done, kLength - pos);
+        std::memcpy(out1 + done, ring1_.get() + pos, sizeof(double) * n);
+        if (out2)
+            std::memcpy(out2 + done, ring2_.get() + pos, sizeof(double) * n);
+        done += n;
+        pos += n;
+        if (pos >= kLength)
+            pos = 0;
+    }
+    return pos;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+
+// The hand-over between the audio input and the engine threads: two rings of
+// samples (full scale 1.0) written at the same positions, with one write position
+// published after each device buffer. One writer; any number of readers, each with
+// its own read position. No lock and no overrun detection.
+class SampleRings {
+public:
+    static constexpr qint32 kLength = 720000; // 15 s at 48000 samples/s
+
+    SampleRings();
+    SampleRings(const SampleRings&) = delete;
+    SampleRings& operator=(const SampleRings&) = delete;
+
+    qint32 length() const { return kLength; }
+    const double* ring1() const { return ring1_.get(); }
+    const double* ring2() const { return ring2_.get(); }
+
+    // Writer side. Puts count samples at consecutive positions from the published
+    // write position (in2 may be null: ring 2 keeps what it held), then publishes
+    // the new position. Only for the one writing thread.
+    void Write(const double* in1, const double* in2, qint32 count);
+    // For writers that convert straight into the rings: write from
+    // WritePosition() on (wrapping), then publish the position after the buffer.
+    double* writable1() { return ring1_.get(); }
+    double* writable2() { return ring2_.get(); }
+    void PublishWritePosition(qint32 position);
+
+    // Reader side.
+    qint32 WritePosition() const { return writePos_.load(std::memory_order_acquire); }
+    // Samples from readPos up to writePos, wrapping at the ring length.
+    static qint32 Available(qint32 readPos, qint32 writePos)
+    {
+        qint32 n = writePos - readPos;
+        if (n < 0)
+            n += kLength;
+        return n;
+    }
+    // Copies count samples from position 'from' (wrapping) into out1 and, when
+    // out2 is not null, ring 2 into out2. Returns the position after the last one.
+    qint32 Read(qint32 from, qint32 count, double* out1, double* out2) const;
+
+private:
+    std::unique_ptr<double[]> ring1_;
+    std::unique_ptr<double[]> ring2_;
+    std::atomic<qint32> writePos_{0};
+};

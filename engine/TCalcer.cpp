@@ -1,0 +1,715 @@
+#include "engine/TCalcer.h"
+
+#include "engine/EngineGlobals.h"
+#include "engine/EngineTime.h"
+#include "engine/ICalcerHost.h"
+#include "engine/IValueLayer.h"
+#include "engine/RecordRing.h"
+#include "engine/SampleRings.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCodeBlockGrid = 49;
+constexpr int kCodeEngineFault = 72;
+constexpr qint64 kMsPerDayInt = 86400000;
+constexpr int kTurnMs = 25;
+constexpr int kWaitTimeoutMs = 1000;
+
+double LimitEnergy(double db) { return db > 0.0 ? DbToEnergy(db) : 0.0; }
+
+} // namespace
+
+TCalcer::TCalcer(SampleRings& rings, EngineValues& values, RecordRing* recordRing)
+    : rings_(rings)
+    , values_(values)
+    , recordRing_(recordRing)
+    , utcToLocal_(&UtcToLocal)
+{
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        values_.dbFactor = kDbFactor;
+    }
+    PeakArray1_.assign(kPeakRing, 0.0);
+    PeakArray2_.assign(kPeakRing, 0.0);
+    aLeq1_.assign(kMaxLeqIndex + 1, 0.0);
+    aLeq2_.assign(kMaxLeqIndex + 1, 0.0);
+    aLeqK_.assign(kMaxLeqIndex + 1, 0.0);
+    rmsDaten_.assign(kRmsRing, 0.0);
+    rmsDatenV_.assign(kRmsRing, 0.0);
+    rmsDatenP_.assign(kRmsRing, 0.0);
+}
+
+TCalcer::~TCalcer()
+{
+    Terminate();
+    WaitFor();
+}
+
+const std::vector<double>& TCalcer::StepRing(int which) const
+{
+    switch (which) {
+    case 1:
+        return aLeq2_;
+    case 2:
+        return aLeqK_;
+    default:
+        return aLeq1_;
+    }
+}
+
+// ---------------------------------------------------------------- thread
+
+void TCalcer::Start()
+{
+    if (thread_.joinable())
+        return;
+    terminated_.store(false);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    running_.store(true);
+    thread_ = std::thread([this] {
+        Execute();
+        running_.store(false);
+    });
+}
+
+void TCalcer::Terminate()
+{
+    terminated_.store(true);
+    if (wakeFd_ >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void TCalcer::WaitFor()
+{
+    if (thread_.joinable())
+        thread_.join();
+    if (wakeFd_ >= 0) {
+        ::close(wakeFd_);
+        wakeFd_ = -1;
+    }
+}
+
+void TCalcer::Execute()
+{
+    if (!host_)
+        return;
+    const int tfd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (tfd < 0) {
+        PostMainMessage(kMsgCommand, kCodeEngineFault, 0);
+        return;
+    }
+    // First expiry on the next whole second of the corrected clock.
+    const qint64 msNow = TDateTimeToMs(NowCorrected());
+    qint64 firstMs = 1000 - ((msNow % 1000) + 1000) % 1000;
+    itimerspec spec{};
+    spec.it_value.tv_sec = firstMs / 1000;
+    spec.it_value.tv_nsec = (firstMs % 1000) * 1000000;
+    spec.it_interval.tv_sec = 0;
+    spec.it_interval.tv_nsec = kTurnMs * 1000000;
+    ::timerfd_settime(tfd, 0, &spec, nullptr);
+
+    while (!terminated_.load()) {
+        pollfd fds[2] = {{tfd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int r = ::poll(fds, 2, kWaitTimeoutMs);
+        if (terminated_.load())
+            break;
+        if (r <= 0 || !(fds[0].revents & POLLIN))
+            continue;
+        quint64 expirations = 0;
+        [[maybe_unused]] ssize_t n = ::read(tfd, &expirations, sizeof expirations);
+        try {
+            turn(UtcNow());
+        } catch (...) {
+            PostMainMessage(kMsgCommand, kCodeEngineFault, 0);
+            break;
+        }
+    }
+    ::close(tfd);
+}
+
+// ---------------------------------------------------------------- main-window calls
+
+void TCalcer::ResetCalculation(qint32 timeOffsetMs)
+{
+    timeOffsetLatch_.store(timeOffsetMs);
+    resetRequest_.store(true);
+}
+
+void TCalcer::NewOffset(qint32 timeOffsetMs)
+{
+    timeOffsetLatch_.exchange(timeOffsetMs);
+}
+
+// ---------------------------------------------------------------- time
+
+TDateTime TCalcer::UtcWithOffset() const
+{
+    return AddMs(now_, timeOffsetLatch_.load());
+}
+
+TDateTime TCalcer::NowCorrectedAt(TDateTime utcNow) const
+{
+    return CorrectedTime(utcToLocal_(utcNow));
+}
+
+// ---------------------------------------------------------------- turn
+
+void TCalcer::turn(TDateTime utcNow)
+{
+    now_ = utcNow;
+    stepsInTurn_ = 0;
+    w_ = 1.0 / leqBuffer_;
+    if (resetRequest_.load()) {
+        SetupCalculation();
+        leqSamplesAktuell_ = 0;
+        limitState_ = {-1, -1, -1};
+        return;
+    }
+    if (!validSetup_)
+        return;
+    const qint32 count = SampleRings::Available(lastReadPos_, rings_.WritePosition());
+    if (count <= 0)
+        return;
+
+    // Copy: two inputs side by side, input 2 alone in place of input 1, or input 1.
+    Z1_.resize(count);
+    if (doTwo_) {
+        Z2_.resize(count);
+        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), Z2_.data());
+    } else if (useSecond_) {
+        // Ring 2 read into Z1 through the second output slot.
+        Z2_.resize(count);
+        lastReadPos_ = rings_.Read(lastReadPos_, count, Z2_.data(), Z1_.data());
+    } else {
+        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), nullptr);
+    }
+
+    CopyToRecordRing(count);
+    Weight(count);
+
+    peakMax1_ = 0.0;
+    peakMax2_ = 0.0;
+    if (doTwo_) {
+        if (isKorr_)
+            SampleLoop<true, true>(count);
+        else
+            SampleLoop<true, false>(count);
+    } else {
+        if (isKorr_)
+            SampleLoop<false, true>(count);
+        else
+            SampleLoop<false, false>(count);
+    }
+
+    PublishLevels();
+}
+
+void TCalcer::CopyToRecordRing(qint32 count)
+{
+    if (!recordRing_)
+        return;
+    try {
+        if (std::shared_ptr<RecordBuffer> buf = recordRing_->Acquire())
+            buf->Append(Z1_.data(), count);
+    } catch (...) {
+        PostMainMessage(kMsgCommand, kCodeEngineFault, 1);
+    }
+}
+
+void TCalcer::Weight(qint32 count)
+{
+    A1_.assign(Z1_.begin(), Z1_.begin() + count);
+    C1_.resize(count);
+    hDBFilter1_->DoACFilterNew(A1_.data(), C1_.data(), count);
+    if (doTwo_) {
+        A2_.assign(Z2_.begin(), Z2_.begin() + count);
+        C2_.assign(Z2_.begin(), Z2_.begin() + count);
+        hDBFilter2_->DoAFilterDouble(A2_.data(), count);
+        hDBFilter2_->DoCFilterDouble(C2_.data(), count);
+    }
+    auto pick1 = [this](qint32 id) -> const double* {
+        return id == 1 ? A1_.data() : id == 2 ? C1_.data() : Z1_.data();
+    };
+    auto pick2 = [this](qint32 id) -> const double* {
+        return id == 1 ? A2_.data() : id == 2 ? C2_.data() : Z2_.data();
+    };
+    P1_ = pick1(filterId_[2]);
+    L1_ = pick1(filterId_[0]);
+    Q1_ = pick1(filterId_[1]);
+    if (doTwo_) {
+        P2_ = pick2(filterId_[2]);
+        L2_ = pick2(filterId_[0]);
+    } else {
+        P2_ = nullptr;
+        L2_ = nullptr;
+    }
+}
+
+template <bool Two, bool Korr>
+void TCalcer::SampleLoop(qint32 count)
+{
+    const double* const P1 = P1_;
+    const double* const L1 = L1_;
+    const double* const Q1 = Q1_;
+    const double* const P2 = P2_;
+    const double* const L2 = L2_;
+    double* const peak1 = PeakArray1_.data();
+    double* const peak2 = PeakArray2_.data();
+    double* const rmsD = rmsDaten_.data();
+    double* const rmsV = rmsDatenV_.data();
+    double* const rmsP = rmsDatenP_.data();
+    const double w = w_;
+    const qint32 maxPeak = maxpeakIndex_;
+    const qint32 maxRms = maxRMSDatenIndex_;
+
+    // The running sums live in locals for the loop and are stored back after it.
+    double peakVal1 = peakVal1_, peakVal2 = peakVal2_;
+    double peakMax1 = peakMax1_, peakMax2 = peakMax2_;
+    double rmsSlow = rmsSlow_, rmsFast = rmsFast_, rmsSlowV = rmsSlowV_;
+    double rmsPSlow = rmsPSlow_, rmsPFast = rmsPFast_;
+    double leqLatch1 = leqLatch1_, leqLatch2 = leqLatch2_, leqKLatch1 = leqKLatch1_;
+    qint32 peakIndex = peakIndex_, peakRemove = peakRemove_;
+    qint32 rmsAdd = rmsAdd_, rmsRemove = rmsRemove_;
+    qint32 leq125Index = leq125Index_;
+
+    for (qint32 i = 0; i < count; ++i) {
+        if constexpr (Korr) {
+            korrLA_ += A1_[i] * A1_[i];
+            korrLC_ += C1_[i] * C1_[i];
+            korrLZ_ += Z1_[i] * Z1_[i];
+            if constexpr (Two) {
+                korrLVA_ += A2_[i] * A2_[i];
+                korrLVC_ += C2_[i] * C2_[i];
+                korrLVZ_ += Z2_[i] * Z2_[i];
+            }
+            korrCount_ += 1;
+        }
+        const double s = P1[i] * P1[i];
+        peakVal1 = (peakVal1 + s) - peak1[peakRemove];
+        peak1[peakIndex] = s;
+        double v = 0.0;
+        if constexpr (Two) {
+            const double s2 = P2[i] * P2[i];
+            peakVal2 = (peakVal2 + s2) - peak2[peakRemove];
+            peak2[peakIndex] = s2;
+            peakMax2 = std::max(peakMax2, peakVal2);
+            v = L2[i] * L2[i];
+        }
+        rmsPSlow = rmsPSlow - rmsP[rmsAdd] + s;
+        rmsPFast = rmsPFast - rmsP[rmsRemove] + s;
+        rmsP[rmsAdd] = s;
+        if (++peakIndex > maxPeak)
+            peakIndex = 0;
+        if (++peakRemove > maxPeak)
+            peakRemove = 0;
+        peakMax1 = std::max(peakMax1, peakVal1);
+
+        const double m = L1[i] * L1[i];
+        if (m > 0.0)
+            leqLatch1 += energyLeq_(m) * w;
+
+        rmsSlow = rmsSlow - rmsD[rmsAdd] + m;
+        rmsFast = rmsFast - rmsD[rmsRemove] + m;
+        rmsSlowV = rmsSlowV - rmsV[rmsAdd] + v;
+        rmsD[rmsAdd] = m;
+        rmsV[rmsAdd] = v;
+        if (++rmsAdd > maxRms)
+            rmsAdd = 0;
+        if (++rmsRemove > maxRms)
+            rmsRemove = 0;
+
+        if constexpr (Two) {
+            if (L2[i] != 0.0)
+                leqLatch2 += energyLeq_(L2[i] * L2[i]) * w;
+        }
+        const double q = Q1[i] * Q1[i];
+        if (q > 0.0)
+            leqKLatch1 += energyLeqK_(q) * w;
+
+        if (++leq125Index == leqBuffer_) {
+            leqLatch1_ = leqLatch1;
+            leqLatch2_ = leqLatch2;
+            leqKLatch1_ = leqKLatch1;
+            CompleteStep();
+            leqLatch1 = leqLatch2 = leqKLatch1 = 0.0;
+            leq125Index = 0;
+        }
+    }
+
+    peakVal1_ = peakVal1;
+    peakVal2_ = peakVal2;
+    peakMax1_ = peakMax1;
+    peakMax2_ = peakMax2;
+    rmsSlow_ = rmsSlow;
+    rmsFast_ = rmsFast;
+    rmsSlowV_ = rmsSlowV;
+    rmsPSlow_ = rmsPSlow;
+    rmsPFast_ = rmsPFast;
+    leqLatch1_ = leqLatch1;
+    leqLatch2_ = leqLatch2;
+    leqKLatch1_ = leqKLatch1;
+    peakIndex_ = peakIndex;
+    peakRemove_ = peakRemove;
+    rmsAdd_ = rmsAdd;
+    rmsRemove_ = rmsRemove;
+    leq125Index_ = leq125Index;
+}
+
+void TCalcer::CompleteStep()
+{
+    aLeq1_[leqIndex_] = leqLatch1_;
+    if (leqSamples_ < 0) {
+        leqLatch_ = (leqLatch_ - aLeq1_[leqRemove_]) + leqLatch1_;
+        if (++leqRemove_ > maxLeqIndex_)
+            leqRemove_ = 0;
+    } else {
+        leqLatch_ += leqLatch1_;
+    }
+    if (leqSamplesAktuell_ < std::abs(leqSamples_))
+        ++leqSamplesAktuell_;
+    ++leqSamplesTotal_;
+    if (doTwo_)
+        aLeq2_[leqIndex_] = leqLatch2_;
+    aLeqK_[leqIndex_] = leqKLatch1_;
+    leqKLatch_ = leqKLatch_ + aLeqK_[leqIndex_] - aLeqK_[leqKRemove_];
+    if (doTwo_)
+        leqKLatch2_ = leqKLatch2_ + leqLatch2_ - aLeq2_[leqKRemove_];
+    if (leqKSamplesAktuell_ < leqKSamples_)
+        ++leqKSamplesAktuell_;
+    if (++leqKRemove_ > maxLeqIndex_)
+        leqKRemove_ = 0;
+    if (++leqIndex_ > maxLeqIndex_) {
+        leqIndex_ = 0;
+        leqWrap_ = true;
+    }
+    leq120Latch_ += leqLatch1_;
+    if (leqFullSamples_ == 0) {
+        leqFullLatch_ = leqLatch1_;
+    } else {
+        const double n = leqFullSamples_;
+        leqFullLatch_ = leqFullLatch_ / (n + 1.0) * n + leqLatch1_ / (n + 1.0);
+    }
+    ++leqFullSamples_;
+    leqLatch1_ = 0.0;
+    leqLatch2_ = 0.0;
+    leqKLatch1_ = 0.0;
+    leq125Index_ = 0;
+    ++stepsInTurn_;
+}
+
+void TCalcer::PublishLevels()
+{
+    std::lock_guard<std::mutex> lock(EngineLock);
+    EngineValues& v = values_;
+    v.rmsSlow2 = rmsSlowV_ > 0.0 ? std::sqrt(rmsSlowV_ / kRmsRing) : 0.0;
+    v.rmsSlow1 = rmsSlow_ > 0.0 ? std::sqrt(rmsSlow_ / kRmsRing) : 0.0;
+    v.rmsSlowMax1 = std::max(v.rmsSlowMax1, v.rmsSlow1);
+    v.rmsFast1 = rmsFast_ > 0.0 ? std::sqrt(rmsFast_ / rmsOffset_) : 0.0;
+    v.rmsFastP = rmsPFast_ > 0.0 ? std::sqrt(rmsPFast_ / rmsOffset_) : 0.0;
+    v.rmsSlowP = rmsPSlow_ > 0.0 ? std::sqrt(rmsPSlow_ / kRmsRing) : 0.0;
+    v.rmsSlowMaxP = std::max(v.rmsSlowMaxP, v.rmsSlowP);
+    v.peakSum1 = std::max(v.peakSum1, peakMax1_);
+    v.peakSum2 = std::max(v.peakSum2, peakMax2_);
+    if (leqKSamples_ >= 1) {
+        v.leqKEnergy = leqKLatch_ / leqKSamples_;
+        v.leqK2Energy = leqKLatch2_ / leqKSamples_;
+    } else {
+        v.leqKEnergy = 0.0;
+        v.leqK2Energy = 0.0;
+    }
+    v.leqKSteps = leqKSamplesAktuell_;
+    v.leq120Energy = leq120Latch_ / kLeq120Steps;
+    if (leqFullSamples_ > 0)
+        v.leqFullEnergy = leqFullLatch_;
+    if (IsLeqFull_) {
+        v.leqEnergy = v.leqFullEnergy;
+        v.leqProgress = 1.0;
+    } else {
+        v.leqEnergy = leqSamples_ != 0 ? leqLatch_ / std::abs(leqSamples_) : 0.0;
+        v.leqProgress = leqSamples_ != 0
+            ? std::fabs(static_cast<double>(leqSamplesAktuell_) / leqSamples_)
+            : 0.0;
+    }
+    v.leqSteps = leqSamplesAktuell_;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TCalcer::SetupCalculation()
+{
+    resetRequest_.store(false);
+    if (!host_) {
+        validSetup_ = false;
+        return;
+    }
+    InitInputs();
+    ClearPeakArrays();
+    InitPeak();
+    InitRms();
+    InitLeq();
+    const TDateTime t = UtcWithOffset();
+    bool gridOk = true;
+    if (leqSamples_ == 0) {
+        validSetup_ = false;
+    } else {
+        blockStartLocal_ = utcToLocal_(t);
+        if (leqSamples_ < 0)
+            StartMovingWindow(t);
+        else
+            gridOk = StartBlockGrid(t);
+    }
+    if (leqSamples_ != 0 && gridOk) {
+        saveCount_ = 0;
+        leqSamplesAktuell_ = 0;
+        leqSamplesTotal_ = 0;
+        {
+            std::lock_guard<std::mutex> lock(EngineLock);
+            values_.leqEnergy = 0.0;
+            values_.leqProgress = 0.0;
+        }
+        CreateFilters();
+        InitLeqK();
+        InitLeqLimits();
+        InitLeqKLimits();
+        InitPeakLimits();
+        leqKLatch2_ = 0.0;
+        leq120Latch_ = 0.0;
+        leqFullLatch_ = 0.0;
+        leqFullSamples_ = 0;
+        {
+            std::lock_guard<std::mutex> lock(EngineLock);
+            values_.leqKEnergy = 0.0;
+            values_.leqK2Energy = 0.0;
+            values_.leq120Energy = 0.0;
+            values_.leqFullEnergy = 0.0;
+        }
+        saveIntervalSec_ = host_->GetSaveIntervalSec();
+        if (saveIntervalSec_ < 1)
+            saveIntervalSec_ = 1;
+        InitFirstSaveTime(t);
+        lastReadPos_ = rings_.WritePosition();
+        peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
+        isK_ = false;
+        isKorr_ = false;
+    }
+    if (valueLayer_)
+        valueLayer_->resetIt();
+    ResetMax();
+}
+
+void TCalcer::InitInputs()
+{
+    validSetup_ = true;
+    leqBuffer_ = kStep;
+    useSecond_ = host_->UseSecondIn();
+    doTwo_ = !useSecond_ && host_->InputAssignment() == 3;
+}
+
+void TCalcer::ClearPeakArrays()
+{
+    maxpeakIndex_ = static_cast<qint32>(PeakArray1_.size()) - 1;
+    std::fill(PeakArray1_.begin(), PeakArray1_.end(), 0.0);
+    std::fill(PeakArray2_.begin(), PeakArray2_.end(), 0.0);
+    oldPeakVal_ = 0.0;
+    blockCount_ = 0;
+}
+
+void TCalcer::InitPeak()
+{
+    const double k0 = host_->GetKorr(0);
+    const double k1 = host_->GetKorr(1);
+    energyLeq_ = SquareToEnergy(k0);
+    energyLeqK_ = SquareToEnergy(k1);
+    peakIndex_ = 0;
+    const qint32 N = host_->GetPeakSamples();
+    // A window longer than the peak ring cannot be summed.
+    if (N < 1 || N > kPeakRing)
+        validSetup_ = false;
+    peakVal1_ = peakVal2_ = 0.0;
+    peakAdd_ = 0;
+    peakRemove_ = maxpeakIndex_ - std::clamp(N, 1, kPeakRing) + 1;
+    peakMax1_ = peakMax2_ = 0.0;
+    for (int i = 0; i < 3; ++i)
+        filterId_[i] = host_->GetFilter(i);
+    std::lock_guard<std::mutex> lock(EngineLock);
+    values_.fullScale[0] = k0;
+    values_.fullScale[1] = k1;
+    values_.peakSamples = N;
+    values_.peakSum1 = 0.0;
+    values_.peakSum2 = 0.0;
+    values_.blockPeakTime = -1.0;
+}
+
+void TCalcer::InitRms()
+{
+    rmsDaten_.assign(kRmsRing, 0.0);
+    rmsDatenV_.assign(kRmsRing, 0.0);
+    rmsDatenP_.assign(kRmsRing, 0.0);
+    maxRMSDatenIndex_ = kRmsRing - 1;
+    rmsAdd_ = 0;
+    rmsOffset_ = kRmsFast;
+    maxLeqIndex_ = kMaxLeqIndex;
+    rmsRemove_ = maxRMSDatenIndex_ - rmsOffset_ + 1;
+    rmsSlow_ = rmsSlowV_ = rmsFast_ = rmsPFast_ = rmsPSlow_ = 0.0;
+    std::lock_guard<std::mutex> lock(EngineLock);
+    values_.rmsSlow1 = values_.rmsFast1 = values_.rmsSlow2 = 0.0;
+    values_.rmsSlowP = values_.rmsFastP = 0.0;
+}
+
+void TCalcer::InitLeq()
+{
+    std::fill(aLeq1_.begin(), aLeq1_.end(), 0.0);
+    std::fill(aLeq2_.begin(), aLeq2_.end(), 0.0);
+    std::fill(aLeqK_.begin(), aLeqK_.end(), 0.0);
+    if (maxLeqIndex_ < 10)
+        validSetup_ = false;
+    leqIndex_ = 0;
+    leqWrap_ = false;
+    leq125Index_ = 0;
+    leqLatch_ = 0.0;
+    leqKLatch_ = 0.0;
+    leqLatch1_ = leqLatch2_ = leqKLatch1_ = 0.0;
+    leqSamples_ = host_->GetLeqSamples();
+    IsLeqFull_ = leqSamples_ == -2;
+    std::lock_guard<std::mutex> lock(EngineLock);
+    values_.leqWindowSteps = std::abs(leqSamples_);
+}
+
+void TCalcer::StartMovingWindow(TDateTime t)
+{
+    // A window longer than the step rings cannot be summed.
+    if (std::abs(leqSamples_) > maxLeqIndex_)
+        validSetup_ = false;
+    leqRemove_ = maxLeqIndex_ - std::min(std::abs(leqSamples_), maxLeqIndex_) + 1;
+    const qint32 D = host_->GetMessDauerMin();
+    stopZeit_ = D > 0 ? AddMs(t, static_cast<qint64>(D) * 60000) : 0.0;
+    isLeqBlock_ = false;
+}
+
+bool TCalcer::StartBlockGrid(TDateTime t)
+{
+    stopZeit_ = 0.0;
+    leqRemove_ = 0;
+    leqKRemove_ = 0;
+    blockStepMin_ = (leqSamples_ / 8) / 60;
+    if (blockStepMin_ < 1) {
+        // A grid step under one minute has no place on the minute grid.
+        validSetup_ = false;
+        isLeqBlock_ = false;
+        return false;
+    }
+    const qint64 ms = TDateTimeToMs(t);
+    const qint64 minuteStart = ms - (ms % 60000);
+    const qint64 M = (ms % 3600000) / 60000;
+    const qint64 addMin = blockStepMin_ * (M / blockStepMin_ + 1) - M;
+    const qint64 next = minuteStart + addMin * 60000;
+    const TDateTime nextUtc = MsToTDateTime(next);
+    blockNextLocal_ = utcToLocal_(nextUtc);
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        values_.nextBlockTimeUtc = nextUtc;
+    }
+    isLeqBlock_ = true;
+    PostMainCommand(kCodeBlockGrid, 0);
+    return true;
+}
+
+void TCalcer::CreateFilters()
+{
+    if (!hDBFilter1_) {
+        hDBFilter1_ = std::make_unique<TdBFilter>();
+        hDBFilter1_->clearFilter();
+    }
+    if (doTwo_ && !hDBFilter2_) {
+        hDBFilter2_ = std::make_unique<TdBFilter>();
+        hDBFilter2_->clearFilter();
+    }
+}
+
+void TCalcer::InitLeqK()
+{
+    leqKLatch1_ = 0.0;
+    leqKLatch2_ = 0.0;
+    leqKSamples_ = host_->GetSamplesLeqKurz();
+    if (leqKSamples_ <= 0 || leqKSamples_ > maxLeqIndex_)
+        validSetup_ = false;
+    leqKRemove_ = maxLeqIndex_ - std::clamp(leqKSamples_, 1, maxLeqIndex_) + 1;
+    leqKSamplesAktuell_ = 0;
+}
+
+void TCalcer::InitLeqLimits()
+{
+    leqLimit_ = LimitEnergy(host_->GetLimitCorrected(0));
+    leqWarn_ = LimitEnergy(host_->GetWarnCorrected(0));
+}
+
+void TCalcer::InitLeqKLimits()
+{
+    leqKLimit_ = LimitEnergy(host_->GetLimitCorrected(1));
+    leqKWarn_ = LimitEnergy(host_->GetWarnCorrected(1));
+}
+
+void TCalcer::InitPeakLimits()
+{
+    qint32 N = 0;
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        N = values_.peakSamples;
+    }
+    if (N < 1) {
+        peakLimit_ = 0.9;
+        peakWarn_ = 0.8;
+        return;
+    }
+    const double k2 = host_->GetKorr(2);
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        values_.fullScale[2] = k2;
+    }
+    const double dl = host_->GetLimitCorrected(2) - k2;
+    const double dw = host_->GetWarnCorrected(2) - k2;
+    peakLimit_ = dl < 0.0 ? N * std::pow(10.0, dl / 10.0) : N * 0.99;
+    peakWarn_ = dw < 0.0 ? N * std::pow(10.0, dw / 10.0) : N * 0.8;
+}
+
+void TCalcer::InitFirstSaveTime(TDateTime t)
+{
+    const qint64 I = saveIntervalSec_;
+    qint64 ms = TDateTimeToMs(t);
+    ms -= ms % 1000;
+    if (I < 60) {
+        const qint64 S = (ms % 60000) / 1000;
+        ms += (I * (S / I + 1) - S) * 1000;
+    } else {
+        ms -= ms % 60000;
+        const qint64 m = I / 60;
+        const qint64 M = (ms % 3600000) / 60000;
+        ms += (m * (M / m + 1) - M) * 60000;
+    }
+    nextSaveTime_ = MsToTDateTime(ms);
+}
+
+void TCalcer::ResetMax()
+{
+    const TDateTime t = NowCorrectedAt(now_);
+    std::lock_guard<std::mutex> lock(EngineLock);
+    values_.maxPeakSum = 0.0;
+    values_.maxLeqK = 0.0;
+    values_.maxLeq = 0.0;
+    values_.maxPeakSumTime = t;
+    values_.maxLeqKTime = t;
+    values_.maxLeqTime = t;
+}

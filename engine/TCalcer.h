@@ -1,0 +1,214 @@
+#pragma once
+
+#include "engine/EngineValues.h"
+#include "engine/LevelEnergy.h"
+#include "engine/TdBFilter.h"
+#include "foundation/DateTime.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class ICalcerHost;
+class IValueLayer;
+class RecordRing;
+class SampleRings;
+
+// The measurement engine: one worker thread that turns the samples of the rings
+// into levels. Each turn (every 25 ms) takes the new samples, copies them into the
+// recording ring, weights them, runs the per-sample and per-step sums and publishes
+// into EngineValues under EngineLock. turn() is the whole work of one turn; the
+// thread only adds the timer, so tests drive turn() with their own clock.
+class TCalcer {
+public:
+    static constexpr qint32 kStep = 6000;           // samples per step (125 ms)
+    static constexpr qint32 kMaxLeqIndex = 30000;   // step rings hold 30001 steps
+    static constexpr qint32 kPeakRing = 262144;     // squares in the peak rings
+    static constexpr qint32 kRmsRing = 48000;       // slow RMS window
+    static constexpr qint32 kRmsFast = 6000;        // fast RMS window
+    static constexpr double kLeq120Steps = 57600.0; // steps of 120 minutes
+
+    // values receives the publication; recordRing may be null (no recording).
+    TCalcer(SampleRings& rings, EngineValues& values, RecordRing* recordRing = nullptr);
+    ~TCalcer();
+    TCalcer(const TCalcer&) = delete;
+    TCalcer& operator=(const TCalcer&) = delete;
+
+    // The main window (null: there is none, and set-ups fail) and the value layer.
+    void SetHost(ICalcerHost* host) { host_ = host; }
+    void SetValueLayer(IValueLayer* layer) { valueLayer_ = layer; }
+    // Replaces the UTC-to-local conversion (tests pin the time zone with it).
+    using UtcToLocalFn = TDateTime (*)(TDateTime);
+    void SetUtcToLocal(UtcToLocalFn fn) { utcToLocal_ = fn; }
+
+    // Thread: first turn on the next whole second of NowCorrected, then every
+    // 25 ms; a wait longer than 1000 ms just checks for the end again. Without a
+    // host the thread ends at once.
+    void Start();
+    void Terminate();
+    void WaitFor();
+    bool IsRunning() const { return running_.load(); }
+
+    // Called by the main window from its own thread.
+    void ResetCalculation(qint32 timeOffsetMs);
+    void NewOffset(qint32 timeOffsetMs);
+    void StopIt() { stopRec_.store(true); }
+
+    // One turn at the given system time in UTC (no offset applied).
+    void turn(TDateTime utcNow);
+
+    // --- state for the results half of the turn, tests and developer tools ---
+    bool ValidSetup() const { return validSetup_; }
+    bool IsLeqBlock() const { return isLeqBlock_; }
+    bool IsLeqFull() const { return IsLeqFull_; }
+    bool DoTwo() const { return doTwo_; }
+    bool UseSecond() const { return useSecond_; }
+    qint32 LeqSamples() const { return leqSamples_; }
+    qint32 LeqKSamples() const { return leqKSamples_; }
+    qint32 LeqSamplesAktuell() const { return leqSamplesAktuell_; }
+    qint32 LeqSamplesTotal() const { return leqSamplesTotal_; }
+    qint32 LeqIndex() const { return leqIndex_; }
+    qint32 BlockStepMin() const { return blockStepMin_; }
+    qint32 SaveIntervalSec() const { return saveIntervalSec_; }
+    TDateTime NextSaveTime() const { return nextSaveTime_; }
+    TDateTime StopZeit() const { return stopZeit_; }
+    TDateTime BlockStartLocal() const { return blockStartLocal_; }
+    TDateTime BlockNextLocal() const { return blockNextLocal_; }
+    qint32 TimeOffsetLatch() const { return timeOffsetLatch_.load(); }
+    std::array<qint32, 3> FilterId() const { return filterId_; }
+    // Step energies (0: input 1 Leq weighting, 1: input 2 Leq weighting, 2: input 1
+    // short-Leq weighting), indexed by the step rings' position.
+    const std::vector<double>& StepRing(int which) const;
+    // Limits and warning levels in the energy domain.
+    double LeqLimit() const { return leqLimit_; }
+    double LeqWarn() const { return leqWarn_; }
+    double LeqKLimit() const { return leqKLimit_; }
+    double LeqKWarn() const { return leqKWarn_; }
+    double PeakLimit() const { return peakLimit_; }
+    double PeakWarn() const { return peakWarn_; }
+    // Steps completed by the last turn.
+    qint32 StepsInLastTurn() const { return stepsInTurn_; }
+
+private:
+    void Execute();
+    void SetupCalculation();
+    void InitInputs();
+    void ClearPeakArrays();
+    void InitPeak();
+    void InitRms();
+    void InitLeq();
+    void StartMovingWindow(TDateTime t);
+    bool StartBlockGrid(TDateTime t);
+    void CreateFilters();
+    void InitLeqK();
+    void InitLeqLimits();
+    void InitLeqKLimits();
+    void InitPeakLimits();
+    void InitFirstSaveTime(TDateTime t);
+    void ResetMax();
+
+    void CopyToRecordRing(qint32 count);
+    void Weight(qint32 count);
+    template <bool Two, bool Korr>
+    void SampleLoop(qint32 count);
+    void CompleteStep();
+    void PublishLevels();
+
+    TDateTime NowCorrectedAt(TDateTime utcNow) const;
+    TDateTime UtcWithOffset() const;
+
+    SampleRings& rings_;
+    EngineValues& values_;
+    RecordRing* recordRing_;
+    ICalcerHost* host_ = nullptr;
+    IValueLayer* valueLayer_ = nullptr;
+    UtcToLocalFn utcToLocal_;
+
+    std::thread thread_;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> running_{false};
+    int wakeFd_ = -1;
+
+    TDateTime now_ = 0.0; // UTC of the current turn
+    qint32 stepsInTurn_ = 0;
+
+    // Set-up and sample path.
+    bool IsLeqFull_ = false;
+    std::atomic<bool> resetRequest_{true};
+    std::unique_ptr<TdBFilter> hDBFilter1_;
+    std::unique_ptr<TdBFilter> hDBFilter2_;
+    bool useSecond_ = false;
+    std::array<qint32, 3> filterId_{};
+    bool doTwo_ = false;
+    std::vector<double> aLeq1_, aLeq2_, aLeqK_;
+    qint32 maxLeqIndex_ = kMaxLeqIndex;
+    std::vector<double> PeakArray1_, PeakArray2_;
+    qint32 peakIndex_ = 0;
+    qint32 maxpeakIndex_ = kPeakRing - 1;
+    double leqLatch1_ = 0.0, leqLatch2_ = 0.0;
+    double leqKLatch_ = 0.0;
+    double rmsSlow_ = 0.0, rmsSlowV_ = 0.0, rmsFast_ = 0.0;
+    double rmsPFast_ = 0.0, rmsPSlow_ = 0.0;
+    std::atomic<qint32> timeOffsetLatch_{0};
+    std::vector<double> rmsDaten_, rmsDatenV_, rmsDatenP_;
+    qint32 maxRMSDatenIndex_ = kRmsRing - 1;
+    qint32 rmsAdd_ = 0, rmsRemove_ = 0;
+    qint32 rmsOffset_ = kRmsFast;
+    qint32 lastReadPos_ = 0;
+    qint32 leqIndex_ = 0;
+    bool leqWrap_ = false;
+    qint32 leq125Index_ = 0;
+    double peakVal1_ = 0.0, peakVal2_ = 0.0;
+    quint32 peakAdd_ = 0;
+    qint32 peakRemove_ = 0;
+    double peakMax1_ = 0.0, peakMax2_ = 0.0;
+    double leqKLatch1_ = 0.0, leqKLatch2_ = 0.0;
+    qint32 leqKSamples_ = 0, leqKSamplesAktuell_ = 0, leqKRemove_ = 0;
+    double leq120Latch_ = 0.0;
+    double leqFullLatch_ = 0.0;
+    qint32 leqFullSamples_ = 0;
+    qint32 leqRemove_ = 0;
+    qint32 leqSamples_ = 0;
+    qint32 leqSamplesAktuell_ = 0, leqSamplesTotal_ = 0;
+    double leqLatch_ = 0.0;
+    bool validSetup_ = false;
+    bool isLeqBlock_ = false;
+    qint32 saveIntervalSec_ = 1;
+    TDateTime nextSaveTime_ = 0.0;
+    qint32 saveCount_ = 0;
+    // The running fixed-grid block: its start and scheduled end in local time.
+    TDateTime blockStartLocal_ = 0.0;
+    TDateTime blockNextLocal_ = 0.0;
+    qint32 blockStepMin_ = 0;
+    std::atomic<bool> stopRec_{false};
+    double leqLimit_ = 0.0, peakLimit_ = 0.0, peakWarn_ = 0.0;
+    double leqWarn_ = 0.0, leqKWarn_ = 0.0, leqKLimit_ = 0.0;
+    TDateTime stopZeit_ = 0.0;
+    double oldPeakVal_ = 0.0;
+    double peakFaktorImpulse_ = 0.0;
+    qint32 blockCount_ = 0;
+    double korrLA_ = 0.0, korrLC_ = 0.0, korrLZ_ = 0.0;
+    double korrLVA_ = 0.0, korrLVC_ = 0.0, korrLVZ_ = 0.0;
+    qint32 korrCount_ = 0;
+    bool isKorr_ = false;
+    bool isK_ = false;
+    qint32 leqBuffer_ = kStep;
+    std::array<qint32, 3> limitState_{-1, -1, -1};
+
+    // Energy of one sample's square for the Leq (K0) and short-Leq (K1) full scale.
+    SquareToEnergy energyLeq_;
+    SquareToEnergy energyLeqK_;
+    double w_ = 1.0 / kStep;
+
+    // Per-turn buffers, kept between turns.
+    std::vector<double> Z1_, Z2_, A1_, C1_, A2_, C2_;
+    const double* P1_ = nullptr;
+    const double* L1_ = nullptr;
+    const double* Q1_ = nullptr;
+    const double* P2_ = nullptr;
+    const double* L2_ = nullptr;
+};

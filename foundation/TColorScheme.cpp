@@ -1,0 +1,107 @@
+#include "foundation/TColorScheme.h"
+
+namespace {
+
+TColorScheme MakeInitialScheme();
+
+TColorScheme& SchemeStorage()
+{
+    static TColorScheme scheme = MakeInitialScheme();
+    return scheme;
+}
+
+void SetBaseColors(TColorScheme& s, int layout)
+{
+    const bool light = layout == kLayoutLight;
+    s.layout = layout;
+    s.formColor = light ? 0xE6E6E6 : 0x000000;
+    s.textColor = light ? 0x000000 : 0xE6E6E6;
+    s.dimTextColor = light ? 0x808080 : 0x464646;
+    s.frameColor32 = light ? 0xFF330099 : 0xFFFFFFFF;
+    s.foreColor32 = light ? 0xFF000000 : 0xFFFFFFFF;
+    s.captionColor = light ? 0x000000 : 0xE6E6E6;
+    s.valueTextColor = light ? 0x000000 : 0xFFFFFF;
+    s.barColor32 = light ? 0xFF00B1EB : 0xFF303030;
+    s.editColor = light ? 0xE0E0E0 : 0x101010;
+    s.editTextColor = light ? 0x000000 : 0xE6E6E6;
+    s.comboDimTextColor = light ? 0x808080 : 0xB6B6B6;
+    s.accentColor32 = 0xFF00B1EB;
+    s.buttonTextColor32 = 0xFFFFFFFF;
+    s.checkOffColor32 = light ? 0xFFE6E6E6 : 0xFFBFBFBF;
+    s.switchOffColor32 = 0xFFBFBFBF;
+    s.switchLineColor32 = light ? 0xFF000000 : 0xFF7F7F7F;
+    s.panelColor = light ? 0xD3D3D3 : 0x1F1F1F;
+    s.levelBarColor = light ? 0x6F6F6F : 0x5F5F5F;
+    s.neutralStateColor32 = light ? 0xFFD3D3D3 : 0xFFC0C0D0;
+    s.greenColor = 0x00FF66;
+    s.yellowColor = 0xF1E513;
+    s.redColor = 0xE64C58;
+    s.cornerRadius = 6.0;
+    s.areaFrame = false;
+}
+
+void Derive(TColorScheme& s)
+{
+    s.formColor32 = ToColor32(s.formColor);
+    s.textColor32 = ToColor32(s.textColor);
+    s.captionColor32 = ToColor32(s.captionColor);
+    s.valueTextColor32 = ToColor32(s.valueTextColor);
+    s.barColor = ToWinColor(s.barColor32);
+    s.checkOnColor32 = s.accentColor32;
+    s.panelColor32 = ToColor32(s.panelColor);
+    s.levelBarColor32 = ToColor32(s.levelBarColor);
+    s.greenColor32 = ToColor32(s.greenColor);
+    s.yellowColor32 = ToColor32(s.yellowColor);
+    s.redColor32 = ToColor32(s.redColor);
+    s.switchOnColor32 = s.greenColor32;
+    s.switchDisabledColor32 = s.formColor32;
+}
+
+TColorScheme MakeInitialScheme()
+{
+    TColorScheme s;
+    SetBaseColors(s, kLayoutDark);
+    Derive(s);
+    return s;
+}
+
+} // namespace
+
+TColorScheme& ColorScheme()
+{
+    return SchemeStorage();
+}
+
+void SetColorScheme(int layout)
+{
+    if (layout == kLayoutLight || layout == kLayoutDark)
+        SetBaseColors(SchemeStorage(), layout);
+    Derive(SchemeStorage());
+}
+
+void DeriveSchemeColors()
+{
+    Derive(SchemeStorage());
+}
+
+TColor32 GetStateColor32(int state)
+{
+    const TColorScheme& s = SchemeStorage();
+    switch (state) {
+    case kStateGreen: return s.greenColor32;
+    case kStateYellow: return s.yellowColor32;
+    case kStateRed: return s.redColor32;
+    default: return s.neutralStateColor32;
+    }
+}
+
+TWinColor GetStateColor(int state)
+{
+    const TColorScheme& s = SchemeStorage();
+    switch (state) {
+    case kStateGreen: return s.greenColor;
+    case kStateYellow: return s.yellowColor;
+    case kStateRed: return s.redColor;
+    default: return ToWinColor(s.neutralStateColor32);
+    }
+}

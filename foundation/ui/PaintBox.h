@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+// A widget that is drawn into a 32-bit back buffer (ARGB32 premultiplied) by its
+// paint handler and then copied to the screen. It carries an integer tag (painted
+// buttons keep their look in it) and reports mouse events as signals, so dialogs
+// wire painted controls without subclassing.
+class PaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintBox(QWidget* parent = nullptr);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Draws the box's content into its back buffer; the buffer has the widget's
+    // size (times the device pixel ratio, painted in logical pixels).
+    std::function<void(PaintBox&, QImage&)> onPaintBuffer;
+
+    // Runs the paint handler now and returns the buffer (tests read it; paintEvent
+    // uses it).
+    const QImage& renderBuffer();
+
+signals:
+    void clicked();
+    void mouseDown(Qt::MouseButton button, QPoint pos);
+    void mouseUp(Qt::MouseButton button, QPoint pos);
+    void mouseMoved(QPoint pos);
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QImage buffer_;
+    int tag_ = 0;
+    bool pressedInside_ = false;
+};

@@ -1,0 +1,89 @@
+#include "foundation/ui/UiStyle.h"
+
+#include "foundation/DrawingState.h"
+#include "foundation/UiMetrics.h"
+#include "foundation/ui/PaintBox.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <algorithm>
+
+QFont ProgramFont(int pixelSize, bool bold)
+{
+    QFont font(ProgramFontName());
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setBold(bold);
+    return font;
+}
+
+QFont ProgramFontPt(double points, double scale, bool bold)
+{
+    return ProgramFont(FontPixelSize(points, scale), bold);
+}
+
+double DpiFactorOf(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        return 1.0;
+    const double dpi = screen->logicalDotsPerInch();
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+void SetPaintBoxFont(PaintBox& box, double points)
+{
+    box.setFont(ProgramFontPt(points, 1.0));
+    QPalette pal = box.palette();
+    pal.setColor(QPalette::WindowText, QWinColor(ColorScheme().textColor));
+    box.setPalette(pal);
+}
+
+void SetPaintBoxFontScaled(PaintBox& box, double scale)
+{
+    SetPaintBoxFont(box, double(ScaledPx(9, scale)));
+}
+
+void StyleHeaderLabel(QLabel* label, double scale)
+{
+    if (!label)
+        return;
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QWinColor(ColorScheme().textColor));
+    label->setPalette(pal);
+    label->setFont(ProgramFont(ScaledPx(12.375, scale), true));
+    label->move(ScaledPx(16, scale), label->y());
+}
+
+void StyleMemo(QPlainTextEdit* memo, double scale)
+{
+    if (!memo)
+        return;
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Base, QWinColor(ColorScheme().editColor));
+    pal.setColor(QPalette::Text, QWinColor(ColorScheme().editTextColor));
+    memo->setPalette(pal);
+    memo->setFont(ProgramFontPt(9, scale));
+}
+
+void SetMemoText(QPlainTextEdit* memo, const QString& text)
+{
+    if (memo)
+        memo->setPlainText(text);
+}
+
+bool MemoHasText(const QPlainTextEdit* memo)
+{
+    return memo && memo->toPlainText().size() > 5;
+}
+
+void SetCanvasColors(QPainter& canvas, TColor32 stroke, TColor32 fill, double strokeWidth)
+{
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(QColor32(stroke));
+    pen.setWidthF(strokeWidth);
+    canvas.setPen(pen);
+    canvas.setBrush(QColor32(fill));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/TColorScheme.h"
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QWidget;
+class PaintBox;
+
+inline QColor QColor32(TColor32 c) { return QColor::fromRgba(c); }
+inline QColor QWinColor(TWinColor c) { return QColor::fromRgb(ToColor32(c)); }
+
+// The program font at a pixel size (the character height without leading).
+QFont ProgramFont(int pixelSize, bool bold = false);
+// The program font for a point size at a scale: pixel size round(points x 1.375 x scale).
+QFont ProgramFontPt(double points, double scale, bool bold = false);
+
+// Logical DPI / 96 of the screen the widget is on (1.0 without a screen).
+double DpiFactorOf(const QWidget* widget);
+
+// A paint box's font: the program font, text colour of the scheme, pixel size
+// round(points x 1.375) / with round(9 x scale) points.
+void SetPaintBoxFont(PaintBox& box, double points);
+void SetPaintBoxFontScaled(PaintBox& box, double scale);
+
+// Dialog header label: text colour, bold, pixel size round(12.375 x scale), left
+// edge at round(16 x scale).
+void StyleHeaderLabel(QLabel* label, double scale);
+// Memo in the edit colours with the 9-point font at the scale.
+void StyleMemo(QPlainTextEdit* memo, double scale);
+// Replaces the memo's whole text in one update.
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
+// False for no memo; true when its text is longer than 5 characters.
+bool MemoHasText(const QPlainTextEdit* memo);
+
+// Stroke and fill for vector drawing on a painter (antialiased).
+void SetCanvasColors(QPainter& canvas, TColor32 stroke, TColor32 fill, double strokeWidth);

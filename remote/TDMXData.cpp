@@ -1,0 +1,185 @@
+#include "remote/TDMXData.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "remote/TArtNetControl.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kCurrent = 2;
+constexpr int kDataOffset = 18;
+const char* const kSceneValues[4] = {"DMX Normal", "DMX Warn", "DMX Over", "DMX No Measurement"};
+
+} // namespace
+
+TDMXData::TDMXData()
+{
+    for (auto& s : slots_)
+        s.ip = QString::fromLatin1(kDefaultArtNetNodeIp);
+    BuildArtDmxHeader();
+}
+
+int TDMXData::SceneIndex(int lowBits)
+{
+    switch (lowBits) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    default: return -1;
+    }
+}
+
+void TDMXData::BackItUp(int slot)
+{
+    if (slot == 0 || slot == 1)
+        slots_[slot] = slots_[kCurrent];
+}
+
+void TDMXData::RestoreBackUp(int slot)
+{
+    if (slot < 0 || slot > 2)
+        return;
+    slots_[kCurrent] = slots_[slot];
+    BuildArtDmxHeader();
+}
+
+void TDMXData::SaveToReg(RegistryStore* key) const
+{
+    if (!key)
+        return;
+    const Slot& c = slots_[kCurrent];
+    for (int i = 0; i < 4; ++i)
+        key->writeBinary(QString::fromLatin1(kSceneValues[i]),
+            QByteArray(reinterpret_cast<const char*>(c.scenes[i].data()), kChannels));
+    key->writeInteger(QStringLiteral("DMX_SUBNODE"), c.subNode);
+    key->writeString(QStringLiteral("DMX_IP"), c.ip);
+    key->writeInteger(QStringLiteral("DMX_SHOW"), static_cast<qint32>(c.show));
+    key->writeInteger(QStringLiteral("DMX_UNI"), c.universe);
+    key->writeInteger(QStringLiteral("DMX_NODE"), c.net);
+    key->writeBool(QStringLiteral("DMX_USE"), c.use);
+}
+
+void TDMXData::LoadFromReg(const RegistryStore* key)
+{
+    if (!key)
+        return;
+    Slot& c = slots_[kCurrent];
+    for (int i = 0; i < 4; ++i) {
+        // A value of another length is not a scene: shifting or padding channels
+        // would light the wrong lamps.
+        const auto b = key->readBinary(QString::fromLatin1(kSceneValues[i]));
+        if (b && b->size() == kChannels)
+            std::memcpy(c.scenes[i].data(), b->constData(), kChannels);
+    }
+    // Sub-net and universe are 4-bit fields of the port address; a wider stored
+    // value would spill into the neighbouring field.
+    if (const auto v = key->readInteger(QStringLiteral("DMX_SUBNODE")))
+        c.subNode = static_cast<quint16>(*v & 0x0F);
+    if (const auto v = key->readString(QStringLiteral("DMX_IP")))
+        c.ip = *v;
+    if (const auto v = key->readInteger(QStringLiteral("DMX_SHOW")))
+        c.show = static_cast<quint32>(*v);
+    if (const auto v = key->readInteger(QStringLiteral("DMX_NODE")))
+        c.net = static_cast<quint8>(*v & 0x7F);
+    if (const auto v = key->readInteger(QStringLiteral("DMX_UNI")))
+        c.universe = static_cast<quint8>(*v & 0x0F);
+    if (const auto v = key->readBool(QStringLiteral("DMX_USE")))
+        c.use = *v;
+    BuildArtDmxHeader();
+}
+
+QString TDMXData::GetIp() const { return slots_[kCurrent].ip; }
+void TDMXData::SetIp(const QString& ip) { slots_[kCurrent].ip = ip; }
+int TDMXData::GetSubNode() const { return slots_[kCurrent].subNode; }
+
+void TDMXData::SetSubNode(int subNet)
+{
+    slots_[kCurrent].subNode = static_cast<quint16>(subNet);
+    BuildArtDmxHeader();
+}
+
+int TDMXData::GetNode() const { return slots_[kCurrent].net; }
+
+void TDMXData::SetNode(int net)
+{
+    slots_[kCurrent].net = static_cast<quint8>(net & 0x7F);
+    BuildArtDmxHeader();
+}
+
+int TDMXData::GetSubUni() const { return slots_[kCurrent].universe; }
+
+void TDMXData::SetUniverse(int universe)
+{
+    slots_[kCurrent].universe = static_cast<quint8>(universe);
+    BuildArtDmxHeader();
+}
+
+bool TDMXData::GetUseIt() const { return slots_[kCurrent].use; }
+void TDMXData::SetUseIt(bool on) { slots_[kCurrent].use = on; }
+quint32 TDMXData::GetDMXShow() const { return slots_[kCurrent].show; }
+
+void TDMXData::SetDMXShow(bool peak, bool leq, bool leqShort)
+{
+    slots_[kCurrent].show = (peak ? kShowPeak : 0) + (leq ? kShowLeq : 0) + (leqShort ? kShowLeqShort : 0);
+}
+
+QByteArray TDMXData::GetSendData(int state)
+{
+    if ((state & 0xF0) != 0 || state != oldMode_) {
+        const int scene = SceneIndex(state & 0x0F);
+        char* data = artNetOut_.data() + kDataOffset;
+        if (scene < 0)
+            std::memset(data, 0, kChannels);
+        else
+            std::memcpy(data, slots_[kCurrent].scenes[scene].data(), kChannels);
+    }
+    const quint8 seq = static_cast<quint8>(artNetOut_[12]);
+    artNetOut_[12] = static_cast<char>(seq >= 255 ? 1 : seq + 1);
+    oldMode_ = state;
+    return artNetOut_;
+}
+
+void TDMXData::UpdateVal(int mode, int channel, int value)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    const int m = mode & 0x3F;
+    if (m != 16 && m != 17 && m != 18 && m != 20)
+        return;
+    slots_[kCurrent].scenes[SceneIndex(m & 0x0F)][channel] = static_cast<quint8>(value & 0xFF);
+}
+
+QByteArray TDMXData::GetData(int stateOrMode) const
+{
+    int scene = -1;
+    switch (stateOrMode) {
+    case 0: case 16: scene = 0; break;
+    case 1: case 17: scene = 1; break;
+    case 2: case 18: scene = 2; break;
+    case 4: case 20: scene = 3; break;
+    default: break;
+    }
+    if (scene < 0)
+        return QByteArray(kChannels, '\0');
+    return QByteArray(reinterpret_cast<const char*>(slots_[kCurrent].scenes[scene].data()), kChannels);
+}
+
+void TDMXData::Reset()
+{
+    oldMode_ = -1;
+}
+
+void TDMXData::BuildArtDmxHeader()
+{
+    artNetOut_ = QByteArray(kArtDmxSize, '\0');
+    TArtNetControl::InitHeader(artNetOut_, kOpDmx);
+    const Slot& c = slots_[kCurrent];
+    artNetOut_[12] = 1;
+    artNetOut_[13] = 0;
+    artNetOut_[14] = static_cast<char>((c.subNode * 16 + c.universe) & 0xFF);
+    artNetOut_[15] = static_cast<char>(c.net);
+    artNetOut_[16] = 2;
+    artNetOut_[17] = 0;
+}

@@ -1,0 +1,769 @@
+#include "app/SettingNames.h"
+#include "app/SettingsApply.h"
+#include "app/SettingsReader.h"
+#include "app/SettingsStore.h"
+#include "app/SettingsWriter.h"
+#include "SettingsTestHost.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace N = SettingName;
+
+namespace {
+
+QString Q(const char* name) { return QString::fromLatin1(name); }
+
+struct StartResult {
+    StartupSettings startup;
+    Settings s;
+    WindowPlacement placement;
+    bool wasRunning = false;
+    bool stillMeasuring = false;
+};
+
+// The reading order of a program start: before the window, first pass, second
+// pass, third pass.
+StartResult ReadLikeStart(const RegistryStore& store, RecordingSettingsHost& host)
+{
+    StartResult r;
+    r.startup = ReadStartupSettings(store);
+    r.s.displayLayout = r.startup.displayLayout;
+    r.s.language = r.startup.language;
+    SetReminderDefaults(r.s);
+    r.wasRunning = ReadFirstSettings(store, r.s, host);
+    ReadOptions(store, r.s, host);
+    r.stillMeasuring = LoadSettings(store, r.s, r.placement, host);
+    return r;
+}
+
+QByteArray Scene(int seed)
+{
+    QByteArray b(kDmxSceneSize, '\0');
+    for (int i = 0; i < b.size(); ++i)
+        b[i] = char(i * seed + seed);
+    return b;
+}
+
+// Every stored value away from its default.
+Settings NonDefaultSettings()
+{
+    Settings s;
+    s.displayLayout = 0;
+    s.language = 2;
+    s.boldLabel = true;
+    s.fieldType = {5, 6, 7, 8};
+    s.clockMode = 3;
+    s.peakHoldTime = 0.25;
+    s.blinkMode = 0x13;
+    s.showInfo = false;
+    s.showProgress = false;
+    s.logoOnStop = true;
+    s.usePics = false;
+    s.aeMode = 4;
+    s.aeLimit = 6;
+    s.isMaxi = true;
+    s.showMenu = false;
+    s.protPos = {10, 11};
+    s.kalPos = {12, -13};
+    s.posEditKorr = {14, 15};
+    s.zoomWindowPos = {16, 17};
+    s.mobileMode = false;
+    s.runMode = 3;
+    s.lineWidth = 3;
+    s.drawMark = true;
+    s.showLeq = false;
+    s.showLeqK = false;
+    s.showPeak = false;
+    s.showLeqP = true;
+    s.colorLeq = ColorRef(1, 2, 3);
+    s.colorLeqP = ColorRef(4, 5, 6);
+    s.colorLabel = ColorRef(7, 8, 9);
+    s.colorPeak = ColorRef(10, 11, 12);
+    s.colorLeqKurz = ColorRef(13, 14, 15);
+    s.printLeq = ColorRef(16, 17, 18);
+    s.printLeqK = ColorRef(19, 20, 21);
+    s.printPeak = ColorRef(22, 23, 24);
+    s.printGrid = ColorRef(25, 26, 27);
+    s.precision = 1;
+    s.autoStart = true;
+    s.makeReadOnly = false;
+    s.allowPW = false;
+    s.forcePW = true;
+    s.pwLength = 8;
+    s.autoFileName = false;
+    s.useFileName = true;
+    s.fileName = QStringLiteral("Konzert \"Süd\"");
+    s.protocolFolder = QStringLiteral("/data/Protokolle");
+    s.overwritePrompt = false;
+    s.lastProt = QStringLiteral("/data/Protokolle/a.obm");
+    s.lastPresetId = 17;
+    s.checkCal = false;
+    s.checkMax = false;
+    s.calStop = false;
+    s.checkSetup = false;
+    s.checkStart = false;
+    s.allowKorrCalc = true;
+    s.blockWinExit = true;
+    s.useMyDocuments = true;
+    s.grundEin = true;
+    s.clModePre = 2;
+    s.clModePost = 1;
+    s.clModePreset = 0x1006;
+    s.kalErinnern = false;
+    s.offErinnern = false;
+    s.kalIntervall = 90;
+    s.offIntervall = 14;
+    s.kalOnStart = false;
+    s.offOnStart = false;
+    s.IOMode = 2;
+    s.waveID = 4; // resolved from the name by the test host
+    s.waveInName = QStringLiteral("USB Mic");
+    s.waveOutID = 5;
+    s.waveOutName = QStringLiteral("USB Out");
+    s.highRes = false;
+    s.soundExt = false;
+    s.inputAssign = 3;
+    s.vuAssign = 1;
+    s.kanal = true;
+    s.wasKanal = true;
+    s.ASIODeviceName = QStringLiteral("Card 4x4");
+    s.asioGuid = QUuid::fromString(QStringLiteral("{0A1B2C3D-1111-2222-3333-444455556666}"));
+    s.ASIOInputID = 2;
+    s.ASIOInputIDV = 3;
+    s.ASIOOutputID = 4;
+    s.asio96 = true;
+    s.amb = 256;
+    s.arar = true;
+    s.cbm1 = true;
+    s.wasIn = QStringLiteral("alsa_input.usb-1");
+    s.wasOut = QStringLiteral("alsa_output.usb-1");
+    s.KalIOMode = 1;
+    s.KalIOID = 2;
+    s.KalIOIn = 3;
+    s.KalIODev = QStringLiteral("Card 4x4");
+    s.KalC1 = true;
+    s.KalASIOIn = QStringLiteral("In 3");
+    s.KalASIOGUID = QUuid::fromString(QStringLiteral("{99999999-1111-2222-3333-444455556666}"));
+    s.KalWasIn = QStringLiteral("alsa_input.usb-2");
+    s.KalWasVol = -35;
+    s.KorrWasVol = 120;
+    s.recRecordP = true;
+    s.recVor = 3;
+    s.recNach = 9;
+    s.recMax = 120;
+    s.ipPort = 8080;
+    s.sslPort = 8443;
+    s.sntpServer = QStringLiteral("127.0.0.1");
+    s.useIps = 5;
+    s.doSSL = true;
+    s.theCertFile = QStringLiteral("/etc/cert.pfx");
+    s.theKeyName = QStringLiteral("q83JdK1=");
+    s.syncWebTime = false;
+    s.maxClients = 2;
+    s.light.scenes = {Scene(1), Scene(3), Scene(5), Scene(7)};
+    s.light.subNet = 2;
+    s.light.nodeAddress = QStringLiteral("10.1.2.3");
+    s.light.dmxShow = 3;
+    s.light.net = 100;
+    s.light.universe = 9;
+    s.light.use = true;
+    return s;
+}
+
+RecordingSettingsHost HostKnowingTheDevices()
+{
+    RecordingSettingsHost host;
+    host.graph = true;
+    host.waveIn = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Mic"), 4}};
+    host.waveOut = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Out"), 5}};
+    return host;
+}
+
+TEST(Settings, EmptyStoreGivesTheDocumentedDefaults)
+{
+    MemoryRegistryStore store;
+    RecordingSettingsHost host;
+    const StartResult r = ReadLikeStart(store, host);
+
+    EXPECT_EQ(r.startup.displayLayout, 1); // dark
+    EXPECT_EQ(r.startup.language, -1); // the system language decides
+    EXPECT_FALSE(r.wasRunning);
+    EXPECT_FALSE(r.stillMeasuring);
+    EXPECT_EQ(r.s.fieldType, (std::array<int, 4> {2, 1, 3, 4}));
+    EXPECT_EQ(r.s.peakHoldTime, 1.0);
+    EXPECT_EQ(r.s.ipPort, 80);
+    EXPECT_EQ(r.s.sslPort, 443);
+    EXPECT_EQ(r.s.sntpServer, QStringLiteral("pool.ntp.org"));
+    EXPECT_EQ(r.s.protocolFolder, host.userFolder);
+    EXPECT_EQ(ReadRefVal(store), 94.0);
+
+    // A 990 x 720 window centred in the work area, menu shown, no full screen.
+    EXPECT_EQ(r.placement.normal, (WindowRect {465, 160, 465 + 990, 160 + 720}));
+    EXPECT_EQ(r.placement.showCmd, 1);
+    EXPECT_EQ(r.placement.length, 44);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("applyMenuAndFullScreen 1 0")));
+    EXPECT_EQ(host.calls.last(), QStringLiteral("sendInputAssignment 1"));
+
+    // Everything else is the record's default; the option defaults put the user
+    // data folder in as protocol folder and the third pass fixes the client count.
+    Settings expected;
+    expected.protocolFolder = host.userFolder;
+    expected.maxClients = 2;
+    EXPECT_EQ(r.s, expected);
+    EXPECT_TRUE(host.typeErrors.isEmpty());
+}
+
+TEST(Settings, WindowWithoutStoredPositionIsCentredRoundingHalfToEven)
+{
+    struct Case {
+        QRect area;
+        WindowRect expected;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 991, 721), {0, 0, 990, 720}}, // 0.5 rounds to 0
+        {QRect(0, 0, 993, 723), {2, 2, 992, 722}}, // 1.5 rounds to 2
+        {QRect(1920, 30, 1280, 770), {2065, 55, 3055, 775}}, // second monitor, panel on top
+        {QRect(0, 0, 800, 600), {-95, -60, 895, 660}}, // smaller than the window
+    };
+    for (const Case& c : cases) {
+        MemoryRegistryStore store;
+        RecordingSettingsHost host;
+        host.area = c.area;
+        Settings s;
+        WindowPlacement p;
+        LoadSettings(store, s, p, host);
+        EXPECT_EQ(p.normal, c.expected) << c.area.x() << "," << c.area.y() << " " << c.area.width();
+    }
+    // Stored edges win one by one; missing right and bottom follow the stored left and top.
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::Left), 100);
+    store.writeInteger(Q(N::Top), 50);
+    store.writeInteger(Q(N::Bottom), 600);
+    RecordingSettingsHost host;
+    Settings s;
+    WindowPlacement p;
+    LoadSettings(store, s, p, host);
+    EXPECT_EQ(p.normal, (WindowRect {100, 50, 1090, 600}));
+}
+
+TEST(Settings, ReadingClampsLineWidthNodeAndClientCount)
+{
+    struct Case {
+        const char* name;
+        int stored;
+        int Settings::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {N::LineWidth, 0, &Settings::lineWidth, 1},
+        {N::LineWidth, 9, &Settings::lineWidth, 4},
+        {N::LineWidth, -7, &Settings::lineWidth, 1},
+        {N::LineWidth, 3, &Settings::lineWidth, 3},
+        {N::MaxClients, 7, &Settings::maxClients, 2},
+        {N::MaxClients, 0, &Settings::maxClients, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
+        MemoryRegistryStore store;
+        store.writeInteger(Q(c.name), c.stored);
+        RecordingSettingsHost host;
+        Settings s;
+        WindowPlacement p;
+        LoadSettings(store, s, p, host);
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+    for (const auto& [stored, expected] : {std::pair {200, 72}, {127, 127}, {128, 0}, {-1, 127}}) {
+        SCOPED_TRACE(stored);
+        MemoryRegistryStore store;
+        store.writeInteger(Q(N::DmxNode), stored);
+        RecordingSettingsHost host;
+        Settings s;
+        ReadOptions(store, s, host);
+        EXPECT_EQ(s.light.net, expected);
+    }
+}
+
+TEST(Settings, MaxClientsIsWrittenBackAsTwo)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::MaxClients), 7);
+    RecordingSettingsHost host;
+    StartResult r = ReadLikeStart(store, host);
+    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
+    EXPECT_EQ(store.readInteger(Q(N::MaxClients)), 2);
+}
+
+TEST(Settings, IoStartLeftTrueStartsOnWaveWithoutInputDevice)
+{
+    for (bool ioStart : {true, false}) {
+        SCOPED_TRACE(ioStart);
+        MemoryRegistryStore store;
+        store.writeInteger(Q(N::IOMode), 2);
+        store.writeInteger(Q(N::WaveID), 3);
+        store.writeString(Q(N::WaveInName), QStringLiteral("USB Mic"));
+        store.writeBool(Q(N::IOStart), ioStart);
+        RecordingSettingsHost host = HostKnowingTheDevices();
+        Settings s;
+        WindowPlacement p;
+        LoadSettings(store, s, p, host);
+        EXPECT_EQ(s.IOMode, ioStart ? 0 : 2);
+        EXPECT_EQ(s.waveID, ioStart ? -1 : 4);
+    }
+}
+
+TEST(Settings, DeviceNameWinsOverStoredId)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::WaveID), 3);
+    store.writeInteger(Q(N::WaveOutID), 2);
+    store.writeString(Q(N::WaveInName), QStringLiteral("Gone"));
+    RecordingSettingsHost host = HostKnowingTheDevices();
+    Settings s;
+    WindowPlacement p;
+    LoadSettings(store, s, p, host);
+    EXPECT_EQ(s.waveID, 0); // a name that matches no device
+    EXPECT_EQ(s.waveOutID, 2); // no name stored: the id stands
+}
+
+TEST(Settings, WritersThenReadersGiveBackEveryValue)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Orbalen2025.ini"));
+    Settings written = NonDefaultSettings();
+    WindowPlacement placement;
+    placement.showCmd = 3;
+    placement.normal = {-20, 30, 1500, 990};
+    {
+        IniRegistryStore store(path);
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
+        RecordingSettingsHost host = HostKnowingTheDevices();
+        ASSERT_TRUE(SaveAudioSettings(store, written));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written));
+        ASSERT_TRUE(SaveSettings(store, written, placement, host));
+    }
+    IniRegistryStore store(path);
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded) << store.lastError().toStdString();
+    RecordingSettingsHost host = HostKnowingTheDevices();
+    const StartResult r = ReadLikeStart(store, host);
+    EXPECT_EQ(r.startup.displayLayout, 0);
+    EXPECT_EQ(r.startup.language, 2);
+    EXPECT_EQ(r.placement.normal, placement.normal);
+    EXPECT_EQ(r.placement.showCmd, 3);
+    EXPECT_TRUE(host.typeErrors.isEmpty()) << host.typeErrors.join(QLatin1Char(' ')).toStdString();
+
+    // Field by field first, so a failure names the field; then the whole record.
+    EXPECT_EQ(r.s.light, written.light);
+    EXPECT_EQ(r.s.asioGuid, written.asioGuid);
+    EXPECT_EQ(r.s.KalASIOGUID, written.KalASIOGUID);
+    EXPECT_EQ(r.s.fileName, written.fileName);
+    EXPECT_EQ(r.s.colorLeqKurz, written.colorLeqKurz);
+    EXPECT_TRUE(r.s == written);
+
+    // Values with no writer are absent; nothing else is there.
+    for (const char* absent : {N::WaveID, N::WaveOutID, N::RefVal, N::MeVolIn, N::KeyDataPassPhrase, N::IamRunning})
+        EXPECT_FALSE(store.valueExists(Q(absent))) << absent;
+    EXPECT_EQ(store.readBool(Q(N::AEMini)), false);
+}
+
+TEST(Settings, NamesMatchWithoutRegardToLetterCase)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(QStringLiteral("LEQP"), ColorRef(1, 2, 3));
+    store.writeInteger(QStringLiteral("DruckLEQ"), ColorRef(4, 5, 6));
+    store.writeInteger(QStringLiteral("PosEditKorrX"), 33);
+    store.writeInteger(QStringLiteral("Blinkmode"), 5);
+    store.writeBool(QStringLiteral("GrundEinstellung"), true);
+    store.writeInteger(QStringLiteral("IoMode"), 1);
+    store.writeString(QStringLiteral("ASIOGuid"), QStringLiteral("{0a1b2c3d-1111-2222-3333-444455556666}"));
+    store.writeInteger(QStringLiteral("IpPort"), 81);
+    store.writeBool(QStringLiteral("UsePics"), false);
+
+    RecordingSettingsHost host;
+    host.graph = true;
+    StartResult r = ReadLikeStart(store, host);
+    EXPECT_EQ(r.s.colorLeqP, ColorRef(1, 2, 3));
+    EXPECT_EQ(r.s.printLeq, ColorRef(4, 5, 6));
+    EXPECT_EQ(r.s.posEditKorr, QPoint(33, -1));
+    EXPECT_EQ(r.s.blinkMode, 5);
+    EXPECT_TRUE(r.s.grundEin);
+    EXPECT_EQ(r.s.IOMode, 1);
+    EXPECT_EQ(r.s.asioGuid, QUuid::fromString(QStringLiteral("{0A1B2C3D-1111-2222-3333-444455556666}")));
+    EXPECT_EQ(r.s.ipPort, 81);
+    EXPECT_FALSE(r.s.usePics);
+
+    // Writing under the constants' spelling replaces those values, adds no second one.
+    ASSERT_TRUE(WriteOptionsToRegistry(store, r.s));
+    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
+    ASSERT_TRUE(SaveAudioSettings(store, r.s));
+    for (const char* name : {"LEQP", "DruckLEQ", "PosEditKorrX", "Blinkmode", "GrundEinstellung", "IoMode",
+             "ASIOGuid", "IpPort", "UsePics"})
+        EXPECT_TRUE(store.valueNames().contains(Q(name))) << name; // still under the first spelling
+    EXPECT_EQ(store.readInteger(QStringLiteral("LEQP")), ColorRef(1, 2, 3));
+    QStringList lower;
+    for (const QString& n : store.valueNames())
+        lower << n.toLower();
+    lower.removeDuplicates();
+    EXPECT_EQ(lower.size(), store.valueNames().size());
+}
+
+TEST(Settings, ValueOfAnotherTypeKeepsTheDefaultAndIsReported)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::RLZ), 2); // a DWORD where 8 bytes belong
+    store.writeString(Q(N::Oben), QStringLiteral("5"));
+    store.writeBinary(Q(N::DmxWarn), QByteArray(100, '\1')); // not a whole universe
+    store.writeInteger(Q(N::Mitte), 6);
+    RecordingSettingsHost host;
+    Settings s;
+    ReadOptions(store, s, host);
+    EXPECT_EQ(s.peakHoldTime, 1.0);
+    EXPECT_EQ(s.fieldType[0], 2);
+    EXPECT_EQ(s.light.scenes[1], QByteArray(kDmxSceneSize, '\0'));
+    EXPECT_EQ(s.fieldType[1], 6); // the rest of the pass is still read
+    EXPECT_EQ(host.typeErrors, (QStringList {Q(N::Oben), Q(N::RLZ), Q(N::DmxWarn)}));
+
+    store.writeBinary(Q(N::RefVal), QByteArray(4, '\0'));
+    EXPECT_EQ(ReadRefVal(store, &host), 94.0);
+    store.writeFloat(Q(N::RefVal), 114.0);
+    EXPECT_EQ(ReadRefVal(store, &host), 114.0);
+}
+
+TEST(Settings, FirstPassAnswersTheRunningMarker)
+{
+    MemoryRegistryStore store;
+    RecordingSettingsHost host;
+    Settings s;
+    EXPECT_FALSE(ReadFirstSettings(store, s, host));
+    store.writeBool(Q(N::IamRunning), true);
+    store.writeBool(Q(N::Laeuft), true);
+    EXPECT_TRUE(ReadFirstSettings(store, s, host));
+    WindowPlacement p;
+    EXPECT_TRUE(LoadSettings(store, s, p, host));
+}
+
+TEST(Settings, SecondPassStartsFromItsDefaultsAndAppliesLast)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::UseIps), 6);
+    RecordingSettingsHost host;
+    Settings s;
+    s.ipPort = 8080; // changed in memory, not stored
+    s.protocolFolder = QStringLiteral("/elsewhere");
+    s.light.scenes[0] = Scene(9); // a scene without a stored value stays
+    s.light.use = true;
+    ReadOptions(store, s, host);
+    EXPECT_EQ(s.ipPort, 80);
+    EXPECT_EQ(s.protocolFolder, host.userFolder);
+    EXPECT_EQ(s.light.scenes[0], Scene(9));
+    EXPECT_FALSE(s.light.use);
+    ASSERT_GE(host.calls.size(), 3);
+    EXPECT_EQ(host.calls.at(0), QStringLiteral("resetOptionState"));
+    EXPECT_EQ(host.calls.at(1), QStringLiteral("setAddressSelection 6"));
+    EXPECT_EQ(host.calls.at(2), QStringLiteral("applyCurrentRegulation"));
+    EXPECT_EQ(host.calls.last(), QStringLiteral("repaintAddressBar"));
+}
+
+TEST(Settings, ApplySettingsRunsItsStepsInOrder)
+{
+    RecordingSettingsHost host;
+    Settings s;
+    s.language = 1;
+    s.useIps = 1;
+    s.light.use = true;
+    s.showInfo = false;
+    s.overwritePrompt = false;
+    ApplySettings(s, host);
+    const QStringList expected = {
+        QStringLiteral("applyCurrentRegulation"),
+        QStringLiteral("applyRegulationToDefaultData"),
+        QStringLiteral("resetLevelMeterAndDisplayValues"),
+        QStringLiteral("buildValueLabels"),
+        QStringLiteral("setSaveDialogOverwritePrompt 0"),
+        QStringLiteral("startWebServer"),
+        QStringLiteral("switchLanguage 1"),
+        QStringLiteral("setUpperAreaHints 0"),
+        QStringLiteral("resetCalculation"),
+        QStringLiteral("layoutValueFields"),
+        QStringLiteral("startWebTimeSync"),
+        QStringLiteral("startArtNet"),
+        QStringLiteral("reopenCalibrationLog"),
+        QStringLiteral("repaintAddressBar"),
+    };
+    EXPECT_EQ(host.calls, expected);
+
+    host.calls.clear();
+    s.useIps = 0;
+    s.light.use = false;
+    ApplySettings(s, host);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("stopWebServer")));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("stopArtNet")));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("startWebServer")));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("startArtNet")));
+}
+
+TEST(Settings, ThirdPassClearsTheLiveAssignmentThenSendsTheStoredOne)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::InputAssign), 3);
+    store.writeBool(Q(N::ShowMenu), false);
+    store.writeBool(Q(N::IsMaxi), true);
+    RecordingSettingsHost host;
+    Settings s;
+    WindowPlacement p;
+    LoadSettings(store, s, p, host);
+    const QStringList expected = {
+        QStringLiteral("setCurrentInputAssignment 0"),
+        QStringLiteral("applyMenuAndFullScreen 0 1"),
+        QStringLiteral("sendInputAssignment 3"),
+    };
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST(Settings, EmptyAsioClassIdIsTakenFromTheDriverOfThatName)
+{
+    const QUuid a = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
+    const QUuid b = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000002}"));
+    const QUuid c = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000003}"));
+    RecordingSettingsHost host;
+    host.drivers = {{QStringLiteral("Studio Card"), a}, {QStringLiteral("STUDIO CARD"), b}, {QStringLiteral("Abc"), c}};
+
+    struct Case {
+        QString name;
+        QString storedGuid;
+        QUuid expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("studio card"), QString(), b}, // case ignored, the last match wins
+        {QStringLiteral("studio card"), QStringLiteral("{00000000-0000-0000-0000-000000000000}"), b},
+        {QStringLiteral("Abc"), QString(), QUuid()}, // too short a name to trust
+        {QStringLiteral("studio card"), a.toString(), a}, // a stored id stands
+        {QStringLiteral("Other"), QString(), QUuid()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name.toStdString() + " " + k.storedGuid.toStdString());
+        MemoryRegistryStore store;
+        store.writeString(Q(N::AsioDeviceName), k.name);
+        store.writeString(Q(N::KalIODev), k.name);
+        if (!k.storedGuid.isNull()) {
+            store.writeString(Q(N::AsioGuid), k.storedGuid);
+            store.writeString(Q(N::KalAsioGuid), k.storedGuid);
+        }
+        Settings s;
+        WindowPlacement p;
+        LoadSettings(store, s, p, host);
+        EXPECT_EQ(s.asioGuid, k.expected);
+        EXPECT_EQ(s.KalASIOGUID, k.expected);
+    }
+}
+
+TEST(Settings, ResetAllNeedsTheResetButton)
+{
+    SetCurrentLanguage(kLangEnglish);
+    for (int answer : {0, 1, 3}) {
+        RecordingSettingsHost host;
+        host.answer = answer;
+        Settings s = NonDefaultSettings();
+        EXPECT_FALSE(ResetAllSettings(s, host));
+        EXPECT_EQ(s, NonDefaultSettings());
+        EXPECT_EQ(host.calls, QStringList {QStringLiteral("askResetAll")});
+    }
+    RecordingSettingsHost host;
+    host.answer = kResetAllConfirmed;
+    Settings s = NonDefaultSettings();
+    EXPECT_TRUE(ResetAllSettings(s, host));
+    EXPECT_EQ(host.asked.header, GetTextById(852));
+    EXPECT_EQ(host.asked.text, GetTextById(853) + QStringLiteral("\n\n") + GetTextById(854));
+    EXPECT_EQ(host.asked.leftButton, GetTextById(1122));
+    EXPECT_EQ(host.asked.centreButton, GetTextById(403));
+    EXPECT_EQ(host.calls.count(QStringLiteral("clearLocations")), 2);
+    EXPECT_EQ(host.calls.count(QStringLiteral("initDataValues")), 1);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("setCurrentInputAssignment 0")));
+    // Device names show "no audio device" until a device is chosen.
+    EXPECT_EQ(s.ASIODeviceName, GetTextById(3));
+    EXPECT_EQ(s.waveInName, GetTextById(3));
+    EXPECT_TRUE(s.audioResetPending);
+    // Settings outside the reset stay.
+    EXPECT_EQ(s.fieldType, NonDefaultSettings().fieldType);
+    EXPECT_EQ(s.ipPort, 8080);
+    // Without the graph its colours stay.
+    EXPECT_EQ(s.colorLeq, NonDefaultSettings().colorLeq);
+}
+
+TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Orbalen2025.ini"));
+    {
+        IniRegistryStore store(path);
+        Settings written = NonDefaultSettings();
+        WindowPlacement p;
+        RecordingSettingsHost host = HostKnowingTheDevices();
+        ASSERT_TRUE(SaveAudioSettings(store, written));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written));
+        ASSERT_TRUE(SaveSettings(store, written, p, host));
+        store.writeInteger(Q(N::WaveID), 4); // an id stored by an older release
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    RecordingSettingsHost host = HostKnowingTheDevices();
+    host.answer = kResetAllConfirmed;
+    {
+        // Reset, then a crash: the store is gone without any writer having run.
+        IniRegistryStore store(path);
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+        StartResult r = ReadLikeStart(store, host);
+        ASSERT_TRUE(ResetAllSettings(r.s, host));
+        EXPECT_FALSE(store.hasUnsavedChanges());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    {
+        // Reset, then a normal exit: both writers run.
+        IniRegistryStore store(path);
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+        StartResult r = ReadLikeStart(store, host);
+        ASSERT_TRUE(ResetAllSettings(r.s, host));
+        ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, r.s));
+        EXPECT_FALSE(r.s.audioResetPending);
+    }
+    IniRegistryStore store(path);
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+    RecordingSettingsHost fresh = HostKnowingTheDevices();
+    const StartResult r = ReadLikeStart(store, fresh);
+    const Settings d;
+    const Settings old = NonDefaultSettings();
+    // What the reset covers is back at its default ...
+    EXPECT_EQ(r.s.lastProt, d.lastProt);
+    EXPECT_EQ(r.s.lineWidth, d.lineWidth);
+    EXPECT_EQ(r.s.waveID, -1);
+    EXPECT_EQ(r.s.waveOutID, -1);
+    EXPECT_FALSE(store.valueExists(Q(N::WaveInName)));
+    EXPECT_EQ(r.s.highRes, d.highRes);
+    EXPECT_EQ(r.s.inputAssign, d.inputAssign);
+    EXPECT_EQ(r.s.grundEin, d.grundEin);
+    EXPECT_EQ(r.s.vuAssign, d.vuAssign);
+    EXPECT_EQ(r.s.autoStart, d.autoStart);
+    EXPECT_EQ(r.s.showInfo, d.showInfo);
+    EXPECT_EQ(r.s.IOMode, d.IOMode);
+    EXPECT_EQ(r.s.asioGuid, QUuid());
+    EXPECT_EQ(r.s.ASIODeviceName, d.ASIODeviceName);
+    EXPECT_EQ(r.s.ASIOInputID, 0);
+    EXPECT_EQ(r.s.ASIOInputIDV, 0);
+    EXPECT_EQ(r.s.ASIOOutputID, 0);
+    EXPECT_EQ(r.s.kanal, d.kanal);
+    EXPECT_EQ(r.s.wasKanal, d.wasKanal);
+    EXPECT_EQ(r.s.KalIOMode, -1);
+    EXPECT_EQ(r.s.KalIOID, -1);
+    EXPECT_EQ(r.s.KalIOIn, -1);
+    EXPECT_EQ(r.s.KalIODev, QString());
+    EXPECT_EQ(r.s.KalASIOIn, QString());
+    EXPECT_EQ(r.s.KalASIOGUID, QUuid());
+    EXPECT_EQ(r.s.KalWasIn, QString());
+    EXPECT_EQ(r.s.KalC1, false);
+    EXPECT_EQ(r.s.KalWasVol, kVolumeNotSet);
+    EXPECT_EQ(r.s.KorrWasVol, kVolumeNotSet);
+    EXPECT_EQ(r.s.allowKorrCalc, false);
+    EXPECT_EQ(r.s.boldLabel, false);
+    EXPECT_EQ(r.s.aeLimit, 0);
+    EXPECT_EQ(r.s.aeMode, 2);
+    EXPECT_EQ(r.s.wasIn, QString());
+    EXPECT_EQ(r.s.wasOut, QString());
+    EXPECT_EQ(r.s.soundExt, true);
+    EXPECT_EQ(r.s.blinkMode, 0);
+    EXPECT_EQ(r.s.showProgress, true);
+    EXPECT_EQ(r.s.colorLeq, d.colorLeq); // the graph existed
+    EXPECT_EQ(r.s.printGrid, d.printGrid);
+    EXPECT_EQ(r.s.showLeqP, d.showLeqP);
+    EXPECT_EQ(r.s.runMode, 0);
+    // ... and what it does not cover is kept.
+    EXPECT_EQ(r.s.fieldType, old.fieldType);
+    EXPECT_EQ(r.s.ipPort, old.ipPort);
+    EXPECT_EQ(r.s.asio96, old.asio96);
+    EXPECT_EQ(r.s.light, old.light);
+}
+
+TEST(Settings, KeyDataStaysEncryptedTextAndItsPassPhraseIsASetting)
+{
+    MemoryRegistryStore store;
+    RecordingSettingsHost host;
+    Settings s;
+    ReadOptions(store, s, host);
+    EXPECT_EQ(s.keyDataPassPhrase, QString::fromLatin1(kDefaultKeyDataPassPhrase));
+    EXPECT_EQ(s.keyDataPassPhrase.size(), 22);
+
+    store.writeString(Q(N::KeyData), QStringLiteral("c2VjcmV0"));
+    store.writeString(Q(N::KeyDataPassPhrase), QStringLiteral("another phrase"));
+    ReadOptions(store, s, host);
+    EXPECT_EQ(s.theKeyName, QStringLiteral("c2VjcmV0"));
+    EXPECT_EQ(s.keyDataPassPhrase, QStringLiteral("another phrase"));
+
+    MemoryRegistryStore out;
+    ASSERT_TRUE(WriteOptionsToRegistry(out, s));
+    EXPECT_EQ(out.readString(Q(N::KeyData)), QStringLiteral("c2VjcmV0"));
+    EXPECT_FALSE(out.valueExists(Q(N::KeyDataPassPhrase)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, DamagedSettingsFileIsKeptAsBadAndTheProgramStartsOnDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kKeyName), dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:5\n\"Mitte\"=dwo");
+    }
+    OpenedSettingsStore opened = OpenSettingsStore(dir.path());
+    EXPECT_EQ(opened.status, IniRegistryStore::LoadStatus::Damaged);
+    EXPECT_TRUE(opened.problem.contains(QStringLiteral(".bad")));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+
+    RecordingSettingsHost host;
+    StartResult r = ReadLikeStart(*opened.store, host);
+    Settings expected;
+    expected.protocolFolder = host.userFolder;
+    expected.maxClients = 2;
+    EXPECT_EQ(r.s, expected);
+    ASSERT_TRUE(SaveSettings(*opened.store, r.s, r.placement, host));
+    EXPECT_TRUE(QFile::exists(path));
+
+    OpenedSettingsStore again = OpenSettingsStore(dir.path());
+    EXPECT_EQ(again.status, IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_TRUE(again.problem.isEmpty());
+}
+
+TEST(Settings, ValuesWithoutWriterAreStillRead)
+{
+    MemoryRegistryStore store;
+    store.writeInteger(Q(N::MeVolOut), -3);
+    store.writeInteger(Q(N::MeVolIn), 4);
+    store.writeInteger(Q(N::MeTgVol), 5);
+    store.writeBool(Q(N::MeUseTg), true);
+    store.writeInteger(Q(N::WaveID), 2);
+    store.writeInteger(Q(N::WaveOutID), 1);
+    RecordingSettingsHost host;
+    StartResult r = ReadLikeStart(store, host);
+    EXPECT_EQ(r.s.meVolOut, -3);
+    EXPECT_EQ(r.s.meVolIn, 4);
+    EXPECT_EQ(r.s.meTgVol, 5);
+    EXPECT_TRUE(r.s.meUseTg);
+    EXPECT_EQ(r.s.waveID, 2);
+    EXPECT_EQ(r.s.waveOutID, 1);
+}
+
+} // namespace

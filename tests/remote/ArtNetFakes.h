@@ -1,0 +1,73 @@
+#pragma once
+
+#include "remote/ArtNetSocket.h"
+#include "remote/ArtNetTimers.h"
+
+#include <vector>
+
+// Records what the node sends; datagrams are fed in by the test.
+class RecordingSocket : public IArtNetSocket {
+public:
+    struct Sent {
+        QByteArray data;
+        ArtNetBinding via;
+        QHostAddress to;
+        quint16 port;
+    };
+    std::vector<Sent> sent;
+    std::vector<quint16> binds;
+    bool bound = false;
+    bool failBind = false;
+    bool failSend = false;
+    int closes = 0;
+
+    bool bind(quint16 port) override
+    {
+        binds.push_back(port);
+        bound = !failBind;
+        return bound;
+    }
+    void close() override
+    {
+        ++closes;
+        bound = false;
+    }
+    bool isBound() const override { return bound; }
+    bool send(const QByteArray& data, const ArtNetBinding& via, const QHostAddress& to, quint16 port) override
+    {
+        sent.push_back({data, via, to, port});
+        return !failSend;
+    }
+    QString errorString() const override { return QStringLiteral("address in use"); }
+    void receive(const QByteArray& data, const QString& from, quint16 port, int interfaceIndex)
+    {
+        deliver({data, QHostAddress(from), port, interfaceIndex});
+    }
+};
+
+// Timers that run only when the test says so.
+class ManualTimers : public IArtNetTimers {
+public:
+    bool active[3] = {false, false, false};
+    int interval[3] = {0, 0, 0};
+    int starts[3] = {0, 0, 0};
+
+    void start(Id id, int ms) override
+    {
+        active[id] = true;
+        interval[id] = ms;
+        ++starts[id];
+    }
+    void stop(Id id) override { active[id] = false; }
+    bool isActive(Id id) const override { return active[id]; }
+    // Fires the timer when it runs; returns whether it did.
+    bool elapse(Id id)
+    {
+        if (!active[id])
+            return false;
+        if (id == PollAnswer)
+            active[id] = false;
+        fire(id);
+        return true;
+    }
+};
