@@ -1,17 +1,13 @@
 #include "app/MainServices.h"
 
 #include "app/MainState.h"
+#include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 
 int MainServices::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(headerId);
-    Q_UNUSED(leftId);
-    Q_UNUSED(centreId);
-    Q_UNUSED(rightId);
-    return 1;
+    return ShowMessageText({text, headerId, leftId, centreId, rightId});
 }
 
 void MainServices::ResetStatusMessung()
