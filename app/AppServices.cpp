@@ -3,6 +3,7 @@
 #include "app/MainState.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "engine/SampleRings.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
@@ -40,6 +41,17 @@ bool AppServices::ImportOlderSettings()
         return false;
     }
     return true;
+}
+
+void AppServices::AllocateSampleRings()
+{
+    rings_ = std::make_unique<SampleRings>();
+}
+
+void AppServices::FreeEngineObjects()
+{
+    // Every thread that reads the rings has been stopped before this step.
+    rings_.reset();
 }
 
 void AppServices::SetReminderDefaults()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class SampleRings;
 class TDMXData;
 class TIpHandling;
 class TOBPresetHandler;
@@ -26,11 +27,13 @@ public:
     TDMXData* lightStore() const { return light_.get(); }
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
+    SampleRings* sampleRings() const { return rings_.get(); }
 
     // MainServices
     void CreateLightStore() override;
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
+    void AllocateSampleRings() override;
     void SetReminderDefaults() override;
     void CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir) override;
     void ReadFirstSettings() override;
@@ -43,6 +46,7 @@ public:
     void SavePresetIntern() override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
+    void FreeEngineObjects() override;
     void FreeRemainingObjects() override;
 
     // SettingsHost
@@ -57,5 +61,6 @@ private:
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<SampleRings> rings_;
     WebTimeSync timeSync_;
 };
