@@ -1,10 +1,12 @@
 #include "app/AppServices.h"
 
 #include "app/MainState.h"
+#include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "engine/SampleRings.h"
 #include "foundation/PresetLibrary.h"
+#include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
@@ -50,8 +52,54 @@ void AppServices::AllocateSampleRings()
 
 void AppServices::FreeEngineObjects()
 {
-    // Every thread that reads the rings has been stopped before this step.
+    // Every thread that reads these has been stopped before this step.
+    running_.reset();
     rings_.reset();
+}
+
+void AppServices::CreateDisplayCopy()
+{
+    anzeige_ = std::make_unique<TDaten>();
+}
+
+void AppServices::CreateDefaultData()
+{
+    default_ = std::make_unique<TDaten>();
+}
+
+bool AppServices::LoadDefaultData(const QString& file)
+{
+    return default_ && default_->LoadFromFile(file, TDaten::kLoadHeaderQuiet) == TDaten::kLoadOk;
+}
+
+void AppServices::CreateRunningData()
+{
+    running_ = std::make_unique<TDaten>();
+}
+
+void AppServices::PrepareDisplayData()
+{
+    if (default_ && anzeige_)
+        default_->CopyTo(*anzeige_);
+}
+
+void AppServices::ResetDataValues()
+{
+    if (default_)
+        default_->InitValues();
+    ApplySettings(settings_, *this);
+}
+
+void AppServices::SaveDefaultData(const QString& file)
+{
+    if (default_ && !default_->SaveToFile(file))
+        qWarning().noquote() << "the default data could not be saved to" << file;
+    default_.reset();
+}
+
+void AppServices::FreeDisplayObjects()
+{
+    anzeige_.reset();
 }
 
 void AppServices::SetReminderDefaults()

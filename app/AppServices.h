@@ -8,6 +8,7 @@
 #include <memory>
 
 class SampleRings;
+class TDaten;
 class TDMXData;
 class TIpHandling;
 class TOBPresetHandler;
@@ -28,24 +29,35 @@ public:
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
+    TDaten* defaultData() const { return default_.get(); }
+    TDaten* runningData() const { return running_.get(); }
+    TDaten* displayData() const { return anzeige_.get(); }
 
     // MainServices
     void CreateLightStore() override;
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
     void AllocateSampleRings() override;
+    void CreateDisplayCopy() override;
     void SetReminderDefaults() override;
     void CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir) override;
     void ReadFirstSettings() override;
+    void CreateDefaultData() override;
+    bool LoadDefaultData(const QString& file) override;
     void CreateIpList() override;
+    void CreateRunningData() override;
     void ReadOptions() override;
     bool LoadSettings() override;
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
+    void PrepareDisplayData() override;
+    void ResetDataValues() override;
     void SwitchLanguage(int language) override;
     void StartWebTimeSync() override;
     void SavePresetIntern() override;
+    void SaveDefaultData(const QString& file) override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
+    void FreeDisplayObjects() override;
     void FreeEngineObjects() override;
     void FreeRemainingObjects() override;
 
@@ -62,5 +74,8 @@ private:
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<TIpHandling> ips_;
     std::unique_ptr<SampleRings> rings_;
+    std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
+    std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
+    std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
 };

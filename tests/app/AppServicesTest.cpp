@@ -62,8 +62,19 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     ASSERT_NE(services.sampleRings(), nullptr);
     EXPECT_TRUE(prompt.asked().empty()); // nothing asked on a normal start
 
+    ASSERT_NE(services.defaultData(), nullptr);
+    ASSERT_NE(services.displayData(), nullptr);
+    ASSERT_NE(services.runningData(), nullptr);
+
     controller.FormDestroy();
     EXPECT_EQ(services.presets(), nullptr);
+    EXPECT_EQ(services.defaultData(), nullptr);
+    // The default data file written at the end loads at the next start.
+    const QString defaultFile = dir.filePath("data/Orbalen_2025/Default.obm");
+    ASSERT_TRUE(QFile::exists(defaultFile));
+    AppServices next(config());
+    next.CreateDefaultData();
+    EXPECT_TRUE(next.LoadDefaultData(defaultFile));
     IniRegistryStore after(iniPath("Orbalen2025"));
     ASSERT_EQ(after.load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(after.readBool("IamRunning"), false);
