@@ -365,7 +365,7 @@ void MainController::reportFailure(int code, const QString& what, bool dataCode)
 void MainController::handleMessage(int kind, int code, qint64 arg)
 {
     if (kind == kMsgCommand) {
-        dispatcher_.handle(code, arg);
+        HandleMainCommand(code, arg);
         return;
     }
     try {

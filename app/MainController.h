@@ -79,6 +79,9 @@ public:
     void FormDestroy();
     bool destroyed() const { return destroyed_; }
 
+    // The command message: one code with its signed 32-bit argument.
+    void HandleMainCommand(int code, qint64 arg) { dispatcher_.handle(code, arg); }
+
     bool event(QEvent* e) override;
 
 signals:

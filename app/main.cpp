@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     window.FormCreate(options);
     window.show();
     if (testMode)
-        qInfo().noquote() << "Orbalen: ready";
+        qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;
     if (qEnvironmentVariableIntValue("ORBALEN_QUIT_AFTER_START") != 0) {
         // Test runs only: end as the session manager would.
         QTimer::singleShot(0, &controller, [&controller] { controller.SessionSignal(SIGTERM); });

@@ -382,3 +382,11 @@ TEST_F(MainControllerTest, OlderSettingsImportedOnlyOnApply)
     EXPECT_TRUE(QFile::exists(basis() + "/Default.obm"));
     c.FormDestroy();
 }
+
+TEST_F(MainControllerTest, MeasuringHoldWithoutBackendsReportsFalse)
+{
+    controller.FormCreate(options());
+    EXPECT_FALSE(controller.BeginMeasuringHold());
+    controller.EndMeasuringHold(); // nothing held: no error
+    controller.FormDestroy();
+}

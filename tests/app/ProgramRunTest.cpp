@@ -153,3 +153,36 @@ TEST_F(ProgramRun, StartsAndQuitsOnARealXServer)
     EXPECT_TRUE(log.contains("Orbalen: ready")) << log.toStdString();
     EXPECT_EQ(crashMarker(), false);
 }
+
+TEST_F(ProgramRun, LanguageFromTheSettingsOrTheSystem)
+{
+    struct Case {
+        std::optional<int> lang;
+        QString systemLocale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "de_DE.UTF-8", "language 1 layout 1"},
+        {std::nullopt, "en_US.UTF-8", "language 2 layout 1"},
+        {2, "de_DE.UTF-8", "language 2 layout 1"},
+    };
+    for (const Case& c : cases) {
+        {
+            IniRegistryStore store(iniPath());
+            store.load();
+            if (c.lang)
+                store.writeInteger("Lang", *c.lang);
+            else
+                store.deleteValue("Lang");
+            store.deleteValue("DisplayLayout");
+            ASSERT_TRUE(store.flush());
+        }
+        QProcessEnvironment env = environment();
+        env.insert("ORBALEN_QUIT_AFTER_START", "1");
+        env.insert("LC_ALL", c.systemLocale);
+        env.insert("LANG", c.systemLocale);
+        auto p = start(env);
+        const QString log = finish(*p);
+        EXPECT_TRUE(log.contains("Orbalen: ready, " + c.expected)) << log.toStdString();
+    }
+}
