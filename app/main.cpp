@@ -82,6 +82,11 @@ int main(int argc, char** argv)
     options.testMode = testMode;
     window.FormCreate(options);
     window.show();
+    if (!opened.problem.isEmpty()) {
+        // The settings file could not be read: the user must know the program
+        // runs on defaults and where the old file was kept.
+        ShowMessageText({opened.problem, 101, 0, 0, 1054});
+    }
     if (testMode)
         qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;
     if (qEnvironmentVariableIntValue("ORBALEN_QUIT_AFTER_START") != 0) {

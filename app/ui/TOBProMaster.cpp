@@ -51,6 +51,19 @@ void MainWindowServices::HideZoomWindow()
     window_.HideZoomWindow();
 }
 
+bool MainWindowServices::LoadSettings()
+{
+    const bool stillMeasuring = AppServices::LoadSettings();
+    window_.ApplyPlacement(placement());
+    return stillMeasuring;
+}
+
+void MainWindowServices::SaveSettings()
+{
+    window_.ReadPlacement(placement());
+    AppServices::SaveSettings();
+}
+
 QRect MainWindowServices::workArea() const
 {
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
@@ -97,6 +110,30 @@ void TOBProMaster::ReleaseStartUp()
         startUp_->deleteLater();
         startUp_ = nullptr;
     }
+}
+
+namespace {
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+} // namespace
+
+void TOBProMaster::ApplyPlacement(const WindowPlacement& placement)
+{
+    const WindowRect& r = placement.normal;
+    const QRect normal(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (normal.width() > 0 && normal.height() > 0)
+        setGeometry(normal);
+    // Full screen, applied with the settings, keeps its own state.
+    if (placement.showCmd == kShowMaximized && !windowFlags().testFlag(Qt::FramelessWindowHint))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TOBProMaster::ReadPlacement(WindowPlacement& placement) const
+{
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    placement.normal = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    placement.showCmd = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
 }
 
 void TOBProMaster::BringToFront()

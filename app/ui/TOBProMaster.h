@@ -22,6 +22,8 @@ public:
     void HideStartUpWindow() override;
     void ShowWelcomeNotice(const QString& header, const QString& text) override;
     void HideZoomWindow() override;
+    bool LoadSettings() override;
+    void SaveSettings() override;
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -56,6 +58,10 @@ public:
     void ToggleFullScreen();
 
     void ReleaseStartUp();
+
+    // The stored placement put on the window / the window's placement for storing.
+    void ApplyPlacement(const WindowPlacement& placement);
+    void ReadPlacement(WindowPlacement& placement) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -117,3 +117,24 @@ TEST(TOBProMaster, ZoomWindowShowsAndHides)
     w.window.HideZoomWindow();
     EXPECT_EQ(w.window.zoomWindow(), nullptr);
 }
+
+TEST(TOBProMaster, PlacementRoundTrip)
+{
+    Window w;
+    WindowPlacement stored;
+    stored.normal = {100, 80, 900, 680};
+    stored.showCmd = 1;
+    w.window.ApplyPlacement(stored);
+    w.window.show();
+    WindowPlacement read;
+    w.window.ReadPlacement(read);
+    EXPECT_EQ(read.normal.right - read.normal.left, 800);
+    EXPECT_EQ(read.normal.bottom - read.normal.top, 600);
+    EXPECT_EQ(read.showCmd, 1);
+
+    stored.showCmd = 3;
+    w.window.ApplyPlacement(stored);
+    w.window.ReadPlacement(read);
+    EXPECT_EQ(read.showCmd, 3);
+    EXPECT_EQ(read.normal.right - read.normal.left, 800); // the normal rectangle is kept
+}
