@@ -81,6 +81,11 @@ int main(int argc, char** argv)
     options.displayLayout = startup.displayLayout;
     options.testMode = testMode;
     window.FormCreate(options);
+    if (controller.state().windowsEnde) {
+        // The session ended while the start-up was waiting for an answer.
+        window.FormDestroy();
+        return 0;
+    }
     window.show();
     if (!opened.problem.isEmpty()) {
         // The settings file could not be read: the user must know the program
