@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
+#include "app/PowerHelpers.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
@@ -29,8 +30,17 @@ protected:
         o.testMode = true;
         return o;
     }
+    void SetUp() override
+    {
+        // Mains power, whatever the machine running the tests says.
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+    }
     void TearDown() override
     {
+        SetPowerStatusReader({});
         MainWindowReady = false;
         MeasurementRunning = false;
     }
