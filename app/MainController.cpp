@@ -49,8 +49,11 @@ MainController::~MainController()
 {
     if (clock_)
         clock_->stop();
-    if (CommandSink() == &sink_)
+    if (CommandSink() == &sink_) {
+        // Nothing may post to a target that is gone.
+        MainWindowReady = false;
         SetCommandSink(nullptr);
+    }
 }
 
 void MainController::setClock(std::function<TDateTime()> nowLocal)
