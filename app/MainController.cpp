@@ -154,12 +154,13 @@ void MainController::FormCreate(const StartOptions& o)
 
 void MainController::AfterCreateStart(bool wasRunning)
 {
+    // The archive step points this at the new archive folder; when it cannot make
+    // one, the restore dialog still opens in a real folder.
+    state_.restorePfad = state_.paths.userPfad;
     if (HasPendingBackup(state_.paths.basisPfad, &store_)) {
         services_.ArchiveBackups();
         if (!state_.autoStart)
             services_.ShowRestoreDialog(state_.restorePfad);
-    } else {
-        state_.restorePfad = state_.paths.userPfad;
     }
 
     const bool stillMeasuring = services_.LoadSettings();
