@@ -4,7 +4,9 @@
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "engine/EngineControl.h"
 #include "engine/SampleRings.h"
+#include "engine/TUpdateTime.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -17,10 +19,118 @@
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
+    , engine_(std::make_unique<EngineControl>(MeasurementRunning, engineView_))
 {
+    // Each applied network-time offset reaches the engine's copy and the clock
+    // thread's alignment (NowCorrected itself is set by the synchronisation).
+    timeSync_.setOffsetListener([this](qint32 offsetMs) {
+        engine_->NewOffset(offsetMs);
+        if (clock_)
+            clock_->SyncNew();
+    });
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    // The threads read the rings and the data objects: stop them first.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
+}
+
+void AppServices::syncEngine()
+{
+    engine_->SetRings(rings_.get());
+    engine_->SetData(default_.get(), running_.get(), anzeige_.get());
+    engine_->SetAeLimit(settings_.aeLimit);
+    engine_->SetInputAssignment(settings_.inputAssign);
+    engine_->SetReturnTime(settings_.peakHoldTime);
+}
+
+void AppServices::CreateSyncObjects()
+{
+    engineView_.SetStore(store());
+}
+
+void AppServices::SetEngineThreadsEnabled(bool on)
+{
+    engine_->SetThreadsEnabled(on);
+}
+
+void AppServices::StartVuThread()
+{
+    syncEngine();
+    engine_->StartVuThread();
+}
+
+void AppServices::StartCalcer()
+{
+    syncEngine();
+    if (presets_)
+        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
+    engine_->StartCalcer();
+}
+
+void AppServices::StopCalcer()
+{
+    engine_->StopCalcer();
+}
+
+void AppServices::StopVuThread()
+{
+    engine_->StopVuThread();
+}
+
+void AppServices::ClockThreadChanged(TUpdateTime* clock)
+{
+    clock_ = clock;
+}
+
+void AppServices::ResetVuPeakLatch() { engine_->ResetVuPeakLatch(); }
+void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
+void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
+void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
+void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
+void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
+void AppServices::LeqBlockFinished(int block)
+{
+    Q_UNUSED(block); // the value layer holds the block; the count only says one ended
+    engine_->LeqBlockFinished();
+}
+void AppServices::LeqEvent(int kind) { engine_->LeqEvent(kind); }
+void AppServices::SetStatusPeak(int s) { engine_->SetStatusPeak(s); }
+void AppServices::SetStatusLeqK(int s) { engine_->SetStatusLeqK(s); }
+void AppServices::SetStatusLeq(int s) { engine_->SetStatusLeq(s); }
+void AppServices::ThreadProblem(int kind) { engine_->ThreadProblem(kind); }
+
+void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
+{
+    engine_->SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void AppServices::applyCurrentRegulation()
+{
+    if (presets_)
+        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
+}
+
+void AppServices::applyRegulationToDefaultData()
+{
+    syncEngine();
+    engine_->ApplyRegulationToData();
+}
+
+void AppServices::resetLevelMeterAndDisplayValues()
+{
+    engine_->ResetVuPeakLatch();
+    engine_->ResetLeqDisplayValues();
+}
+
+void AppServices::resetCalculation()
+{
+    syncEngine();
+    engine_->ResetCalculation();
+}
 
 void AppServices::CreateLightStore()
 {
@@ -53,18 +163,23 @@ void AppServices::AllocateSampleRings()
 void AppServices::FreeEngineObjects()
 {
     // Every thread that reads these has been stopped before this step.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
     running_.reset();
     rings_.reset();
+    syncEngine();
 }
 
 void AppServices::CreateDisplayCopy()
 {
     anzeige_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 void AppServices::CreateDefaultData()
 {
     default_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 bool AppServices::LoadDefaultData(const QString& file)
@@ -75,6 +190,7 @@ bool AppServices::LoadDefaultData(const QString& file)
 void AppServices::CreateRunningData()
 {
     running_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 void AppServices::PrepareDisplayData()
@@ -95,11 +211,13 @@ void AppServices::SaveDefaultData(const QString& file)
     if (default_ && !default_->SaveToFile(file))
         qWarning().noquote() << "the default data could not be saved to" << file;
     default_.reset();
+    syncEngine();
 }
 
 void AppServices::FreeDisplayObjects()
 {
     anzeige_.reset();
+    syncEngine();
 }
 
 void AppServices::SetReminderDefaults()
@@ -135,6 +253,7 @@ void AppServices::ReadOptions()
         ::ReadOptions(*store(), settings_, *this);
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
+    syncEngine();
 }
 
 bool AppServices::LoadSettings()
@@ -142,6 +261,7 @@ bool AppServices::LoadSettings()
     const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *this);
     if (state())
         state()->grundEin = settings_.grundEin;
+    syncEngine();
     return stillMeasuring;
 }
 

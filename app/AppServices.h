@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppEngineView.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+class EngineControl;
 class SampleRings;
 class TDaten;
 class TDMXData;
@@ -32,9 +34,31 @@ public:
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
+    EngineControl& engine() { return *engine_; }
 
     // MainServices
     void CreateLightStore() override;
+    void CreateSyncObjects() override;
+    void SetEngineThreadsEnabled(bool on) override;
+    void StartVuThread() override;
+    void StartCalcer() override;
+    void ClockThreadChanged(TUpdateTime* clock) override;
+    void ResetVuPeakLatch() override;
+    void UpdateMaxValuesMemo() override;
+    void AddBlockSummary(int block) override;
+    void FetchMaxPeak() override;
+    void StoreNewValues(int upToId) override;
+    void FetchMaxLeq() override;
+    void ShowNextBlockTime() override;
+    void LeqBlockFinished(int block) override;
+    void LeqEvent(int kind) override;
+    void SetStatusPeak(int s) override;
+    void SetStatusLeqK(int s) override;
+    void SetStatusLeq(int s) override;
+    void ThreadProblem(int kind) override;
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
+    void StopCalcer() override;
+    void StopVuThread() override;
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
     void AllocateSampleRings() override;
@@ -65,8 +89,15 @@ public:
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
     void startWebTimeSync() override { StartWebTimeSync(); }
+    void applyCurrentRegulation() override;
+    void applyRegulationToDefaultData() override;
+    void resetLevelMeterAndDisplayValues() override;
+    void resetCalculation() override;
 
 private:
+    // The engine's copies of the settings and data objects it reads.
+    void syncEngine();
+
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -78,4 +109,7 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
+    AppEngineView engineView_{*this};
+    std::unique_ptr<EngineControl> engine_;
+    TUpdateTime* clock_ = nullptr;
 };
