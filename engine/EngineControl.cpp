@@ -427,6 +427,7 @@ void EngineControl::ResetRecordLatches()
     lastBlockId_ = 0;
     werteClipLatch_ = 0;
     blockClipLatch_ = 0;
+    ClipCounter.store(0);
 }
 
 void EngineControl::StoreNewValues(qint32 upToId)

@@ -119,7 +119,8 @@ public:
     void PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
                                 const QString& defaultFile);
     void ApplyRegulationToData();
-    // At the measurement start: the record counter and the clip latches from zero.
+    // At the measurement start: the record counter, the clip latches and the level
+    // meter's clip counter from zero.
     void ResetRecordLatches();
     // The end of the recording of values at a stop; returns the index of the last
     // block in the running measurement, or -1 when none was added.
