@@ -156,6 +156,25 @@ TSaveIT6 oldValue(const Record& r, qint32 index)
     return w;
 }
 
+// The texts as the protocol file keeps them (length limit, no blanks or control
+// characters at the ends), so that a converted protocol reads back unchanged once saved.
+void storedForm(TsaveItHeader13& h)
+{
+    QByteArray section;
+    LeWriter out(section);
+    TDaten::WriteHeaderStrings(out, h);
+    LeReader in(section);
+    TDaten::ReadHeaderStrings(in, h);
+}
+
+QString storedForm(const QString& text)
+{
+    TsaveItHeader13 h;
+    h.Soundkarte = text;
+    storedForm(h);
+    return h.Soundkarte;
+}
+
 // Whether count records of size bytes fit into what is left of the file.
 bool fits(qint64 count, qsizetype size, qsizetype remaining)
 {
@@ -337,6 +356,7 @@ bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint
     }
     if (version == 5)
         h.Verordnung = r.i32(kModusId[c]) != 0 ? GetTextById(kTextUserRegulation) : QStringLiteral("DIN 15905-5");
+    storedForm(h);
 
     const double oldKalVal = r.f64(kKalVal[c]);
     const double oldKorrC = r.f64(kKorrC[c]);
@@ -436,7 +456,7 @@ bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint
                 return false;
             for (qint32 i = 0; i < numSms; ++i, pos += kOldMessageSize) {
                 const Record m(image, pos, kOldMessageSize);
-                messages.append(TSMS{m.f64(0), m.shortText(8, kShortTextRemarkChars)});
+                messages.append(TSMS{m.f64(0), storedForm(m.shortText(8, kShortTextRemarkChars))});
             }
         }
     }

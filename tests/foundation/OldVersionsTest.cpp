@@ -811,3 +811,24 @@ TEST_F(OldVersions, StreamTextVersionsCutShortAreRefused)
         }
     }
 }
+
+// The converted texts are those its saved file will give back: cut to what the
+// protocol reader takes and without blanks at the ends.
+TEST_F(OldVersions, ConvertedTextsReadBackUnchangedOnceSaved)
+{
+    const Layout& v7 = kLayouts[4];
+    Image h;
+    h.b = oldProtocol(v7);
+    h.text(v7.soundkarte, "  Card X \t");
+    for (int i = 0; i < 25; ++i)
+        h.text(v7.hinweis + i * 101, QByteArray(100, static_cast<char>('a' + i)));
+    TDaten d;
+    ASSERT_EQ(load(d, h.b), TDaten::kLoadOk);
+    EXPECT_EQ(d.GetSoundCard(), "Card X");
+    EXPECT_EQ(d.GetHinweisText().size(), 1250);
+    EXPECT_TRUE(d.GetHinweisText().startsWith(QString(100, 'a') + "\r\n" + QString(100, 'b')));
+    ASSERT_TRUE(d.SaveToFile(path("new.obm")));
+    TDaten back;
+    ASSERT_EQ(back.LoadFromFile(path("new.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetHeader(), d.GetHeader());
+}
