@@ -61,6 +61,11 @@ IAudioInputPath* AudioInputFrame::pathOfMode(int mode) const
     return mode == 1 || mode == 2 ? paths_[mode] : nullptr;
 }
 
+void AudioInputFrame::InitAudioOut()
+{
+    ClearIoState();
+}
+
 void AudioInputFrame::InitDeviceState()
 {
     currentDeviceName_.clear();
@@ -125,6 +130,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     }
     watching_ = inputStarted();
     watchPrimed_ = false;
+    lostHandled_ = false;
     PostMainCommand(kCmdReevaluateStatus, 0);
     PostMainCommand(kCmdRefreshValues, 5);
     PostMainCommand(kCmdSoundLabel, 0);
@@ -198,6 +204,9 @@ void AudioInputFrame::StopAudioForRateChange()
 
 void AudioInputFrame::AudioDeviceLost()
 {
+    if (lostHandled_)
+        return;
+    lostHandled_ = true;
     watching_ = false;
     QString text = GetTextById(199) + kCrLf + currentDeviceName_ + kCrLf + GetTextById(200) + kCrLf + kCrLf;
     if (host_.MeasurementRunning()) {

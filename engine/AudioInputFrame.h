@@ -65,7 +65,8 @@ public:
     void SetCurrentInputAssignment(int assign) { inputAssign_ = assign; }
 
     // ---- operations ----
-    // Creation step: names empty, no wave input device.
+    // Creation steps: no I/O state bits; names empty, no wave input device.
+    void InitAudioOut();
     void InitDeviceState();
     // Always true; a path that fails leaves the input-running bit clear.
     bool StartAudioDevice(bool withOutput);
@@ -73,7 +74,9 @@ public:
     void AllocRecordRing();
     void SetInputMode(int requested);  // command 8
     void StopAudioForRateChange();     // command 3
-    void AudioDeviceLost();            // command 17
+    // Command 17. Handled once per start: the watchdog and a path may both report the
+    // same loss, and the message form runs its own event loop.
+    void AudioDeviceLost();
     void InputVolumeChanged(int code); // command 259
     // False when the capture volume differs from the reference (and handles it).
     bool CheckInputVolume();
@@ -118,6 +121,7 @@ private:
 
     // Watchdog: armed after a start that got the input running.
     bool watching_ = false;
+    bool lostHandled_ = false;
     bool watchPrimed_ = false;
     qint32 watchPosition_ = 0;
     qint64 watchChangeNs_ = 0;

@@ -80,6 +80,9 @@ std::vector<double> TestNoise::MakePinkNoise(qint32 length, bool doubled)
 
 void TestNoise::PreparePinkNoise(int ioMode, bool asio96)
 {
+    // An output path reads the table without a lock; it is never replaced under it.
+    if (HasOutput())
+        return;
     std::lock_guard<std::mutex> lock(tableLock_);
     table_ = MakePinkNoise(asio96 ? kTableLength96 : kTableLength, ioMode == 1 && asio96);
     playPosition_.store(0);

@@ -49,6 +49,7 @@ public:
     // half-band low-pass (the 96 kHz table). Peak magnitude 1.0.
     static std::vector<double> MakePinkNoise(qint32 length, bool doubled);
     // Builds the table once at start-up, under the table lock; play position 0.
+    // Nothing happens while an output is open.
     void PreparePinkNoise(int ioMode, bool asio96);
 
     // ---- for the output paths (any thread, no lock) ----

@@ -346,6 +346,18 @@ TEST_F(AudioFrameTest, LostDeviceStopsMeasurementAndDeviceAndOffersTheDialog)
     }
 }
 
+TEST_F(AudioFrameTest, OneLossIsHandledOnceUntilTheNextStart)
+{
+    useMode(1);
+    frame.StartAudioDevice(false);
+    frame.AudioDeviceLost();
+    frame.AudioDeviceLost(); // the path's own report after the watchdog's
+    EXPECT_EQ(prompt.asked().size(), 1u);
+    frame.StartAudioDevice(false);
+    frame.AudioDeviceLost();
+    EXPECT_EQ(prompt.asked().size(), 2u);
+}
+
 TEST_F(AudioFrameTest, WatchdogReportsASilentInputOnceInEveryMode)
 {
     for (int mode : {1, 2}) {

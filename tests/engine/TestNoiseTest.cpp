@@ -104,6 +104,12 @@ TEST_F(TestNoiseTest, TableLengthFollowsThe96kOptionAndDoublesOnlyInMode1)
     noise.PreparePinkNoise(1, false);
     EXPECT_EQ(noise.table().size(), 192000u);
     EXPECT_EQ(noise.playPosition().load(), 0);
+    // Never replaced under a playing output.
+    SetHasOutput(true);
+    noise.playPosition().store(77);
+    noise.PreparePinkNoise(0, true);
+    EXPECT_EQ(noise.table().size(), 192000u);
+    EXPECT_EQ(noise.playPosition().load(), 77);
 }
 
 TEST_F(TestNoiseTest, LevelSetsGainUnderTheOutputLock)
