@@ -644,7 +644,8 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
     running_->SetNKS(decimals);
     defaults_->SetNKS(decimals);
     view_.UpdateBigValueFont();
-    Q_UNUSED(backupFolder); // BACKUP-SET
+    if (!running_->StartMessung(backupFolder))
+        qWarning().noquote() << "the backup set could not be started in" << backupFolder;
     defaults_->SetSaveName(defaultFile);
     if (display_)
         running_->CopyTo(*display_);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -336,6 +337,19 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
 
     ctl.StoreNewValues(3); // nothing new
     EXPECT_EQ(running.GetWerteAnzahl(), 3);
+}
+
+TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
+{
+    defaults.SetVeranstaltung("Open Air");
+    running.SetLEQmax(90.0, now);
+    StartMeasurement();
+    EXPECT_EQ(running.GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(display.GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(running.GetMaxData().maxLeqVal, 0.0);
+    EXPECT_EQ(running.GetSaveName(), dir.filePath("Event.OBM"));
+    EXPECT_EQ(defaults.GetSaveName(), dir.filePath("Default.obm"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
 }
 
 TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
