@@ -368,6 +368,11 @@ double EngineControl::GetRMSSlow(bool isSecondChannel) const
     return werte_ ? werte_->GetRmsSlow(isSecondChannel) : 0.0;
 }
 
+double EngineControl::GetKalDiv() const
+{
+    return defaults_ ? defaults_->GetVMicCalVal() - defaults_->GetCalVal() : 0.0;
+}
+
 void EngineControl::LimitApproach(int index, double distance)
 {
     if (index < 0 || index > 2 || regulation_.messungen[index].Status != kRoleLimit)

@@ -94,6 +94,9 @@ public:
     double GetCPeakV() const;
     double GetLEQCal(bool isSecondChannel) const;
     double GetRMSSlow(bool isSecondChannel) const;
+    // Calibration value of the second microphone minus that of the first.
+    double GetKalDiv() const;
+    bool GetMessungLaeuft() const { return Measuring(); }
     double MaxPeak() const { return maxPeak_; }
     TDateTime MaxPeakTime() const { return maxPeakTime_; }
     // Bits 0, 1, 2: Leq, short Leq, peak are near their limits.
