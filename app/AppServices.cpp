@@ -5,6 +5,7 @@
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
 #include "engine/SampleRings.h"
 #include "engine/TUpdateTime.h"
 #include "foundation/PresetLibrary.h"
@@ -44,6 +45,20 @@ void AppServices::syncEngine()
     engine_->SetAeLimit(settings_.aeLimit);
     engine_->SetInputAssignment(settings_.inputAssign);
     engine_->SetReturnTime(settings_.peakHoldTime);
+}
+
+InputChannelSettings AppServices::inputChannels() const
+{
+    InputChannelSettings c;
+    c.ioMode = settings_.IOMode;
+    c.inputAssign = settings_.inputAssign;
+    c.vuAssign = settings_.vuAssign;
+    c.asioInput1 = settings_.ASIOInputID;
+    c.asioInput2 = settings_.ASIOInputIDV;
+    c.asioAt96k = CurrentSampleRate.load() == 96000;
+    c.waveChannel = settings_.kanal;
+    c.wasChannel = settings_.wasKanal;
+    return c;
 }
 
 void AppServices::CreateSyncObjects()

@@ -4,6 +4,7 @@
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
+    // The audio set-up as the engine's input choices see it.
+    InputChannelSettings inputChannels() const;
 
     // MainServices
     void CreateLightStore() override;
