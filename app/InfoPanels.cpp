@@ -98,7 +98,8 @@ AddressBarLayout LayoutAddressBar(QSize size, int M, int addressTextWidth, int t
     const int clockLeft = Round(W * 0.75 - M);
     l.clockArea = QRect(clockLeft, 0, std::max(0, W - M - clockLeft), H);
     l.clockX = Round((W - 2 * M) * 0.75) + M;
-    const int textRight = W - 2 * M - textHeight;
+    // The address never runs under the clock.
+    const int textRight = std::min(W - 2 * M - textHeight, clockLeft);
     l.addressTextRect = QRect(M, 0, std::max(0, textRight - M), H);
     const int areaRight = std::min(addressTextWidth + 2 * M, textRight);
     l.addressArea = QRect(0, 0, std::max(0, areaRight), H);

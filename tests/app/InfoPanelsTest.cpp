@@ -80,9 +80,10 @@ TEST(InfoPanels, AddressBarAreasAndHitTest)
     EXPECT_EQ(AddressBarHitTest(l, QPoint(50, 10), false), 1);
     EXPECT_EQ(AddressBarHitTest(l, QPoint(50, 10), true), 0);
     EXPECT_EQ(AddressBarHitTest(l, QPoint(250, 10), false), 0);
-    // A long address stops before the clock.
+    // A long address stops where the clock begins.
     const AddressBarLayout wide = LayoutAddressBar(QSize(400, 36), 16, 900, 12, 80);
-    EXPECT_EQ(wide.addressArea.width(), 400 - 32 - 12);
+    EXPECT_EQ(wide.addressArea.width(), 284); // up to the clock area
+    EXPECT_LE(wide.addressTextRect.x() + wide.addressTextRect.width(), wide.clockArea.x());
     // An empty address never reacts.
     const AddressBarLayout none = LayoutAddressBar(QSize(400, 36), 16, 0, 12, 0);
     EXPECT_EQ(AddressBarHitTest(none, QPoint(5, 10), false), 0);

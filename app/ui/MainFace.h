@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/InfoPanels.h"
+#include "app/MainLayout.h"
+#include "foundation/TOBPreset.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class PaintBox;
+class TStatusLine;
+
+// What the information panels show; the main window fills it and asks for a repaint.
+struct MainPanelData {
+    bool measuring = false;
+    bool canStart = false;     // a measurement can be started now
+    bool onBattery = false;
+    int displayLayout = 1;     // 0 light, 1 dark: which logo
+    QString soundLabel;
+    std::vector<EventLine> events; // oldest first
+    bool useIntervals = false;     // the regulation uses fixed intervals
+    std::vector<IntervalBlock> blocks; // oldest first
+    int decimals = 1;              // of the default data
+    QStringList memoLines;
+    TOBPreset preset;              // the current regulation
+    QString eventName;
+    QString locationText;
+    std::array<MeasureMaximum, 3> maxima{};
+    ServerAddressInfo server;
+    int timeShowMode = 1;
+    TDateTime now = 0.0;           // corrected time of the last clock tick
+    QString runTimeText;
+    QString remainingTimeText;
+};
+
+// The main window's face: every painted area in its place for any size and DPI
+// factor. It paints the top bar, the sound bar, the message list, the logo, the
+// limits panel, the interval list, the address bar and the status line; the value
+// areas, the level meter, the peak display and the graph are exposed as paint boxes
+// for their own painters. Clicks are reported as signals; the main window acts.
+class MainFace : public QWidget {
+    Q_OBJECT
+public:
+    enum Box {
+        TopBar, Top, Mitte, SoundInfo, Grafik, SliderG, VU, PeakDisplay, InfoMessung, Logo, Runten, MInfo,
+        IpInfo, Status, BoxCount
+    };
+
+    MainFace(TStatusLine& status, QWidget* parent = nullptr);
+
+    MainPanelData& data() { return data_; }
+    PaintBox* box(Box b) const { return boxes_[size_t(b)]; }
+    const MainLayoutGeometry& geometry() const { return geo_; }
+    const MainMetrics& metrics() const { return geo_.metrics; }
+
+    // Logical DPI / 96 of the window's screen; re-lays everything out.
+    void ScaleToDpi(double dpiFactor);
+    double dpiFactor() const { return geo_.metrics.dpiFactor; }
+    void SetMenuShown(bool shown);
+    bool MenuShown() const { return menuShown_; }
+    void ShowLimitsPanel();
+    void HideLimitsPanel();
+    // Scroll offsets back to the newest entries.
+    void ResetInfoPanel();
+    int InfoTopId() const { return infoTopId_; }
+    int IntervalOffset() const { return intervalOffset_; }
+    void SetInfoTopId(int id);
+
+    void RepaintAll();
+    void RepaintStatusLine();
+    void RepaintMessageList();
+    void RepaintIntervalList();
+    void RepaintLimitsPanel();
+    void RepaintClock();
+    void RepaintTopBar();
+    void RepaintSoundBar();
+    void RepaintLogo();
+
+signals:
+    void topBarButtonClicked(int button);        // 1 start/stop, 2 menu bar, 3 leave
+    void soundBarClicked();
+    void eventsBalloonRequested();
+    void intervalMemoRequested(QPoint globalTopRight);
+    void limitsPanelClicked(int area);           // 1 upper quarter, 2 the rest
+    void addressClicked(QPoint globalOrigin);
+    void clockClicked(Qt::MouseButton button, QPoint globalPos);
+    void batteryClicked();
+    void valueFieldClicked(int field, QPoint globalPos); // 1..4
+    void valueAreaRightClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ApplyLayout();
+    void ApplyFonts();
+    void SetHover(PaintBox* box, int state);
+    void PaintTopBar(QImage& img);
+    void PaintSoundBar(QImage& img);
+    void PaintMessageList(QImage& img);
+    void PaintLogo(QImage& img);
+    void PaintLimits(QImage& img);
+    void PaintIntervals(QImage& img);
+    void PaintIpInfo(QImage& img);
+    void PaintStatus(QImage& img);
+    void PaintPlain(QImage& img);
+    void WireMouse();
+
+    TStatusLine& status_;
+    MainPanelData data_;
+    MainLayoutGeometry geo_;
+    std::array<PaintBox*, BoxCount> boxes_{};
+    bool menuShown_ = true;
+    bool limitsShown_ = true;
+    int infoTopId_ = 0;
+    int intervalOffset_ = 0;
+    MessageListLayout msgLayout_;
+    IntervalListLayout intervalLayout_;
+    AddressBarLayout addressLayout_;
+};

@@ -1,0 +1,154 @@
+#include "app/StatusLine.h"
+#include "app/ui/MainFace.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/PaintBox.h"
+#include "support/CommandRecorder.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A measurement in progress with events, intervals and maxima in every panel.
+void FillDemo(MainFace& face, TStatusLine& status)
+{
+    MainPanelData& d = face.data();
+    d.measuring = true;
+    d.onBattery = true;
+    d.soundLabel = QStringLiteral("Input: testmic (PulseAudio), left channel");
+    const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
+    for (int i = 0; i < 12; ++i)
+        d.events.push_back({start + i / 1440.0 * 7, QStringLiteral("Event message %1").arg(i + 1)});
+    d.useIntervals = true;
+    d.preset = TOBPresetHandler::DinPreset();
+    d.preset.messungen[0].Dauer = 1800; // fixed 30-minute intervals
+    for (int i = 0; i < 9; ++i)
+        d.blocks.push_back({start + (i + 1) / 48.0, 92.0 + i * 0.9, 94.0 + i * 0.5, 118.0 + i});
+    d.decimals = 1;
+    d.memoLines = {QStringLiteral("Start: 13.12.2026 20:00:00")};
+    d.eventName = QStringLiteral("Open Air Festival 2026");
+    d.locationText = QStringLiteral("Main stage, FOH");
+    d.maxima[0] = {true, 99.7, start + 0.1};
+    d.maxima[1] = {true, 97.2, start + 0.12};
+    d.maxima[2] = {true, 131.4, start + 0.13};
+    d.server.hasAddresses = true;
+    d.server.selected = {QStringLiteral("192.168.10.20"), QStringLiteral("10.1.1.5")};
+    d.server.port = 8080;
+    d.timeShowMode = 2;
+    d.now = start + 0.2;
+    d.runTimeText = QStringLiteral("04:48:00");
+    status.SetStatusInfo(QStringLiteral("Measuring, Started: 13.12.2026 20:00:00"), 0);
+    status.SetStatusInfo(QStringLiteral("Correction Data LEQ: 1.5dB, Correction Data Peak: 0.5dB"), 1);
+    status.SetStatusInfo(QStringLiteral("Web server running on 2 addresses"), 2);
+}
+
+int DistinctColours(const QImage& img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+TEST(MainFace, BoxesFollowTheLayoutAtAnyFactor)
+{
+    TStatusLine status;
+    MainFace face(status);
+    face.SetMenuShown(false);
+    face.show();
+    for (double f : {1.0, 1.5}) {
+        face.ScaleToDpi(f);
+        face.resize(1437, 975);
+        const MainLayoutGeometry g = ComputeMainLayout(QSize(1437, 975), f, false);
+        EXPECT_EQ(face.box(MainFace::Top)->geometry(), g.pbTop);
+        EXPECT_EQ(face.box(MainFace::PeakDisplay)->geometry(), g.peakDisplay);
+        EXPECT_EQ(face.box(MainFace::MInfo)->geometry(), g.pbMInfo);
+        EXPECT_EQ(face.box(MainFace::Status)->geometry(), g.statusLine);
+    }
+    face.ScaleToDpi(1.0);
+    EXPECT_EQ(face.box(MainFace::Top)->width(), 1078);
+    face.resize(1200, 900);
+    EXPECT_EQ(face.box(MainFace::Top)->width(), 880);
+}
+
+TEST(MainFace, ValueAreaClicksMapToFields)
+{
+    TStatusLine status;
+    MainFace face(status);
+    face.resize(1280, 800);
+    QSignalSpy spy(&face, &MainFace::valueFieldClicked);
+    PaintBox* top = face.box(MainFace::Top);
+    uitest::Press(top, QPoint(100, top->height() / 2)); // the gap between fields 1 and 2
+    EXPECT_EQ(spy.count(), 0);
+    uitest::Press(top, QPoint(100, top->height() / 4));
+    uitest::Press(top, QPoint(100, top->height() * 3 / 4));
+    PaintBox* mitte = face.box(MainFace::Mitte);
+    uitest::Press(mitte, QPoint(40, mitte->height() / 2));
+    uitest::Press(mitte, QPoint(mitte->width() - 40, mitte->height() / 2));
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(spy.at(2).at(0).toInt(), 3);
+    EXPECT_EQ(spy.at(3).at(0).toInt(), 4);
+}
+
+TEST(MainFace, MessageListArrowsScrollAndOtherClicksAskForTheBalloon)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    face.resize(1280, 800);
+    PaintBox* msg = face.box(MainFace::InfoMessung);
+    msg->renderBuffer();
+    QSignalSpy balloon(&face, &MainFace::eventsBalloonRequested);
+    const int icon = face.metrics().iconSize;
+    uitest::Press(msg, QPoint(msg->width() - icon / 2, msg->height() - icon / 2)); // down arrow
+    EXPECT_EQ(face.InfoTopId(), 1);
+    msg->renderBuffer();
+    uitest::Press(msg, QPoint(msg->width() - icon / 2, icon / 2)); // up arrow
+    EXPECT_EQ(face.InfoTopId(), 0);
+    uitest::Press(msg, QPoint(10, 10));
+    EXPECT_EQ(balloon.count(), 1);
+}
+
+TEST(MainFace, RendersNonBlankPanelsInBothLayouts)
+{
+    SetCurrentLanguage(kLangEnglish);
+    const int previous = ColorScheme().layout;
+    for (int layout : {kLayoutDark, kLayoutLight}) {
+        SetColorScheme(layout);
+        TStatusLine status;
+        MainFace face(status);
+        face.SetMenuShown(false);
+        FillDemo(face, status);
+        face.data().displayLayout = layout;
+        face.resize(1280, 800);
+        for (MainFace::Box b : {MainFace::TopBar, MainFace::SoundInfo, MainFace::InfoMessung, MainFace::Logo,
+                 MainFace::Runten, MainFace::MInfo, MainFace::IpInfo, MainFace::Status}) {
+            const QImage img = face.box(b)->renderBuffer();
+            EXPECT_GT(DistinctColours(img), 2) << "panel " << b << " layout " << layout;
+        }
+        const QImage shot = face.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1280, 800));
+        const QString name = layout == kLayoutDark ? QStringLiteral("mainwindow-dark.png")
+                                                   : QStringLiteral("mainwindow-light.png");
+        EXPECT_TRUE(shot.save(ArtifactPath(name)));
+    }
+    SetColorScheme(previous);
+}
