@@ -1,0 +1,249 @@
+#include "platform/audio/WaveOut.h"
+
+#include "platform/audio/AlsaPcm.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+void wake(int fd)
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void drainWake(int fd)
+{
+    std::uint64_t value;
+    while (::read(fd, &value, sizeof value) > 0) {
+    }
+}
+
+bool validFormat(const WaveFormat& f)
+{
+    return f.channels == 2 && f.samplesPerSec == kWaveSampleRate
+        && (f.bitsPerSample == 16 || f.bitsPerSample == 32)
+        && f.blockAlign == f.channels * f.bitsPerSample / 8;
+}
+
+} // namespace
+
+WaveOut::WaveOut() = default;
+
+WaveOut::~WaveOut()
+{
+    reset();
+    close();
+}
+
+int WaveOut::probe(const QString& device, const WaveFormat& format)
+{
+    if (!validFormat(format))
+        return -EINVAL;
+    return AlsaPcm::probe(device, false, format);
+}
+
+int WaveOut::open(const QString& device, const WaveFormat& format, WaveCallback callback,
+                  void* instance)
+{
+    if (open_)
+        return -EBUSY;
+    if (!validFormat(format) || !callback)
+        return -EINVAL;
+    pcm_ = std::make_unique<AlsaPcm>();
+    int err = pcm_->open(device, false, format);
+    if (err >= 0)
+        err = pcm_->prepare();
+    if (err < 0) {
+        pcm_.reset();
+        return err;
+    }
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        err = -errno;
+        pcm_.reset();
+        return err;
+    }
+    format_ = format;
+    callback_ = callback;
+    instance_ = instance;
+    deviceError_.store(0);
+    underruns_.store(0);
+    open_ = true;
+    return startThread();
+}
+
+int WaveOut::startThread()
+{
+    drainWake(wakeFd_);
+    stopRequest_.store(false);
+    current_ = nullptr;
+    currentOffset_ = 0;
+    thread_ = std::thread([this] { run(); });
+    return 0;
+}
+
+void WaveOut::joinThread()
+{
+    if (!thread_.joinable())
+        return;
+    stopRequest_.store(true, std::memory_order_release);
+    wake(wakeFd_);
+    thread_.join();
+}
+
+int WaveOut::prepareHeader(WaveHeader* header)
+{
+    if (!open_)
+        return -EBADFD;
+    if (!header || !header->data || header->bufferLength == 0)
+        return -EINVAL;
+    for (auto& slot : prepared_)
+        if (slot.load() == header)
+            return 0;
+    for (auto& slot : prepared_) {
+        WaveHeader* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, header)) {
+            header->flags.fetch_or(kWaveHeaderPrepared, std::memory_order_acq_rel);
+            return 0;
+        }
+    }
+    return -ENOSPC;
+}
+
+int WaveOut::unprepareHeader(WaveHeader* header)
+{
+    if (!header)
+        return -EINVAL;
+    if (header->inQueue())
+        return -EBUSY;
+    for (auto& slot : prepared_) {
+        WaveHeader* expected = header;
+        if (slot.compare_exchange_strong(expected, nullptr))
+            break;
+    }
+    header->flags.fetch_and(~kWaveHeaderPrepared, std::memory_order_acq_rel);
+    return 0;
+}
+
+int WaveOut::write(WaveHeader* header)
+{
+    if (!open_)
+        return -EBADFD;
+    if (!header || header->bufferLength < format_.blockAlign)
+        return -EINVAL;
+    const std::uint32_t flags = header->flags.load(std::memory_order_acquire);
+    if (!(flags & kWaveHeaderPrepared))
+        return -EINVAL;
+    if (flags & kWaveHeaderInQueue)
+        return -EBUSY;
+    header->queueSequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
+    header->flags.store((flags & ~kWaveHeaderDone) | kWaveHeaderInQueue, std::memory_order_release);
+    wake(wakeFd_);
+    return 0;
+}
+
+int WaveOut::reset()
+{
+    if (!open_)
+        return -EBADFD;
+    joinThread();
+    pcm_->drop();
+    current_ = nullptr;
+    const std::uint64_t limit = nextSequence_.load();
+    while (WaveHeader* h = nextQueued()) {
+        if (h->queueSequence >= limit)
+            break;
+        handBack(h);
+    }
+    if (deviceError_.load() < 0)
+        return 0;
+    const int err = pcm_->prepare();
+    if (err < 0)
+        return err;
+    return startThread();
+}
+
+int WaveOut::close()
+{
+    if (!open_)
+        return 0;
+    for (auto& slot : prepared_) {
+        const WaveHeader* h = slot.load();
+        if (h && h->inQueue())
+            return -EBUSY;
+    }
+    joinThread();
+    pcm_.reset();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    wakeFd_ = -1;
+    for (auto& slot : prepared_)
+        slot.store(nullptr);
+    open_ = false;
+    return 0;
+}
+
+WaveHeader* WaveOut::nextQueued()
+{
+    WaveHeader* best = nullptr;
+    for (auto& slot : prepared_) {
+        WaveHeader* h = slot.load(std::memory_order_acquire);
+        if (!h || !h->inQueue())
+            continue;
+        if (!best || h->queueSequence < best->queueSequence)
+            best = h;
+    }
+    return best;
+}
+
+void WaveOut::handBack(WaveHeader* header)
+{
+    std::uint32_t flags = header->flags.load(std::memory_order_relaxed);
+    while (!header->flags.compare_exchange_weak(flags, (flags & ~kWaveHeaderInQueue) | kWaveHeaderDone,
+                                                std::memory_order_acq_rel)) {
+    }
+    callback_(instance_, WaveMessage::OutputDone, header);
+}
+
+void WaveOut::run()
+{
+    const std::uint32_t blockAlign = format_.blockAlign;
+    while (!stopRequest_.load(std::memory_order_acquire)) {
+        if (!current_) {
+            current_ = nextQueued();
+            currentOffset_ = 0;
+        }
+        if (!current_) {
+            pollfd fd{wakeFd_, POLLIN, 0};
+            ::poll(&fd, 1, 1000);
+            drainWake(wakeFd_);
+            continue;
+        }
+        const long frames = static_cast<long>((current_->bufferLength - currentOffset_) / blockAlign);
+        if (frames > 0) {
+            const long n = pcm_->write(current_->data + currentOffset_, frames, wakeFd_);
+            underruns_.store(pcm_->xrunCount(), std::memory_order_relaxed);
+            if (n < 0) {
+                deviceError_.store(static_cast<int>(n), std::memory_order_release);
+                callback_(instance_, WaveMessage::DeviceLost, nullptr);
+                return;
+            }
+            if (n == 0) {
+                // Woken by a write or the stop request; the loop looks at the request.
+                drainWake(wakeFd_);
+                continue;
+            }
+            currentOffset_ += static_cast<std::uint32_t>(n) * blockAlign;
+        }
+        if (current_->bufferLength - currentOffset_ < blockAlign) {
+            WaveHeader* h = current_;
+            current_ = nullptr;
+            handBack(h);
+        }
+    }
+}
