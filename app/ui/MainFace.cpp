@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,6 @@ MainFace::MainFace(TStatusLine& status, QWidget* parent) : QWidget(parent), stat
     box(MInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIntervals(img); };
     box(IpInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIpInfo(img); };
     box(Status)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintStatus(img); };
-    box(SoundInfo)->setToolTip(GetTextById(267));
     WireMouse();
     ScaleToDpi(DpiFactorOf(this));
 }
@@ -126,6 +126,40 @@ void MainFace::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor32(ColorScheme().formColor32));
 }
 
+void MainFace::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (!screenHooked_ && handle) {
+        screenHooked_ = true;
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen*) { ScaleToDpi(DpiFactorOf(this)); });
+    }
+}
+
+void MainFace::UpdateHints()
+{
+    // Both value areas take the same hint: the lower one had only a fixed German text.
+    const QString fieldHint = data_.showInfo ? GetTextById(1118) : QString();
+    box(Top)->setToolTip(fieldHint);
+    box(Mitte)->setToolTip(fieldHint);
+    box(SoundInfo)->setToolTip(GetTextById(267));
+    QString topHint;
+    switch (box(TopBar)->tag()) {
+    case 1:
+        topHint = data_.measuring ? GetTextById(227) : (data_.canStart ? GetTextById(225) : QString());
+        break;
+    case 2:
+        topHint = GetTextById(1179);
+        break;
+    case 3:
+        topHint = GetTextById(1178);
+        break;
+    default:
+        break;
+    }
+    box(TopBar)->setToolTip(topHint);
+}
+
 void MainFace::ApplyLayout()
 {
     const double f = geo_.metrics.dpiFactor;
@@ -151,6 +185,7 @@ void MainFace::ApplyLayout()
 
 void MainFace::RepaintAll()
 {
+    UpdateHints();
     for (auto* b : boxes_)
         b->update();
 }
@@ -169,6 +204,8 @@ void MainFace::SetHover(PaintBox* b, int state)
     if (b->tag() != state) {
         b->setTag(state);
         b->update();
+        if (b == box(TopBar))
+            UpdateHints();
     }
 }
 

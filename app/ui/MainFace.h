@@ -18,6 +18,7 @@ struct MainPanelData {
     bool measuring = false;
     bool canStart = false;     // a measurement can be started now
     bool onBattery = false;
+    bool showInfo = true;      // the "show info" option: hints and field explanations
     int displayLayout = 1;     // 0 light, 1 dark: which logo
     QString soundLabel;
     std::vector<EventLine> events; // oldest first
@@ -94,10 +95,12 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyLayout();
     void ApplyFonts();
+    void UpdateHints();
     void SetHover(PaintBox* box, int state);
     void PaintTopBar(QImage& img);
     void PaintSoundBar(QImage& img);
@@ -116,6 +119,7 @@ private:
     std::array<PaintBox*, BoxCount> boxes_{};
     bool menuShown_ = true;
     bool limitsShown_ = true;
+    bool screenHooked_ = false;
     int infoTopId_ = 0;
     int intervalOffset_ = 0;
     MessageListLayout msgLayout_;
