@@ -252,9 +252,10 @@ void MainFace::PaintSoundBar(QImage& img)
     p.setFont(f);
     p.setPen(TextColour());
     const int M = geo_.metrics.marginUnit;
-    const QRect r(M, -geo_.metrics.halfMargin, std::max(0, b->width() - 2 * M), b->height() + geo_.metrics.halfMargin);
-    DrawSingleLine(p, QRect(r.x(), 0, r.width(), b->height() - geo_.metrics.halfMargin / 2), data_.soundLabel,
-        Qt::AlignCenter);
+    const int hm = geo_.metrics.halfMargin;
+    // Narrowed by the margin on both sides, its top raised by half a margin.
+    const QRect r(M, -hm, std::max(0, b->width() - 2 * M), b->height() + hm);
+    DrawSingleLine(p, r, data_.soundLabel, Qt::AlignCenter);
 }
 
 void MainFace::PaintMessageList(QImage& img)

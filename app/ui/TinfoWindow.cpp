@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,11 @@ void TinfoWindow::Set_color(TWinColor font, TColor32 hintergrund, TColor32 rahme
     pal.setColor(QPalette::Button, QColor32(hgColor));
     pal.setColor(QPalette::ButtonText, QWinColor(fontColor));
     setPalette(pal);
+    QPalette sp = scroller->palette();
+    sp.setColor(QPalette::Window, QWinColor(ColorScheme().formColor));
+    sp.setColor(QPalette::Base, QWinColor(ColorScheme().formColor));
+    sp.setColor(QPalette::Button, QWinColor(fontColor));
+    scroller->setPalette(sp);
     QPalette rand = pRand->palette();
     rand.setColor(QPalette::Window, QColor32(RahmenColor));
     pRand->setPalette(rand);
@@ -150,6 +156,15 @@ void TinfoWindow::ApplyDpi(double scale)
     pbMainFull->setFont(f);
     if (infoIntern.size() > 1)
         LayoutText();
+}
+
+void TinfoWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!screenHooked_ && windowHandle()) {
+        screenHooked_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { ApplyDpi(DpiFactorOf(this)); });
+    }
 }
 
 void TinfoWindow::Silence()

@@ -45,6 +45,9 @@ public:
     QTimer* Timer() const { return tEnd; }
     int TopPos() const { return topPos; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void LayoutText();
     void ApplyGeometry();
@@ -70,6 +73,7 @@ private:
     int myMaxWidth = -1;
     quint32 noticeId_ = 0;
     bool silenced_ = false;
+    bool screenHooked_ = false;
     QImage bmText;
     InfoWindowLayout layout_;
     NoticeBar bar_;

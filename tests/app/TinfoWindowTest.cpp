@@ -5,7 +5,9 @@
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QSet>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -177,4 +179,30 @@ TEST(TinfoWindow, LongTextScrollsByLines)
 
     const QImage img = w->TextBox()->renderBuffer();
     EXPECT_FALSE(img.isNull());
+}
+
+TEST(TinfoWindow, PaintsHeaderTextAndButtons)
+{
+    SetCurrentLanguage(kLangEnglish);
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    NoticeRequest r = Request(QStringLiteral("CHANGE DISPLAY"), QStringLiteral("Close"));
+    r.header = QStringLiteral("Value displayed at the top");
+    r.info = QStringLiteral("Leq of the current interval: the energy average of the A-weighted level since the "
+                            "interval began. It is compared with the limit of the regulation.");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    const QImage header = w->HeaderBox()->renderBuffer();
+    const QImage text = w->TextBox()->renderBuffer();
+    const QImage bar = w->BarBox()->renderBuffer();
+    for (const QImage* img : {&header, &text, &bar}) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x)
+                colours.insert(img->pixel(x, y));
+        EXPECT_GT(colours.size(), 2);
+    }
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/notice.png")));
 }
