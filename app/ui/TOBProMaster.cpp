@@ -1,11 +1,15 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "app/PanelDataFeed.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TZoomWindow.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/UiStyle.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -25,6 +29,54 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     QPalette pal = window_.palette();
     pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
     window_.setPalette(pal);
+    RefreshPanels();
+    window_.panels().ApplyColors();
+}
+
+void MainWindowServices::ScaleToDpi()
+{
+    window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
+}
+
+void MainWindowServices::RefreshPanels()
+{
+    if (state())
+        FillPanelData(window_.panels().face()->data(), *this, *state());
+}
+
+void MainWindowServices::ResetInfoPanel()
+{
+    window_.panels().face()->ResetInfoPanel();
+}
+
+void MainWindowServices::RepaintInfoPanel()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}
+
+void MainWindowServices::RepaintStatusLine()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintStatusLine();
+}
+
+void MainWindowServices::ClockTick()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintClock();
+}
+
+void MainWindowServices::InfoWindowResult(int answer)
+{
+    const std::optional<int> a = window_.panels().TakeInfoAnswer(answer);
+    if (a == kAnswerAudioDialog)
+        RunAudioDialog();
+}
+
+void MainWindowServices::FreeInfoWindow()
+{
+    window_.panels().notices().Close();
 }
 
 void MainWindowServices::SetWindowCaption(const QString& caption)
@@ -83,6 +135,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
 {
     controller_.setWindowId(reinterpret_cast<quintptr>(this));
     setAutoFillBackground(true);
+    panels_ = new MainPanels(this);
+    setCentralWidget(panels_->face());
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
