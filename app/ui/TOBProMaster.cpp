@@ -124,7 +124,7 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    Q_UNUSED(showMenu);
+    window_.panels().face()->SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
 }
 

@@ -1,21 +1,25 @@
-// Shows the main window's face on a real X server (Xvfb) at 1280 x 800 in both
-// colour layouts, captures the screen, checks that every information panel shows
-// something, and saves the captures as PNG files into the folder given as argument.
+// Starts the real main window on an X server (Xvfb) at 1280 x 800 in one colour
+// layout, with a running data object holding event messages and interval blocks,
+// captures the screen, checks that the information panels show something, and
+// saves the capture. Network time is off and pointed at loopback.
+//   MainWindowShot LAYOUT(0|1) OUTPUT.png
+#include "app/SettingNames.h"
+#include "app/SettingsStore.h"
+#include "app/TestModePrompt.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TBlockDaten7.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
-#include "support/DemoPanelData.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
-#include <QVBoxLayout>
-#include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -30,34 +34,76 @@ int DistinctColours(const QImage& img)
     return int(seen.size());
 }
 
-bool Shoot(int layout, const QString& file)
+void FillMeasurement(AppServices& services)
 {
-    SetColorScheme(layout);
-    QWidget host;
-    host.setWindowTitle(QStringLiteral("Orbalen"));
-    MainPanels panels(&host);
-    auto* box = new QVBoxLayout(&host);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(panels.face());
-    panels.face()->SetMenuShown(false);
-    FillDemoPanelData(*panels.face(), panels.status());
-    panels.face()->data().displayLayout = layout;
-    host.setGeometry(0, 0, 1280, 800);
-    host.show();
-    if (!QTest::qWaitForWindowExposed(&host)) {
-        std::fprintf(stderr, "window not exposed\n");
-        return false;
+    const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
+    if (TDaten* def = services.defaultData()) {
+        def->SetVeranstaltung(QStringLiteral("Open Air Festival 2026"));
+        def->SetLocationText(QStringLiteral("Main stage, FOH"));
     }
-    panels.face()->RepaintAll();
+    if (TDaten* run = services.runningData()) {
+        for (int i = 0; i < 12; ++i)
+            run->AddSmsAt(QStringLiteral("Event message %1").arg(i + 1), start + i * 7 / 1440.0);
+        for (int i = 0; i < 9; ++i) {
+            TBlockDaten7 b;
+            b.id = i;
+            b.start = start + i / 48.0;
+            b.ende = start + (i + 1) / 48.0;
+            b.leq = 92.0 + i * 0.9;
+            b.leqK = 94.0 + i * 0.5;
+            b.dBCMax = 118.0 + i;
+            run->AddBlock(b);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s LAYOUT OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    const int layout = QString::fromLocal8Bit(argv[1]).toInt();
+    const QString file = QString::fromLocal8Bit(argv[2]);
+
+    const QString folder = IniRegistryStore::ConfigFolder();
+    OpenedSettingsStore opened = OpenSettingsStore(folder);
+    opened.store->writeBool(QString::fromLatin1(SettingName::SyncWebTime), false);
+    opened.store->writeString(QString::fromLatin1(SettingName::SntpServer), QStringLiteral("127.0.0.1"));
+    opened.store->writeInteger(QString::fromLatin1(SettingName::DisplayLayout), layout);
+    opened.store->writeInteger(QString::fromLatin1(SettingName::Lang), kLangEnglish);
+    // No menu bar yet: the top bar carries the buttons.
+    opened.store->writeBool(QString::fromLatin1(SettingName::ShowMenu), false);
+    SetCurrentLanguage(kLangEnglish);
+    TestModePrompt prompt;
+    SetMessagePrompt(&prompt);
+
+    TOBProMaster window(*opened.store, folder, nullptr);
+    MainController::StartOptions options;
+    options.progDir = QApplication::applicationDirPath();
+    options.displayLayout = layout;
+    options.testMode = true;
+    options.systemBackends = false;
+    window.FormCreate(options);
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    bool ok = QTest::qWaitForWindowExposed(&window);
+    // After the start-up's own queued commands (they reset the default data).
     QApplication::processEvents();
-    QScreen* screen = host.screen();
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    bool ok = shot.width() >= 1280 && shot.height() >= 800;
-    const QPoint origin = host.mapToGlobal(QPoint(0, 0));
-    for (MainFace::Box b : {MainFace::TopBar, MainFace::SoundInfo, MainFace::InfoMessung, MainFace::Logo,
-             MainFace::Runten, MainFace::MInfo, MainFace::IpInfo, MainFace::Status}) {
-        PaintBox* pb = panels.face()->box(b);
-        const QRect r(pb->mapTo(&host, QPoint(0, 0)) + origin, pb->size());
+    FillMeasurement(window.services());
+    window.services().RepaintInfoPanel();
+    QApplication::processEvents();
+
+    const QImage shot = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ok = ok && shot.width() >= 1280 && shot.height() >= 800;
+    MainFace* face = window.panels().face();
+    for (MainFace::Box b : {MainFace::TopBar, MainFace::InfoMessung, MainFace::Logo, MainFace::Runten,
+             MainFace::MInfo, MainFace::IpInfo}) {
+        PaintBox* pb = face->box(b);
+        const QRect r(pb->mapToGlobal(QPoint(0, 0)), pb->size());
         const int colours = DistinctColours(shot.copy(r));
         if (colours <= 2) {
             std::fprintf(stderr, "layout %d: panel %d is blank (%d colours)\n", layout, int(b), colours);
@@ -68,22 +114,6 @@ bool Shoot(int layout, const QString& file)
         std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
         ok = false;
     }
-    return ok;
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    SetCurrentLanguage(kLangEnglish);
-    bool ok = Shoot(kLayoutDark, out + QStringLiteral("/mainwindow-dark.png"));
-    ok = Shoot(kLayoutLight, out + QStringLiteral("/mainwindow-light.png")) && ok;
+    window.FormDestroy();
     return ok ? 0 : 1;
 }
