@@ -1,5 +1,7 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "app/InfoPanels.h"
+#include "app/MainState.h"
 #include "app/PanelDataFeed.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
@@ -137,6 +139,19 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     setAutoFillBackground(true);
     panels_ = new MainPanels(this);
     setCentralWidget(panels_->face());
+    MainFace* face = panels_->face();
+    connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
+        if (button == 3)
+            close();
+    });
+    connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
+    connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
+        // While measuring the left button switches between run time and time of day.
+        if (button == Qt::LeftButton && MeasurementRunning.load()) {
+            services_.settings().clockMode = ToggledClockMode(services_.settings().clockMode);
+            services_.ClockTick();
+        }
+    });
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
