@@ -125,3 +125,53 @@ TEST(MainFace, RendersNonBlankPanelsInBothLayouts)
     }
     SetColorScheme(previous);
 }
+
+TEST(MainFace, PanelClicksReachTheWindowOnlyWhereTheyMeanSomething)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    face.SetMenuShown(false);
+    face.show();
+    face.resize(1280, 800);
+    for (auto* b : {face.box(MainFace::MInfo), face.box(MainFace::IpInfo), face.box(MainFace::TopBar)})
+        b->renderBuffer();
+
+    // Interval list: the strip scrolls, the rest asks for the memo.
+    QSignalSpy memo(&face, &MainFace::intervalMemoRequested);
+    PaintBox* mi = face.box(MainFace::MInfo);
+    const int icon = face.metrics().iconSize;
+    uitest::Press(mi, QPoint(mi->width() - icon / 2, mi->height() - icon / 2));
+    EXPECT_EQ(face.IntervalOffset(), 1);
+    uitest::Press(mi, QPoint(20, 20));
+    EXPECT_EQ(memo.count(), 1);
+
+    // Limits panel while measuring: the upper quarter does nothing.
+    QSignalSpy limits(&face, &MainFace::limitsPanelClicked);
+    PaintBox* runten = face.box(MainFace::Runten);
+    uitest::Press(runten, QPoint(20, 2));
+    uitest::Press(runten, QPoint(20, runten->height() - 5));
+    ASSERT_EQ(limits.count(), 1);
+    EXPECT_EQ(limits.at(0).at(0).toInt(), 2);
+
+    // Top bar while measuring: leaving is not offered, stopping is.
+    QSignalSpy top(&face, &MainFace::topBarButtonClicked);
+    PaintBox* bar = face.box(MainFace::TopBar);
+    const auto squares = TopBarButtonSquares(bar->width(), bar->height(), face.metrics().marginUnit, 1.0);
+    uitest::Press(bar, squares[2].center());
+    uitest::Press(bar, squares[0].center());
+    ASSERT_EQ(top.count(), 1);
+    EXPECT_EQ(top.at(0).at(0).toInt(), 1);
+    uitest::Move(bar, squares[0].center());
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("End Measurement"));
+
+    // Address bar while measuring: only the clock reacts.
+    QSignalSpy address(&face, &MainFace::addressClicked);
+    QSignalSpy clock(&face, &MainFace::clockClicked);
+    PaintBox* ip = face.box(MainFace::IpInfo);
+    uitest::Press(ip, QPoint(30, ip->height() / 2));
+    uitest::Press(ip, QPoint(ip->width() - 40, ip->height() / 2));
+    EXPECT_EQ(address.count(), 0);
+    EXPECT_EQ(clock.count(), 1);
+}
