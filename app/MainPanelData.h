@@ -19,6 +19,9 @@ struct MainPanelData {
     std::vector<EventLine> events; // oldest first
     bool useIntervals = false;     // the regulation uses fixed intervals
     std::vector<IntervalBlock> blocks; // oldest first
+    // Column labels of the interval list as the running measurement names them;
+    // an empty label falls back to the regulation's.
+    std::array<QString, 3> intervalLabels{};
     int decimals = 1;              // of the default data
     QStringList memoLines;
     TOBPreset preset;              // the current regulation

@@ -8,6 +8,7 @@
 #include "foundation/TBlockDaten7.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
 #include "remote/TIpHandling.h"
 
 void FillPanelData(MainPanelData& d, AppServices& services, const MainState& state)
@@ -32,7 +33,10 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
 
     d.events.clear();
     d.blocks.clear();
+    d.intervalLabels = {};
     if (const TDaten* run = s.runningData()) {
+        d.intervalLabels[1] = run->GetLEQKLabel(CurrentLanguage());
+        d.intervalLabels[2] = run->GetPeakLabel();
         for (qint32 i = 0; i < run->GetSmsCount(); ++i) {
             const TSMS m = run->GetSms(i);
             d.events.push_back({m.zeitpunkt, m.meldung});

@@ -414,8 +414,11 @@ void MainFace::PaintIntervals(QImage& img)
     p.setPen(TextColour());
     const int lang = CurrentLanguage();
     const auto& def = data_.preset.messungen;
-    const std::array<QString, 3> labels{GetLeqMeasureLabel(def[0], false, lang), GetLeqMeasureLabel(def[1], false, lang),
-        GetPeakMeasureLabel(def[2])};
+    std::array<QString, 3> labels{BuildLeqLabel(def[0].Filter, def[0].Dauer, false, lang),
+        GetLeqMeasureLabel(def[1], false, lang), GetPeakMeasureLabel(def[2])};
+    for (size_t i = 0; i < 3; ++i)
+        if (!data_.intervalLabels[i].isEmpty())
+            labels[i] = data_.intervalLabels[i];
     for (size_t i = 0; i < 3; ++i) {
         const IntervalColumn& c = l.column[i];
         if (!c.shown)

@@ -42,6 +42,7 @@ void FillMeasurement(AppServices& services)
         def->SetLocationText(QStringLiteral("Main stage, FOH"));
     }
     if (TDaten* run = services.runningData()) {
+        run->SetPeakWerte(2); // a peak measure, as the regulation in force has it
         for (int i = 0; i < 12; ++i)
             run->AddSmsAt(QStringLiteral("Event message %1").arg(i + 1), start + i * 7 / 1440.0);
         for (int i = 0; i < 9; ++i) {
