@@ -20,6 +20,9 @@ constexpr HResult kAudClntEBufferTooLarge = static_cast<HResult>(0x88890006u);
 constexpr std::int64_t kDefaultPeriod = 100000; // 10 ms
 constexpr std::int64_t kMinimumPeriod = 30000;  // 3 ms
 constexpr std::uint32_t kBufferFlagsSilent = 2;
+// A shared render stream asks for two periods; the server gets at least this much, so
+// a render thread without real-time priority keeps it fed on a loaded machine.
+constexpr std::int64_t kMinimumRenderBuffer = 1000000; // 100 ms
 
 class PulseConnection {
 public:
@@ -268,7 +271,8 @@ public:
         if (!sharedFormatOk(format))
             return kAudClntEUnsupportedFormat;
         format_ = format;
-        const std::int64_t duration = std::max(bufferDuration, 2 * kDefaultPeriod);
+        const std::int64_t duration =
+            std::max(bufferDuration, flow_ == DataFlow::Render ? kMinimumRenderBuffer : 2 * kDefaultPeriod);
         bufferFrames_ = static_cast<std::uint32_t>(duration * format.samplesPerSec / kHundredNsPerSecond);
         const std::uint32_t periodBytes =
             static_cast<std::uint32_t>(kDefaultPeriod * format.samplesPerSec / kHundredNsPerSecond) * format.blockAlign;
@@ -341,7 +345,9 @@ public:
     {
         if (!stream_)
             return kAudClntENotInitialized;
-        *latency = flow_ == DataFlow::Capture ? kDefaultPeriod : 2 * kDefaultPeriod;
+        *latency = flow_ == DataFlow::Capture ? kDefaultPeriod
+                                              : static_cast<std::int64_t>(bufferFrames_) * kHundredNsPerSecond
+                                                    / format_.samplesPerSec;
         return kSOk;
     }
 
