@@ -116,9 +116,10 @@ bool AsioPath::StartAsio(const AsioSettings& settings, bool withOutput)
         failStart();
         return false;
     } catch (const std::exception&) {
-        endTransferThread();
-        endOutFill();
+        // The driver stops first: its thread may still copy from the pre-buffers.
         releaseDriver();
+        endOutFill();
+        endTransferThread();
         ClearIoState();
         host_.FallBackToWave();
         host_.ShowMessageForm(GetTextById(59), GetTextById(56) + kCrLf + GetTextById(57) + kCrLf
@@ -273,7 +274,7 @@ bool AsioPath::startSteps(const QList<AsioDriverEntry>& drivers, bool withOutput
     }
     if (outFill_)
         outFill_->Start();
-    if (!CheckAsioResult(driver_->start(), false, QStringLiteral("Start ASIO"), false))
+    if (!CheckAsioResult(driver_->start(), false, QStringLiteral("Start JACK"), false))
         return false;
 
     // 12. Running.
@@ -337,7 +338,7 @@ void AsioPath::StopAsio(bool reportErrors)
 {
     if (!driver_)
         return;
-    CheckAsioResult(driver_->stop(), false, QStringLiteral("Stop ASIO"), false);
+    CheckAsioResult(driver_->stop(), false, QStringLiteral("Stop JACK"), false);
     SetInputRunning(false);
     // No input at all is delivered now; a stale second-input bit would let readers
     // take ring 2 for a live reference signal.
@@ -374,7 +375,7 @@ void AsioPath::ResetASIODriver(int reason)
         driver_->getBufferSize(&minSize, &maxSize, &preferred, &granularity);
         if (preferred == bufferSize_) {
             driver_->stop();
-            CheckAsioResult(driver_->start(), false, QStringLiteral("Start ASIO Reset"), false);
+            CheckAsioResult(driver_->start(), false, QStringLiteral("Start JACK Reset"), false);
             if (settings_.arar)
                 host_.SpecialEvent(settings_.deviceName + kCrLf + QStringLiteral("JACK Reset Request ")
                                        + QString::number(reason),

@@ -1,5 +1,7 @@
 #include "platform/audio/JackAsioDriver.h"
 
+#include <QtGlobal>
+
 #include <jack/jack.h>
 
 #include <chrono>
@@ -281,6 +283,7 @@ AsioError JackAsioDriver::stop()
 
 AsioError JackAsioDriver::controlPanel()
 {
+    qInfo("JACK has no control panel: the period and the sample rate are set on the JACK server.");
     return kAseNotPresent;
 }
 

@@ -441,7 +441,7 @@ TEST_F(AsioFixture, FailedStartStepShowsItsCaptionAndFallsBack)
     config.startResult = kAseHWMalfunction;
     AsioPath path(rings, host, noise);
     EXPECT_FALSE(path.StartAsio(settings, true));
-    EXPECT_TRUE(host.log().contains("box|Start ASIO|Hardware is malfunctioning.|error"));
+    EXPECT_TRUE(host.log().contains("box|Start JACK|Hardware is malfunctioning.|error"));
     EXPECT_EQ(host.fallBacks, 1);
     EXPECT_FALSE(path.HasDriver());
     EXPECT_FALSE(path.HasTransferThread());
