@@ -1,0 +1,365 @@
+#include "foundation/TDaten.h"
+
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/StreamString.h"
+#include "foundation/TextTable.h"
+#include "platform/crypto/Cipher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <new>
+
+namespace {
+
+// The key text of every protocol password starts with this; files depend on it.
+const QString kCryptSalt = QStringLiteral("KpV52wjsd%");
+
+constexpr qint32 kTrailerMark = 255;
+constexpr int kMaxTextChars = kStreamStringMaxBytes / 2;
+// A message in a file: its time stamp and at least the length of its text.
+constexpr qsizetype kMinMessageBytes = 8 + 4;
+
+constexpr int kTextProgramName = 101;
+constexpr int kTextCancel = 403;
+constexpr int kTextUpdated = 783;
+constexpr int kTextInvalidFile = 784;
+constexpr int kTextSave = 843;
+constexpr int kTextRepeat = 938;
+constexpr int kTextEncryption = 998;
+constexpr int kTextWrongPassword = 999;
+constexpr int kTextReset = 1122;
+
+QString trimControl(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+void writeText(LeWriter& out, const QString& text)
+{
+    WriteStreamString(out, text.left(kMaxTextChars));
+}
+
+// One stream text, refusing a length that runs past the end of the data.
+bool readText(LeReader& in, QString& out)
+{
+    if (in.remaining() < 4)
+        return false;
+    LeReader peek = in;
+    const qint32 n = peek.i32();
+    if (n >= 2 && n > peek.remaining())
+        return false;
+    out = ReadStreamString(in);
+    return in.ok();
+}
+
+// Replaces fn whole. A finished protocol is read-only; only this file is made
+// writable again, and its old permissions come back when the write fails.
+bool writeWholeFile(const QString& fn, const QByteArray& data)
+{
+    const QFileInfo info(fn);
+    const bool existed = info.exists();
+    const QFile::Permissions old = existed ? QFile::permissions(fn) : QFile::Permissions();
+    bool madeWritable = false;
+    if (existed && info.isFile() && !(old & QFile::WriteOwner))
+        madeWritable = QFile::setPermissions(fn, old | QFile::WriteOwner);
+    QSaveFile file(fn);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!ok && madeWritable)
+        QFile::setPermissions(fn, old);
+    return ok;
+}
+
+} // namespace
+
+QString TDaten::CryptKeyText(const QString& pw)
+{
+    return trimControl(kCryptSalt + pw);
+}
+
+// ---------------------------------------------------------------- sections
+
+qint64 TDaten::WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header)
+{
+    const qsizetype before = out.size();
+    for (const QString* t : header.textsInFileOrder())
+        writeText(out, *t);
+    return out.size() - before;
+}
+
+bool TDaten::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
+{
+    for (QString* t : header.textsInFileOrder()) {
+        if (!readText(in, *t))
+            return false;
+    }
+    return true;
+}
+
+bool TDaten::ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out)
+{
+    out.clear();
+    if (count < 0 || static_cast<qint64>(count) * TBlockDaten7::kSize > in.remaining())
+        return false;
+    out.resize(count);
+    for (TBlockDaten7& k : out)
+        k.decode(in);
+    return in.ok();
+}
+
+bool TDaten::ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out)
+{
+    out.clear();
+    if (count < 0 || static_cast<qint64>(count) * TSaveIT6::kSize > in.remaining())
+        return false;
+    out.resize(count);
+    for (TSaveIT6& w : out)
+        w.decode(in);
+    return in.ok();
+}
+
+bool TDaten::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
+{
+    out.clear();
+    if (count < 0 || static_cast<qint64>(count) * kMinMessageBytes > in.remaining())
+        return false;
+    out.resize(count);
+    for (TSMS& m : out) {
+        m.zeitpunkt = in.f64();
+        if (!in.ok() || !readText(in, m.meldung)) {
+            out.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+QByteArray TDaten::buildImage()
+{
+    {
+        WriteLock lock(DataSync);
+        TSaveData13& d = DatenLatch.theData;
+        // Only a fixed Leq grid produces blocks; anything else held is no part of the protocol.
+        if (d.DAUERLEQ <= 0)
+            aB7.clear();
+        d.Version = TSaveData13::kCurrentVersion;
+        d.NumBlock = static_cast<qint32>(aB7.size());
+        d.NumWerte = static_cast<qint32>(aW6.size());
+        // The reader takes exactly this many messages, so it must be the number written.
+        d.NumSMS = static_cast<qint32>(aSms.size());
+        d.DataSize = TSaveData13::kSize + TBlockDaten7::kSize * static_cast<qint64>(d.NumBlock)
+                     + TSaveIT6::kSize * static_cast<qint64>(d.NumWerte) + 8;
+    }
+    ReadLock lock(DataSync);
+    QByteArray image;
+    image.reserve(DatenLatch.theData.DataSize + 64 * TsaveItHeader13::kTextCount + 64 * aSms.size());
+    LeWriter out(image);
+    DatenLatch.theData.encode(out);
+    WriteHeaderStrings(out, DatenLatch);
+    for (const TBlockDaten7& k : aB7)
+        k.encode(out);
+    for (const TSaveIT6& w : aW6)
+        w.encode(out);
+    for (const TSMS& m : aSms) {
+        out.f64(m.zeitpunkt);
+        writeText(out, m.meldung);
+    }
+    out.i32(kTrailerMark);
+    out.i32(0);
+    return image;
+}
+
+bool TDaten::SaveToFile(const QString& fn, const QString& pw)
+{
+    QByteArray file;
+    try {
+        const QByteArray plain = buildImage();
+        if (pw.size() >= kMinPasswordLength) {
+            // A cipher that fails its known answers would write a file nobody can open.
+            if (!crypto::Cipher::selfTest(crypto::Algorithm::Rijndael))
+                return false;
+            crypto::Cipher cipher;
+            if (!cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1, CryptKeyText(pw)))
+                return false;
+            QByteArray text;
+            text.reserve(plain.size() + 4);
+            LeWriter t(text);
+            t.i32(kCryptTag);
+            t.bytes(plain);
+            const QByteArray enciphered = cipher.encryptCbc(text);
+            if (enciphered.size() != text.size())
+                return false;
+            LeWriter f(file);
+            f.i32(kCryptTag);
+            f.bytes(enciphered);
+        } else {
+            file = plain;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return writeWholeFile(fn, file);
+}
+
+// ---------------------------------------------------------------- loading
+
+int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt)
+{
+    QString password = pw;
+    if (password.isEmpty()) {
+        IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
+        if (!ask.askPassword(fn, password))
+            return kDecryptCancelled;
+    }
+    crypto::Cipher cipher;
+    if (!cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1, CryptKeyText(password)))
+        return kDecryptUnavailable;
+    if (image.size() < 8)
+        return kDecryptWrongPassword;
+    QByteArray plain = cipher.decryptCbc(image.mid(4));
+    if (plain.size() < 4 || LeReader(plain).i32() != kCryptTag)
+        return kDecryptWrongPassword;
+    image = plain.mid(4);
+    return kDecryptOk;
+}
+
+int TDaten::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt)
+{
+    int wrong = 0;
+    for (;;) {
+        const int r = DecryptFile(image, fn, QString(), &prompt);
+        if (r != kDecryptWrongPassword)
+            return r;
+        ++wrong;
+        if (wrong < 6) {
+            const QString text = FormatText(GetTextById(kTextWrongPassword), {QFileInfo(fn).fileName()});
+            const int answer = prompt.showMessage(GetTextById(kTextEncryption), text, GetTextById(kTextCancel),
+                                                  GetTextById(kTextRepeat));
+            if (answer != IProtocolPrompt::kRight)
+                return kDecryptCancelled;
+            if (wrong >= 2)
+                prompt.sleepMs(wrong * 1000);
+        }
+    }
+}
+
+bool TDaten::readVersion13(const QByteArray& image, int loadMode)
+{
+    if (image.size() < TSaveData13::kSize)
+        return false;
+    LeReader in(image);
+    TsaveItHeader13 header;
+    {
+        ReadLock lock(DataSync);
+        header = DatenLatch;
+    }
+    header.theData.decode(in);
+    if (!ReadHeaderStrings(in, header))
+        return false;
+    const bool full = loadMode == kLoadFull;
+    QList<TBlockDaten7> blocks;
+    QList<TSaveIT6> values;
+    QList<TSMS> messages;
+    if (full) {
+        const TSaveData13& d = header.theData;
+        if (!ReadBlocks(in, d.NumBlock, blocks) || !ReadValues(in, d.NumWerte, values)
+            || !ReadMessages(in, d.NumSMS, messages))
+            return false;
+    }
+    WriteLock lock(DataSync);
+    DatenLatch = std::move(header);
+    aW6 = std::move(values);
+    if (full) {
+        aB7 = std::move(blocks);
+        aSms = std::move(messages);
+    }
+    status = full ? kStatusComplete : kStatusHeaderOnly;
+    return true;
+}
+
+int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave)
+{
+    QFile file(fn);
+    if (!file.open(QIODevice::ReadOnly))
+        return kLoadFailed;
+    QByteArray image = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return kLoadFailed;
+    file.close();
+
+    ClearWerte();
+    qint32 version = LeReader(image).i32();
+    if (version == kCryptTag && loadMode != kLoadHeaderQuiet) {
+        const int r = askPasswordLoop(image, fn, prompt);
+        if (r == kDecryptCancelled)
+            return kLoadCancelled;
+        if (r != kDecryptOk)
+            return kLoadFailed;
+        version = LeReader(image).i32();
+    }
+
+    if (version == TSaveData13::kCurrentVersion)
+        return readVersion13(image, loadMode) ? kLoadOk : kLoadFailed;
+
+    if (ConvertOldFile(image, loadMode, version) == 0) {
+        if (loadMode != kLoadFull) {
+            status = kStatusHeaderOnly;
+            return kLoadOk;
+        }
+        status = kStatusComplete;
+        const int answer = prompt.showMessage(GetTextById(kTextProgramName),
+                                              FormatText(GetTextById(kTextUpdated), {fn}), GetTextById(kTextSave),
+                                              GetTextById(kTextCancel));
+        resave = answer == IProtocolPrompt::kLeft;
+        return kLoadOk;
+    }
+    if (loadMode == kLoadFull) {
+        const int answer = prompt.showMessage(QFileInfo(fn).fileName(), GetTextById(kTextInvalidFile),
+                                              GetTextById(kTextReset), GetTextById(kTextCancel));
+        if (answer == IProtocolPrompt::kLeft) {
+            InitValues();
+            status = kStatusComplete;
+            return kLoadOk;
+        }
+    }
+    return kLoadFailed;
+}
+
+int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt)
+{
+    IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
+    bool resave = false;
+    int result = kLoadFailed;
+    if (QFileInfo::exists(fn)) {
+        try {
+            result = loadExisting(fn, loadMode, ask, resave);
+        } catch (const std::bad_alloc&) {
+            result = kLoadFailed;
+        }
+    }
+    if (result == kLoadFailed) {
+        // Whatever was read is not to be trusted: the object falls back to its defaults.
+        InitValues();
+        status = kStatusEmpty;
+    }
+    finishLoad();
+    if (result == kLoadOk && resave)
+        SaveToFile(fn, QString());
+    return result;
+}
+
+void TDaten::finishLoad()
+{
+    WriteLock lock(DataSync);
+    if ((DatenLatch.theData.GRANGE & 0x700) == 0)
+        DatenLatch.theData.GRANGE |= 0x700;
+    sanitizeUnlocked();
+}

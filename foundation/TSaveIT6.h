@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/LittleEndian.h"
+
+// One stored value (one per value interval): 44 bytes in files.
+struct TSaveIT6 {
+    static constexpr qsizetype kSize = 44;
+
+    qint32 id = 0;             //  0 running number from the engine
+    qint32 valDif = 0;         //  4
+    TDateTime TimeStamp = 0.0; //  8
+    qint32 clipCount = 0;      // 16
+    double Peak = 0.0;         // 20
+    double LeqK = 0.0;         // 28
+    double leq = 0.0;          // 36
+
+    void encode(LeWriter& out) const;
+    void decode(LeReader& in);
+
+    bool operator==(const TSaveIT6&) const = default;
+};

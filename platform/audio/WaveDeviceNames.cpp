@@ -1,0 +1,18 @@
+#include "platform/audio/WaveDeviceNames.h"
+
+QString GetWaveDeviceName(const QList<WaveDeviceInfo>& devices, int id)
+{
+    if (id < 0 || id >= devices.size())
+        return QStringLiteral("---");
+    return devices.at(id).name;
+}
+
+int FindWaveDevice(const QList<WaveDeviceInfo>& devices, const QString& name)
+{
+    if (devices.isEmpty())
+        return -1;
+    for (int i = 0; i < devices.size(); ++i)
+        if (QString::compare(devices.at(i).name, name, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}

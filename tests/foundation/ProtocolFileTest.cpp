@@ -1,0 +1,564 @@
+#include "foundation/DateTime.h"
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/StreamString.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "platform/crypto/Cipher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// Answers the reader's questions from a script and records what was asked.
+class ScriptedPrompt : public IProtocolPrompt {
+public:
+    QStringList passwords; // one per password question; when used up: Cancel
+    QList<int> answers;    // one per message; when used up: closed
+    QStringList passwordFiles;
+    QStringList headers;
+    QStringList texts;
+    QList<int> sleeps;
+
+    bool askPassword(const QString& fileName, QString& password) override
+    {
+        passwordFiles << fileName;
+        if (passwords.isEmpty())
+            return false;
+        password = passwords.takeFirst();
+        return true;
+    }
+    int showMessage(const QString& header, const QString& text, const QString&, const QString&) override
+    {
+        headers << header;
+        texts << text;
+        return answers.isEmpty() ? kClosed : answers.takeFirst();
+    }
+    void sleepMs(int ms) override { sleeps << ms; }
+};
+
+QByteArray readAll(const QString& fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& fn, const QByteArray& data)
+{
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+qint32 i32At(const QByteArray& b, int off)
+{
+    LeReader r(b);
+    r.seek(off);
+    return r.i32();
+}
+
+void putI32(QByteArray& b, int off, qint32 v)
+{
+    QByteArray x;
+    LeWriter w(x);
+    w.i32(v);
+    b.replace(off, 4, x);
+}
+
+qint64 textBytes(const TDaten& d)
+{
+    QByteArray b;
+    LeWriter w(b);
+    return TDaten::WriteHeaderStrings(w, d.GetHeader());
+}
+
+// A protocol as a measurement leaves it: interval mode, values, blocks, messages,
+// plausible calibration data (so that loading sanitises nothing away).
+void fill(TDaten& d, int values = 5, int blocks = 2, int messages = 3)
+{
+    const TDateTime t0 = EncodeDateTime(2026, 6, 1, 20, 0, 0);
+    d.SetStartTime(t0);
+    d.SetStopTime(t0 + 0.1);
+    d.SetCalTime(t0 - 1.0);
+    d.SetCalVal(114.2);
+    d.SetOffTimeVor(t0 - 0.01);
+    d.SetOffValVor(0.1);
+    d.SetOffTimeNach(t0 + 0.11);
+    d.SetOffValNach(0.2);
+    d.SetVMicCalTime(t0 - 2.0);
+    d.SetMaxLeqK(100);
+    d.SetLEQDauer(1800);
+    d.SetORT("Köln");
+    d.SetVeranstaltung("Open air • main stage");
+    d.SetHinweisText("line 1\r\nline 2");
+    d.SetKorrText(8, "FOH");
+    d.SetSaveName("/somewhere/else.obm");
+    for (int i = 0; i < values; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = t0 + (i + 1) / 1440.0;
+        w.leq = 90.0 + i * 0.25;
+        w.LeqK = 92.0;
+        w.Peak = 125.5;
+        w.clipCount = i;
+        d.AddWert(w);
+    }
+    for (int i = 0; i < blocks; ++i) {
+        TBlockDaten7 k;
+        k.id = i;
+        k.start = t0 + i / 48.0;
+        k.ende = k.start + 1 / 48.0;
+        k.leq = 97.5;
+        k.remark = i ? "Delta: 0,5%" : "---";
+        d.AddBlock(k);
+    }
+    for (int i = 0; i < messages; ++i)
+        d.AddSmsAt(QStringLiteral("message %1").arg(i), t0 + i / 24.0);
+}
+
+void expectSameProtocol(const TDaten& a, const TDaten& b)
+{
+    EXPECT_EQ(a.GetHeader(), b.GetHeader());
+    ASSERT_EQ(a.GetWerteAnzahl(), b.GetWerteAnzahl());
+    for (int i = 0; i < a.GetWerteAnzahl(); ++i)
+        EXPECT_EQ(a.GetWert(i), b.GetWert(i)) << i;
+    ASSERT_EQ(a.GetNumBlocks(), b.GetNumBlocks());
+    for (int i = 0; i < a.GetNumBlocks(); ++i) {
+        TBlockDaten7 x, y;
+        a.GetBlock(i, x);
+        b.GetBlock(i, y);
+        EXPECT_EQ(x, y) << i;
+    }
+    ASSERT_EQ(a.GetSmsCount(), b.GetSmsCount());
+    for (int i = 0; i < a.GetSmsCount(); ++i)
+        EXPECT_EQ(a.GetSms(i), b.GetSms(i)) << i;
+}
+
+class ProtocolFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ProtocolFile, EmptyProtocolLayout)
+{
+    TDaten d;
+    const QString fn = path("empty.obm");
+    ASSERT_TRUE(d.SaveToFile(fn));
+    const QByteArray b = readAll(fn);
+    ASSERT_EQ(b.size(), 368 + textBytes(d) + 8);
+    EXPECT_EQ(b.right(8), QByteArray("\xFF\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(i32At(b, 0), 13);
+    EXPECT_EQ(i32At(b, 4), 368 + 8); // DataSize
+    EXPECT_EQ(i32At(b, 272), 0);
+    EXPECT_EQ(i32At(b, 276), 0);
+    EXPECT_EQ(i32At(b, 344), 0);
+    // The 29 texts in file order; the verification text comes last.
+    LeReader r(b);
+    r.seek(368);
+    QStringList texts;
+    for (int i = 0; i < 29; ++i)
+        texts << ReadStreamString(r);
+    EXPECT_EQ(texts.first(), "---");
+    EXPECT_EQ(texts.last(), GetTextById(739));
+    EXPECT_EQ(r.remaining(), 8);
+}
+
+TEST_F(ProtocolFile, FullRoundTrip)
+{
+    TDaten d;
+    fill(d);
+    const QString fn = path("full.obm");
+    ASSERT_TRUE(d.SaveToFile(fn));
+    const QByteArray b = readAll(fn);
+    EXPECT_EQ(i32At(b, 4), 368 + 2 * 192 + 5 * 44 + 8);
+
+    TDaten back;
+    ScriptedPrompt prompt;
+    EXPECT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetStatus(), TDaten::kStatusComplete);
+    EXPECT_TRUE(prompt.headers.isEmpty());
+    expectSameProtocol(d, back);
+
+    // Saved again, the same bytes come out.
+    ASSERT_TRUE(back.SaveToFile(path("again.obm")));
+    EXPECT_EQ(readAll(path("again.obm")), b);
+}
+
+TEST_F(ProtocolFile, HeaderOnlyLoadKeepsTheFileCounters)
+{
+    TDaten d;
+    fill(d);
+    const QString fn = path("p.obm");
+    ASSERT_TRUE(d.SaveToFile(fn));
+    for (int mode : {TDaten::kLoadHeaderQuiet, TDaten::kLoadHeader, 7}) {
+        TDaten back;
+        back.AddWert(TSaveIT6{0, 0, 1.0, 0, 1, 1, 1});
+        EXPECT_EQ(back.LoadFromFile(fn, mode), TDaten::kLoadOk) << mode;
+        EXPECT_EQ(back.GetStatus(), TDaten::kStatusHeaderOnly);
+        EXPECT_FALSE(back.Loaded());
+        EXPECT_EQ(back.GetWerteAnzahl(), 5);
+        EXPECT_EQ(back.GetWert(0).id, -1); // no values behind the counter
+        EXPECT_EQ(back.GetORT(), "Köln");
+    }
+}
+
+TEST_F(ProtocolFile, MovingLeqSavesNoBlocks)
+{
+    TDaten d;
+    fill(d, 3, 4, 0);
+    d.SetLEQDauer(-60);
+    const QString fn = path("moving.obm");
+    ASSERT_TRUE(d.SaveToFile(fn));
+    const QByteArray b = readAll(fn);
+    EXPECT_EQ(i32At(b, 272), 0);
+    EXPECT_EQ(b.size(), 368 + textBytes(d) + 3 * 44 + 8);
+    EXPECT_EQ(d.GetNumBlocks(), 0);
+
+    // Loading it into an object that held blocks leaves none.
+    TDaten other;
+    fill(other, 1, 3, 0);
+    EXPECT_EQ(other.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(other.GetNumBlocks(), 0);
+    TBlockDaten7 k;
+    k.id = 42;
+    other.GetBlock(0, k);
+    EXPECT_EQ(k.id, 42);
+}
+
+TEST_F(ProtocolFile, MessageCountFollowsTheList)
+{
+    // A header-only protocol carries the file's counters; the save writes the counts
+    // of what it holds, so the file never promises messages it does not contain.
+    TDaten d;
+    fill(d, 2, 0, 3);
+    ASSERT_TRUE(d.SaveToFile(path("a.obm")));
+    TDaten header;
+    ASSERT_EQ(header.LoadFromFile(path("a.obm"), TDaten::kLoadHeader), TDaten::kLoadOk);
+    EXPECT_EQ(header.GetSmsCount(), 3);
+    ASSERT_TRUE(header.SaveToFile(path("b.obm")));
+    const QByteArray b = readAll(path("b.obm"));
+    EXPECT_EQ(i32At(b, 276), 0);
+    EXPECT_EQ(i32At(b, 344), 0);
+    TDaten back;
+    EXPECT_EQ(back.LoadFromFile(path("b.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetSmsCount(), 0);
+}
+
+TEST_F(ProtocolFile, LongTexts)
+{
+    TDaten d;
+    const QString t1250 = QString(1249, QChar(u'ß')) + "x";
+    d.SetHinweisText(t1250);
+    d.SetPAText(QString());
+    d.SetLimitText(QString(1300, QLatin1Char('L')));
+    d.AddSmsAt(QString(1251, QLatin1Char('m')), 45000.0);
+    ASSERT_TRUE(d.SaveToFile(path("long.obm")));
+    TDaten back;
+    ASSERT_EQ(back.LoadFromFile(path("long.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetHinweisText(), t1250);
+    EXPECT_EQ(back.GetPAText(), "");
+    // Longer texts are stored cut to what the reader accepts, never lost.
+    EXPECT_EQ(back.GetLimitText(), QString(1250, QLatin1Char('L')));
+    EXPECT_EQ(back.GetSms(0).meldung, QString(1250, QLatin1Char('m')));
+    EXPECT_EQ(back.GetVeranstaltung(), "");
+}
+
+TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
+{
+    TDaten d;
+    fill(d);
+    ASSERT_TRUE(d.SaveToFile(path("plain.obm")));
+    ASSERT_TRUE(d.SaveToFile(path("one.obm"), "x"));
+    ASSERT_TRUE(d.SaveToFile(path("two.obm"), "xy"));
+    const QByteArray plain = readAll(path("plain.obm"));
+    EXPECT_EQ(readAll(path("one.obm")), plain);
+    const QByteArray enc = readAll(path("two.obm"));
+    ASSERT_EQ(enc.size(), plain.size() + 8);
+    EXPECT_EQ(enc.left(4), QByteArray("\x9F\x97\x85\x09", 4));
+    EXPECT_NE(enc.mid(8, 64), plain.left(64));
+    EXPECT_NE((plain.size() + 4) % 16, 0); // the partial last block is exercised
+    // Behind the plain tag: the tag and the plain file as one CBC text, AES-192 keyed
+    // by the Tiger digest of the salted password.
+    crypto::Cipher cipher;
+    ASSERT_TRUE(cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1, "KpV52wjsd%xy"));
+    EXPECT_EQ(cipher.decryptCbc(enc.mid(4)), enc.left(4) + plain);
+
+    TDaten back;
+    ScriptedPrompt prompt;
+    prompt.passwords << "xy";
+    EXPECT_EQ(back.LoadFromFile(path("two.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(prompt.passwordFiles, QStringList{path("two.obm")});
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    expectSameProtocol(d, back);
+    ASSERT_TRUE(back.SaveToFile(path("plain2.obm")));
+    EXPECT_EQ(readAll(path("plain2.obm")), plain);
+}
+
+TEST_F(ProtocolFile, PasswordIsTrimmedWithTheSalt)
+{
+    EXPECT_EQ(TDaten::CryptKeyText(" secret \t"), "KpV52wjsd% secret");
+    TDaten d;
+    fill(d, 1, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "secret"));
+    TDaten back;
+    ScriptedPrompt prompt;
+    prompt.passwords << "secret ";
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeader, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetORT(), "Köln");
+}
+
+TEST_F(ProtocolFile, WrongPasswordsAskAgainWithGrowingWaits)
+{
+    TDaten d;
+    fill(d, 1, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "right"));
+    TDaten back;
+    ScriptedPrompt prompt;
+    prompt.passwords = QStringList(7, "wrong");
+    prompt.answers = QList<int>(5, IProtocolPrompt::kRight);
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadCancelled);
+    EXPECT_EQ(prompt.passwordFiles.size(), 8); // seven wrong answers, then Cancel in the dialog
+    ASSERT_EQ(prompt.texts.size(), 5);
+    EXPECT_EQ(prompt.texts.first(), FormatText(GetTextById(999), {"p.obm"}));
+    EXPECT_EQ(prompt.headers.first(), GetTextById(998));
+    EXPECT_EQ(prompt.sleeps, (QList<int>{2000, 3000, 4000, 5000}));
+}
+
+TEST_F(ProtocolFile, RightPasswordAfterAWrongOne)
+{
+    TDaten d;
+    fill(d, 2, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "right"));
+    TDaten back;
+    ScriptedPrompt prompt;
+    prompt.passwords << "wrong"
+                     << "right";
+    prompt.answers << IProtocolPrompt::kRight;
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.sleeps.isEmpty());
+    EXPECT_EQ(back.GetWerteAnzahl(), 2);
+
+    // Cancel on the message ends the load as cancelled.
+    ScriptedPrompt cancel;
+    cancel.passwords << "wrong";
+    cancel.answers << IProtocolPrompt::kLeft;
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &cancel), TDaten::kLoadCancelled);
+}
+
+TEST_F(ProtocolFile, EncryptedFileInQuietModeFailsWithoutAsking)
+{
+    TDaten d;
+    fill(d, 1, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "secret"));
+    TDaten back;
+    back.SetORT("before");
+    ScriptedPrompt prompt;
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeaderQuiet, &prompt), TDaten::kLoadFailed);
+    EXPECT_TRUE(prompt.passwordFiles.isEmpty());
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    EXPECT_EQ(back.GetORT(), "---");
+    // The default prompt cancels: headless callers never hang on a question.
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull), TDaten::kLoadCancelled);
+}
+
+TEST_F(ProtocolFile, MissingFileGivesDefaults)
+{
+    TDaten d;
+    fill(d);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(d.LoadFromFile(path("none.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadFailed);
+    EXPECT_EQ(d.GetStatus(), TDaten::kStatusEmpty);
+    EXPECT_EQ(d.GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.GetORT(), "---");
+    EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(ProtocolFile, UnsupportedVersionOffersReset)
+{
+    TDaten d;
+    fill(d, 1, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(path("v.obm")));
+    QByteArray b = readAll(path("v.obm"));
+    putI32(b, 0, 6);
+    writeAll(path("v.obm"), b);
+
+    TDaten back;
+    ScriptedPrompt declined;
+    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadFull, &declined), TDaten::kLoadFailed);
+    ASSERT_EQ(declined.texts.size(), 1);
+    EXPECT_EQ(declined.headers.first(), "v.obm");
+    EXPECT_EQ(declined.texts.first(), GetTextById(784));
+
+    ScriptedPrompt reset;
+    reset.answers << IProtocolPrompt::kLeft;
+    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadFull, &reset), TDaten::kLoadOk);
+    EXPECT_TRUE(back.Loaded());
+    EXPECT_EQ(back.GetWerteAnzahl(), 0);
+
+    ScriptedPrompt quiet;
+    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadHeader, &quiet), TDaten::kLoadFailed);
+    EXPECT_TRUE(quiet.texts.isEmpty());
+}
+
+TEST_F(ProtocolFile, TruncatedFilesFailCleanly)
+{
+    TDaten d;
+    fill(d, 4, 2, 2);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
+    const QByteArray b = readAll(path("p.obm"));
+    const qsizetype headerAndTexts = 368 + textBytes(d);
+    // Every cut before the trailer loses data the header promises.
+    for (qsizetype cut = 0; cut < b.size() - 8; ++cut) {
+        writeAll(path("cut.obm"), b.left(cut));
+        TDaten back;
+        ScriptedPrompt prompt;
+        ASSERT_EQ(back.LoadFromFile(path("cut.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadFailed) << cut;
+        EXPECT_EQ(back.GetWerteAnzahl(), 0) << cut;
+        EXPECT_EQ(back.GetStatus(), TDaten::kStatusEmpty) << cut;
+        EXPECT_EQ(back.LoadFromFile(path("cut.obm"), TDaten::kLoadHeader, &prompt),
+                  cut < headerAndTexts ? TDaten::kLoadFailed : TDaten::kLoadOk)
+            << cut;
+    }
+}
+
+TEST_F(ProtocolFile, HugeCountsAreRefusedBeforeAllocating)
+{
+    TDaten d;
+    fill(d, 2, 1, 1);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
+    const QByteArray b = readAll(path("p.obm"));
+    for (int offset : {272, 276, 344}) {
+        for (qint32 count : {0x7FFFFFFF, -1, 100000}) {
+            QByteArray bad = b;
+            putI32(bad, offset, count);
+            writeAll(path("bad.obm"), bad);
+            TDaten back;
+            EXPECT_EQ(back.LoadFromFile(path("bad.obm"), TDaten::kLoadFull), TDaten::kLoadFailed)
+                << offset << " " << count;
+            EXPECT_EQ(back.GetWerteAnzahl(), 0);
+        }
+    }
+}
+
+TEST_F(ProtocolFile, FlippedBitsNeverCrash)
+{
+    TDaten d;
+    fill(d, 3, 1, 2);
+    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
+    ASSERT_TRUE(d.SaveToFile(path("e.obm"), "pw"));
+    for (const QString name : {"p.obm", "e.obm"}) {
+        const QByteArray b = readAll(path(name));
+        for (qsizetype bit = 0; bit < b.size() * 8; bit += (name == "p.obm" ? 1 : 7)) {
+            QByteArray bad = b;
+            bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
+            writeAll(path("flip.obm"), bad);
+            TDaten back;
+            ScriptedPrompt prompt;
+            prompt.passwords << "pw";
+            const int r = back.LoadFromFile(path("flip.obm"), TDaten::kLoadFull, &prompt);
+            ASSERT_TRUE(r == TDaten::kLoadOk || r == TDaten::kLoadFailed || r == TDaten::kLoadCancelled) << bit;
+            if (r == TDaten::kLoadOk && back.Loaded()) {
+                const TSaveData13 h = back.GetHeader().theData;
+                EXPECT_EQ(h.NumWerte, back.GetWerteAnzahl());
+            }
+        }
+    }
+}
+
+TEST_F(ProtocolFile, SaveTouchesOnlyItsOwnTarget)
+{
+    const QString other = path("other.obm");
+    writeAll(other, "keep");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(other, readOnly));
+    TDaten d;
+    d.SetSaveName(other);
+    ASSERT_TRUE(d.SaveToFile(path("mine.obm")));
+    EXPECT_EQ(QFile::permissions(other) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    EXPECT_EQ(readAll(other), "keep");
+}
+
+TEST_F(ProtocolFile, SaveIntoAMissingFolderFails)
+{
+    TDaten d;
+    EXPECT_FALSE(d.SaveToFile(path("no/such/folder/p.obm")));
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+}
+
+// Root ignores file permissions, so the read-only checks run in a child process as
+// an unprivileged user: this test binary again, filtered to ProtocolFileAsUser.
+TEST(ProtocolFilePermissions, CheckedAsAnUnprivilegedUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    ASSERT_TRUE(nobody && nogroup);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nogroup->gr_gid), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), "--gtest_filter=ProtocolFileAsUser.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFile)
+{
+    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    if (base.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ProtocolFilePermissions";
+    ASSERT_NE(::geteuid(), 0u);
+    const QDir dir(base);
+    const QString fn = dir.filePath("locked.obm");
+
+    TDaten d;
+    fill(d, 2, 0, 0);
+    ASSERT_TRUE(d.SaveToFile(fn));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(fn, readOnly));
+    {
+        QFile probe(fn);
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly | QIODevice::Append)); // really unprivileged
+    }
+    TSaveIT6 w;
+    w.id = 9;
+    w.leq = 99.0;
+    d.AddWert(w);
+    ASSERT_TRUE(d.SaveToFile(fn));
+    TDaten back;
+    ASSERT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetWerteAnzahl(), 3);
+
+    // A save that cannot write leaves the previous file whole and as it was.
+    const QByteArray before = QFile(fn).exists() ? readAll(fn) : QByteArray();
+    ASSERT_TRUE(QFile::setPermissions(fn, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
+    d.AddWert(w);
+    EXPECT_FALSE(d.SaveToFile(fn));
+    EXPECT_FALSE(d.SaveToFile(fn, "secret"));
+    EXPECT_EQ(readAll(fn), before);
+    EXPECT_EQ(QFile::permissions(fn) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}

@@ -1,0 +1,120 @@
+// Feeds arbitrary bytes to the protocol file reader. Besides crashes and sanitizer
+// findings it checks that whatever loads saves and loads again to the same bytes.
+//
+// With ORBALEN_FUZZ_SEED_DIR set, a few valid protocols (plain, encrypted with
+// the password "pw", moving Leq, empty) are written there first as seeds.
+
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/TDaten.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class FuzzPrompt : public IProtocolPrompt {
+public:
+    int passwordsLeft = 2;
+    bool askPassword(const QString&, QString& password) override
+    {
+        if (passwordsLeft-- <= 0)
+            return false;
+        password = QStringLiteral("pw");
+        return true;
+    }
+    int showMessage(const QString&, const QString&, const QString&, const QString&) override { return kRight; }
+    void sleepMs(int) override {}
+};
+
+QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orbalen-fuzz-XXXXXX"));
+    return dir;
+}
+
+QByteArray readAll(const QString& fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeSeeds(const QString& folder)
+{
+    auto filled = [](TDaten& d, int values, int blocks) {
+        d.SetStartTime(46000.5);
+        d.SetORT(QStringLiteral("Köln"));
+        d.SetHinweisText(QStringLiteral("hint"));
+        for (int i = 0; i < values; ++i) {
+            TSaveIT6 w;
+            w.id = i;
+            w.TimeStamp = 46000.5 + i / 1440.0;
+            w.leq = 90.0 + i;
+            d.AddWert(w);
+        }
+        for (int i = 0; i < blocks; ++i) {
+            TBlockDaten7 k;
+            k.id = i;
+            k.remark = QStringLiteral("Delta: 1%");
+            d.AddBlock(k);
+        }
+        d.AddSmsAt(QStringLiteral("start"), 46000.5);
+    };
+    const QDir dir(folder);
+    TDaten empty;
+    empty.SaveToFile(dir.filePath(QStringLiteral("empty.obm")));
+    TDaten full;
+    filled(full, 3, 2);
+    full.SaveToFile(dir.filePath(QStringLiteral("full.obm")));
+    full.SaveToFile(dir.filePath(QStringLiteral("encrypted.obm")), QStringLiteral("pw"));
+    TDaten moving;
+    filled(moving, 2, 0);
+    moving.SetLEQDauer(-60);
+    moving.SaveToFile(dir.filePath(QStringLiteral("moving.obm")));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const QByteArray seeds = qgetenv("ORBALEN_FUZZ_SEED_DIR");
+    if (!seeds.isEmpty())
+        writeSeeds(QString::fromLocal8Bit(seeds));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QDir dir(workDir().path());
+    const QString input = dir.filePath(QStringLiteral("input.obm"));
+    {
+        QFile f(input);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    for (int mode : {TDaten::kLoadHeader, TDaten::kLoadFull}) {
+        TDaten d;
+        FuzzPrompt prompt;
+        if (d.LoadFromFile(input, mode, &prompt) != TDaten::kLoadOk || !d.Loaded())
+            continue;
+        if (d.GetWerteAnzahl() < 0 || d.GetNumBlocks() < 0 || d.GetSmsCount() < 0)
+            std::abort();
+        // What loads completely must survive a save and a second load unchanged.
+        const QString first = dir.filePath(QStringLiteral("first.obm"));
+        const QString second = dir.filePath(QStringLiteral("second.obm"));
+        if (!d.SaveToFile(first))
+            std::abort();
+        TDaten again;
+        FuzzPrompt quiet;
+        quiet.passwordsLeft = 0;
+        if (again.LoadFromFile(first, TDaten::kLoadFull, &quiet) != TDaten::kLoadOk)
+            std::abort();
+        if (!again.SaveToFile(second) || readAll(first) != readAll(second))
+            std::abort();
+    }
+    return 0;
+}
