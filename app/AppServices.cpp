@@ -1,19 +1,28 @@
 #include "app/AppServices.h"
 
+#include "app/AudioServices.h"
 #include "app/MainState.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "engine/TUpdateTime.h"
+#include "engine/TVuThread.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "remote/ArtNetOutput.h"
+#include "remote/ArtNetTimers.h"
 #include "remote/TDMXData.h"
+#include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
@@ -41,6 +50,7 @@ AppServices::~AppServices()
 void AppServices::syncEngine()
 {
     engine_->SetRings(rings_.get());
+    engine_->SetRecordRing(recordRing_.get());
     engine_->SetData(default_.get(), running_.get(), anzeige_.get());
     engine_->SetAeLimit(settings_.aeLimit);
     engine_->SetInputAssignment(settings_.inputAssign);
@@ -93,6 +103,23 @@ void AppServices::StopCalcer()
 void AppServices::StopVuThread()
 {
     engine_->StopVuThread();
+}
+
+void AppServices::ResetLevelCalc()
+{
+    if (TVuThread* vu = engine_->VuThread())
+        vu->resetLevelCalc();
+}
+
+void AppServices::ResetEngineCalculation()
+{
+    syncEngine();
+    engine_->ResetCalculation();
+}
+
+bool AppServices::IsSecondInputUsable() const
+{
+    return ::IsSecondInputUsable(inputChannels());
 }
 
 void AppServices::ClockThreadChanged(TUpdateTime* clock)
@@ -173,6 +200,18 @@ bool AppServices::ImportOlderSettings()
 void AppServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
+    recordRing_ = std::make_unique<RecordRing>();
+    AudioServices::DefaultDataAccess data;
+    data.setSoundCard = [this](const QString& t) {
+        if (default_)
+            default_->SetSoundCard(t);
+    };
+    data.hasCalibration = [this] { return default_ && default_->IsValidCal(); };
+    data.clearCalibration = [this] {
+        if (default_)
+            default_->ClearCal();
+    };
+    audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
 }
 
 void AppServices::FreeEngineObjects()
@@ -181,6 +220,8 @@ void AppServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     running_.reset();
+    audio_.reset();
+    recordRing_.reset();
     rings_.reset();
     syncEngine();
 }
@@ -255,6 +296,7 @@ void AppServices::ReadFirstSettings()
         ::ReadFirstSettings(*store(), settings_, *this);
     if (state())
         state()->autoStart = settings_.autoStart;
+    applyAudioSettings();
 }
 
 void AppServices::CreateIpList()
@@ -269,6 +311,7 @@ void AppServices::ReadOptions()
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
     syncEngine();
+    applyAudioSettings();
 }
 
 bool AppServices::LoadSettings()
@@ -277,6 +320,7 @@ bool AppServices::LoadSettings()
     if (state())
         state()->grundEin = settings_.grundEin;
     syncEngine();
+    applyAudioSettings();
     return stillMeasuring;
 }
 
@@ -314,6 +358,7 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    artNet_.reset();
     light_.reset();
     ips_.reset();
     presets_.reset();
@@ -322,4 +367,178 @@ void AppServices::FreeRemainingObjects()
 QString AppServices::userDataFolder() const
 {
     return state() ? state()->paths.userPfad : QString();
+}
+
+void AppServices::applyAudioSettings()
+{
+    if (audio_)
+        audio_->ApplySettings(settings_);
+}
+
+void AppServices::InitAudioOut()
+{
+    // The frame does not exist yet at this step; the state bits are program-wide.
+    ClearIoState();
+}
+
+void AppServices::InitDeviceState()
+{
+    if (audio_) {
+        audio_->frame().InitAudioOut();
+        audio_->frame().InitDeviceState();
+    }
+}
+
+void AppServices::PreparePinkNoise()
+{
+    if (audio_)
+        audio_->noise().PreparePinkNoise(settings_.IOMode, settings_.asio96);
+}
+
+bool AppServices::StoredInputUsable()
+{
+    return audio_ && audio_->StoredInputUsable();
+}
+
+void AppServices::ChangeMicCount(bool ask)
+{
+    Q_UNUSED(ask);
+    PostMainCommand(8, settings_.inputAssign == 3 ? 3 : 1);
+    PostMainCommand(25, 0);
+    PostMainCommand(15, 0);
+}
+
+void AppServices::SetInputMode(int assignment)
+{
+    if (!audio_)
+        return;
+    audio_->frame().SetInputMode(assignment);
+    audio_->StartWatch();
+}
+
+void AppServices::StopAudioForRateChange()
+{
+    if (audio_)
+        audio_->frame().StopAudioForRateChange();
+}
+
+void AppServices::AudioDeviceLost()
+{
+    if (audio_)
+        audio_->frame().AudioDeviceLost();
+}
+
+bool AppServices::AudioOutputAvailable()
+{
+    return HasOutput();
+}
+
+void AppServices::SetNoiseOn(bool on)
+{
+    if (audio_)
+        audio_->noise().SetNoiseOn(on);
+}
+
+void AppServices::SetLevel(int dB)
+{
+    if (audio_)
+        audio_->noise().SetLevel(dB);
+}
+
+void AppServices::UpdateSoundLabel()
+{
+    if (audio_)
+        audio_->frame().UpdateSoundLabel();
+}
+
+void AppServices::InputVolumeChanged(int event)
+{
+    if (audio_)
+        audio_->frame().InputVolumeChanged(event);
+}
+
+void AppServices::CheckInputVolume()
+{
+    if (audio_)
+        audio_->frame().CheckInputVolume();
+}
+
+void AppServices::StopAudioOut()
+{
+    if (audio_)
+        audio_->noise().StopAudioOut();
+}
+
+void AppServices::StopAudioDevice()
+{
+    if (!audio_)
+        return;
+    audio_->StopWatch();
+    audio_->frame().StopAudioDevice(true);
+}
+
+int AppServices::findWaveInDevice(const QString& name) const
+{
+    return FindWaveInDevice(name);
+}
+
+int AppServices::findWaveOutDevice(const QString& name) const
+{
+    return FindWaveOutDevice(name);
+}
+
+void AppServices::setCurrentInputAssignment(int assign)
+{
+    if (audio_)
+        audio_->frame().SetCurrentInputAssignment(assign);
+}
+
+void AppServices::sendInputAssignment(int assign)
+{
+    PostMainCommand(8, assign);
+}
+
+ArtNetOutput* AppServices::ensureArtNet()
+{
+    if (!artNet_ && light_ && ips_) {
+        artNet_ = std::make_unique<ArtNetOutput>(light_.get(), ips_.get(), std::make_unique<UdpArtNetSocket>(),
+                                                 std::make_unique<QtArtNetTimers>());
+        artNet_->setLevelSource([this] {
+            ArtNetLevelStates s;
+            s.measurementRunning = MeasurementRunning.load();
+            s.leq = LevelState(0);
+            s.leqShort = LevelState(1);
+            s.peak = LevelState(2);
+            return s;
+        });
+        artNet_->setStatusSink([this](int slot, const QString& text) { SetStatusInfo(text, slot); });
+    }
+    return artNet_.get();
+}
+
+void AppServices::SwitchArtNet(int value)
+{
+    // Nothing is sent unless the user switched the light output on.
+    if ((value == 1 || value == 2) && !(light_ && light_->GetUseIt()))
+        return;
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SwitchArtNet(value);
+}
+
+void AppServices::SetArtNetSetupMode(int mode)
+{
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SetArtNetSetupMode(mode);
+}
+
+void AppServices::HaltArtNetOutput()
+{
+    if (artNet_)
+        artNet_->HaltArtNetOutput();
+}
+
+void AppServices::StopArtNet()
+{
+    if (artNet_)
+        artNet_->StopArtNet();
 }

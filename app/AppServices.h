@@ -10,6 +10,9 @@
 #include <memory>
 
 class EngineControl;
+class ArtNetOutput;
+class AudioServices;
+class RecordRing;
 class SampleRings;
 class TDaten;
 class TDMXData;
@@ -32,6 +35,9 @@ public:
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
+    RecordRing* recordRing() const { return recordRing_.get(); }
+    AudioServices* audio() const { return audio_.get(); }
+    ArtNetOutput* artNet() const { return artNet_.get(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -46,6 +52,9 @@ public:
     void StartVuThread() override;
     void StartCalcer() override;
     void ClockThreadChanged(TUpdateTime* clock) override;
+    void ResetLevelCalc() override;
+    void ResetEngineCalculation() override;
+    bool IsSecondInputUsable() const override;
     void ResetVuPeakLatch() override;
     void UpdateMaxValuesMemo() override;
     void AddBlockSummary(int block) override;
@@ -88,6 +97,32 @@ public:
     void FreeEngineObjects() override;
     void FreeRemainingObjects() override;
 
+    // The audio device and the test noise.
+    void InitAudioOut() override;
+    void InitDeviceState() override;
+    void PreparePinkNoise() override;
+    bool StoredInputUsable() override;
+    void ChangeMicCount(bool ask) override;
+    void SetInputMode(int assignment) override;
+    void StopAudioForRateChange() override;
+    void AudioDeviceLost() override;
+    bool AudioOutputAvailable() override;
+    void SetNoiseOn(bool on) override;
+    void SetLevel(int dB) override;
+    void UpdateSoundLabel() override;
+    void InputVolumeChanged(int event) override;
+    void CheckInputVolume() override;
+    void StopAudioOut() override;
+    void StopAudioDevice() override;
+
+    // The light output (Art-Net).
+    void SwitchArtNet(int value) override;
+    void SetArtNetSetupMode(int mode) override;
+    void HaltArtNetOutput() override;
+    void StopArtNet() override;
+    void startArtNet() override { SwitchArtNet(1); }
+    void stopArtNet() override { StopArtNet(); }
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
@@ -96,6 +131,10 @@ public:
     void applyRegulationToDefaultData() override;
     void resetLevelMeterAndDisplayValues() override;
     void resetCalculation() override;
+    int findWaveInDevice(const QString& name) const override;
+    int findWaveOutDevice(const QString& name) const override;
+    void setCurrentInputAssignment(int assign) override;
+    void sendInputAssignment(int assign) override;
 
 private:
     // The engine's copies of the settings and data objects it reads.
@@ -106,8 +145,14 @@ private:
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
+    std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
+    void applyAudioSettings();
+    ArtNetOutput* ensureArtNet();
+
     std::unique_ptr<SampleRings> rings_;
+    std::unique_ptr<RecordRing> recordRing_;
+    std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
