@@ -504,6 +504,24 @@ TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
     EXPECT_TRUE(ctl.MemoLines().contains(expected)) << ctl.MemoLines().join('\n').toStdString();
 }
 
+TEST_F(EngineControlTest, MovingWindowMemoShowsTheMaximaInsteadOfBlockSummaries)
+{
+    UseRegulation(-60);
+    StartMeasurement();
+    Run(1000, 0.1);
+    ctl.AddBlockSummary(0);
+    EXPECT_TRUE(ctl.MemoLines().isEmpty());
+    ctl.UpdateMaxValuesMemo();
+    const QStringList& memo = ctl.MemoLines();
+    ASSERT_EQ(memo.size(), 5);
+    EXPECT_TRUE(memo[0].startsWith(GetTextById(425) + ": "));
+    EXPECT_TRUE(memo[1].isEmpty());
+    EXPECT_TRUE(memo[2].startsWith(running.GetLEQLabel(CurrentLanguage()) + GetTextById(117)));
+    EXPECT_TRUE(memo[4].startsWith(running.GetPeakLabel() + GetTextById(117)));
+    ctl.UpdateMaxValuesMemo(); // rebuilt, not appended
+    EXPECT_EQ(ctl.MemoLines().size(), 5);
+}
+
 // ---------------------------------------------------------------- limit states
 
 TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
