@@ -6,6 +6,7 @@
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "protocol/ui/SaveNameDialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     : AppServices(std::move(settingsFolder))
     , window_(window)
 {
+    SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
