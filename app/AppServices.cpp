@@ -201,6 +201,7 @@ ProtocolFileKeeper& AppServices::protocolFiles()
     s.OverWritePrompt = settings_.overwritePrompt;
     protocolFiles_->SetSettings(s);
     protocolFiles_->SetDataObjects(default_.get(), running_.get());
+    protocolFiles_->SetSaveDialogOptions();
     return *protocolFiles_;
 }
 

@@ -144,6 +144,11 @@ void TiLevel::paintText(QImage& image)
 void TiLevel::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!screenHooked_) {
+        // Centred on the screen, not on the owner.
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     if (!screenHooked_ && windowHandle()) {
         screenHooked_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { LayoutForScale(DpiFactorOf(this)); });
