@@ -2,7 +2,9 @@
 
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 
 #include <QRegularExpression>
@@ -145,4 +147,17 @@ QString FormatLocaleTime(TDateTime t, const QLocale& locale)
     QString pattern = locale.timeFormat(QLocale::LongFormat);
     pattern.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
     return locale.toString(FromTDateTime(t).time(), pattern.trimmed());
+}
+
+int ShowPreStartDialog(IPreStartDialog& dialog, const TDaten& settingsData, const TOBPresetHandler& presets,
+    const TOBPreset& currentRegulation, int fileCheck, TDateTime calTime)
+{
+    PreStartInput in = PreStartInputFrom(settingsData, fileCheck);
+    in.calTime = calTime;
+    in.regulation = currentRegulation;
+    in.language = CurrentLanguage();
+    in.regulationText = presets.GetPresetText(TOBPresetHandler::kCurrentId, in.language);
+    in.regulationName = presets.GetVorschrift(TOBPresetHandler::kCurrentId);
+    in.now = NowCorrected();
+    return dialog.Show(BuildPreStartContent(in));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class TDaten;
+class TOBPresetHandler;
 
 // Modal results of the pre-start confirmation.
 constexpr int kPreStartCancel = 1;
@@ -79,3 +80,10 @@ public:
     virtual ~IPreStartDialog() = default;
     virtual int Show(const PreStartContent& content) = 0;
 };
+
+// Fills the window for one start attempt and shows it: the header fields and save
+// name of the settings data, the current regulation (its record and the store's
+// text and name for id -1), the file check and the calibration time passed in,
+// the corrected time now. Returns the window's result.
+int ShowPreStartDialog(IPreStartDialog& dialog, const TDaten& settingsData, const TOBPresetHandler& presets,
+    const TOBPreset& currentRegulation, int fileCheck, TDateTime calTime);

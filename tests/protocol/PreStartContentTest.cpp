@@ -1,10 +1,15 @@
 #include "ProtocolTestTools.h"
 
+#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
 #include "protocol/HeadroomWarning.h"
 #include "protocol/PreStartContent.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -153,6 +158,40 @@ TEST(PreStartContentTest, ClickOnOverlappingBlocks)
     EXPECT_EQ(PreStartClickResult(error, loc, mode, {5, 50}), kPreStartEditRegulation);
     EXPECT_EQ(PreStartClickResult(error, loc, mode, {5, 65}), kPreStartCalibrate);
     EXPECT_EQ(PreStartClickResult(error, loc, mode, {5, 95}), 0);
+}
+
+class RecordingPreStartDialog : public IPreStartDialog {
+public:
+    PreStartContent content;
+    int Show(const PreStartContent& c) override
+    {
+        content = c;
+        return kPreStartEditRegulation;
+    }
+};
+
+TEST(PreStartContentTest, FilledFromTheSettingsDataAndTheCurrentRegulation)
+{
+    EnglishTexts english;
+    QTemporaryDir tmp;
+    TOBPresetHandler presets(QDir(tmp.path()).filePath("lib"), QDir(tmp.path()).filePath("user"), "pw");
+    TOBPreset current = RegulationWith(false, true, false);
+    current.vor = "House rule";
+    current.InfoE = "House rule for the club";
+    current.InfoD = "Hausregel";
+    presets.SetPreset(TOBPresetHandler::kCurrentId, current);
+    TDaten settings;
+    settings.SetSaveName("/x/show.obm");
+    settings.SetVeranstaltung("Club night");
+    RecordingPreStartDialog dlg;
+    EXPECT_EQ(ShowPreStartDialog(dlg, settings, presets, current, 0, NowCorrected() - 0.5), kPreStartEditRegulation);
+    EXPECT_EQ(dlg.content.fileName, "/x/show.obm");
+    EXPECT_TRUE(dlg.content.locS.startsWith("Club night\r\n"));
+    EXPECT_TRUE(dlg.content.modS.startsWith("Selected Configuration: House rule for the club\r\nHouse rule\r\n\r\nLAeq30s"));
+    EXPECT_EQ(dlg.content.doItText, "Measure");
+    EXPECT_TRUE(dlg.content.showDoIt);
+    EXPECT_EQ(ShowPreStartDialog(dlg, settings, presets, current, 0, 0.0), kPreStartEditRegulation);
+    EXPECT_FALSE(dlg.content.showDoIt);
 }
 
 class RecordingHeadroomDialog : public IHeadroomDialog {
