@@ -1,5 +1,7 @@
 #include "protocol/IFileSystem.h"
 
+#include "foundation/BackupFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,15 +12,15 @@
 
 namespace {
 
-QString findEntry(const QString& folder, const QString& name, QDir::Filters kind)
+QString findFolderNoCase(const QString& folder, const QString& name)
 {
     if (name.isEmpty())
         return {};
     const QDir dir(folder);
     const QFileInfo exact(dir.filePath(name));
-    if (exact.exists() && ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()))
+    if (exact.isDir())
         return exact.filePath();
-    const QStringList entries = dir.entryList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
@@ -43,12 +45,12 @@ bool IFileSystem::FolderExists(const QString& path) const
 
 QString LocalFileSystem::FindFile(const QString& folder, const QString& name) const
 {
-    return findEntry(folder, name, QDir::Files);
+    return name.isEmpty() ? QString() : FindFileNoCase(folder, name);
 }
 
 QString LocalFileSystem::FindFolder(const QString& folder, const QString& name) const
 {
-    return findEntry(folder, name, QDir::Dirs);
+    return findFolderNoCase(folder, name);
 }
 
 bool LocalFileSystem::ProbeWritable(const QString& path)

@@ -1,6 +1,7 @@
 #include "protocol/ProtocolFileKeeper.h"
 
 #include "app/SettingNames.h"
+#include "foundation/BackupFiles.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -40,17 +41,6 @@ QString twoDigits(int v)
 }
 
 } // namespace
-
-const QStringList& ProtocolFileKeeper::BackupFileNames()
-{
-    static const QStringList names = {
-        QStringLiteral("DatenBackup1.obb"), QStringLiteral("DatenBackup2.obb"),
-        QStringLiteral("werteBackup1.obb"), QStringLiteral("werteBackup2.obb"),
-        QStringLiteral("BlockBackup1.obb"), QStringLiteral("BlockBackup2.obb"),
-        QStringLiteral("SBU1.obb"),
-    };
-    return names;
-}
 
 ProtocolFileKeeper::ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog)
     : fs_(fs), store_(store), saveDialog_(saveDialog), clock_([] { return NowCorrected(); })
@@ -267,6 +257,19 @@ void ProtocolFileKeeper::RegMarkIdle()
     store_.flush();
 }
 
+bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec)
+{
+    if (!runningData_ || !measurementRunning)
+        return false;
+    const TDateTime now = clock_();
+    const bool saveBlock = SecondsBetween(now, lastBackup_) > saveIntervalSec;
+    if (saveBlock)
+        lastBackup_ = now;
+    runningData_->SetLEQ120(leq120);
+    runningData_->SetLeqFull(leqFull);
+    return runningData_->SecSave(saveBlock);
+}
+
 QString ProtocolFileKeeper::ArchiveBackups()
 {
     const QDate today = FromTDateTime(clock_()).date();
@@ -287,7 +290,7 @@ QString ProtocolFileKeeper::ArchiveBackups()
 
     bool allMoved = true;
     const QDir target(folder);
-    for (const QString& name : BackupFileNames()) {
+    for (const QString& name : BackupSetNames()) {
         const QString source = fs_.FindFile(basisPfad_, name);
         if (source.isEmpty())
             continue;

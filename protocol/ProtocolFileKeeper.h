@@ -4,7 +4,6 @@
 #include "protocol/ISaveNameDialog.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -40,9 +39,6 @@ constexpr int kSaveNameCancelled = 1;
 // an interrupted measurement's backup set at the next start.
 class ProtocolFileKeeper {
 public:
-    // The crash-recovery backup set in the backup folder, in the order it is archived.
-    static const QStringList& BackupFileNames();
-
     ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog);
 
     // basisPfad: the backup folder; userPfad: save dialogs, emergency copies and
@@ -90,6 +86,12 @@ public:
     // of userPfad, which becomes RestorePfad. Returns that folder, empty when it
     // could not be created (then nothing moved).
     QString ArchiveBackups();
+
+    // The periodic crash-recovery backup after new stored records: copies the two
+    // Leq values into the running measurement and writes the backup set, with values
+    // and blocks once more than saveIntervalSec whole seconds have passed since the
+    // last such backup. True when something was written.
+    bool BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec);
 
     TDateTime LastBackup() const { return lastBackup_; }
     void SetLastBackup(TDateTime t) { lastBackup_ = t; }

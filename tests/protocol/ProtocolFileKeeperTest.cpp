@@ -428,3 +428,41 @@ TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
+{
+    const TDateTime start = now;
+    keeper.SetLastBackup(start);
+    ASSERT_TRUE(running.StartMessung(basis));
+    auto addValue = [this](int id) {
+        TSaveIT6 w;
+        w.id = id;
+        w.TimeStamp = now;
+        w.leq = 90.0 + id;
+        running.AddWert(w);
+    };
+    auto valueBytes = [this] {
+        return QFileInfo(inBasis("werteBackup1.obb")).size() + QFileInfo(inBasis("werteBackup2.obb")).size();
+    };
+    EXPECT_FALSE(keeper.BackupRunningData(false, 91.0, 92.0, 10)); // no measurement runs
+    addValue(1);
+    now = start + 10.0 / 86400.0; // exactly the interval: the header only
+    EXPECT_TRUE(keeper.BackupRunningData(true, 91.0, 92.0, 10));
+    EXPECT_EQ(valueBytes(), 0);
+    EXPECT_EQ(keeper.LastBackup(), start);
+    EXPECT_EQ(running.GetLEQ120(), 91.0);
+    EXPECT_EQ(running.GetLeqFull(), 92.0);
+    now = start + 11.0 / 86400.0; // more than the interval: the values follow
+    EXPECT_TRUE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+    EXPECT_EQ(valueBytes(), qint64(TSaveIT6::kSize));
+    EXPECT_EQ(keeper.LastBackup(), now);
+    // Without a backup folder nothing can be written, and the measurement goes on.
+    TDaten other;
+    keeper.SetDataObjects(&settingsData, &other);
+    now = start + 30.0 / 86400.0;
+    EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+}
+
+} // namespace
