@@ -1,6 +1,6 @@
 #include "protocol/ProtocolFileKeeper.h"
 
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "foundation/BackupFiles.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
