@@ -6,6 +6,9 @@
 #include "app/SettingsHost.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/ISaveNameDialog.h"
+#include "protocol/ProtocolFileKeeper.h"
 
 #include <memory>
 
@@ -44,6 +47,10 @@ public:
     EngineControl& engine() { return *engine_; }
     // The audio set-up as the engine's input choices see it.
     InputChannelSettings inputChannels() const;
+    // The life of the protocol file: folders, data objects and settings as they are now.
+    ProtocolFileKeeper& protocolFiles();
+    // The window's protocol save dialog; without one every save question is cancelled.
+    void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
 
     // MainServices
     void CreateLightStore() override;
@@ -84,6 +91,7 @@ public:
     void CreateRunningData() override;
     void ReadOptions() override;
     bool LoadSettings() override;
+    void ArchiveBackups() override;
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
     void PrepareDisplayData() override;
     void ResetDataValues() override;
@@ -160,4 +168,7 @@ private:
     AppEngineView engineView_{*this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
+    LocalFileSystem fileSystem_;
+    std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
+    std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
 };
