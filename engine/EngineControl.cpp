@@ -429,7 +429,7 @@ QString EngineControl::GetRemainingTimeText() const
 void EngineControl::ResetRecordLatches()
 {
     lastStoredValue_ = -1;
-    lastBlockId_ = 0;
+    lastBlockEnde_ = 0.0;
     werteClipLatch_ = 0;
     blockClipLatch_ = 0;
     ClipCounter.store(0);
@@ -506,9 +506,9 @@ void EngineControl::StoreBlock()
         if (!werte_)
             return;
         b = werte_->GetBlockData();
-        if (b.id == lastBlockId_)
+        if (b.ende == lastBlockEnde_)
             return; // this block was taken over already
-        lastBlockId_ = b.id;
+        lastBlockEnde_ = b.ende;
         const qint32 clips = ReadClips();
         b.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
@@ -698,7 +698,7 @@ qint32 EngineControl::StopValueRecording()
     // Only a block the engine closed for this stop is new: without its signal, or
     // with a moving window, the value layer still holds a block already taken over
     // (or one of an earlier measurement).
-    const bool newBlock = signalled && defaults_ && defaults_->GetIsInterval() && block.id != lastBlockId_;
+    const bool newBlock = signalled && defaults_ && defaults_->GetIsInterval() && block.ende != lastBlockEnde_;
     running_->SetStopTime(newBlock ? block.ende : Now());
     view_.SetStatusInfo(0, GetTextById(kTxtProgram));
     StoreNewValues(-1);
@@ -708,7 +708,7 @@ qint32 EngineControl::StopValueRecording()
         const qint32 clips = ReadClips();
         block.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
-        lastBlockId_ = block.id;
+        lastBlockEnde_ = block.ende;
         index = running_->AddBlock(block);
     }
     if (werte_) {
@@ -856,9 +856,8 @@ void EngineControl::ThreadProblem(int kind)
             StoreNewValues(-1);
         StartCalcer();
         if (Measuring()) {
-            // The new engine numbers its records and blocks from 1 again.
+            // The new engine numbers its records from 1 again.
             lastStoredValue_ = 0;
-            lastBlockId_ = 0;
         }
         SpecialEvent(QStringLiteral("Calcer Global Restart"), true, true);
         break;

@@ -200,7 +200,9 @@ private:
     qint32 lastStoredValue_ = -1;
     qint32 werteClipLatch_ = 0;
     qint32 blockClipLatch_ = 0;
-    qint32 lastBlockId_ = 0; // id of the last block taken over in this engine run
+    // End of the last block taken over: the engine numbers its blocks anew with each
+    // set-up, so only the end time tells a new block from one already stored.
+    TDateTime lastBlockEnde_ = 0.0;
     QStringList mMemoLines_;
     int startLineIndex_ = 0;
 

@@ -489,6 +489,26 @@ TEST_F(EngineControlTest, FinishedBlockGoesIntoBothDataObjectsWithItsSummary)
     EXPECT_EQ(ctl.MemoLines().size(), size * 2 - 1);
 }
 
+TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersRepeat)
+{
+    StartMeasurement();
+    Run(61000);
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ctl.ResetCalculation();
+    ctl.Calcer()->turn(now);
+    Run(61000);
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 2);
+    TBlockDaten7 first, second;
+    running.GetBlock(0, first);
+    running.GetBlock(1, second);
+    EXPECT_EQ(first.id, second.id);
+    EXPECT_LT(first.ende, second.ende);
+    ctl.LeqBlockFinished(); // a repeated announcement adds nothing
+    EXPECT_EQ(running.GetNumBlocks(), 2);
+}
+
 TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
 {
     StartMeasurement();
