@@ -1,8 +1,105 @@
+#include "app/PowerWatch.h"
+#include "app/SettingsReader.h"
+#include "app/SettingsStore.h"
+#include "app/TestModePrompt.h"
+#include "app/ui/TOBProMaster.h"
+#include "app/ui/TStartUp.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/WidgetMessagePrompt.h"
+#include "platform/shell/SingleInstance.h"
+#include "platform/shell/SystemEvents.h"
+
 #include <QApplication>
+#include <QDebug>
+#include <QTimer>
+
+#include <csignal>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orbalen"));
-    return 0;
+    const bool testMode = IsTestMode();
+
+    // A second start asks the running instance to come forward and ends,
+    // changing nothing on disk.
+    SingleInstance instance(QStringLiteral("OrbalenRun"));
+    if (!instance.acquire()) {
+        if (testMode)
+            qInfo().noquote() << "Orbalen: already running; asked it to come forward";
+        return 0;
+    }
+
+    const QString settingsFolder = IniRegistryStore::ConfigFolder();
+    OpenedSettingsStore opened = OpenSettingsStore(settingsFolder);
+    const StartupSettings startup = ReadStartupSettings(*opened.store);
+    if (startup.language < 0)
+        DetectLanguage();
+    else
+        SetCurrentLanguage(startup.language);
+
+    // Provisional colours until the main window applies the layout.
+    TColorScheme& scheme = ColorScheme();
+    scheme.formColor = 0x000000;
+    scheme.formColor32 = 0xFF000000;
+    scheme.textColor = 0x330099;
+    scheme.editColor = 0xFAF9BC;
+    scheme.editTextColor = 0x000000;
+
+    WidgetMessagePrompt widgetPrompt;
+    TestModePrompt testPrompt;
+    SetMessagePrompt(testMode ? static_cast<IMessagePrompt*>(&testPrompt) : &widgetPrompt);
+
+    auto* startUp = new TStartUp;
+    startUp->show();
+    startUp->raise();
+    startUp->activateWindow();
+    QApplication::processEvents();
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Orbalen Pro 2025"));
+    TOBProMaster window(*opened.store, settingsFolder, startUp);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, testMode] {
+        if (testMode)
+            qInfo().noquote() << "Orbalen: raise requested";
+        window.BringToFront();
+    });
+
+    MainController& controller = window.controller();
+    SystemEvents systemEvents;
+    if (!systemEvents.start())
+        qWarning() << "system events: clock changes are not watched";
+    QObject::connect(&systemEvents, &SystemEvents::sessionEnding, &controller, &MainController::SessionSignal);
+    QObject::connect(&systemEvents, &SystemEvents::timeChanged, &controller, &MainController::TimeChanged);
+    PowerWatch powerWatch;
+    powerWatch.start();
+    QObject::connect(&powerWatch, &PowerWatch::powerChanged, &controller, [&controller] { controller.CheckPowerSupply(); });
+
+    MainController::StartOptions options;
+    options.progDir = QApplication::applicationDirPath();
+    options.args = QApplication::arguments().mid(1);
+    options.displayLayout = startup.displayLayout;
+    options.testMode = testMode;
+    window.FormCreate(options);
+    if (controller.state().windowsEnde) {
+        // The session ended while the start-up was waiting for an answer.
+        window.FormDestroy();
+        return 0;
+    }
+    window.show();
+    if (!opened.problem.isEmpty()) {
+        // The settings file could not be read: the user must know the program
+        // runs on defaults and where the old file was kept.
+        ShowMessageText({opened.problem, 101, 0, 0, 1054});
+    }
+    if (testMode)
+        qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;
+    if (qEnvironmentVariableIntValue("ORBALEN_QUIT_AFTER_START") != 0) {
+        // Test runs only: end as the session manager would.
+        QTimer::singleShot(0, &controller, [&controller] { controller.SessionSignal(SIGTERM); });
+    }
+
+    const int rc = QApplication::exec();
+    window.FormDestroy();
+    return rc;
 }

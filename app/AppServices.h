@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/MainServices.h"
+#include "app/Settings.h"
+#include "app/SettingsHost.h"
+#include "engine/WebTimeSync.h"
+
+#include <memory>
+
+class SampleRings;
+class TDaten;
+class TDMXData;
+class TIpHandling;
+class TOBPresetHandler;
+
+// The main window's services as far as the program has them without widgets:
+// the settings passes, the regulation store, the light store, the address list
+// and the network time. The window derives from it for what needs a screen.
+class AppServices : public MainServices, public SettingsHost {
+public:
+    // settingsFolder: where the settings files of this and the previous release lie.
+    explicit AppServices(QString settingsFolder);
+    ~AppServices() override;
+
+    Settings& settings() { return settings_; }
+    WindowPlacement& placement() { return placement_; }
+    TOBPresetHandler* presets() const { return presets_.get(); }
+    TDMXData* lightStore() const { return light_.get(); }
+    TIpHandling* ipList() const { return ips_.get(); }
+    WebTimeSync& timeSync() { return timeSync_; }
+    SampleRings* sampleRings() const { return rings_.get(); }
+    TDaten* defaultData() const { return default_.get(); }
+    TDaten* runningData() const { return running_.get(); }
+    TDaten* displayData() const { return anzeige_.get(); }
+
+    // MainServices
+    void CreateLightStore() override;
+    bool OnlyOlderSettingsExist() override;
+    bool ImportOlderSettings() override;
+    void AllocateSampleRings() override;
+    void CreateDisplayCopy() override;
+    void SetReminderDefaults() override;
+    void CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir) override;
+    void ReadFirstSettings() override;
+    void CreateDefaultData() override;
+    bool LoadDefaultData(const QString& file) override;
+    void CreateIpList() override;
+    void CreateRunningData() override;
+    void ReadOptions() override;
+    bool LoadSettings() override;
+    bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
+    void PrepareDisplayData() override;
+    void ResetDataValues() override;
+    void SwitchLanguage(int language) override;
+    void StartWebTimeSync() override;
+    void SavePresetIntern() override;
+    void SaveDefaultData(const QString& file) override;
+    void SaveSettings() override;
+    void WriteOptionsToRegistry() override;
+    void FreeDisplayObjects() override;
+    void FreeEngineObjects() override;
+    void FreeRemainingObjects() override;
+
+    // SettingsHost
+    QString userDataFolder() const override;
+    void switchLanguage(int language) override { SwitchLanguage(language); }
+    void startWebTimeSync() override { StartWebTimeSync(); }
+
+private:
+    QString settingsFolder_;
+    Settings settings_;
+    WindowPlacement placement_;
+    std::unique_ptr<TOBPresetHandler> presets_;
+    std::unique_ptr<TDMXData> light_;
+    std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<SampleRings> rings_;
+    std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
+    std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
+    std::unique_ptr<TDaten> anzeige_; // what the main graph draws
+    WebTimeSync timeSync_;
+};

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QString>
+
+struct MainState;
+class RegistryStore;
+
+// The main window's work that other parts of the program own: every action of the
+// command table and every step of the start-up and the shutdown that is not the
+// hub's own logic. The hub (MainController) decides when each runs; the owning part
+// fills in what it does. The defaults do the least that keeps the program
+// consistent while that part is missing. Tests derive from it to record calls.
+class MainServices {
+public:
+    virtual ~MainServices() = default;
+
+    // Called by the hub before anything else; the defaults use them.
+    void attach(MainState* state, RegistryStore* store)
+    {
+        state_ = state;
+        store_ = store;
+    }
+
+    // ---- Messages (message form) -------------------------------------------------
+    // Shows text with the header and buttons of the given text ids (0: no button)
+    // and waits; returns 4 right, 8 centre, 2 left, 1 closed. Without a form the
+    // message counts as closed.
+    virtual int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId);
+
+    // ---- Start-up steps, in the order the creation calls them ------------------
+    virtual void CreateLightStore() {}
+    virtual void InitAudioOut() {}
+    virtual void ResetInfoPanel() {}
+    virtual void ScaleToDpi() {}
+    virtual void BuildTrayIcons() {}
+    virtual void CreateNoiseSwitch() {}
+    virtual bool OnlyOlderSettingsExist() { return false; }
+    virtual bool ImportOlderSettings() { return false; }
+    virtual void ClearWebMirrorCounters() {}
+    virtual void CreateSyncObjects() {}
+    virtual void ClearLevelStatus() {}
+    virtual void AllocateSampleRings() {}
+    virtual void InitEngineDefaults() {}
+    virtual void CreateDisplayCopy() {}
+    virtual void InitDeviceState() {}
+    virtual void SetReminderDefaults() {}
+    virtual void CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
+    {
+        Q_UNUSED(libraryDir);
+        Q_UNUSED(userPresetDir);
+    }
+    virtual void CreateLocationList(const QString& folder) { Q_UNUSED(folder); }
+    virtual void ReadFirstSettings() {}
+    virtual void ResetStatusMessung();
+    virtual void CreateDeviceLayer() {}
+    virtual void StartVuThread() {}
+    virtual void StartCalcer() {}
+    virtual void SetModeCaption(int textId) { Q_UNUSED(textId); }
+    virtual void CreateDefaultData() {}
+    // Loads the default data file header-only; false when it could not be read.
+    virtual bool LoadDefaultData(const QString& file)
+    {
+        Q_UNUSED(file);
+        return false;
+    }
+    virtual void CreateIpList() {}
+    virtual void SetDisplayColors(int layout, bool forced)
+    {
+        Q_UNUSED(layout);
+        Q_UNUSED(forced);
+    }
+    virtual void CreateGraph() {}
+    virtual void CreateRunningData() {}
+    virtual void PreparePinkNoise() {}
+    virtual void SetWindowCaption(const QString& caption) { Q_UNUSED(caption); }
+    virtual void ResetVuPeakLatch() {}
+    virtual void SetIdleMenus(bool idle) { Q_UNUSED(idle); }
+    virtual void HideStartUpWindow() {}
+    virtual void ReadOptions() {}
+    // The welcome notice; returns when it is closed (messages keep being handled).
+    virtual void ShowWelcomeNotice(const QString& header, const QString& text)
+    {
+        Q_UNUSED(header);
+        Q_UNUSED(text);
+    }
+
+    // ---- Post-create start-up ---------------------------------------------------
+    virtual void ArchiveBackups() {}
+    virtual void ShowRestoreDialog(const QString& folder) { Q_UNUSED(folder); }
+    // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
+    virtual bool LoadSettings();
+    virtual bool CheckCorrectionsAtStart() { return false; }
+    virtual bool HasCorrectionData() { return false; }
+    virtual void ClearKorrValues() {}
+    virtual void ShowKorrText() {}
+    virtual bool StoredInputUsable() { return false; }
+    virtual void RunAudioDialog() {}
+    virtual void ChangeMicCount(bool ask) { Q_UNUSED(ask); }
+    virtual void PrepareLevelMeter() {}
+    // Bit 0: the stored calibration is valid; bit 1: the corrections are valid.
+    virtual int CheckCalData() { return 0; }
+    virtual void PrepareDisplayData() {}
+    virtual void ShowBasicSettings() {}
+    virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
+    virtual void MessungStarten() {}
+    virtual void ShowReminders() {}
+
+    // ---- Command actions ----------------------------------------------------------
+    virtual void RestartGraphTimer() {}
+    virtual void RedrawGraph() {}
+    virtual void RepaintGraph() {}
+    virtual void StopAudioForRateChange() {}
+    virtual void BringToFrontByMode() {}
+    virtual void BringToFrontIfAllowed() {}
+    virtual void SetInputMode(int assignment) { Q_UNUSED(assignment); }
+    virtual void UpdateMaxValuesMemo() {}
+    virtual void ClockTick() {}
+    virtual void EvaluateStatus() {}
+    virtual void ReevaluateStatus() {}
+    virtual void RepaintLevelMeter() {}
+    virtual void AudioDeviceLost() {}
+    virtual bool AudioOutputAvailable() { return false; }
+    virtual void SetNoiseOn(bool on) { Q_UNUSED(on); }
+    virtual void RepaintPeakDisplay() {}
+    virtual void SetLevel(int dB) { Q_UNUSED(dB); }
+    virtual void ShowProt(const QString& file) { Q_UNUSED(file); }
+    virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
+    virtual void CloseProt() {}
+    virtual void ForgetProt() {}
+    virtual void LevelMeterLayout() {}
+    virtual void ResetDataValues() {}
+    virtual void EndHinweise(bool take) { Q_UNUSED(take); }
+    virtual void UpdateSoundLabel() {}
+    virtual void ShowBlockPeakBalloon() {}
+    virtual void ShowMaxPeakBalloon() {}
+    virtual void AddBlockSummary(int block) { Q_UNUSED(block); }
+    virtual void RestartAudioWatch() {}
+    virtual void RefreshValueDisplays(int arg) { Q_UNUSED(arg); }
+    virtual void FetchMaxPeak() {}
+    virtual void StoreNewValues(int upToId) { Q_UNUSED(upToId); }
+    virtual void FetchMaxLeq() {}
+    virtual void ShowNextBlockTime() {}
+    virtual void LeqBlockFinished(int block) { Q_UNUSED(block); }
+    virtual void RepaintInfoPanel() {}
+    // Ends the running measurement (mode 2: forced, no question, no end dialog).
+    virtual void StopMessung(int mode);
+    virtual void UpdateServerLines() {}
+    virtual void LeqEvent(int kind) { Q_UNUSED(kind); }
+    virtual void SetStatusPeak(int s) { Q_UNUSED(s); }
+    virtual void SetStatusLeqK(int s) { Q_UNUSED(s); }
+    virtual void SetStatusLeq(int s) { Q_UNUSED(s); }
+    virtual void SwitchLanguage(int language);
+    virtual void ThreadProblem(int kind) { Q_UNUSED(kind); }
+    virtual void RecordingEnded(int track) { Q_UNUSED(track); }
+    virtual void InvalidateTopTexts() {}
+    virtual void BackupRunningData() {}
+    virtual void InputVolumeChanged(int event) { Q_UNUSED(event); }
+    virtual void SetCalibrationStatus(bool open);
+    virtual void CloseKorrTextEditor(bool take) { Q_UNUSED(take); }
+    virtual void ShowHinweise(int mode) { Q_UNUSED(mode); }
+    virtual void EndOfMeasurementClosed(int mode) { Q_UNUSED(mode); }
+    virtual bool EndOfMeasurementOpen() { return false; }
+    virtual void AfterMeasurementCalibrationDone() {}
+    virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
+    virtual void CloseCalTable() {}
+    virtual void SetKorrStatus(bool on);
+    virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }
+    virtual void RepaintStatusLine() {}
+    virtual void SwitchArtNet(int value) { Q_UNUSED(value); }
+    virtual void SetArtNetSetupMode(int mode) { Q_UNUSED(mode); }
+    // The status-check message (input started) and the driver-reset request.
+    virtual void CheckInputVolume() {}
+    virtual void ResetASIODriver(int reason) { Q_UNUSED(reason); }
+
+    // ---- System events --------------------------------------------------------------
+    virtual void FreeInfoWindow() {}
+    // Logs a time-stamped event of the running measurement.
+    virtual void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(trayNotice);
+        Q_UNUSED(showWhenIdle);
+    }
+    virtual void StartWebTimeSync() {}
+
+    // ---- Shutdown steps, in the order the destruction calls them ----------------
+    virtual void HaltArtNetOutput() {}
+    virtual void StopWebServer() {}
+    virtual void StopAudioOut() {}
+    virtual void SavePresetIntern() {}
+    virtual void SetAudioStopFlags() {}
+    virtual void StopCalcer() {}
+    virtual void StopVuThread() {}
+    virtual void StopAudioDevice() {}
+    virtual void HideZoomWindow() {}
+    virtual void SaveDefaultData(const QString& file) { Q_UNUSED(file); }
+    virtual void SaveSettings() {}
+    virtual void WriteOptionsToRegistry() {}
+    virtual void FreeDisplayObjects() {}
+    virtual void FreeEngineObjects() {}
+    virtual void StopArtNet() {}
+    virtual void EndCalLog() {}
+    virtual void FreeRemainingObjects() {}
+
+protected:
+    MainState* state() const { return state_; }
+    RegistryStore* store() const { return store_; }
+
+private:
+    MainState* state_ = nullptr;
+    RegistryStore* store_ = nullptr;
+};

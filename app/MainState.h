@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "foundation/DateTime.h"
+
+#include <QString>
+
+#include <atomic>
+
+// A measurement runs: set at the very end of the start sequence, cleared first in
+// the stop sequence. Read by worker threads, so it is atomic.
+extern std::atomic<bool> MeasurementRunning;
+
+// The main window's own fields that the start-up, the command handler and the
+// shutdown share. Main thread only.
+struct MainState {
+    AppPaths paths;
+    QString restorePfad;  // folder offered to the restore dialog
+    QString fileToOpen;   // protocol named on the command line
+    QString presetToLoad; // measurement-option file named on the command line
+    QString versionText;  // "a.b.c.d"
+    QString welcomeText;
+
+    int displayLayout = 1; // colour layout chosen before the window existed
+    bool autoStart = false;
+    bool grundEin = false;      // the basic settings were confirmed once
+    bool blockWinExit = false;  // refuse the end of the session while measuring
+
+    bool windowsEnde = false; // the session ends and the program agreed
+    bool leaving = false;     // the destruction has begun
+    bool isAkku = false;      // running on battery
+    bool canSetForeGround = false;
+    bool showNoVals = false;
+    bool korrOn = false;      // the correction wizard runs
+    bool calOn = false;       // the calibration window is open
+
+    int statusMessung = 0; // 0 idle, 1 spot search, 2 measuring, 3 calibration, 4 spot search with noise, 5 correction, 6 idle with logo
+    int statusInfo = 0;    // change counter of header and state
+    int kalStatus = 0;     // calibration wizard step
+    int artNetSetupMode = 0;
+    int lastZoomId = 0;
+
+    TDateTime zeitSpeicher = 0.0; // local time of the last clock tick
+};

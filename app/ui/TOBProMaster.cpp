@@ -1,0 +1,202 @@
+#include "app/ui/TOBProMaster.h"
+
+#include "app/ui/TStartUp.h"
+#include "app/ui/TZoomWindow.h"
+#include "foundation/CommandSink.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder)
+    : AppServices(std::move(settingsFolder))
+    , window_(window)
+{
+}
+
+void MainWindowServices::SetDisplayColors(int layout, bool forced)
+{
+    Q_UNUSED(forced);
+    SetColorScheme(layout);
+    const TWinColor c = ColorScheme().formColor;
+    QPalette pal = window_.palette();
+    pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+    window_.setPalette(pal);
+}
+
+void MainWindowServices::SetWindowCaption(const QString& caption)
+{
+    window_.setWindowTitle(caption);
+}
+
+void MainWindowServices::HideStartUpWindow()
+{
+    window_.ReleaseStartUp();
+}
+
+void MainWindowServices::ShowWelcomeNotice(const QString& header, const QString& text)
+{
+    MessageRequest r;
+    r.header = header;
+    r.text = text;
+    r.right = GetTextById(562);
+    ShowTMessage(r);
+}
+
+void MainWindowServices::HideZoomWindow()
+{
+    window_.HideZoomWindow();
+}
+
+bool MainWindowServices::LoadSettings()
+{
+    const bool stillMeasuring = AppServices::LoadSettings();
+    window_.ApplyPlacement(placement());
+    return stillMeasuring;
+}
+
+void MainWindowServices::SaveSettings()
+{
+    window_.ReadPlacement(placement());
+    AppServices::SaveSettings();
+}
+
+QRect MainWindowServices::workArea() const
+{
+    const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : SettingsHost::workArea();
+}
+
+void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
+{
+    Q_UNUSED(showMenu);
+    window_.SetFullScreen(fullScreen);
+}
+
+TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp)
+    : services_(*this, settingsFolder)
+    , controller_(store, services_)
+    , startUp_(startUp)
+{
+    controller_.setWindowId(reinterpret_cast<quintptr>(this));
+    setAutoFillBackground(true);
+    resize(990, 720);
+    connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
+}
+
+TOBProMaster::~TOBProMaster()
+{
+    FormDestroy();
+}
+
+void TOBProMaster::FormCreate(const MainController::StartOptions& options)
+{
+    controller_.FormCreate(options);
+}
+
+void TOBProMaster::FormDestroy()
+{
+    if (controller_.created())
+        controller_.FormDestroy();
+}
+
+void TOBProMaster::ReleaseStartUp()
+{
+    if (startUp_) {
+        startUp_->hide();
+        startUp_->deleteLater();
+        startUp_ = nullptr;
+    }
+}
+
+namespace {
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+} // namespace
+
+void TOBProMaster::ApplyPlacement(const WindowPlacement& placement)
+{
+    const WindowRect& r = placement.normal;
+    const QRect normal(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (normal.width() > 0 && normal.height() > 0)
+        setGeometry(normal);
+    // Full screen, applied with the settings, keeps its own state.
+    if (placement.showCmd == kShowMaximized && !windowFlags().testFlag(Qt::FramelessWindowHint))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TOBProMaster::ReadPlacement(WindowPlacement& placement) const
+{
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    placement.normal = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    placement.showCmd = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
+}
+
+void TOBProMaster::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOBProMaster::ShowZoomWindow(int id, const QString& text, const QString& header)
+{
+    if (!zoom_) {
+        zoom_ = new TZoomWindow(this);
+        zoom_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    controller_.state().lastZoomId = id;
+    zoom_->SetInfoText(text, header);
+    zoom_->show();
+}
+
+void TOBProMaster::HideZoomWindow()
+{
+    if (zoom_) {
+        zoom_->hide();
+        delete zoom_.data();
+    }
+}
+
+void TOBProMaster::SetFullScreen(bool on)
+{
+    // Changing the frame hides a shown window; it is shown again at once. A window
+    // not yet shown only takes the state.
+    const bool visible = isVisible();
+    if (on) {
+        if (windowState() != Qt::WindowNoState)
+            setWindowState(Qt::WindowNoState);
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        setWindowState(Qt::WindowNoState);
+    }
+    if (visible)
+        show();
+}
+
+void TOBProMaster::ToggleFullScreen()
+{
+    SetFullScreen(!windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void TOBProMaster::closeEvent(QCloseEvent* event)
+{
+    if (controller_.FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TOBProMaster::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    PostMainCommand(25, 4);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/MainController.h"
+#include "app/ui/TStartUp.h"
+#include "app/ui/TZoomWindow.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class RegistryStore;
+class TOBProMaster;
+
+// The services that need the window: caption, start-up window, popup, messages.
+class MainWindowServices : public AppServices {
+public:
+    MainWindowServices(TOBProMaster& window, QString settingsFolder);
+
+    void ScaleToDpi() override {}
+    void SetDisplayColors(int layout, bool forced) override;
+    void SetWindowCaption(const QString& caption) override;
+    void HideStartUpWindow() override;
+    void ShowWelcomeNotice(const QString& header, const QString& text) override;
+    void HideZoomWindow() override;
+    bool LoadSettings() override;
+    void SaveSettings() override;
+
+    QRect workArea() const override;
+    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
+
+private:
+    TOBProMaster& window_;
+};
+
+// The main window: the hub of the program, thin over MainController.
+class TOBProMaster : public QMainWindow {
+    Q_OBJECT
+public:
+    // settingsFolder: where the settings files lie; startUp: the start-up window
+    // to release at the end of the creation (may be null).
+    TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp = nullptr);
+    ~TOBProMaster() override;
+
+    MainController& controller() { return controller_; }
+    MainWindowServices& services() { return services_; }
+
+    void FormCreate(const MainController::StartOptions& options);
+    void FormDestroy();
+
+    // A later start asked for this window.
+    void BringToFront();
+
+    void ShowZoomWindow(int id, const QString& text, const QString& header);
+    void HideZoomWindow();
+    TZoomWindow* zoomWindow() const { return zoom_; }
+
+    void SetFullScreen(bool on);
+    void ToggleFullScreen();
+
+    void ReleaseStartUp();
+
+    // The stored placement put on the window / the window's placement for storing.
+    void ApplyPlacement(const WindowPlacement& placement);
+    void ReadPlacement(WindowPlacement& placement) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MainWindowServices services_;
+    MainController controller_;
+    QPointer<TStartUp> startUp_;
+    QPointer<TZoomWindow> zoom_;
+};

@@ -1,0 +1,146 @@
+#include "app/AppServices.h"
+#include "app/MainController.h"
+#include "app/PowerHelpers.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppServicesTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString config() const { return dir.filePath("config"); }
+    QString iniPath(const char* key) const { return IniRegistryStore::FilePathForKey(key, config()); }
+
+    MainController::StartOptions options() const
+    {
+        MainController::StartOptions o;
+        o.progDir = dir.filePath("prog");
+        o.appDataRoot = dir.filePath("data");
+        o.documentsRoot = dir.filePath("docs");
+        o.systemBackends = false;
+        o.testMode = true;
+        return o;
+    }
+    void SetUp() override
+    {
+        // Mains power, whatever the machine running the tests says.
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+        MeasurementRunning = false;
+    }
+};
+
+} // namespace
+
+TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
+{
+    QDir().mkpath(config());
+    {
+        IniRegistryStore seed(iniPath("Orbalen2025"));
+        seed.writeBool("BlockWinExit", true);
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        ASSERT_TRUE(seed.flush());
+    }
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+    ScriptedMessagePrompt prompt;
+    AppServices services(config());
+    MainController controller(store, services);
+    controller.FormCreate(options());
+    EXPECT_TRUE(controller.state().blockWinExit);
+    EXPECT_TRUE(controller.state().grundEin);
+    EXPECT_FALSE(controller.state().autoStart);
+    ASSERT_NE(services.presets(), nullptr);
+    ASSERT_NE(services.sampleRings(), nullptr);
+    EXPECT_TRUE(prompt.asked().empty()); // nothing asked on a normal start
+
+    ASSERT_NE(services.defaultData(), nullptr);
+    ASSERT_NE(services.displayData(), nullptr);
+    ASSERT_NE(services.runningData(), nullptr);
+
+    controller.FormDestroy();
+    EXPECT_EQ(services.presets(), nullptr);
+    EXPECT_EQ(services.defaultData(), nullptr);
+    // The default data file written at the end loads at the next start.
+    const QString defaultFile = dir.filePath("data/Orbalen_2025/Default.obm");
+    ASSERT_TRUE(QFile::exists(defaultFile));
+    AppServices next(config());
+    next.CreateDefaultData();
+    EXPECT_TRUE(next.LoadDefaultData(defaultFile));
+    IniRegistryStore after(iniPath("Orbalen2025"));
+    ASSERT_EQ(after.load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(after.readBool("IamRunning"), false);
+    EXPECT_EQ(after.readBool("BlockWinExit"), true);
+    EXPECT_TRUE(after.valueExists("Lang") || after.valueExists("DisplayLayout") || after.valueNames().size() > 5);
+}
+
+TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultDataFile)
+{
+    QDir().mkpath(config());
+    {
+        IniRegistryStore older(iniPath("Orbalen2023"), "Orbalen2023");
+        older.writeInteger("Lang", 1);
+        older.writeBool("SyncWebTime", false);
+        ASSERT_TRUE(older.flush());
+    }
+    QDir().mkpath(dir.filePath("data/Orbalen_2023"));
+    {
+        QFile f(dir.filePath("data/Orbalen_2023/Default.obm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old default");
+    }
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Apply"
+    AppServices services(config());
+    MainController controller(store, services);
+    controller.FormCreate(options());
+    ASSERT_GE(prompt.asked().size(), 1u);
+    EXPECT_EQ(store.readInteger("Lang"), 1);
+    QFile copied(dir.filePath("data/Orbalen_2025/Default.obm"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("old default"));
+    controller.FormDestroy();
+    EXPECT_TRUE(QFile::exists(iniPath("Orbalen2023"))); // the old key stays
+}
+
+TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
+{
+    QDir().mkpath(config());
+    {
+        IniRegistryStore older(iniPath("Orbalen2023"), "Orbalen2023");
+        older.writeInteger("Lang", 1);
+        ASSERT_TRUE(older.flush());
+    }
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    store.load();
+    // No network time in tests (the value is in memory only, so the key's file
+    // is still missing when the import is offered).
+    store.writeBool("SyncWebTime", false);
+    ScriptedMessagePrompt prompt({kMsgLeft}); // "Cancel"
+    AppServices services(config());
+    MainController controller(store, services);
+    controller.FormCreate(options());
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].right, GetTextById(427));
+    EXPECT_FALSE(store.readInteger("Lang").has_value());
+    controller.FormDestroy();
+}

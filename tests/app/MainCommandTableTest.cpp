@@ -1,0 +1,133 @@
+#include "app/CommandDispatcher.h"
+#include "app/MainCommandTable.h"
+#include "app/MainState.h"
+#include "app/RecordingServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Table {
+    MainState state;
+    RecordingServices services;
+    CommandDispatcher dispatcher;
+    TDateTime now = EncodeDateTime(2026, 5, 1, 20, 0, 0);
+    Table()
+    {
+        services.attach(&state, nullptr);
+        BindMainCommands(dispatcher, state, services, [this] { return now; });
+    }
+    ~Table() { MeasurementRunning = false; }
+};
+
+} // namespace
+
+TEST(MainCommandTable, EveryCodeOfTheTableHasAnAction)
+{
+    Table t;
+    for (int code : {0, 2, 3, 4, 5, 8, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 31, 32, 40, 42, 43, 45,
+                     46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 70, 71, 72, 74, 256, 257, 258, 259, 264, 265, 293, 294,
+                     295, 296, 297, 298, 301, 321, 322, 323, 512, 513})
+        EXPECT_TRUE(t.dispatcher.hasAction(code)) << code;
+    EXPECT_FALSE(t.dispatcher.hasAction(1));
+    EXPECT_FALSE(t.dispatcher.hasAction(324)); // its own message, not a command code
+}
+
+TEST(MainCommandTable, TestNoiseOnlyInSpotSearchOrCorrection)
+{
+    struct Case {
+        int status;
+        bool korrOn;
+        bool output;
+        int arg;
+        int statusAfter;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {0, false, true, 1, 0, {}},
+        {6, false, true, 1, 6, {}},
+        {2, false, true, 1, 2, {}},
+        {1, false, true, 1, 4, {"NoiseOn", "RepaintPeakDisplay"}},
+        {1, false, false, 1, 1, {"NoiseOff", "RepaintPeakDisplay"}},
+        {4, false, true, 0, 1, {"NoiseOff", "RepaintPeakDisplay"}},
+        {4, false, true, 2, 1, {"NoiseOff", "RepaintPeakDisplay"}},
+        {5, true, true, 1, 5, {"NoiseOn", "RepaintPeakDisplay"}},
+        {0, true, true, 0, 0, {"NoiseOff", "RepaintPeakDisplay"}},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.state.statusMessung = c.status;
+        t.state.korrOn = c.korrOn;
+        t.services.outputAvailable = c.output;
+        t.dispatcher.handle(18, c.arg);
+        EXPECT_EQ(t.state.statusMessung, c.statusAfter) << c.status << " " << c.arg;
+        EXPECT_EQ(t.services.calls, c.calls) << c.status << " " << c.arg;
+    }
+}
+
+TEST(MainCommandTable, ArgumentSelectsTheAction)
+{
+    struct Case {
+        int code;
+        qint64 arg;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {22, 1, {}},
+        {22, 2, {"CloseProt"}},
+        {22, 3, {"ForgetProt"}},
+        {32, 0, {"BlockPeakBalloon"}},
+        {32, 1, {"MaxPeakBalloon"}},
+        {32, 2, {}},
+        {49, 0, {"ShowNextBlockTime"}},
+        {49, 7, {"LeqBlockFinished 7"}},
+        {293, 1, {"CloseKorrTextEditor take"}},
+        {293, 0, {"CloseKorrTextEditor"}},
+        {293, -1, {"CloseKorrTextEditor"}},
+        {47, -1, {"StoreNewValues -1"}},
+        {26, 0, {"ResetDataValues"}},
+        {26, kResetArgFailedEvaluation, {}}, // a failed evaluation keeps the stored data
+        {40, 0, {}},
+        {70, 0, {}},
+        {321, 0, {}},
+        {513, 254, {"SetArtNetSetupMode 254"}},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.dispatcher.handle(c.code, c.arg);
+        EXPECT_EQ(t.services.calls, c.calls) << c.code << " " << c.arg;
+    }
+}
+
+TEST(MainCommandTable, StopOnlyWhileMeasuring)
+{
+    Table t;
+    t.dispatcher.handle(52, 1);
+    EXPECT_TRUE(t.services.calls.isEmpty());
+    MeasurementRunning = true;
+    t.dispatcher.handle(52, 1);
+    t.dispatcher.handle(52, 1); // already stopped: nothing more
+    EXPECT_EQ(t.services.calls, QStringList{"StopMessung 1"});
+    EXPECT_FALSE(MeasurementRunning);
+}
+
+TEST(MainCommandTable, StateCodes)
+{
+    Table t;
+    t.dispatcher.handle(14, 1);
+    EXPECT_DOUBLE_EQ(t.state.zeitSpeicher, t.now);
+    EXPECT_EQ(t.services.calls, QStringList{"ClockTick"});
+    t.dispatcher.handle(264, 5);
+    EXPECT_EQ(t.state.kalStatus, 5);
+    t.dispatcher.handle(265, 1);
+    EXPECT_TRUE(t.state.calOn);
+    t.dispatcher.handle(265, 0);
+    EXPECT_FALSE(t.state.calOn);
+    t.dispatcher.handle(301, 2);
+    EXPECT_TRUE(t.state.korrOn);
+    t.dispatcher.handle(301, -1);
+    EXPECT_FALSE(t.state.korrOn);
+    t.state.fileToOpen = "/data/a.obm";
+    t.dispatcher.handle(20, 0);
+    EXPECT_EQ(t.services.calls.last(), "ShowProt /data/a.obm");
+}

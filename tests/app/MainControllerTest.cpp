@@ -1,0 +1,392 @@
+#include "app/MainController.h"
+#include "app/PowerHelpers.h"
+#include "app/RecordingServices.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "platform/shell/SystemEvents.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+class MainControllerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    MemoryRegistryStore store;
+    RecordingServices services;
+    MainController controller{store, services};
+    TDateTime now = EncodeDateTime(2026, 5, 1, 20, 0, 0);
+
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        controller.setClock([this] { return now; });
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetPowerStatusReader({});
+        MeasurementRunning = false;
+        MainWindowReady = false;
+    }
+
+    MainController::StartOptions options(QStringList args = {}) const
+    {
+        MainController::StartOptions o;
+        o.progDir = dir.filePath("prog");
+        o.appDataRoot = dir.filePath("data");
+        o.documentsRoot = dir.filePath("docs");
+        o.args = args;
+        o.systemBackends = false;
+        o.testMode = true;
+        return o;
+    }
+    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
+    void runPosted() { QCoreApplication::sendPostedEvents(&controller); }
+};
+
+} // namespace
+
+TEST_F(MainControllerTest, CreationMarksRunningAfterReadingTheOldMarkerAndDestructionClearsItLast)
+{
+    std::optional<bool> markerWhenReadingSettings, markerAtLastStep;
+    bool readyWhenThreadsStart = false;
+    services.onCall = [&](const QString& c) {
+        if (c == "ReadFirstSettings")
+            markerWhenReadingSettings = store.readBool("IamRunning");
+        if (c == "StartCalcer")
+            readyWhenThreadsStart = MainWindowReady;
+        if (c == "FreeRemainingObjects")
+            markerAtLastStep = store.readBool("IamRunning");
+    };
+    controller.FormCreate(options());
+    EXPECT_FALSE(markerWhenReadingSettings.has_value());
+    EXPECT_TRUE(readyWhenThreadsStart);
+    EXPECT_EQ(store.readBool("IamRunning"), true);
+    EXPECT_FALSE(controller.wasRunning());
+    EXPECT_TRUE(QDir(basis()).exists());
+    EXPECT_TRUE(QDir(dir.filePath("docs/Orbalen_2025/OB_PRESETS")).exists());
+    // The order of the creation's main steps.
+    const QStringList order = {"CreateLightStore", "ReadFirstSettings", "StartVuThread", "StartCalcer", "CreateDefaultData",
+                               "HideStartUpWindow", "ReadOptions", "ChangeMicCount", "CheckCalData", "ShowBasicSettings"};
+    qsizetype last = -1;
+    for (const QString& step : order) {
+        const qsizetype i = services.indexOf(step);
+        EXPECT_GT(i, last) << step.toStdString();
+        last = i;
+    }
+
+    services.calls.clear();
+    controller.FormDestroy();
+    EXPECT_EQ(markerAtLastStep, true);
+    EXPECT_EQ(store.readBool("IamRunning"), false);
+    EXPECT_FALSE(MainWindowReady);
+    const QStringList destroyOrder = {"HaltArtNetOutput", "StopWebServer", "SavePresetIntern", "StopCalcer", "StopVuThread",
+                                      "StopAudioDevice", "SaveDefaultData", "SaveSettings", "WriteOptionsToRegistry",
+                                      "StopArtNet", "EndCalLog", "FreeRemainingObjects"};
+    last = -1;
+    for (const QString& step : destroyOrder) {
+        const qsizetype i = services.indexOf(step);
+        EXPECT_GT(i, last) << step.toStdString();
+        last = i;
+    }
+    EXPECT_EQ(services.count("StopAudioOut"), 0); // no output available
+    EXPECT_EQ(services.count("StopCalcer (ready)"), 0); // threads stop after the ready flag is cleared
+    controller.FormDestroy(); // only once
+    EXPECT_EQ(services.count("HaltArtNetOutput"), 1);
+}
+
+TEST_F(MainControllerTest, MarkerLeftTrueTakesTheCrashPath)
+{
+    store.writeBool("IamRunning", true);
+    services.inputUsable = true;
+    controller.FormCreate(options());
+    EXPECT_TRUE(controller.wasRunning());
+    EXPECT_EQ(services.count("RunAudioDialog"), 1);
+    EXPECT_EQ(services.count("ChangeMicCount"), 0);
+}
+
+TEST_F(MainControllerTest, StoredDeviceUnusableOpensTheAudioDialog)
+{
+    services.inputUsable = false;
+    controller.FormCreate(options());
+    EXPECT_EQ(services.count("RunAudioDialog"), 1);
+}
+
+TEST_F(MainControllerTest, MissingDefaultDataResetsAndTheProtocolOpensAfterStart)
+{
+    const QString prot = dir.filePath("event.OBM");
+    touch(prot);
+    controller.FormCreate(options({prot}));
+    EXPECT_EQ(services.count("LoadDefaultData"), 0);
+    runPosted();
+    EXPECT_EQ(services.count("ResetDataValues"), 1);
+    EXPECT_EQ(services.count("ShowProt " + prot), 1);
+    EXPECT_EQ(services.count("SetArtNetSetupMode 254"), 1);
+    EXPECT_EQ(services.count("ClockTick"), 1);
+}
+
+TEST_F(MainControllerTest, ExistingDefaultDataIsLoaded)
+{
+    touch(basis() + "/Default.obm");
+    controller.FormCreate(options({dir.filePath("missing.obm")}));
+    EXPECT_EQ(services.count("LoadDefaultData"), 1);
+    runPosted();
+    EXPECT_EQ(services.count("ResetDataValues"), 0);
+    EXPECT_EQ(services.calls.filter("ShowProt").size(), 0);
+}
+
+TEST_F(MainControllerTest, PendingBackupIsArchivedAndOffered)
+{
+    touch(basis() + "/Datenbackup1.obb");
+    touch(basis() + "/werteBackup2.obb");
+    store.writeInteger("Messung", 1);
+    controller.FormCreate(options());
+    EXPECT_EQ(services.count("ArchiveBackups"), 1);
+    EXPECT_EQ(services.count("ShowRestoreDialog"), 1);
+}
+
+TEST_F(MainControllerTest, ThrowingDataCodeIsReportedAndTheNextCodeRuns)
+{
+    controller.FormCreate(options());
+    runPosted();
+    services.calls.clear();
+    services.messages.clear();
+    services.throwOnStore = true;
+    ASSERT_TRUE(PostMainCommand(47, -1));
+    ASSERT_TRUE(PostMainCommand(11));
+    runPosted();
+    EXPECT_EQ(services.calls, (QStringList{"StoreNewValues -1", "UpdateMaxValuesMemo"}));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].header, 918);
+    EXPECT_EQ(services.messages[0].text, "no running data");
+}
+
+TEST_F(MainControllerTest, NotReadyPostsNothingAndLeavingSkipsOnlyDrawing)
+{
+    controller.FormCreate(options());
+    runPosted();
+    services.calls.clear();
+    MainWindowReady = false;
+    EXPECT_FALSE(PostMainCommand(15));
+    runPosted();
+    EXPECT_TRUE(services.calls.isEmpty());
+    MainWindowReady = true;
+    controller.state().leaving = true;
+    controller.dispatcher().setLeaving(true);
+    PostMainCommand(2);
+    PostMainCommand(11);
+    PostMainCommand(15);
+    runPosted();
+    EXPECT_EQ(services.calls, QStringList{"EvaluateStatus"});
+}
+
+TEST_F(MainControllerTest, InputStartedMessageEvaluatesStatus)
+{
+    controller.FormCreate(options());
+    runPosted();
+    services.calls.clear();
+    MainWindowReady = false; // posted without the ready test
+    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, 324, 1));
+    runPosted();
+    EXPECT_EQ(services.calls, (QStringList{"EvaluateStatus", "CheckInputVolume"}));
+}
+
+TEST_F(MainControllerTest, ClockJumpRule)
+{
+    const struct {
+        double seconds;
+        bool jump;
+    } cases[] = {{5, false}, {10, false}, {10.9, false}, {11, true}, {-11, true}, {-5, false}, {3600, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MainController::IsClockJump(now, now + c.seconds / kSecondsPerDay), c.jump) << c.seconds;
+}
+
+TEST_F(MainControllerTest, TimeChangeWhileMeasuringLogsOnlyRealJumps)
+{
+    controller.dispatcher().handle(14, 1); // last tick at `now`
+    MeasurementRunning = true;
+    const TDateTime tick = now;
+
+    now = tick + 5 / kSecondsPerDay;
+    controller.TimeChanged();
+    EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 0);
+
+    now = tick + 11 / kSecondsPerDay;
+    controller.TimeChanged();
+    ASSERT_EQ(services.calls.filter("SpecialEvent").size(), 1);
+    EXPECT_EQ(services.calls.filter("SpecialEvent").first(), "SpecialEvent System Time Changed: 20:00:11 1 0");
+
+    now = tick - 11 / kSecondsPerDay;
+    controller.TimeChanged();
+    EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 2);
+
+    MeasurementRunning = false;
+    now = tick + 60 / kSecondsPerDay;
+    controller.TimeChanged();
+    EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 2);
+    EXPECT_EQ(services.count("StartWebTimeSync"), 4); // in every case
+}
+
+TEST_F(MainControllerTest, CloseQuery)
+{
+    MeasurementRunning = true;
+    EXPECT_FALSE(controller.FormCloseQuery());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "You're still measuring.\r\nYou need to stop the measurement first.");
+    EXPECT_EQ(services.messages[0].header, 78);
+    EXPECT_EQ(services.messages[0].right, 1054);
+    EXPECT_TRUE(controller.state().canSetForeGround);
+
+    MeasurementRunning = false;
+    services.answers = {2, 4, 1};
+    EXPECT_FALSE(controller.FormCloseQuery()); // "Continue App"
+    EXPECT_TRUE(controller.FormCloseQuery());  // "Exit"
+    EXPECT_FALSE(controller.FormCloseQuery()); // closed
+    EXPECT_EQ(services.messages[1].header, 101);
+    EXPECT_EQ(services.messages[1].left, 1125);
+    EXPECT_EQ(services.messages[1].right, 208);
+}
+
+TEST_F(MainControllerTest, SessionEndWhileMeasuring)
+{
+    MeasurementRunning = true;
+    controller.state().blockWinExit = true;
+    EXPECT_FALSE(controller.QueryEndSession());
+    EXPECT_FALSE(controller.state().windowsEnde);
+
+    controller.state().blockWinExit = false;
+    EXPECT_TRUE(controller.QueryEndSession());
+    // A cancelled end of the session: closing while measuring is refused again.
+    controller.EndSession(false);
+    EXPECT_FALSE(controller.state().windowsEnde);
+    EXPECT_FALSE(controller.FormCloseQuery());
+
+    EXPECT_TRUE(controller.QueryEndSession());
+    controller.EndSession(true);
+    EXPECT_EQ(services.count("SpecialEvent Windows shut-down forces end of measurement 0 0"), 1);
+    EXPECT_EQ(services.count("StopMessung 2"), 1);
+    EXPECT_FALSE(MeasurementRunning);
+    services.messages.clear();
+    EXPECT_TRUE(controller.FormCloseQuery());
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(MainControllerTest, SessionEndWithTheEndDialogOpenFinishesIt)
+{
+    MeasurementRunning = true;
+    services.endDialogOpen = true;
+    controller.SessionSignal(SIGHUP);
+    EXPECT_EQ(services.count("EndOfMeasurementClosed 2"), 1);
+    EXPECT_EQ(services.count("StopMessung 2"), 0);
+}
+
+TEST_F(MainControllerTest, SigtermDuringAMeasurementStopsItAndClosesTheWindow)
+{
+    SystemEvents events;
+    ASSERT_TRUE(events.start());
+    QObject::connect(&events, &SystemEvents::sessionEnding, &controller, &MainController::SessionSignal);
+    QSignalSpy closed(&controller, &MainController::closeRequested);
+    MeasurementRunning = true;
+    ::raise(SIGTERM);
+    ASSERT_TRUE(closed.wait(5000));
+    EXPECT_EQ(services.count("StopMessung 2"), 1);
+    EXPECT_FALSE(MeasurementRunning);
+    EXPECT_TRUE(controller.state().windowsEnde);
+}
+
+TEST_F(MainControllerTest, SigtermRefusedWhileMeasuringWithBlockWinExit)
+{
+    MeasurementRunning = true;
+    controller.state().blockWinExit = true;
+    QSignalSpy closed(&controller, &MainController::closeRequested);
+    controller.SessionSignal(SIGTERM);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(MeasurementRunning);
+}
+
+TEST_F(MainControllerTest, BatteryWarning)
+{
+    SetPowerStatusReader([](SystemPowerStatus& s) {
+        s.acLineStatus = 0;
+        s.batteryFlag = 4;
+        return true;
+    });
+    EXPECT_FALSE(controller.CheckPowerSupply());
+    EXPECT_TRUE(controller.state().isAkku);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "BATTERY POWER LOW !!\r\n\r\nIn order to ensure continous operation, please apply AC power supply");
+    EXPECT_EQ(services.messages[0].header, 1183);
+
+    SetPowerStatusReader([](SystemPowerStatus& s) {
+        s.acLineStatus = 1;
+        return true;
+    });
+    EXPECT_TRUE(controller.CheckPowerSupply());
+    EXPECT_FALSE(controller.state().isAkku);
+    EXPECT_EQ(services.messages.size(), 1u);
+}
+
+TEST_F(MainControllerTest, OlderSettingsImportedOnlyOnApply)
+{
+    struct Services : RecordingServices {
+        bool older = true;
+        int imports = 0;
+        bool OnlyOlderSettingsExist() override { return older; }
+        bool ImportOlderSettings() override
+        {
+            ++imports;
+            return true;
+        }
+    };
+    Services s;
+    MemoryRegistryStore st;
+    MainController c(st, s);
+    s.answers = {2};
+    EXPECT_FALSE(c.MigrateRegistry());
+    EXPECT_EQ(s.messages.back().header, 101);
+    EXPECT_EQ(s.messages.back().left, 403);
+    EXPECT_EQ(s.messages.back().right, 427);
+    s.answers = {4};
+    EXPECT_TRUE(c.MigrateRegistry());
+    EXPECT_EQ(s.imports, 1);
+    s.older = false;
+    EXPECT_FALSE(c.MigrateRegistry());
+    EXPECT_EQ(s.messages.size(), 2u);
+
+    // The old default data file follows when the new one is missing.
+    s.older = true;
+    s.answers = {4};
+    touch(dir.filePath("data/Orbalen_2023/Default.obm"));
+    auto o = options();
+    c.FormCreate(o);
+    EXPECT_TRUE(QFile::exists(basis() + "/Default.obm"));
+    c.FormDestroy();
+}
+
+TEST_F(MainControllerTest, MeasuringHoldWithoutBackendsReportsFalse)
+{
+    controller.FormCreate(options());
+    EXPECT_FALSE(controller.BeginMeasuringHold());
+    controller.EndMeasuringHold(); // nothing held: no error
+    controller.FormDestroy();
+}

@@ -1,0 +1,188 @@
+#include "platform/registry/IniRegistryStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// These tests start the real program with its own home, config, data and runtime
+// folders; network time is off and pointed at loopback.
+namespace {
+
+constexpr int kGuardMs = 30000; // failure guard only; the tests wait for output lines
+
+class ProgramRun : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+
+    QString configFolder() const { return home.filePath("config/Vard Soft"); }
+    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", configFolder()); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        for (const char* d : {"config", "data", "runtime"})
+            QDir().mkpath(home.filePath(d));
+        QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        IniRegistryStore store(iniPath());
+        store.writeBool("SyncWebTime", false);
+        store.writeString("SntpServer", "127.0.0.1");
+        ASSERT_TRUE(store.flush());
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ORBALEN_TEST_MODE", "1");
+        env.remove("ORBALEN_QUIT_AFTER_START");
+        env.remove("DISPLAY");
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start(const QProcessEnvironment& env) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(ORBALEN_BINARY), {});
+        EXPECT_TRUE(p->waitForStarted(kGuardMs));
+        return p;
+    }
+    std::unique_ptr<QProcess> start() const { return start(environment()); }
+
+    // Reads the program's output until a line holds `what`; everything read is kept in `log`.
+    static bool waitFor(QProcess& p, const QString& what, QString& log)
+    {
+        while (!log.contains(what)) {
+            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(kGuardMs)) {
+                log += QString::fromLocal8Bit(p.readAll());
+                return log.contains(what);
+            }
+            log += QString::fromLocal8Bit(p.readAll());
+        }
+        return true;
+    }
+
+    static QString finish(QProcess& p, QString log = {})
+    {
+        EXPECT_TRUE(p.waitForFinished(kGuardMs));
+        return log + QString::fromLocal8Bit(p.readAll());
+    }
+
+    std::optional<bool> crashMarker() const
+    {
+        IniRegistryStore store(iniPath());
+        store.load();
+        return store.readBool("IamRunning");
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramRun, SecondStartRaisesTheFirstAndEnds)
+{
+    auto first = start();
+    QString log1;
+    ASSERT_TRUE(waitFor(*first, "Orbalen: ready", log1)) << log1.toStdString();
+    EXPECT_EQ(crashMarker(), true);
+
+    auto second = start();
+    const QString log2 = finish(*second);
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(log2.contains("already running")) << log2.toStdString();
+    EXPECT_FALSE(log2.contains("Orbalen: ready"));
+    EXPECT_TRUE(waitFor(*first, "Orbalen: raise requested", log1)) << log1.toStdString();
+    EXPECT_EQ(crashMarker(), true); // the second start changed nothing
+
+    first->terminate(); // SIGTERM: the end of the session
+    log1 = finish(*first, log1);
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << log1.toStdString();
+    EXPECT_EQ(crashMarker(), false);
+}
+
+TEST_F(ProgramRun, KilledRunLeavesTheMarkerAndTheNextStartTakesTheCrashPath)
+{
+    auto first = start();
+    QString log1;
+    ASSERT_TRUE(waitFor(*first, "Orbalen: ready", log1)) << log1.toStdString();
+    first->kill(); // SIGKILL: no shutdown at all
+    finish(*first);
+    EXPECT_EQ(crashMarker(), true);
+
+    QProcessEnvironment env = environment();
+    env.insert("ORBALEN_QUIT_AFTER_START", "1");
+    auto next = start(env);
+    const QString log2 = finish(*next);
+    EXPECT_EQ(next->exitCode(), 0) << log2.toStdString();
+    EXPECT_TRUE(log2.contains("the last run ended without its shutdown")) << log2.toStdString();
+    EXPECT_EQ(crashMarker(), false);
+
+    // An orderly run leaves no crash path for the one after it.
+    auto third = start(env);
+    const QString log3 = finish(*third);
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_FALSE(log3.contains("the last run ended without its shutdown")) << log3.toStdString();
+}
+
+TEST_F(ProgramRun, StartsAndQuitsOnARealXServer)
+{
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ORBALEN_QUIT_AFTER_START", "1");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", QStringLiteral(ORBALEN_BINARY)});
+    ASSERT_TRUE(p.waitForStarted(kGuardMs));
+    const QString log = finish(p);
+    EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("Orbalen: ready")) << log.toStdString();
+    EXPECT_EQ(crashMarker(), false);
+}
+
+TEST_F(ProgramRun, LanguageFromTheSettingsOrTheSystem)
+{
+    struct Case {
+        std::optional<int> lang;
+        QString systemLocale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "de_DE.UTF-8", "language 1 layout 1"},
+        {std::nullopt, "en_US.UTF-8", "language 2 layout 1"},
+        {2, "de_DE.UTF-8", "language 2 layout 1"},
+    };
+    for (const Case& c : cases) {
+        {
+            IniRegistryStore store(iniPath());
+            store.load();
+            if (c.lang)
+                store.writeInteger("Lang", *c.lang);
+            else
+                store.deleteValue("Lang");
+            store.deleteValue("DisplayLayout");
+            ASSERT_TRUE(store.flush());
+        }
+        QProcessEnvironment env = environment();
+        env.insert("ORBALEN_QUIT_AFTER_START", "1");
+        env.insert("LC_ALL", c.systemLocale);
+        env.insert("LANG", c.systemLocale);
+        auto p = start(env);
+        const QString log = finish(*p);
+        EXPECT_TRUE(log.contains("Orbalen: ready, " + c.expected)) << log.toStdString();
+    }
+}
