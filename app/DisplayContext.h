@@ -66,6 +66,10 @@ struct DisplayContext {
     int leqKurzDauer = 10;
     QString leqKLabel;
 
+    // --- test noise (the controls of the loudest-spot search) ---
+    bool noisePlaying = false;
+    double outLevelDb = -80.0; // -80 to 0
+
     // --- options ---
     int blinkMode = 0;         // low four bits margin in dB; 0x10 flash over the limit
     bool showProgress = true;  // option "showProgress"

@@ -47,6 +47,7 @@ FieldPaint TValueFields::Plan(int field, const DisplayContext& ctx) const
     p.title = GetFieldLabel(p.type, ctx);
     p.drawValue = !showNoVals && !p.info.mainText.isEmpty();
     p.drawBar = ShowsProgressBar(p.type, ctx);
+    p.narrowTitle = p.drawBar;
     p.progress = ctx.leqProgress;
     SetColours(p, ctx.displayLayout);
     return p;

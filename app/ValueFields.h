@@ -19,6 +19,7 @@ struct FieldPaint {
     bool drawValue = false; // false: an empty frame
     bool drawTitle = true;
     bool drawBar = false;   // the Leq progress bar
+    bool narrowTitle = false; // the type carries the progress bar: the title leaves it room
     double progress = 0.0;
     bool frame = true;
     TColor32 frameFill = 0;
