@@ -188,3 +188,16 @@ int SineSource::read(double* in1, double*, int n)
         in1[i] = amplitude_ * std::sin(2.0 * std::numbers::pi * hz_ * static_cast<double>(index_) / kRate);
     return given;
 }
+
+int SequenceSource::read(double* in1, double* in2, int n)
+{
+    int given = 0;
+    while (given < n && current_ < parts_.size()) {
+        const int got = parts_[current_]->read(in1 + given, in2 ? in2 + given : nullptr, n - given);
+        if (got <= 0)
+            ++current_;
+        else
+            given += got;
+    }
+    return given;
+}

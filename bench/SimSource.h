@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 // Signal sources of the engine simulator: frames of one or two channels at
 // 48000 samples/s, full scale 1.0.
@@ -71,4 +72,16 @@ private:
     double amplitude_;
     qint64 index_ = 0;
     qint64 total_;
+};
+
+// Mono sources one after the other (a scripted signal).
+class SequenceSource : public SimSource {
+public:
+    void append(std::unique_ptr<SimSource> source) { parts_.push_back(std::move(source)); }
+    int channels() const override { return 1; }
+    int read(double* in1, double* in2, int n) override;
+
+private:
+    std::vector<std::unique_ptr<SimSource>> parts_;
+    size_t current_ = 0;
 };

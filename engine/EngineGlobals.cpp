@@ -5,3 +5,4 @@ std::mutex DisplayValuesLock;
 std::mutex OutputLock;
 AutoResetEvent CalcStopEvent;
 std::atomic<int> CurrentSampleRate{kEngineSampleRate};
+std::atomic<qint32> ClipCounter{0};

@@ -2,6 +2,8 @@
 
 #include "engine/LevelEnergy.h"
 #include "foundation/DateTime.h"
+#include "foundation/TBlockDaten7.h"
+#include "foundation/TSaveIT6.h"
 
 #include <QtGlobal>
 
@@ -41,6 +43,8 @@ struct EngineValues {
     double blockPeakSum = 0.0;
     TDateTime blockPeakTime = -1.0; // -1.0 while the running block has no peak
     TDateTime nextBlockTimeUtc = 0.0;
+    TBlockDaten7 lastBlock;     // last finished block (energy domain)
+    TSaveIT6 lastSaveRecord;    // last stored-value record (energy domain)
     double dbFactor = kDbFactor;
     std::array<double, 3> fullScale{}; // K0 Leq, K1 short Leq, K2 peak, as used since set-up
 };

@@ -7,6 +7,7 @@
 #include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 
 #include <algorithm>
@@ -20,13 +21,48 @@
 
 namespace {
 
+constexpr int kCodeStepDone = 45;
+constexpr int kArgStepDone = 15;
+constexpr int kCodeMaxPeak = 46;
+constexpr int kCodeRecord = 47;
+constexpr int kCodeMaxLeq = 48;
 constexpr int kCodeBlockGrid = 49;
+constexpr int kCodeDurationEnd = 52;
+constexpr int kArgDurationEnd = 3;
+constexpr int kCodeLeqOverLimit = 54;
+constexpr int kArgLeqOverLimit = 2;
+constexpr int kCodePeakState = 55;
+constexpr int kCodeLeqKState = 56;
+constexpr int kCodeLeqState = 57;
 constexpr int kCodeEngineFault = 72;
+// A block's step count may deviate by this share before its remark says so.
+constexpr double kBlockDeltaShare = 0.025;
 constexpr qint64 kMsPerDayInt = 86400000;
 constexpr int kTurnMs = 25;
 constexpr int kWaitTimeoutMs = 1000;
 
 double LimitEnergy(double db) { return db > 0.0 ? DbToEnergy(db) : 0.0; }
+
+// 0 below the warning level, 1 above it, 2 above the limit (strictly).
+qint32 StateOf(double value, double warn, double limit)
+{
+    if (value > limit)
+        return 2;
+    if (value > warn)
+        return 1;
+    return 0;
+}
+
+double Rms(double sum, qint32 count) { return count > 0 ? std::sqrt(sum / count) : 0.0; }
+
+// "Delta: -3.3%": the share rounded to three significant digits, one decimal.
+QString DeltaRemark(double percent)
+{
+    const int digits = static_cast<int>(std::floor(std::log10(std::fabs(percent)))) + 1;
+    const double scale = std::pow(10.0, 3 - digits);
+    const double rounded = std::nearbyint(percent * scale) / scale;
+    return QStringLiteral("Delta: ") + FormatFixed(rounded, 1, QLatin1Char('.')) + QLatin1Char('%');
+}
 
 } // namespace
 
@@ -214,7 +250,7 @@ void TCalcer::turn(TDateTime utcNow)
             SampleLoop<false, false>(count);
     }
 
-    PublishLevels();
+    Publish();
 }
 
 void TCalcer::CopyToRecordRing(qint32 count)
@@ -410,9 +446,75 @@ void TCalcer::CompleteStep()
     ++stepsInTurn_;
 }
 
-void TCalcer::PublishLevels()
+void TCalcer::Defer(int code, qint32 arg, bool readyOnly)
 {
-    std::lock_guard<std::mutex> lock(EngineLock);
+    if (pendingCount_ < static_cast<int>(pending_.size()))
+        pending_[pendingCount_++] = {code, arg, readyOnly};
+}
+
+void TCalcer::Publish()
+{
+    // One reading of the request for the whole publication: a stop asked for while
+    // it runs is answered by the next turn.
+    const bool stopping = stopRec_.load();
+    pendingCount_ = 0;
+    bool leqMaxRose = false;
+    bool blockEnded = false;
+    bool recordMade = false;
+    qint32 recordId = 0;
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        // Correction sums: cleared when a request starts them.
+        if (isK_ && !isKorr_) {
+            korrLA_ = korrLC_ = korrLZ_ = 0.0;
+            korrLVA_ = korrLVC_ = korrLVZ_ = 0.0;
+            korrCount_ = 0;
+        }
+        isKorr_ = isK_;
+        if (isKorr_) {
+            kLA_ = korrLA_;
+            kLC_ = korrLC_;
+            kLZ_ = korrLZ_;
+            kLVA_ = korrLVA_;
+            kLVC_ = korrLVC_;
+            kLVZ_ = korrLVZ_;
+            kCount_ = korrCount_;
+        }
+        PublishLevels(leqMaxRose);
+        blockEnded = CheckBlockEnd(NowCorrectedAt(now_), stopping);
+        saveData_.LeqK = std::max(saveData_.LeqK, values_.leqKEnergy);
+        saveData_.leq = std::max(saveData_.leq, values_.leqEnergy);
+        saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
+        if (UtcWithOffset() >= nextSaveTime_ || stopping) {
+            StoreValue();
+            recordMade = true;
+            recordId = values_.lastSaveRecord.id;
+        }
+    }
+    if (stopping) {
+        stopRec_.store(false);
+        CalcStopEvent.Set();
+    }
+    for (int i = 0; i < pendingCount_; ++i) {
+        const PendingEvent& e = pending_[i];
+        if (e.readyOnly)
+            PostMainCommand(e.code, e.arg);
+        else
+            PostMainMessage(kMsgCommand, e.code, e.arg);
+    }
+    if (blockEnded)
+        PostMainCommand(kCodeBlockGrid, Saveblock_.currentCount);
+    if (recordMade)
+        PostMainCommand(kCodeRecord, recordId);
+    if (stepsInTurn_ > 0) {
+        if (leqMaxRose)
+            PostMainCommand(kCodeMaxLeq, 0);
+        PostMainCommand(kCodeStepDone, kArgStepDone);
+    }
+}
+
+void TCalcer::PublishLevels(bool& leqMaxRose)
+{
     EngineValues& v = values_;
     v.rmsSlow2 = rmsSlowV_ > 0.0 ? std::sqrt(rmsSlowV_ / kRmsRing) : 0.0;
     v.rmsSlow1 = rmsSlow_ > 0.0 ? std::sqrt(rmsSlow_ / kRmsRing) : 0.0;
@@ -423,6 +525,7 @@ void TCalcer::PublishLevels()
     v.rmsSlowMaxP = std::max(v.rmsSlowMaxP, v.rmsSlowP);
     v.peakSum1 = std::max(v.peakSum1, peakMax1_);
     v.peakSum2 = std::max(v.peakSum2, peakMax2_);
+    UpdatePeakHold();
     if (leqKSamples_ >= 1) {
         v.leqKEnergy = leqKLatch_ / leqKSamples_;
         v.leqK2Energy = leqKLatch2_ / leqKSamples_;
@@ -444,6 +547,189 @@ void TCalcer::PublishLevels()
             : 0.0;
     }
     v.leqSteps = leqSamplesAktuell_;
+
+    // Maxima of the measurement (strictly greater).
+    const TDateTime t = NowCorrectedAt(now_);
+    if (v.peakSum1 > v.maxPeakSum) {
+        v.maxPeakSum = v.peakSum1;
+        v.maxPeakSumTime = t;
+        Defer(kCodeMaxPeak, 0, true);
+    }
+    if (v.leqKEnergy > v.maxLeqK) {
+        v.maxLeqK = v.leqKEnergy;
+        v.maxLeqKTime = t;
+    }
+    leqMaxRose = v.leqEnergy > v.maxLeq;
+    if (leqMaxRose) {
+        v.maxLeq = v.leqEnergy;
+        v.maxLeqTime = t;
+    }
+    UpdateBlockMaxima(t);
+    EvalLimitStates();
+}
+
+void TCalcer::UpdatePeakHold()
+{
+    // The peak and impulse weightings fall back smoothly after a loud peak, since
+    // the value layer clears the peak sum at every read.
+    EngineValues& v = values_;
+    if (v.peakSamples != 1680 && v.peakSamples != 2)
+        return;
+    oldPeakVal_ *= peakFaktorImpulse_;
+    if (oldPeakVal_ > v.peakSum1)
+        v.peakSum1 = oldPeakVal_;
+    else
+        oldPeakVal_ = v.peakSum1;
+}
+
+void TCalcer::UpdateBlockMaxima(TDateTime t)
+{
+    EngineValues& v = values_;
+    if (v.leqEnergy > Saveblock_.leq) {
+        Saveblock_.leq = v.leqEnergy;
+        if (Saveblock_.LeqHighTime < 10.0 && v.leqEnergy > leqLimit_) {
+            Saveblock_.LeqHighTime = t;
+            leqHighTime_.store(t);
+            Defer(kCodeLeqOverLimit, kArgLeqOverLimit, false);
+        }
+    }
+    if (v.leqKEnergy > Saveblock_.leqK) {
+        Saveblock_.leqK = v.leqKEnergy;
+        Saveblock_.LeqKHighTime = t;
+    }
+    if (peakMax1_ > Saveblock_.dBCMax) {
+        Saveblock_.dBCMax = peakMax1_;
+        Saveblock_.PeakHighTime = t;
+        v.blockPeakSum = peakMax1_;
+        v.blockPeakTime = t;
+    }
+}
+
+void TCalcer::EvalLimitStates()
+{
+    const EngineValues& v = values_;
+    const std::array<qint32, 3> state = {
+        StateOf(v.leqEnergy, leqWarn_, leqLimit_),
+        StateOf(v.leqKEnergy, leqKWarn_, leqKLimit_),
+        StateOf(v.peakSum1, peakWarn_, peakLimit_),
+    };
+    static constexpr int kCodes[3] = {kCodeLeqState, kCodeLeqKState, kCodePeakState};
+    for (int m = 0; m < 3; ++m) {
+        if (state[m] != limitState_[m]) {
+            limitState_[m] = state[m];
+            Defer(kCodes[m], state[m], false);
+        }
+    }
+}
+
+bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
+{
+    if (!isLeqBlock_)
+        return false;
+    const TDateTime utc = UtcWithOffset();
+    if (!(values_.nextBlockTimeUtc < utc) && !stopping)
+        return false;
+    ++blockCount_;
+    TBlockDaten7& b = values_.lastBlock;
+    b = Saveblock_;
+    b.ende = t;
+    b.clipCount = 0;
+    const qint64 ms = TDateTimeToMs(utc) - TDateTimeToMs(blockStartUtc_);
+    const qint32 expected = static_cast<qint32>(std::nearbyint(static_cast<double>(ms) / 125.0));
+    BlockCountSoll_ = expected;
+    b.valDif = expected - leqSamplesAktuell_;
+    b.id = blockCount_;
+    const double share = expected > 0 ? static_cast<double>(b.valDif) / expected : 0.0;
+    b.remark = expected > 0 && std::fabs(share) > kBlockDeltaShare ? DeltaRemark(share * 100.0)
+                                                                    : QStringLiteral("---");
+    if (stopping)
+        return false;
+
+    Saveblock_.currentCount += 1;
+    Saveblock_.start = t;
+    blockStartUtc_ = utc;
+    Saveblock_.dBCMax = 1e-9;
+    Saveblock_.leqK = 0.0;
+    Saveblock_.leq = 0.0;
+    Saveblock_.LeqHighTime = 0.0;
+    Saveblock_.LeqKHighTime = 0.0;
+    leqHighTime_.store(0.0);
+    values_.nextBlockTimeUtc = AddMs(values_.nextBlockTimeUtc, static_cast<qint64>(blockStepMin_) * 60000);
+    Saveblock_.next = utcToLocal_(values_.nextBlockTimeUtc);
+    leqSamplesAktuell_ = 0;
+    values_.leqEnergy = 0.0;
+    values_.leqProgress = 0.0;
+    leqLatch_ = 0.0;
+    values_.blockPeakSum = 0.0;
+    values_.blockPeakTime = -1.0;
+    return true;
+}
+
+void TCalcer::StoreValue()
+{
+    TSaveIT6& r = values_.lastSaveRecord;
+    r = saveData_;
+    r.TimeStamp = utcToLocal_(nextSaveTime_);
+    qint64 next = TDateTimeToMs(nextSaveTime_) + static_cast<qint64>(saveIntervalSec_) * 1000;
+    next -= next % 1000;
+    nextSaveTime_ = MsToTDateTime(next);
+    saveData_.Peak = 0.0;
+    saveData_.LeqK = 0.0;
+    saveData_.leq = 0.0;
+    ++saveCount_;
+    r.id = saveCount_;
+    if (valueLayer_)
+        valueLayer_->AddValue(r);
+    if (stopZeit_ > 0.0 && UtcWithOffset() >= stopZeit_)
+        Defer(kCodeDurationEnd, kArgDurationEnd, false);
+}
+
+void TCalcer::ClearRunningBlock()
+{
+    Saveblock_.dBCMax = 0.0;
+    Saveblock_.PeakHighTime = 0.0;
+    Saveblock_.leq = 0.0;
+    Saveblock_.leqK = 0.0;
+    Saveblock_.LeqHighTime = 0.0;
+    Saveblock_.LeqKHighTime = 0.0;
+    Saveblock_.clipCount = 0;
+    leqHighTime_.store(0.0);
+    values_.blockPeakSum = 0.0;
+    values_.blockPeakTime = -1.0;
+}
+
+// ---------------------------------------------------------------- correction
+
+void TCalcer::StartGetKorr()
+{
+    std::lock_guard<std::mutex> lock(EngineLock);
+    isK_ = true;
+}
+
+void TCalcer::StopGetKorr(double& valA, double& valC, double& valF)
+{
+    std::lock_guard<std::mutex> lock(EngineLock);
+    isK_ = false;
+    valA = Rms(kLA_, kCount_);
+    valC = Rms(kLC_, kCount_);
+    valF = Rms(kLZ_, kCount_);
+}
+
+bool TCalcer::GetKorrVal(double& valA, double& valC, double& valZ)
+{
+    std::lock_guard<std::mutex> lock(EngineLock);
+    valA = Rms(kLA_, kCount_);
+    valC = Rms(kLC_, kCount_);
+    valZ = Rms(kLZ_, kCount_);
+    return valA > 0.0 && valC > 0.0 && valZ > 0.0;
+}
+
+void TCalcer::GetKorrVgl(double& valA, double& valC, double& valF)
+{
+    std::lock_guard<std::mutex> lock(EngineLock);
+    valA = Rms(kLVA_, kCount_);
+    valC = Rms(kLVC_, kCount_);
+    valF = Rms(kLVZ_, kCount_);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -451,6 +737,10 @@ void TCalcer::PublishLevels()
 void TCalcer::SetupCalculation()
 {
     resetRequest_.store(false);
+    // A stop asked for while no samples came was never answered; it must not end
+    // the measurement this set-up starts, nor let its waiter pass at once.
+    stopRec_.store(false);
+    CalcStopEvent.Reset();
     if (!host_) {
         validSetup_ = false;
         return;
@@ -465,7 +755,14 @@ void TCalcer::SetupCalculation()
     if (leqSamples_ == 0) {
         validSetup_ = false;
     } else {
-        blockStartLocal_ = utcToLocal_(t);
+        Saveblock_.start = utcToLocal_(t);
+        blockStartUtc_ = t;
+        // The block maxima start anew with every set-up in both Leq modes: nothing
+        // of an earlier measurement may stand in this one's blocks.
+        {
+            std::lock_guard<std::mutex> lock(EngineLock);
+            ClearRunningBlock();
+        }
         if (leqSamples_ < 0)
             StartMovingWindow(t);
         else
@@ -497,11 +794,23 @@ void TCalcer::SetupCalculation()
             values_.leqFullEnergy = 0.0;
         }
         saveIntervalSec_ = host_->GetSaveIntervalSec();
+        saveData_.clipCount = 0;
+        saveData_.Peak = 0.0;
+        saveData_.LeqK = 0.0;
+        saveData_.leq = 0.0;
+        {
+            std::lock_guard<std::mutex> lock(EngineLock);
+            values_.lastSaveRecord.clipCount = 0;
+            values_.lastSaveRecord.Peak = 0.0;
+            values_.lastSaveRecord.LeqK = 0.0;
+            values_.lastSaveRecord.leq = 0.0;
+        }
         if (saveIntervalSec_ < 1)
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
         lastReadPos_ = rings_.WritePosition();
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
+        std::lock_guard<std::mutex> lock(EngineLock);
         isK_ = false;
         isKorr_ = false;
     }
@@ -602,6 +911,9 @@ void TCalcer::StartMovingWindow(TDateTime t)
 bool TCalcer::StartBlockGrid(TDateTime t)
 {
     stopZeit_ = 0.0;
+    Saveblock_.id = 1;
+    Saveblock_.valDif = 0;
+    Saveblock_.currentCount = 0;
     leqRemove_ = 0;
     leqKRemove_ = 0;
     blockStepMin_ = (leqSamples_ / 8) / 60;
@@ -617,7 +929,7 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     const qint64 addMin = blockStepMin_ * (M / blockStepMin_ + 1) - M;
     const qint64 next = minuteStart + addMin * 60000;
     const TDateTime nextUtc = MsToTDateTime(next);
-    blockNextLocal_ = utcToLocal_(nextUtc);
+    Saveblock_.next = utcToLocal_(nextUtc);
     {
         std::lock_guard<std::mutex> lock(EngineLock);
         values_.nextBlockTimeUtc = nextUtc;

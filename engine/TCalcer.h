@@ -4,6 +4,8 @@
 #include "engine/LevelEnergy.h"
 #include "engine/TdBFilter.h"
 #include "foundation/DateTime.h"
+#include "foundation/TBlockDaten7.h"
+#include "foundation/TSaveIT6.h"
 
 #include <QtGlobal>
 
@@ -21,8 +23,10 @@ class SampleRings;
 // The measurement engine: one worker thread that turns the samples of the rings
 // into levels. Each turn (every 25 ms) takes the new samples, copies them into the
 // recording ring, weights them, runs the per-sample and per-step sums and publishes
-// into EngineValues under EngineLock. turn() is the whole work of one turn; the
-// thread only adds the timer, so tests drive turn() with their own clock.
+// into EngineValues under EngineLock: levels, maxima, limit states, the fixed-grid
+// blocks and one stored-value record per save interval, and posts the events of the
+// turn to the main window. turn() is the whole work of one turn; the thread only
+// adds the timer, so tests drive turn() with their own clock.
 class TCalcer {
 public:
     static constexpr qint32 kStep = 6000;           // samples per step (125 ms)
@@ -56,7 +60,22 @@ public:
     // Called by the main window from its own thread.
     void ResetCalculation(qint32 timeOffsetMs);
     void NewOffset(qint32 timeOffsetMs);
+    // The next turn with samples closes the running block, stores a record of the
+    // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
     void StopIt() { stopRec_.store(true); }
+    // Corrected local time at which the running block's Leq first rose above its
+    // limit; 0 when it did not.
+    TDateTime GetLeqHighTime() const { return leqHighTime_.load(); }
+
+    // The correction measurement: sums of squares of the A-, C- and unweighted input
+    // from the publication after StartGetKorr on. The results are RMS amplitudes
+    // (full scale 1.0) over the whole accumulation, zeros while nothing was summed.
+    void StartGetKorr();
+    void StopGetKorr(double& valA, double& valC, double& valF);
+    // The same without stopping; true when all three are above 0.
+    bool GetKorrVal(double& valA, double& valC, double& valZ);
+    // Input 2 in two-input mode.
+    void GetKorrVgl(double& valA, double& valC, double& valF);
 
     // One turn at the given system time in UTC (no offset applied).
     void turn(TDateTime utcNow);
@@ -76,8 +95,17 @@ public:
     qint32 SaveIntervalSec() const { return saveIntervalSec_; }
     TDateTime NextSaveTime() const { return nextSaveTime_; }
     TDateTime StopZeit() const { return stopZeit_; }
-    TDateTime BlockStartLocal() const { return blockStartLocal_; }
-    TDateTime BlockNextLocal() const { return blockNextLocal_; }
+    TDateTime BlockStartLocal() const { return Saveblock_.start; }
+    TDateTime BlockNextLocal() const { return Saveblock_.next; }
+    // The running block (energy domain) and the blocks finished since set-up.
+    const TBlockDaten7& RunningBlock() const { return Saveblock_; }
+    qint32 BlockCount() const { return blockCount_; }
+    // Expected steps of the last finished block.
+    qint32 BlockCountSoll() const { return BlockCountSoll_; }
+    qint32 SaveCount() const { return saveCount_; }
+    // The limit state last evaluated for measure 0 Leq, 1 short Leq, 2 peak: 0
+    // below the warning level, 1 warning, 2 over the limit, -1 not yet evaluated.
+    qint32 LimitState(int measure) const { return limitState_[measure]; }
     qint32 TimeOffsetLatch() const { return timeOffsetLatch_.load(); }
     std::array<qint32, 3> FilterId() const { return filterId_; }
     // Step energies (0: input 1 Leq weighting, 1: input 2 Leq weighting, 2: input 1
@@ -116,7 +144,23 @@ private:
     template <bool Two, bool Korr>
     void SampleLoop(qint32 count);
     void CompleteStep();
-    void PublishLevels();
+    // The second half of a turn with samples.
+    void Publish();
+    void PublishLevels(bool& leqMaxRose);
+    void UpdatePeakHold();
+    void UpdateBlockMaxima(TDateTime t);
+    void EvalLimitStates();
+    bool CheckBlockEnd(TDateTime t, bool stopping);
+    void StoreValue();
+    void ClearRunningBlock();
+
+    // Events found under EngineLock are posted after it is released, in order.
+    struct PendingEvent {
+        int code;
+        qint32 arg;
+        bool readyOnly;
+    };
+    void Defer(int code, qint32 arg, bool readyOnly);
 
     TDateTime NowCorrectedAt(TDateTime utcNow) const;
     TDateTime UtcWithOffset() const;
@@ -179,10 +223,13 @@ private:
     bool isLeqBlock_ = false;
     qint32 saveIntervalSec_ = 1;
     TDateTime nextSaveTime_ = 0.0;
+    TSaveIT6 saveData_;
     qint32 saveCount_ = 0;
-    // The running fixed-grid block: its start and scheduled end in local time.
-    TDateTime blockStartLocal_ = 0.0;
-    TDateTime blockNextLocal_ = 0.0;
+    TBlockDaten7 Saveblock_;
+    // The running block's start in UTC plus offset: its expected step count comes
+    // from UTC, so a change of daylight-saving time inside a block is no deviation.
+    TDateTime blockStartUtc_ = 0.0;
+    std::atomic<TDateTime> leqHighTime_{0.0};
     qint32 blockStepMin_ = 0;
     std::atomic<bool> stopRec_{false};
     double leqLimit_ = 0.0, peakLimit_ = 0.0, peakWarn_ = 0.0;
@@ -191,13 +238,19 @@ private:
     double oldPeakVal_ = 0.0;
     double peakFaktorImpulse_ = 0.0;
     qint32 blockCount_ = 0;
+    qint32 BlockCountSoll_ = 0;
     double korrLA_ = 0.0, korrLC_ = 0.0, korrLZ_ = 0.0;
     double korrLVA_ = 0.0, korrLVC_ = 0.0, korrLVZ_ = 0.0;
     qint32 korrCount_ = 0;
     bool isKorr_ = false;
-    bool isK_ = false;
+    // Copies of the correction sums taken at each publication (under EngineLock).
+    double kLA_ = 0.0, kLC_ = 0.0, kLZ_ = 0.0, kLVA_ = 0.0, kLVC_ = 0.0, kLVZ_ = 0.0;
+    qint32 kCount_ = 0;
+    bool isK_ = false; // under EngineLock
     qint32 leqBuffer_ = kStep;
     std::array<qint32, 3> limitState_{-1, -1, -1};
+    std::array<PendingEvent, 8> pending_{};
+    int pendingCount_ = 0;
 
     // Energy of one sample's square for the Leq (K0) and short-Leq (K1) full scale.
     SquareToEnergy energyLeq_;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class IVuHost;
+class SampleRings;
+
+// The level-meter thread: the raw input level of the sound card, independent of
+// weighting and calibration. Every 50 ms it takes the new samples of the rings and
+// keeps per input the highest single-sample square (a peak hold that decays with
+// the return time, or stays until reset) and the sum of the last 6000 squares. In
+// one-input mode it counts the clipped samples of input 1 in ClipCounter.
+// tick() is the whole work of one period; the thread only adds the timer.
+class TVuThread {
+public:
+    static constexpr qint32 kRmsLength = 6000;
+    // A square above this is a clipped sample (|x| > 0.98995, -0.088 dB full scale).
+    static constexpr double kClipSquare = 0.98;
+    static constexpr int kTickMs = 50;
+    static constexpr int kWaitTimeoutMs = 200;
+    static constexpr int kCodeLevels = 16; // command 16 with 2: new levels to paint
+
+    explicit TVuThread(const SampleRings& rings);
+    ~TVuThread();
+    TVuThread(const TVuThread&) = delete;
+    TVuThread& operator=(const TVuThread&) = delete;
+
+    // The main window; without one the thread measures one input with no return time.
+    void SetHost(const IVuHost* host) { host_ = host; }
+
+    void Start();
+    void Terminate();
+    void WaitFor();
+    bool IsRunning() const { return thread_.joinable(); }
+
+    // One period: a requested reset, then the samples written since the last tick.
+    void tick();
+
+    // The published amplitudes (full scale 1.0); input 1 first.
+    void getLevels(double& peak1, double& peak2, double& rms1, double& rms2) const;
+    // A full reset at the next tick (audio input started, or asked by the main window).
+    void resetLevelCalc() { resetRequest_.store(true); }
+    // Clears the held peaks at the next tick that has samples (without a return time).
+    void resetPeakLatch() { peakResetRequest_.store(true); }
+
+private:
+    void ResetIfRequested();
+    void Consume();
+
+    const SampleRings& rings_;
+    const IVuHost* host_ = nullptr;
+
+    std::thread thread_;
+    std::atomic<bool> terminated_{false};
+    int wakeFd_ = -1;
+
+    std::atomic<bool> peakResetRequest_{false};
+    std::atomic<bool> resetRequest_{true};
+    qint32 lastReadPos_ = 0;
+    bool doTwo_ = false;
+    double RuecklaufZeit_ = 0.0;
+    std::vector<double> rmsa1_, rmsa2_;
+    qint32 maxIndexRms_ = kRmsLength - 1;
+    qint32 rmsIndex_ = 0;
+    double rmsVal1_ = 0.0, rmsVal2_ = 0.0;
+    double peakLatch1_ = 0.0, peakLatch2_ = 0.0;
+
+    mutable std::mutex csLevel_; // the published amplitudes and the reset
+    double outPeak1_ = 0.0, outPeak2_ = 0.0, outRms1_ = 0.0, outRms2_ = 0.0;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/IValueLayer.h"
+#include "foundation/DateTime.h"
+#include "foundation/TBlockDaten7.h"
+#include "foundation/TSaveIT6.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <atomic>
+
+struct EngineValues;
+
+// The read side of the engine: every reader of live values goes through it. It
+// converts the energies, square sums and amplitudes of EngineValues into dB under
+// EngineLock, and keeps the last 20 stored-value records so that the main window
+// can fetch every record the engine announced (event 47 with the record's id).
+//
+// Levels: an energy E reads dbFactor * log10(E); a peak square sum S reads
+// 20 * log10(sqrt(S / N)) + K2. What cannot be converted (E or S not above 0, N not
+// above 0) reads 0.
+class TWertCreate : public IValueLayer {
+public:
+    static constexpr int kRingSize = 20;
+
+    explicit TWertCreate(EngineValues& values);
+
+    // IValueLayer (engine thread).
+    void resetIt() override;
+    void AddValue(const TSaveIT6& record) override;
+
+    // The ring record with that id (id < 0: the newest) with Peak, LeqK and leq in
+    // dB and clipCount 0. A record not in the ring comes back with id -1 and -1.0 in
+    // LeqK and leq.
+    TSaveIT6 GetSaveData(qint32 id) const;
+
+    // RMS amplitudes (full scale 1.0), not dB.
+    void GetRMS(double& rmsS, double& rmsF) const;  // Leq stream of input 1: slow, fast
+    void GetRMSP(double& rmsS, double& rmsF) const; // peak stream of input 1
+    double GetRmsSlow(bool isSecondChannel) const;
+    double GetRMSPeak() const;  // highest slow RMS of the Leq stream since its reset
+    double GetRMSPeakP() const; // the same of the peak stream
+    void ResetRMSPeak();
+    void ResetRMSPeakP();
+
+    // The peaks since the last call as amplitudes sqrt(S / N) (the caller adds K2 in
+    // dB); clears them. Only the main window's peak fetch may call it.
+    void GetPeak(double& peak1, double& peak2);
+
+    // Leq in dB and the share of its window that is filled; resetIt has no effect.
+    void GetLeq(double& leqValue, double& leqFactor, bool resetIt = false) const;
+    // Short Leq in dB (0 before its first step) and its completed steps.
+    void GetLeqk(double& leqk, qint32& leqkCount) const;
+    // Short-Leq energies for the calibration: input 1, input 2 (0 before the first step).
+    double GetCalLeqK1() const;
+    double GetCalLeqK2() const;
+    double GetLeq120() const;
+    double GetLeqFull() const;
+    double GetMaxLeq() const;
+    double GetMaxLeqK() const;
+    TDateTime GetMaxLeqTime() const;
+    TDateTime GetMaxLeqKTime() const;
+    double GetMaxPeak() const;
+    TDateTime GetMaxPeakTime() const;
+    // The Leq expected at the end of the window if the rest went on at the average
+    // so far, or (K) at the current short Leq; 0 while there is nothing to go by.
+    double GetErwartungLeq() const;
+    double GetErwartungLeqK() const;
+    // The last finished block with dBCMax, leq and leqK in dB.
+    TBlockDaten7 GetBlockData() const;
+    // The highest peak of the running block in dB and its time (-1.0: none yet).
+    double GetCurrentBlockPeak() const;
+    TDateTime GetCurrentBlockPeakTime() const;
+    TDateTime GetNextBlockTimeUTC() const;
+    TDateTime GetNextBlockTimeLocal() const;
+
+    // Replaces the UTC-to-local conversion (tests pin the time zone with it).
+    using UtcToLocalFn = TDateTime (*)(TDateTime);
+    void SetUtcToLocal(UtcToLocalFn fn) { utcToLocal_ = fn; }
+
+private:
+    double EnergyDb(double e) const;
+    double PeakDb(double sum) const;
+
+    EngineValues& values_;
+    UtcToLocalFn utcToLocal_;
+    static constexpr qint32 aMax = kRingSize - 1;
+    std::atomic<qint32> readId_{0};
+    std::array<TSaveIT6, kRingSize> aPegel_{};
+};

@@ -1,0 +1,479 @@
+#include "EngineFixture.h"
+
+#include "engine/EngineGlobals.h"
+#include "engine/LevelEnergy.h"
+#include "engine/TWertCreate.h"
+#include "foundation/SharedTools.h"
+#include "support/CommandRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+using namespace enginetest;
+using Msg = CommandRecorder::Message;
+
+void PrintTo(const Msg& m, std::ostream* os)
+{
+    *os << "{" << m.code << ", " << m.arg << (m.sync ? ", sent" : "") << "}";
+}
+
+namespace {
+
+TDateTime T(int h, int m, int s, int ms = 0) { return EncodeDateTime(2024, 5, 1, h, m, s, ms); }
+
+std::vector<double> Sine(double amp, size_t n, double hz = 1000.0)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = amp * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 48000.0);
+    return v;
+}
+
+Msg Cmd(int code, qint64 arg) { return Msg{kMsgCommand, code, arg, false}; }
+
+// Sets the ready flag for one test.
+struct Ready {
+    explicit Ready(bool on = true) { MainWindowReady.store(on); }
+    ~Ready() { MainWindowReady.store(false); }
+};
+
+bool StopAnswered() { return CalcStopEvent.Wait(std::chrono::milliseconds(0)); }
+
+} // namespace
+
+TEST(TCalcerResults, EventOrderOfAScriptedSignal)
+{
+    CommandRecorder rec;
+    Ready ready;
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.peakSamples = 2;
+    host.leqSamples = 480; // one-minute grid
+    host.leqKSamples = 8;
+    host.saveInterval = 1;
+    host.limit = {75.0, 90.0, 99.0};
+    host.warn = {70.0, 85.0, 95.0};
+    Engine e(host);
+    e.Setup(T(12, 0, 58));
+    std::vector<Msg> expected = {Cmd(49, 0)};
+    const auto stepDone = [&] {
+        expected.push_back(Cmd(48, 0));
+        expected.push_back(Cmd(45, 15));
+    };
+
+    // 60 dB for one second: the first turn posts every state once.
+    e.FeedTimed(Constant(0.01, 8 * 6000), 6000);
+    expected.insert(expected.end(), {Cmd(46, 0), Cmd(57, 0), Cmd(56, 0), Cmd(55, 0)});
+    for (int i = 0; i < 7; ++i)
+        stepDone();
+    expected.push_back(Cmd(47, 1)); // 12:00:59.000
+    stepDone();
+
+    // 100 dB: the peak and short Leq go over their limits at once, the block Leq
+    // passes the warning level, one step later its limit.
+    e.FeedTimed(Constant(1.0, 6000), 6000);
+    expected.insert(expected.end(), {Cmd(46, 0), Cmd(57, 1), Cmd(56, 2), Cmd(55, 2)});
+    stepDone();
+    e.FeedTimed(Constant(1.0, 6000), 6000);
+    expected.insert(expected.end(), {Cmd(54, 2), Cmd(57, 2)});
+    stepDone();
+    e.FeedTimed(Constant(1.0, 6 * 6000), 6000); // up to 12:01:00.000, a record then
+    for (int i = 0; i < 5; ++i)
+        stepDone();
+    expected.push_back(Cmd(47, 2));
+    stepDone();
+    // The grid time has passed: the block ends after its maxima were taken.
+    e.FeedTimed(Constant(1.0, 6000), 6000);
+    expected.push_back(Cmd(49, 1));
+    stepDone();
+    // The new block starts from nothing: its Leq is back under the limit.
+    e.FeedTimed(Constant(1.0, 6000), 6000);
+    expected.insert(expected.end(), {Cmd(57, 1), Cmd(45, 15)});
+    // A stop: the block over its limit again, closed without event 49, a record at once.
+    e.calcer->StopIt();
+    e.FeedTimed(Constant(1.0, 6000), 6000);
+    expected.insert(expected.end(), {Cmd(54, 2), Cmd(57, 2), Cmd(47, 3), Cmd(45, 15)});
+    EXPECT_TRUE(StopAnswered());
+
+    EXPECT_EQ(rec.messages(), expected);
+    EXPECT_EQ(e.calcer->LimitState(0), 2);
+    EXPECT_EQ(e.calcer->LimitState(1), 2);
+    EXPECT_EQ(e.calcer->LimitState(2), 2);
+}
+
+TEST(TCalcerResults, UnreadyWindowGetsOnlyTheUngatedEvents)
+{
+    CommandRecorder rec;
+    Ready ready(false);
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.leqSamples = 480;
+    host.limit = {75.0, 90.0, 99.0};
+    host.warn = {70.0, 85.0, 95.0};
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(1.0, 2 * 6000), 6000);
+    const std::vector<Msg> expected = {Cmd(57, 1), Cmd(56, 2), Cmd(55, 2), Cmd(54, 2), Cmd(57, 2)};
+    EXPECT_EQ(rec.messages(), expected);
+}
+
+TEST(TCalcerResults, AValueEqualToItsLimitIsNotOverIt)
+{
+    // N = 1 and a steady input make the published peak sum exactly x*x; the limit
+    // at the full-scale level is the square sum 0.99, the warning level 10 dB below
+    // it is 0.1.
+    struct Case {
+        double x;
+        qint32 state;
+    };
+    const double atLimit = 0.99498743710662;     // x*x == 0.99
+    const double atWarn = 0.31622776601683794;   // x*x == 0.1
+    ASSERT_EQ(atLimit * atLimit, 0.99);
+    ASSERT_EQ(atWarn * atWarn, 0.1);
+    const Case cases[] = {
+        {atLimit, 1},
+        {std::nextafter(atLimit, 1.0), 2},
+        {atWarn, 0},
+        {std::nextafter(atWarn, 1.0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        FakeHost host;
+        host.korr = {0.0, 0.0, 100.0};
+        host.peakSamples = 1;
+        host.limit = {0.0, 0.0, 100.0};
+        host.warn = {0.0, 0.0, 90.0};
+        Engine e(host);
+        e.Setup();
+        ASSERT_EQ(e.calcer->PeakLimit(), 0.99);
+        ASSERT_EQ(e.calcer->PeakWarn(), 0.1);
+        e.Feed(Constant(c.x, 1200));
+        EXPECT_EQ(e.Values().peakSum1, c.x * c.x);
+        EXPECT_EQ(e.calcer->LimitState(2), c.state);
+    }
+}
+
+TEST(TCalcerResults, BlockStepDeviationAndRemark)
+{
+    struct Case {
+        const char* name;
+        qint32 leqSamples;
+        TDateTime setup;
+        qint32 steps;       // steps of samples delivered within the block
+        bool fast;          // samples arrive faster than the clock (surplus)
+        qint32 valDif;
+        const char* remark;
+    };
+    const Case cases[] = {
+        {"complete minute", 480, T(12, 0, 0), 480, false, 0, "---"},
+        {"8 surplus of 240", 480, T(12, 0, 30), 248, true, -8, "Delta: -3.3%"},
+        {"20 missing of 480", 480, T(12, 0, 0), 460, false, 20, "Delta: 4.2%"},
+        {"12 missing of 480 is 2.5 %, not over it", 480, T(12, 0, 0), 468, false, 12, "---"},
+        // 2.2 % stays under the 2.5 % rule.
+        {"40 s lost of 30 min", 14400, T(12, 0, 0), 14080, false, 320, "---"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        host.leqSamples = c.leqSamples;
+        Engine e(host);
+        e.Setup(c.setup);
+        const std::vector<double> samples = Constant(0.1, static_cast<size_t>(c.steps) * 6000);
+        if (c.fast)
+            e.Feed(samples, nullptr, 48000); // 1 s of samples per 25 ms turn
+        else
+            e.FeedTimed(samples, 48000);
+        ASSERT_EQ(e.calcer->BlockCount(), 0);
+        // The clock reaches the grid time; the next turn with samples ends the block.
+        e.now = e.Values().nextBlockTimeUtc;
+        e.Feed(Constant(0.1, 1200));
+        ASSERT_EQ(e.calcer->BlockCount(), 1);
+        const TBlockDaten7 b = e.Values().lastBlock;
+        EXPECT_EQ(b.id, 1);
+        EXPECT_EQ(b.valDif, c.valDif);
+        EXPECT_EQ(b.remark, QString::fromLatin1(c.remark));
+        EXPECT_EQ(b.currentCount, 0);
+        EXPECT_EQ(b.clipCount, 0);
+        EXPECT_EQ(e.calcer->BlockCountSoll(), b.valDif + c.steps);
+    }
+}
+
+TEST(TCalcerResults, DaylightSavingChangeInsideABlockIsNoDeviation)
+{
+    // Local time jumps one hour ahead half-way through the block.
+    static const TDateTime kSwitch = T(0, 59, 30);
+    struct Clock {
+        static TDateTime Local(TDateTime utc) { return utc >= kSwitch ? utc + 1.0 / 24.0 : utc; }
+    };
+    FakeHost host;
+    host.leqSamples = 480;
+    Engine e(host);
+    e.calcer->SetUtcToLocal(&Clock::Local);
+    e.Setup(T(0, 59, 0));
+    e.FeedTimed(Constant(0.1, 480 * 6000), 48000);
+    e.Feed(Constant(0.1, 1200));
+    const TBlockDaten7 b = e.Values().lastBlock;
+    ASSERT_EQ(b.id, 1);
+    EXPECT_EQ(Ms(b.start), Ms(T(0, 59, 0)));
+    EXPECT_GT(b.ende - b.start, 1.0 / 24.0); // over an hour on the wall clock
+    EXPECT_EQ(b.valDif, 0);
+    EXPECT_EQ(b.remark, QStringLiteral("---"));
+    EXPECT_EQ(Ms(b.next), Ms(T(2, 0, 0)));
+}
+
+TEST(TCalcerResults, StopClosesTheBlockAtTheStopTimeAndStoresThePartialRecord)
+{
+    CommandRecorder rec;
+    Ready ready;
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.leqSamples = 480;
+    host.saveInterval = 10;
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(0.1, 8 * 6000), 6000);  // 80 dB for 1 s
+    e.FeedTimed(Constant(0.5, 16 * 6000), 6000); // 94 dB for 2 s
+    const EngineValues before = e.Values();
+    rec.clear();
+
+    e.calcer->StopIt();
+    EXPECT_FALSE(StopAnswered());
+    e.Feed(Constant(0.5, 1200), nullptr, 1200);
+    const TDateTime stopAt = e.now;
+    EXPECT_TRUE(StopAnswered());
+    const EngineValues v = e.Values();
+    const TBlockDaten7 b = v.lastBlock;
+    EXPECT_EQ(b.id, 1);
+    EXPECT_EQ(b.currentCount, 0);
+    EXPECT_EQ(Ms(b.start), Ms(T(12, 0, 0)));
+    EXPECT_EQ(Ms(b.ende), Ms(stopAt));
+    EXPECT_EQ(Ms(b.next), Ms(T(12, 1, 0)));
+    EXPECT_EQ(b.valDif, 0);
+    EXPECT_DOUBLE_EQ(b.leq, before.leqEnergy);
+    // The record of the unfinished interval, with its scheduled time stamp.
+    const TSaveIT6 r = v.lastSaveRecord;
+    EXPECT_EQ(r.id, 1);
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 10)));
+    EXPECT_NEAR(EnergyToDb(r.LeqK), 100.0 + 20 * std::log10(0.5), 1e-9);
+    EXPECT_DOUBLE_EQ(r.leq, v.leqEnergy);
+    EXPECT_DOUBLE_EQ(r.Peak, 2 * 0.25);
+    ASSERT_EQ(e.layer.added.size(), 1u);
+    EXPECT_EQ(e.layer.added[0], r);
+    EXPECT_EQ(rec.messages(), (std::vector<Msg>{Cmd(47, 1)}));
+
+    // The stop is answered once; the engine runs on, and the grid goes on as usual.
+    rec.clear();
+    e.FeedTimed(Constant(0.5, 6000), 6000);
+    EXPECT_FALSE(StopAnswered());
+    EXPECT_EQ(e.calcer->SaveCount(), 1);
+    e.now = T(12, 1, 0);
+    e.FeedTimed(Constant(0.5, 1200));
+    EXPECT_EQ(e.calcer->BlockCount(), 2);
+    EXPECT_EQ(e.Values().lastBlock.id, 2);
+    const auto msgs = rec.messages();
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), Cmd(49, 1)), msgs.end());
+}
+
+TEST(TCalcerResults, AStopThatWasNeverAnsweredCannotEndTheNextMeasurement)
+{
+    FakeHost host;
+    host.leqSamples = 480;
+    host.saveInterval = 10;
+    {
+        // No samples: the stop is not answered.
+        Engine e(host);
+        e.Setup(T(12, 0, 0));
+        e.calcer->StopIt();
+        e.EmptyTurn();
+        e.EmptyTurn();
+        EXPECT_FALSE(StopAnswered());
+        // The next measurement starts: its first turn stores nothing and closes nothing.
+        e.Setup(T(12, 5, 0));
+        e.Feed(Constant(0.5, 6000));
+        EXPECT_FALSE(StopAnswered());
+        EXPECT_EQ(e.calcer->SaveCount(), 0);
+        EXPECT_EQ(e.calcer->BlockCount(), 0);
+    }
+    {
+        // An answer that came after its waiter gave up does not let the next stop pass.
+        Engine e(host);
+        e.Setup(T(12, 0, 0));
+        e.calcer->StopIt();
+        e.Feed(Constant(0.5, 1200));
+        e.Setup(T(12, 5, 0));
+        EXPECT_FALSE(StopAnswered());
+    }
+}
+
+TEST(TCalcerResults, RecordsOnTheSaveGridAndTheEndOfTheDuration)
+{
+    CommandRecorder rec;
+    Ready ready(false);
+    FakeHost host;
+    host.leqSamples = -80;
+    host.saveInterval = 10;
+    host.dauerMin = 1;
+    Engine e(host);
+    e.Setup(T(12, 0, 3));
+    e.FeedTimed(Constant(0.5, 67 * 48000), 48000); // to 12:01:10
+    ASSERT_EQ(e.layer.added.size(), 7u);
+    for (size_t i = 0; i < e.layer.added.size(); ++i) {
+        EXPECT_EQ(e.layer.added[i].id, static_cast<qint32>(i + 1));
+        EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(T(12, 0, 10)) + 10000 * static_cast<qint64>(i));
+        EXPECT_EQ(e.layer.added[i].valDif, 0);
+        EXPECT_EQ(e.layer.added[i].clipCount, 0);
+    }
+    // The record of 12:01:10, the first after the end at 12:01:03, tells that the
+    // duration has ended, also to a window that is not ready; so does every later one.
+    const auto ends = [&rec] {
+        const auto msgs = rec.messages();
+        return std::count(msgs.begin(), msgs.end(), Cmd(52, 3));
+    };
+    EXPECT_EQ(ends(), 1);
+    e.FeedTimed(Constant(0.5, 10 * 48000), 48000);
+    EXPECT_EQ(ends(), 2);
+}
+
+TEST(TCalcerResults, LateTurnsCatchUpOneRecordPerTurnOnTheGrid)
+{
+    FakeHost host;
+    host.saveInterval = 1;
+    Engine e(host);
+    e.Setup(T(12, 0, 0, 500));
+    e.now = T(12, 0, 4, 200);
+    e.Feed(Constant(0.5, 1200)); // 12:00:04.225: four intervals are due
+    e.Feed(Constant(0.5, 3 * 1200));
+    ASSERT_EQ(e.layer.added.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(T(12, 0, 1 + i)));
+}
+
+TEST(TCalcerResults, MaximaAndTheRunningBlockPeak)
+{
+    FakeHost host;
+    host.korr = {0.0, 0.0, 0.0};
+    host.peakSamples = 6000;
+    host.leqSamples = 480;
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(0.1, 6000), 6000);
+    const TDateTime first = e.now;
+    e.FeedTimed(Constant(0.4, 6000), 6000);
+    const TDateTime loud = e.now;
+    e.FeedTimed(Constant(0.2, 6000), 6000);
+    const EngineValues v = e.Values();
+    EXPECT_NEAR(v.maxPeakSum, 6000 * 0.16, 1e-9);
+    EXPECT_EQ(Ms(v.maxPeakSumTime), Ms(loud));
+    EXPECT_EQ(Ms(v.maxLeqTime), Ms(e.now)); // the block Leq keeps rising
+    EXPECT_EQ(Ms(v.maxLeqKTime), Ms(e.now));
+    EXPECT_EQ(v.blockPeakSum, v.maxPeakSum);
+    EXPECT_EQ(Ms(v.blockPeakTime), Ms(loud));
+    EXPECT_EQ(e.calcer->RunningBlock().dBCMax, v.maxPeakSum);
+    EXPECT_EQ(Ms(e.calcer->RunningBlock().PeakHighTime), Ms(loud));
+    EXPECT_NE(Ms(first), Ms(loud));
+}
+
+TEST(TCalcerResults, ASetupClearsTheBlockMaximaOfAnEarlierMeasurement)
+{
+    CommandRecorder rec;
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.leqSamples = 480;
+    host.limit = {75.0, 0.0, 0.0};
+    Engine e(host);
+    e.Setup(T(12, 0, 0));
+    e.FeedTimed(Constant(1.0, 4 * 6000), 6000);
+    ASSERT_GT(e.calcer->GetLeqHighTime(), 10.0);
+    // Stopped: the block is closed without a new one.
+    e.calcer->StopIt();
+    e.Feed(Constant(1.0, 1200));
+    // The next measurement, in either mode, reports its own first rise over the limit.
+    for (qint32 window : {480, -480}) {
+        SCOPED_TRACE(window);
+        host.leqSamples = window;
+        e.Setup(T(12, 10, 0));
+        EXPECT_EQ(e.calcer->GetLeqHighTime(), 0.0);
+        EXPECT_EQ(e.calcer->RunningBlock().dBCMax, 0.0);
+        EXPECT_EQ(e.Values().blockPeakSum, 0.0);
+        rec.clear();
+        e.FeedTimed(Constant(1.0, 4 * 6000), 6000);
+        const auto msgs = rec.messages();
+        EXPECT_EQ(std::count(msgs.begin(), msgs.end(), Cmd(54, 2)), 1);
+        EXPECT_GT(e.calcer->GetLeqHighTime(), 10.0);
+    }
+}
+
+TEST(TCalcerResults, PeakHoldDecaysAfterEachReadWithPeakAndImpulseOnly)
+{
+    for (qint32 n : {2, 1680, 6000}) {
+        SCOPED_TRACE(n);
+        FakeHost host;
+        host.peakSamples = n;
+        Engine e(host);
+        TWertCreate wert(*e.values);
+        e.calcer->SetValueLayer(&wert);
+        e.Setup();
+        e.Feed(Constant(0.5, 6000));
+        double p1 = 0, p2 = 0;
+        wert.GetPeak(p1, p2);
+        EXPECT_NEAR(p1, 0.5, 1e-12);
+        e.Feed(Constant(0.0, 12000)); // the window empties
+        wert.GetPeak(p1, p2);
+        double again = 0;
+        e.Feed(Constant(0.0, 1200));
+        wert.GetPeak(again, p2);
+        if (n == 6000) {
+            EXPECT_EQ(again, 0.0);
+        } else {
+            ASSERT_GT(p1, 0.0);
+            // exp(-1/12) of the square sum per turn: 0.362 dB.
+            EXPECT_NEAR(20 * std::log10(again / p1), -0.3619, 1e-4);
+        }
+        // Two reads without a turn between them: the second finds nothing.
+        wert.GetPeak(again, p2);
+        EXPECT_EQ(again, 0.0);
+    }
+}
+
+TEST(TCalcerResults, CorrectionMeasurementGivesTheRmsOfASine)
+{
+    FakeHost host;
+    host.assignment = 3;
+    Engine e(host);
+    e.Setup();
+    double a = -1, c = -1, z = -1;
+    EXPECT_FALSE(e.calcer->GetKorrVal(a, c, z));
+    EXPECT_EQ(a, 0.0);
+    // Let the weighting filters settle on the sine first.
+    const double amp = 0.3, amp2 = 0.05;
+    const std::vector<double> s1 = Sine(amp, 48000 * 3), s2 = Sine(amp2, 48000 * 3);
+    const std::vector<double> settle1(s1.begin(), s1.begin() + 48000), settle2(s2.begin(), s2.begin() + 48000);
+    const std::vector<double> rest1(s1.begin() + 48000, s1.end()), rest2(s2.begin() + 48000, s2.end());
+    e.Feed(settle1, &settle2);
+    e.calcer->StartGetKorr();
+    e.Feed(rest1, &rest2); // whole periods in every turn
+    EXPECT_TRUE(e.calcer->GetKorrVal(a, c, z));
+    e.calcer->StopGetKorr(a, c, z);
+    const double rms = amp / std::sqrt(2.0);
+    EXPECT_NEAR(z, rms, 1e-12);
+    EXPECT_NEAR(20 * std::log10(a / rms), 0.0, 0.05); // A and C are flat at 1 kHz
+    EXPECT_NEAR(20 * std::log10(c / rms), 0.0, 0.05);
+    double va = 0, vc = 0, vz = 0;
+    e.calcer->GetKorrVgl(va, vc, vz);
+    EXPECT_NEAR(vz, amp2 / std::sqrt(2.0), 1e-12);
+    // The separate input-2 A filter reads 0.13 dB high at 1 kHz.
+    EXPECT_NEAR(20 * std::log10(va / (amp2 / std::sqrt(2.0))), 0.13, 0.02);
+
+    // After the stop the sums stay as they were; a new start begins from nothing.
+    e.Feed(Constant(0.9, 4800));
+    double a2 = 0, c2 = 0, z2 = 0;
+    e.calcer->StopGetKorr(a2, c2, z2);
+    EXPECT_NEAR(z2, z, 1e-15);
+    e.calcer->StartGetKorr();
+    e.Feed(Constant(0.9, 2400)); // the first publication clears, the next turn sums
+    e.calcer->StopGetKorr(a2, c2, z2);
+    EXPECT_NEAR(z2, 0.9, 1e-12);
+}
