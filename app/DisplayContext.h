@@ -8,6 +8,7 @@
 #include <array>
 
 class TDaten;
+class TWertCreate;
 
 // Everything the value fields and the peak display read, taken at one moment on the
 // main thread: the main window's copies of the live values, the readings of the
@@ -79,3 +80,7 @@ struct DisplayContext {
 // The entries of the default data: limits, warning levels, decimals, interval mode,
 // durations and the short-Leq label.
 void FillFromDefaultData(DisplayContext& ctx, const TDaten& data);
+
+// The readings of the value layer (each getter takes the engine lock itself) and
+// hasValueLayer; without a layer the readings stay as they are.
+void FillFromValueLayer(DisplayContext& ctx, const TWertCreate* layer);
