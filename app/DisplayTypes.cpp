@@ -111,9 +111,9 @@ QString Letter(const TPresetMessung& m)
     return GetWeightingLetter(m.Filter);
 }
 
-QString Fmt(int id, const QString& arg)
+QString Fmt(const QString& text, const QString& arg)
 {
-    return FormatText(GetTextById(id), {arg});
+    return FormatText(text, {arg});
 }
 
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
@@ -329,10 +329,10 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     case 5:
         return GetTextById(126) + MeasureLabel(leqK) + close;
     case 6:
-        return Fmt(127, MeasureLabel(leqK));
+        return Fmt(GetTextById(127), MeasureLabel(leqK));
     case 7: {
         QString t = leq.Dauer == -2 ? GetTextById(128) + BuildLeqLabel(leq.Filter, -2, false, lang)
-                                    : Fmt(127, MeasureLabel(leq));
+                                    : Fmt(GetTextById(127), MeasureLabel(leq));
         if (ctx.running)
             t += QStringLiteral(": ") + ShortDateTime(ctx.maxLeqTime);
         return t;
@@ -348,9 +348,9 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     case 12:
         return BuildLeqLabel(leq.Filter, 7200, false, lang);
     case 13:
-        return Fmt(135, Letter(leq));
+        return Fmt(GetTextById(135), Letter(leq));
     case 14:
-        return Fmt(136, Letter(leq));
+        return Fmt(GetTextById(136), Letter(leq));
     case 15:
         return GetLeqTypeLabel(leq.Filter) + QLatin1Char(' ') + GetTextById(823);
     case 16: {
@@ -374,15 +374,15 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
         return t;
     }
     case 19:
-        return Fmt(135, Letter(peak));
+        return Fmt(GetTextById(135), Letter(peak));
     case 20:
-        return Fmt(136, Letter(peak));
+        return Fmt(GetTextById(136), Letter(peak));
     case 101:
-        return Fmt(136, Letter(leq));
+        return Fmt(GetTextById(136), Letter(leq));
     case 102:
-        return Fmt(138, Letter(leq));
+        return Fmt(GetTextById(138), Letter(leq));
     case 103:
-        return Fmt(138, Letter(peak));
+        return Fmt(GetTextById(138), Letter(peak));
     case 201:
     case 202:
         return ShortDate(ctx.now);
@@ -398,14 +398,14 @@ QString GetDisplayTypeName(int type, const TOBPreset& preset)
     if (type >= 0 && type <= 12)
         return GetTextById(409 + type);
     switch (type) {
-    case 13: return Fmt(422, leqLetter);
-    case 14: return Fmt(423, leqLetter);
+    case 13: return Fmt(GetTextById(422), leqLetter);
+    case 14: return Fmt(GetTextById(423), leqLetter);
     case 15: return GetTextById(710);
     case 16: return GetTextById(389);
     case 17: return GetTextById(304);
     case 18: return GetTextById(301);
-    case 19: return Fmt(422, peakLetter);
-    case 20: return Fmt(423, peakLetter);
+    case 19: return Fmt(GetTextById(422), peakLetter);
+    case 20: return Fmt(GetTextById(423), peakLetter);
     case 201: return GetTextById(1180);
     case 202: return GetTextById(1182);
     default: return {};
@@ -424,12 +424,12 @@ QString GetDisplayTypeHelp(int type, const DisplayContext& ctx)
     case 0:
         return GetTextById(139);
     case 1:
-        return MeasureLabel(leqK) + kBlankLine + Fmt(143, kurz);
+        return MeasureLabel(leqK) + kBlankLine + Fmt(GetTextById(143), kurz);
     case 2:
     case 3: {
         const QString head = MeasureLabel(leq, true) + kBlankLine;
         if (leq.Dauer <= 0)
-            return head + Fmt(141, QString::number(std::abs(ctx.leqDauer) / 60)) + GetTextById(142);
+            return head + Fmt(GetTextById(141), QString::number(std::abs(ctx.leqDauer) / 60)) + GetTextById(142);
         return head + GetTextById(140);
     }
     case 4:
@@ -438,7 +438,7 @@ QString GetDisplayTypeHelp(int type, const DisplayContext& ctx)
         return GetTextById(147) + ctx.leqKLabel + QStringLiteral(")") + kBlankLine + GetTextById(148) + kurz
             + GetTextById(149);
     case 6:
-        return Fmt(127, MeasureLabel(leqK)) + kBlankLine + GetTextById(151);
+        return Fmt(GetTextById(127), MeasureLabel(leqK)) + kBlankLine + GetTextById(151);
     case 7:
         return GetTextById(150);
     case 8:
@@ -452,20 +452,21 @@ QString GetDisplayTypeHelp(int type, const DisplayContext& ctx)
     case 12:
         return GetTextById(156);
     case 13:
-        return Fmt(157, Letter(leq));
+        return Fmt(GetTextById(157), Letter(leq));
     case 14:
-        return Fmt(158, Letter(leq));
+        return Fmt(GetTextById(158), Letter(leq));
     case 15:
         return GetTextById(711);
     case 16:
     case 17:
     case 18:
         return GetDisplayTypeName(type, ctx.preset) + kBlankLine
-            + Fmt(type == 16 ? 1040 : type == 17 ? 1041 : 1042, QStringLiteral("dB"));
+            + Fmt(type == 16 ? GetTextById(1040) : type == 17 ? GetTextById(1041) : GetTextById(1042),
+                QStringLiteral("dB"));
     case 19:
-        return Fmt(157, Letter(peak));
+        return Fmt(GetTextById(157), Letter(peak));
     case 20:
-        return Fmt(158, Letter(peak));
+        return Fmt(GetTextById(158), Letter(peak));
     case 101:
         return GetTextById(159);
     case 102:

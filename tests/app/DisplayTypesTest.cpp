@@ -304,3 +304,40 @@ TEST(FieldAssignment, DisplayChooserAnswer)
 }
 
 } // namespace
+
+#include "engine/EngineValues.h"
+#include "engine/TWertCreate.h"
+#include "foundation/TDaten.h"
+
+namespace {
+
+TEST(DisplayContext, FilledFromTheDefaultDataAndTheValueLayer)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TDaten data;
+    data.SetMaxLEQ(99);
+    data.SetWarnLEQ(95);
+    data.SetNKS(1);
+    data.SetLEQDauer(-900);
+    DisplayContext c;
+    FillFromDefaultData(c, data);
+    EXPECT_EQ(c.nks, 1);
+    EXPECT_DOUBLE_EQ(c.realLeqLimit, data.GetRealLeqLimit());
+    EXPECT_NEAR(c.realLeqLimit, 99.05, 1e-9);
+    EXPECT_EQ(c.warnLeq, 95.0);
+    EXPECT_EQ(c.leqDauer, -900);
+    EXPECT_FALSE(c.isInterval);
+
+    FillFromValueLayer(c, nullptr);
+    EXPECT_FALSE(c.hasValueLayer);
+    EngineValues values;
+    values.rmsSlow1 = 0.25;
+    values.rmsSlowMax1 = 0.5;
+    TWertCreate layer(values);
+    FillFromValueLayer(c, &layer);
+    EXPECT_TRUE(c.hasValueLayer);
+    EXPECT_DOUBLE_EQ(c.rmsSlow, 0.25);
+    EXPECT_DOUBLE_EQ(c.rmsPeak, 0.5);
+}
+
+} // namespace
