@@ -225,3 +225,37 @@ TEST(DisplayScreenshot, NoiseControlsAndClicks)
 }
 
 } // namespace
+
+#include "app/ui/MainDisplays.h"
+
+namespace {
+
+TEST(MainDisplays, RefreshFeedsTheMirrorWhileTheWindowIsHidden)
+{
+    SetColorScheme(kLayoutDark);
+    DisplayContext ctx = ScreenContext(kLayoutDark);
+    QWidget window; // never shown
+    PaintBox top(&window), mitte(&window), peak(&window), vu(&window);
+    top.setGeometry(0, 0, 600, 300);
+    mitte.setGeometry(0, 300, 600, 144);
+    int fetches = 0;
+    MainDisplays displays({&top, &mitte, &peak, &vu}, [&] { return ctx; }, [&] { ++fetches; },
+        [] { return VuLevels{}; });
+    displays.RefreshValueDisplays(true);
+    EXPECT_EQ(fetches, 1);
+    WebMirrorSnapshot s = displays.mirror().Snapshot();
+    EXPECT_EQ(s.aFeldWert[0], "99.3; dB");
+    EXPECT_EQ(s.aStatusColor[0], 3);
+    EXPECT_EQ(s.aFeldWert[1], "96.0; dB");
+    EXPECT_EQ(s.aStatusColor[1], 2);
+    ctx.leq = 99.4;
+    displays.RefreshValueDisplays(false);
+    EXPECT_EQ(displays.mirror().Snapshot().aStatusWert[0], 2);
+    displays.SelectDisplayResult((2 << 16) | 201);
+    EXPECT_EQ(displays.fields().fields[1], 201);
+    TOBPreset preset;
+    EXPECT_TRUE(displays.EnsureLeqFieldsShown(preset)); // the short Leq is back on top
+    EXPECT_EQ(displays.fields().fields[1], 1);
+}
+
+} // namespace
