@@ -1,5 +1,6 @@
 #include "app/StartupHelpers.h"
 
+#include "foundation/BackupFiles.h"
 #include "foundation/Version.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -8,14 +9,9 @@
 
 namespace {
 
-// File names the program looks up match without regard to letter case.
 bool existsNoCase(const QDir& dir, const QString& name)
 {
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return !FindFileNoCase(dir.path(), name).isEmpty();
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 1899-12-30 as a Julian day: a constant expression, so it is valid even while
+// other files' globals are being initialised.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 
 } // namespace
 

@@ -286,7 +286,9 @@ public:
     int LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt = nullptr);
     // Deciphers an encrypted file image in place (kDecryptOk). With an empty pw the
     // password is asked first. kDecryptWrongPassword leaves the image unchanged.
-    int DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt = nullptr);
+    // usedPassword, when given, receives the password that opened the file.
+    int DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt = nullptr,
+                    QString* usedPassword = nullptr);
     // The key text of a password: the fixed salt and the password, trimmed of
     // characters up to code 32 at both ends.
     static QString CryptKeyText(const QString& pw);
@@ -303,6 +305,31 @@ public:
     static bool ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out);
     static bool ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out);
     static bool ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out);
+
+    // --- crash-recovery backup set ---
+    // Size of a header image in the backup set: the header record and 29 empty
+    // four-byte slots where the texts stood in memory.
+    static constexpr qsizetype kBackupHeaderSize = TSaveData13::kSize + 4 * TsaveItHeader13::kTextCount;
+    // Empties the lists and starts a new backup set in folder BackUpPfad: removes the
+    // value and block files of an earlier set and writes both header images and the
+    // text file. False when the folder cannot be written (the set is then incomplete).
+    bool StartMessung(const QString& BackUpPfad);
+    // One backup step: with saveBlock the values and blocks not yet in the next file of
+    // each pair; in any case the next header image when the header changed. True when
+    // a value file or a header image was written and nothing failed; never throws.
+    bool SecSave(bool saveBlock);
+    // Saves the protocol under its save name with pw; with lockFile the saved file is
+    // made read-only. False when the protocol could not be saved (nothing is locked).
+    bool EndMessung(const QString& pw, bool lockFile);
+
+    // --- CSV export ---
+    // Writes the stored values as separator-delimited text (Windows-1252, CR LF): date,
+    // time, the chosen levels with one decimal written with DezimalPunkt, the clipping
+    // count. An existing file is replaced only when the user agrees (asked through
+    // prompt, or the installed ProtocolPrompt() when it is null); nothing is written
+    // for a protocol without values. False only when the file could not be written.
+    bool SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq, bool wLeqK,
+                   bool wPeak, IProtocolPrompt* prompt = nullptr) const;
 
 private:
     using ReadLock = std::shared_lock<std::shared_mutex>;
@@ -333,12 +360,20 @@ private:
 
     // Protocol file parts.
     QByteArray buildImage();
-    int loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave);
+    int loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave, QString& password);
     bool readVersion13(const QByteArray& image, int loadMode);
-    int askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt);
+    int askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password);
     // Older protocol versions: converts the whole file image of the given version
     // into this object. 0 converted, 1 not converted (the object then holds the defaults).
     int ConvertOldFile(const QByteArray& image, int loadMode, qint32 version);
+    bool convertShortTextVersion(const QByteArray& image, int loadMode, qint32 version);
+    bool convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version);
+
+    // Backup set parts.
+    QByteArray backupHeaderImageUnlocked() const;
+    bool saveValueBackup(bool& written);
+    bool saveBlockBackup();
+    bool saveHeaderBackup();
     void finishLoad();
 
     TsaveItHeader13 DatenLatch;

@@ -211,7 +211,8 @@ bool TDaten::SaveToFile(const QString& fn, const QString& pw)
 
 // ---------------------------------------------------------------- loading
 
-int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt)
+int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt,
+                        QString* usedPassword)
 {
     QString password = pw;
     if (password.isEmpty()) {
@@ -228,14 +229,16 @@ int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw,
     if (plain.size() < 4 || LeReader(plain).i32() != kCryptTag)
         return kDecryptWrongPassword;
     image = plain.mid(4);
+    if (usedPassword)
+        *usedPassword = password;
     return kDecryptOk;
 }
 
-int TDaten::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt)
+int TDaten::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password)
 {
     int wrong = 0;
     for (;;) {
-        const int r = DecryptFile(image, fn, QString(), &prompt);
+        const int r = DecryptFile(image, fn, QString(), &prompt, &password);
         if (r != kDecryptWrongPassword)
             return r;
         ++wrong;
@@ -285,7 +288,8 @@ bool TDaten::readVersion13(const QByteArray& image, int loadMode)
     return true;
 }
 
-int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave)
+int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave,
+                         QString& password)
 {
     QFile file(fn);
     if (!file.open(QIODevice::ReadOnly))
@@ -298,7 +302,7 @@ int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& promp
     ClearWerte();
     qint32 version = LeReader(image).i32();
     if (version == kCryptTag && loadMode != kLoadHeaderQuiet) {
-        const int r = askPasswordLoop(image, fn, prompt);
+        const int r = askPasswordLoop(image, fn, prompt, password);
         if (r == kDecryptCancelled)
             return kLoadCancelled;
         if (r != kDecryptOk)
@@ -337,10 +341,11 @@ int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* promp
 {
     IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
     bool resave = false;
+    QString password;
     int result = kLoadFailed;
     if (QFileInfo::exists(fn)) {
         try {
-            result = loadExisting(fn, loadMode, ask, resave);
+            result = loadExisting(fn, loadMode, ask, resave, password);
         } catch (const std::bad_alloc&) {
             result = kLoadFailed;
         }
@@ -351,8 +356,9 @@ int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* promp
         status = kStatusEmpty;
     }
     finishLoad();
+    // A converted protocol that was protected stays protected with the same password.
     if (result == kLoadOk && resave)
-        SaveToFile(fn, QString());
+        SaveToFile(fn, password);
     return result;
 }
 

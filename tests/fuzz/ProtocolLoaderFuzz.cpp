@@ -74,6 +74,42 @@ void writeSeeds(const QString& folder)
     filled(moving, 2, 0);
     moving.SetLEQDauer(-60);
     moving.SaveToFile(dir.filePath(QStringLiteral("moving.obm")));
+
+    // Files of earlier releases: header, one block, one value (and one message where
+    // the version keeps them), all zero but the version and the counts.
+    struct Old {
+        qint32 version;
+        int header, numBlock, numWerte, numSms, block, value;
+    };
+    const Old olds[] = {
+        {2, 5292, 5284, 5288, -1, 167, 36},   {3, 7009, 7001, 7005, -1, 167, 36},
+        {4, 7356, 7008, 7012, -1, 172, 36},   {5, 7852, 7016, 7020, -1, 172, 36},
+        {7, 7968, 7116, 7120, -1, 180, 44},   {8, 8012, 7156, 7160, 8004, 180, 44},
+        {9, 8016, 7156, 7160, 8004, 180, 44}, {10, 344, 272, 276, -1, 180, 44},
+        {11, 344, 272, 276, -1, 176, 44},     {12, 344, 248, 252, 320, 192, 44},
+    };
+    for (const Old& o : olds) {
+        QByteArray b(o.header, '\0');
+        auto put = [&b](int off, qint32 v) {
+            QByteArray x;
+            LeWriter w(x);
+            w.i32(v);
+            b.replace(off, 4, x);
+        };
+        put(0, o.version);
+        put(o.numBlock, 1);
+        put(o.numWerte, 1);
+        if (o.numSms >= 0)
+            put(o.numSms, 1);
+        if (o.version >= 10)
+            b.append(4 * TsaveItHeader13::kTextCount, '\0');
+        b.append(o.block + o.value, '\0');
+        if (o.numSms >= 0)
+            b.append(o.version == 12 ? 12 : 112, '\0');
+        QFile f(dir.filePath(QStringLiteral("v%1.obm").arg(o.version)));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(b);
+    }
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "foundation/TDaten.h"
+
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TextTable.h"
+#include "foundation/Windows1252.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kTextExportHeader = 288;
+constexpr int kTextCancel = 403;
+constexpr int kTextTime = 681;
+constexpr int kTextClipping = 764;
+constexpr int kTextDate = 774;
+constexpr int kTextFileExists = 782;
+constexpr int kTextReplace = 1123;
+
+// The locale's long time format without its time-zone part: a spreadsheet reads
+// "20:15:00", not "20:15:00 CET".
+QString longTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
+bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq,
+                       bool wLeqK, bool wPeak, IProtocolPrompt* prompt) const
+{
+    if (QFileInfo::exists(Datei)) {
+        IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
+        const int answer = ask.showMessage(GetTextById(kTextExportHeader),
+                                           FormatText(GetTextById(kTextFileExists), {QFileInfo(Datei).absoluteFilePath()}),
+                                           GetTextById(kTextReplace), GetTextById(kTextCancel));
+        if (answer != IProtocolPrompt::kLeft)
+            return true;
+    }
+
+    QList<TSaveIT6> values;
+    {
+        ReadLock lock(DataSync);
+        values = aW6;
+    }
+    if (values.isEmpty())
+        return true;
+
+    const QString sep(Trenner);
+    const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    if (UseHeader) {
+        const int lang = CurrentLanguage();
+        text += GetTextById(kTextDate) + sep + GetTextById(kTextTime) + sep;
+        if (wPeak)
+            text += GetPeakLabel() + sep;
+        if (wLeqK)
+            text += GetLEQKLabel(lang) + sep;
+        if (wLeq)
+            text += GetLEQLabel(lang) + sep;
+        text += GetTextById(kTextClipping) + crlf;
+    }
+    const QLocale locale = QLocale::system();
+    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    const QString timeFormat = longTimeFormat(locale);
+    const FormatSettings numbers{DezimalPunkt};
+    for (const TSaveIT6& w : values) {
+        const QDateTime at = FromTDateTime(w.TimeStamp);
+        text += locale.toString(at.date(), dateFormat) + sep + locale.toString(at.time(), timeFormat) + sep;
+        if (wPeak)
+            text += FormatFixed(w.Peak, 1, numbers) + sep;
+        if (wLeqK)
+            text += FormatFixed(w.LeqK, 1, numbers) + sep;
+        if (wLeq)
+            text += FormatFixed(w.leq, 1, numbers) + sep;
+        text += QString::number(w.clipCount) + crlf;
+    }
+
+    const QByteArray bytes = ToWindows1252(text);
+    QSaveFile file(Datei);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}

@@ -1,0 +1,445 @@
+#include "foundation/BackupFiles.h"
+#include "foundation/DateTime.h"
+#include "foundation/TDaten.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// 2026-07-04 19:00 (a literal: other translation units' statics may not be ready yet).
+constexpr TDateTime kT0 = 46207.0 + 19.0 / 24.0;
+
+QByteArray readAll(const QString& fn)
+{
+    QFile f(fn);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& fn, const QByteArray& data)
+{
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+void appendTo(const QString& fn, const QByteArray& data)
+{
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+TSaveIT6 value(int i)
+{
+    TSaveIT6 w;
+    w.id = i;
+    w.TimeStamp = kT0 + (i + 1) / 1440.0;
+    w.clipCount = i % 3;
+    w.Peak = 120.0 + i * 0.5;
+    w.LeqK = 95.0 + i * 0.25;
+    w.leq = 90.0 + i * 0.125;
+    return w;
+}
+
+TBlockDaten7 block(int i)
+{
+    TBlockDaten7 k;
+    k.id = i;
+    k.start = kT0 + i / 48.0;
+    k.ende = k.start + 1 / 48.0;
+    k.next = k.ende;
+    k.leq = 97.0 + i;
+    k.dBCMax = 131.0 + i;
+    k.remark = QStringLiteral("Delta: %1%").arg(i);
+    return k;
+}
+
+QList<TSaveIT6> valuesIn(const QByteArray& b)
+{
+    QList<TSaveIT6> out;
+    LeReader in(b);
+    EXPECT_TRUE(TDaten::ReadValues(in, static_cast<qint32>(b.size() / TSaveIT6::kSize), out));
+    return out;
+}
+
+QList<TBlockDaten7> blocksIn(const QByteArray& b)
+{
+    QList<TBlockDaten7> out;
+    LeReader in(b);
+    EXPECT_TRUE(TDaten::ReadBlocks(in, static_cast<qint32>(b.size() / TBlockDaten7::kSize), out));
+    return out;
+}
+
+TSaveData13 headerIn(const QByteArray& b)
+{
+    TSaveData13 d;
+    LeReader in(b);
+    d.decode(in);
+    return d;
+}
+
+class BackupSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        d.SetStartTime(kT0);
+        d.SetLEQDauer(1800);
+        d.SetORT(QStringLiteral("Köln"));
+        d.SetVeranstaltung(QStringLiteral("Open air"));
+        d.SetSaveName(path("protocol.obm"));
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QByteArray file(const QString& name) const { return readAll(path(name)); }
+    void addValues(int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            ASSERT_EQ(d.AddWert(value(i)), i);
+    }
+    void addBlocks(int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            ASSERT_EQ(d.AddBlock(block(i)), i);
+    }
+
+    QTemporaryDir dir;
+    TDaten d;
+};
+
+} // namespace
+
+TEST_F(BackupSet, StartWritesHeaderImagesAndTexts)
+{
+    d.AddWert(value(0));
+    d.AddBlock(block(0));
+    d.AddSmsAt(QStringLiteral("earlier"), kT0);
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    EXPECT_EQ(d.GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.GetNumBlocks(), 0);
+    EXPECT_EQ(d.GetSmsCount(), 0);
+    for (int n : {1, 2}) {
+        const QByteArray image = file(BackupHeaderName(n));
+        ASSERT_EQ(image.size(), 484);
+        const TSaveData13 h = headerIn(image);
+        EXPECT_EQ(h, d.GetHeader().theData);
+        EXPECT_EQ(h.NumWerte, 0);
+        EXPECT_EQ(h.NumBlock, 0);
+        EXPECT_EQ(h.NumSMS, 0);
+        EXPECT_EQ(image.mid(368), QByteArray(116, '\0'));
+    }
+    QByteArray texts;
+    LeWriter out(texts);
+    TDaten::WriteHeaderStrings(out, d.GetHeader());
+    EXPECT_EQ(file(BackupTextName()), texts);
+    EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
+    // Nothing new and a clean header: the step writes nothing.
+    EXPECT_FALSE(d.SecSave(true));
+    EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
+}
+
+TEST_F(BackupSet, ValueFilesTakeTurns)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    addValues(0, 3);
+    EXPECT_TRUE(d.SecSave(true));
+    EXPECT_EQ(file(BackupValueName(1)).size(), 132);
+    EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(2))));
+
+    addValues(3, 4);
+    EXPECT_TRUE(d.SecSave(true));
+    EXPECT_EQ(file(BackupValueName(2)).size(), 176);
+    EXPECT_EQ(file(BackupValueName(1)).size(), 132);
+
+    EXPECT_TRUE(d.SecSave(true));
+    const QByteArray one = file(BackupValueName(1));
+    EXPECT_EQ(one, file(BackupValueName(2)));
+    const QList<TSaveIT6> back = valuesIn(one);
+    ASSERT_EQ(back.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back[i], value(i)) << i;
+
+    // Both files hold everything and the header was written: nothing is due.
+    EXPECT_FALSE(d.SecSave(true));
+    EXPECT_EQ(file(BackupValueName(1)).size(), 176);
+    EXPECT_EQ(file(BackupValueName(2)).size(), 176);
+}
+
+TEST_F(BackupSet, HeaderImagesTakeTurnsOnlyWhenTheHeaderChanged)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    const QByteArray before = file(BackupHeaderName(2));
+    const TDateTime stop = kT0 + 0.125;
+    d.SetStopTime(stop);
+    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_EQ(headerIn(file(BackupHeaderName(1))).STOP, stop);
+    EXPECT_EQ(file(BackupHeaderName(2)), before);
+    EXPECT_FALSE(d.SecSave(false));
+    EXPECT_EQ(file(BackupHeaderName(2)), before);
+
+    // A value makes the header dirty; a step without values still writes the header.
+    addValues(0, 2);
+    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_EQ(headerIn(file(BackupHeaderName(2))).NumWerte, 2);
+    EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
+}
+
+TEST_F(BackupSet, BlockFilesAppendWhatTheyLack)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    addBlocks(0, 2);
+    d.SecSave(true);
+    EXPECT_EQ(file(BackupBlockName(1)).size(), 2 * 192);
+    addBlocks(2, 3);
+    d.SecSave(true);
+    EXPECT_EQ(file(BackupBlockName(2)).size(), 3 * 192);
+
+    const QByteArray firstTwo = file(BackupBlockName(1));
+    addBlocks(3, 5);
+    d.SecSave(true);
+    const QByteArray now = file(BackupBlockName(1));
+    ASSERT_EQ(now.size(), 5 * 192);
+    EXPECT_EQ(now.left(2 * 192), firstTwo);
+    const QList<TBlockDaten7> back = blocksIn(now);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(back[i], block(i)) << i;
+}
+
+// A step that failed halfway may leave part of a record behind; the next write to
+// that file starts at the record boundary its counter names, so nothing shifts.
+TEST_F(BackupSet, TornOrLostRecordsNeverMisalignTheFile)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    addValues(0, 3);
+    ASSERT_TRUE(d.SecSave(true)); // file 1: 3 records
+    addValues(3, 4);
+    ASSERT_TRUE(d.SecSave(true)); // file 2: 4 records
+    appendTo(path(BackupValueName(1)), QByteArray(20, '\x7f'));
+    addBlocks(0, 1);
+    addValues(4, 6);
+    ASSERT_TRUE(d.SecSave(true)); // file 1 again
+    QList<TSaveIT6> back = valuesIn(file(BackupValueName(1)));
+    ASSERT_EQ(file(BackupValueName(1)).size(), 6 * 44);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back[i], value(i)) << i;
+    appendTo(path(BackupBlockName(1)), QByteArray(50, '\x7f'));
+
+    // A file removed behind the writer's back is written anew from the first record.
+    ASSERT_TRUE(QFile::remove(path(BackupValueName(2))));
+    ASSERT_TRUE(d.SecSave(true));
+    back = valuesIn(file(BackupValueName(2)));
+    ASSERT_EQ(back.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back[i], value(i)) << i;
+
+    addBlocks(1, 2);
+    addBlocks(2, 3);
+    d.SecSave(true); // block file 2 created
+    addBlocks(3, 4);
+    d.SecSave(true); // block file 1 continued after its one whole record
+    const QList<TBlockDaten7> blocks = blocksIn(file(BackupBlockName(1)));
+    ASSERT_EQ(file(BackupBlockName(1)).size(), 4 * 192);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(blocks[i], block(i)) << i;
+}
+
+TEST_F(BackupSet, AMissingHeaderImageLeavesTheOtherToTakeTheHeader)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(QFile::remove(path(BackupHeaderName(1))));
+    addValues(0, 2);
+    EXPECT_FALSE(d.SecSave(true)); // values written, header image 1 missing
+    EXPECT_EQ(file(BackupValueName(1)).size(), 88);
+    EXPECT_FALSE(QFileInfo::exists(path(BackupHeaderName(1))));
+    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_EQ(headerIn(file(BackupHeaderName(2))).NumWerte, 2);
+}
+
+TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
+{
+    for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
+                               "datenbackup1.obb", "sbu1.OBB", "other.obb"})
+        writeAll(path(name), QByteArray(500, 'x'));
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "other.obb"}));
+    addValues(0, 1);
+    ASSERT_TRUE(d.SecSave(true));
+    EXPECT_EQ(file(BackupValueName(1)).size(), 44);
+}
+
+TEST_F(BackupSet, ExistingFilesAreFoundWhateverTheirCase)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(QFile::rename(path("DatenBackup1.obb"), path("DATENBACKUP1.OBB")));
+    d.SetStopTime(kT0 + 0.5);
+    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_EQ(headerIn(file("DATENBACKUP1.OBB")).STOP, kT0 + 0.5);
+    EXPECT_FALSE(QFileInfo::exists(path("DatenBackup1.obb")));
+    EXPECT_EQ(FindFileNoCase(dir.path(), "datenbackup1.obb"), path("DATENBACKUP1.OBB"));
+    EXPECT_EQ(FindFileNoCase(dir.path(), "datenbackup3.obb"), QString());
+}
+
+TEST_F(BackupSet, StartInAMissingFolderFails)
+{
+    EXPECT_FALSE(d.StartMessung(path("missing")));
+    EXPECT_FALSE(d.SecSave(false));
+}
+
+// What a restore rebuilds from the newest file of each kind is the protocol that
+// the measurement saved at its end.
+TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
+{
+    ASSERT_TRUE(d.StartMessung(dir.path()));
+    int values = 0, blocks = 0;
+    for (int step = 0; step < 23; ++step) {
+        addValues(values, values + 1);
+        ++values;
+        if (step % 5 == 4) {
+            addBlocks(blocks, blocks + 1);
+            ++blocks;
+        }
+        d.SetLEQKmax(100.0 + step, kT0 + step / 1440.0);
+        d.SecSave(step % 3 != 1);
+    }
+    d.SetStopTime(kT0 + 0.2);
+    d.SetLEQ120(96.5);
+    addValues(values, values + 1); // the last value, added at the stop
+    ++values;
+    ASSERT_TRUE(d.SecSave(true));
+    ASSERT_TRUE(d.EndMessung(QString(), false));
+
+    auto newest = [&](const QString& a, const QString& b) {
+        return file(a).size() >= file(b).size() ? file(a) : file(b);
+    };
+    const TSaveData13 one = headerIn(file(BackupHeaderName(1)));
+    const TSaveData13 two = headerIn(file(BackupHeaderName(2)));
+    TsaveItHeader13 header;
+    header.theData = one.NumWerte >= two.NumWerte ? one : two;
+    const QByteArray texts = file(BackupTextName());
+    LeReader in(texts);
+    ASSERT_TRUE(TDaten::ReadHeaderStrings(in, header));
+    const qint32 numWerte = header.theData.NumWerte;
+    TDaten rebuilt(header);
+    for (const TSaveIT6& w : valuesIn(newest(BackupValueName(1), BackupValueName(2))))
+        rebuilt.AddWert(w);
+    for (const TBlockDaten7& k : blocksIn(newest(BackupBlockName(1), BackupBlockName(2))))
+        rebuilt.AddBlock(k);
+
+    TDaten saved;
+    ASSERT_EQ(saved.LoadFromFile(d.GetSaveName(), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(numWerte, values);
+    ASSERT_EQ(rebuilt.GetWerteAnzahl(), saved.GetWerteAnzahl());
+    ASSERT_EQ(saved.GetWerteAnzahl(), values);
+    for (int i = 0; i < values; ++i)
+        EXPECT_EQ(rebuilt.GetWert(i), saved.GetWert(i)) << i;
+    ASSERT_EQ(rebuilt.GetNumBlocks(), blocks);
+    ASSERT_EQ(saved.GetNumBlocks(), blocks);
+    for (int i = 0; i < blocks; ++i) {
+        TBlockDaten7 x, y;
+        rebuilt.GetBlock(i, x);
+        saved.GetBlock(i, y);
+        EXPECT_EQ(x, y) << i;
+    }
+    EXPECT_EQ(rebuilt.GetStopTime(), saved.GetStopTime());
+    EXPECT_EQ(rebuilt.GetLEQ120(), 96.5);
+    EXPECT_EQ(rebuilt.GetMaxData().maxLeqKVal, saved.GetMaxData().maxLeqKVal);
+    EXPECT_EQ(rebuilt.GetORT(), QStringLiteral("Köln"));
+    EXPECT_EQ(rebuilt.GetVeranstaltung(), saved.GetVeranstaltung());
+}
+
+TEST_F(BackupSet, EndMessungReportsAFailedSave)
+{
+    d.SetSaveName(path("no/such/folder/p.obm"));
+    EXPECT_FALSE(d.EndMessung(QString(), true));
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+    d.SetSaveName(path("p.obm"));
+    EXPECT_TRUE(d.EndMessung(QStringLiteral("secret"), false));
+    TDaten back;
+    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadFailed); // encrypted
+}
+
+// Root ignores file permissions, so the read-only checks run in a child process as
+// an unprivileged user: this test binary again, filtered to BackupSetAsUser.
+TEST(BackupSetPermissions, CheckedAsAnUnprivilegedUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    ASSERT_TRUE(nobody && nogroup);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nogroup->gr_gid), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), "--gtest_filter=BackupSetAsUser.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+}
+
+TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
+{
+    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    if (base.isEmpty())
+        GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
+    ASSERT_NE(::geteuid(), 0u);
+    const QDir dir(base);
+    const QString fn = dir.filePath("locked.obm");
+    TDaten d;
+    d.SetSaveName(fn);
+    d.AddWert(value(0));
+    ASSERT_TRUE(d.EndMessung(QString(), true));
+    EXPECT_EQ(QFile::permissions(fn) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    {
+        QFile probe(fn);
+        EXPECT_FALSE(probe.open(QIODevice::WriteOnly | QIODevice::Append));
+    }
+    // The finished protocol can still be saved again by the program.
+    d.AddWert(value(1));
+    ASSERT_TRUE(d.SaveToFile(fn));
+    TDaten back;
+    ASSERT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetWerteAnzahl(), 2);
+
+    // A save that fails locks nothing: the previous, writable file stays as it was.
+    ASSERT_TRUE(QFile::setPermissions(fn, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray before = readAll(fn);
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
+    d.AddWert(value(2));
+    EXPECT_FALSE(d.EndMessung(QString(), true));
+    EXPECT_TRUE(QFile::permissions(fn) & QFile::WriteOwner);
+    EXPECT_EQ(readAll(fn), before);
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+TEST(BackupSetAsUser, StartInAFolderThatCannotBeWrittenFails)
+{
+    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    if (base.isEmpty())
+        GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
+    const QString folder = QDir(base).filePath("readonly");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    TDaten d;
+    EXPECT_FALSE(d.StartMessung(folder));
+    d.AddWert(value(0));
+    EXPECT_FALSE(d.SecSave(true));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
