@@ -1,5 +1,7 @@
 #include "app/ValueFields.h"
 
+#include "app/MainLayout.h"
+
 #include <cmath>
 
 namespace {
@@ -29,12 +31,6 @@ void SetColours(FieldPaint& p, int layout)
     }
 }
 
-int StepBlink(int counter)
-{
-    ++counter;
-    return (counter > 5 || counter < 0) ? 0 : counter;
-}
-
 } // namespace
 
 FieldPaint TValueFields::Plan(int field, const DisplayContext& ctx) const
@@ -55,7 +51,7 @@ FieldPaint TValueFields::Plan(int field, const DisplayContext& ctx) const
 
 std::array<FieldPaint, 2> TValueFields::PlanTopPaint(const DisplayContext& ctx)
 {
-    blinkCounter_ = StepBlink(blinkCounter_);
+    blinkCounter_ = StepBlinkCounter(blinkCounter_);
     std::array<FieldPaint, 2> plan{Plan(0, ctx), Plan(1, ctx)};
     for (size_t i = 0; i < 2; ++i) {
         FieldPaint& p = plan[i];

@@ -31,7 +31,23 @@ struct FieldPaint {
 // the web mirror's input. Main thread only.
 class TValueFields {
 public:
-    FieldAssignment fields = kDefaultFieldAssignment;
+    TValueFields()
+        : fields(own_)
+    {
+    }
+    // Works on the settings' assignment, so there is one copy of it.
+    explicit TValueFields(FieldAssignment& assignment)
+        : fields(assignment)
+    {
+    }
+    TValueFields(const TValueFields&) = delete;
+    TValueFields& operator=(const TValueFields&) = delete;
+
+private:
+    FieldAssignment own_ = kDefaultFieldAssignment;
+
+public:
+    FieldAssignment& fields;
     bool showNoVals = false; // the calibration wizard runs: fields drawn empty
 
     // The plan of the top area (fields 0 and 1) for one paint: advances the blink

@@ -7,6 +7,8 @@
 #include "app/ui/PeakDisplayView.h"
 #include "app/ui/ValueFieldsView.h"
 
+class MainFace;
+
 #include <QObject>
 
 #include <functional>
@@ -27,7 +29,7 @@ public:
     };
 
     MainDisplays(const Boxes& boxes, std::function<DisplayContext()> context, std::function<void()> fetch,
-        std::function<VuLevels()> levels, QObject* parent = nullptr);
+        std::function<VuLevels()> levels, FieldAssignment* assignment = nullptr, QObject* parent = nullptr);
 
     TValueFields& fields() { return fields_; }
     TWebMirror& mirror() { return mirror_; }
@@ -42,15 +44,37 @@ public:
     // Before a measurement starts; returns whether the assignment changed.
     bool EnsureLeqFieldsShown(const TOBPreset& preset);
 
+    // Follows the face's layout: the DPI sizes for the value fields, areas 4 to 7 for
+    // the peak display and the scale rectangle of the level meter, taken whenever one
+    // of the boxes is resized. meterMode gives (two inputs, "M"/"R" captions, reference
+    // on the right).
+    struct MeterMode {
+        bool twoInputs = false;
+        bool captions = false;
+        bool refRight = true;
+    };
+    void FollowLayout(const MainFace& face, std::function<MeterMode()> meterMode);
+    // The level meter's layout and scale again (command 25).
+    void RedrawLevelScale();
+
     // IValueDisplayHost
     void FetchDisplayValues() override;
     DisplayContext CurrentDisplayContext() override;
     void RepaintValueDisplays() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void TakeLayout();
+
+    const MainFace* face_ = nullptr;
+    std::function<MeterMode()> meterMode_;
+    Boxes boxes_;
     std::function<DisplayContext()> context_;
     std::function<void()> fetch_;
-    TValueFields fields_;
+    std::unique_ptr<TValueFields> ownFields_;
+    TValueFields& fields_;
     TWebMirror mirror_;
     std::unique_ptr<ValueFieldsView> valueView_;
     std::unique_ptr<PeakDisplayView> peakView_;

@@ -3,6 +3,9 @@
 #include "app/InfoPanels.h"
 #include "app/MainState.h"
 #include "app/PanelDataFeed.h"
+#include "app/DisplayContext.h"
+#include "app/DisplayTypes.h"
+#include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
@@ -10,6 +13,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -118,6 +122,42 @@ void MainWindowServices::SaveSettings()
     AppServices::SaveSettings();
 }
 
+void MainWindowServices::RefreshValueDisplays(int arg)
+{
+    if (window_.controller().state().leaving)
+        return;
+    window_.panels().fieldTypes = settings().fieldType;
+    window_.displays().fields().showNoVals = window_.controller().state().showNoVals;
+    window_.displays().RefreshValueDisplays(arg == 15);
+}
+
+void MainWindowServices::SelectDisplayResult(int arg)
+{
+    window_.displays().SelectDisplayResult(arg);
+    window_.panels().fieldTypes = settings().fieldType;
+}
+
+void MainWindowServices::InvalidateTopTexts()
+{
+    window_.displays().fields().ForceTopRepaint();
+    PostMainCommand(45, 5);
+}
+
+void MainWindowServices::RepaintLevelMeter()
+{
+    window_.displays().levelMeter().RepaintVu();
+}
+
+void MainWindowServices::LevelMeterLayout()
+{
+    window_.displays().RedrawLevelScale();
+}
+
+void MainWindowServices::RepaintPeakDisplay()
+{
+    window_.displays().peakView().ShowPeakC();
+}
+
 QRect MainWindowServices::workArea() const
 {
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
@@ -140,6 +180,14 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     panels_ = new MainPanels(this);
     setCentralWidget(panels_->face());
     MainFace* face = panels_->face();
+    displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
+                                     face->box(MainFace::VU)},
+        [this] { return DisplayContextNow(); }, {}, [] { return VuLevels{}; }, &services_.settings().fieldType, this);
+    displays_->FollowLayout(*face, [this] {
+        const bool two = services_.settings().inputAssign == 3;
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
+    });
+    panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
         if (button == 3)
             close();
@@ -154,6 +202,24 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     });
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
+}
+
+DisplayContext TOBProMaster::DisplayContextNow()
+{
+    // The live values and the value layer come with the engine control; until then
+    // the fields show their titles with "---".
+    DisplayContext c;
+    const Settings& s = services_.settings();
+    c.running = MeasurementRunning.load();
+    c.now = NowLocal();
+    c.blinkMode = s.blinkMode;
+    c.showProgress = s.showProgress;
+    c.displayLayout = ColorScheme().layout;
+    if (const TOBPresetHandler* presets = services_.presets())
+        c.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
+    if (const TDaten* data = services_.defaultData())
+        FillFromDefaultData(c, *data);
+    return c;
 }
 
 TOBProMaster::~TOBProMaster()
