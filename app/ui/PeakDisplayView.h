@@ -41,6 +41,9 @@ public:
     int smallFont() const { return smallFont_; }
     double oldPeak() const { return model_.oldPeak(); }
     TSchalterH& noiseSwitch() { return sPinkNoise_; }
+    const QRect& volRect() const { return volRect_; }
+    const QRect& tasteRect() const { return tasteRect_; }
+    const QRect& arrowRect() const { return arrowRect_; }
 
 signals:
     // Mouse on the test-noise controls during the loudest-spot search.

@@ -1,6 +1,8 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "app/AudioServices.h"
 #include "app/InfoPanels.h"
+#include "app/MainLayout.h"
 #include "app/MainState.h"
 #include "app/PanelDataFeed.h"
 #include "app/DisplayContext.h"
@@ -127,6 +129,8 @@ void MainWindowServices::RefreshValueDisplays(int arg)
     if (window_.controller().state().leaving)
         return;
     window_.panels().fieldTypes = settings().fieldType;
+    const int status = window_.controller().state().statusMessung;
+    window_.panels().spotSearch = status == 1 || status == 4;
     window_.displays().fields().showNoVals = window_.controller().state().showNoVals;
     window_.displays().RefreshValueDisplays(arg == 15);
 }
@@ -188,6 +192,39 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
+    PeakDisplayView& peak = displays_->peakView();
+    peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
+        TestNoiseControl t;
+        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.AudioOutputAvailable(),
+                panels_->status(), t))
+            return false;
+        vol = t.volRect;
+        taste = t.tasteRect;
+        arrow = t.arrowRect;
+        return true;
+    });
+    connect(&peak, &PeakDisplayView::pinkNoiseMouse, this, [this, &peak](int x, int y, bool pressed) {
+        AudioServices* audio = services_.audio();
+        if (!audio)
+            return;
+        const QRect& taste = peak.tasteRect();
+        const QRect& arrow = peak.arrowRect();
+        const QRect& vol = peak.volRect();
+        NoiseControlsLayout l;
+        l.rowTop = taste.top();
+        l.rowBottom = taste.top() + taste.height();
+        l.arrowsLeft = arrow.left();
+        l.arrowsRight = arrow.left() + arrow.width();
+        l.wedgeLeft = vol.left();
+        l.wedgeWidth = vol.width();
+        l.wedgeTop = vol.top();
+        l.wedgeBottom = vol.top() + vol.height();
+        audio->noise().PinkNoiseMouse(x, y, pressed, l, peak.noiseSwitch());
+    });
+    connect(&peak, &PeakDisplayView::levelRampStop, this, [this] {
+        if (AudioServices* audio = services_.audio())
+            audio->noise().StopLevelRamp();
+    });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
         if (button == 3)
             close();
@@ -212,6 +249,12 @@ DisplayContext TOBProMaster::DisplayContextNow()
     const Settings& s = services_.settings();
     c.running = MeasurementRunning.load();
     c.now = NowLocal();
+    const int status = controller_.state().statusMessung;
+    c.spotSearch = status == 1 || status == 4;
+    if (AudioServices* audio = services_.audio()) {
+        c.noisePlaying = audio->noise().NoiseOn();
+        c.outLevelDb = audio->noise().OutLevelDB();
+    }
     c.blinkMode = s.blinkMode;
     c.showProgress = s.showProgress;
     c.displayLayout = ColorScheme().layout;
