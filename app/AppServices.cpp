@@ -15,7 +15,11 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "remote/ArtNetOutput.h"
+#include "remote/ArtNetTimers.h"
 #include "remote/TDMXData.h"
+#include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
@@ -201,9 +205,46 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    artNet_.reset();
     light_.reset();
     ips_.reset();
     presets_.reset();
+}
+
+ProtocolFileKeeper& AppServices::protocolFiles()
+{
+    if (!protocolFiles_) {
+        static MemoryRegistryStore noStore;
+        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store() ? *store() : noStore, *saveDialog_);
+        if (state())
+            protocolFiles_->SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+    }
+    ProtocolFileSettings s;
+    s.DoFileName = settings_.useFileName;
+    s.sRecFileName = settings_.fileName;
+    s.DoAutoFileName = settings_.autoFileName;
+    s.sRecDir = settings_.protocolFolder;
+    s.OverWritePrompt = settings_.overwritePrompt;
+    protocolFiles_->SetSettings(s);
+    protocolFiles_->SetDataObjects(default_.get(), running_.get());
+    protocolFiles_->SetSaveDialogOptions();
+    return *protocolFiles_;
+}
+
+void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
+{
+    saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
+    protocolFiles_.reset(); // it refers to the dialog it was made with
+}
+
+void AppServices::ArchiveBackups()
+{
+    ProtocolFileKeeper& files = protocolFiles();
+    if (state())
+        files.SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+    const QString folder = files.ArchiveBackups();
+    if (state() && !folder.isEmpty())
+        state()->restorePfad = folder;
 }
 
 QString AppServices::userDataFolder() const
@@ -338,4 +379,49 @@ void AppServices::setCurrentInputAssignment(int assign)
 void AppServices::sendInputAssignment(int assign)
 {
     PostMainCommand(8, assign);
+}
+
+ArtNetOutput* AppServices::ensureArtNet()
+{
+    if (!artNet_ && light_ && ips_) {
+        artNet_ = std::make_unique<ArtNetOutput>(light_.get(), ips_.get(), std::make_unique<UdpArtNetSocket>(),
+                                                 std::make_unique<QtArtNetTimers>());
+        artNet_->setLevelSource([this] {
+            ArtNetLevelStates s;
+            s.measurementRunning = MeasurementRunning.load();
+            s.leq = LevelState(0);
+            s.leqShort = LevelState(1);
+            s.peak = LevelState(2);
+            return s;
+        });
+        artNet_->setStatusSink([this](int slot, const QString& text) { SetStatusInfo(text, slot); });
+    }
+    return artNet_.get();
+}
+
+void AppServices::SwitchArtNet(int value)
+{
+    // Nothing is sent unless the user switched the light output on.
+    if ((value == 1 || value == 2) && !(light_ && light_->GetUseIt()))
+        return;
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SwitchArtNet(value);
+}
+
+void AppServices::SetArtNetSetupMode(int mode)
+{
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SetArtNetSetupMode(mode);
+}
+
+void AppServices::HaltArtNetOutput()
+{
+    if (artNet_)
+        artNet_->HaltArtNetOutput();
+}
+
+void AppServices::StopArtNet()
+{
+    if (artNet_)
+        artNet_->StopArtNet();
 }

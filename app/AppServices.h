@@ -4,9 +4,13 @@
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
 #include "engine/WebTimeSync.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/ISaveNameDialog.h"
+#include "protocol/ProtocolFileKeeper.h"
 
 #include <memory>
 
+class ArtNetOutput;
 class AudioServices;
 class RecordRing;
 class SampleRings;
@@ -33,9 +37,14 @@ public:
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
+    ArtNetOutput* artNet() const { return artNet_.get(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
+    // The life of the protocol file: folders, data objects and settings as they are now.
+    ProtocolFileKeeper& protocolFiles();
+    // The window's protocol save dialog; without one every save question is cancelled.
+    void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
 
     // MainServices
     void CreateLightStore() override;
@@ -52,6 +61,7 @@ public:
     void CreateRunningData() override;
     void ReadOptions() override;
     bool LoadSettings() override;
+    void ArchiveBackups() override;
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
     void PrepareDisplayData() override;
     void ResetDataValues() override;
@@ -83,6 +93,14 @@ public:
     void StopAudioOut() override;
     void StopAudioDevice() override;
 
+    // The light output (Art-Net).
+    void SwitchArtNet(int value) override;
+    void SetArtNetSetupMode(int mode) override;
+    void HaltArtNetOutput() override;
+    void StopArtNet() override;
+    void startArtNet() override { SwitchArtNet(1); }
+    void stopArtNet() override { StopArtNet(); }
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
@@ -98,8 +116,10 @@ private:
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
+    std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
     void applyAudioSettings();
+    ArtNetOutput* ensureArtNet();
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;
@@ -108,4 +128,7 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
+    LocalFileSystem fileSystem_;
+    std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
+    std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
 };

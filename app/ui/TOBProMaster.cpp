@@ -18,6 +18,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
+#include "protocol/ui/SaveNameDialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     : AppServices(std::move(settingsFolder))
     , window_(window)
 {
+    SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -67,6 +69,11 @@ void MainWindowServices::RepaintStatusLine()
 {
     RefreshPanels();
     window_.panels().face()->RepaintStatusLine();
+}
+
+void MainWindowServices::SetStatusInfo(const QString& text, int slot)
+{
+    window_.panels().SetStatusInfo(text, slot);
 }
 
 void MainWindowServices::ClockTick()
