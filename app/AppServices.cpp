@@ -553,6 +553,18 @@ ArtNetOutput* AppServices::ensureArtNet()
     return artNet_.get();
 }
 
+int AppServices::LevelState(int measure) const
+{
+    if (!engine_)
+        return -1;
+    switch (measure) {
+    case 0: return engine_->StatusLeq();
+    case 1: return engine_->StatusLeqK();
+    case 2: return engine_->StatusPeak();
+    default: return -1;
+    }
+}
+
 void AppServices::SwitchArtNet(int value)
 {
     // Nothing is sent unless the user switched the light output on.

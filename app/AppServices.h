@@ -124,6 +124,7 @@ public:
     void StopAudioDevice() override;
 
     // The light output (Art-Net).
+    int LevelState(int measure) const override;
     void SwitchArtNet(int value) override;
     void SetArtNetSetupMode(int mode) override;
     void HaltArtNetOutput() override;

@@ -1,5 +1,7 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "engine/EngineControl.h"
+
 #include "app/AudioServices.h"
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
@@ -12,6 +14,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TZoomWindow.h"
+#include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
@@ -269,6 +272,23 @@ DisplayContext TOBProMaster::DisplayContextNow()
         c.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
     if (const TDaten* data = services_.defaultData())
         FillFromDefaultData(c, *data);
+    // The live values: the display copies of the engine control and its value layer.
+    EngineControl& engine = services_.engine();
+    const DisplayValues dv = engine.Display();
+    c.leq = dv.leq;
+    c.leqProgress = dv.leqProgress;
+    c.leqK = dv.leqK;
+    c.leqKSeconds = dv.leqKSeconds;
+    c.leq120 = dv.leq120;
+    c.leqFull = dv.leqFull;
+    c.maxLeq = dv.maxLeq;
+    c.maxLeqTime = dv.maxLeqTime;
+    c.maxLeqK = dv.maxLeqK;
+    c.maxLeqKTime = dv.maxLeqKTime;
+    c.fullScale = dv.fullScale;
+    c.cPeak = dv.peak1;
+    c.maxPeak = engine.MaxPeak();
+    FillFromValueLayer(c, engine.ValueLayer());
     return c;
 }
 
