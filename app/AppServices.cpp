@@ -1,14 +1,19 @@
 #include "app/AppServices.h"
 
+#include "app/AudioServices.h"
 #include "app/MainState.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
@@ -48,12 +53,26 @@ bool AppServices::ImportOlderSettings()
 void AppServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
+    recordRing_ = std::make_unique<RecordRing>();
+    AudioServices::DefaultDataAccess data;
+    data.setSoundCard = [this](const QString& t) {
+        if (default_)
+            default_->SetSoundCard(t);
+    };
+    data.hasCalibration = [this] { return default_ && default_->IsValidCal(); };
+    data.clearCalibration = [this] {
+        if (default_)
+            default_->ClearCal();
+    };
+    audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
 }
 
 void AppServices::FreeEngineObjects()
 {
     // Every thread that reads these has been stopped before this step.
     running_.reset();
+    audio_.reset();
+    recordRing_.reset();
     rings_.reset();
 }
 
@@ -122,6 +141,7 @@ void AppServices::ReadFirstSettings()
         ::ReadFirstSettings(*store(), settings_, *this);
     if (state())
         state()->autoStart = settings_.autoStart;
+    applyAudioSettings();
 }
 
 void AppServices::CreateIpList()
@@ -135,6 +155,7 @@ void AppServices::ReadOptions()
         ::ReadOptions(*store(), settings_, *this);
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
+    applyAudioSettings();
 }
 
 bool AppServices::LoadSettings()
@@ -142,6 +163,7 @@ bool AppServices::LoadSettings()
     const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *this);
     if (state())
         state()->grundEin = settings_.grundEin;
+    applyAudioSettings();
     return stillMeasuring;
 }
 
@@ -187,4 +209,133 @@ void AppServices::FreeRemainingObjects()
 QString AppServices::userDataFolder() const
 {
     return state() ? state()->paths.userPfad : QString();
+}
+
+void AppServices::applyAudioSettings()
+{
+    if (audio_)
+        audio_->ApplySettings(settings_);
+}
+
+void AppServices::InitAudioOut()
+{
+    // The frame does not exist yet at this step; the state bits are program-wide.
+    ClearIoState();
+}
+
+void AppServices::InitDeviceState()
+{
+    if (audio_) {
+        audio_->frame().InitAudioOut();
+        audio_->frame().InitDeviceState();
+    }
+}
+
+void AppServices::PreparePinkNoise()
+{
+    if (audio_)
+        audio_->noise().PreparePinkNoise(settings_.IOMode, settings_.asio96);
+}
+
+bool AppServices::StoredInputUsable()
+{
+    return audio_ && audio_->StoredInputUsable();
+}
+
+void AppServices::ChangeMicCount(bool ask)
+{
+    Q_UNUSED(ask);
+    PostMainCommand(8, settings_.inputAssign == 3 ? 3 : 1);
+    PostMainCommand(25, 0);
+    PostMainCommand(15, 0);
+}
+
+void AppServices::SetInputMode(int assignment)
+{
+    if (!audio_)
+        return;
+    audio_->frame().SetInputMode(assignment);
+    audio_->StartWatch();
+}
+
+void AppServices::StopAudioForRateChange()
+{
+    if (audio_)
+        audio_->frame().StopAudioForRateChange();
+}
+
+void AppServices::AudioDeviceLost()
+{
+    if (audio_)
+        audio_->frame().AudioDeviceLost();
+}
+
+bool AppServices::AudioOutputAvailable()
+{
+    return HasOutput();
+}
+
+void AppServices::SetNoiseOn(bool on)
+{
+    if (audio_)
+        audio_->noise().SetNoiseOn(on);
+}
+
+void AppServices::SetLevel(int dB)
+{
+    if (audio_)
+        audio_->noise().SetLevel(dB);
+}
+
+void AppServices::UpdateSoundLabel()
+{
+    if (audio_)
+        audio_->frame().UpdateSoundLabel();
+}
+
+void AppServices::InputVolumeChanged(int event)
+{
+    if (audio_)
+        audio_->frame().InputVolumeChanged(event);
+}
+
+void AppServices::CheckInputVolume()
+{
+    if (audio_)
+        audio_->frame().CheckInputVolume();
+}
+
+void AppServices::StopAudioOut()
+{
+    if (audio_)
+        audio_->noise().StopAudioOut();
+}
+
+void AppServices::StopAudioDevice()
+{
+    if (!audio_)
+        return;
+    audio_->StopWatch();
+    audio_->frame().StopAudioDevice(true);
+}
+
+int AppServices::findWaveInDevice(const QString& name) const
+{
+    return FindWaveInDevice(name);
+}
+
+int AppServices::findWaveOutDevice(const QString& name) const
+{
+    return FindWaveOutDevice(name);
+}
+
+void AppServices::setCurrentInputAssignment(int assign)
+{
+    if (audio_)
+        audio_->frame().SetCurrentInputAssignment(assign);
+}
+
+void AppServices::sendInputAssignment(int assign)
+{
+    PostMainCommand(8, assign);
 }

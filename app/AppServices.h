@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class AudioServices;
+class RecordRing;
 class SampleRings;
 class TDaten;
 class TDMXData;
@@ -29,6 +31,8 @@ public:
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
+    RecordRing* recordRing() const { return recordRing_.get(); }
+    AudioServices* audio() const { return audio_.get(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -61,10 +65,32 @@ public:
     void FreeEngineObjects() override;
     void FreeRemainingObjects() override;
 
+    // The audio device and the test noise.
+    void InitAudioOut() override;
+    void InitDeviceState() override;
+    void PreparePinkNoise() override;
+    bool StoredInputUsable() override;
+    void ChangeMicCount(bool ask) override;
+    void SetInputMode(int assignment) override;
+    void StopAudioForRateChange() override;
+    void AudioDeviceLost() override;
+    bool AudioOutputAvailable() override;
+    void SetNoiseOn(bool on) override;
+    void SetLevel(int dB) override;
+    void UpdateSoundLabel() override;
+    void InputVolumeChanged(int event) override;
+    void CheckInputVolume() override;
+    void StopAudioOut() override;
+    void StopAudioDevice() override;
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
     void startWebTimeSync() override { StartWebTimeSync(); }
+    int findWaveInDevice(const QString& name) const override;
+    int findWaveOutDevice(const QString& name) const override;
+    void setCurrentInputAssignment(int assign) override;
+    void sendInputAssignment(int assign) override;
 
 private:
     QString settingsFolder_;
@@ -73,7 +99,11 @@ private:
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<TIpHandling> ips_;
+    void applyAudioSettings();
+
     std::unique_ptr<SampleRings> rings_;
+    std::unique_ptr<RecordRing> recordRing_;
+    std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws

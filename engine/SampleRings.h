@@ -30,6 +30,9 @@ public:
     double* writable1() { return ring1_.get(); }
     double* writable2() { return ring2_.get(); }
     void PublishWritePosition(qint32 position);
+    // The published position itself, for writers that convert and publish in one
+    // step (the wave conversion).
+    std::atomic<qint32>& WritePositionForWriter() { return writePos_; }
 
     // Reader side.
     qint32 WritePosition() const { return writePos_.load(std::memory_order_acquire); }

@@ -1,11 +1,17 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "app/InfoPanels.h"
+#include "app/MainState.h"
+#include "app/PanelDataFeed.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TZoomWindow.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/UiStyle.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -25,6 +31,54 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     QPalette pal = window_.palette();
     pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
     window_.setPalette(pal);
+    RefreshPanels();
+    window_.panels().ApplyColors();
+}
+
+void MainWindowServices::ScaleToDpi()
+{
+    window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
+}
+
+void MainWindowServices::RefreshPanels()
+{
+    if (state())
+        FillPanelData(window_.panels().face()->data(), *this, *state());
+}
+
+void MainWindowServices::ResetInfoPanel()
+{
+    window_.panels().face()->ResetInfoPanel();
+}
+
+void MainWindowServices::RepaintInfoPanel()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}
+
+void MainWindowServices::RepaintStatusLine()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintStatusLine();
+}
+
+void MainWindowServices::ClockTick()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintClock();
+}
+
+void MainWindowServices::InfoWindowResult(int answer)
+{
+    const std::optional<int> a = window_.panels().TakeInfoAnswer(answer);
+    if (a == kAnswerAudioDialog)
+        RunAudioDialog();
+}
+
+void MainWindowServices::FreeInfoWindow()
+{
+    window_.panels().notices().Close();
 }
 
 void MainWindowServices::SetWindowCaption(const QString& caption)
@@ -72,7 +126,7 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    Q_UNUSED(showMenu);
+    window_.panels().face()->SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
 }
 
@@ -83,6 +137,21 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
 {
     controller_.setWindowId(reinterpret_cast<quintptr>(this));
     setAutoFillBackground(true);
+    panels_ = new MainPanels(this);
+    setCentralWidget(panels_->face());
+    MainFace* face = panels_->face();
+    connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
+        if (button == 3)
+            close();
+    });
+    connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
+    connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
+        // While measuring the left button switches between run time and time of day.
+        if (button == Qt::LeftButton && MeasurementRunning.load()) {
+            services_.settings().clockMode = ToggledClockMode(services_.settings().clockMode);
+            services_.ClockTick();
+        }
+    });
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class MainPanels;
 class RegistryStore;
 class TOBProMaster;
 
@@ -16,8 +17,15 @@ class MainWindowServices : public AppServices {
 public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder);
 
-    void ScaleToDpi() override {}
+    void ScaleToDpi() override;
     void SetDisplayColors(int layout, bool forced) override;
+    // The information panels, the status line and the notification window.
+    void ResetInfoPanel() override;
+    void RepaintInfoPanel() override;
+    void RepaintStatusLine() override;
+    void ClockTick() override;
+    void InfoWindowResult(int answer) override;
+    void FreeInfoWindow() override;
     void SetWindowCaption(const QString& caption) override;
     void HideStartUpWindow() override;
     void ShowWelcomeNotice(const QString& header, const QString& text) override;
@@ -29,6 +37,8 @@ public:
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
 private:
+    void RefreshPanels();
+
     TOBProMaster& window_;
 };
 
@@ -43,6 +53,7 @@ public:
 
     MainController& controller() { return controller_; }
     MainWindowServices& services() { return services_; }
+    MainPanels& panels() { return *panels_; }
 
     void FormCreate(const MainController::StartOptions& options);
     void FormDestroy();
@@ -70,6 +81,7 @@ protected:
 private:
     MainWindowServices services_;
     MainController controller_;
+    MainPanels* panels_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
 };

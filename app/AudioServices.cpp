@@ -1,0 +1,147 @@
+#include "app/AudioServices.h"
+
+#include "app/MainServices.h"
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "platform/audio/WaveDeviceList.h"
+
+#include <chrono>
+
+class AudioServices::RampTimer : public INoiseRampTimer {
+public:
+    explicit RampTimer(TestNoise& noise)
+    {
+        timer_.setSingleShot(false);
+        QObject::connect(&timer_, &QTimer::timeout, [&noise] { noise.TPNLevelTimer(); });
+    }
+    void setInterval(int ms) override { timer_.setInterval(ms); }
+    void start() override { timer_.start(); }
+    void stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+};
+
+AudioServices::AudioServices(MainState& state, MainServices& services, SampleRings& rings, RecordRing& recordRing,
+                             RegistryStore* store, DefaultDataAccess data)
+    : state_(state)
+    , services_(services)
+    , data_(std::move(data))
+    , frame_(rings, recordRing, *this, store)
+    , noise_(frame_)
+    , ramp_(std::make_unique<RampTimer>(noise_))
+{
+    frame_.SetTestNoise(&noise_);
+    noise_.SetRampTimer(ramp_.get());
+    watch_.setInterval(kWatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, [this] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        frame_.tick(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    });
+}
+
+AudioServices::~AudioServices()
+{
+    watch_.stop();
+}
+
+void AudioServices::ApplySettings(const Settings& s)
+{
+    AudioDeviceSettings a;
+    a.ioMode = s.IOMode;
+    a.waveInId = s.waveID;
+    a.waveOutId = s.waveOutID;
+    a.highRes = s.highRes;
+    a.soundExt = s.soundExt;
+    a.kanal = s.kanal;
+    frame_.SetSettings(a);
+}
+
+bool AudioServices::StoredInputUsable() const
+{
+    const int id = frame_.settings().waveInId;
+    return id >= 0 && id < WaveInDevices().size();
+}
+
+void AudioServices::StartWatch()
+{
+    watch_.start();
+}
+
+void AudioServices::StopWatch()
+{
+    watch_.stop();
+}
+
+bool AudioServices::MeasurementRunning() const
+{
+    return ::MeasurementRunning.load();
+}
+
+void AudioServices::SoundLabelChanged(const QString&)
+{
+    services_.RepaintInfoPanel();
+}
+
+void AudioServices::SetDefaultSoundCard(const QString& text)
+{
+    if (data_.setSoundCard)
+        data_.setSoundCard(text);
+}
+
+void AudioServices::ResetLevelMeter()
+{
+    services_.ResetVuPeakLatch();
+}
+
+void AudioServices::RefreshVuLayout()
+{
+    services_.LevelMeterLayout();
+}
+
+void AudioServices::StopMeasurementForLostDevice()
+{
+    // A forced stop: no question, no end dialog; the protocol is finished at once.
+    services_.StopMessung(2);
+}
+
+void AudioServices::RunAudioDeviceDialog()
+{
+    services_.RunAudioDialog();
+}
+
+bool AudioServices::DefaultDataHasCalibration() const
+{
+    return data_.hasCalibration && data_.hasCalibration();
+}
+
+void AudioServices::SpecialEvent(const QString& text)
+{
+    services_.SpecialEvent(text, false, true);
+}
+
+void AudioServices::ClearDefaultCalibration()
+{
+    if (data_.clearCalibration)
+        data_.clearCalibration();
+}
+
+double AudioServices::MeasurementInputLevel() const
+{
+    return kVolumeNotSet;
+}
+
+qint32 AudioServices::CalibrationInputVolume() const
+{
+    return kVolumeNotSet;
+}
+
+int AudioServices::StatusMessung() const
+{
+    return state_.statusMessung;
+}
+
+void AudioServices::SetStatusMessung(int status)
+{
+    state_.statusMessung = status;
+}

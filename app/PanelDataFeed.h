@@ -1,0 +1,11 @@
+#pragma once
+
+struct MainPanelData;
+struct MainState;
+class AppServices;
+
+// Fills what the information panels show from the main window's data objects,
+// settings and state: measuring flag, battery, layout, the running measurement's
+// messages and interval blocks, the current regulation, the header texts of the
+// default data, the web-server addresses and the clock.
+void FillPanelData(MainPanelData& d, AppServices& services, const MainState& state);

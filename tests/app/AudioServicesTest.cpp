@@ -1,0 +1,60 @@
+#include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "app/MainState.h"
+#include "engine/SampleRings.h"
+#include "foundation/SharedTools.h"
+#include "platform/registry/MemoryRegistryStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct VirtualAudio {
+    VirtualAudio() { ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1); }
+    ~VirtualAudio() { ::unsetenv("ORBALEN_VIRTUAL_AUDIO"); }
+};
+
+} // namespace
+
+// The main window's audio wiring: the stored device starts through command 8 and
+// its samples arrive in the rings; the shutdown step stops it.
+TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
+{
+    VirtualAudio virt;
+    QTemporaryDir dir;
+    MainState state;
+    MemoryRegistryStore store;
+    AppServices services(dir.path());
+    services.attach(&state, &store);
+    services.AllocateSampleRings();
+    services.InitDeviceState();
+    services.settings().IOMode = 0;
+    services.settings().waveID = 0; // the virtual device is first in the list
+    services.ReadOptions();
+    ASSERT_TRUE(services.StoredInputUsable());
+    services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+
+    services.SetInputMode(1);
+    EXPECT_TRUE(IsInputRunning());
+    QElapsedTimer t;
+    t.start();
+    while (services.sampleRings()->WritePosition() < 48000 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint32 n = services.sampleRings()->WritePosition();
+    ASSERT_GE(n, 48000) << "no samples from the virtual input";
+
+    // -20 dBFS sine: RMS 0.1 / sqrt(2) relative to full scale 1.0.
+    double sum = 0;
+    for (qint32 i = n - 48000; i < n; ++i)
+        sum += services.sampleRings()->ring1()[i] * services.sampleRings()->ring1()[i];
+    EXPECT_NEAR(20 * std::log10(std::sqrt(sum / 48000)), 20 * std::log10(0.1 / std::sqrt(2.0)), 0.1);
+
+    services.StopAudioDevice();
+    EXPECT_FALSE(IsInputRunning());
+}

@@ -1,0 +1,260 @@
+#include "app/InfoPanels.h"
+#include "FakeTextMeasurer.h"
+#include "foundation/TextTable.h"
+
+#include <gtest/gtest.h>
+
+TEST(InfoPanels, AddressTextForPortsAndTls)
+{
+    SetCurrentLanguage(kLangEnglish);
+    ServerAddressInfo info;
+    info.hasAddresses = true;
+    info.selected = {QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.2")};
+    info.port = 8080;
+    EXPECT_EQ(BuildAddressText(info, false), QStringLiteral("http://192.168.1.10:8080 \u2022 10.0.0.2:8080"));
+    info.port = 80;
+    EXPECT_EQ(BuildAddressText(info, false), QStringLiteral("http://192.168.1.10 \u2022 10.0.0.2"));
+    info.port = 8080;
+    info.tls = true;
+    EXPECT_EQ(BuildAddressText(info, true), QStringLiteral("https://192.168.1.10 \u2022 10.0.0.2"));
+    // A non-standard HTTPS port must be in the address, or the link leads nowhere.
+    info.tlsPort = 8443;
+    EXPECT_EQ(BuildAddressText(info, false), QStringLiteral("https://192.168.1.10:8443 \u2022 10.0.0.2:8443"));
+
+    info.selected.clear();
+    EXPECT_EQ(BuildAddressText(info, false), QStringLiteral("TCP/IP Server"));
+    EXPECT_EQ(BuildAddressText(info, true), QString());
+    info.hasAddresses = false;
+    EXPECT_EQ(BuildAddressText(info, false), QString());
+}
+
+TEST(InfoPanels, UpperValueAreaClickMapsToFieldsOnlyInsideTheirBands)
+{
+    const int H = 200;
+    struct Case {
+        int y;
+        int field;
+    };
+    for (const Case c : {Case{5, 0}, Case{10, 1}, Case{50, 1}, Case{90, 1}, Case{91, 0}, Case{100, 0},
+             Case{109, 0}, Case{110, 2}, Case{190, 2}, Case{191, 0}})
+        EXPECT_EQ(TopAreaFieldAt(c.y, H), c.field) << c.y;
+}
+
+TEST(InfoPanels, LowerValueAreaClickSplitsAtTheMiddleGap)
+{
+    const int W = 1078, H = 144, M = 16;
+    // e = (1078 - 16) / 2 + 16 = 547; field 3 up to 539, field 4 from 555 to 1062.
+    struct Case {
+        int x, y, field;
+    };
+    for (const Case c : {Case{15, 72, 0}, Case{16, 72, 3}, Case{539, 72, 3}, Case{540, 72, 0}, Case{554, 72, 0},
+             Case{555, 72, 4}, Case{1062, 72, 4}, Case{1063, 72, 0}, Case{300, 5, 0}, Case{300, 140, 0}})
+        EXPECT_EQ(MiddleAreaFieldAt(c.x, c.y, W, H, M), c.field) << c.x << "," << c.y;
+}
+
+TEST(InfoPanels, TopBarButtonsFromTheRight)
+{
+    const int W = 1000, H = 30, M = 16;
+    // c = 954: button 1 [894, 924], 2 [924, 954], 3 [954, 984]; the first match wins at the joints.
+    EXPECT_EQ(TopBarButtonAt(893, W, H, M), 0);
+    EXPECT_EQ(TopBarButtonAt(894, W, H, M), 1);
+    EXPECT_EQ(TopBarButtonAt(924, W, H, M), 1);
+    EXPECT_EQ(TopBarButtonAt(925, W, H, M), 2);
+    EXPECT_EQ(TopBarButtonAt(954, W, H, M), 2);
+    EXPECT_EQ(TopBarButtonAt(955, W, H, M), 3);
+    EXPECT_EQ(TopBarButtonAt(984, W, H, M), 3);
+    EXPECT_EQ(TopBarButtonAt(985, W, H, M), 0);
+    const auto sq = TopBarButtonSquares(W, H, M, 1.0);
+    EXPECT_EQ(sq[2], QRect(954, 0, 30, 30));
+    EXPECT_EQ(sq[1], QRect(925, 0, 30, 30));
+    EXPECT_EQ(sq[0], QRect(896, 0, 30, 30));
+}
+
+TEST(InfoPanels, AddressBarAreasAndHitTest)
+{
+    const AddressBarLayout l = LayoutAddressBar(QSize(400, 36), 16, 150, 12, 20);
+    EXPECT_EQ(l.clockArea, QRect(284, 0, 100, 36));
+    EXPECT_EQ(l.clockX, 16 + 276);
+    EXPECT_EQ(l.addressArea, QRect(0, 0, 182, 36));
+    EXPECT_EQ(AddressBarHitTest(l, QPoint(300, 10), true), 2);
+    EXPECT_EQ(AddressBarHitTest(l, QPoint(50, 10), false), 1);
+    EXPECT_EQ(AddressBarHitTest(l, QPoint(50, 10), true), 0);
+    EXPECT_EQ(AddressBarHitTest(l, QPoint(250, 10), false), 0);
+    // A long address stops where the clock begins.
+    const AddressBarLayout wide = LayoutAddressBar(QSize(400, 36), 16, 900, 12, 80);
+    EXPECT_EQ(wide.addressArea.width(), 284); // up to the clock area
+    EXPECT_LE(wide.addressTextRect.x() + wide.addressTextRect.width(), wide.clockArea.x());
+    // An empty address never reacts.
+    const AddressBarLayout none = LayoutAddressBar(QSize(400, 36), 16, 0, 12, 0);
+    EXPECT_EQ(AddressBarHitTest(none, QPoint(5, 10), false), 0);
+
+    EXPECT_EQ(ToggledClockMode(2), 1);
+    EXPECT_EQ(ToggledClockMode(1), 2);
+    EXPECT_EQ(ToggledClockMode(3), 2);
+}
+
+TEST(InfoPanels, StatusLineSlots)
+{
+    const FakeTextMeasurer m(10, 12);
+    const std::array<QString, 3> texts{QStringLiteral("aaaa"), QStringLiteral("bb"), QStringLiteral("ccc")};
+    StatusLineLayout l = LayoutStatusLine(QSize(500, 19), 16, false, texts, m);
+    EXPECT_EQ(l.textY, 4); // (19 - 12) / 2 = 3.5 -> 4
+    EXPECT_EQ(l.slot[0].x, 16);
+    EXPECT_EQ(l.slot[1].x, 240); // centred: (500 - 20) / 2
+    EXPECT_EQ(l.slot[2].x, 500 - 16 - 30);
+    EXPECT_EQ(l.slot[2].text, texts[2]);
+
+    // On battery the icon comes first.
+    l = LayoutStatusLine(QSize(500, 19), 16, true, texts, m);
+    EXPECT_EQ(l.batteryIcon, QRect(16, 0, 19, 19));
+    EXPECT_EQ(l.slot[0].x, 16 + 19 + 16);
+    EXPECT_TRUE(StatusLineBatteryHit(20, 16, 19, true));
+    EXPECT_FALSE(StatusLineBatteryHit(20, 16, 19, false));
+    EXPECT_FALSE(StatusLineBatteryHit(40, 16, 19, true));
+
+    // A long slot 1 pushes past the centre.
+    const std::array<QString, 3> longer{QString(30, QLatin1Char('a')), QStringLiteral("bb"), QString()};
+    l = LayoutStatusLine(QSize(500, 19), 16, false, longer, m);
+    EXPECT_EQ(l.slot[1].x, 16 + 300 + 16);
+    EXPECT_FALSE(l.slot[2].visible);
+}
+
+TEST(InfoPanels, StatusSlot2TooLongIsShortenedInTheMiddle)
+{
+    const FakeTextMeasurer m(10, 12);
+    const QString longText = QStringLiteral("Art-Net output running on 192.168.100.200 universe 0");
+    const std::array<QString, 3> texts{QStringLiteral("Measuring"), QString(), longText};
+    const StatusLineLayout l = LayoutStatusLine(QSize(400, 19), 16, false, texts, m);
+    const auto& s2 = l.slot[2];
+    EXPECT_TRUE(s2.visible);
+    EXPECT_EQ(s2.x, 16 + 90 + 16);
+    EXPECT_LE(s2.x + s2.width, 400 - 16);
+    EXPECT_TRUE(s2.text.contains(QChar(0x2026)));
+    EXPECT_TRUE(longText.startsWith(s2.text.section(QChar(0x2026), 0, 0)));
+    EXPECT_TRUE(longText.endsWith(s2.text.section(QChar(0x2026), 1, 1)));
+    EXPECT_FALSE(s2.text.startsWith(QChar(0x2026)));
+    EXPECT_FALSE(s2.text.endsWith(QChar(0x2026)));
+}
+
+TEST(InfoPanels, MessageListScrollsAndShowsArrows)
+{
+    // 10 messages of 20 px in 100 px: 5 fit, the rest is below.
+    MessageListLayout l = LayoutMessageList(QSize(200, 100), 10, 0, 20, 22);
+    EXPECT_TRUE(l.strip);
+    EXPECT_EQ(l.moreToShow, 2);
+    EXPECT_EQ(l.textArea.width(), 178);
+    EXPECT_EQ(l.lineIndex, (std::vector<int>{9, 8, 7, 6, 5}));
+    EXPECT_TRUE(l.upRect.isEmpty());
+    EXPECT_EQ(MessageListClick(l, QPoint(190, 90), 0), 1);
+    EXPECT_EQ(MessageListClick(l, QPoint(190, 5), 0), -1); // no up arrow: the balloon
+    EXPECT_EQ(MessageListHover(l, QPoint(50, 50), 10), 3);
+
+    l = LayoutMessageList(QSize(200, 100), 10, 5, 20, 22);
+    EXPECT_EQ(l.moreToShow, 1);
+    EXPECT_EQ(l.lineIndex, (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(MessageListClick(l, QPoint(190, 5), 5), 4);
+    EXPECT_EQ(MessageListHover(l, QPoint(190, 5), 10), 1);
+
+    // Few messages: no strip, full width.
+    l = LayoutMessageList(QSize(200, 100), 3, 0, 20, 22);
+    EXPECT_FALSE(l.strip);
+    EXPECT_EQ(l.textArea.width(), 200);
+    EXPECT_EQ(l.moreToShow, 0);
+    EXPECT_EQ(MessageListHover(LayoutMessageList(QSize(200, 100), 0, 0, 20, 22), QPoint(5, 5), 0), 0);
+}
+
+TEST(InfoPanels, IntervalListNeverScrollsPastEitherEnd)
+{
+    const std::array<int, 3> roles{2, 1, 2};
+    // 8 blocks, 20 px lines, 100 px: header + 4 lines.
+    IntervalListLayout l = LayoutIntervalList(QSize(400, 100), 8, 0, 20, 22, roles);
+    EXPECT_FALSE(l.up);
+    EXPECT_TRUE(l.down);
+    EXPECT_EQ(l.blockIndex, (std::vector<int>{7, 6, 5, 4}));
+    bool inStrip = false;
+    EXPECT_EQ(IntervalListClick(l, QPoint(390, 5), 0, 8, &inStrip), 0); // no up arrow
+    EXPECT_TRUE(inStrip);
+    EXPECT_EQ(IntervalListClick(l, QPoint(390, 95), 0, 8, &inStrip), 1);
+    EXPECT_EQ(IntervalListClick(l, QPoint(100, 50), 3, 8, &inStrip), 3);
+    EXPECT_FALSE(inStrip);
+
+    // Oldest block on top: no further down even if asked.
+    l = LayoutIntervalList(QSize(400, 100), 8, 7, 20, 22, roles);
+    EXPECT_TRUE(l.up);
+    EXPECT_EQ(l.blockIndex, (std::vector<int>{0}));
+    EXPECT_EQ(IntervalListClick(l, QPoint(390, 5), 7, 8, &inStrip), 6);
+    EXPECT_EQ(ClampIntervalOffset(9, 8), 7);
+    EXPECT_EQ(ClampIntervalOffset(-1, 8), 0);
+    EXPECT_EQ(ClampIntervalOffset(3, 0), 0);
+
+    // Columns: measure 1 to x2, 2 to x3, 3 to W; bold for role 2.
+    EXPECT_EQ(l.column[0].x, 100);
+    EXPECT_EQ(l.column[0].right, 200);
+    EXPECT_TRUE(l.column[0].bold);
+    EXPECT_FALSE(l.column[1].bold);
+    EXPECT_EQ(l.column[2].right, 400);
+    // Without measure 2 the first label runs to x3.
+    const IntervalListLayout l2 = LayoutIntervalList(QSize(400, 100), 1, 0, 20, 22, {2, 0, 2});
+    EXPECT_FALSE(l2.column[1].shown);
+    EXPECT_EQ(l2.column[0].right, 300);
+}
+
+TEST(InfoPanels, LimitRowOrderAndLines)
+{
+    EXPECT_EQ(LimitRowOrder({1, 2, 1}), (std::array<int, 3>{1, 0, 2}));
+    EXPECT_EQ(LimitRowOrder({1, 1, 2}), (std::array<int, 3>{2, 0, 1}));
+    EXPECT_EQ(LimitRowOrder({1, 2, 2}), (std::array<int, 3>{1, 2, 0}));
+    EXPECT_EQ(LimitRowOrder({2, 2, 2}), (std::array<int, 3>{0, 1, 2}));
+    EXPECT_EQ(LimitRowOrder({2, 0, 2}), (std::array<int, 3>{0, 1, 2}));
+
+    const LimitsPanelLayout l = LayoutLimitsPanel(QSize(327, 154), 1.0, 15, 18);
+    EXPECT_EQ(l.b, 15);
+    EXPECT_EQ(l.labelX, 22); // 22.5 -> 22
+    EXPECT_EQ(l.valueX, 245);
+    EXPECT_EQ(l.eventY, 8); // 7.5 -> 8
+    EXPECT_EQ(l.locationY, 23);
+    EXPECT_EQ(l.lineY, (std::array<int, 6>{41, 56, 74, 89, 107, 122}));
+
+    EXPECT_EQ(LimitsPanelHover(QPoint(10, 10), QSize(300, 160), false), 1);
+    EXPECT_EQ(LimitsPanelHover(QPoint(10, 10), QSize(300, 160), true), 0);
+    EXPECT_EQ(LimitsPanelHover(QPoint(10, 100), QSize(300, 160), true), 2);
+}
+
+TEST(InfoPanels, LimitMarkerUsesEffectiveLevels)
+{
+    // Limit 99 with no decimals is exceeded above 99.5; warning 95 above 95.5.
+    EXPECT_EQ(LimitMarkerState(95.5, 95, 99, 0), 1);
+    EXPECT_EQ(LimitMarkerState(95.6, 95, 99, 0), 2);
+    EXPECT_EQ(LimitMarkerState(99.5, 95, 99, 0), 2);
+    EXPECT_EQ(LimitMarkerState(99.51, 95, 99, 0), 3);
+    EXPECT_EQ(LimitMarkerState(99.06, 95, 99, 1), 3);
+}
+
+TEST(InfoPanels, LimitRowsFollowTheRegulation)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TOBPreset p;
+    p.messungen[0] = {1, 1, 1800, 95.0, 99.0, 2};
+    p.messungen[1] = {1, 1, 15, 95.0, 100.0, 1};
+    p.messungen[2] = {2, 2, 2, 130.0, 135.0, 2};
+    p.naKoS = 1;
+    std::array<MeasureMaximum, 3> mx{};
+    mx[0] = {true, 99.2, EncodeDateTime(2026, 5, 1, 21, 30, 0)};
+    mx[2] = {true, 131.0, EncodeDateTime(2026, 5, 1, 22, 0, 0)};
+    auto rows = BuildLimitRows(p, mx, true, kLangEnglish);
+    // Measures 1 and 3 monitored: the default order 1, 2, 3.
+    EXPECT_TRUE(rows[0].bold);
+    EXPECT_EQ(rows[0].limitText, QStringLiteral("99.0"));
+    EXPECT_TRUE(rows[0].hasMaximum);
+    EXPECT_EQ(rows[0].maximumText, QStringLiteral("99.2"));
+    EXPECT_EQ(rows[0].markerState, 3);
+    EXPECT_FALSE(rows[1].bold);
+    EXPECT_FALSE(rows[1].hasMaximum);
+    EXPECT_EQ(rows[1].markerState, 0);
+    EXPECT_EQ(rows[2].markerState, 2);
+    EXPECT_EQ(rows[2].maximumTime, QStringLiteral("01.05.2026 22:00:00"));
+    // Idle: no maxima.
+    rows = BuildLimitRows(p, mx, false, kLangEnglish);
+    EXPECT_FALSE(rows[0].hasMaximum);
+    EXPECT_FALSE(rows[0].label.isEmpty());
+}

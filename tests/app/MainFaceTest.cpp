@@ -1,0 +1,177 @@
+#include "app/StatusLine.h"
+#include "app/ui/MainFace.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/PaintBox.h"
+#include "support/CommandRecorder.h"
+#include "support/DemoPanelData.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void FillDemo(MainFace& face, TStatusLine& status)
+{
+    FillDemoPanelData(face, status);
+}
+
+int DistinctColours(const QImage& img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+QString ArtifactPath(const QString& name)
+{
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+TEST(MainFace, BoxesFollowTheLayoutAtAnyFactor)
+{
+    TStatusLine status;
+    MainFace face(status);
+    face.SetMenuShown(false);
+    face.show();
+    for (double f : {1.0, 1.5}) {
+        face.ScaleToDpi(f);
+        face.resize(1437, 975);
+        const MainLayoutGeometry g = ComputeMainLayout(QSize(1437, 975), f, false);
+        EXPECT_EQ(face.box(MainFace::Top)->geometry(), g.pbTop);
+        EXPECT_EQ(face.box(MainFace::PeakDisplay)->geometry(), g.peakDisplay);
+        EXPECT_EQ(face.box(MainFace::MInfo)->geometry(), g.pbMInfo);
+        EXPECT_EQ(face.box(MainFace::Status)->geometry(), g.statusLine);
+    }
+    face.ScaleToDpi(1.0);
+    EXPECT_EQ(face.box(MainFace::Top)->width(), 1078);
+    face.resize(1200, 900);
+    EXPECT_EQ(face.box(MainFace::Top)->width(), 880);
+}
+
+TEST(MainFace, ValueAreaClicksMapToFields)
+{
+    TStatusLine status;
+    MainFace face(status);
+    face.resize(1280, 800);
+    QSignalSpy spy(&face, &MainFace::valueFieldClicked);
+    PaintBox* top = face.box(MainFace::Top);
+    uitest::Press(top, QPoint(100, top->height() / 2)); // the gap between fields 1 and 2
+    EXPECT_EQ(spy.count(), 0);
+    uitest::Press(top, QPoint(100, top->height() / 4));
+    uitest::Press(top, QPoint(100, top->height() * 3 / 4));
+    PaintBox* mitte = face.box(MainFace::Mitte);
+    uitest::Press(mitte, QPoint(40, mitte->height() / 2));
+    uitest::Press(mitte, QPoint(mitte->width() - 40, mitte->height() / 2));
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(spy.at(2).at(0).toInt(), 3);
+    EXPECT_EQ(spy.at(3).at(0).toInt(), 4);
+}
+
+TEST(MainFace, MessageListArrowsScrollAndOtherClicksAskForTheBalloon)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    face.resize(1280, 800);
+    PaintBox* msg = face.box(MainFace::InfoMessung);
+    msg->renderBuffer();
+    QSignalSpy balloon(&face, &MainFace::eventsBalloonRequested);
+    const int icon = face.metrics().iconSize;
+    uitest::Press(msg, QPoint(msg->width() - icon / 2, msg->height() - icon / 2)); // down arrow
+    EXPECT_EQ(face.InfoTopId(), 1);
+    msg->renderBuffer();
+    uitest::Press(msg, QPoint(msg->width() - icon / 2, icon / 2)); // up arrow
+    EXPECT_EQ(face.InfoTopId(), 0);
+    uitest::Press(msg, QPoint(10, 10));
+    EXPECT_EQ(balloon.count(), 1);
+}
+
+TEST(MainFace, RendersNonBlankPanelsInBothLayouts)
+{
+    SetCurrentLanguage(kLangEnglish);
+    const int previous = ColorScheme().layout;
+    for (int layout : {kLayoutDark, kLayoutLight}) {
+        SetColorScheme(layout);
+        TStatusLine status;
+        MainFace face(status);
+        face.SetMenuShown(false);
+        FillDemo(face, status);
+        face.data().displayLayout = layout;
+        face.resize(1280, 800);
+        for (MainFace::Box b : {MainFace::TopBar, MainFace::SoundInfo, MainFace::InfoMessung, MainFace::Logo,
+                 MainFace::Runten, MainFace::MInfo, MainFace::IpInfo, MainFace::Status}) {
+            const QImage img = face.box(b)->renderBuffer();
+            EXPECT_GT(DistinctColours(img), 2) << "panel " << b << " layout " << layout;
+        }
+        const QImage shot = face.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1280, 800));
+        const QString name = layout == kLayoutDark ? QStringLiteral("mainface-offscreen-dark.png")
+                                                   : QStringLiteral("mainface-offscreen-light.png");
+        EXPECT_TRUE(shot.save(ArtifactPath(name)));
+    }
+    SetColorScheme(previous);
+}
+
+TEST(MainFace, PanelClicksReachTheWindowOnlyWhereTheyMeanSomething)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    face.SetMenuShown(false);
+    face.show();
+    face.resize(1280, 800);
+    for (auto* b : {face.box(MainFace::MInfo), face.box(MainFace::IpInfo), face.box(MainFace::TopBar)})
+        b->renderBuffer();
+
+    // Interval list: the strip scrolls, the rest asks for the memo.
+    QSignalSpy memo(&face, &MainFace::intervalMemoRequested);
+    PaintBox* mi = face.box(MainFace::MInfo);
+    const int icon = face.metrics().iconSize;
+    uitest::Press(mi, QPoint(mi->width() - icon / 2, mi->height() - icon / 2));
+    EXPECT_EQ(face.IntervalOffset(), 1);
+    uitest::Press(mi, QPoint(20, 20));
+    EXPECT_EQ(memo.count(), 1);
+
+    // Limits panel while measuring: the upper quarter does nothing.
+    QSignalSpy limits(&face, &MainFace::limitsPanelClicked);
+    PaintBox* runten = face.box(MainFace::Runten);
+    uitest::Press(runten, QPoint(20, 2));
+    uitest::Press(runten, QPoint(20, runten->height() - 5));
+    ASSERT_EQ(limits.count(), 1);
+    EXPECT_EQ(limits.at(0).at(0).toInt(), 2);
+
+    // Top bar while measuring: leaving is not offered, stopping is.
+    QSignalSpy top(&face, &MainFace::topBarButtonClicked);
+    PaintBox* bar = face.box(MainFace::TopBar);
+    const auto squares = TopBarButtonSquares(bar->width(), bar->height(), face.metrics().marginUnit, 1.0);
+    uitest::Press(bar, squares[2].center());
+    uitest::Press(bar, squares[0].center());
+    ASSERT_EQ(top.count(), 1);
+    EXPECT_EQ(top.at(0).at(0).toInt(), 1);
+    uitest::Move(bar, squares[0].center());
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("End Measurement"));
+
+    // Address bar while measuring: only the clock reacts.
+    QSignalSpy address(&face, &MainFace::addressClicked);
+    QSignalSpy clock(&face, &MainFace::clockClicked);
+    PaintBox* ip = face.box(MainFace::IpInfo);
+    uitest::Press(ip, QPoint(30, ip->height() / 2));
+    uitest::Press(ip, QPoint(ip->width() - 40, ip->height() / 2));
+    EXPECT_EQ(address.count(), 0);
+    EXPECT_EQ(clock.count(), 1);
+}

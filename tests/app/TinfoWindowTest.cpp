@@ -1,0 +1,208 @@
+#include "app/ui/InfoWindowHost.h"
+#include "app/ui/TinfoWindow.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/PaintBox.h"
+#include "support/CommandRecorder.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRect kWork(0, 0, 1280, 770);
+
+NoticeRequest Request(const QString& left, const QString& right)
+{
+    NoticeRequest r;
+    r.x = 1200;
+    r.y = 700;
+    r.header = QStringLiteral("Header");
+    r.info = QStringLiteral("Some explanation of a value field.");
+    r.leftCaption = left;
+    r.leftAnswer = 3;
+    r.rightCaption = right;
+    r.rightAnswer = 0;
+    r.timeoutMs = 5000;
+    r.timeoutAnswer = 4;
+    r.anchor = kAnchorTopLeft;
+    return r;
+}
+
+struct Ready {
+    Ready() { MainWindowReady = true; }
+    ~Ready() { MainWindowReady = false; }
+};
+
+QPoint Inside(const QRect& r)
+{
+    return r.center();
+}
+
+} // namespace
+
+TEST(TinfoWindow, PlacedInsideTheWorkAreaAndAnswersAreTagged)
+{
+    Ready ready;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    const quint32 id = host.Show(Request(QStringLiteral("CHANGE DISPLAY"), QStringLiteral("Close")));
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    // Near the bottom-right corner: moved up and left into the work area.
+    const QRect frame(w->pos(), w->size());
+    EXPECT_TRUE(kWork.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(frame.bottom(), kWork.bottom());
+    EXPECT_TRUE(w->Timer()->isActive());
+
+    uitest::Press(w->BarBox(), Inside(w->Bar().left));
+    auto msgs = rec.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].code, 21);
+    EXPECT_EQ(NoticeIdOf(qint32(msgs[0].arg)), id);
+    EXPECT_EQ(NoticeAnswerOf(qint32(msgs[0].arg)), 3);
+    // The window does not close itself: the main window does, on the answer.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(host.TakeAnswer(qint32(msgs[0].arg)), std::optional<int>(3));
+    EXPECT_EQ(host.Current(), nullptr);
+}
+
+TEST(TinfoWindow, ReplacedNoticePostsNothingAndItsLateAnswerIsDropped)
+{
+    Ready ready;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    host.Show(Request(QString(), QStringLiteral("Close")));
+    QPointer<TinfoWindow> first = host.Current();
+    uitest::Press(first->BarBox(), Inside(first->Bar().right)); // answer queued before the replacement
+    const qint32 late = qint32(rec.messages().at(0).arg);
+    rec.clear();
+
+    host.Show(Request(QString(), QStringLiteral("Close")));
+    TinfoWindow* second = host.Current();
+    ASSERT_NE(second, first.data());
+    ASSERT_FALSE(first.isNull()); // freed later
+    uitest::Press(first->BarBox(), Inside(first->Bar().right));
+    QMetaObject::invokeMethod(first->Timer(), "timeout");
+    EXPECT_TRUE(rec.messages().empty());
+
+    // The answer of the first notice arrives now: the second stays open.
+    EXPECT_FALSE(host.TakeAnswer(late).has_value());
+    EXPECT_EQ(host.Current(), second);
+}
+
+TEST(TinfoWindow, TimeoutKeepOpenAnswerLeavesTheNotice)
+{
+    Ready ready;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    host.Show(Request(QString(), QStringLiteral("Close")));
+    TinfoWindow* w = host.Current();
+    QMetaObject::invokeMethod(w->Timer(), "timeout");
+    ASSERT_EQ(rec.messages().size(), 1u);
+    EXPECT_FALSE(w->Timer()->isActive());
+    EXPECT_EQ(host.TakeAnswer(qint32(rec.messages()[0].arg)), std::optional<int>(kAnswerKeepOpen));
+    EXPECT_EQ(host.Current(), w);
+}
+
+TEST(TinfoWindow, NotReadyPostsOnlyTheCloseIcon)
+{
+    MainWindowReady = false;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    host.Show(Request(QStringLiteral("Left"), QStringLiteral("Close")));
+    TinfoWindow* w = host.Current();
+    uitest::Press(w->BarBox(), Inside(w->Bar().right));
+    QMetaObject::invokeMethod(w->Timer(), "timeout");
+    EXPECT_TRUE(rec.messages().empty());
+    PaintBox* header = w->HeaderBox();
+    uitest::Press(header, QPoint(header->width() - 3, 3));
+    ASSERT_EQ(rec.messages().size(), 1u);
+    EXPECT_EQ(rec.messages()[0].code, 21);
+    EXPECT_EQ(NoticeAnswerOf(qint32(rec.messages()[0].arg)), 0);
+}
+
+TEST(TinfoWindow, WithoutCaptionsThereIsNoBarAndNoTimerWithoutTimeout)
+{
+    Ready ready;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    NoticeRequest r = Request(QString(), QString());
+    r.timeoutMs = 0;
+    r.x = -1;
+    r.y = -1;
+    r.anchor = kAnchorCentre;
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    EXPECT_FALSE(w->BarBox()->isVisibleTo(w));
+    EXPECT_FALSE(w->Timer()->isActive());
+    uitest::Press(w->BarBox(), QPoint(5, 5));
+    EXPECT_TRUE(rec.messages().empty());
+    // Centred in the work area.
+    EXPECT_NEAR(w->pos().x() + w->width() / 2.0, 640, 0.5);
+    EXPECT_NEAR(w->pos().y() + w->height() / 2.0, 385, 0.5);
+}
+
+TEST(TinfoWindow, LongTextScrollsByLines)
+{
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(QRect(0, 0, 1000, 400));
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    r.info = lines.join(QLatin1Char('\n'));
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    const InfoWindowLayout& l = w->Layout();
+    EXPECT_TRUE(l.scroll);
+    EXPECT_EQ(w->height(), 320);
+    EXPECT_TRUE(w->Scroller()->isVisibleTo(w));
+    w->Scroller()->setValue(2);
+    EXPECT_EQ(w->TopPos(), 2 * l.lineStep);
+    w->Scroller()->setValue(w->Scroller()->maximum());
+    EXPECT_LE(w->TopPos(), l.textSize.height());
+    EXPECT_EQ(w->Scroller()->maximum(), l.scrollMax);
+
+    const QImage img = w->TextBox()->renderBuffer();
+    EXPECT_FALSE(img.isNull());
+}
+
+TEST(TinfoWindow, PaintsHeaderTextAndButtons)
+{
+    SetCurrentLanguage(kLangEnglish);
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kWork);
+    NoticeRequest r = Request(QStringLiteral("CHANGE DISPLAY"), QStringLiteral("Close"));
+    r.header = QStringLiteral("Value displayed at the top");
+    r.info = QStringLiteral("Leq of the current interval: the energy average of the A-weighted level since the "
+                            "interval began. It is compared with the limit of the regulation.");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    const QImage header = w->HeaderBox()->renderBuffer();
+    const QImage text = w->TextBox()->renderBuffer();
+    const QImage bar = w->BarBox()->renderBuffer();
+    for (const QImage* img : {&header, &text, &bar}) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x)
+                colours.insert(img->pixel(x, y));
+        EXPECT_GT(colours.size(), 2);
+    }
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/notice.png")));
+}
