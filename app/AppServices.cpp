@@ -15,7 +15,10 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "remote/ArtNetOutput.h"
+#include "remote/ArtNetTimers.h"
 #include "remote/TDMXData.h"
+#include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
@@ -201,6 +204,7 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    artNet_.reset();
     light_.reset();
     ips_.reset();
     presets_.reset();
@@ -338,4 +342,49 @@ void AppServices::setCurrentInputAssignment(int assign)
 void AppServices::sendInputAssignment(int assign)
 {
     PostMainCommand(8, assign);
+}
+
+ArtNetOutput* AppServices::ensureArtNet()
+{
+    if (!artNet_ && light_ && ips_) {
+        artNet_ = std::make_unique<ArtNetOutput>(light_.get(), ips_.get(), std::make_unique<UdpArtNetSocket>(),
+                                                 std::make_unique<QtArtNetTimers>());
+        artNet_->setLevelSource([this] {
+            ArtNetLevelStates s;
+            s.measurementRunning = MeasurementRunning.load();
+            s.leq = LevelState(0);
+            s.leqShort = LevelState(1);
+            s.peak = LevelState(2);
+            return s;
+        });
+        artNet_->setStatusSink([this](int slot, const QString& text) { SetStatusInfo(text, slot); });
+    }
+    return artNet_.get();
+}
+
+void AppServices::SwitchArtNet(int value)
+{
+    // Nothing is sent unless the user switched the light output on.
+    if ((value == 1 || value == 2) && !(light_ && light_->GetUseIt()))
+        return;
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SwitchArtNet(value);
+}
+
+void AppServices::SetArtNetSetupMode(int mode)
+{
+    if (ArtNetOutput* a = ensureArtNet())
+        a->SetArtNetSetupMode(mode);
+}
+
+void AppServices::HaltArtNetOutput()
+{
+    if (artNet_)
+        artNet_->HaltArtNetOutput();
+}
+
+void AppServices::StopArtNet()
+{
+    if (artNet_)
+        artNet_->StopArtNet();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ArtNetOutput;
 class AudioServices;
 class RecordRing;
 class SampleRings;
@@ -33,6 +34,7 @@ public:
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
+    ArtNetOutput* artNet() const { return artNet_.get(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -83,6 +85,14 @@ public:
     void StopAudioOut() override;
     void StopAudioDevice() override;
 
+    // The light output (Art-Net).
+    void SwitchArtNet(int value) override;
+    void SetArtNetSetupMode(int mode) override;
+    void HaltArtNetOutput() override;
+    void StopArtNet() override;
+    void startArtNet() override { SwitchArtNet(1); }
+    void stopArtNet() override { StopArtNet(); }
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
@@ -98,8 +108,10 @@ private:
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
+    std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
     void applyAudioSettings();
+    ArtNetOutput* ensureArtNet();
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;

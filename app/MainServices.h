@@ -166,6 +166,19 @@ public:
     virtual void SetKorrStatus(bool on);
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }
     virtual void RepaintStatusLine() {}
+    // One of the three status-line slots (0 measuring state, 1 corrections, 2 light output / server).
+    virtual void SetStatusInfo(const QString& text, int slot)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(slot);
+    }
+    // The limit state of a measure (0 Leq, 1 short Leq, 2 peak): -1 no value yet,
+    // 0 below the warning level, 1 warning, 2 over the limit.
+    virtual int LevelState(int measure) const
+    {
+        Q_UNUSED(measure);
+        return -1;
+    }
     virtual void SwitchArtNet(int value) { Q_UNUSED(value); }
     virtual void SetArtNetSetupMode(int mode) { Q_UNUSED(mode); }
     // The status-check message (input started) and the driver-reset request.

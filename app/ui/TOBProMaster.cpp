@@ -63,6 +63,11 @@ void MainWindowServices::RepaintStatusLine()
     window_.panels().face()->RepaintStatusLine();
 }
 
+void MainWindowServices::SetStatusInfo(const QString& text, int slot)
+{
+    window_.panels().SetStatusInfo(text, slot);
+}
+
 void MainWindowServices::ClockTick()
 {
     RefreshPanels();

@@ -23,6 +23,7 @@ public:
     void ResetInfoPanel() override;
     void RepaintInfoPanel() override;
     void RepaintStatusLine() override;
+    void SetStatusInfo(const QString& text, int slot) override;
     void ClockTick() override;
     void InfoWindowResult(int answer) override;
     void FreeInfoWindow() override;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// What the audio output paths read of the test noise: the table, its play position,
+// the noise-on flag and the output gain. The main window implements it.
+class ITestNoise {
+public:
+    virtual ~ITestNoise() = default;
+    // The noise table; unchanged while an output plays.
+    virtual std::span<const double> NoiseTable() const = 0;
+    // The play position; only the one output path that plays advances it.
+    virtual std::int32_t& NoisePlayPosition() = 0;
+    // Read without a lock, also on a real-time thread: must be a plain atomic load.
+    virtual bool NoiseOn() const = 0;
+    // Callers hold OutputLock.
+    virtual double OutputGain() const = 0;
+};
