@@ -3,6 +3,7 @@
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "engine/StatusEvaluation.h"
 #include "engine/WebTimeSync.h"
 
 #include <memory>
@@ -58,6 +59,9 @@ public:
     void PrepareDisplayData() override;
     void ResetDataValues() override;
     void SwitchLanguage(int language) override;
+    void EvaluateStatus() override;
+    void ReevaluateStatus() override { EvaluateStatus(); }
+    void ShowReminders() override;
     void StartWebTimeSync() override;
     void SavePresetIntern() override;
     void SaveDefaultData(const QString& file) override;
@@ -93,6 +97,13 @@ public:
     void startArtNet() override { SwitchArtNet(1); }
     void stopArtNet() override { StopArtNet(); }
 
+    // The readiness of the last evaluation; the window shows it on its actions.
+    const StatusResult& status() const { return status_; }
+    bool CanStartMessung() const;
+    // What the evaluation reads of the running audio path (the window fills it in).
+    virtual StatusSnapshot AudioStatusSnapshot() const;
+    virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
@@ -120,4 +131,5 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
+    StatusResult status_;
 };
