@@ -16,6 +16,7 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/ArtNetTimers.h"
 #include "remote/TDMXData.h"
@@ -212,6 +213,42 @@ void AppServices::FreeRemainingObjects()
     light_.reset();
     ips_.reset();
     presets_.reset();
+}
+
+ProtocolFileKeeper& AppServices::protocolFiles()
+{
+    if (!protocolFiles_) {
+        static MemoryRegistryStore noStore;
+        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store() ? *store() : noStore, *saveDialog_);
+        if (state())
+            protocolFiles_->SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+    }
+    ProtocolFileSettings s;
+    s.DoFileName = settings_.useFileName;
+    s.sRecFileName = settings_.fileName;
+    s.DoAutoFileName = settings_.autoFileName;
+    s.sRecDir = settings_.protocolFolder;
+    s.OverWritePrompt = settings_.overwritePrompt;
+    protocolFiles_->SetSettings(s);
+    protocolFiles_->SetDataObjects(default_.get(), running_.get());
+    protocolFiles_->SetSaveDialogOptions();
+    return *protocolFiles_;
+}
+
+void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
+{
+    saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
+    protocolFiles_.reset(); // it refers to the dialog it was made with
+}
+
+void AppServices::ArchiveBackups()
+{
+    ProtocolFileKeeper& files = protocolFiles();
+    if (state())
+        files.SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+    const QString folder = files.ArchiveBackups();
+    if (state() && !folder.isEmpty())
+        state()->restorePfad = folder;
 }
 
 QString AppServices::userDataFolder() const

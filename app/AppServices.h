@@ -5,6 +5,9 @@
 #include "app/SettingsHost.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/WebTimeSync.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/ISaveNameDialog.h"
+#include "protocol/ProtocolFileKeeper.h"
 
 #include <memory>
 
@@ -39,6 +42,10 @@ public:
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
+    // The life of the protocol file: folders, data objects and settings as they are now.
+    ProtocolFileKeeper& protocolFiles();
+    // The window's protocol save dialog; without one every save question is cancelled.
+    void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
 
     // MainServices
     void CreateLightStore() override;
@@ -55,6 +62,7 @@ public:
     void CreateRunningData() override;
     void ReadOptions() override;
     bool LoadSettings() override;
+    void ArchiveBackups() override;
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
     void PrepareDisplayData() override;
     void ResetDataValues() override;
@@ -132,4 +140,7 @@ private:
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
     StatusResult status_;
+    LocalFileSystem fileSystem_;
+    std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
+    std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
 };

@@ -1,6 +1,6 @@
 #include "app/SettingsReader.h"
 
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsValues.h"
 

@@ -1,6 +1,6 @@
 #include "app/SettingsWriter.h"
 
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "app/SettingsValues.h"
 
 namespace N = SettingName;

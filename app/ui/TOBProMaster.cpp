@@ -12,6 +12,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
+#include "protocol/ui/SaveNameDialog.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     : AppServices(std::move(settingsFolder))
     , window_(window)
 {
+    SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)

@@ -144,3 +144,35 @@ TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
     EXPECT_FALSE(store.readInteger("Lang").has_value());
     controller.FormDestroy();
 }
+
+TEST_F(AppServicesTest, StartUpArchivesAnInterruptedMeasurementsBackups)
+{
+    QDir().mkpath(config());
+    const QString basis = dir.filePath("data/Orbalen_2025");
+    QDir().mkpath(basis);
+    for (const char* name : {"DatenBackup1.obb", "werteBackup2.obb", "SBU1.obb"}) {
+        QFile f(QDir(basis).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    {
+        IniRegistryStore seed(iniPath("Orbalen2025"));
+        seed.writeInteger("Messung", 2);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        ASSERT_TRUE(seed.flush());
+    }
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+    ScriptedMessagePrompt prompt;
+    AppServices services(config());
+    MainController controller(store, services);
+    controller.FormCreate(options());
+    const QString archive = controller.state().restorePfad;
+    EXPECT_TRUE(archive.startsWith(QDir(dir.filePath("docs/Orbalen_2025")).filePath("Backup_"))) << archive.toStdString();
+    EXPECT_TRUE(archive.endsWith("_0001"));
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files), QStringList({"DatenBackup1.obb", "SBU1.obb", "werteBackup2.obb"}));
+    EXPECT_TRUE(QDir(basis).entryList({"*.obb"}, QDir::Files).isEmpty());
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+    controller.FormDestroy();
+}

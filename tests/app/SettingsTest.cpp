@@ -1,4 +1,4 @@
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsStore.h"

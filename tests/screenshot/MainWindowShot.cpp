@@ -3,7 +3,7 @@
 // captures the screen, checks that the information panels show something, and
 // saves the capture. Network time is off and pointed at loopback.
 //   MainWindowShot LAYOUT(0|1) OUTPUT.png
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "app/SettingsStore.h"
 #include "app/TestModePrompt.h"
 #include "app/ui/MainFace.h"

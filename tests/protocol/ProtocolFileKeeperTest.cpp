@@ -1,0 +1,468 @@
+#include "ProtocolTestTools.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include "foundation/TDaten.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/ProtocolFileKeeper.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ProtocolFileKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        basis = QDir(tmp.path()).filePath("basis");
+        user = QDir(tmp.path()).filePath("user");
+        QDir().mkpath(basis);
+        QDir().mkpath(user);
+        keeper.SetPaths(basis, user);
+        keeper.SetDataObjects(&settingsData, &running);
+        keeper.SetClock([this] { return now; });
+    }
+    QString inUser(const QString& name) const { return QDir(user).filePath(name); }
+    QString inBasis(const QString& name) const { return QDir(basis).filePath(name); }
+    QStringList userEntries() const { return QDir(user).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    EnglishTexts english;
+    QTemporaryDir tmp;
+    QString basis;
+    QString user;
+    TestFileSystem fs;
+    MemoryRegistryStore store;
+    ScriptedSaveDialog dialog;
+    TDaten settingsData;
+    TDaten running;
+    TDateTime now = EncodeDateTime(2026, 3, 7, 9, 5, 3);
+    ProtocolFileKeeper keeper{fs, store, dialog};
+};
+
+constexpr qint64 kMB = 1024 * 1024;
+
+TEST_F(ProtocolFileKeeperTest, CheckFileSpaceResults)
+{
+    // Too short a name is refused before anything touches the disk.
+    EXPECT_EQ(keeper.CheckFileSpace("a.obm", 300), kFileNameTooShort);
+    EXPECT_EQ(fs.probes, 0);
+
+    fs.freeBytes = 300 * kMB;
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("exact.obm"), 300), kFileSpaceOk);
+    fs.freeBytes = qint64(299.9 * kMB); // whole megabytes, truncated: 299
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("low.obm"), 300), kFileSpaceLow);
+    fs.freeBytes = -1; // unknown counts as nothing free
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("unknown.obm"), 300), kFileSpaceLow);
+    fs.freeBytes.reset();
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("no/such/folder/p.obm"), 300), kFileNotWritable);
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("real.obm"), 1), kFileSpaceOk); // the real drive
+}
+
+TEST_F(ProtocolFileKeeperTest, ProbeCreatesAMissingFileAndLeavesAnExistingOneWhole)
+{
+    fs.freeBytes = 1000 * kMB;
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("new.obm"), 300), kFileSpaceOk);
+    EXPECT_TRUE(QFileInfo(inUser("new.obm")).isFile());
+    EXPECT_EQ(QFileInfo(inUser("new.obm")).size(), 0);
+
+    WriteFile(inUser("old.obm"), "a finished protocol");
+    EXPECT_EQ(keeper.CheckFileSpace(inUser("old.obm"), 300), kFileSpaceOk);
+    EXPECT_EQ(ReadFile(inUser("old.obm")), "a finished protocol");
+    // Nothing of the probe is left behind.
+    EXPECT_EQ(userEntries(), QStringList({"new.obm", "old.obm"}));
+}
+
+TEST_F(ProtocolFileKeeperTest, BasisPathNeedsItsProbeFileAndRoom)
+{
+    fs.freeBytes = 301 * kMB;
+    EXPECT_EQ(keeper.GetBasisPath(), basis);
+    EXPECT_TRUE(QFileInfo(inBasis("BackUp1.ltb")).isFile());
+    EXPECT_EQ(keeper.GetBasisPath(), basis); // the probe file of the last run
+    fs.freeBytes = 299 * kMB;
+    EXPECT_EQ(keeper.GetBasisPath(), QString());
+    EXPECT_EQ(keeper.GetUserPath(), user);
+}
+
+TEST_F(ProtocolFileKeeperTest, AutoFileNameDoublesItsStemOnAClash)
+{
+    ProtocolFileSettings s;
+    s.sRecDir = user;
+    keeper.SetSettings(s);
+    EXPECT_EQ(keeper.MakeAutoFileName(), inUser("2026-03-07_09-05-03.obm"));
+    // The first name is taken (in another letter case): the same stem twice.
+    WriteFile(inUser("2026-03-07_09-05-03.OBM"), "x");
+    EXPECT_EQ(keeper.MakeAutoFileName(), inUser("2026-03-07_09-05-032026-03-07_09-05-03.obm"));
+    WriteFile(inUser("2026-03-07_09-05-032026-03-07_09-05-03.obm"), "x");
+    EXPECT_EQ(keeper.MakeAutoFileName(),
+        inUser("2026-03-07_09-05-032026-03-07_09-05-032026-03-07_09-05-03.obm"));
+    now = EncodeDateTime(2026, 12, 31, 23, 59, 59);
+    EXPECT_EQ(keeper.MakeAutoFileName(), inUser("2026-12-31_23-59-59.obm"));
+}
+
+TEST_F(ProtocolFileKeeperTest, FixedNameAskedBeforeItIsReplaced)
+{
+    ProtocolFileSettings s;
+    s.DoFileName = true;
+    s.sRecFileName = inUser("fixed.obm");
+    keeper.SetSettings(s);
+    WriteFile(inUser("FIXED.obm"), "old");
+
+    {   // "Replace" takes the name.
+        ScriptedMessagePrompt prompt({kMsgRight});
+        EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+        EXPECT_EQ(settingsData.GetSaveName(), inUser("fixed.obm"));
+        ASSERT_EQ(prompt.asked().size(), 1u);
+        const MessageRequest& r = prompt.asked()[0];
+        EXPECT_EQ(r.text, "The file: \r\n" + inUser("fixed.obm") + "\r\n still exists.\r\n\r\nDo you want to replace it?");
+        EXPECT_EQ(r.header, "Existing File Name");
+        EXPECT_EQ(r.left, "Cancel");
+        EXPECT_EQ(r.right, "Replace");
+        EXPECT_TRUE(dialog.requests.empty());
+    }
+    {   // "Cancel" goes on to the save dialog; cancelling that leaves no name.
+        ScriptedMessagePrompt prompt({kMsgLeft});
+        EXPECT_EQ(keeper.AskSaveName(), kSaveNameCancelled);
+        EXPECT_EQ(settingsData.GetSaveName(), QString());
+        ASSERT_EQ(dialog.requests.size(), 1u);
+        const SaveDialogRequest& d = dialog.requests[0];
+        EXPECT_EQ(d.title, "Save the report at");
+        EXPECT_EQ(d.filter, "Orbalen Report|*.obm");
+        EXPECT_EQ(d.defaultSuffix, "obm");
+        EXPECT_EQ(d.folder, user);
+        EXPECT_EQ(d.fileName, QString());
+        ASSERT_FALSE(dialog.options.empty());
+        EXPECT_EQ(dialog.options.back(), (SaveDialogOptions{true, true, true}));
+    }
+    {   // Closed message, then a name from the dialog.
+        ScriptedMessagePrompt prompt;
+        dialog.answers = {inUser("chosen.obm")};
+        EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+        EXPECT_EQ(settingsData.GetSaveName(), inUser("chosen.obm"));
+    }
+    {   // Without the prompt the existing file is taken silently.
+        s.OverWritePrompt = false;
+        keeper.SetSettings(s);
+        ScriptedMessagePrompt prompt;
+        EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+        EXPECT_EQ(settingsData.GetSaveName(), inUser("fixed.obm"));
+        EXPECT_TRUE(prompt.asked().empty());
+        keeper.SetSaveDialogOptions();
+        EXPECT_EQ(dialog.options.back(), (SaveDialogOptions{false, true, true}));
+    }
+}
+
+TEST_F(ProtocolFileKeeperTest, AutomaticNameNeedsItsFolder)
+{
+    ProtocolFileSettings s;
+    s.DoAutoFileName = true;
+    s.sRecDir = inUser("Protokolle");
+    keeper.SetSettings(s);
+    dialog.answers = {inUser("picked.obm")};
+    EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen); // folder missing: the dialog
+    EXPECT_EQ(settingsData.GetSaveName(), inUser("picked.obm"));
+    EXPECT_EQ(dialog.requests.size(), 1u);
+
+    QDir().mkpath(s.sRecDir);
+    EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+    EXPECT_EQ(settingsData.GetSaveName(), QDir(s.sRecDir).filePath("2026-03-07_09-05-03.obm"));
+    EXPECT_EQ(dialog.requests.size(), 1u);
+}
+
+TEST_F(ProtocolFileKeeperTest, EmergencyCopiesFillTheFirstGap)
+{
+    running.SetVeranstaltung("Open Air");
+    running.SetSaveName(inUser("regular.obm"));
+    WriteFile(inUser("Notstop0.obm"), "zero");
+    WriteFile(inUser("NOTSTOP2.OBM"), "two");
+    EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
+    EXPECT_FALSE(QFileInfo::exists(inUser("regular.obm")));
+    EXPECT_EQ(keeper.EmergencySave(true), inUser("Notstop3.obm"));
+    for (const QString& name : {QString("Notstop1.obm"), QString("Notstop3.obm"), QString("regular.obm")}) {
+        TDaten back;
+        ASSERT_EQ(back.LoadFromFile(inUser(name), TDaten::kLoadFull), TDaten::kLoadOk) << name.toStdString();
+        EXPECT_EQ(back.GetVeranstaltung(), "Open Air");
+    }
+    EXPECT_EQ(ReadFile(inUser("Notstop0.obm")), "zero");
+}
+
+TEST_F(ProtocolFileKeeperTest, FailedSaveKeepsAnEmergencyCopyAndRetriesChosenNames)
+{
+    ScriptedMessagePrompt prompt;
+    const QString lost = inUser("gone/away.obm");
+    running.SetSaveName(lost);
+    settingsData.SetSaveName(lost);
+    dialog.answers = {inUser("x.o").right(3), std::nullopt, inUser("gone/again.obm"), inUser("saved.obm")};
+    keeper.SaveRunningProtocol();
+
+    EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].text, "Unable to save the file " + lost + ". Please use an other filename");
+    EXPECT_EQ(prompt.asked()[0].header, "Could not Save!");
+    EXPECT_EQ(prompt.asked()[0].right, "Got It");
+    EXPECT_EQ(prompt.asked()[0].left, QString());
+    EXPECT_EQ(dialog.requests.size(), 4u);
+    EXPECT_EQ(running.GetSaveName(), inUser("saved.obm"));
+    EXPECT_EQ(settingsData.GetSaveName(), inUser("saved.obm"));
+    TDaten back;
+    EXPECT_EQ(back.LoadFromFile(inUser("saved.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+}
+
+TEST_F(ProtocolFileKeeperTest, FailedSaveNeverAdoptsAFileItDidNotWrite)
+{
+    ScriptedMessagePrompt prompt;
+    const QString lost = inUser("gone/away.obm");
+    running.SetSaveName(lost);
+    settingsData.SetSaveName(lost);
+    // A name that exists but cannot take the protocol (a folder in its place).
+    QDir().mkpath(inUser("taken.obm"));
+    for (int i = 0; i < 12; ++i)
+        dialog.answers.push_back(inUser("taken.obm"));
+    keeper.SaveFailed();
+    EXPECT_EQ(dialog.requests.size(), 10u);
+    EXPECT_EQ(running.GetSaveName(), lost);
+    EXPECT_EQ(settingsData.GetSaveName(), lost);
+    EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
+}
+
+TEST_F(ProtocolFileKeeperTest, TenCancelledAttemptsEndTheSequence)
+{
+    ScriptedMessagePrompt prompt;
+    running.SetSaveName(inUser("gone/away.obm"));
+    keeper.SaveFailed();
+    EXPECT_EQ(dialog.requests.size(), 10u);
+    EXPECT_EQ(running.GetSaveName(), inUser("gone/away.obm"));
+}
+
+TEST_F(ProtocolFileKeeperTest, CrashMarkersFollowTheMeasurement)
+{
+    const TDateTime start = EncodeDateTime(2026, 3, 7, 20, 0, 0);
+    keeper.RegMarkMeasuring();
+    EXPECT_EQ(store.readInteger("Messung"), 1);
+    keeper.RegMarkStart(start);
+    EXPECT_EQ(store.readBool("Laeuft"), true);
+    EXPECT_EQ(store.readFloat("Start"), start);
+    EXPECT_EQ(store.valueType("Start"), RegistryStore::Type::Binary);
+    keeper.RegMarkEnded();
+    EXPECT_EQ(store.readBool("Laeuft"), false);
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+    keeper.RegMarkIdle();
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+}
+
+TEST(ProtocolFileKeeperMarkers, AreOnDiskAtOnce)
+{
+    QTemporaryDir tmp;
+    const QString file = QDir(tmp.path()).filePath("Orbalen2025.ini");
+    IniRegistryStore store(file);
+    LocalFileSystem fs;
+    ScriptedSaveDialog dialog;
+    ProtocolFileKeeper keeper(fs, store, dialog);
+    keeper.RegMarkMeasuring();
+    IniRegistryStore other(file);
+    ASSERT_EQ(other.load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(other.readInteger("Messung"), 1);
+}
+
+class ArchiveTest : public ProtocolFileKeeperTest {
+protected:
+    void writeSet()
+    {
+        // Names as older versions spelled them: the lookup ignores letter case.
+        const QStringList names = {"Datenbackup1.obb", "DatenBackup2.obb", "WERTEBACKUP1.OBB", "werteBackup2.obb",
+            "BlockBackup1.obb", "BlockBackup2.obb", "SBU1.obb"};
+        for (const QString& n : names)
+            WriteFile(inBasis(n), n.toLatin1());
+        WriteFile(inBasis("BackUp1.ltb"), "");
+        store.writeInteger("Messung", 2);
+    }
+};
+
+TEST_F(ArchiveTest, NextFreeNumberAndTheFixedOrder)
+{
+    writeSet();
+    QDir().mkpath(inUser("Backup_2026_03_07_0001"));
+    QDir().mkpath(inUser("backup_2026_03_07_0002"));
+    QDir().mkpath(inUser("Backup_2026_03_06_0003")); // another day does not count
+    const QString folder = keeper.ArchiveBackups();
+    EXPECT_EQ(folder, inUser("Backup_2026_03_07_0003"));
+    EXPECT_EQ(keeper.RestorePfad(), folder);
+    EXPECT_EQ(fs.moved, QStringList({"Datenbackup1.obb", "DatenBackup2.obb", "WERTEBACKUP1.OBB", "werteBackup2.obb",
+                            "BlockBackup1.obb", "BlockBackup2.obb", "SBU1.obb"}));
+    EXPECT_EQ(ReadFile(QDir(folder).filePath("SBU1.obb")), "SBU1.obb");
+    EXPECT_EQ(QDir(basis).entryList(QDir::Files), QStringList({"BackUp1.ltb"}));
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+}
+
+TEST_F(ArchiveTest, MissingFilesAreSkipped)
+{
+    WriteFile(inBasis("DatenBackup1.obb"), "d");
+    WriteFile(inBasis("werteBackup2.obb"), "w");
+    store.writeInteger("Messung", 1);
+    const QString folder = keeper.ArchiveBackups();
+    EXPECT_EQ(folder, inUser("Backup_2026_03_07_0001"));
+    EXPECT_EQ(fs.moved, QStringList({"DatenBackup1.obb", "werteBackup2.obb"}));
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+}
+
+TEST_F(ArchiveTest, AFileLeftBehindKeepsTheMarker)
+{
+    writeSet();
+    fs.failMovesOf = {"werteBackup1.obb"};
+    const QString folder = keeper.ArchiveBackups();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(fs.moved.size(), 6);
+    EXPECT_TRUE(QFileInfo(inBasis("WERTEBACKUP1.OBB")).isFile());
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+    EXPECT_EQ(keeper.RestorePfad(), folder);
+}
+
+TEST_F(ArchiveTest, NoFolderNoMove)
+{
+    writeSet();
+    const QString blocked = QDir(tmp.path()).filePath("blocked");
+    WriteFile(blocked, "a file where the user folder should be");
+    keeper.SetPaths(basis, blocked);
+    keeper.SetRestorePfad("before");
+    EXPECT_EQ(keeper.ArchiveBackups(), QString());
+    EXPECT_TRUE(fs.moved.isEmpty());
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+    EXPECT_EQ(keeper.RestorePfad(), "before");
+}
+
+TEST(LocalFileSystemTest, MoveToAnotherFileSystemKeepsTheTime)
+{
+    QTemporaryDir disk;
+    QTemporaryDir memory(QStringLiteral("/dev/shm/orbalen-test-XXXXXX"));
+    if (!memory.isValid() || QStorageInfo(memory.path()).device() == QStorageInfo(disk.path()).device())
+        GTEST_SKIP() << "no second file system";
+    const QString from = QDir(disk.path()).filePath("DatenBackup1.obb");
+    WriteFile(from, "header");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    LocalFileSystem fs;
+    const QString to = QDir(memory.path()).filePath("DatenBackup1.obb");
+    ASSERT_TRUE(fs.MoveFile(from, to));
+    EXPECT_FALSE(QFileInfo::exists(from));
+    EXPECT_EQ(ReadFile(to), "header");
+    EXPECT_LE(std::llabs(QFileInfo(to).lastModified().msecsTo(old)), 1000);
+    // A taken target is not overwritten, and the source stays.
+    WriteFile(from, "again");
+    EXPECT_FALSE(fs.MoveFile(from, to));
+    EXPECT_EQ(ReadFile(from), "again");
+    EXPECT_EQ(ReadFile(to), "header");
+}
+
+// Root ignores file permissions: the read-only probes run in this binary again as
+// an unprivileged user.
+TEST(ProtocolProbePermissions, CheckedAsAnUnprivilegedUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    ASSERT_TRUE(nobody && nogroup);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nogroup->gr_gid), 0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), "--gtest_filter=ProtocolProbeAsUser.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
+{
+    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    if (base.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ProtocolProbePermissions";
+    ASSERT_NE(::geteuid(), 0u);
+    EnglishTexts english;
+    TestFileSystem fs;
+    fs.freeBytes = 1000 * kMB;
+    MemoryRegistryStore store;
+    ScriptedSaveDialog dialog;
+    ProtocolFileKeeper keeper(fs, store, dialog);
+
+    const QString locked = QDir(base).filePath("locked.obm");
+    WriteFile(locked, "finished");
+    ASSERT_TRUE(fs.SetReadOnly(locked, true));
+    EXPECT_EQ(keeper.CheckFileSpace(locked, 300), kFileNotWritable);
+    EXPECT_EQ(ReadFile(locked), "finished");
+    ASSERT_TRUE(fs.SetReadOnly(locked, false));
+    EXPECT_EQ(keeper.CheckFileSpace(locked, 300), kFileSpaceOk);
+
+    // A writable file in a folder that takes no new file cannot be saved whole.
+    const QString folder = QDir(base).filePath("sealed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString inside = QDir(folder).filePath("open.obm");
+    WriteFile(inside, "kept");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    EXPECT_EQ(keeper.CheckFileSpace(inside, 300), kFileNotWritable);
+    EXPECT_EQ(keeper.CheckFileSpace(QDir(folder).filePath("new.obm"), 300), kFileNotWritable);
+    EXPECT_EQ(ReadFile(inside), "kept");
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
+{
+    const TDateTime start = now;
+    keeper.SetLastBackup(start);
+    ASSERT_TRUE(running.StartMessung(basis));
+    auto addValue = [this](int id) {
+        TSaveIT6 w;
+        w.id = id;
+        w.TimeStamp = now;
+        w.leq = 90.0 + id;
+        running.AddWert(w);
+    };
+    auto valueBytes = [this] {
+        return QFileInfo(inBasis("werteBackup1.obb")).size() + QFileInfo(inBasis("werteBackup2.obb")).size();
+    };
+    EXPECT_FALSE(keeper.BackupRunningData(false, 91.0, 92.0, 10)); // no measurement runs
+    addValue(1);
+    now = start + 10.0 / 86400.0; // exactly the interval: the header only
+    EXPECT_TRUE(keeper.BackupRunningData(true, 91.0, 92.0, 10));
+    EXPECT_EQ(valueBytes(), 0);
+    EXPECT_EQ(keeper.LastBackup(), start);
+    EXPECT_EQ(running.GetLEQ120(), 91.0);
+    EXPECT_EQ(running.GetLeqFull(), 92.0);
+    now = start + 11.0 / 86400.0; // more than the interval: the values follow
+    EXPECT_TRUE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+    EXPECT_EQ(valueBytes(), qint64(TSaveIT6::kSize));
+    EXPECT_EQ(keeper.LastBackup(), now);
+    // Without a backup folder nothing can be written, and the measurement goes on.
+    TDaten other;
+    keeper.SetDataObjects(&settingsData, &other);
+    now = start + 30.0 / 86400.0;
+    EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+}
+
+} // namespace
