@@ -7,6 +7,7 @@
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "engine/RecordRing.h"
+#include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
@@ -73,12 +74,15 @@ void AppServices::AllocateSampleRings()
             default_->ClearCal();
     };
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
+    recordingHost_ = std::make_unique<RecordingHost>(*this);
+    recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
 }
 
 void AppServices::FreeEngineObjects()
 {
     // Every thread that reads these has been stopped before this step.
     running_.reset();
+    recording_.reset(); // waits for a recording that is still being written
     audio_.reset();
     recordRing_.reset();
     rings_.reset();
@@ -428,6 +432,60 @@ void AppServices::StopArtNet()
 {
     if (artNet_)
         artNet_->StopArtNet();
+}
+
+class AppServices::RecordingHost : public IRecordingHost {
+public:
+    explicit RecordingHost(AppServices& s) : s_(s) {}
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
+    {
+        s_.SpecialEvent(text, trayNotice, showWhenIdle);
+    }
+    int CheckFileSpace(const QString& file, int megabytes) override
+    {
+        return s_.protocolFiles().CheckFileSpace(file, megabytes);
+    }
+    QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->GetSaveName() : QString(); }
+    bool IsMeasuring() const override { return MeasurementRunning; }
+
+private:
+    AppServices& s_;
+};
+
+void AppServices::RecordOnLimit()
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
+    recording_->LimitExceeded();
+}
+
+void AppServices::RecordingFellBack()
+{
+    if (recording_)
+        recording_->LimitFellBack();
+}
+
+void AppServices::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
+    recording_->PeakLimitEvent(exceeded, peakLabel);
+}
+
+void AppServices::RecordingEnded(int track)
+{
+    if (recording_)
+        recording_->RecordingEnded(track);
+}
+
+void AppServices::ThreadProblem(int kind)
+{
+    if (kind == 2 && recording_)
+        recording_->RecordingFailed();
+    else
+        MainServices::ThreadProblem(kind);
 }
 
 StatusSnapshot AppServices::AudioStatusSnapshot() const

@@ -14,6 +14,7 @@
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
+class RecordingControl;
 class SampleRings;
 class TDaten;
 class TDMXData;
@@ -67,6 +68,8 @@ public:
     void PrepareDisplayData() override;
     void ResetDataValues() override;
     void SwitchLanguage(int language) override;
+    void RecordingEnded(int track) override;
+    void ThreadProblem(int kind) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override { EvaluateStatus(); }
     void ShowReminders() override;
@@ -105,6 +108,13 @@ public:
     void startArtNet() override { SwitchArtNet(1); }
     void stopArtNet() override { StopArtNet(); }
 
+    // Recordings around limit violations: a limit exceeded, a limit state back below
+    // its limit, and the peak's two events (when the peak is part of the protocol).
+    RecordingControl* recording() const { return recording_.get(); }
+    void RecordOnLimit();
+    void RecordingFellBack();
+    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
+
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const { return status_; }
     bool CanStartMessung() const;
@@ -140,6 +150,9 @@ private:
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
     StatusResult status_;
+    class RecordingHost;
+    std::unique_ptr<RecordingHost> recordingHost_;
+    std::unique_ptr<RecordingControl> recording_; // freed before the ring
     LocalFileSystem fileSystem_;
     std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
