@@ -6,9 +6,13 @@
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
 #include "engine/RecordRing.h"
 #include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
+#include "engine/TUpdateTime.h"
+#include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
@@ -31,10 +35,156 @@
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
+    , engine_(std::make_unique<EngineControl>(MeasurementRunning, engineView_))
 {
+    // Each applied network-time offset reaches the engine's copy and the clock
+    // thread's alignment (NowCorrected itself is set by the synchronisation).
+    timeSync_.setOffsetListener([this](qint32 offsetMs) {
+        engine_->NewOffset(offsetMs);
+        if (clock_)
+            clock_->SyncNew();
+    });
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    // The threads read the rings and the data objects: stop them first.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
+}
+
+void AppServices::syncEngine()
+{
+    engine_->SetRings(rings_.get());
+    engine_->SetRecordRing(recordRing_.get());
+    engine_->SetData(default_.get(), running_.get(), anzeige_.get());
+    engine_->SetAeLimit(settings_.aeLimit);
+    engine_->SetInputAssignment(settings_.inputAssign);
+    engine_->SetReturnTime(settings_.peakHoldTime);
+}
+
+InputChannelSettings AppServices::inputChannels() const
+{
+    InputChannelSettings c;
+    c.ioMode = settings_.IOMode;
+    c.inputAssign = settings_.inputAssign;
+    c.vuAssign = settings_.vuAssign;
+    c.asioInput1 = settings_.ASIOInputID;
+    c.asioInput2 = settings_.ASIOInputIDV;
+    c.asioAt96k = CurrentSampleRate.load() == 96000;
+    c.waveChannel = settings_.kanal;
+    c.wasChannel = settings_.wasKanal;
+    return c;
+}
+
+void AppServices::CreateSyncObjects()
+{
+    engineView_.SetStore(store());
+}
+
+void AppServices::SetEngineThreadsEnabled(bool on)
+{
+    engine_->SetThreadsEnabled(on);
+}
+
+void AppServices::StartVuThread()
+{
+    syncEngine();
+    engine_->StartVuThread();
+}
+
+void AppServices::StartCalcer()
+{
+    syncEngine();
+    if (presets_)
+        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
+    engine_->StartCalcer();
+}
+
+void AppServices::StopCalcer()
+{
+    engine_->StopCalcer();
+}
+
+void AppServices::StopVuThread()
+{
+    engine_->StopVuThread();
+}
+
+void AppServices::ResetLevelCalc()
+{
+    if (TVuThread* vu = engine_->VuThread())
+        vu->resetLevelCalc();
+}
+
+void AppServices::ResetEngineCalculation()
+{
+    syncEngine();
+    engine_->ResetCalculation();
+}
+
+bool AppServices::IsSecondInputUsable() const
+{
+    return ::IsSecondInputUsable(inputChannels());
+}
+
+void AppServices::ClockThreadChanged(TUpdateTime* clock)
+{
+    clock_ = clock;
+}
+
+void AppServices::ResetVuPeakLatch() { engine_->ResetVuPeakLatch(); }
+void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
+void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
+void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
+void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
+void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
+void AppServices::LeqBlockFinished(int block)
+{
+    Q_UNUSED(block); // the value layer holds the block; the count only says one ended
+    engine_->LeqBlockFinished();
+}
+void AppServices::LeqEvent(int kind) { engine_->LeqEvent(kind); }
+void AppServices::SetStatusPeak(int s) { engine_->SetStatusPeak(s); }
+void AppServices::SetStatusLeqK(int s) { engine_->SetStatusLeqK(s); }
+void AppServices::SetStatusLeq(int s) { engine_->SetStatusLeq(s); }
+void AppServices::ThreadProblem(int kind)
+{
+    // A failed recording is forgotten, so the next violation records again.
+    if (kind == 2 && recording_)
+        recording_->RecordingFailed();
+    engine_->ThreadProblem(kind);
+}
+
+void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
+{
+    engine_->SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void AppServices::applyCurrentRegulation()
+{
+    if (presets_)
+        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
+}
+
+void AppServices::applyRegulationToDefaultData()
+{
+    syncEngine();
+    engine_->ApplyRegulationToData();
+}
+
+void AppServices::resetLevelMeterAndDisplayValues()
+{
+    engine_->ResetVuPeakLatch();
+    engine_->ResetLeqDisplayValues();
+}
+
+void AppServices::resetCalculation()
+{
+    syncEngine();
+    engine_->ResetCalculation();
+}
 
 void AppServices::CreateLightStore()
 {
@@ -76,26 +226,37 @@ void AppServices::AllocateSampleRings()
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
+    engineView_.startRecording = [this] { RecordOnLimit(); };
+    engineView_.retriggerRecording = [this] { RecordingFellBack(); };
+    engineView_.peakLimit = [this](bool exceeded) {
+        if (default_ && default_->ForceProt(2))
+            PeakLimitEvent(exceeded, default_->GetPeakLabel());
+    };
 }
 
 void AppServices::FreeEngineObjects()
 {
     // Every thread that reads these has been stopped before this step.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
     running_.reset();
     recording_.reset(); // waits for a recording that is still being written
     audio_.reset();
     recordRing_.reset();
     rings_.reset();
+    syncEngine();
 }
 
 void AppServices::CreateDisplayCopy()
 {
     anzeige_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 void AppServices::CreateDefaultData()
 {
     default_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 bool AppServices::LoadDefaultData(const QString& file)
@@ -106,6 +267,7 @@ bool AppServices::LoadDefaultData(const QString& file)
 void AppServices::CreateRunningData()
 {
     running_ = std::make_unique<TDaten>();
+    syncEngine();
 }
 
 void AppServices::PrepareDisplayData()
@@ -126,11 +288,13 @@ void AppServices::SaveDefaultData(const QString& file)
     if (default_ && !default_->SaveToFile(file))
         qWarning().noquote() << "the default data could not be saved to" << file;
     default_.reset();
+    syncEngine();
 }
 
 void AppServices::FreeDisplayObjects()
 {
     anzeige_.reset();
+    syncEngine();
 }
 
 void AppServices::SetReminderDefaults()
@@ -167,6 +331,7 @@ void AppServices::ReadOptions()
         ::ReadOptions(*store(), settings_, *this);
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
+    syncEngine();
     applyAudioSettings();
 }
 
@@ -175,6 +340,7 @@ bool AppServices::LoadSettings()
     const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *this);
     if (state())
         state()->grundEin = settings_.grundEin;
+    syncEngine();
     applyAudioSettings();
     return stillMeasuring;
 }
@@ -478,14 +644,6 @@ void AppServices::RecordingEnded(int track)
 {
     if (recording_)
         recording_->RecordingEnded(track);
-}
-
-void AppServices::ThreadProblem(int kind)
-{
-    if (kind == 2 && recording_)
-        recording_->RecordingFailed();
-    else
-        MainServices::ThreadProblem(kind);
 }
 
 StatusSnapshot AppServices::AudioStatusSnapshot() const

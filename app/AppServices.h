@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/AppEngineView.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
 #include "engine/StatusEvaluation.h"
+#include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/ISaveNameDialog.h"
@@ -11,6 +13,7 @@
 
 #include <memory>
 
+class EngineControl;
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
@@ -43,6 +46,9 @@ public:
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
+    EngineControl& engine() { return *engine_; }
+    // The audio set-up as the engine's input choices see it.
+    InputChannelSettings inputChannels() const;
     // The life of the protocol file: folders, data objects and settings as they are now.
     ProtocolFileKeeper& protocolFiles();
     // The window's protocol save dialog; without one every save question is cancelled.
@@ -50,6 +56,30 @@ public:
 
     // MainServices
     void CreateLightStore() override;
+    void CreateSyncObjects() override;
+    void SetEngineThreadsEnabled(bool on) override;
+    void StartVuThread() override;
+    void StartCalcer() override;
+    void ClockThreadChanged(TUpdateTime* clock) override;
+    void ResetLevelCalc() override;
+    void ResetEngineCalculation() override;
+    bool IsSecondInputUsable() const override;
+    void ResetVuPeakLatch() override;
+    void UpdateMaxValuesMemo() override;
+    void AddBlockSummary(int block) override;
+    void FetchMaxPeak() override;
+    void StoreNewValues(int upToId) override;
+    void FetchMaxLeq() override;
+    void ShowNextBlockTime() override;
+    void LeqBlockFinished(int block) override;
+    void LeqEvent(int kind) override;
+    void SetStatusPeak(int s) override;
+    void SetStatusLeqK(int s) override;
+    void SetStatusLeq(int s) override;
+    void ThreadProblem(int kind) override;
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
+    void StopCalcer() override;
+    void StopVuThread() override;
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
     void AllocateSampleRings() override;
@@ -69,7 +99,6 @@ public:
     void ResetDataValues() override;
     void SwitchLanguage(int language) override;
     void RecordingEnded(int track) override;
-    void ThreadProblem(int kind) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override { EvaluateStatus(); }
     void ShowReminders() override;
@@ -126,12 +155,19 @@ public:
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
     void startWebTimeSync() override { StartWebTimeSync(); }
+    void applyCurrentRegulation() override;
+    void applyRegulationToDefaultData() override;
+    void resetLevelMeterAndDisplayValues() override;
+    void resetCalculation() override;
     int findWaveInDevice(const QString& name) const override;
     int findWaveOutDevice(const QString& name) const override;
     void setCurrentInputAssignment(int assign) override;
     void sendInputAssignment(int assign) override;
 
 private:
+    // The engine's copies of the settings and data objects it reads.
+    void syncEngine();
+
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -153,6 +189,9 @@ private:
     class RecordingHost;
     std::unique_ptr<RecordingHost> recordingHost_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
+    AppEngineView engineView_{*this};
+    std::unique_ptr<EngineControl> engine_;
+    TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;
     std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;

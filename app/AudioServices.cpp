@@ -91,7 +91,7 @@ void AudioServices::SetDefaultSoundCard(const QString& text)
 
 void AudioServices::ResetLevelMeter()
 {
-    services_.ResetVuPeakLatch();
+    services_.ResetLevelCalc();
 }
 
 void AudioServices::RefreshVuLayout()

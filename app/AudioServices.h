@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioInputFrame.h"
+#include "app/MainServices.h"
 #include "engine/IAudioFrameHost.h"
 #include "engine/TestNoise.h"
 
@@ -47,12 +48,12 @@ public:
 
     // IAudioFrameHost
     bool MeasurementRunning() const override;
-    bool IsSecondInputUsable() const override { return true; }
+    bool IsSecondInputUsable() const override { return services_.IsSecondInputUsable(); }
     void SoundLabelChanged(const QString& label) override;
     void SetBusyCursor(bool) override {}
     void SetDefaultSoundCard(const QString& text) override;
     void ResetLevelMeter() override;
-    void ResetCalculation() override {}
+    void ResetCalculation() override { services_.ResetEngineCalculation(); }
     void StopTestRecording() override {}
     void RefreshVuLayout() override;
     void StopMeasurementForLostDevice() override;

@@ -47,8 +47,10 @@ MainController::MainController(RegistryStore& store, MainServices& services, QOb
 
 MainController::~MainController()
 {
-    if (clock_)
+    if (clock_) {
+        services_.ClockThreadChanged(nullptr);
         clock_->stop();
+    }
     if (CommandSink() == &sink_) {
         // Nothing may post to a target that is gone.
         MainWindowReady = false;
@@ -112,11 +114,13 @@ void MainController::FormCreate(const StartOptions& o)
     services_.ReadFirstSettings();
     services_.ResetStatusMessung();
     services_.CreateDeviceLayer();
+    services_.SetEngineThreadsEnabled(o.systemBackends);
     services_.StartVuThread();
     services_.StartCalcer();
     if (o.systemBackends) {
         clock_ = std::make_unique<TUpdateTime>();
         clock_->start();
+        services_.ClockThreadChanged(clock_.get());
     }
     state_.showNoVals = false;
 
@@ -324,8 +328,10 @@ void MainController::FormDestroy()
 
     // No thread posts from now on; then stop the threads before what they use.
     MainWindowReady = false;
-    if (clock_)
+    if (clock_) {
+        services_.ClockThreadChanged(nullptr);
         clock_->stop();
+    }
     services_.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);

@@ -4,6 +4,7 @@
 
 struct MainState;
 class RegistryStore;
+class TUpdateTime;
 
 // The main window's work that other parts of the program own: every action of the
 // command table and every step of the start-up and the shutdown that is not the
@@ -53,8 +54,17 @@ public:
     virtual void ReadFirstSettings() {}
     virtual void ResetStatusMessung();
     virtual void CreateDeviceLayer() {}
+    // Off: the engine threads are made but never run (tests without system backends).
+    virtual void SetEngineThreadsEnabled(bool on) { Q_UNUSED(on); }
     virtual void StartVuThread() {}
     virtual void StartCalcer() {}
+    // The clock thread now running, or null before it stops.
+    virtual void ClockThreadChanged(TUpdateTime* clock) { Q_UNUSED(clock); }
+    // The audio input (re)started: the level meter and the engine start anew.
+    virtual void ResetLevelCalc() {}
+    virtual void ResetEngineCalculation() {}
+    // A reference microphone can be used with the current device.
+    virtual bool IsSecondInputUsable() const { return true; }
     virtual void SetModeCaption(int textId) { Q_UNUSED(textId); }
     virtual void CreateDefaultData() {}
     // Loads the default data file header-only; false when it could not be read.

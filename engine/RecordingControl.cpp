@@ -122,5 +122,4 @@ void RecordingControl::RecordingFailed()
     if (hRec_ && !hRec_->Running())
         hRec_.reset();
     Reap();
-    host_.SpecialEvent(QStringLiteral("Record First Assign Crash"), false, false);
 }

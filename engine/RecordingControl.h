@@ -55,7 +55,8 @@ public:
 
     void StartTriggeredRecording();
     void StopRecording();
-    // Command 74: the thread has written its file. Command 72 with 2: it failed.
+    // Command 74: the thread has written its file. Command 72 with 2: it failed
+    // (the event line is the engine control's).
     void RecordingEnded(int track);
     void RecordingFailed();
 

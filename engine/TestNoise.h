@@ -78,6 +78,12 @@ public:
     void SetRampTimer(INoiseRampTimer* timer) { rampTimer_ = timer; }
     void TPNLevelTimer();
     int RampTag() const { return rampTag_; }
+    // The mouse left the arrows or was released: the level stops moving.
+    void StopLevelRamp()
+    {
+        if (rampTimer_)
+            rampTimer_->stop();
+    }
     void PinkNoiseMouse(int x, int y, bool pressed, const NoiseControlsLayout& layout,
                         const TSchalter& sw);
 

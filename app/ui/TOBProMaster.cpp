@@ -1,8 +1,13 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "app/AudioServices.h"
 #include "app/InfoPanels.h"
+#include "app/MainLayout.h"
 #include "app/MainState.h"
 #include "app/PanelDataFeed.h"
+#include "app/DisplayContext.h"
+#include "app/DisplayTypes.h"
+#include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
@@ -10,6 +15,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
@@ -125,6 +131,44 @@ void MainWindowServices::SaveSettings()
     AppServices::SaveSettings();
 }
 
+void MainWindowServices::RefreshValueDisplays(int arg)
+{
+    if (window_.controller().state().leaving)
+        return;
+    window_.panels().fieldTypes = settings().fieldType;
+    const int status = window_.controller().state().statusMessung;
+    window_.panels().spotSearch = status == 1 || status == 4;
+    window_.displays().fields().showNoVals = window_.controller().state().showNoVals;
+    window_.displays().RefreshValueDisplays(arg == 15);
+}
+
+void MainWindowServices::SelectDisplayResult(int arg)
+{
+    window_.displays().SelectDisplayResult(arg);
+    window_.panels().fieldTypes = settings().fieldType;
+}
+
+void MainWindowServices::InvalidateTopTexts()
+{
+    window_.displays().fields().ForceTopRepaint();
+    PostMainCommand(45, 5);
+}
+
+void MainWindowServices::RepaintLevelMeter()
+{
+    window_.displays().levelMeter().RepaintVu();
+}
+
+void MainWindowServices::LevelMeterLayout()
+{
+    window_.displays().RedrawLevelScale();
+}
+
+void MainWindowServices::RepaintPeakDisplay()
+{
+    window_.displays().peakView().ShowPeakC();
+}
+
 QRect MainWindowServices::workArea() const
 {
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
@@ -147,6 +191,47 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     panels_ = new MainPanels(this);
     setCentralWidget(panels_->face());
     MainFace* face = panels_->face();
+    displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
+                                     face->box(MainFace::VU)},
+        [this] { return DisplayContextNow(); }, {}, [] { return VuLevels{}; }, &services_.settings().fieldType, this);
+    displays_->FollowLayout(*face, [this] {
+        const bool two = services_.settings().inputAssign == 3;
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
+    });
+    panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
+    PeakDisplayView& peak = displays_->peakView();
+    peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
+        TestNoiseControl t;
+        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.AudioOutputAvailable(),
+                panels_->status(), t))
+            return false;
+        vol = t.volRect;
+        taste = t.tasteRect;
+        arrow = t.arrowRect;
+        return true;
+    });
+    connect(&peak, &PeakDisplayView::pinkNoiseMouse, this, [this, &peak](int x, int y, bool pressed) {
+        AudioServices* audio = services_.audio();
+        if (!audio)
+            return;
+        const QRect& taste = peak.tasteRect();
+        const QRect& arrow = peak.arrowRect();
+        const QRect& vol = peak.volRect();
+        NoiseControlsLayout l;
+        l.rowTop = taste.top();
+        l.rowBottom = taste.top() + taste.height();
+        l.arrowsLeft = arrow.left();
+        l.arrowsRight = arrow.left() + arrow.width();
+        l.wedgeLeft = vol.left();
+        l.wedgeWidth = vol.width();
+        l.wedgeTop = vol.top();
+        l.wedgeBottom = vol.top() + vol.height();
+        audio->noise().PinkNoiseMouse(x, y, pressed, l, peak.noiseSwitch());
+    });
+    connect(&peak, &PeakDisplayView::levelRampStop, this, [this] {
+        if (AudioServices* audio = services_.audio())
+            audio->noise().StopLevelRamp();
+    });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
         if (button == 3)
             close();
@@ -161,6 +246,30 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     });
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
+}
+
+DisplayContext TOBProMaster::DisplayContextNow()
+{
+    // The live values and the value layer come with the engine control; until then
+    // the fields show their titles with "---".
+    DisplayContext c;
+    const Settings& s = services_.settings();
+    c.running = MeasurementRunning.load();
+    c.now = NowLocal();
+    const int status = controller_.state().statusMessung;
+    c.spotSearch = status == 1 || status == 4;
+    if (AudioServices* audio = services_.audio()) {
+        c.noisePlaying = audio->noise().NoiseOn();
+        c.outLevelDb = audio->noise().OutLevelDB();
+    }
+    c.blinkMode = s.blinkMode;
+    c.showProgress = s.showProgress;
+    c.displayLayout = ColorScheme().layout;
+    if (const TOBPresetHandler* presets = services_.presets())
+        c.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
+    if (const TDaten* data = services_.defaultData())
+        FillFromDefaultData(c, *data);
+    return c;
 }
 
 TOBProMaster::~TOBProMaster()

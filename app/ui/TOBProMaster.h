@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class MainDisplays;
 class MainPanels;
+struct DisplayContext;
 class RegistryStore;
 class TOBProMaster;
 
@@ -33,6 +35,13 @@ public:
     void HideZoomWindow() override;
     bool LoadSettings() override;
     void SaveSettings() override;
+    // The value fields, the peak display and the level meter.
+    void RefreshValueDisplays(int arg) override;
+    void SelectDisplayResult(int arg) override;
+    void InvalidateTopTexts() override;
+    void RepaintLevelMeter() override;
+    void LevelMeterLayout() override;
+    void RepaintPeakDisplay() override;
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -55,6 +64,9 @@ public:
     MainController& controller() { return controller_; }
     MainWindowServices& services() { return services_; }
     MainPanels& panels() { return *panels_; }
+    MainDisplays& displays() { return *displays_; }
+    // The live values as the displays read them, taken now.
+    DisplayContext DisplayContextNow();
 
     void FormCreate(const MainController::StartOptions& options);
     void FormDestroy();
@@ -83,6 +95,7 @@ private:
     MainWindowServices services_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
+    MainDisplays* displays_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
 };

@@ -1,6 +1,10 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
 #include "app/PowerHelpers.h"
+#include "engine/EngineControl.h"
+#include "engine/TCalcer.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
@@ -175,4 +179,56 @@ TEST_F(AppServicesTest, StartUpArchivesAnInterruptedMeasurementsBackups)
     EXPECT_TRUE(QDir(basis).entryList({"*.obb"}, QDir::Files).isEmpty());
     EXPECT_EQ(store.readInteger("Messung"), 0);
     controller.FormDestroy();
+}
+
+TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
+{
+    QDir().mkpath(config());
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    store.load();
+    store.writeBool("SyncWebTime", false);
+    store.writeString("SntpServer", "127.0.0.1");
+    ScriptedMessagePrompt prompt;
+    AppServices services(config());
+    MainController controller(store, services);
+    controller.FormCreate(options());
+
+    EngineControl& engine = services.engine();
+    ASSERT_NE(engine.Calcer(), nullptr);
+    ASSERT_NE(engine.ValueLayer(), nullptr);
+    ASSERT_NE(engine.VuThread(), nullptr);
+    EXPECT_FALSE(engine.Calcer()->IsRunning()); // no threads without system backends
+    // The engine reads the current regulation through its set-up snapshot.
+    EXPECT_EQ(engine.Host().GetLeqSamples(),
+              services.presets()->GetPreset(TOBPresetHandler::kCurrentId).messungen[0].Dauer * 8);
+
+    // A network-time offset reaches the engine's copy.
+    services.timeSync().setQuery([](SntpClient::Error*) {
+        SntpClient::Result r;
+        r.offsetMs = 2000;
+        return std::optional<SntpClient::Result>(r);
+    });
+    bool syncOn = true;
+    services.timeSync().start(syncOn);
+    EXPECT_EQ(engine.Calcer()->TimeOffsetLatch(), 2000);
+    SetTimeOffset(0);
+
+    // Limit states through the command table; events only while measuring.
+    services.defaultData()->SetProtStatus(2, 2, 2);
+    MeasurementRunning = true;
+    controller.HandleMainCommand(57, 2);
+    controller.HandleMainCommand(57, 2);
+    EXPECT_EQ(services.runningData()->GetSmsCount(), 1);
+
+    // An engine crash replaces the engine and its value layer.
+    controller.HandleMainCommand(72, 0);
+    EXPECT_NE(engine.Calcer(), nullptr);
+    EXPECT_NE(engine.ValueLayer(), nullptr);
+    ASSERT_EQ(services.runningData()->GetSmsCount(), 3);
+    EXPECT_EQ(services.runningData()->GetSms(2).meldung, "Calcer Global Restart");
+    MeasurementRunning = false;
+
+    controller.FormDestroy();
+    EXPECT_EQ(engine.Calcer(), nullptr);
+    EXPECT_EQ(engine.VuThread(), nullptr);
 }

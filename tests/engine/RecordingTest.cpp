@@ -272,7 +272,6 @@ TEST(RecordingControl, AFailedRecordingIsForgottenSoTheNextViolationRecords)
     EXPECT_FALSE(rec->Finish());
     control.RecordingFailed();
     EXPECT_FALSE(control.Recording());
-    EXPECT_TRUE(host.events.contains(QStringLiteral("Record First Assign Crash")));
     control.LimitExceeded();
     ASSERT_NE(control.current(), nullptr);
     EXPECT_TRUE(control.current()->fileName().endsWith(QStringLiteral("Event_REC_2.WAV")));

@@ -1,0 +1,27 @@
+#include "app/AppEngineView.h"
+
+#include "app/MainServices.h"
+#include "app/SettingNames.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <QDebug>
+
+void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
+{
+    services_.ShowMessage(text, headerId, 0, 0, buttonId);
+}
+
+void AppEngineView::CloseKorrTextEditor()
+{
+    services_.CloseKorrTextEditor(false);
+}
+
+void AppEngineView::RegMarkMeasuring()
+{
+    if (!store_)
+        return;
+    // A crash right after the start must find the marker: written through at once.
+    store_->writeInteger(QString::fromLatin1(SettingName::Messung), 1);
+    if (!store_->flush())
+        qWarning() << "the measurement crash marker could not be saved";
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/IEngineView.h"
+
+#include <functional>
+
+class MainServices;
+class RegistryStore;
+
+// The engine control's hooks as far as the program has them without widgets:
+// messages through the message form, the crash marker of a started measurement
+// and the correction-text editor. The window's parts (status line, panels, tray)
+// are filled in by the issues that build them.
+class AppEngineView : public IEngineView {
+public:
+    explicit AppEngineView(MainServices& services)
+        : services_(services)
+    {
+    }
+    void SetStore(RegistryStore* store) { store_ = store; }
+
+    void ShowMessageText(const QString& text, int headerId, int buttonId) override;
+    void CloseKorrTextEditor() override;
+    void RegMarkMeasuring() override;
+
+    // The recordings around limit violations (set by the services that own them).
+    std::function<void()> startRecording, retriggerRecording;
+    std::function<void(bool exceeded)> peakLimit;
+    void StartTriggeredRecording() override
+    {
+        if (startRecording)
+            startRecording();
+    }
+    void RetriggerRecording() override
+    {
+        if (retriggerRecording)
+            retriggerRecording();
+    }
+    void PeakLimitEvent(int type) override
+    {
+        if (peakLimit)
+            peakLimit(type == 1);
+    }
+
+private:
+    MainServices& services_;
+    RegistryStore* store_ = nullptr;
+};

@@ -1,0 +1,184 @@
+#include "app/ui/LevelMeterView.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCodeVuPaint = 16;
+
+int R(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QColor Over(TColor32 base, TColor32 colour, int alpha)
+{
+    const QColor b = QColor::fromRgba(base);
+    const QColor c = QColor::fromRgba(colour);
+    const double a = alpha / 255.0;
+    return QColor(R(c.red() * a + b.red() * (1 - a)), R(c.green() * a + b.green() * (1 - a)),
+        R(c.blue() * a + b.blue() * (1 - a)));
+}
+
+} // namespace
+
+LevelMeterView::LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, QObject* parent)
+    : QObject(parent)
+    , box_(box)
+    , guard_(&box)
+    , levels_(std::move(levels))
+{
+    box_.onPaintBuffer = [this](PaintBox&, QImage& target) {
+        if (image_.isNull())
+            return;
+        QPainter p(&target);
+        p.drawImage(QPoint(0, 0), image_);
+    };
+    box_.installEventFilter(this);
+}
+
+LevelMeterView::~LevelMeterView()
+{
+    if (guard_)
+        box_.onPaintBuffer = nullptr;
+}
+
+bool LevelMeterView::EnsureBuffer()
+{
+    const qreal dpr = box_.devicePixelRatioF();
+    const QSize pixels = box_.size() * dpr;
+    if (pixels.isEmpty())
+        return false;
+    if (image_.size() != pixels || image_.devicePixelRatio() != dpr) {
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(dpr);
+        image_.fill(QColor32(ColorScheme().formColor32));
+    }
+    return true;
+}
+
+void LevelMeterView::LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor)
+{
+    area_ = scaleRect;
+    twoColumns_ = twoColumns;
+    dpiFactor_ = dpiFactor;
+    layout_ = ::LayoutLevelMeter(scaleRect, twoColumns);
+}
+
+void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
+{
+    if (!EnsureBuffer())
+        return;
+    const TColorScheme& s = ColorScheme();
+    image_.fill(QColor32(s.formColor32));
+    const auto& labels = LevelLabels();
+    if (layout_.rowPitch <= 0)
+        return;
+    QPainter p(&image_);
+    const int columnsRight = twoColumns_ ? layout_.right[0].left() + layout_.right[0].width()
+                                         : area_.left() + area_.width();
+    const int x = columnsRight + R(6 * dpiFactor_);
+    QFont font = ProgramFont(25, true);
+    {
+        const QFontMetrics fm(font);
+        const QString clip = QStringLiteral("CLIP");
+        const double factor = std::min(2.0 * layout_.rowPitch / fm.height(),
+            double(box_.width() - x) / std::max(1, fm.horizontalAdvance(clip)));
+        font.setPixelSize(std::max(1, R(factor * 25)));
+    }
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(QWinColor(s.textColor));
+    int lastBottom = -1000000;
+    for (int i = 0; i < kLevelSegments; ++i) {
+        const QRect& row = layout_.left[size_t(i)];
+        const QString& label = labels[size_t(i)];
+        if (label.size() > 1) {
+            const int y = R((row.height() - fm.height()) * 0.5 + row.top());
+            if (y > lastBottom) {
+                p.drawText(QPoint(x, y + fm.ascent()), label);
+                lastBottom = y + fm.height();
+            }
+        }
+        p.setPen(QColor32(s.frameColor32));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(row.adjusted(-1, -1, 0, 0));
+        p.setPen(QWinColor(s.textColor));
+    }
+    if (twoCaptions && twoColumns_) {
+        const QRect& leftLast = layout_.left[kLevelSegments - 1];
+        const QRect& rightLast = layout_.right[kLevelSegments - 1];
+        const auto caption = [&](const QRect& row, const QString& text) {
+            const int cx = R(row.left() + (row.width() - fm.horizontalAdvance(text)) * 0.5);
+            const int cy = R((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
+            p.drawText(QPoint(cx, cy + fm.ascent()), text);
+        };
+        const QString m = QStringLiteral("M"), r = QStringLiteral("R");
+        caption(leftLast, refRight ? m : r);
+        caption(rightLast, refRight ? r : m);
+    }
+    PostMainCommand(kCodeVuPaint, 0);
+}
+
+void LevelMeterView::PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column)
+{
+    const TColorScheme& s = ColorScheme();
+    QPainter p(&image_);
+    for (int i = 0; i < kLevelSegments; ++i) {
+        QColor colour;
+        switch (column.rows[size_t(i)]) {
+        case SegmentFill::Background: colour = QColor32(s.formColor32); break;
+        case SegmentFill::Shade: colour = Over(s.formColor32, s.textColor32, 0x32); break;
+        case SegmentFill::PeakRed:
+        case SegmentFill::RmsRed: colour = QColor32(s.redColor32); break;
+        case SegmentFill::PeakYellow:
+        case SegmentFill::RmsYellow: colour = QColor32(s.yellowColor32); break;
+        case SegmentFill::PeakGreen:
+        case SegmentFill::RmsGreen: colour = QColor32(s.greenColor32); break;
+        }
+        p.fillRect(rows[size_t(i)], colour);
+    }
+    if (column.faintBottomMark)
+        p.fillRect(rows[kLevelSegments - 1], Over(s.formColor32, s.greenColor32, 0x3C));
+}
+
+void LevelMeterView::PaintVuMeter()
+{
+    const VuLevels v = levels_ ? levels_() : VuLevels{};
+    if (!v.active || layout_.rowPitch <= 0 || image_.isNull())
+        return;
+    const double leftPeak = v.refRight ? v.peak1 : v.peak2;
+    const double leftRms = v.refRight ? v.rms1 : v.rms2;
+    const double rightPeak = v.refRight ? v.peak2 : v.peak1;
+    const double rightRms = v.refRight ? v.rms2 : v.rms1;
+    clip_.Update(leftPeak);
+    PaintColumn(layout_.left, EvaluateLevelColumn(leftPeak, leftRms, v.shade, true));
+    if (v.twoInputs && twoColumns_)
+        PaintColumn(layout_.right, EvaluateLevelColumn(rightPeak, rightRms, v.shade, false));
+    if (++paintCount_ >= 4) {
+        paintCount_ = 0;
+        emit peakDisplayRepaintDue();
+    }
+}
+
+void LevelMeterView::RepaintVu()
+{
+    PaintVuMeter();
+    box_.update();
+}
+
+bool LevelMeterView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &box_ && event->type() == QEvent::MouseButtonDblClick)
+        emit resetPeakLatchRequested();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/LevelScale.h"
+#include "foundation/ui/PaintBox.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+// What the meter shows at one paint, read by the main window.
+struct VuLevels {
+    bool active = false;   // audio input running, thresholds built and a level thread
+    double peak1 = 0.0, peak2 = 0.0, rms1 = 0.0, rms2 = 0.0; // from the level thread
+    bool twoInputs = false;  // input assignment 3: the right column is drawn
+    bool refRight = true;    // the reference microphone is on the right channel
+    double shade = 0.0;      // correction shading amplitude (0: correction mode off)
+};
+
+// The level meter pbVU: the scale with its labels is painted at layout time into
+// the meter's own back buffer, the segments over it at every repaint; the paint
+// box copies the buffer.
+class LevelMeterView : public QObject {
+    Q_OBJECT
+public:
+    LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, QObject* parent = nullptr);
+    ~LevelMeterView() override;
+
+    // The row rectangles inside the scale rectangle (pbVU's coordinates).
+    void LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor);
+    // Clears the buffer and paints labels, row frames and, with two captions, "M"
+    // and "R" under their columns; posts command 16 with 0.
+    void PaintLevelScale(bool twoCaptions, bool refRight);
+    // The segments of both columns, into the buffer.
+    void PaintVuMeter();
+    // PaintVuMeter and a copy to the screen (command 16 with 2 and 5).
+    void RepaintVu();
+
+    const QImage& buffer() const { return image_; }
+    const LevelMeterLayout& layout() const { return layout_; }
+    bool clipping() const { return clip_.clipping(); }
+
+signals:
+    // Every fourth paint of the meter: the peak display repaints too.
+    void peakDisplayRepaintDue();
+    // A double click resets the peak hold.
+    void resetPeakLatchRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool EnsureBuffer();
+    void PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column);
+
+    PaintBox& box_;
+    QPointer<PaintBox> guard_;
+    std::function<VuLevels()> levels_;
+    QImage image_;
+    LevelMeterLayout layout_;
+    QRect area_;
+    bool twoColumns_ = false;
+    double dpiFactor_ = 1.0;
+    VuClipNotice clip_;
+    int paintCount_ = 0;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/DisplayContext.h"
+#include "app/ValueFields.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include "foundation/ui/PaintBox.h"
+
+#include <functional>
+
+class PaintBox;
+
+// The four value fields on the main window: fields 0 and 1 in the top value area,
+// 2 and 3 in the middle one. Each area is painted synchronously into its own back
+// buffer, which keeps the top area's unchanged fields between paints; the paint
+// boxes only copy the buffers. A resize of either box lays its areas out again.
+class ValueFieldsView : public QObject {
+    Q_OBJECT
+public:
+    ValueFieldsView(PaintBox& top, PaintBox& mitte, TValueFields& model,
+        std::function<DisplayContext()> context, QObject* parent = nullptr);
+    ~ValueFieldsView() override;
+
+    // marginUnit and halfMargin of the main window's DPI factor.
+    void SetMetrics(double dpiFactor, int marginUnit, int halfMargin);
+
+    // Areas 0 and 1 with the four font heights, then areas 2 and 3.
+    void LayoutValueFields();
+    void LayoutMiddle();
+
+    // Both top fields again and the middle area, painted now.
+    void RepaintValueDisplays();
+    // One paint of each area as the window system asks for it.
+    void PaintTop();
+    void PaintMiddle();
+
+    const QImage& topBuffer() const { return topImage_; }
+    const QImage& middleBuffer() const { return midImage_; }
+    int topValueFont() const { return topValueFont_; }
+    int middleValueFont() const { return midValueFont_; }
+    int topTitleFont() const { return topTitleFont_; }
+    int middleTitleFont() const { return midTitleFont_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool EnsureBuffer(PaintBox& box, QImage& image);
+    void DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont);
+    void DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow);
+
+    PaintBox& top_;
+    PaintBox& mitte_;
+    TValueFields& model_;
+    std::function<DisplayContext()> context_;
+    QPointer<PaintBox> topGuard_;
+    QPointer<PaintBox> mitteGuard_;
+    QImage topImage_;
+    QImage midImage_;
+    double dpiFactor_ = 1.0;
+    int marginUnit_ = 16;
+    int halfMargin_ = 8;
+    int topValueFont_ = 5;
+    int midValueFont_ = 5;
+    int topTitleFont_ = 3;
+    int midTitleFont_ = 3;
+};

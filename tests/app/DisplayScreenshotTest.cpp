@@ -1,0 +1,261 @@
+#include "app/ui/PeakDisplayView.h"
+#include "app/ui/ValueFieldsView.h"
+#include "foundation/DrawingState.h"
+#include "DisplayFixture.h"
+#include "foundation/UiTestTools.h"
+#include "support/CommandRecorder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Pixels of exactly that colour in a square of the given half side around the
+// rectangle's centre.
+int CountAtCentre(const QImage& image, const QRect& area, TColor32 colour, int half)
+{
+    const QPoint c = area.center();
+    int n = 0;
+    for (int y = c.y() - half; y <= c.y() + half; ++y)
+        for (int x = c.x() - half; x <= c.x() + half; ++x)
+            if (image.pixel(x, y) == colour)
+                ++n;
+    return n;
+}
+
+int CountInArea(const QImage& image, const QRect& area, TColor32 colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                ++n;
+    return n;
+}
+
+void Save(const QImage& image, const QString& name)
+{
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/screens");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name);
+}
+
+// Field 0 over the limit, field 1 warning, field 2 normal, field 3 empty; peaks
+// normal, warning and over the limit.
+DisplayContext ScreenContext(int layout)
+{
+    DisplayContext c = MeasuringContext();
+    c.displayLayout = layout;
+    c.leq = 99.3;
+    c.leqK = 96.0;
+    c.cPeak = std::pow(10.0, (120.0 - 140.0) / 20);
+    c.currentBlockPeak = 131.0;
+    c.maxPeak = 136.2;
+    return c;
+}
+
+class DisplayScreenshot : public ::testing::TestWithParam<int> {};
+
+TEST_P(DisplayScreenshot, StateColoursAtTheFieldCentres)
+{
+    const int layout = GetParam();
+    SetColorScheme(layout);
+    const TColorScheme& s = ColorScheme();
+    DisplayContext ctx = ScreenContext(layout);
+
+    QWidget window;
+    window.resize(1200, 700);
+    PaintBox top(&window);
+    PaintBox mitte(&window);
+    PaintBox peak(&window);
+    top.setGeometry(0, 0, 860, 420);
+    mitte.setGeometry(0, 420, 860, 144);
+    peak.setGeometry(860, 0, 300, 420);
+    window.show();
+
+    TValueFields fields;
+    fields.fields = {2, 1, 13, 0};
+    ValueFieldsView view(top, mitte, fields, [&] { return ctx; });
+    view.SetMetrics(1.0, 16, 8);
+    view.LayoutMiddle();
+    view.LayoutValueFields();
+    view.RepaintValueDisplays();
+
+    PeakDisplayView peakView(peak, [&] { return ctx; });
+    const int h = int(std::nearbyint((420 - 2.5 * 7 - 16) / 3.0));
+    peakView.SetAreas({QRect(16, 16, 268, h), QRect(16, 16 + h + 7, 268, h), QRect(16, 16 + 2 * (h + 7), 268, h),
+                          QRect(16, 16 + h + 7, 268, 2 * h + 7)},
+        1.0);
+    peakView.ShowPeakC();
+
+    const QImage topImage = view.topBuffer().convertToFormat(QImage::Format_ARGB32);
+    const QImage midImage = view.middleBuffer().convertToFormat(QImage::Format_ARGB32);
+    const QImage peakImage = peakView.buffer().convertToFormat(QImage::Format_ARGB32);
+    const QString suffix = layout == kLayoutLight ? QStringLiteral("light") : QStringLiteral("dark");
+    Save(topImage, "value_top_" + suffix + ".png");
+    Save(midImage, "value_middle_" + suffix + ".png");
+    Save(peakImage, "peak_" + suffix + ".png");
+    // The copy the paint box shows is the same picture.
+    EXPECT_EQ(top.renderBuffer().convertToFormat(QImage::Format_ARGB32), topImage);
+
+    const auto& areas = DisplayAreaState().rect;
+    struct Expect { const QImage* image; int area; int state; };
+    const Expect fieldsExpected[] = {
+        {&topImage, 0, 3}, {&topImage, 1, 2}, {&midImage, 2, 1},
+    };
+    const TColor32 red = s.redColor32, yellow = s.yellowColor32, green = s.greenColor32;
+    for (const Expect& e : fieldsExpected) {
+        const QRect area = areas[size_t(e.area)];
+        const TColor32 want = GetStateColor32(e.state);
+        if (layout == kLayoutLight) {
+            // The whole field in its state colour: it fills most of the centre.
+            EXPECT_GT(CountAtCentre(*e.image, area, want, 20), 41 * 41 / 4) << "field " << e.area;
+        } else {
+            // A dark field with the value written in its state colour.
+            EXPECT_GT(CountAtCentre(*e.image, area, want, 20), 20) << "field " << e.area;
+            EXPECT_GT(CountAtCentre(*e.image, area, s.panelColor32, 20), 41 * 41 / 4) << "field " << e.area;
+        }
+        for (TColor32 other : {red, yellow, green}) {
+            if (other != want) {
+                EXPECT_EQ(CountInArea(*e.image, area, other), 0) << "field " << e.area;
+            }
+        }
+    }
+    // Field 3 shows nothing: an empty panel-coloured frame.
+    EXPECT_EQ(midImage.pixel(areas[3].center()), s.panelColor32);
+
+    const Expect peaksExpected[] = {{&peakImage, 4, 1}, {&peakImage, 5, 2}, {&peakImage, 6, 3}};
+    for (const Expect& e : peaksExpected) {
+        const QRect area = areas[size_t(e.area)];
+        const TColor32 want = GetStateColor32(e.state);
+        // The number sits in the left half of the area, the caption in the right half.
+        const QRect valueHalf(area.left() + 4, area.top() + 4, area.width() / 2 - 8, area.height() - 8);
+        const int minimum = layout == kLayoutLight ? valueHalf.width() * valueHalf.height() / 3 : 20;
+        EXPECT_GT(CountInArea(peakImage, valueHalf, want), minimum) << e.area;
+        for (TColor32 other : {red, yellow, green}) {
+            if (other != want) {
+                EXPECT_EQ(CountInArea(peakImage, area, other), 0) << "peak " << e.area;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, DisplayScreenshot, ::testing::Values(kLayoutLight, kLayoutDark));
+
+TEST(DisplayScreenshot, FlashingFieldAlternatesWithTheNeutralColour)
+{
+    SetColorScheme(kLayoutLight);
+    DisplayContext ctx = ScreenContext(kLayoutLight);
+    ctx.blinkMode = 0x10; // over the limit flashes
+    QWidget window;
+    PaintBox top(&window);
+    PaintBox mitte(&window);
+    top.setGeometry(0, 0, 600, 300);
+    mitte.setGeometry(0, 300, 600, 144);
+    window.resize(600, 444);
+    window.show();
+    TValueFields fields;
+    ValueFieldsView view(top, mitte, fields, [&] { return ctx; });
+    view.LayoutMiddle();
+    view.LayoutValueFields();
+    const QRect area0 = DisplayAreaState().rect[0];
+    const QPoint probe(area0.left() + area0.width() / 10, area0.top() + area0.height() / 2);
+    std::vector<TColor32> seen;
+    for (int k = 0; k < 6; ++k) {
+        view.PaintTop();
+        seen.push_back(view.topBuffer().pixel(probe));
+    }
+    const TColor32 red = ColorScheme().redColor32;
+    const TColor32 neutral = ColorScheme().neutralStateColor32;
+    EXPECT_EQ(seen, (std::vector<TColor32>{red, red, neutral, neutral, neutral, red}));
+}
+
+TEST(DisplayScreenshot, NoiseControlsAndClicks)
+{
+    SetColorScheme(kLayoutDark);
+    CommandRecorder recorder;
+    MainWindowReady = true;
+    DisplayContext ctx = ScreenContext(kLayoutDark);
+    QWidget window;
+    PaintBox peak(&window);
+    peak.setGeometry(0, 0, 300, 420);
+    window.resize(300, 420);
+    window.show();
+    PeakDisplayView view(peak, [&] { return ctx; });
+    const QRect a5(16, 140, 268, 120), a6(16, 267, 268, 120);
+    view.SetAreas({QRect(16, 16, 268, 117), a5, a6, QRect(16, 140, 268, 247)}, 1.0);
+    view.SetNoiseLayout([](const QRect&, const QRect&, QRect& vol, QRect& taste, QRect& arrow) {
+        vol = QRect(34, 330, 232, 36);
+        taste = QRect(34, 266, 48, 24);
+        arrow = QRect(218, 266, 48, 24);
+        return true;
+    });
+
+    // Clicks on the lower areas ask for their balloons while measuring.
+    uitest::Click(&peak, QPoint(100, 200));
+    uitest::Click(&peak, QPoint(100, 300));
+    ctx.running = false;
+    uitest::Click(&peak, QPoint(100, 300));
+    std::vector<qint64> args;
+    for (const auto& m : recorder.messages())
+        if (m.code == kCodePeakBalloon)
+            args.push_back(m.arg);
+    MainWindowReady = false;
+    EXPECT_EQ(args, (std::vector<qint64>{0, 1}));
+
+    ctx.spotSearch = true;
+    const TColor32 text = ColorScheme().textColor32;
+    for (double level : {-80.0, 0.0}) {
+        ctx.outLevelDb = level;
+        view.ShowPeakC();
+        const QImage img = view.buffer().convertToFormat(QImage::Format_ARGB32);
+        Save(img, level < -1 ? "peak_noise_min.png" : "peak_noise_max.png");
+        // Inside the wedge near its right-bottom corner: filled only at full level.
+        const bool filled = img.pixel(260, 362) == text;
+        EXPECT_EQ(filled, level == 0.0);
+        // The arrow squares: down (left) only when the level can go down, up only when it can rise.
+        EXPECT_EQ(CountInArea(img, QRect(218, 266, 24, 24), text) > 0, level == 0.0);
+        EXPECT_EQ(CountInArea(img, QRect(242, 266, 24, 24), text) > 0, level == -80.0);
+    }
+}
+
+} // namespace
+
+#include "app/ui/MainDisplays.h"
+
+namespace {
+
+TEST(MainDisplays, RefreshFeedsTheMirrorWhileTheWindowIsHidden)
+{
+    SetColorScheme(kLayoutDark);
+    DisplayContext ctx = ScreenContext(kLayoutDark);
+    QWidget window; // never shown
+    PaintBox top(&window), mitte(&window), peak(&window), vu(&window);
+    top.setGeometry(0, 0, 600, 300);
+    mitte.setGeometry(0, 300, 600, 144);
+    int fetches = 0;
+    MainDisplays displays({&top, &mitte, &peak, &vu}, [&] { return ctx; }, [&] { ++fetches; },
+        [] { return VuLevels{}; });
+    displays.RefreshValueDisplays(true);
+    EXPECT_EQ(fetches, 1);
+    WebMirrorSnapshot s = displays.mirror().Snapshot();
+    EXPECT_EQ(s.aFeldWert[0], "99.3; dB");
+    EXPECT_EQ(s.aStatusColor[0], 3);
+    EXPECT_EQ(s.aFeldWert[1], "96.0; dB");
+    EXPECT_EQ(s.aStatusColor[1], 2);
+    ctx.leq = 99.4;
+    displays.RefreshValueDisplays(false);
+    EXPECT_EQ(displays.mirror().Snapshot().aStatusWert[0], 2);
+    displays.SelectDisplayResult((2 << 16) | 201);
+    EXPECT_EQ(displays.fields().fields[1], 201);
+    TOBPreset preset;
+    EXPECT_TRUE(displays.EnsureLeqFieldsShown(preset)); // the short Leq is back on top
+    EXPECT_EQ(displays.fields().fields[1], 1);
+}
+
+} // namespace

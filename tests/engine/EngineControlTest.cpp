@@ -1,0 +1,609 @@
+#include "engine/CalcerSetup.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IEngineView.h"
+#include "engine/SampleRings.h"
+#include "engine/TCalcer.h"
+#include "engine/TWertCreate.h"
+#include "foundation/TDaten.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
+#include "support/CommandRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+TDateTime Identity(TDateTime t) { return t; }
+
+struct RecordingView : IEngineView {
+    QStringList calls;
+    QString status[3];
+    QStringList messages;
+    QStringList trayBalloons;
+    std::vector<int> peakEvents;
+    std::function<void()> onSave;
+
+    void SetStatusInfo(int slot, const QString& text) override
+    {
+        if (slot >= 0 && slot < 3)
+            status[slot] = text;
+    }
+    void ShowMessageText(const QString& text, int, int) override { messages << text; }
+    void ShowTrayNotice(const QString&, const QString& balloon) override { trayBalloons << balloon; }
+    void PeakLimitEvent(int type) override { peakEvents.push_back(type); }
+    void StartTriggeredRecording() override { calls << "StartTriggeredRecording"; }
+    void RetriggerRecording() override { calls << "RetriggerRecording"; }
+    void SaveRunningData() override
+    {
+        calls << "SaveRunningData";
+        if (onSave)
+            onSave();
+    }
+    void BeginFindPeakMode() override { calls << "Begin"; }
+    void EndFindPeakMode() override { calls << "End"; }
+};
+
+TOBPreset Regulation(int leqSeconds)
+{
+    TOBPreset p;
+    p.messungen[0] = {1, 1, leqSeconds, 95.0, 99.0, 2};
+    p.messungen[1] = {1, 1, 10, 95.0, 99.0, 2};
+    p.messungen[2] = {2, 2, 2, 130.0, 135.0, 2};
+    p.naKoS = 0;
+    return p;
+}
+
+// The engine control with its threads off: the test runs the engine's turns with a
+// manual clock and hands the engine's posted commands back like the dispatcher.
+class EngineControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainWindowReady = true;
+        ClipCounter.store(0);
+        SetTimeOffset(0);
+        ctl.SetRings(&rings);
+        ctl.SetThreadsEnabled(false);
+        ctl.SetData(&defaults, &running, &display);
+        ctl.SetClock([this] { return now; });
+        ctl.SetUtcToLocal(&Identity);
+        ctl.SetStopWaitMs(0);
+        for (int m = 0; m < 3; ++m)
+            ctl.SetFullScale(m, 120.0);
+        SetCurrentLanguage(kLangEnglish);
+        UseRegulation(60);
+    }
+
+    void TearDown() override { MainWindowReady = false; }
+
+    void UseRegulation(int leqSeconds)
+    {
+        ctl.SetRegulation(Regulation(leqSeconds));
+        ctl.ApplyRegulationToData();
+        defaults.SetDrawInterval(1);
+        defaults.SetProtStatus(2, 2, 2);
+    }
+
+    // A measurement start as far as the engine is concerned.
+    void StartMeasurement()
+    {
+        ctl.StartCalcer();
+        ctl.Calcer()->turn(now); // set-up
+        defaults.SetStartTime(now);
+        defaults.SetSaveName(dir.filePath("Event.OBM"));
+        ctl.PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+        ctl.ResetRecordLatches();
+        ctl.ResetStatusLatches();
+        measuring = true;
+    }
+
+    // ms of a 1 kHz tone in turns of 25 ms (1200 samples, whole periods); the
+    // default amplitude lies far under every limit (about 77 dB).
+    void Run(int ms, double amplitude = 0.01)
+    {
+        std::vector<double> block(1200);
+        for (int i = 0; i < 1200; ++i)
+            block[i] = amplitude * std::sin(2.0 * std::numbers::pi * i / 48.0);
+        for (int t = 0; t < ms; t += 25) {
+            rings.Write(block.data(), nullptr, 1200);
+            now += 25.0 / kMsPerDay;
+            ctl.Calcer()->turn(now);
+        }
+    }
+
+    // Hands the engine's records and blocks to the control, in posting order.
+    void Deliver()
+    {
+        const auto msgs = rec.messages();
+        rec.clear();
+        for (const auto& m : msgs) {
+            if (m.code == 47)
+                ctl.StoreNewValues(static_cast<qint32>(m.arg));
+            else if (m.code == 49 && m.arg != 0)
+                ctl.LeqBlockFinished();
+        }
+    }
+
+    int Count(int code, qint64 arg = -9999) const
+    {
+        const auto msgs = rec.messages();
+        return static_cast<int>(std::count_if(msgs.begin(), msgs.end(), [&](const auto& m) {
+            return m.code == code && (arg == -9999 || m.arg == arg);
+        }));
+    }
+
+    std::vector<qint32> RunningIds() const
+    {
+        std::vector<qint32> ids;
+        for (qint32 i = 0; i < running.GetWerteAnzahl(); ++i)
+            ids.push_back(running.GetWert(i).id);
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    CommandRecorder rec;
+    std::atomic<bool> measuring{false};
+    RecordingView view;
+    SampleRings rings;
+    TDaten defaults, running, display;
+    TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
+    EngineControl ctl{measuring, view};
+};
+
+// ---------------------------------------------------------------- set-up snapshot
+
+TEST(CalcerSetupTest, GettersFollowRegulationAndDefaultData)
+{
+    TOBPreset reg = Regulation(1800);
+    reg.messungen[2].Dauer = 6000;
+    TDaten d;
+    d.SetDrawInterval(5);
+    d.SetLEQDauer(-60); // a duration applies to moving windows only
+    d.SetMessDauer(90);
+    d.SetMaxLEQ(99);
+    d.SetWarnLEQ(95);
+    d.SetNKS(1);
+
+    CalcerSetupSource src;
+    src.regulation = &reg;
+    src.defaults = &d;
+    src.fullScale = {120.0, 121.0, 140.0};
+    SetupSnapshotHost host;
+    host.Publish(BuildCalcerSetup(src));
+
+    EXPECT_EQ(host.GetLeqSamples(), 1800 * 8);
+    EXPECT_EQ(host.GetSamplesLeqKurz(), 80);
+    EXPECT_EQ(host.GetPeakSamples(), 6000);
+    EXPECT_EQ(host.GetFilter(2), 2);
+    EXPECT_EQ(host.GetFilter(3), 4);
+    EXPECT_DOUBLE_EQ(host.GetKorr(1), 121.0);
+    EXPECT_DOUBLE_EQ(host.GetKorr(3), -1.0);
+    EXPECT_DOUBLE_EQ(host.GetLimitCorrected(0), 99.05);
+    EXPECT_DOUBLE_EQ(host.GetWarnCorrected(0), 95.05);
+    EXPECT_DOUBLE_EQ(host.GetLimitCorrected(5), 0.0);
+    EXPECT_EQ(host.GetSaveIntervalSec(), 5);
+    EXPECT_EQ(host.GetMessDauerMin(), 90);
+
+    reg.messungen[0].Dauer = -2;
+    src.defaults = nullptr;
+    host.Publish(BuildCalcerSetup(src));
+    EXPECT_EQ(host.GetLeqSamples(), -2); // the whole measurement passes unchanged
+    EXPECT_EQ(host.GetSaveIntervalSec(), 10);
+    EXPECT_DOUBLE_EQ(host.GetLimitCorrected(0), 0.0);
+    EXPECT_EQ(host.GetMessDauerMin(), 0);
+}
+
+TEST(CalcerSetupTest, SecondInputOnlyForReferenceSearchWithTwoInputs)
+{
+    struct Case {
+        int assign;
+        bool search, ref, expected;
+    };
+    for (const Case c : {Case{3, true, true, true}, Case{1, true, true, false}, Case{3, false, true, false},
+                         Case{3, true, false, false}}) {
+        CalcerSetupSource src;
+        src.inputAssignment = c.assign;
+        src.isFindPeak = c.search;
+        src.useRefForLLF = c.ref;
+        EXPECT_EQ(BuildCalcerSetup(src).useSecondIn, c.expected) << c.assign << c.search << c.ref;
+    }
+}
+
+TEST(EngineControlStatic, FormatHMS)
+{
+    EXPECT_EQ(EngineControl::FormatHMS(0), "00:00:00");
+    EXPECT_EQ(EngineControl::FormatHMS(59), "00:00:59");
+    EXPECT_EQ(EngineControl::FormatHMS(3 * 3600 + 7 * 60 + 9), "03:07:09");
+    EXPECT_EQ(EngineControl::FormatHMS(100 * 3600 + 61), "100:01:01");
+    EXPECT_EQ(EngineControl::FormatHMS(-5), "00:00:00");
+}
+
+TEST_F(EngineControlTest, RunAndRemainingTime)
+{
+    UseRegulation(-60);
+    defaults.SetMessDauer(30);
+    EXPECT_EQ(ctl.GetRunTimeText(), "00:00:00");
+    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:30:00");
+    running.SetStartTime(now);
+    measuring = true;
+    now += 10.5 / kSecondsPerDay;
+    EXPECT_EQ(ctl.GetRunTimeText(), "00:00:10");
+    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:29:50");
+    now += 31 * 60.0 / kSecondsPerDay;
+    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:00:00");
+    defaults.SetMessDauer(0);
+    EXPECT_EQ(ctl.GetRemainingTimeText(), "---");
+}
+
+TEST_F(EngineControlTest, RegulationIntoDefaultDataRoundsHalfToEven)
+{
+    TOBPreset p = Regulation(1800);
+    p.messungen[0].Rot = 98.5;
+    p.messungen[0].Gelb = 93.5;
+    p.messungen[1].Rot = 101.5;
+    p.messungen[2].Rot = 134.5;
+    p.messungen[2].Dauer = 1680;
+    ctl.SetRegulation(p);
+    ctl.ApplyRegulationToData();
+    EXPECT_EQ(defaults.GetMaxLEQ(), 98);
+    EXPECT_EQ(defaults.GetWarnLEQ(), 94);
+    EXPECT_EQ(defaults.GetMaxLeqK(), 102);
+    EXPECT_EQ(defaults.GetMaxPeak(), 134);
+    EXPECT_EQ(defaults.GetLEQDauer(), 1800);
+    EXPECT_EQ(defaults.GetPeakWerte(), 1680);
+    EXPECT_EQ(defaults.GetFilter(2), 2);
+}
+
+// ---------------------------------------------------------------- approach latch
+
+TEST_F(EngineControlTest, ApproachLatchBringsWindowForwardOncePerApproach)
+{
+    ctl.SetAeLimit(3);
+    measuring = true;
+    const double distances[] = {2.0, 1.0, 4.0, 2.0};
+    const int expected[] = {1, 1, 1, 2};
+    const int bits[] = {1, 1, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        ctl.LimitApproach(0, distances[i]);
+        EXPECT_EQ(Count(4), expected[i]) << i;
+        EXPECT_EQ(ctl.LimitOverLatch(), bits[i]) << i;
+    }
+}
+
+TEST_F(EngineControlTest, ApproachWaitsForTheLatchedMeasureAndIgnoresInformationMeasures)
+{
+    ctl.SetAeLimit(3);
+    TOBPreset p = Regulation(60);
+    p.messungen[1].Status = 1;
+    ctl.SetRegulation(p);
+    measuring = true;
+    ctl.LimitApproach(1, -5.0); // information only: never
+    EXPECT_EQ(Count(4), 0);
+    ctl.LimitApproach(0, 1.0);
+    ctl.LimitApproach(2, 1.0); // another measure is latched
+    EXPECT_EQ(Count(4), 1);
+    EXPECT_EQ(ctl.LimitOverLatch(), 1);
+    ctl.LimitApproach(0, 5.0);
+    ctl.LimitApproach(2, 1.0);
+    EXPECT_EQ(Count(4), 2);
+    EXPECT_EQ(ctl.LimitOverLatch(), 4);
+    measuring = false;
+    ctl.LimitApproach(2, 1.0); // not measuring clears
+    EXPECT_EQ(ctl.LimitOverLatch(), 0);
+}
+
+TEST_F(EngineControlTest, SilentPeakNeverBringsTheWindowForward)
+{
+    ctl.SetAeLimit(3);
+    StartMeasurement();
+    Run(100, 0.0);
+    ctl.FetchPeak();
+    EXPECT_EQ(ctl.GetCPeak(), 0.0);
+    EXPECT_EQ(Count(4), 0);
+}
+
+// ---------------------------------------------------------------- records
+
+TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDisplay)
+{
+    StartMeasurement();
+    Run(1000);
+    ctl.StoreNewValues(1 - 1); // id 0 was the last stored
+    ASSERT_EQ(ctl.LastStoredValue(), 0);
+    ClipCounter.store(7);
+    Run(2500);
+    rec.clear();
+    ctl.StoreNewValues(3);
+
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
+    ASSERT_EQ(display.GetWerteAnzahl(), 1);
+    EXPECT_EQ(display.GetWert(0).id, 3);
+    EXPECT_EQ(running.GetWert(0).clipCount, 7);
+    EXPECT_EQ(running.GetWert(1).clipCount, 0);
+    EXPECT_EQ(running.GetWert(2).clipCount, 0);
+    EXPECT_GT(running.GetWert(0).leq, 0.0); // in dB, not energy
+    EXPECT_EQ(Count(258), 1);
+    EXPECT_EQ(Count(2), 1);
+    EXPECT_EQ(ctl.LastStoredValue(), 3);
+
+    ctl.StoreNewValues(3); // nothing new
+    EXPECT_EQ(running.GetWerteAnzahl(), 3);
+}
+
+TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
+{
+    defaults.SetVeranstaltung("Open Air");
+    running.SetLEQmax(90.0, now);
+    StartMeasurement();
+    EXPECT_EQ(running.GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(display.GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(running.GetMaxData().maxLeqVal, 0.0);
+    EXPECT_EQ(running.GetSaveName(), dir.filePath("Event.OBM"));
+    EXPECT_EQ(defaults.GetSaveName(), dir.filePath("Default.obm"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
+}
+
+TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
+{
+    StartMeasurement();
+    measuring = false;
+    Run(3000);
+    Deliver();
+    EXPECT_EQ(running.GetWerteAnzahl(), 0);
+}
+
+TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
+{
+    StartMeasurement();
+    Run(2500);
+    Deliver();
+    ASSERT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
+    Run(1000); // record 3 made; its announcement never arrives before the crash
+    rec.clear();
+
+    ctl.ThreadProblem(0);
+    ctl.Calcer()->turn(now); // the new engine's set-up
+    Run(2500);
+    Deliver();
+
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
+    ASSERT_EQ(running.GetSmsCount(), 2);
+    EXPECT_EQ(running.GetSms(0).meldung, "Calcer Global Crash");
+    EXPECT_EQ(running.GetSms(1).meldung, "Calcer Global Restart");
+}
+
+TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries)
+{
+    StartMeasurement();
+    Run(3500);
+    Deliver();
+    ASSERT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
+    ctl.ResetCalculation(); // e.g. a calibration check while measuring
+    ctl.Calcer()->turn(now);
+    Run(2500);
+    Deliver();
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
+}
+
+TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
+{
+    ctl.StartCalcer();
+    TCalcer* before = ctl.Calcer();
+    ctl.ThreadProblem(0);
+    EXPECT_EQ(view.messages, (QStringList{"Calcer Global Crash", "Calcer Global Restart"}));
+    EXPECT_NE(ctl.Calcer(), nullptr);
+    EXPECT_NE(ctl.ValueLayer(), nullptr);
+    EXPECT_EQ(ctl.EventLines().size(), 2);
+    EXPECT_TRUE(ctl.EventLines().first().endsWith("Calcer Global Restart"));
+    Q_UNUSED(before);
+}
+
+// ---------------------------------------------------------------- stop
+
+TEST_F(EngineControlTest, StopStoresThePartialLastRecordAndTheClosingBlock)
+{
+    StartMeasurement();
+    Run(2500);
+    Deliver();
+    ASSERT_EQ(running.GetWerteAnzahl(), 2);
+    ctl.SetStopHook([this] { Run(25); }); // the engine's answering turn
+    measuring = false;                     // the stop marks the end first
+
+    const qint32 index = ctl.StopValueRecording();
+
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    TBlockDaten7 b;
+    running.GetBlock(0, b);
+    EXPECT_DOUBLE_EQ(running.GetStopTime(), b.ende);
+    EXPECT_EQ(display.GetNumBlocks(), 1);
+    EXPECT_TRUE(view.calls.contains("SaveRunningData"));
+    EXPECT_GT(running.GetMaxData().maxLeqVal, 0.0);
+}
+
+TEST_F(EngineControlTest, StopWithoutTheEnginesSignalAppendsNoBlock)
+{
+    StartMeasurement();
+    Run(61000); // one whole block
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    measuring = false;
+    now += 1.0 / kSecondsPerDay;
+    ctl.StopValueRecording(); // the engine never answers
+
+    EXPECT_EQ(running.GetNumBlocks(), 1); // the block already stored is not added again
+    EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
+}
+
+TEST_F(EngineControlTest, MovingWindowStopAppendsNoBlock)
+{
+    UseRegulation(-60);
+    StartMeasurement();
+    Run(1500);
+    Deliver();
+    ctl.SetStopHook([this] { Run(25); });
+    measuring = false;
+    EXPECT_EQ(ctl.StopValueRecording(), -1);
+    EXPECT_EQ(running.GetNumBlocks(), 0);
+    EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
+    EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
+}
+
+// ---------------------------------------------------------------- blocks
+
+TEST_F(EngineControlTest, FinishedBlockGoesIntoBothDataObjectsWithItsSummary)
+{
+    StartMeasurement();
+    ClipCounter.store(4);
+    Run(61000);
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    EXPECT_EQ(display.GetNumBlocks(), 1);
+    TBlockDaten7 b;
+    running.GetBlock(0, b);
+    EXPECT_EQ(b.clipCount, 4);
+    EXPECT_EQ(Count(42, 0), 1);
+    EXPECT_TRUE(view.status[0].startsWith(GetTextById(61)));
+
+    ctl.AddBlockSummary(0);
+    const QStringList& memo = ctl.MemoLines();
+    ASSERT_FALSE(memo.isEmpty());
+    EXPECT_TRUE(memo.first().startsWith(GetTextById(425)));
+    EXPECT_TRUE(memo.contains("***"));
+    EXPECT_TRUE(memo.last().endsWith(GetTextById(425))); // provisional start of the next block
+    // The signal stays far under the limit: no "starting at" line.
+    for (const QString& line : memo)
+        EXPECT_FALSE(line.contains(GetTextById(575))) << line.toStdString();
+    const auto size = memo.size();
+    ctl.AddBlockSummary(0); // replaces the provisional line, not appended after it
+    EXPECT_EQ(ctl.MemoLines().size(), size * 2 - 1);
+}
+
+TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersRepeat)
+{
+    StartMeasurement();
+    Run(61000);
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ctl.ResetCalculation();
+    ctl.Calcer()->turn(now);
+    Run(61000);
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 2);
+    TBlockDaten7 first, second;
+    running.GetBlock(0, first);
+    running.GetBlock(1, second);
+    EXPECT_EQ(first.id, second.id);
+    EXPECT_LT(first.ende, second.ende);
+    ctl.LeqBlockFinished(); // a repeated announcement adds nothing
+    EXPECT_EQ(running.GetNumBlocks(), 2);
+}
+
+TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
+{
+    StartMeasurement();
+    Run(61000, 0.5); // about 111 dB against the limit of 99 dB
+    Deliver();
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    TBlockDaten7 b;
+    running.GetBlock(0, b);
+    ASSERT_GT(b.LeqHighTime, 0.0);
+    ctl.AddBlockSummary(0);
+    const QString expected = running.GetLEQLabel(CurrentLanguage()) + " > 99 dB " + GetTextById(575) + " "
+                           + FormatDateTime(b.LeqHighTime, "dd.MM.yyyy HH:mm:ss");
+    EXPECT_TRUE(ctl.MemoLines().contains(expected)) << ctl.MemoLines().join('\n').toStdString();
+}
+
+TEST_F(EngineControlTest, MovingWindowMemoShowsTheMaximaInsteadOfBlockSummaries)
+{
+    UseRegulation(-60);
+    StartMeasurement();
+    Run(1000, 0.1);
+    ctl.AddBlockSummary(0);
+    EXPECT_TRUE(ctl.MemoLines().isEmpty());
+    ctl.UpdateMaxValuesMemo();
+    const QStringList& memo = ctl.MemoLines();
+    ASSERT_EQ(memo.size(), 5);
+    EXPECT_TRUE(memo[0].startsWith(GetTextById(425) + ": "));
+    EXPECT_TRUE(memo[1].isEmpty());
+    EXPECT_TRUE(memo[2].startsWith(running.GetLEQLabel(CurrentLanguage()) + GetTextById(117)));
+    EXPECT_TRUE(memo[4].startsWith(running.GetPeakLabel() + GetTextById(117)));
+    ctl.UpdateMaxValuesMemo(); // rebuilt, not appended
+    EXPECT_EQ(ctl.MemoLines().size(), 5);
+}
+
+// ---------------------------------------------------------------- limit states
+
+TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
+{
+    UseRegulation(-60); // the fall-below event is logged without fixed intervals
+    measuring = true;
+    const QString label = defaults.GetLEQLabel(CurrentLanguage());
+    for (int s : {0, 1, 2, 1, 2}) {
+        ctl.SetStatusLeq(s);
+        now += 5.0 / kSecondsPerDay;
+    }
+    ASSERT_EQ(running.GetSmsCount(), 3);
+    EXPECT_EQ(running.GetSms(0).meldung, GetTextById(896) + " " + label);
+    EXPECT_EQ(running.GetSms(1).meldung, GetTextById(897) + " " + label);
+    EXPECT_EQ(running.GetSms(2).meldung, GetTextById(896) + " " + label);
+    EXPECT_EQ(view.calls.count("StartTriggeredRecording"), 2);
+    EXPECT_EQ(view.calls.count("RetriggerRecording"), 1);
+    EXPECT_EQ(view.trayBalloons.size(), 2); // the fall below has no tray notice
+}
+
+TEST_F(EngineControlTest, FirstReportedStateTwoExceedsAtOnceAndRepeatsAreIgnored)
+{
+    measuring = true;
+    ctl.ResetStatusLatches();
+    ctl.SetStatusLeqK(2);
+    ctl.SetStatusLeqK(2);
+    EXPECT_EQ(running.GetSmsCount(), 1);
+    ctl.SetStatusPeak(0);
+    ctl.SetStatusPeak(2);
+    ctl.SetStatusPeak(1);
+    EXPECT_EQ(view.peakEvents, (std::vector<int>{1, 0}));
+}
+
+TEST_F(EngineControlTest, SpecialEventWhileIdleIsNotStored)
+{
+    ctl.SpecialEvent("quiet", false, false);
+    EXPECT_EQ(running.GetSmsCount(), 0);
+    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_EQ(ctl.EventLines().size(), 1);
+    ctl.SpecialEvent("loud", true, true);
+    EXPECT_EQ(view.messages, QStringList{"loud"});
+    EXPECT_TRUE(view.trayBalloons.isEmpty());
+}
+
+// ---------------------------------------------------------------- loudest-spot search
+
+TEST_F(EngineControlTest, ReferenceClickSwitchesARunningSearchAndASecondClickEndsIt)
+{
+    ctl.SetInputAssignment(3);
+    ctl.FindPeakClick(false);
+    ctl.SetFindPeak(true);
+    EXPECT_TRUE(ctl.IsFindPeak());
+    EXPECT_FALSE(ctl.Host().UseSecondIn());
+    ctl.FindPeakClick(true);
+    EXPECT_TRUE(ctl.IsFindPeak());
+    EXPECT_TRUE(ctl.UseRefForLLF());
+    EXPECT_TRUE(ctl.Host().UseSecondIn());
+    ctl.FindPeakClick(true);
+    EXPECT_FALSE(ctl.IsFindPeak());
+    EXPECT_EQ(view.calls, (QStringList{"Begin", "Begin", "End"}));
+    EXPECT_EQ(Count(15), 3);
+    EXPECT_EQ(Count(45, 8), 3);
+}
+
+} // namespace
