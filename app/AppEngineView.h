@@ -2,6 +2,8 @@
 
 #include "engine/IEngineView.h"
 
+#include <functional>
+
 class MainServices;
 class RegistryStore;
 
@@ -20,6 +22,25 @@ public:
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
     void CloseKorrTextEditor() override;
     void RegMarkMeasuring() override;
+
+    // The recordings around limit violations (set by the services that own them).
+    std::function<void()> startRecording, retriggerRecording;
+    std::function<void(bool exceeded)> peakLimit;
+    void StartTriggeredRecording() override
+    {
+        if (startRecording)
+            startRecording();
+    }
+    void RetriggerRecording() override
+    {
+        if (retriggerRecording)
+            retriggerRecording();
+    }
+    void PeakLimitEvent(int type) override
+    {
+        if (peakLimit)
+            peakLimit(type == 1);
+    }
 
 private:
     MainServices& services_;

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/AudioServices.h"
+#include "app/MainCommandTable.h"
 #include "app/MainState.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
@@ -8,6 +9,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/RecordRing.h"
+#include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
@@ -27,6 +29,9 @@
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
+#include <QLocale>
+
+#include <stdexcept>
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
@@ -144,7 +149,13 @@ void AppServices::LeqEvent(int kind) { engine_->LeqEvent(kind); }
 void AppServices::SetStatusPeak(int s) { engine_->SetStatusPeak(s); }
 void AppServices::SetStatusLeqK(int s) { engine_->SetStatusLeqK(s); }
 void AppServices::SetStatusLeq(int s) { engine_->SetStatusLeq(s); }
-void AppServices::ThreadProblem(int kind) { engine_->ThreadProblem(kind); }
+void AppServices::ThreadProblem(int kind)
+{
+    // A failed recording is forgotten, so the next violation records again.
+    if (kind == 2 && recording_)
+        recording_->RecordingFailed();
+    engine_->ThreadProblem(kind);
+}
 
 void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
@@ -213,6 +224,14 @@ void AppServices::AllocateSampleRings()
             default_->ClearCal();
     };
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
+    recordingHost_ = std::make_unique<RecordingHost>(*this);
+    recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
+    engineView_.startRecording = [this] { RecordOnLimit(); };
+    engineView_.retriggerRecording = [this] { RecordingFellBack(); };
+    engineView_.peakLimit = [this](bool exceeded) {
+        if (default_ && default_->ForceProt(2))
+            PeakLimitEvent(exceeded, default_->GetPeakLabel());
+    };
 }
 
 void AppServices::FreeEngineObjects()
@@ -221,6 +240,7 @@ void AppServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     running_.reset();
+    recording_.reset(); // waits for a recording that is still being written
     audio_.reset();
     recordRing_.reset();
     rings_.reset();
@@ -590,4 +610,138 @@ void AppServices::StopArtNet()
 {
     if (artNet_)
         artNet_->StopArtNet();
+}
+
+class AppServices::RecordingHost : public IRecordingHost {
+public:
+    explicit RecordingHost(AppServices& s) : s_(s) {}
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
+    {
+        s_.SpecialEvent(text, trayNotice, showWhenIdle);
+    }
+    int CheckFileSpace(const QString& file, int megabytes) override
+    {
+        return s_.protocolFiles().CheckFileSpace(file, megabytes);
+    }
+    QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->GetSaveName() : QString(); }
+    bool IsMeasuring() const override { return MeasurementRunning; }
+
+private:
+    AppServices& s_;
+};
+
+void AppServices::RecordOnLimit()
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
+    recording_->LimitExceeded();
+}
+
+void AppServices::RecordingFellBack()
+{
+    if (recording_)
+        recording_->LimitFellBack();
+}
+
+void AppServices::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
+    recording_->PeakLimitEvent(exceeded, peakLabel);
+}
+
+void AppServices::RecordingEnded(int track)
+{
+    if (recording_)
+        recording_->RecordingEnded(track);
+}
+
+StatusSnapshot AppServices::AudioStatusSnapshot() const
+{
+    StatusSnapshot s;
+    s.inputRunning = (IoStateFlags() & 1) != 0;
+    s.secondInputDelivered = (IoStateFlags() & 4) != 0;
+    s.inputAssign = settings_.inputAssign;
+    s.ioMode = settings_.IOMode;
+    s.waveInputId = settings_.waveID;
+    s.waveChannel = settings_.kanal;
+    s.asioInputId = settings_.ASIOInputID;
+    s.asioInputIdV = settings_.ASIOInputIDV;
+    s.asioGuid = settings_.asioGuid;
+    s.wasChannel = settings_.wasKanal;
+    s.wasInputId = settings_.wasIn;
+    if (audio_)
+        s.deviceName = audio_->frame().CurrentDeviceName();
+    // The endpoint layer reports no capture volume here yet: count it as unchanged.
+    s.captureVolume = settings_.KalWasVol;
+    return s;
+}
+
+void AppServices::EvaluateStatus()
+{
+    try {
+        if (!default_ || !presets_)
+            throw std::runtime_error("no default data or regulation store");
+        StatusSnapshot s = AudioStatusSnapshot();
+        s.now = NowCorrected();
+        s.calibrationValid = default_->IsValidCal();
+        s.calibrationTime = default_->GetCalTime();
+        s.secondMicCalibrationTime = default_->GetVMicCalDate();
+        s.kalIOMode = settings_.KalIOMode;
+        s.kalIOID = settings_.KalIOID;
+        s.kalC1 = settings_.KalC1;
+        s.kalIODev = settings_.KalIODev;
+        s.kalASIOIn = settings_.KalASIOIn;
+        s.kalASIOGUID = settings_.KalASIOGUID;
+        s.kalWasIn = settings_.KalWasIn;
+        s.kalWasVol = settings_.KalWasVol;
+        const TOBPreset regulation = presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        for (size_t i = 0; i < 3; ++i) {
+            s.protocolRoles[i] = regulation.messungen[i].Status;
+            const int filter = regulation.messungen[i].Filter;
+            const int key = filter == 1 || filter == 2 ? filter : 4;
+            const TDateTime t = default_->GetKorrTime(key);
+            // A correction that was never determined has no time.
+            s.korrTimes[i] = t > 0 ? t : -1.0;
+        }
+        status_ = ::EvaluateStatus(s, [](TDateTime t) {
+            return QLocale::system().toString(FromTDateTime(t), QLocale::ShortFormat);
+        });
+    } catch (const std::exception& e) {
+        // Not ready until an evaluation succeeds; the stored calibration and
+        // corrections are kept (the hub answers this reset request by logging only).
+        qWarning() << "status evaluation failed:" << e.what();
+        status_ = StatusResult();
+        status_.statusId = 4;
+        status_.correctionEnabled = false;
+        PostMainCommand(26, kResetArgFailedEvaluation);
+    }
+    ShowStatus(status_);
+}
+
+bool AppServices::CanStartMessung() const
+{
+    return !MeasurementRunning && (status_.statusId == 1 || status_.statusId == 5);
+}
+
+void AppServices::ShowReminders()
+{
+    if (!default_)
+        return;
+    ReminderInput in;
+    in.now = NowCorrected();
+    in.kalErinnern = settings_.kalErinnern;
+    in.offErinnern = settings_.offErinnern;
+    in.kalIntervall = settings_.kalIntervall;
+    in.offIntervall = settings_.offIntervall;
+    in.calibrationTime = default_->GetCalTime();
+    in.verificationBefore = default_->GetOffTimeVor();
+    in.verificationAfter = default_->GetOffTimeNach();
+    const QString text = ReminderText(in, [](TDateTime t) {
+        return QLocale::system().toString(FromTDateTime(t).date(), QLocale::ShortFormat);
+    });
+    if (text.size() > 1)
+        ShowMessage(text, 1088, 0, 0, 1126);
 }

@@ -4,6 +4,7 @@
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "engine/StatusEvaluation.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -16,6 +17,7 @@ class EngineControl;
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
+class RecordingControl;
 class SampleRings;
 class TDaten;
 class TDMXData;
@@ -96,6 +98,10 @@ public:
     void PrepareDisplayData() override;
     void ResetDataValues() override;
     void SwitchLanguage(int language) override;
+    void RecordingEnded(int track) override;
+    void EvaluateStatus() override;
+    void ReevaluateStatus() override { EvaluateStatus(); }
+    void ShowReminders() override;
     void StartWebTimeSync() override;
     void SavePresetIntern() override;
     void SaveDefaultData(const QString& file) override;
@@ -132,6 +138,20 @@ public:
     void startArtNet() override { SwitchArtNet(1); }
     void stopArtNet() override { StopArtNet(); }
 
+    // Recordings around limit violations: a limit exceeded, a limit state back below
+    // its limit, and the peak's two events (when the peak is part of the protocol).
+    RecordingControl* recording() const { return recording_.get(); }
+    void RecordOnLimit();
+    void RecordingFellBack();
+    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
+
+    // The readiness of the last evaluation; the window shows it on its actions.
+    const StatusResult& status() const { return status_; }
+    bool CanStartMessung() const;
+    // What the evaluation reads of the running audio path (the window fills it in).
+    virtual StatusSnapshot AudioStatusSnapshot() const;
+    virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
+
     // SettingsHost
     QString userDataFolder() const override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
@@ -166,6 +186,10 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     WebTimeSync timeSync_;
+    StatusResult status_;
+    class RecordingHost;
+    std::unique_ptr<RecordingHost> recordingHost_;
+    std::unique_ptr<RecordingControl> recording_; // freed before the ring
     AppEngineView engineView_{*this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What the measurement control needs of the main window. Each step of the start and
+// the stop that belongs to another part of the program is one call here; the
+// defaults do nothing, so a window fills in what it has.
+class IMeasurementWindow {
+public:
+    virtual ~IMeasurementWindow() = default;
+
+    // Message form: returns 2 left, 4 right, 8 centre, 1 closed.
+    virtual int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) = 0;
+
+    // ---- Input level ----
+    virtual bool HasLevelMeter() const { return true; }
+    // Slow RMS of the measurement input (full scale 1.0).
+    virtual double MeasurementInputRms() const { return 0.0; }
+
+    // ---- Start ----
+    virtual void CheckPowerSupply() {}
+    virtual void ResetInfoPanel() {}
+    virtual void StartWebTimeSync() {}
+    virtual void StopFindPeak() {}
+    // Latches the input assignment and switches the input to one microphone (command 8).
+    virtual void SwitchToOneMicrophone() {}
+    virtual void ApplySettings() {}
+    // The protocol's event name in the 8-bit code page, for the recordings.
+    virtual QByteArray EventName8Bit() const { return {}; }
+
+    struct Limits {
+        double realLeqLimit = 0, leqFullScale = 0;
+        int leqRole = 0;
+        double realLeqKLimit = 0, leqKFullScale = 0;
+        int leqKRole = 0;
+        double realPeakLimit = 0, peakFullScale = 0;
+        int peakRole = 0;
+        bool checkH = false;
+    };
+    virtual Limits StartLimits() const { return {}; }
+    virtual QString LeqLabel() const { return {}; }
+    virtual QString LeqKLabel() const { return {}; }
+
+    virtual QString RegulationName() const { return {}; }
+    virtual void SetRegulationNameInData(const QString& name) { Q_UNUSED(name); }
+    // Calibration volume, verification before and after, curves, roles, durations,
+    // weightings, version and class into the default data.
+    virtual void PrepareDataHeader() {}
+    virtual int CorrectionKind() const { return 0; }
+    virtual void RunKorrWizard() {}
+
+    // Protocol file: 0 when the name is in the default data.
+    virtual int AskSaveName() { return 1; }
+    virtual QString SaveName() const { return {}; }
+    virtual int CheckFileSpace(const QString& file, int megabytes)
+    {
+        Q_UNUSED(file);
+        Q_UNUSED(megabytes);
+        return 0;
+    }
+    // Pre-start confirmation: 0 or 2 go, 3 calibrate, 4 free settings, 5 header, other stop.
+    virtual int ShowPreStartDialog(int space) { Q_UNUSED(space); return 1; }
+    // Headroom dialog: 1 cancel, 2 calibrate, 3 start anyway; the edited limit text
+    // goes back into the default data whatever the answer.
+    virtual int ShowHeadroomDialog(const QString& header, const QString& text)
+    {
+        Q_UNUSED(header);
+        Q_UNUSED(text);
+        return 1;
+    }
+    virtual void RunCalibration() {}
+    virtual void ShowFreeMeasurementDialog() {}
+    virtual void EnterProtocolData() {}
+
+    virtual void PrepareStartUi() {} // tray icon, event lines, labels, protocol viewer
+    virtual bool HasValueLayer() const { return true; }
+    // Last backup time, measuring status, change counter, options to the registry.
+    virtual void EnterMeasuringState() {}
+    // Keep-awake and shutdown block; false when the system refused.
+    virtual bool BeginMeasuringHold() { return true; }
+    virtual void EndMeasuringHold() {}
+    virtual void PrepareDisplays() {} // caption, memo, Leq display values, menus
+    virtual void SetLastProt(const QString& file) { Q_UNUSED(file); }
+    virtual void CheckCalData() {}      // under DisplayValuesLock; restarts the engine
+    virtual void ResetStatusLatches() {}
+    virtual TDateTime Now() const { return 0.0; }
+    virtual void SetStartTime(TDateTime start) { Q_UNUSED(start); }
+    virtual void PrepareMeasurementData(const QString& base) { Q_UNUSED(base); }
+    virtual void ResetCalculation() {}
+    // Memo, status line, display reference energy, clip latches.
+    virtual void ShowMeasurementStarted(const QString& file, TDateTime start)
+    {
+        Q_UNUSED(file);
+        Q_UNUSED(start);
+    }
+    // Crash markers: "Laeuft" and "Start" at the start, "Laeuft" false and "Messung" 2 at the stop.
+    virtual void WriteRunningMarkers(TDateTime start) { Q_UNUSED(start); }
+    virtual void WriteStoppedMarkers() {}
+    virtual void RepaintStartPanels() {}
+
+    // ---- Stop ----
+    virtual void PrepareStop() {} // verification after := none, no bring-to-front
+    virtual bool HasRunningData() const { return true; }
+    virtual void AskEngineToStop() {}
+    // Takes the last block and stored values into the running data and saves it.
+    virtual void TakeLastValues() {}
+    virtual void AddEndMemoLine() {}
+    virtual void SaveRunningProtocol() {}
+    virtual void SetIdleAfterStop() {} // measuring status 0, change counter
+    struct EndRules {
+        bool endDirect = false;
+        bool offCheck = true;
+        int pwLength = 0;
+    };
+    virtual EndRules EndOfMeasurementRules() const { return {}; }
+    virtual void ShowEndOfMeasurement() {}
+    virtual void FinishMeasurement(int mode) { Q_UNUSED(mode); }
+    virtual void RepaintTopBar() {}
+    virtual void ResetStatusMessung() {}
+};

@@ -1,0 +1,202 @@
+#include "engine/MeasurementController.h"
+
+#include "engine/EngineGlobals.h"
+#include "engine/IMeasurementWindow.h"
+#include "engine/RecordingControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TextTable.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <mutex>
+
+MeasurementController::MeasurementController(IMeasurementWindow& window, std::atomic<bool>& running,
+                                             RecordingControl* recording)
+    : window_(window), running_(running), recording_(recording)
+{
+    waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
+    clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+void MeasurementController::SetStopWaiter(StopWaiter waiter, MsClock clock)
+{
+    waitStop_ = std::move(waiter);
+    clock_ = std::move(clock);
+}
+
+bool MeasurementController::IsLevelHighEnough()
+{
+    if (!window_.HasLevelMeter())
+        return false;
+    const double rms = window_.MeasurementInputRms();
+    if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
+        return true;
+    return window_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
+}
+
+void MeasurementController::ShowHeadroomError(bool leqMonitored)
+{
+    const QString label = leqMonitored ? window_.LeqLabel() : window_.LeqKLabel();
+    window_.ShowMessage(FormatText(GetTextById(237), {label}), 226, 0, 0, 1126);
+}
+
+int MeasurementController::CheckHeadroom(double maxLevel)
+{
+    const IMeasurementWindow::Limits l = window_.StartLimits();
+    if (!(l.realPeakLimit > maxLevel && l.checkH && l.peakRole == 2))
+        return 0;
+    const QString header = GetTextById(176) + QString::number(static_cast<qint64>(std::nearbyint(maxLevel))) +
+                           QStringLiteral("dB.");
+    const QString text = GetTextById(maxLevel < 110 ? 177 : 178) + QStringLiteral("\r\n") + GetTextById(179) +
+                         QStringLiteral("\r\n") + GetTextById(180) + QStringLiteral("\r\n\r\n") + GetTextById(181);
+    const int answer = window_.ShowHeadroomDialog(header, text);
+    return answer == 3 ? 0 : answer;
+}
+
+bool MeasurementController::MessungStarten(bool autoStart)
+{
+    if (running_)
+        return true;
+    if (!autoStart)
+        window_.CheckPowerSupply();
+    window_.ResetInfoPanel();
+    window_.StartWebTimeSync();
+    window_.StopFindPeak();
+    window_.SwitchToOneMicrophone();
+    window_.ApplySettings();
+    if (recording_)
+        recording_->BeginMeasurement(window_.EventName8Bit());
+
+    const IMeasurementWindow::Limits l = window_.StartLimits();
+    const bool leqShort = l.realLeqLimit > l.leqFullScale && l.leqRole == 2;
+    const bool leqKShort = l.realLeqKLimit > l.leqKFullScale && l.leqKRole == 2;
+    if (leqShort || leqKShort) {
+        ShowHeadroomError(l.leqRole == 2);
+        return false;
+    }
+
+    QString name = window_.RegulationName();
+    if (autoStart)
+        name += QStringLiteral(" (") + GetTextById(830) + QStringLiteral(")");
+    window_.SetRegulationNameInData(name);
+    window_.PrepareDataHeader();
+
+    if (window_.CorrectionKind() < 0) {
+        window_.RunKorrWizard();
+        if (window_.CorrectionKind() < 0)
+            return false;
+    }
+
+    int r = window_.AskSaveName();
+    const int space = window_.CheckFileSpace(window_.SaveName(), 300);
+    if (autoStart) {
+        r = 0;
+    } else if (r == 0) {
+        r = window_.ShowPreStartDialog(space);
+        if (r == 2)
+            r = 0;
+        if (r == 0) {
+            // The headroom dialog's calibrate answer runs the calibration like the
+            // pre-start confirmation's.
+            const int h = CheckHeadroom(l.peakFullScale);
+            if (h == 2)
+                r = 3;
+            else
+                r = h;
+        }
+    }
+    if (r != 0) {
+        if (r == 3)
+            window_.RunCalibration();
+        else if (r == 4)
+            window_.ShowFreeMeasurementDialog();
+        else if (r == 5)
+            window_.EnterProtocolData();
+        window_.RepaintStartPanels();
+        return false;
+    }
+
+    window_.PrepareStartUi();
+    if (!window_.HasValueLayer()) {
+        window_.RepaintStartPanels();
+        return false;
+    }
+    window_.EnterMeasuringState();
+    if (!window_.BeginMeasuringHold())
+        qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
+    window_.PrepareDisplays();
+
+    const QString file = window_.SaveName();
+    window_.SetLastProt(file);
+    const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
+    {
+        std::lock_guard<std::mutex> lock(DisplayValuesLock);
+        window_.CheckCalData();
+    }
+    window_.ResetStatusLatches();
+    const TDateTime start = window_.Now();
+    window_.SetStartTime(start);
+    window_.PrepareMeasurementData(base);
+    window_.ResetCalculation();
+    window_.ShowMeasurementStarted(base + QStringLiteral(".OBM"), start);
+    window_.WriteRunningMarkers(start);
+    ClipCounter = 0;
+    running_ = true;
+    window_.RepaintStartPanels();
+    return true;
+}
+
+void MeasurementController::StopValueRecording()
+{
+    running_ = false;
+    if (!window_.HasRunningData())
+        return;
+    window_.AskEngineToStop();
+    // The engine closes its last block before it answers; without an answer the
+    // stop goes on with what it has published.
+    const qint64 deadline = clock_() + kStopWaitMs;
+    for (;;) {
+        const qint64 left = deadline - clock_();
+        if (left <= 0 || waitStop_(static_cast<int>(left)))
+            break;
+    }
+    window_.TakeLastValues();
+}
+
+bool MeasurementController::StopMessung(int mode)
+{
+    if (mode != 2 && mode != 3)
+        mode = 1;
+    window_.PrepareStop();
+    // Without a running measurement there is nothing to end: a forced stop then must
+    // not save and finish the last protocol a second time.
+    bool stop = running_ && mode != 1;
+    if (running_ && mode == 1)
+        stop = window_.ShowMessage(GetTextById(62), 63, 1124, 0, 208) == 4;
+    if (stop) {
+        if (recording_)
+            recording_->StopRecording();
+        {
+            std::lock_guard<std::mutex> lock(DisplayValuesLock);
+            StopValueRecording();
+        }
+        window_.WriteStoppedMarkers();
+        window_.AddEndMemoLine();
+        window_.SaveRunningProtocol();
+        window_.SetIdleAfterStop();
+        const IMeasurementWindow::EndRules rules = window_.EndOfMeasurementRules();
+        const bool direct = rules.endDirect && !rules.offCheck && rules.pwLength == 0;
+        if (mode == 2 || direct)
+            window_.FinishMeasurement(mode);
+        else
+            window_.ShowEndOfMeasurement();
+    }
+    window_.RepaintTopBar();
+    PostMainCommand(2, 0);
+    if (stop) {
+        window_.EndMeasuringHold();
+        window_.ResetStatusMessung();
+    }
+    return stop;
+}

@@ -1,0 +1,125 @@
+#include "engine/RecordingControl.h"
+
+#include "engine/EngineGlobals.h"
+#include "engine/RecordingWav.h"
+#include "engine/TRecordIt.h"
+#include "foundation/TextTable.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+
+RecordingControl::RecordingControl(IRecordingHost& host, RecordRing* ring)
+    : host_(host), ring_(ring), starter_([](TRecordIt& r) { r.Start(); })
+{
+}
+
+RecordingControl::~RecordingControl()
+{
+    StopRecording();
+    stopping_.clear(); // each waits for its thread
+}
+
+void RecordingControl::BeginMeasurement(const QByteArray& eventName)
+{
+    recId_ = 0;
+    eventName_ = eventName;
+}
+
+QString RecordingControl::MakeRecordFileName()
+{
+    ++recId_;
+    return RecordingFileName(host_.RunningProtocolFile(), recId_);
+}
+
+bool RecordingControl::Recording() const
+{
+    return hRec_ != nullptr;
+}
+
+void RecordingControl::Reap()
+{
+    stopping_.erase(std::remove_if(stopping_.begin(), stopping_.end(),
+                                   [](const std::unique_ptr<TRecordIt>& r) { return !r->Running(); }),
+                    stopping_.end());
+    // A thread that found no ring ends without a report.
+    if (hRec_ && !hRec_->Running())
+        hRec_.reset();
+}
+
+void RecordingControl::StartTriggeredRecording()
+{
+    if (!host_.IsMeasuring())
+        return;
+    QString name;
+    try {
+        Reap();
+        if (hRec_) {
+            hRec_->ReTrigger();
+            return;
+        }
+        name = MakeRecordFileName();
+        const int space = host_.CheckFileSpace(name, 300);
+        if (space == 0) {
+            auto rec = std::make_unique<TRecordIt>(ring_);
+            rec->Init(name, options_.recVor * kEngineSampleRate, options_.recNach, recId_, options_.recMax,
+                      eventName_);
+            host_.SpecialEvent(name.right(100), false, false);
+            hRec_ = std::move(rec);
+            starter_(*hRec_);
+        } else if (space == 1) {
+            host_.SpecialEvent(GetTextById(916), true, true);
+        } else if (space == 2) {
+            host_.SpecialEvent(FormatText(GetTextById(919), {name}), false, true);
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "recording could not start:" << e.what();
+        hRec_.reset();
+        host_.SpecialEvent(QStringLiteral("Start Record failed: ") + name, true, true);
+    }
+}
+
+void RecordingControl::LimitExceeded()
+{
+    if (options_.recRecordP)
+        StartTriggeredRecording();
+}
+
+void RecordingControl::LimitFellBack()
+{
+    if (hRec_ && hRec_->Running())
+        hRec_->ReTrigger();
+}
+
+void RecordingControl::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+{
+    if (exceeded) {
+        host_.SpecialEvent(GetTextById(896) + QLatin1Char(' ') + peakLabel, true, false);
+        LimitExceeded();
+    } else {
+        LimitFellBack();
+        host_.SpecialEvent(GetTextById(897) + QLatin1Char(' ') + peakLabel, false, false);
+    }
+}
+
+void RecordingControl::StopRecording()
+{
+    if (!hRec_)
+        return;
+    hRec_->StopRec();
+    stopping_.push_back(std::move(hRec_));
+}
+
+void RecordingControl::RecordingEnded(int track)
+{
+    Q_UNUSED(track);
+    Reap();
+}
+
+void RecordingControl::RecordingFailed()
+{
+    if (hRec_ && !hRec_->Running())
+        hRec_.reset();
+    Reap();
+}

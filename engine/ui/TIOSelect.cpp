@@ -1,0 +1,178 @@
+#include "engine/ui/TIOSelect.h"
+
+#include "foundation/TextTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* parent) : QDialog(parent), model_(model)
+{
+    refreshing_ = true; // no choices are taken while the controls are being made
+    setWindowTitle(GetTextById(330));
+    auto* root = new QVBoxLayout(this);
+    auto* modes = new QHBoxLayout;
+    const int modeTexts[3] = {331, 332, 851};
+    for (int m = 0; m < 3; ++m) {
+        modeButtons_[m] = new QPushButton(GetTextById(modeTexts[m]), this);
+        modeButtons_[m]->setCheckable(true);
+        modes->addWidget(modeButtons_[m]);
+        connect(modeButtons_[m], &QPushButton::clicked, this, [this, m] { SetMode(m); });
+    }
+    modeButtons_[2]->setVisible(coreAudioShown);
+    root->addLayout(modes);
+
+    pages_ = new QStackedWidget(this);
+    auto makeBox = [this] {
+        auto* b = new QComboBox(this);
+        connect(b, &QComboBox::currentIndexChanged, this, [this] { TakeChoices(); });
+        return b;
+    };
+    auto* wave = new QWidget;
+    auto* wf = new QFormLayout(wave);
+    wf->addRow(GetTextById(329), static_cast<QWidget*>(nullptr));
+    wf->addRow(GetTextById(324), waveIn_ = makeBox());
+    wf->addRow(GetTextById(325), waveAssign_ = makeBox());
+    wf->addRow(GetTextById(326), waveOut_ = makeBox());
+    pages_->addWidget(wave);
+
+    auto* asio = new QWidget;
+    auto* af = new QFormLayout(asio);
+    af->addRow(GetTextById(334), static_cast<QWidget*>(nullptr));
+    af->addRow(GetTextById(335), driver_ = new QComboBox(this));
+    af->addRow(GetTextById(model_.InputAssign() == 3 ? 336 : 342), asioIn_ = makeBox());
+    af->addRow(GetTextById(337), asioInV_ = makeBox());
+    af->addRow(GetTextById(326), asioOut_ = makeBox());
+    af->addRow(asio96_ = new QCheckBox(GetTextById(1140), this));
+    details_ = new QWidget;
+    auto* df = new QFormLayout(details_);
+    df->addRow(cbm1_ = new QCheckBox(GetTextById(1129), this));
+    df->addRow(arar_ = new QCheckBox(GetTextById(1130), this));
+    df->addRow(GetTextById(1128), bufferLimit_ = makeBox());
+    for (int size : {128, 256, 512, 1024, 2048, 4096})
+        bufferLimit_->addItem(QStringLiteral("%1 Bytes").arg(size));
+    af->addRow(details_);
+    details_->setVisible(false);
+    pages_->addWidget(asio);
+    connect(driver_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (refreshing_)
+            return;
+        model_.selDriver = i;
+        if (driverChanged)
+            driverChanged(i);
+        Refresh();
+    });
+
+    auto* was = new QWidget;
+    auto* cf = new QFormLayout(was);
+    cf->addRow(GetTextById(851), static_cast<QWidget*>(nullptr));
+    cf->addRow(GetTextById(324), wasIn_ = makeBox());
+    cf->addRow(GetTextById(325), wasAssign_ = makeBox());
+    cf->addRow(GetTextById(326), wasOut_ = makeBox());
+    pages_->addWidget(was);
+    root->addWidget(pages_);
+
+    for (QCheckBox* b : {asio96_, cbm1_, arar_})
+        connect(b, &QCheckBox::toggled, this, [this] { TakeChoices(); });
+
+    auto* buttons = new QHBoxLayout;
+    ok_ = new QPushButton(GetTextById(427), this);
+    ok_->setDefault(true);
+    auto* cancel = new QPushButton(GetTextById(403), this);
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    refreshing_ = false;
+    Refresh();
+}
+
+void TIOSelect::Fill(QComboBox* box, const std::vector<AudioListItem>& items, int sel)
+{
+    box->clear();
+    for (const AudioListItem& i : items)
+        box->addItem(i.name, i.id);
+    box->setCurrentIndex(sel);
+}
+
+void TIOSelect::Refresh()
+{
+    refreshing_ = true;
+    Fill(waveIn_, model_.waveIn, model_.selWaveIn);
+    Fill(waveOut_, model_.waveOut, model_.selWaveOut);
+    const bool two = model_.InputAssign() == 3;
+    waveAssign_->clear();
+    wasAssign_->clear();
+    const int assignTexts[2] = {two ? 42 : 44, two ? 43 : 45};
+    for (int id : assignTexts) {
+        waveAssign_->addItem(GetTextById(id));
+        wasAssign_->addItem(GetTextById(id));
+    }
+    waveAssign_->setCurrentIndex(model_.selWaveAssign);
+    wasAssign_->setCurrentIndex(model_.selWasAssign);
+    driver_->clear();
+    for (const AsioDriverItem& d : model_.drivers)
+        driver_->addItem(d.name);
+    driver_->setCurrentIndex(model_.selDriver);
+    Fill(asioIn_, model_.asioIn, model_.selAsioIn);
+    Fill(asioInV_, model_.asioInV, model_.selAsioInV);
+    asioInV_->setVisible(two);
+    Fill(asioOut_, model_.asioOut, model_.selAsioOut);
+    Fill(wasIn_, model_.wasIn, model_.selWasIn);
+    Fill(wasOut_, model_.wasOut, model_.selWasOut);
+    bufferLimit_->setCurrentIndex(model_.selBufferLimit);
+    asio96_->setChecked(model_.asio96);
+    cbm1_->setChecked(model_.cbm1);
+    arar_->setChecked(model_.arar);
+    refreshing_ = false;
+    SetMode(model_.GetAudioMode());
+}
+
+void TIOSelect::TakeChoices()
+{
+    if (refreshing_)
+        return;
+    model_.selWaveIn = waveIn_->currentIndex();
+    model_.selWaveOut = waveOut_->currentIndex();
+    model_.selWaveAssign = std::max(0, waveAssign_->currentIndex());
+    model_.selWasAssign = std::max(0, wasAssign_->currentIndex());
+    model_.selAsioIn = asioIn_->currentIndex();
+    model_.selAsioInV = asioInV_->currentIndex();
+    model_.selAsioOut = asioOut_->currentIndex();
+    model_.selWasIn = wasIn_->currentIndex();
+    model_.selWasOut = wasOut_->currentIndex();
+    model_.selBufferLimit = bufferLimit_->currentIndex();
+    model_.asio96 = asio96_->isChecked();
+    model_.cbm1 = cbm1_->isChecked();
+    model_.arar = arar_->isChecked();
+    ok_->setVisible(model_.OkVisible());
+}
+
+void TIOSelect::SetMode(int mode)
+{
+    model_.SetAudioMode(mode);
+    const int m = model_.GetAudioMode();
+    if (m >= 0 && m < 3)
+        pages_->setCurrentIndex(m);
+    for (int i = 0; i < 3; ++i)
+        modeButtons_[i]->setChecked(i == m);
+    details_->setVisible(m == 1 && detailsShown_);
+    ok_->setVisible(model_.OkVisible());
+}
+
+void TIOSelect::ShowAsioDetails(bool on)
+{
+    detailsShown_ = on;
+    details_->setVisible(model_.GetAudioMode() == 1 && on);
+}
+
+bool TIOSelect::OkShown() const
+{
+    return !ok_->isHidden();
+}

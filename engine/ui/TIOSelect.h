@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/AudioSetupModel.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+class QCheckBox;
+
+// The audio device dialog: shows the lists of the set-up model and reports the
+// user's choices back to it. The rules live in AudioSetupModel.
+class TIOSelect : public QDialog {
+    Q_OBJECT
+public:
+    TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* parent = nullptr);
+
+    // Asked when the user picks another driver: the model's channel lists are
+    // refilled by the caller (it opens the driver).
+    std::function<void(int driver)> driverChanged;
+
+    // Shows the model's lists and selections again.
+    void Refresh();
+    bool OkShown() const;
+    bool IsAsioDetails() const { return detailsShown_; }
+    void ShowAsioDetails(bool on);
+
+private:
+    void Fill(QComboBox* box, const std::vector<AudioListItem>& items, int sel);
+    void TakeChoices();
+    void SetMode(int mode);
+
+    AudioSetupModel& model_;
+    bool detailsShown_ = false;
+    bool refreshing_ = false;
+    QStackedWidget* pages_;
+    QPushButton* modeButtons_[3];
+    QComboBox *waveIn_, *waveAssign_, *waveOut_;
+    QComboBox *driver_, *asioIn_, *asioInV_, *asioOut_, *bufferLimit_;
+    QComboBox *wasIn_, *wasAssign_, *wasOut_;
+    QCheckBox *asio96_, *cbm1_, *arar_;
+    QWidget* details_;
+    QPushButton* ok_;
+};
