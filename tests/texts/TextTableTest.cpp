@@ -252,7 +252,7 @@ TEST(TextTable, QuotedTextsKeepTheirExactWording)
         {117, " max: "},
         {201, "The measurment has been stopped."},
         {784, "Invalid file information found.\r\n\r\nReset (Clear) all data?"},
-        {1141, "ASIO device %s prefers %d kSamples/s"},
+        {1141, "JACK device %s prefers %d kSamples/s"}, // the Windows path named as the Linux system behind it
         {1198, "Passwort of Certificate"},
     };
     for (const auto& c : cases)
@@ -262,8 +262,8 @@ TEST(TextTable, QuotedTextsKeepTheirExactWording)
 TEST(TextTable, FormatTextFillsTableTextsInBothLanguages)
 {
     EXPECT_EQ(FormatText(GetTextByIdLang(1141, kLangEnglish), {QStringLiteral("X"), QStringLiteral("96")}),
-              "ASIO device X prefers 96 kSamples/s");
+              "JACK device X prefers 96 kSamples/s");
     EXPECT_EQ(FormatText(GetTextByIdLang(1141, kLangGerman), {QStringLiteral("X"), QStringLiteral("96")}),
-              QStringLiteral("Das ASIO-Ger\u00E4t X bevorzugt 96 kSamples/s"));
+              QStringLiteral("Das JACK-Ger\u00E4t X bevorzugt 96 kSamples/s"));
     EXPECT_EQ(FormatText(GetTextByIdLang(921, kLangGerman), {QStringLiteral("7")}), "Kanal 7");
 }
