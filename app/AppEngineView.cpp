@@ -1,7 +1,7 @@
 #include "app/AppEngineView.h"
 
 #include "app/MainServices.h"
-#include "app/SettingNames.h"
+#include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QDebug>
