@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/WaveFormat.h"
+#include "platform/audio/PreparedHeaders.h"
 #include "platform/audio/WaveHeader.h"
 
 #include <QString>
@@ -77,7 +78,7 @@ private:
     std::int64_t virtualStartNs_ = 0;
     std::uint64_t virtualFrames_ = 0;
 
-    std::array<std::atomic<WaveHeader*>, kMaxHeaders> prepared_{};
+    PreparedHeaders<kMaxHeaders> prepared_;
     std::atomic<std::uint64_t> nextSequence_{1};
     WaveHeader* current_ = nullptr; // capture thread only while running
     std::unique_ptr<std::byte[]> scratch_;

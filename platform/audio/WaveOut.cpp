@@ -100,34 +100,12 @@ int WaveOut::prepareHeader(WaveHeader* header)
 {
     if (!open_)
         return -EBADFD;
-    if (!header || !header->data || header->bufferLength == 0)
-        return -EINVAL;
-    for (auto& slot : prepared_)
-        if (slot.load() == header)
-            return 0;
-    for (auto& slot : prepared_) {
-        WaveHeader* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, header)) {
-            header->flags.fetch_or(kWaveHeaderPrepared, std::memory_order_acq_rel);
-            return 0;
-        }
-    }
-    return -ENOSPC;
+    return prepared_.prepare(header);
 }
 
 int WaveOut::unprepareHeader(WaveHeader* header)
 {
-    if (!header)
-        return -EINVAL;
-    if (header->inQueue())
-        return -EBUSY;
-    for (auto& slot : prepared_) {
-        WaveHeader* expected = header;
-        if (slot.compare_exchange_strong(expected, nullptr))
-            break;
-    }
-    header->flags.fetch_and(~kWaveHeaderPrepared, std::memory_order_acq_rel);
-    return 0;
+    return prepared_.unprepare(header);
 }
 
 int WaveOut::write(WaveHeader* header)

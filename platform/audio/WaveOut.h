@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/WaveFormat.h"
+#include "platform/audio/PreparedHeaders.h"
 #include "platform/audio/WaveHeader.h"
 
 #include <QString>
@@ -60,7 +61,7 @@ private:
     void* instance_ = nullptr;
     std::unique_ptr<AlsaPcm> pcm_;
 
-    std::array<std::atomic<WaveHeader*>, kMaxHeaders> prepared_{};
+    PreparedHeaders<kMaxHeaders> prepared_;
     std::atomic<std::uint64_t> nextSequence_{1};
     WaveHeader* current_ = nullptr;
     std::uint32_t currentOffset_ = 0;
