@@ -170,6 +170,15 @@ public:
     virtual void ShowHinweise(int mode) { Q_UNUSED(mode); }
     virtual void EndOfMeasurementClosed(int mode) { Q_UNUSED(mode); }
     virtual bool EndOfMeasurementOpen() { return false; }
+    // The end of a stopped measurement: the dialog that asks for the protocol's
+    // password and the check after the measurement, or the finish without it. The
+    // finish completes the protocol exactly once (mode 2: forced, emergency copy).
+    virtual void ShowEndOfMeasurement() { FinishMeasurement(1, QString()); }
+    virtual void FinishMeasurement(int mode, const QString& password)
+    {
+        Q_UNUSED(mode);
+        Q_UNUSED(password);
+    }
     virtual void AfterMeasurementCalibrationDone() {}
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() {}
