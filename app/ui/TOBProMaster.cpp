@@ -22,6 +22,8 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
+#include "protocol/ui/TiKal.h"
+#include "protocol/ui/TiLevel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,6 +34,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , window_(window)
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -236,8 +239,15 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             audio->noise().StopLevelRamp();
     });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
-        if (button == 3)
+        if (button == 1) {
+            if (MeasurementRunning.load())
+                services_.StopMessung(1);
+            else if (services_.CanStartMessung())
+                services_.StartDinMessung();
+            services_.RepaintInfoPanel();
+        } else if (button == 3) {
             close();
+        }
     });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
@@ -287,6 +297,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.maxLeqKTime = dv.maxLeqKTime;
     c.fullScale = dv.fullScale;
     c.cPeak = dv.peak1;
+    c.rmsCalLevel = services_.RmsCalLevel();
     c.maxPeak = engine.MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());
     return c;
