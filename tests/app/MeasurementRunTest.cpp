@@ -6,6 +6,7 @@
 #include "engine/RecordingControl.h"
 #include "engine/TRecordIt.h"
 #include "engine/TWertCreate.h"
+#include "foundation/BackupFiles.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
 #include "foundation/MessagePrompt.h"
@@ -112,6 +113,31 @@ protected:
         return o;
     }
 
+    // The program up to a running measurement: the engine threads run as in the
+    // program, the stored device starts through the posted input-mode command, and
+    // the engine has been running before the start.
+    void startMeasuring(IniRegistryStore& store, AppServices& services, MainController& controller)
+    {
+        controller.FormCreate(options());
+        ASSERT_TRUE(services.defaultData()->IsValidCal());
+        auto preStart = std::make_unique<ScriptedPreStart>();
+        ScriptedPreStart* preStartSeen = preStart.get();
+        services.SetStartDialogs(std::move(preStart), nullptr);
+        services.SetEngineThreadsEnabled(true);
+        services.StartVuThread();
+        services.StartCalcer();
+        ASSERT_TRUE(waitUntil([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
+            << "the engine does not run";
+
+        ASSERT_TRUE(services.StartDinMessung());
+        EXPECT_EQ(preStartSeen->shown, 1);
+        EXPECT_EQ(controller.state().statusMessung, 2);
+        EXPECT_EQ(store.readBool("Laeuft"), true);
+        ASSERT_TRUE(services.runningData()->GetSaveName().startsWith(protocols()))
+            << services.runningData()->GetSaveName().toStdString();
+    }
+
     static bool waitUntil(const std::function<bool()>& done)
     {
         QElapsedTimer t;
@@ -134,33 +160,21 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     AppServices services(config());
     MainController controller(store, services);
-    controller.FormCreate(options());
-    ASSERT_TRUE(services.defaultData()->IsValidCal());
-    auto preStart = std::make_unique<ScriptedPreStart>();
-    ScriptedPreStart* preStartSeen = preStart.get();
-    services.SetStartDialogs(std::move(preStart), nullptr);
-
-    // The engine threads run as in the program; the stored device starts through
-    // the posted input-mode command.
-    services.SetEngineThreadsEnabled(true);
-    services.StartVuThread();
-    services.StartCalcer();
-    ASSERT_TRUE(waitUntil([] { return IsInputRunning(); })) << "the virtual input did not start";
-    // As in the program, the engine has been running before the measurement starts.
-    ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
-        << "the engine does not run";
-
-    ASSERT_TRUE(services.StartDinMessung());
-    EXPECT_EQ(preStartSeen->shown, 1);
-    EXPECT_EQ(controller.state().statusMessung, 2);
-    EXPECT_EQ(store.readBool("Laeuft"), true);
+    startMeasuring(store, services, controller);
+    if (HasFatalFailure())
+        return;
     const QString protocol = services.runningData()->GetSaveName();
-    ASSERT_TRUE(protocol.startsWith(protocols())) << protocol.toStdString();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 3; }));
     ASSERT_TRUE(waitUntil([&] { return services.recording()->recId() >= 1; })) << "no recording was started";
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 1; }));
+    // The crash-recovery backup follows the stored values.
+    const QString basis = dir.filePath("data/Orbalen_2025");
+    ASSERT_TRUE(waitUntil([&] {
+        return QFileInfo(QDir(basis).filePath(BackupValueName(1))).size() > 0
+            || QFileInfo(QDir(basis).filePath(BackupValueName(2))).size() > 0;
+    }));
 
     services.StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
@@ -195,8 +209,9 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     double lastLeq = 0.0;
     for (int i = 0; i < stored.GetWerteAnzahl(); ++i) {
         const TSaveIT6 v = stored.GetWert(i);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
+        }
         EXPECT_GE(v.leq, lastLeq) << i;
         lastLeq = v.leq;
     }
@@ -205,6 +220,41 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_GE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 - 0.1);
     EXPECT_LE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
     EXPECT_GE(stored.GetSmsCount(), 1); // the limit events
+
+    controller.FormDestroy();
+}
+
+TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
+{
+    IniRegistryStore store(iniPath());
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+    ScriptedMessagePrompt prompt;
+    AppServices services(config());
+    MainController controller(store, services);
+    startMeasuring(store, services, controller);
+    if (HasFatalFailure())
+        return;
+    const QString protocol = services.runningData()->GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
+
+    services.StopMessung(2); // the session ends: no question, no end dialog
+    EXPECT_TRUE(prompt.asked().empty());
+    EXPECT_FALSE(MeasurementRunning);
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+    const QString emergency = dir.filePath("docs/Orbalen_2025/Notstop0.obm");
+    ASSERT_TRUE(QFileInfo::exists(emergency));
+    TDaten copy;
+    EXPECT_EQ(copy.LoadFromFile(emergency, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_GE(copy.GetWerteAnzahl(), 1);
+
+    // A late end dialog or a second forced stop finds nothing to finish: the
+    // protocol is not saved again (here: not suddenly with a password).
+    services.FinishMeasurement(1, QStringLiteral("secret"));
+    services.StopMessung(2);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
 
     controller.FormDestroy();
 }
