@@ -234,6 +234,7 @@ void AppServices::AllocateSampleRings()
             default_->ClearCal();
     };
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
+    audio_->SetStoredSettings(&settings_);
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };
@@ -440,6 +441,18 @@ void AppServices::applyAudioSettings()
 {
     if (audio_)
         audio_->ApplySettings(settings_);
+}
+
+void AppServices::CreateDeviceLayer()
+{
+    if (audio_)
+        audio_->CreateDeviceLayer();
+}
+
+void AppServices::ResetASIODriver(int reason)
+{
+    if (audio_)
+        audio_->ResetASIODriver(reason);
 }
 
 void AppServices::InitAudioOut()

@@ -158,6 +158,8 @@ public:
     void CheckInputVolume() override;
     void StopAudioOut() override;
     void StopAudioDevice() override;
+    void CreateDeviceLayer() override;
+    void ResetASIODriver(int reason) override;
 
     // The light output (Art-Net).
     int LevelState(int measure) const override;

@@ -3,9 +3,22 @@
 #include "app/MainServices.h"
 #include "app/MainState.h"
 #include "app/Settings.h"
+#include "engine/AsioInputPath.h"
+#include "engine/CoreAudioInputPath.h"
+#include "engine/CoreAudioOutputPath.h"
+#include "engine/TWasAudio.h"
 #include "platform/audio/WaveDeviceList.h"
 
 #include <chrono>
+
+namespace {
+
+// The sub-code of the capture-volume notices (command 259) and the probes of both
+// sharing modes.
+constexpr int kCmdInputVolumeChanged = 259;
+constexpr int kProbeBothModes = 3;
+
+} // namespace
 
 class AudioServices::RampTimer : public INoiseRampTimer {
 public:
@@ -30,8 +43,13 @@ AudioServices::AudioServices(MainState& state, MainServices& services, SampleRin
     , frame_(rings, recordRing, *this, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
+    , pathHost_(frame_, services)
+    , noiseSource_(noise_)
+    , rings_(rings)
+    , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))
 {
     frame_.SetTestNoise(&noise_);
+    frame_.SetInputPath(1, asio_.get());
     noise_.SetRampTimer(ramp_.get());
     watch_.setInterval(kWatchIntervalMs);
     connect(&watch_, &QTimer::timeout, this, [this] {
@@ -43,6 +61,27 @@ AudioServices::AudioServices(MainState& state, MainServices& services, SampleRin
 AudioServices::~AudioServices()
 {
     watch_.stop();
+    frame_.SetInputPath(1, nullptr);
+    frame_.SetInputPath(2, nullptr);
+    frame_.SetOutputPath(nullptr);
+}
+
+void AudioServices::CreateDeviceLayer()
+{
+    if (layer_)
+        return;
+    layer_ = std::make_unique<TWasAudio>();
+    endpointUsable_ = layer_->Init(kCmdInputVolumeChanged, kProbeBothModes);
+    wasIn_ = std::make_unique<CoreAudioInputPath>(layer_.get(), rings_, pathHost_, noiseSource_);
+    wasOut_ = std::make_unique<CoreAudioOutputPath>(*wasIn_);
+    frame_.SetInputPath(2, wasIn_.get());
+    frame_.SetOutputPath(wasOut_.get());
+    wasIn_->SetSettings(coreSettings_);
+}
+
+void AudioServices::ResetASIODriver(int reason)
+{
+    asio_->path().ResetASIODriver(reason);
 }
 
 void AudioServices::ApplySettings(const Settings& s)
@@ -55,6 +94,24 @@ void AudioServices::ApplySettings(const Settings& s)
     a.soundExt = s.soundExt;
     a.kanal = s.kanal;
     frame_.SetSettings(a);
+
+    AsioSettings asio;
+    asio.guid = s.asioGuid;
+    asio.deviceName = s.ASIODeviceName;
+    asio.inputId = s.ASIOInputID;
+    asio.inputIdV = s.ASIOInputIDV;
+    asio.outputId = s.ASIOOutputID;
+    asio.asio96 = s.asio96;
+    asio.amb = s.amb;
+    asio.cbm1 = s.cbm1;
+    asio.arar = s.arar;
+    asio_->SetSettings(asio);
+
+    coreSettings_.wasIn = s.wasIn;
+    coreSettings_.wasOut = s.wasOut;
+    coreSettings_.wasKanal = s.wasKanal;
+    if (wasIn_)
+        wasIn_->SetSettings(coreSettings_);
 }
 
 bool AudioServices::StoredInputUsable() const

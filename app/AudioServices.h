@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/AudioPathHost.h"
 #include "engine/AudioInputFrame.h"
+#include "engine/CoreAudioInputPath.h"
 #include "app/MainServices.h"
 #include "engine/IAudioFrameHost.h"
 #include "engine/TestNoise.h"
+#include "engine/TestNoiseSource.h"
 
 #include <QObject>
 #include <QTimer>
@@ -11,11 +14,14 @@
 #include <functional>
 #include <memory>
 
+class AsioInputPath;
+class CoreAudioOutputPath;
 class MainServices;
 class MainState;
 class RecordRing;
 class SampleRings;
 class RegistryStore;
+class TWasAudio;
 struct Settings;
 
 // The main window's audio device: the input frame and the test noise with the
@@ -37,6 +43,19 @@ public:
 
     AudioInputFrame& frame() { return frame_; }
     TestNoise& noise() { return noise_; }
+    AudioPathHost& pathHost() { return pathHost_; }
+    AsioInputPath& asioInput() { return *asio_; }
+
+    // The settings the fallback to the ALSA input changes from the next start on.
+    void SetStoredSettings(Settings* settings) { pathHost_.SetStoredSettings(settings); }
+    // Creates the PulseAudio device layer once and registers the mode 2 paths over it.
+    void CreateDeviceLayer();
+    // The device layer initialised: only then the PulseAudio mode is offered.
+    bool EndpointLayerUsable() const { return endpointUsable_; }
+    // The layer, for listing its endpoints; null before CreateDeviceLayer.
+    TWasAudio* EndpointLayer() const { return layer_.get(); }
+    // The driver-reset request of the JACK path.
+    void ResetASIODriver(int reason);
 
     // Takes the stored audio set-up (after every settings pass and the audio dialog).
     void ApplySettings(const Settings& settings);
@@ -82,4 +101,15 @@ private:
     TestNoise noise_;
     std::unique_ptr<RampTimer> ramp_;
     QTimer watch_;
+    // The paths of modes 1 and 2, over the noise source; they stop what runs when
+    // they go, before the layer and the host they use.
+    AudioPathHost pathHost_;
+    TestNoiseSource noiseSource_;
+    std::unique_ptr<TWasAudio> layer_;
+    bool endpointUsable_ = false;
+    CoreAudioSettings coreSettings_;
+    SampleRings& rings_;
+    std::unique_ptr<AsioInputPath> asio_;
+    std::unique_ptr<CoreAudioInputPath> wasIn_;
+    std::unique_ptr<CoreAudioOutputPath> wasOut_;
 };

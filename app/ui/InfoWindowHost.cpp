@@ -1,5 +1,6 @@
 #include "app/ui/InfoWindowHost.h"
 
+#include "app/NoticeSink.h"
 #include "app/ui/TinfoWindow.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -15,7 +16,7 @@ InfoWindowHost::~InfoWindowHost()
 {
     Close();
     if (gHost == this)
-        gHost = nullptr;
+        SetInfoWindowHost(nullptr);
 }
 
 quint32 InfoWindowHost::Show(const NoticeRequest& r)
@@ -76,6 +77,10 @@ TinfoWindow* InfoWindowHost::Current() const
 void SetInfoWindowHost(InfoWindowHost* host)
 {
     gHost = host;
+    if (host)
+        SetNoticeShower([](const NoticeRequest& r) { return ShowInfoWindow(r); });
+    else
+        SetNoticeShower({});
 }
 
 InfoWindowHost* GetInfoWindowHost()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/AsioPath.h"
+#include "engine/AsioSettings.h"
+#include "engine/IAudioPath.h"
+
+// I/O mode 1 as the input frame drives it: the JACK path started with the stored
+// driver settings, and the texts of the running driver.
+class AsioInputPath : public IAudioInputPath {
+public:
+    AsioInputPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise);
+
+    // The stored driver set-up, taken from the next start on.
+    void SetSettings(const AsioSettings& s) { settings_ = s; }
+    const AsioSettings& settings() const { return settings_; }
+    AsioPath& path() { return path_; }
+    const AsioPath& path() const { return path_; }
+
+    bool start(bool withOutput) override;
+    void stop(bool reportErrors) override;
+    bool isRunning() const override;
+    std::optional<AudioPathText> deviceText() const override;
+
+private:
+    IAudioPathHost& host_;
+    AsioSettings settings_;
+    AsioPath path_;
+};
