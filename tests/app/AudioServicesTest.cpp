@@ -30,6 +30,7 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
     QTemporaryDir dir;
     MainState state;
     MemoryRegistryStore store;
+    store.writeBool("SyncWebTime", false); // no time server is asked
     AppServices services(dir.path());
     services.attach(&state, &store);
     services.AllocateSampleRings();
