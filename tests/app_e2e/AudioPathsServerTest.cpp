@@ -1,0 +1,267 @@
+// The program's JACK and PulseAudio inputs against real sound servers. Runs only
+// inside tests/app_e2e/audio_paths_pulse_test.sh (ORBALEN_PATHS_PULSE_E2E) and
+// tests/app_e2e/audio_paths_jack_test.sh (ORBALEN_PATHS_JACK_E2E), which start a
+// private server and play a known tone into it.
+#include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "app/MainState.h"
+#include "engine/AsioInputPath.h"
+#include "engine/SampleRings.h"
+#include "engine/TWasAudio.h"
+#include "engine/TestNoise.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
+#include "platform/audio/AsioDriver.h"
+#include "platform/audio/AsioDriverList.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "support/CommandRecorder.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace {
+
+template<typename Pred>
+bool waitFor(Pred pred, int seconds = 20)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double sineRmsDb(double peakDb)
+{
+    return peakDb + 20.0 * std::log10(1.0 / std::numbers::sqrt2);
+}
+
+double rmsDb(const double* ring, qint32 from, qint32 count, qint32 length = SampleRings::kLength)
+{
+    double sum = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        const double v = ring[(from + i) % length];
+        sum += v * v;
+    }
+    return 10.0 * std::log10(sum / count);
+}
+
+// Waits for a signal in ring 1, lets it settle half a second and measures the next
+// count samples of both rings.
+void measure(const SampleRings& rings, qint32 count, double* level1, double* level2)
+{
+    qint32 scanned = rings.WritePosition();
+    qint32 onset = -1;
+    ASSERT_TRUE(waitFor([&] {
+        const qint32 end = rings.WritePosition();
+        for (; scanned != end; scanned = (scanned + 1) % SampleRings::kLength)
+            if (std::abs(rings.ring1()[scanned]) > 0.005) {
+                onset = scanned;
+                return true;
+            }
+        return false;
+    })) << "no signal arrived";
+    const qint32 from = (onset + 24000) % SampleRings::kLength;
+    ASSERT_TRUE(waitFor([&] { return SampleRings::Available(onset, rings.WritePosition()) >= 24000 + count; }));
+    *level1 = rmsDb(rings.ring1(), from, count);
+    *level2 = rmsDb(rings.ring2(), from, count);
+}
+
+// The program's services as the start-up leaves them, with the audio set-up stored.
+struct ServerFixture : ::testing::Test {
+    CommandRecorder recorder;
+    ScriptedMessagePrompt prompt;
+    QTemporaryDir dir;
+    MainState state;
+    MemoryRegistryStore store;
+    AppServices services{dir.path()};
+
+    void start(const char* gate)
+    {
+        if (!qEnvironmentVariableIsSet(gate))
+            GTEST_SKIP() << "needs the sound server of its script";
+        SetCurrentLanguage(kLangEnglish);
+        MainWindowReady = true;
+        ClearIoState();
+        store.writeBool("SyncWebTime", false); // no time server is asked
+        services.attach(&state, &store);
+        services.AllocateSampleRings();
+        services.InitDeviceState();
+        services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+    }
+    void TearDown() override
+    {
+        services.StopAudioDevice();
+        MainWindowReady = false;
+        ClearIoState();
+    }
+
+    AudioInputFrame& frame() { return services.audio()->frame(); }
+    const SampleRings& rings() { return *services.sampleRings(); }
+    double played() const { return qEnvironmentVariable("ORBALEN_PATHS_LEVEL_DB").toDouble(); }
+
+    void expectNoLostDevice()
+    {
+        frame().tick(steadyNowNs());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        frame().tick(steadyNowNs());
+        for (const auto& m : recorder.messages())
+            EXPECT_FALSE(m.kind == kMsgCommand && m.code == 17) << "a lost device was reported";
+    }
+};
+
+struct AudioPathsPulse : ServerFixture {
+    void SetUp() override
+    {
+        start("ORBALEN_PATHS_PULSE_E2E");
+        if (IsSkipped())
+            return;
+        services.CreateDeviceLayer();
+        ASSERT_TRUE(services.audio()->EndpointLayerUsable());
+        Settings& s = services.settings();
+        s.IOMode = 2;
+        s.wasIn = QStringLiteral("testmic");
+        s.wasOut = QStringLiteral("testsink");
+        s.wasKanal = true;
+        s.waveOutID = 0;
+        services.ReadOptions();
+    }
+};
+
+struct AudioPathsJack : ServerFixture {
+    void SetUp() override
+    {
+        start("ORBALEN_PATHS_JACK_E2E");
+        if (IsSkipped())
+            return;
+        Settings& s = services.settings();
+        s.IOMode = 1;
+        s.asioGuid = JackAsioClassId();
+        s.ASIODeviceName = QStringLiteral("JACK");
+        s.ASIOInputID = 0;
+        s.ASIOInputIDV = 1;
+        services.ReadOptions();
+    }
+
+    bool resetPosted(int reason)
+    {
+        for (const auto& m : recorder.messages())
+            if (m.kind == kMsgDriverReset && m.arg == reason)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
+{
+    services.SetInputMode(3);
+    ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
+    double l1 = 0, l2 = 0;
+    measure(rings(), 48000, &l1, &l2);
+    EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
+    EXPECT_NEAR(l2, sineRmsDb(played()), 0.1);
+    expectNoLostDevice();
+
+    TWasAudio* layer = services.audio()->EndpointLayer();
+    const QString name = layer->Get_Info_In(layer->GetInId(QStringLiteral("testmic"))).DeviceName;
+    ASSERT_FALSE(name.isEmpty());
+    frame().UpdateSoundLabel();
+    EXPECT_EQ(frame().soundLabel(), "PulseAudio: " + name + ",Left Channel");
+    EXPECT_EQ(frame().CurrentDeviceName(), "PulseAudio: " + name);
+    EXPECT_TRUE(prompt.asked().empty());
+
+    services.StopAudioDevice();
+    EXPECT_FALSE(IsInputRunning());
+    const qint32 stoppedAt = rings().WritePosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(rings().WritePosition(), stoppedAt);
+}
+
+TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
+{
+    services.PreparePinkNoise();
+    TestNoise& noise = services.audio()->noise();
+    const double gainDb = -20.0;
+    noise.SetLevel(gainDb);
+    services.SetInputMode(1);
+    ASSERT_TRUE(IsInputRunning());
+    ASSERT_EQ(noise.StartPinkNoise(), 2);
+    ASSERT_TRUE(HasOutput());
+    services.SetNoiseOn(true);
+
+    // One whole loop of the table against the table's own level.
+    const std::span<const double> table = noise.table();
+    const auto length = static_cast<qint32>(table.size());
+    const double expected = rmsDb(table.data(), 0, length, length) + gainDb;
+    double l1 = 0, l2 = 0;
+    measure(rings(), length, &l1, &l2);
+    EXPECT_NEAR(l1, expected, 0.2);
+    expectNoLostDevice();
+
+    services.StopAudioOut();
+    EXPECT_FALSE(HasOutput());
+    EXPECT_TRUE(IsInputRunning());
+    EXPECT_TRUE(prompt.asked().empty());
+}
+
+TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
+{
+    services.SetInputMode(3);
+    ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
+    EXPECT_TRUE(HasSecondInput());
+    double l1 = 0, l2 = 0;
+    measure(rings(), 48000, &l1, &l2);
+    EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
+    EXPECT_NEAR(l2, sineRmsDb(played()), 0.1);
+    expectNoLostDevice();
+
+    frame().UpdateSoundLabel();
+    EXPECT_EQ(frame().soundLabel(), "JACK-Audio: JACK, Input Channel (Mic): system:capture_1, "
+                                    "Input Channel (Ref): system:capture_2.");
+    EXPECT_EQ(frame().CurrentDeviceName(), "JACK");
+    EXPECT_TRUE(prompt.asked().empty());
+
+    services.StopAudioDevice();
+    EXPECT_FALSE(IsInputRunning());
+    EXPECT_FALSE(services.audio()->asioInput().path().HasDriver());
+}
+
+TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
+{
+    services.SetInputMode(1);
+    ASSERT_TRUE(IsInputRunning());
+    AsioPath& path = services.audio()->asioInput().path();
+    ASSERT_EQ(path.BufferSize(), 1024);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("512")}), 0);
+    ASSERT_TRUE(waitFor([&] { return resetPosted(kAsioBufferSizeChange); }));
+
+    // What the main window's message handler does with the posted request.
+    services.ResetASIODriver(kAsioBufferSizeChange);
+    EXPECT_TRUE(IsInputRunning());
+    EXPECT_EQ(path.BufferSize(), 512);
+    double l1 = 0, l2 = 0;
+    measure(rings(), 48000, &l1, &l2);
+    EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
+    services.StopAudioDevice();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("1024")}), 0);
+}
