@@ -14,6 +14,8 @@
 #include <memory>
 
 class EngineControl;
+class IAudioDeviceLayers;
+class IAudioSetupDialog;
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
@@ -128,6 +130,10 @@ public:
     void CheckInputVolume() override;
     void StopAudioOut() override;
     void StopAudioDevice() override;
+    // The audio device dialog: the window gives its widget dialog (without: Cancel).
+    void RunAudioDialog() override;
+    virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
+    virtual std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
     // The light output (Art-Net).
     int LevelState(int measure) const override;

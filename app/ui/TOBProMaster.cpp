@@ -7,12 +7,14 @@
 #include "app/MainLayout.h"
 #include "app/MainState.h"
 #include "app/PanelDataFeed.h"
+#include "app/TestModePrompt.h"
 #include "app/DisplayContext.h"
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -170,6 +172,17 @@ void MainWindowServices::LevelMeterLayout()
 void MainWindowServices::RepaintPeakDisplay()
 {
     window_.displays().peakView().ShowPeakC();
+}
+
+std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
+{
+    // Test runs of the whole program have nobody to choose: the dialog counts as cancelled.
+    if (IsTestMode())
+        return AppServices::MakeAudioSetupDialog();
+    MainFace* face = window_.panels().face();
+    return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
+    });
 }
 
 QRect MainWindowServices::workArea() const

@@ -42,6 +42,7 @@ public:
     void RepaintLevelMeter() override;
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
+    std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
