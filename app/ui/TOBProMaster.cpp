@@ -7,7 +7,6 @@
 #include "app/MainLayout.h"
 #include "app/MainState.h"
 #include "app/PanelDataFeed.h"
-#include "app/TestModePrompt.h"
 #include "app/DisplayContext.h"
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
@@ -177,7 +176,7 @@ void MainWindowServices::RepaintPeakDisplay()
 std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 {
     // Test runs of the whole program have nobody to choose: the dialog counts as cancelled.
-    if (IsTestMode())
+    if (state() && state()->testMode)
         return AppServices::MakeAudioSetupDialog();
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
