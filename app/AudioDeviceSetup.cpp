@@ -143,6 +143,10 @@ void AudioDeviceSetup::Run()
         RescanEndpoints(model, endpointOf(model.wasIn, model.selWasIn, v.wasIn),
                         endpointOf(model.wasOut, model.selWasOut, v.wasOut));
     };
+    hooks.openControlPanel = [this, &model](int driver) {
+        if (driver >= 0 && driver < static_cast<int>(model.drivers.size()))
+            layers_.OpenControlPanel(model.drivers[driver]);
+    };
     const AudioSetupDialogResult result = dialog_.Exec(model, hooks);
 
     QString message;

@@ -41,6 +41,8 @@ public:
     virtual std::vector<AsioDriverItem> AsioDrivers() = 0;
     // Opens the driver for its channels; nullopt when it cannot be opened.
     virtual std::optional<AsioChannelNames> AsioChannels(const AsioDriverItem& driver) = 0;
+    // Opens the driver the same way and shows its control panel.
+    virtual void OpenControlPanel(const AsioDriverItem& driver) = 0;
 
     // Enumerates the endpoints anew.
     virtual EndpointLists Endpoints() = 0;

@@ -12,6 +12,8 @@ struct AudioSetupDialogHooks {
     std::function<void(int driver)> driverChanged;
     // "Scan Again": the endpoint lists are enumerated anew.
     std::function<void()> rescanEndpoints;
+    // Shows the control panel of that driver.
+    std::function<void(int driver)> openControlPanel;
 };
 
 struct AudioSetupDialogResult {

@@ -126,6 +126,13 @@ std::optional<AsioChannelNames> PlatformAudioDeviceLayers::AsioChannels(const As
     return names;
 }
 
+void PlatformAudioDeviceLayers::OpenControlPanel(const AsioDriverItem& driver)
+{
+    std::unique_ptr<IAsioDriver> d = CreateAsioDriver(driver.guid);
+    if (d && d->init())
+        d->controlPanel();
+}
+
 EndpointLists PlatformAudioDeviceLayers::Endpoints()
 {
     EndpointLists lists;

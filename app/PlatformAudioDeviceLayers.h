@@ -24,6 +24,7 @@ public:
     QString WaveOutputName(int id) override;
     std::vector<AsioDriverItem> AsioDrivers() override;
     std::optional<AsioChannelNames> AsioChannels(const AsioDriverItem& driver) override;
+    void OpenControlPanel(const AsioDriverItem& driver) override;
     EndpointLists Endpoints() override;
 
 private:

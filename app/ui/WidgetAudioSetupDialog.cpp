@@ -16,6 +16,7 @@ AudioSetupDialogResult WidgetAudioSetupDialog::Exec(AudioSetupModel& model, cons
         TIOSelect dialog(model, hooks.coreAudioShown, parent_);
         dialog.driverChanged = hooks.driverChanged;
         dialog.rescanRequested = hooks.rescanEndpoints;
+        dialog.controlPanelRequested = hooks.openControlPanel;
         result.ok = dialog.exec() == QDialog::Accepted;
         result.detailsShown = dialog.IsAsioDetails();
     }

@@ -66,13 +66,20 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     pages_->addWidget(wave);
 
     auto* asio = new QWidget;
-    auto* af = new QFormLayout(asio);
+    auto* af = asioForm_ = new QFormLayout(asio);
     af->addRow(GetTextById(334), static_cast<QWidget*>(nullptr));
     af->addRow(GetTextById(335), driver_ = new QComboBox(this));
+    driver_->setToolTip(GetTextById(339) + QLatin1Char('\n') + GetTextById(340) + QLatin1Char('\n') + GetTextById(341));
     af->addRow(GetTextById(model_.InputAssign() == 3 ? 336 : 342), asioIn_ = makeBox());
     af->addRow(GetTextById(337), asioInV_ = makeBox());
     af->addRow(GetTextById(326), asioOut_ = makeBox());
     af->addRow(asio96_ = new QCheckBox(GetTextById(1140), this));
+    auto* panel = new QPushButton(GetTextById(338), this);
+    af->addRow(panel);
+    connect(panel, &QPushButton::clicked, this, [this] {
+        if (controlPanelRequested && model_.selDriver >= 0)
+            controlPanelRequested(model_.selDriver);
+    });
     details_ = new QWidget;
     auto* df = new QFormLayout(details_);
     df->addRow(cbm1_ = new QCheckBox(GetTextById(1129), this));
@@ -172,7 +179,7 @@ void TIOSelect::Refresh()
     driver_->setCurrentIndex(model_.selDriver);
     Fill(asioIn_, model_.asioIn, model_.selAsioIn);
     Fill(asioInV_, model_.asioInV, model_.selAsioInV);
-    asioInV_->setVisible(two);
+    asioForm_->setRowVisible(asioInV_, two);
     Fill(asioOut_, model_.asioOut, model_.selAsioOut);
     Fill(wasIn_, model_.wasIn, model_.selWasIn);
     Fill(wasOut_, model_.wasOut, model_.selWasOut);

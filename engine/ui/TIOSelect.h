@@ -10,6 +10,7 @@ class QComboBox;
 class QPushButton;
 class QStackedWidget;
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QTimer;
 
@@ -25,6 +26,8 @@ public:
     std::function<void(int driver)> driverChanged;
     // "Scan Again": the caller refills the model's endpoint lists.
     std::function<void()> rescanRequested;
+    // The driver's own control panel (the driver is opened for it).
+    std::function<void(int driver)> controlPanelRequested;
 
     // Holding the mouse button on the driver picture in the driver mode this long
     // reveals the driver details.
@@ -53,6 +56,7 @@ private:
     QPushButton* modeButtons_[3];
     QComboBox *waveIn_, *waveAssign_, *waveOut_;
     QComboBox *driver_, *asioIn_, *asioInV_, *asioOut_, *bufferLimit_;
+    QFormLayout* asioForm_;
     QComboBox *wasIn_, *wasAssign_, *wasOut_;
     QCheckBox *asio96_, *cbm1_, *arar_;
     QWidget* details_;

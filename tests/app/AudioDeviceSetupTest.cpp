@@ -58,6 +58,7 @@ public:
         auto it = channels.find(d.name);
         return it == channels.end() ? std::nullopt : std::optional<AsioChannelNames>(it->second);
     }
+    void OpenControlPanel(const AsioDriverItem&) override {}
     EndpointLists Endpoints() override
     {
         const EndpointLists l = endpoints[std::min(endpointCalls, endpoints.size() - 1)];
