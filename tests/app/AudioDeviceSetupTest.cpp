@@ -122,6 +122,7 @@ protected:
     void SetUp() override
     {
         ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1);
+        SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
         services.attach(&state, &store);
         services.AllocateSampleRings();
@@ -133,6 +134,7 @@ protected:
         services.StopAudioDevice();
         MainWindowReady = false;
         ClearAsioTestDrivers();
+        SetCurrentLanguage(language);
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
     bool Posted(int code, qint64 arg) const
@@ -143,6 +145,7 @@ protected:
         return false;
     }
 
+    const int language = CurrentLanguage();
     CommandRecorder recorder;
     QTemporaryDir dir;
     MainState state;
@@ -275,7 +278,7 @@ TEST_F(AudioDeviceSetupTest, CancelWithoutAnyWaveInputSaysSo)
     services.RunAudioDialog();
 
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, GetTextById(48));
+    EXPECT_EQ(services.messages[0].text, QStringLiteral("No valid audio device found"));
     EXPECT_EQ(services.messages[0].header, 49);
     EXPECT_EQ(services.messages[0].right, 1054);
     EXPECT_EQ(store.readString(QStringLiteral("WaveInName")), QStringLiteral("---"));

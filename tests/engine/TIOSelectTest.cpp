@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -74,4 +76,39 @@ TEST(TIOSelect, HoldingThePictureRevealsTheDriverDetails)
     dialog.findChildren<QPushButton*>().front()->click(); // the wave mode button
     EXPECT_EQ(model.GetAudioMode(), 0);
     EXPECT_FALSE(dialog.IsAsioDetails());
+}
+
+// The endpoint page shows the format line of the selected input, and the channel
+// assignment only for a stereo input.
+TEST(TIOSelect, EndpointInfoAndAssignmentFollowTheSelectedInput)
+{
+    AudioSetupModel model;
+    model.SetInputAssign(1);
+    model.SetWasDevices({{QStringLiteral("stereo"), 0, QStringLiteral("st"), true, QStringLiteral("32 bits")},
+                         {QStringLiteral("mono"), 1, QStringLiteral("mo"), false, QStringLiteral("16 bits, mono")}},
+                        {}, QStringLiteral("st"), {}, {}, true);
+    model.SetAudioMode(2);
+    TIOSelect dialog(model, true);
+    dialog.show();
+    QComboBox* input = nullptr;
+    for (QComboBox* b : dialog.findChildren<QComboBox*>())
+        if (b->count() == 2 && b->itemText(1) == QStringLiteral("mono"))
+            input = b;
+    ASSERT_NE(input, nullptr);
+    // Below the input: the format line, then the assignment row.
+    auto* form = qobject_cast<QFormLayout*>(input->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(input, &row, &role);
+    auto* info = qobject_cast<QLabel*>(form->itemAt(row + 1, QFormLayout::SpanningRole)->widget());
+    ASSERT_NE(info, nullptr);
+    QWidget* assignLabel = form->itemAt(row + 2, QFormLayout::LabelRole)->widget();
+    QWidget* assign = form->itemAt(row + 2, QFormLayout::FieldRole)->widget();
+    EXPECT_EQ(info->text(), QStringLiteral("32 bits"));
+    EXPECT_TRUE(assign->isVisible() && assignLabel->isVisible());
+    input->setCurrentIndex(1);
+    EXPECT_EQ(model.selWasIn, 1);
+    EXPECT_EQ(info->text(), QStringLiteral("16 bits, mono"));
+    EXPECT_FALSE(assign->isVisible() || assignLabel->isVisible());
 }
