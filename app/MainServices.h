@@ -180,6 +180,13 @@ public:
         Q_UNUSED(password);
     }
     virtual void AfterMeasurementCalibrationDone() {}
+    // The calibration procedure; verify: the check after a measurement, which writes
+    // its result into the settings data object.
+    virtual void RunCalibration(bool canEdit, bool verify)
+    {
+        Q_UNUSED(canEdit);
+        Q_UNUSED(verify);
+    }
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() {}
     virtual void SetKorrStatus(bool on);

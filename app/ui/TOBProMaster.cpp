@@ -18,10 +18,12 @@
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
+#include "protocol/ui/TEndOfMeasurement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -170,6 +172,61 @@ void MainWindowServices::LevelMeterLayout()
 void MainWindowServices::RepaintPeakDisplay()
 {
     window_.displays().peakView().ShowPeakC();
+}
+
+void MainWindowServices::ShowEndOfMeasurement()
+{
+    if (hEOM) {
+        hEOM->raise();
+        hEOM->activateWindow();
+        return;
+    }
+    hEOM = new TEndOfMeasurement(&window_, settings().allowPW, settings().forcePW);
+    // Without a regulation store the check is demanded: skipping it stays a choice.
+    const TOBPresetHandler* store = presets();
+    hEOM->SetForceKal(store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true);
+    hEOM->show();
+}
+
+TEndOfMeasurement* MainWindowServices::EndOfMeasurementDialog() const
+{
+    return hEOM.data();
+}
+
+void MainWindowServices::EndOfMeasurementClosed(int mode)
+{
+    if (!hEOM)
+        return;
+    // Taken out first: a close request that arrives while the measurement is being
+    // finished finds no dialog, so the protocol is completed exactly once.
+    QPointer<TEndOfMeasurement> dialog = hEOM;
+    hEOM = nullptr;
+    FinishMeasurement(mode, dialog->GetPW());
+    if (dialog) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+}
+
+void MainWindowServices::AfterMeasurementCalibrationDone()
+{
+    RunCalibration(false, true);
+    const TDaten* settingsData = defaultData();
+    if (!settingsData)
+        return;
+    const TDateTime time = settingsData->GetOffTimeNach();
+    const double deviation = settingsData->GetOffValNach();
+    if (TDaten* running = runningData()) {
+        running->SetOffTimeNach(time);
+        running->SetOffValNach(deviation);
+    }
+    // Above 10: a real date, not an unset time.
+    if (hEOM && time > 10) {
+        hEOM->SetKalDone(time, deviation);
+        hEOM->show();
+        hEOM->raise();
+        hEOM->activateWindow();
+    }
 }
 
 QRect MainWindowServices::workArea() const
