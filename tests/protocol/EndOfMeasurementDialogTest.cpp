@@ -1,6 +1,7 @@
 #include "ProtocolTestTools.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/ui/PaintBox.h"
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/CommandRecorder.h"
@@ -58,6 +59,7 @@ struct Posts {
 TEST(TEndOfMeasurement, DonePostsTheFinishOnlyWhenTheCheckIsSettled)
 {
     EnglishTexts english;
+    SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
     Posts posts;
     ScriptedMessagePrompt prompt;
     TEndOfMeasurement w(nullptr, true, false);
