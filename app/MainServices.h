@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MainController;
 struct MainState;
 class RegistryStore;
 class TUpdateTime;
@@ -16,10 +17,11 @@ public:
     virtual ~MainServices() = default;
 
     // Called by the hub before anything else; the defaults use them.
-    void attach(MainState* state, RegistryStore* store)
+    void attach(MainState* state, RegistryStore* store, MainController* hub = nullptr)
     {
         state_ = state;
         store_ = store;
+        hub_ = hub;
     }
 
     // ---- Messages (message form) -------------------------------------------------
@@ -112,7 +114,8 @@ public:
     virtual void PrepareDisplayData() {}
     virtual void ShowBasicSettings() {}
     virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
-    virtual void MessungStarten() {}
+    // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
+    virtual void MessungStarten(bool autoStart) { Q_UNUSED(autoStart); }
     virtual void ShowReminders() {}
 
     // ---- Command actions ----------------------------------------------------------
@@ -136,6 +139,16 @@ public:
     virtual void ShowProt(const QString& file) { Q_UNUSED(file); }
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
     virtual void CloseProt() {}
+    virtual void HideTrayIcon() {}
+    // The calibration and correction wizards and the dialogs a start can lead to.
+    virtual void RunCalibration(bool canEdit, bool verify)
+    {
+        Q_UNUSED(canEdit);
+        Q_UNUSED(verify);
+    }
+    virtual void RunKorrWizard() {}
+    virtual void ShowFreeMeasurementDialog() {}
+    virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}
@@ -180,13 +193,6 @@ public:
         Q_UNUSED(password);
     }
     virtual void AfterMeasurementCalibrationDone() {}
-    // The calibration procedure; verify: the check after a measurement, which writes
-    // its result into the settings data object.
-    virtual void RunCalibration(bool canEdit, bool verify)
-    {
-        Q_UNUSED(canEdit);
-        Q_UNUSED(verify);
-    }
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() {}
     virtual void SetKorrStatus(bool on);
@@ -244,8 +250,10 @@ public:
 protected:
     MainState* state() const { return state_; }
     RegistryStore* store() const { return store_; }
+    MainController* hub() const { return hub_; }
 
 private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
+    MainController* hub_ = nullptr;
 };

@@ -24,6 +24,8 @@
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/TEndOfMeasurement.h"
+#include "protocol/ui/TiKal.h"
+#include "protocol/ui/TiLevel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,6 +36,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , window_(window)
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -293,8 +296,15 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             audio->noise().StopLevelRamp();
     });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
-        if (button == 3)
+        if (button == 1) {
+            if (MeasurementRunning.load())
+                services_.StopMessung(1);
+            else if (services_.CanStartMessung())
+                services_.StartDinMessung();
+            services_.RepaintInfoPanel();
+        } else if (button == 3) {
             close();
+        }
     });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
@@ -344,6 +354,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.maxLeqKTime = dv.maxLeqKTime;
     c.fullScale = dv.fullScale;
     c.cPeak = dv.peak1;
+    c.rmsCalLevel = services_.RmsCalLevel();
     c.maxPeak = engine.MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());
     return c;

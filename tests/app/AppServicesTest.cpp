@@ -74,7 +74,10 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     EXPECT_FALSE(controller.state().autoStart);
     ASSERT_NE(services.presets(), nullptr);
     ASSERT_NE(services.sampleRings(), nullptr);
-    EXPECT_TRUE(prompt.asked().empty()); // nothing asked on a normal start
+    // A normal start asks nothing; a first start only says the microphone is not calibrated yet.
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].header, GetTextById(101));
+    EXPECT_TRUE(prompt.asked()[0].text.startsWith(GetTextById(105)));
 
     ASSERT_NE(services.defaultData(), nullptr);
     ASSERT_NE(services.displayData(), nullptr);
@@ -143,7 +146,7 @@ TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
     AppServices services(config());
     MainController controller(store, services);
     controller.FormCreate(options());
-    ASSERT_EQ(prompt.asked().size(), 1u);
+    ASSERT_EQ(prompt.asked().size(), 2u); // the import, then the missing calibration
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(427));
     EXPECT_FALSE(store.readInteger("Lang").has_value());
     controller.FormDestroy();
