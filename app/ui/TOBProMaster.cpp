@@ -179,10 +179,10 @@ void MainWindowServices::RepaintPeakDisplay()
 
 void MainWindowServices::ShowEndOfMeasurement()
 {
+    // A dialog left from an earlier stop must not carry its check into this one.
     if (hEOM) {
-        hEOM->raise();
-        hEOM->activateWindow();
-        return;
+        hEOM->hide();
+        hEOM->deleteLater();
     }
     hEOM = new TEndOfMeasurement(&window_, settings().allowPW, settings().forcePW);
     // Without a regulation store the check is demanded: skipping it stays a choice.

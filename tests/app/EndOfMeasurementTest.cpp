@@ -109,9 +109,24 @@ TEST(EndOfMeasurement, PasswordSettingsReachTheDialog)
     TEndOfMeasurement* dialog = f.Open();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->PasswordEdit()->isHidden());
-    // Opening again keeps the one dialog.
-    f.services.ShowEndOfMeasurement();
-    EXPECT_EQ(f.services.EndOfMeasurementDialog(), dialog);
+}
+
+TEST(EndOfMeasurement, ANewStopGetsAFreshDialog)
+{
+    Fixture f;
+    f.services.CreateDefaultData();
+    QPointer<TEndOfMeasurement> old = f.Open();
+    ASSERT_TRUE(old);
+    f.services.AfterMeasurementCalibrationDone();
+    ASSERT_TRUE(old->Model().CalDone());
+    TEndOfMeasurement* fresh = f.Open();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, old.data());
+    EXPECT_FALSE(fresh->Model().CalDone());
+    EXPECT_FALSE(old->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(f.services.EndOfMeasurementDialog(), fresh);
 }
 
 TEST(EndOfMeasurement, CheckAfterMeasurementReachesRunningDataAndDialog)
