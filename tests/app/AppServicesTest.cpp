@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
+#include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"
@@ -26,13 +27,7 @@ protected:
 
     MainController::StartOptions options() const
     {
-        MainController::StartOptions o;
-        o.progDir = dir.filePath("prog");
-        o.appDataRoot = dir.filePath("data");
-        o.documentsRoot = dir.filePath("docs");
-        o.systemBackends = false;
-        o.testMode = true;
-        return o;
+        return TestStartOptions(dir.path());
     }
     void SetUp() override
     {

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
+#include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -42,13 +43,7 @@ protected:
         ScriptedMessagePrompt quiet; // the first start's calibration notice
         services = std::make_unique<AppServices>(dir.filePath("config"));
         controller = std::make_unique<MainController>(*store, *services);
-        MainController::StartOptions o;
-        o.progDir = dir.filePath("prog");
-        o.appDataRoot = dir.filePath("data");
-        o.documentsRoot = dir.filePath("docs");
-        o.systemBackends = false;
-        o.testMode = true;
-        controller->FormCreate(o);
+        controller->FormCreate(TestStartOptions(dir.path()));
     }
     void TearDown() override
     {

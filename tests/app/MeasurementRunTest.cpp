@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
+#include "TestStartOptions.h"
 #include "app/MainState.h"
 #include "app/PowerHelpers.h"
 #include "engine/EngineControl.h"
@@ -96,6 +97,8 @@ protected:
     }
     void TearDown() override
     {
+        if (program)
+            program->controller.FormDestroy();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
         SetPowerStatusReader({});
         MainWindowReady = false;
@@ -104,20 +107,29 @@ protected:
 
     MainController::StartOptions options() const
     {
-        MainController::StartOptions o;
+        MainController::StartOptions o = TestStartOptions(dir.path());
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
-        o.appDataRoot = dir.filePath("data");
-        o.documentsRoot = dir.filePath("docs");
-        o.systemBackends = false;
-        o.testMode = true;
         return o;
     }
 
     // The program up to a running measurement: the engine threads run as in the
     // program, the stored device starts through the posted input-mode command, and
     // the engine has been running before the start.
-    void startMeasuring(IniRegistryStore& store, AppServices& services, MainController& controller)
+    struct Program {
+        IniRegistryStore store;
+        AppServices services;
+        MainController controller;
+        Program(const QString& ini, const QString& config) : store(ini), services(config), controller(store, services) {}
+    };
+    std::unique_ptr<Program> program;
+
+    void startMeasuring()
     {
+        program = std::make_unique<Program>(iniPath(), config());
+        IniRegistryStore& store = program->store;
+        AppServices& services = program->services;
+        MainController& controller = program->controller;
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
         controller.FormCreate(options());
         ASSERT_TRUE(services.defaultData()->IsValidCal());
         auto preStart = std::make_unique<ScriptedPreStart>();
@@ -155,14 +167,13 @@ protected:
 
 TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
 {
-    IniRegistryStore store(iniPath());
-    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
-    AppServices services(config());
-    MainController controller(store, services);
-    startMeasuring(store, services, controller);
+    startMeasuring();
     if (HasFatalFailure())
         return;
+    IniRegistryStore& store = program->store;
+    AppServices& services = program->services;
+    const MainState& state = program->controller.state();
     const QString protocol = services.runningData()->GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
@@ -182,7 +193,7 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(63));
     EXPECT_EQ(store.readInteger("Messung"), 0); // finished: nothing for a crash restore
     EXPECT_EQ(store.readBool("Laeuft"), false);
-    EXPECT_EQ(controller.state().statusMessung, 0);
+    EXPECT_EQ(state.statusMessung, 0);
 
     // The recording is written once its thread has finished.
     const QString wav = QFileInfo(protocol).path() + "/" + QFileInfo(protocol).completeBaseName() + "_REC_1.WAV";
@@ -221,19 +232,16 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_LE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
     EXPECT_GE(stored.GetSmsCount(), 1); // the limit events
 
-    controller.FormDestroy();
 }
 
 TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
 {
-    IniRegistryStore store(iniPath());
-    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt;
-    AppServices services(config());
-    MainController controller(store, services);
-    startMeasuring(store, services, controller);
+    startMeasuring();
     if (HasFatalFailure())
         return;
+    IniRegistryStore& store = program->store;
+    AppServices& services = program->services;
     const QString protocol = services.runningData()->GetSaveName();
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
 
@@ -256,5 +264,4 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     EXPECT_GE(stored.GetWerteAnzahl(), 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
 
-    controller.FormDestroy();
 }
