@@ -11,6 +11,11 @@ void AppEngineView::ShowMessageText(const QString& text, int headerId, int butto
     services_.ShowMessage(text, headerId, 0, 0, buttonId);
 }
 
+void AppEngineView::SetStatusInfo(int slot, const QString& text)
+{
+    services_.SetStatusInfo(text, slot);
+}
+
 void AppEngineView::CloseKorrTextEditor()
 {
     services_.CloseKorrTextEditor(false);

@@ -20,12 +20,19 @@ public:
     void SetStore(RegistryStore* store) { store_ = store; }
 
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
+    void SetStatusInfo(int slot, const QString& text) override;
     void CloseKorrTextEditor() override;
     void RegMarkMeasuring() override;
 
     // The recordings around limit violations (set by the services that own them).
     std::function<void()> startRecording, retriggerRecording;
     std::function<void(bool exceeded)> peakLimit;
+    std::function<void()> saveRunningData;
+    void SaveRunningData() override
+    {
+        if (saveRunningData)
+            saveRunningData();
+    }
     void StartTriggeredRecording() override
     {
         if (startRecording)

@@ -5,18 +5,22 @@
 
 #include "app/AudioServices.h"
 #include "app/MainCommandTable.h"
+#include "app/MainController.h"
 #include "app/MainState.h"
+#include "app/MeasurementWindow.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/MeasurementController.h"
 #include "engine/RecordRing.h"
 #include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/TDaten.h"
@@ -34,6 +38,7 @@
 #include <QDebug>
 #include <QLocale>
 
+#include <cmath>
 #include <stdexcept>
 
 AppServices::AppServices(QString settingsFolder)
@@ -47,6 +52,11 @@ AppServices::AppServices(QString settingsFolder)
         if (clock_)
             clock_->SyncNew();
     });
+    // The stop's own save of the running measurement, before the protocol's save.
+    engineView_.saveRunningData = [this] {
+        if (running_ && !running_->SaveToFile(running_->GetSaveName()))
+            qWarning().noquote() << "the stopped measurement could not be saved to" << running_->GetSaveName();
+    };
 }
 
 AppServices::~AppServices()
@@ -765,4 +775,190 @@ void AppServices::ShowReminders()
     });
     if (text.size() > 1)
         ShowMessage(text, 1088, 0, 0, 1126);
+}
+
+void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
+{
+    preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
+    headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
+}
+
+MeasurementController& AppServices::measurement()
+{
+    if (!measurement_) {
+        static MainState noState;
+        measurementWindow_ = std::make_unique<MeasurementWindow>(*this, state() ? *state() : noState, hub());
+        measurement_ = std::make_unique<MeasurementController>(*measurementWindow_, MeasurementRunning, recording_.get());
+    }
+    return *measurement_;
+}
+
+bool AppServices::IsLevelHighEnough()
+{
+    return measurement().IsLevelHighEnough();
+}
+
+bool AppServices::StartDinMessung()
+{
+    if (!IsLevelHighEnough())
+        return false;
+    if (presets_) {
+        presets_->SetCurrent(TOBPresetHandler::kDinId);
+        applyCurrentRegulation();
+    }
+    MessungStarten(false);
+    return MeasurementRunning;
+}
+
+void AppServices::MessungStarten(bool autoStart)
+{
+    if (MeasurementRunning)
+        return;
+    // A protocol still waiting for its end dialog is finished first, so a new
+    // measurement never leaves the last one unfinished (it was saved at its stop).
+    if (finishPending_)
+        FinishMeasurement(1, QString());
+    measurement().MessungStarten(autoStart);
+}
+
+void AppServices::StopMessung(int mode)
+{
+    measurement().StopMessung(mode);
+}
+
+void AppServices::FinishMeasurement(int mode, const QString& password)
+{
+    // Exactly once per stopped measurement, however many ways ask for it.
+    if (!finishPending_)
+        return;
+    finishPending_ = false;
+    ProtocolFileKeeper& files = protocolFiles();
+    files.SaveRunningProtocol();
+    if (running_) {
+        if (mode == 2) {
+            if (files.EmergencySave(true).isEmpty())
+                qWarning() << "the emergency copy of the stopped measurement could not be written";
+        } else if (!running_->SaveToFile(running_->GetSaveName(), password)) {
+            qWarning().noquote() << "the protocol could not be saved to" << running_->GetSaveName();
+        }
+        if (!running_->EndMessung(password, settings_.makeReadOnly))
+            qWarning().noquote() << "the protocol could not be finished in" << running_->GetSaveName();
+    }
+    MeasurementRunning = false;
+    SetIdleMenus(true);
+    files.RegMarkIdle();
+    if (hub())
+        hub()->EndMeasuringHold();
+    if (state()) {
+        PostMainCommand(8, state()->inputAssignLatch);
+        state()->canSetForeGround = true;
+    }
+}
+
+void AppServices::ResetStatusMessung()
+{
+    if (state())
+        state()->statusMessung = settings_.logoOnStop ? 6 : 0;
+}
+
+void AppServices::BackupRunningData()
+{
+    const DisplayValues dv = engine_->Display();
+    protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, engine_->Host().GetSaveIntervalSec());
+}
+
+int AppServices::CheckCalData()
+{
+    if (state())
+        state()->canSetForeGround = false;
+    if (!default_) {
+        if (state())
+            state()->canSetForeGround = true;
+        return 0;
+    }
+    auto bad = [](double v, double low, double high) { return !std::isfinite(v) || v < low || v > high; };
+    bool calOk = true;
+    bool korrOk = true;
+    TDaten& d = *default_;
+    if (bad(d.GetCalVal(), 40.0, 200.0)) {
+        calOk = false;
+        d.SetCalVal(120.0);
+        d.SetCalTime(0.0);
+    }
+    if (bad(d.GetOffValVor(), -30.0, 30.0)) {
+        d.SetOffValVor(0.0);
+        d.SetOffTimeVor(0.0);
+    }
+    if (bad(d.GetOffValNach(), -30.0, 30.0)) {
+        // Its time 0 marks the check after the measurement as not done.
+        d.SetOffValNach(120.0);
+        d.SetOffTimeNach(0.0);
+    }
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        if (bad(d.GetKorr(id), -100.0, 100.0))
+            korrOk = false;
+    }
+    if (!korrOk)
+        ResetKorrData();
+
+    const TOBPreset regulation = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
+    for (int m = 0; m < 3; ++m) {
+        const int filter = regulation.messungen[m].Filter;
+        const int key = filter == 1 || filter == 2 ? filter : TDaten::kWeightZ;
+        engine_->SetFullScale(m, d.GetCalVal() + d.GetKorr(key));
+    }
+    const bool refForRms = engine_->UseRefForLLF() && settings_.inputAssign == 3;
+    rmsCalLevel_ = refForRms ? d.GetVMicCalVal() : d.GetCalVal();
+    PostMainCommand(15, 0);
+
+    if (!calOk || !korrOk) {
+        QString text;
+        if (!calOk)
+            text = GetTextById(105) + QStringLiteral("\r\n") + GetTextById(106) + QStringLiteral("\r\n\r\n");
+        if (!korrOk)
+            text += GetTextById(107) + QStringLiteral("\r\n") + GetTextById(108);
+        ShowMessage(text, 101, 0, 0, 1126);
+    }
+    ShowKorrText();
+    resetCalculation();
+    if (state())
+        state()->canSetForeGround = true;
+    return (calOk ? 1 : 0) | (korrOk ? 2 : 0);
+}
+
+void AppServices::ShowKorrText()
+{
+    if (!default_)
+        return;
+    const QString text = GetTextById(116) + FormatFixed(default_->GetKorr(TDaten::kWeightA), 1) + QStringLiteral("dB, ")
+                       + GetTextById(115) + FormatFixed(default_->GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB");
+    SetStatusInfo(text, 1);
+    RepaintStatusLine();
+}
+
+void AppServices::ResetKorrData()
+{
+    if (!default_)
+        return;
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ, TDaten::kKorrLoudest})
+        default_->SetKorrTime(id, 0.0);
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        default_->SetKorrVal(id, 0.0);
+        default_->SetKorrText(id, GetTextById(725));
+    }
+    default_->SetKorrArt(-1);
+    ShowKorrText();
+}
+
+void AppServices::ClearKorrValues()
+{
+    if (default_) {
+        for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+            default_->SetKorrVal(id, 0.0);
+            default_->SetKorrText(id, QString());
+        }
+        default_->SetKorrText(TDaten::kKorrLoudest, QString());
+    }
+    ResetKorrData();
+    PostMainCommand(15, 0);
 }

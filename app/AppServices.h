@@ -9,6 +9,8 @@
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/ISaveNameDialog.h"
+#include "protocol/HeadroomWarning.h"
+#include "protocol/PreStartContent.h"
 #include "protocol/ProtocolFileKeeper.h"
 
 #include <memory>
@@ -16,6 +18,8 @@
 class EngineControl;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
+class MeasurementController;
+class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
@@ -55,6 +59,32 @@ public:
     ProtocolFileKeeper& protocolFiles();
     // The window's protocol save dialog; without one every save question is cancelled.
     void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
+    // The window's pre-start and headroom dialogs; without them a start that would
+    // ask is cancelled (an automatic start asks nothing).
+    void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
+    IPreStartDialog& preStartDialog() { return *preStart_; }
+    IHeadroomDialog& headroomDialog() { return *headroom_; }
+
+    // ---- A measurement ----------------------------------------------------------
+    MeasurementController& measurement();
+    // The input carries a signal, or the operator starts anyway.
+    bool IsLevelHighEnough();
+    // The start button and menu entry: the built-in regulation made current, then a start.
+    bool StartDinMessung();
+    void MessungStarten(bool autoStart) override;
+    void StopMessung(int mode) override;
+    void FinishMeasurement(int mode, const QString& password) override;
+    // The stop has saved the protocol: it waits for its finish.
+    void MeasurementStopped() { finishPending_ = true; }
+    void ResetStatusMessung() override;
+    void BackupRunningData() override;
+    // The stored calibration and corrections checked, the full-scale levels set.
+    int CheckCalData() override;
+    void ShowKorrText() override;
+    void ClearKorrValues() override;
+    void ResetKorrData();
+    // Full-scale level of the RMS value fields, as the last check set it.
+    double RmsCalLevel() const { return rmsCalLevel_; }
 
     // MainServices
     void CreateLightStore() override;
@@ -202,4 +232,11 @@ private:
     LocalFileSystem fileSystem_;
     std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
+    std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
+    std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
+    std::unique_ptr<MeasurementWindow> measurementWindow_;
+    std::unique_ptr<MeasurementController> measurement_;
+    // A stopped measurement whose protocol is not finished yet.
+    bool finishPending_ = false;
+    double rmsCalLevel_ = 0.0;
 };

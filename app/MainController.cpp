@@ -40,7 +40,7 @@ MainController::MainController(RegistryStore& store, MainServices& services, QOb
     , sink_(this)
     , now_([] { return NowLocal(); })
 {
-    services_.attach(&state_, &store_);
+    services_.attach(&state_, &store_, this);
     BindMainCommands(dispatcher_, state_, services_, [this] { return now_(); });
     dispatcher_.setFailureReport([this](int code, const QString& what, bool dataCode) { reportFailure(code, what, dataCode); });
 }
@@ -193,7 +193,7 @@ void MainController::AfterCreateStart(bool wasRunning)
 
     if (state_.autoStart) {
         services_.FreeInfoWindow();
-        services_.MessungStarten();
+        services_.MessungStarten(true);
     } else {
         if (!state_.fileToOpen.isEmpty() && QFile::exists(state_.fileToOpen))
             PostMainCommand(MainCmd::OpenProtocol, 0);

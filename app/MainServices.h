@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MainController;
 struct MainState;
 class RegistryStore;
 class TUpdateTime;
@@ -16,10 +17,11 @@ public:
     virtual ~MainServices() = default;
 
     // Called by the hub before anything else; the defaults use them.
-    void attach(MainState* state, RegistryStore* store)
+    void attach(MainState* state, RegistryStore* store, MainController* hub = nullptr)
     {
         state_ = state;
         store_ = store;
+        hub_ = hub;
     }
 
     // ---- Messages (message form) -------------------------------------------------
@@ -112,7 +114,8 @@ public:
     virtual void PrepareDisplayData() {}
     virtual void ShowBasicSettings() {}
     virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
-    virtual void MessungStarten() {}
+    // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
+    virtual void MessungStarten(bool autoStart) { Q_UNUSED(autoStart); }
     virtual void ShowReminders() {}
 
     // ---- Command actions ----------------------------------------------------------
@@ -136,6 +139,16 @@ public:
     virtual void ShowProt(const QString& file) { Q_UNUSED(file); }
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
     virtual void CloseProt() {}
+    virtual void HideTrayIcon() {}
+    // The calibration and correction wizards and the dialogs a start can lead to.
+    virtual void RunCalibration(bool canEdit, bool verify)
+    {
+        Q_UNUSED(canEdit);
+        Q_UNUSED(verify);
+    }
+    virtual void RunKorrWizard() {}
+    virtual void ShowFreeMeasurementDialog() {}
+    virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}
@@ -170,6 +183,15 @@ public:
     virtual void ShowHinweise(int mode) { Q_UNUSED(mode); }
     virtual void EndOfMeasurementClosed(int mode) { Q_UNUSED(mode); }
     virtual bool EndOfMeasurementOpen() { return false; }
+    // The end of a stopped measurement: the dialog that asks for the protocol's
+    // password and the check after the measurement, or the finish without it. The
+    // finish completes the protocol exactly once (mode 2: forced, emergency copy).
+    virtual void ShowEndOfMeasurement() { FinishMeasurement(1, QString()); }
+    virtual void FinishMeasurement(int mode, const QString& password)
+    {
+        Q_UNUSED(mode);
+        Q_UNUSED(password);
+    }
     virtual void AfterMeasurementCalibrationDone() {}
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() {}
@@ -228,8 +250,10 @@ public:
 protected:
     MainState* state() const { return state_; }
     RegistryStore* store() const { return store_; }
+    MainController* hub() const { return hub_; }
 
 private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
+    MainController* hub_ = nullptr;
 };

@@ -39,6 +39,7 @@ struct MainState {
     int statusInfo = 0;    // change counter of header and state
     int kalStatus = 0;     // calibration wizard step
     int artNetSetupMode = 0;
+    int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;
 
     TDateTime zeitSpeicher = 0.0; // local time of the last clock tick

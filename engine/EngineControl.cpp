@@ -35,7 +35,10 @@ constexpr int kCmdBackup = 258;
 constexpr int kRoleLimit = 2;
 
 // Texts.
+constexpr int kTxtStartColon = 40;        // ": Start "
+constexpr int kTxtMeasuringSinceStart = 41; // "Measuring, started: "
 constexpr int kTxtNextPeriodStatus = 61;  // "Next Period: "
+constexpr int kTxtEndOfMeasurement = 64;  // ": End of Measurement"
 constexpr int kTxtMeasuring = 73;    // "Measuring, Started: "
 constexpr int kTxtNextPeriod = 74;   // ", Next Period: "
 constexpr int kTxtMeasuringSince = 75;
@@ -546,6 +549,31 @@ void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
     view_.ResetIntervalMaxDisplay();
 }
 
+void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
+{
+    mMemoLines_ << FormatDateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
+                << QStringLiteral("***");
+    const TDateTime shownStart = running_ ? running_->GetStartTime() : start;
+    QString status = GetTextById(kTxtMeasuringSinceStart) + FormatDateTimeText(shownStart);
+    startLineIndex_ = 0;
+    if (defaults_ && defaults_->GetIsInterval()) {
+        mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
+        startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
+        if (werte_) {
+            const TDateTime next = werte_->GetNextBlockTimeLocal();
+            status += GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next);
+        }
+    }
+    view_.SetStatusInfo(0, status);
+    view_.SetStatusInfo(2, name);
+}
+
+void EngineControl::AddEndMemoLine()
+{
+    const TDateTime stop = running_ ? running_->GetStopTime() : Now();
+    mMemoLines_ << FormatDateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
+}
+
 void EngineControl::ClearMemo()
 {
     mMemoLines_.clear();
@@ -681,23 +709,38 @@ qint32 EngineControl::StopValueRecording()
 {
     if (!running_)
         return -1;
-    TBlockDaten7 block;
     bool signalled = false;
     {
         // The engine never takes this lock, so it closes its last block meanwhile.
         Guard lock(DisplayValuesLock);
         if (calcer_) {
-            calcer_->StopIt();
-            if (stopHook_)
-                stopHook_();
+            RequestStop();
             signalled = CalcStopEvent.Wait(std::chrono::milliseconds(stopWaitMs_));
         }
-        if (werte_)
-            block = werte_->GetBlockData();
     }
+    return TakeStopValues(signalled);
+}
+
+void EngineControl::RequestStop()
+{
+    if (!calcer_)
+        return;
+    calcer_->StopIt();
+    if (stopHook_)
+        stopHook_();
+}
+
+qint32 EngineControl::TakeStopValues(bool engineAnswered)
+{
+    if (!running_)
+        return -1;
+    TBlockDaten7 block;
+    if (werte_)
+        block = werte_->GetBlockData();
     // Only a block the engine closed for this stop is new: without its signal, or
     // with a moving window, the value layer still holds a block already taken over
     // (or one of an earlier measurement).
+    const bool signalled = engineAnswered && calcer_;
     const bool newBlock = signalled && defaults_ && defaults_->GetIsInterval() && block.ende != lastBlockEnde_;
     running_->SetStopTime(newBlock ? block.ende : Now());
     view_.SetStatusInfo(0, GetTextById(kTxtProgram));

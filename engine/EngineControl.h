@@ -128,9 +128,16 @@ public:
     // The end of the recording of values at a stop; returns the index of the last
     // block in the running measurement, or -1 when none was added.
     qint32 StopValueRecording();
+    // The same in two steps for a caller that waits for the engine itself: the stop
+    // request, then the take-over once the engine answered or the wait timed out.
+    void RequestStop();
+    qint32 TakeStopValues(bool engineAnswered);
     qint32 LastStoredValue() const { return lastStoredValue_; }
     const QStringList& MemoLines() const { return mMemoLines_; }
     void ClearMemo();
+    // The start lines of the memo and the status line of a started measurement.
+    void MarkMeasurementStarted(const QString& name, TDateTime start);
+    void AddEndMemoLine();
     void SetStartLineIndex(int index) { startLineIndex_ = index; }
     void AppendMemoLine(const QString& line) { mMemoLines_ << line; }
 

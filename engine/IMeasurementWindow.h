@@ -36,9 +36,7 @@ public:
         int leqRole = 0;
         double realLeqKLimit = 0, leqKFullScale = 0;
         int leqKRole = 0;
-        double realPeakLimit = 0, peakFullScale = 0;
-        int peakRole = 0;
-        bool checkH = false;
+        double peakFullScale = 0;
     };
     virtual Limits StartLimits() const { return {}; }
     virtual QString LeqLabel() const { return {}; }
@@ -63,13 +61,13 @@ public:
     }
     // Pre-start confirmation: 0 or 2 go, 3 calibrate, 4 free settings, 5 header, other stop.
     virtual int ShowPreStartDialog(int space) { Q_UNUSED(space); return 1; }
-    // Headroom dialog: 1 cancel, 2 calibrate, 3 start anyway; the edited limit text
-    // goes back into the default data whatever the answer.
-    virtual int ShowHeadroomDialog(const QString& header, const QString& text)
+    // Headroom of the peak against the input's full-scale level: 3 when the start
+    // may go on (no warning, or "start anyway"), 1 cancel, 2 calibrate. The edited
+    // justification goes back into the default data whatever the answer.
+    virtual int RunHeadroomCheck(double peakFullScale)
     {
-        Q_UNUSED(header);
-        Q_UNUSED(text);
-        return 1;
+        Q_UNUSED(peakFullScale);
+        return 3;
     }
     virtual void RunCalibration() {}
     virtual void ShowFreeMeasurementDialog() {}
@@ -84,7 +82,8 @@ public:
     virtual void EndMeasuringHold() {}
     virtual void PrepareDisplays() {} // caption, memo, Leq display values, menus
     virtual void SetLastProt(const QString& file) { Q_UNUSED(file); }
-    virtual void CheckCalData() {}      // under DisplayValuesLock; restarts the engine
+    // Full-scale levels from the calibration; restarts the engine's calculation.
+    virtual void CheckCalData() {}
     virtual void ResetStatusLatches() {}
     virtual TDateTime Now() const { return 0.0; }
     virtual void SetStartTime(TDateTime start) { Q_UNUSED(start); }
@@ -105,8 +104,9 @@ public:
     virtual void PrepareStop() {} // verification after := none, no bring-to-front
     virtual bool HasRunningData() const { return true; }
     virtual void AskEngineToStop() {}
-    // Takes the last block and stored values into the running data and saves it.
-    virtual void TakeLastValues() {}
+    // Takes the last block and stored values into the running data and saves it;
+    // engineAnswered: the engine closed its last block for this stop.
+    virtual void TakeLastValues(bool engineAnswered) { Q_UNUSED(engineAnswered); }
     virtual void AddEndMemoLine() {}
     virtual void SaveRunningProtocol() {}
     virtual void SetIdleAfterStop() {} // measuring status 0, change counter

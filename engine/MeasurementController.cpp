@@ -43,14 +43,7 @@ void MeasurementController::ShowHeadroomError(bool leqMonitored)
 
 int MeasurementController::CheckHeadroom(double maxLevel)
 {
-    const IMeasurementWindow::Limits l = window_.StartLimits();
-    if (!(l.realPeakLimit > maxLevel && l.checkH && l.peakRole == 2))
-        return 0;
-    const QString header = GetTextById(176) + QString::number(static_cast<qint64>(std::nearbyint(maxLevel))) +
-                           QStringLiteral("dB.");
-    const QString text = GetTextById(maxLevel < 110 ? 177 : 178) + QStringLiteral("\r\n") + GetTextById(179) +
-                         QStringLiteral("\r\n") + GetTextById(180) + QStringLiteral("\r\n\r\n") + GetTextById(181);
-    const int answer = window_.ShowHeadroomDialog(header, text);
+    const int answer = window_.RunHeadroomCheck(maxLevel);
     return answer == 3 ? 0 : answer;
 }
 
@@ -130,10 +123,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const QString file = window_.SaveName();
     window_.SetLastProt(file);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
-    {
-        std::lock_guard<std::mutex> lock(DisplayValuesLock);
-        window_.CheckCalData();
-    }
+    window_.CheckCalData();
     window_.ResetStatusLatches();
     const TDateTime start = window_.Now();
     window_.SetStartTime(start);
@@ -152,16 +142,25 @@ void MeasurementController::StopValueRecording()
     running_ = false;
     if (!window_.HasRunningData())
         return;
-    window_.AskEngineToStop();
-    // The engine closes its last block before it answers; without an answer the
-    // stop goes on with what it has published.
-    const qint64 deadline = clock_() + kStopWaitMs;
-    for (;;) {
-        const qint64 left = deadline - clock_();
-        if (left <= 0 || waitStop_(static_cast<int>(left)))
-            break;
+    bool answered = false;
+    {
+        // The engine never takes this lock: it closes its last block meanwhile, and
+        // no reader of the display values sees the stop half done. Without an answer
+        // the stop goes on with what the engine has published.
+        std::lock_guard<std::mutex> lock(DisplayValuesLock);
+        window_.AskEngineToStop();
+        const qint64 deadline = clock_() + kStopWaitMs;
+        for (;;) {
+            const qint64 left = deadline - clock_();
+            if (left <= 0)
+                break;
+            if (waitStop_(static_cast<int>(left))) {
+                answered = true;
+                break;
+            }
+        }
     }
-    window_.TakeLastValues();
+    window_.TakeLastValues(answered);
 }
 
 bool MeasurementController::StopMessung(int mode)
@@ -177,10 +176,7 @@ bool MeasurementController::StopMessung(int mode)
     if (stop) {
         if (recording_)
             recording_->StopRecording();
-        {
-            std::lock_guard<std::mutex> lock(DisplayValuesLock);
-            StopValueRecording();
-        }
+        StopValueRecording();
         window_.WriteStoppedMarkers();
         window_.AddEndMemoLine();
         window_.SaveRunningProtocol();

@@ -20,6 +20,12 @@ public:
     virtual int Show(const QString& header, const QString& text, QString& limitText) = 0;
 };
 
+// Without a window a warned start is cancelled.
+class CancelHeadroomDialog : public IHeadroomDialog {
+public:
+    int Show(const QString&, const QString&, QString&) override { return kHeadroomCancel; }
+};
+
 // The warning applies when the regulation checks the headroom, monitors the peak,
 // and the effective peak limit lies above the highest level the calibrated input
 // can represent for the peak.

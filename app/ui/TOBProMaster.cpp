@@ -19,10 +19,14 @@
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "protocol/ui/TiKal.h"
+#include "protocol/ui/TiLevel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -33,6 +37,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , window_(window)
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -184,6 +189,61 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
     });
 }
 
+void MainWindowServices::ShowEndOfMeasurement()
+{
+    // A dialog left from an earlier stop must not carry its check into this one.
+    if (hEOM) {
+        hEOM->hide();
+        hEOM->deleteLater();
+    }
+    hEOM = new TEndOfMeasurement(&window_, settings().allowPW, settings().forcePW);
+    // Without a regulation store the check is demanded: skipping it stays a choice.
+    const TOBPresetHandler* store = presets();
+    hEOM->SetForceKal(store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true);
+    hEOM->show();
+}
+
+TEndOfMeasurement* MainWindowServices::EndOfMeasurementDialog() const
+{
+    return hEOM.data();
+}
+
+void MainWindowServices::EndOfMeasurementClosed(int mode)
+{
+    if (!hEOM)
+        return;
+    // Taken out first: a close request that arrives while the measurement is being
+    // finished finds no dialog, so the protocol is completed exactly once.
+    QPointer<TEndOfMeasurement> dialog = hEOM;
+    hEOM = nullptr;
+    FinishMeasurement(mode, dialog->GetPW());
+    if (dialog) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+}
+
+void MainWindowServices::AfterMeasurementCalibrationDone()
+{
+    RunCalibration(false, true);
+    const TDaten* settingsData = defaultData();
+    if (!settingsData)
+        return;
+    const TDateTime time = settingsData->GetOffTimeNach();
+    const double deviation = settingsData->GetOffValNach();
+    if (TDaten* running = runningData()) {
+        running->SetOffTimeNach(time);
+        running->SetOffValNach(deviation);
+    }
+    // Above 10: a real date, not an unset time.
+    if (hEOM && time > 10) {
+        hEOM->SetKalDone(time, deviation);
+        hEOM->show();
+        hEOM->raise();
+        hEOM->activateWindow();
+    }
+}
+
 QRect MainWindowServices::workArea() const
 {
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
@@ -248,8 +308,15 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             audio->noise().StopLevelRamp();
     });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
-        if (button == 3)
+        if (button == 1) {
+            if (MeasurementRunning.load())
+                services_.StopMessung(1);
+            else if (services_.CanStartMessung())
+                services_.StartDinMessung();
+            services_.RepaintInfoPanel();
+        } else if (button == 3) {
             close();
+        }
     });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
@@ -299,6 +366,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.maxLeqKTime = dv.maxLeqKTime;
     c.fullScale = dv.fullScale;
     c.cPeak = dv.peak1;
+    c.rmsCalLevel = services_.RmsCalLevel();
     c.maxPeak = engine.MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());
     return c;

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainController.h"
+#include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"
@@ -26,13 +27,7 @@ protected:
 
     MainController::StartOptions options() const
     {
-        MainController::StartOptions o;
-        o.progDir = dir.filePath("prog");
-        o.appDataRoot = dir.filePath("data");
-        o.documentsRoot = dir.filePath("docs");
-        o.systemBackends = false;
-        o.testMode = true;
-        return o;
+        return TestStartOptions(dir.path());
     }
     void SetUp() override
     {
@@ -74,7 +69,10 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     EXPECT_FALSE(controller.state().autoStart);
     ASSERT_NE(services.presets(), nullptr);
     ASSERT_NE(services.sampleRings(), nullptr);
-    EXPECT_TRUE(prompt.asked().empty()); // nothing asked on a normal start
+    // A normal start asks nothing; a first start only says the microphone is not calibrated yet.
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].header, GetTextById(101));
+    EXPECT_TRUE(prompt.asked()[0].text.startsWith(GetTextById(105)));
 
     ASSERT_NE(services.defaultData(), nullptr);
     ASSERT_NE(services.displayData(), nullptr);
@@ -143,7 +141,7 @@ TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
     AppServices services(config());
     MainController controller(store, services);
     controller.FormCreate(options());
-    ASSERT_EQ(prompt.asked().size(), 1u);
+    ASSERT_EQ(prompt.asked().size(), 2u); // the import, then the missing calibration
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(427));
     EXPECT_FALSE(store.readInteger("Lang").has_value());
     controller.FormDestroy();

@@ -1,4 +1,5 @@
 #include "app/MainController.h"
+#include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
 #include "app/RecordingServices.h"
 #include "foundation/CommandSink.h"
@@ -51,13 +52,8 @@ protected:
 
     MainController::StartOptions options(QStringList args = {}) const
     {
-        MainController::StartOptions o;
-        o.progDir = dir.filePath("prog");
-        o.appDataRoot = dir.filePath("data");
-        o.documentsRoot = dir.filePath("docs");
+        MainController::StartOptions o = TestStartOptions(dir.path());
         o.args = args;
-        o.systemBackends = false;
-        o.testMode = true;
         return o;
     }
     QString basis() const { return dir.filePath("data/Orbalen_2025"); }

@@ -43,9 +43,9 @@ struct FakeWindow : IMeasurementWindow {
         calls << QStringLiteral("prestart");
         return preStart;
     }
-    int ShowHeadroomDialog(const QString&, const QString&) override
+    int RunHeadroomCheck(double fullScale) override
     {
-        calls << QStringLiteral("headroom");
+        calls << QStringLiteral("headroom %1").arg(fullScale);
         return headroom;
     }
     void RunCalibration() override { calls << QStringLiteral("calibrate"); }
@@ -61,7 +61,7 @@ struct FakeWindow : IMeasurementWindow {
     void WriteRunningMarkers(TDateTime) override { calls << QStringLiteral("markers on"); }
     void WriteStoppedMarkers() override { calls << QStringLiteral("markers off"); }
     void AskEngineToStop() override { calls << QStringLiteral("engine stop"); }
-    void TakeLastValues() override { calls << QStringLiteral("last values"); }
+    void TakeLastValues(bool answered) override { calls << QStringLiteral("last values %1").arg(answered); }
     void SaveRunningProtocol() override { calls << QStringLiteral("save"); }
     EndRules EndOfMeasurementRules() const override { return rules; }
     void ShowEndOfMeasurement() override { calls << QStringLiteral("end dialog"); }
@@ -123,7 +123,8 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.running);
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.window.dataName, QStringLiteral("DIN"));
-    const QStringList want{QStringLiteral("prestart"), QStringLiteral("measuring"), QStringLiteral("data /d/Event"),
+    const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 0"), QStringLiteral("measuring"),
+                           QStringLiteral("data /d/Event"),
                            QStringLiteral("reset calc"), QStringLiteral("markers on")};
     EXPECT_EQ(f.window.calls, want);
 }
@@ -131,14 +132,12 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 {
     Fixture f;
-    f.window.limits.checkH = true;
-    f.window.limits.peakRole = 2;
-    f.window.limits.realPeakLimit = 140;
     f.window.limits.peakFullScale = 120;
+    f.window.headroom = 1; // would cancel if it were asked
     EXPECT_TRUE(f.control.MessungStarten(true));
     EXPECT_EQ(f.window.dataName, QStringLiteral("DIN (") + GetTextById(830) + QStringLiteral(")"));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
-    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("headroom")));
+    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("headroom 120")));
 }
 
 TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)
@@ -166,13 +165,10 @@ TEST(MeasurementController, PeakHeadroomAnswers)
     } cases[] = {{3, true, false}, {1, false, false}, {2, false, true}};
     for (const Case& c : cases) {
         Fixture f;
-        f.window.limits.checkH = true;
-        f.window.limits.peakRole = 2;
-        f.window.limits.realPeakLimit = 140;
         f.window.limits.peakFullScale = 120;
         f.window.headroom = c.answer;
         EXPECT_EQ(f.control.MessungStarten(false), c.starts) << c.answer;
-        EXPECT_TRUE(f.window.calls.contains(QStringLiteral("headroom")));
+        EXPECT_TRUE(f.window.calls.contains(QStringLiteral("headroom 120")));
         EXPECT_EQ(f.window.calls.contains(QStringLiteral("calibrate")), c.calibrates) << c.answer;
     }
 }
@@ -197,7 +193,7 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     EXPECT_EQ(f.now, MeasurementController::kStopWaitMs);
     EXPECT_FALSE(f.running);
     EXPECT_FALSE(f.window.held);
-    const QStringList want{QStringLiteral("engine stop"), QStringLiteral("last values"), QStringLiteral("markers off"),
+    const QStringList want{QStringLiteral("engine stop"), QStringLiteral("last values 0"), QStringLiteral("markers off"),
                            QStringLiteral("save"), QStringLiteral("finish 2")};
     EXPECT_EQ(f.window.calls, want);
     MainWindowReady = false;

@@ -1,0 +1,151 @@
+#include "app/AppServices.h"
+#include "app/MainController.h"
+#include "TestStartOptions.h"
+#include "app/PowerHelpers.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+// The check of the stored calibration and corrections that sets the engine's
+// full-scale levels, and the resets of the correction data.
+namespace {
+
+class CalibrationCheck : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<MainController> controller;
+
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(dir.filePath("config"));
+        store = std::make_unique<IniRegistryStore>(IniRegistryStore::FilePathForKey("Orbalen2025", dir.filePath("config")));
+        store->writeBool("SyncWebTime", false);
+        store->writeString("SntpServer", "127.0.0.1");
+        ScriptedMessagePrompt quiet; // the first start's calibration notice
+        services = std::make_unique<AppServices>(dir.filePath("config"));
+        controller = std::make_unique<MainController>(*store, *services);
+        controller->FormCreate(TestStartOptions(dir.path()));
+    }
+    void TearDown() override
+    {
+        controller->FormDestroy();
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+    }
+    TDaten& data() { return *services->defaultData(); }
+};
+
+} // namespace
+
+TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWeighting)
+{
+    data().SetCalVal(118.5);
+    data().SetCalTime(NowLocal());
+    data().SetKorrVal(TDaten::kWeightA, 2.0);
+    data().SetKorrVal(TDaten::kWeightC, -1.5);
+    data().SetKorrVal(TDaten::kWeightZ, 0.5);
+    TOBPreset r = services->presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    r.messungen[0].Filter = 1; // Leq A
+    r.messungen[1].Filter = 4; // short Leq Z
+    r.messungen[2].Filter = 2; // peak C
+    services->presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
+    ScriptedMessagePrompt prompt;
+    EXPECT_EQ(services->CheckCalData(), 3);
+    EXPECT_TRUE(prompt.asked().empty());
+    const DisplayValues dv = services->engine().Display();
+    EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
+    EXPECT_DOUBLE_EQ(dv.fullScale[1], 119.0);
+    EXPECT_DOUBLE_EQ(dv.fullScale[2], 117.0);
+    EXPECT_DOUBLE_EQ(services->RmsCalLevel(), 118.5);
+}
+
+TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double cal, offBefore, offAfter, korrZ;
+        int result;
+        double calAfter, offBeforeAfter, offAfterAfter;
+        bool calMessage, korrMessage;
+    } cases[] = {
+        {120.0, 0.5, -0.4, 1.0, 3, 120.0, 0.5, -0.4, false, false},
+        {35.0, 0.0, 0.0, 0.0, 2, 120.0, 0.0, 0.0, true, false},
+        {nan, 0.0, 0.0, 0.0, 2, 120.0, 0.0, 0.0, true, false},
+        {200.5, 0.0, 0.0, 0.0, 2, 120.0, 0.0, 0.0, true, false},
+        {110.0, -31.0, 31.0, 0.0, 3, 110.0, 0.0, 120.0, false, false},
+        {110.0, 0.0, 0.0, 150.0, 1, 110.0, 0.0, 0.0, false, true},
+        {35.0, 0.0, 0.0, nan, 0, 120.0, 0.0, 0.0, true, true},
+    };
+    for (const Case& c : cases) {
+        const TDateTime t = NowLocal() - 1.0;
+        data().SetCalVal(c.cal);
+        data().SetCalTime(t);
+        data().SetOffValVor(c.offBefore);
+        data().SetOffTimeVor(t);
+        data().SetOffValNach(c.offAfter);
+        data().SetOffTimeNach(t);
+        data().SetKorrVal(TDaten::kWeightA, 1.2);
+        data().SetKorrVal(TDaten::kWeightZ, c.korrZ);
+        data().SetKorrArt(1);
+        ScriptedMessagePrompt prompt;
+        const QString trace = QStringLiteral("cal %1 before %2 after %3 Z %4").arg(c.cal).arg(c.offBefore).arg(c.offAfter).arg(c.korrZ);
+        SCOPED_TRACE(trace.toStdString());
+        EXPECT_EQ(services->CheckCalData(), c.result);
+        EXPECT_DOUBLE_EQ(data().GetCalVal(), c.calAfter);
+        EXPECT_EQ(data().GetCalTime() == 0.0, c.calMessage);
+        EXPECT_DOUBLE_EQ(data().GetOffValVor(), c.offBeforeAfter);
+        EXPECT_DOUBLE_EQ(data().GetOffValNach(), c.offAfterAfter);
+        EXPECT_EQ(data().GetOffTimeVor() == 0.0, c.offBefore != c.offBeforeAfter);
+        EXPECT_EQ(data().GetOffTimeNach() == 0.0, c.offAfter != c.offAfterAfter);
+        // A bad correction clears all of them: the next start asks for new ones.
+        EXPECT_EQ(data().GetKorrArt(), c.korrMessage ? -1 : 1);
+        EXPECT_DOUBLE_EQ(data().GetKorr(TDaten::kWeightA), c.korrMessage ? 0.0 : 1.2);
+        if (c.korrMessage) {
+            EXPECT_EQ(data().GetKorrText(TDaten::kWeightA), GetTextById(725));
+        }
+        if (!c.calMessage && !c.korrMessage) {
+            EXPECT_TRUE(prompt.asked().empty());
+            continue;
+        }
+        ASSERT_EQ(prompt.asked().size(), 1u);
+        EXPECT_EQ(prompt.asked()[0].header, GetTextById(101));
+        EXPECT_EQ(prompt.asked()[0].text.contains(GetTextById(105)), c.calMessage);
+        EXPECT_EQ(prompt.asked()[0].text.contains(GetTextById(107)), c.korrMessage);
+    }
+}
+
+TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
+{
+    data().SetKorrVal(TDaten::kWeightA, 3.0);
+    data().SetKorrVal(TDaten::kWeightC, -2.0);
+    data().SetKorrTime(TDaten::kWeightC, NowLocal());
+    data().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
+    data().SetKorrArt(2);
+    services->ClearKorrValues();
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        EXPECT_DOUBLE_EQ(data().GetKorr(id), 0.0) << id;
+        EXPECT_EQ(data().GetKorrTime(id), 0.0) << id;
+        EXPECT_EQ(data().GetKorrText(id), GetTextById(725)) << id;
+    }
+    EXPECT_TRUE(data().GetKorrText(TDaten::kKorrLoudest).isEmpty());
+    EXPECT_EQ(data().GetKorrArt(), -1);
+}

@@ -1,0 +1,267 @@
+#include "app/AppServices.h"
+#include "app/MainController.h"
+#include "TestStartOptions.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "engine/EngineControl.h"
+#include "engine/RecordingControl.h"
+#include "engine/TRecordIt.h"
+#include "engine/TWertCreate.h"
+#include "foundation/BackupFiles.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+// A whole measurement through the program's services with the real engine threads
+// and the virtual input device: start, a level above the peak limit, stop, and what
+// the operator then finds on disk. Network time is off and points at loopback.
+namespace {
+
+constexpr int kGuardMs = 20000; // failure guard only: the waits end on their condition
+constexpr double kCalibration = 140.0; // dB at full scale
+
+struct ScriptedPreStart : IPreStartDialog {
+    int shown = 0;
+    int Show(const PreStartContent&) override
+    {
+        ++shown;
+        return kPreStartGo;
+    }
+};
+
+class MeasurementRun : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString config() const { return dir.filePath("config"); }
+    QString protocols() const { return dir.filePath("protocols"); }
+    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetCurrentLanguage(kLangEnglish);
+        // A -3 dBFS sine: with the calibration it peaks at about 137 dB, above the
+        // regulation's 135 dB peak limit, for the whole run.
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-3", 1);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(config());
+        QDir().mkpath(protocols());
+        IniRegistryStore seed(iniPath());
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        seed.writeBool("AutoFileName", true);
+        seed.writeBool("FileName", false);
+        seed.writeString("Verzeichnis", protocols());
+        seed.writeBool("recRecordP", true);
+        seed.writeInteger("recVor", 1);
+        seed.writeInteger("recNach", 1);
+        ASSERT_TRUE(seed.flush());
+
+        // A calibrated and verified microphone with its corrections determined, one stored value
+        // per second.
+        const QString basis = dir.filePath("data/Orbalen_2025");
+        QDir().mkpath(basis);
+        TDaten defaults;
+        defaults.SetCalVal(kCalibration);
+        defaults.SetCalTime(NowLocal() - 2.0 / 24);
+        defaults.SetOffTimeVor(NowLocal() - 1.0 / 24); // verified since
+        defaults.SetOffValVor(0.25);
+        defaults.SetKorrArt(0);
+        defaults.SetDrawInterval(1);
+        defaults.SetVeranstaltung("Open Air");
+        ASSERT_TRUE(defaults.SaveToFile(QDir(basis).filePath("Default.obm")));
+    }
+    void TearDown() override
+    {
+        if (program)
+            program->controller.FormDestroy();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+        MeasurementRunning = false;
+    }
+
+    MainController::StartOptions options() const
+    {
+        MainController::StartOptions o = TestStartOptions(dir.path());
+        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        return o;
+    }
+
+    // The program up to a running measurement: the engine threads run as in the
+    // program, the stored device starts through the posted input-mode command, and
+    // the engine has been running before the start.
+    struct Program {
+        IniRegistryStore store;
+        AppServices services;
+        MainController controller;
+        Program(const QString& ini, const QString& config) : store(ini), services(config), controller(store, services) {}
+    };
+    std::unique_ptr<Program> program;
+
+    void startMeasuring()
+    {
+        program = std::make_unique<Program>(iniPath(), config());
+        IniRegistryStore& store = program->store;
+        AppServices& services = program->services;
+        MainController& controller = program->controller;
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+        controller.FormCreate(options());
+        ASSERT_TRUE(services.defaultData()->IsValidCal());
+        auto preStart = std::make_unique<ScriptedPreStart>();
+        ScriptedPreStart* preStartSeen = preStart.get();
+        services.SetStartDialogs(std::move(preStart), nullptr);
+        services.SetEngineThreadsEnabled(true);
+        services.StartVuThread();
+        services.StartCalcer();
+        ASSERT_TRUE(waitUntil([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
+            << "the engine does not run";
+
+        ASSERT_TRUE(services.StartDinMessung());
+        EXPECT_EQ(preStartSeen->shown, 1);
+        EXPECT_EQ(controller.state().statusMessung, 2);
+        EXPECT_EQ(store.readBool("Laeuft"), true);
+        ASSERT_TRUE(services.runningData()->GetSaveName().startsWith(protocols()))
+            << services.runningData()->GetSaveName().toStdString();
+    }
+
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > kGuardMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
+{
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    IniRegistryStore& store = program->store;
+    AppServices& services = program->services;
+    const MainState& state = program->controller.state();
+    const QString protocol = services.runningData()->GetSaveName();
+
+    // Stored values arrive while measuring, the peak limit starts a recording.
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return services.recording()->recId() >= 1; })) << "no recording was started";
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 1; }));
+    // The crash-recovery backup follows the stored values.
+    const QString basis = dir.filePath("data/Orbalen_2025");
+    ASSERT_TRUE(waitUntil([&] {
+        return QFileInfo(QDir(basis).filePath(BackupValueName(1))).size() > 0
+            || QFileInfo(QDir(basis).filePath(BackupValueName(2))).size() > 0;
+    }));
+
+    services.StopMessung(1);
+    EXPECT_FALSE(MeasurementRunning);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].header, GetTextById(63));
+    EXPECT_EQ(store.readInteger("Messung"), 0); // finished: nothing for a crash restore
+    EXPECT_EQ(store.readBool("Laeuft"), false);
+    EXPECT_EQ(state.statusMessung, 0);
+
+    // The recording is written once its thread has finished.
+    const QString wav = QFileInfo(protocol).path() + "/" + QFileInfo(protocol).completeBaseName() + "_REC_1.WAV";
+    ASSERT_TRUE(waitUntil([&] { return !services.recording()->Recording() && QFileInfo(wav).size() > 44; }))
+        << wav.toStdString();
+    // At least the second before the violation: 48000 samples of 16 bit.
+    EXPECT_GE(QFileInfo(wav).size(), 44 + 2 * 48000);
+
+    // The finished protocol: read-only, and what it holds is what was measured.
+    EXPECT_FALSE(QFileInfo(protocol).isWritable() && QFileInfo(protocol).permissions().testFlag(QFile::WriteOwner));
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetVeranstaltung(), QStringLiteral("Open Air"));
+    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
+    EXPECT_DOUBLE_EQ(stored.GetOffValVor(), 0.25); // the verification before the measurement
+    ASSERT_GE(stored.GetWerteAnzahl(), 3);
+    // A 1 kHz sine at -3 dBFS peaks 3 dB below the calibration's full-scale level
+    // (C weighting leaves 1 kHz alone). Its energy fills the 30-minute Leq only
+    // for the seconds measured: between one and a few seconds' worth. The input
+    // restarts with one microphone at the start, and the generator's abrupt onset
+    // rings in the weighting filter for the first moments: the first second's peak
+    // may stand a few tenths higher.
+    const double fullSignalLeq = kCalibration - 3.0 - 3.01;
+    double lastLeq = 0.0;
+    for (int i = 0; i < stored.GetWerteAnzahl(); ++i) {
+        const TSaveIT6 v = stored.GetWert(i);
+        if (i > 0) {
+            EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
+        }
+        EXPECT_GE(v.leq, lastLeq) << i;
+        lastLeq = v.leq;
+    }
+    EXPECT_GT(lastLeq, fullSignalLeq + 10 * std::log10(1.0 / 1800));
+    EXPECT_LT(lastLeq, fullSignalLeq + 10 * std::log10(10.0 / 1800));
+    EXPECT_GE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 - 0.1);
+    EXPECT_LE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
+    EXPECT_GE(stored.GetSmsCount(), 1); // the limit events
+
+}
+
+TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
+{
+    ScriptedMessagePrompt prompt;
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    IniRegistryStore& store = program->store;
+    AppServices& services = program->services;
+    const QString protocol = services.runningData()->GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
+
+    services.StopMessung(2); // the session ends: no question, no end dialog
+    EXPECT_TRUE(prompt.asked().empty());
+    EXPECT_FALSE(MeasurementRunning);
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+    const QString emergency = dir.filePath("docs/Orbalen_2025/Notstop0.obm");
+    ASSERT_TRUE(QFileInfo::exists(emergency));
+    TDaten copy;
+    EXPECT_EQ(copy.LoadFromFile(emergency, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_GE(copy.GetWerteAnzahl(), 1);
+
+    // A late end dialog or a second forced stop finds nothing to finish: the
+    // protocol is not saved again (here: not suddenly with a password).
+    services.FinishMeasurement(1, QStringLiteral("secret"));
+    services.StopMessung(2);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
+
+}
