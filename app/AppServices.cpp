@@ -1,5 +1,8 @@
 #include "app/AppServices.h"
 
+#include "app/AppAudioSetupHost.h"
+#include "app/PlatformAudioDeviceLayers.h"
+
 #include "app/AudioServices.h"
 #include "app/MainCommandTable.h"
 #include "app/MainController.h"
@@ -555,6 +558,24 @@ void AppServices::StopAudioDevice()
         return;
     audio_->StopWatch();
     audio_->frame().StopAudioDevice(true);
+}
+
+void AppServices::RunAudioDialog()
+{
+    AppAudioSetupHost host(*this, store());
+    const std::unique_ptr<IAudioDeviceLayers> layers = MakeAudioDeviceLayers();
+    const std::unique_ptr<IAudioSetupDialog> dialog = MakeAudioSetupDialog();
+    AudioDeviceSetup(host, *layers, *dialog).Run();
+}
+
+std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
+{
+    return std::make_unique<CancelAudioSetupDialog>();
+}
+
+std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
+{
+    return std::make_unique<PlatformAudioDeviceLayers>();
 }
 
 int AppServices::findWaveInDevice(const QString& name) const

@@ -16,6 +16,8 @@
 #include <memory>
 
 class EngineControl;
+class IAudioDeviceLayers;
+class IAudioSetupDialog;
 class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
@@ -160,6 +162,10 @@ public:
     void StopAudioDevice() override;
     void CreateDeviceLayer() override;
     void ResetASIODriver(int reason) override;
+    // The audio device dialog: the window gives its widget dialog (without: Cancel).
+    void RunAudioDialog() override;
+    virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
+    virtual std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
     // The light output (Art-Net).
     int LevelState(int measure) const override;

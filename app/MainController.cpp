@@ -67,6 +67,7 @@ void MainController::FormCreate(const StartOptions& o)
 {
     systemBackends_ = o.systemBackends;
     state_.displayLayout = o.displayLayout;
+    state_.testMode = o.testMode;
 
     services_.CreateLightStore();
     state_.artNetSetupMode = 0;

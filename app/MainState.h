@@ -25,6 +25,7 @@ struct MainState {
     bool autoStart = false;
     bool grundEin = false;      // the basic settings were confirmed once
     bool blockWinExit = false;  // refuse the end of the session while measuring
+    bool testMode = false;      // test runs: nobody answers a dialog
 
     bool windowsEnde = false; // the session ends and the program agreed
     bool leaving = false;     // the destruction has begun

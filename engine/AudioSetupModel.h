@@ -32,10 +32,15 @@ struct AudioSetupValues {
 };
 
 struct AudioListItem {
+    AudioListItem(QString n = {}, int i = -1, QString e = {}, bool s = true, QString f = {})
+        : name(std::move(n)), id(i), endpoint(std::move(e)), stereo(s), info(std::move(f))
+    {
+    }
     QString name;
     int id = -1;       // device or channel id; -1 for "not connected" and "no noise"
     QString endpoint;  // endpoint id of the endpoint layer
     bool stereo = true;
+    QString info;      // endpoint layer: the format line shown under the selected input
 };
 
 struct AsioDriverItem {
@@ -88,6 +93,7 @@ public:
     int selWaveAssign = 0, selWasAssign = 0; // item 0: first (left) channel
     int selBufferLimit = 3;
     bool asio96 = false, cbm1 = false, arar = false;
+    bool asio96Usable = true; // the selected driver accepts 96000 samples/s
     bool validWave = false;
     bool layerUsable = false;
 

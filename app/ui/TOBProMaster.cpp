@@ -13,15 +13,18 @@
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
+#include "protocol/ui/TEndOfMeasurement.h"
 #include "protocol/ui/TiKal.h"
 #include "protocol/ui/TiLevel.h"
 
@@ -173,6 +176,72 @@ void MainWindowServices::LevelMeterLayout()
 void MainWindowServices::RepaintPeakDisplay()
 {
     window_.displays().peakView().ShowPeakC();
+}
+
+std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
+{
+    // Test runs of the whole program have nobody to choose: the dialog counts as cancelled.
+    if (state() && state()->testMode)
+        return AppServices::MakeAudioSetupDialog();
+    MainFace* face = window_.panels().face();
+    return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
+    });
+}
+
+void MainWindowServices::ShowEndOfMeasurement()
+{
+    // A dialog left from an earlier stop must not carry its check into this one.
+    if (hEOM) {
+        hEOM->hide();
+        hEOM->deleteLater();
+    }
+    hEOM = new TEndOfMeasurement(&window_, settings().allowPW, settings().forcePW);
+    // Without a regulation store the check is demanded: skipping it stays a choice.
+    const TOBPresetHandler* store = presets();
+    hEOM->SetForceKal(store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true);
+    hEOM->show();
+}
+
+TEndOfMeasurement* MainWindowServices::EndOfMeasurementDialog() const
+{
+    return hEOM.data();
+}
+
+void MainWindowServices::EndOfMeasurementClosed(int mode)
+{
+    if (!hEOM)
+        return;
+    // Taken out first: a close request that arrives while the measurement is being
+    // finished finds no dialog, so the protocol is completed exactly once.
+    QPointer<TEndOfMeasurement> dialog = hEOM;
+    hEOM = nullptr;
+    FinishMeasurement(mode, dialog->GetPW());
+    if (dialog) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+}
+
+void MainWindowServices::AfterMeasurementCalibrationDone()
+{
+    RunCalibration(false, true);
+    const TDaten* settingsData = defaultData();
+    if (!settingsData)
+        return;
+    const TDateTime time = settingsData->GetOffTimeNach();
+    const double deviation = settingsData->GetOffValNach();
+    if (TDaten* running = runningData()) {
+        running->SetOffTimeNach(time);
+        running->SetOffValNach(deviation);
+    }
+    // Above 10: a real date, not an unset time.
+    if (hEOM && time > 10) {
+        hEOM->SetKalDone(time, deviation);
+        hEOM->show();
+        hEOM->raise();
+        hEOM->activateWindow();
+    }
 }
 
 QRect MainWindowServices::workArea() const

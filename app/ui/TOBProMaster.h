@@ -12,6 +12,7 @@ class MainDisplays;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
+class TEndOfMeasurement;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
@@ -42,6 +43,13 @@ public:
     void RepaintLevelMeter() override;
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
+    std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
+    // The end-of-measurement dialog and the check after the measurement.
+    void ShowEndOfMeasurement() override;
+    void EndOfMeasurementClosed(int mode) override;
+    bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
+    void AfterMeasurementCalibrationDone() override;
+    TEndOfMeasurement* EndOfMeasurementDialog() const;
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -50,6 +58,7 @@ private:
     void RefreshPanels();
 
     TOBProMaster& window_;
+    QPointer<TEndOfMeasurement> hEOM;
 };
 
 // The main window: the hub of the program, thin over MainController.

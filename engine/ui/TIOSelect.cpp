@@ -6,9 +6,34 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The picture beside the pages that stands for the driver mode.
+QPixmap DriverPicture(const QPalette& palette)
+{
+    QPixmap pixmap(120, 72);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette.color(QPalette::WindowText), 2));
+    p.drawRoundedRect(QRectF(2, 2, 116, 68), 8, 8);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(24);
+    p.setFont(f);
+    p.drawText(QRectF(2, 2, 116, 68), Qt::AlignCenter, QStringLiteral("JACK"));
+    return pixmap;
+}
+
+} // namespace
 
 TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* parent) : QDialog(parent), model_(model)
 {
@@ -41,13 +66,20 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     pages_->addWidget(wave);
 
     auto* asio = new QWidget;
-    auto* af = new QFormLayout(asio);
+    auto* af = asioForm_ = new QFormLayout(asio);
     af->addRow(GetTextById(334), static_cast<QWidget*>(nullptr));
     af->addRow(GetTextById(335), driver_ = new QComboBox(this));
+    driver_->setToolTip(GetTextById(339) + QLatin1Char('\n') + GetTextById(340) + QLatin1Char('\n') + GetTextById(341));
     af->addRow(GetTextById(model_.InputAssign() == 3 ? 336 : 342), asioIn_ = makeBox());
     af->addRow(GetTextById(337), asioInV_ = makeBox());
     af->addRow(GetTextById(326), asioOut_ = makeBox());
     af->addRow(asio96_ = new QCheckBox(GetTextById(1140), this));
+    auto* panel = new QPushButton(GetTextById(338), this);
+    af->addRow(panel);
+    connect(panel, &QPushButton::clicked, this, [this] {
+        if (controlPanelRequested && model_.selDriver >= 0)
+            controlPanelRequested(model_.selDriver);
+    });
     details_ = new QWidget;
     auto* df = new QFormLayout(details_);
     df->addRow(cbm1_ = new QCheckBox(GetTextById(1129), this));
@@ -55,9 +87,22 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     df->addRow(GetTextById(1128), bufferLimit_ = makeBox());
     for (int size : {128, 256, 512, 1024, 2048, 4096})
         bufferLimit_->addItem(QStringLiteral("%1 Bytes").arg(size));
-    af->addRow(details_);
-    details_->setVisible(false);
     pages_->addWidget(asio);
+
+    // The details panel lies over the picture once revealed.
+    side_ = new QStackedWidget(this);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("asioPicture"));
+    picture_->setPixmap(DriverPicture(palette()));
+    picture_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    picture_->installEventFilter(this);
+    side_->addWidget(picture_);
+    side_->addWidget(details_);
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setObjectName(QStringLiteral("asioDetailsTimer"));
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(kRevealDetailsMs);
+    connect(revealTimer_, &QTimer::timeout, this, [this] { ShowAsioDetails(true); });
     connect(driver_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (refreshing_)
             return;
@@ -71,10 +116,22 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     auto* cf = new QFormLayout(was);
     cf->addRow(GetTextById(851), static_cast<QWidget*>(nullptr));
     cf->addRow(GetTextById(324), wasIn_ = makeBox());
-    cf->addRow(GetTextById(325), wasAssign_ = makeBox());
+    cf->addRow(wasInfo_ = new QLabel(this));
+    wasAssignLabel_ = new QLabel(GetTextById(325), this);
+    cf->addRow(wasAssignLabel_, wasAssign_ = makeBox());
     cf->addRow(GetTextById(326), wasOut_ = makeBox());
+    auto* rescan = new QPushButton(GetTextById(891), this);
+    cf->addRow(rescan);
+    connect(rescan, &QPushButton::clicked, this, [this] {
+        if (rescanRequested)
+            rescanRequested();
+        Refresh();
+    });
     pages_->addWidget(was);
-    root->addWidget(pages_);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(pages_, 1);
+    middle->addWidget(side_);
+    root->addLayout(middle);
 
     for (QCheckBox* b : {asio96_, cbm1_, arar_})
         connect(b, &QCheckBox::toggled, this, [this] { TakeChoices(); });
@@ -122,16 +179,29 @@ void TIOSelect::Refresh()
     driver_->setCurrentIndex(model_.selDriver);
     Fill(asioIn_, model_.asioIn, model_.selAsioIn);
     Fill(asioInV_, model_.asioInV, model_.selAsioInV);
-    asioInV_->setVisible(two);
+    asioForm_->setRowVisible(asioInV_, two);
     Fill(asioOut_, model_.asioOut, model_.selAsioOut);
     Fill(wasIn_, model_.wasIn, model_.selWasIn);
     Fill(wasOut_, model_.wasOut, model_.selWasOut);
     bufferLimit_->setCurrentIndex(model_.selBufferLimit);
     asio96_->setChecked(model_.asio96);
+    asio96_->setEnabled(model_.asio96Usable);
     cbm1_->setChecked(model_.cbm1);
     arar_->setChecked(model_.arar);
     refreshing_ = false;
+    ShowEndpointInfo();
     SetMode(model_.GetAudioMode());
+}
+
+void TIOSelect::ShowEndpointInfo()
+{
+    const int sel = model_.selWasIn;
+    const bool valid = sel >= 0 && sel < static_cast<int>(model_.wasIn.size());
+    wasInfo_->setText(valid ? model_.wasIn[sel].info : QString());
+    // Only a stereo input has a channel to assign.
+    const bool stereo = valid && model_.wasIn[sel].stereo;
+    wasAssignLabel_->setVisible(stereo);
+    wasAssign_->setVisible(stereo);
 }
 
 void TIOSelect::TakeChoices()
@@ -151,6 +221,7 @@ void TIOSelect::TakeChoices()
     model_.asio96 = asio96_->isChecked();
     model_.cbm1 = cbm1_->isChecked();
     model_.arar = arar_->isChecked();
+    ShowEndpointInfo();
     ok_->setVisible(model_.OkVisible());
 }
 
@@ -162,14 +233,33 @@ void TIOSelect::SetMode(int mode)
         pages_->setCurrentIndex(m);
     for (int i = 0; i < 3; ++i)
         modeButtons_[i]->setChecked(i == m);
-    details_->setVisible(m == 1 && detailsShown_);
+    side_->setCurrentWidget(m == 1 && detailsShown_ ? details_ : static_cast<QWidget*>(picture_));
     ok_->setVisible(model_.OkVisible());
 }
 
 void TIOSelect::ShowAsioDetails(bool on)
 {
     detailsShown_ = on;
-    details_->setVisible(model_.GetAudioMode() == 1 && on);
+    side_->setCurrentWidget(IsAsioDetails() ? details_ : static_cast<QWidget*>(picture_));
+}
+
+bool TIOSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picture_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (model_.GetAudioMode() == 1)
+                revealTimer_->start();
+        } else {
+            revealTimer_->stop();
+            if (picture_->rect().contains(mouse->position().toPoint()))
+                SetMode(1);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TIOSelect::OkShown() const

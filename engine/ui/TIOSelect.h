@@ -10,6 +10,9 @@ class QComboBox;
 class QPushButton;
 class QStackedWidget;
 class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QTimer;
 
 // The audio device dialog: shows the lists of the set-up model and reports the
 // user's choices back to it. The rules live in AudioSetupModel.
@@ -21,17 +24,30 @@ public:
     // Asked when the user picks another driver: the model's channel lists are
     // refilled by the caller (it opens the driver).
     std::function<void(int driver)> driverChanged;
+    // "Scan Again": the caller refills the model's endpoint lists.
+    std::function<void()> rescanRequested;
+    // The driver's own control panel (the driver is opened for it).
+    std::function<void(int driver)> controlPanelRequested;
+
+    // Holding the mouse button on the driver picture in the driver mode this long
+    // reveals the driver details.
+    static constexpr int kRevealDetailsMs = 3000;
 
     // Shows the model's lists and selections again.
     void Refresh();
     bool OkShown() const;
-    bool IsAsioDetails() const { return detailsShown_; }
+    // The details panel is visible: revealed, and in the driver mode.
+    bool IsAsioDetails() const { return detailsShown_ && model_.GetAudioMode() == 1; }
     void ShowAsioDetails(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Fill(QComboBox* box, const std::vector<AudioListItem>& items, int sel);
     void TakeChoices();
     void SetMode(int mode);
+    void ShowEndpointInfo();
 
     AudioSetupModel& model_;
     bool detailsShown_ = false;
@@ -40,8 +56,14 @@ private:
     QPushButton* modeButtons_[3];
     QComboBox *waveIn_, *waveAssign_, *waveOut_;
     QComboBox *driver_, *asioIn_, *asioInV_, *asioOut_, *bufferLimit_;
+    QFormLayout* asioForm_;
     QComboBox *wasIn_, *wasAssign_, *wasOut_;
     QCheckBox *asio96_, *cbm1_, *arar_;
     QWidget* details_;
+    QStackedWidget* side_; // the driver picture, or the details panel over it
+    QLabel* picture_;
+    QTimer* revealTimer_;
+    QLabel* wasInfo_;
+    QWidget* wasAssignLabel_;
     QPushButton* ok_;
 };

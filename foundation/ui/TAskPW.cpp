@@ -2,6 +2,7 @@
 
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/BulletMask.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QTextLayout>
 #include <QWindow>
 
@@ -22,18 +22,6 @@ constexpr int kTextPrompt = 997;
 constexpr int kTextShowPassword = 996;
 constexpr int kTextCancel = 403;
 constexpr int kTextOkay = 1054;
-
-// Masks the password with a bullet whatever the widget style would use.
-class BulletMaskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return 0x2022;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // Word-wrapped text that breaks inside a word only when the word alone is too long
 // (a long file name), laid out in width; returns the height and draws when p is set.
@@ -86,9 +74,7 @@ TAskPW::TAskPW(QWidget* owner)
     editPal.setColor(QPalette::Base, QWinColor(s.editColor));
     editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));
     edPW->setPalette(editPal);
-    auto* maskStyle = new BulletMaskStyle;
-    maskStyle->setParent(edPW);
-    edPW->setStyle(maskStyle);
+    UseBulletMask(edPW);
     edPW->clear();
     edPW->setEchoMode(QLineEdit::Password);
 

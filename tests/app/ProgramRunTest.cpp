@@ -1,4 +1,12 @@
+#include "foundation/BackupFiles.h"
+#include "foundation/DateTime.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QProcess>
@@ -185,4 +193,73 @@ TEST_F(ProgramRun, LanguageFromTheSettingsOrTheSystem)
         const QString log = finish(*p);
         EXPECT_TRUE(log.contains("Orbalen: ready, " + c.expected)) << log.toStdString();
     }
+}
+
+// The program measures by itself from its start (the automatic start) with the
+// virtual input, until the session ends: the protocol is finished at once, with
+// its emergency copy, and nothing is left for a crash restore.
+TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
+{
+    const QString protocols = home.filePath("protocols");
+    QDir().mkpath(protocols);
+    {
+        IniRegistryStore store(iniPath());
+        store.load();
+        store.writeBool("AutoStart", true);
+        store.writeInteger("Lang", 2);
+        store.writeBool("Grundeinstellung", true);
+        store.writeInteger("IoMode", 0);
+        store.writeInteger("WaveID", 0); // the virtual input is the first device
+        store.writeBool("AutoFileName", true);
+        store.writeBool("FileName", false);
+        store.writeString("Verzeichnis", protocols);
+        ASSERT_TRUE(store.flush());
+    }
+    const QString basis = home.filePath("data/Orbalen_2025");
+    QDir().mkpath(basis);
+    {
+        TDaten defaults;
+        defaults.SetCalVal(120.0);
+        defaults.SetCalTime(NowLocal() - 1.0 / 24);
+        defaults.SetKorrArt(0);
+        defaults.SetDrawInterval(1);
+        ASSERT_TRUE(defaults.SaveToFile(QDir(basis).filePath("Default.obm")));
+    }
+    QProcessEnvironment env = environment();
+    env.insert("ORBALEN_VIRTUAL_AUDIO", "pink:-20");
+    auto p = start(env);
+    QString log;
+    ASSERT_TRUE(waitFor(*p, "Orbalen: ready", log)) << log.toStdString();
+
+    // The crash backup of the running measurement holds stored values.
+    QElapsedTimer t;
+    t.start();
+    auto valuesBackedUp = [&] {
+        return QFileInfo(QDir(basis).filePath(BackupValueName(1))).size() > 0
+            || QFileInfo(QDir(basis).filePath(BackupValueName(2))).size() > 0;
+    };
+    while (!valuesBackedUp() && t.elapsed() < kGuardMs && p->state() == QProcess::Running)
+        p->waitForReadyRead(100); // also the pause between looks
+    ASSERT_TRUE(valuesBackedUp()) << (log + QString::fromLocal8Bit(p->readAll())).toStdString();
+
+    p->terminate(); // SIGTERM: the end of the session
+    log = finish(*p, log);
+    EXPECT_EQ(p->exitCode(), 0) << log.toStdString();
+
+    const QStringList made = QDir(protocols).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1) << log.toStdString();
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(protocols).filePath(made[0]), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_TRUE(stored.GetVorschrift().endsWith("(" + GetTextByIdLang(830, kLangEnglish) + ")"))
+        << stored.GetVorschrift().toStdString();
+    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
+
+    QDirIterator it(home.path(), {"Notstop0.obm"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(it.hasNext()) << "no emergency copy";
+    IniRegistryStore store(iniPath());
+    store.load();
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+    EXPECT_EQ(store.readBool("Laeuft"), false);
+    EXPECT_EQ(crashMarker(), false);
 }

@@ -1,6 +1,12 @@
 #include "engine/ui/TIOSelect.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(TIOSelect, OkFollowsTheSecondInputChoice)
@@ -23,4 +29,86 @@ TEST(TIOSelect, OkFollowsTheSecondInputChoice)
         }
     EXPECT_TRUE(dialog.OkShown());
     EXPECT_NE(model.selAsioIn, model.selAsioInV);
+}
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+// Holding the button on the driver picture in the driver mode reveals the details;
+// letting go earlier does not, and a click on the picture chooses the driver mode.
+TEST(TIOSelect, HoldingThePictureRevealsTheDriverDetails)
+{
+    AudioSetupModel model;
+    model.SetAsioDrivers({{QStringLiteral("jack"), QUuid::createUuid()}});
+    model.SetAudioMode(0);
+    TIOSelect dialog(model, true);
+    auto* picture = dialog.findChild<QWidget*>(QStringLiteral("asioPicture"));
+    auto* timer = dialog.findChild<QTimer*>(QStringLiteral("asioDetailsTimer"));
+    ASSERT_TRUE(picture && timer);
+    EXPECT_EQ(timer->interval(), 3000);
+
+    Mouse(picture, QEvent::MouseButtonPress);
+    EXPECT_FALSE(timer->isActive()); // not in the driver mode yet
+    Mouse(picture, QEvent::MouseButtonRelease);
+    EXPECT_EQ(model.GetAudioMode(), 1);
+    EXPECT_FALSE(dialog.IsAsioDetails());
+
+    Mouse(picture, QEvent::MouseButtonPress);
+    EXPECT_TRUE(timer->isActive());
+    Mouse(picture, QEvent::MouseButtonRelease); // released early
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(dialog.IsAsioDetails());
+
+    Mouse(picture, QEvent::MouseButtonPress);
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_TRUE(dialog.IsAsioDetails());
+
+    // The panel belongs to the driver mode only.
+    dialog.findChildren<QPushButton*>().front()->click(); // the wave mode button
+    EXPECT_EQ(model.GetAudioMode(), 0);
+    EXPECT_FALSE(dialog.IsAsioDetails());
+}
+
+// The endpoint page shows the format line of the selected input, and the channel
+// assignment only for a stereo input.
+TEST(TIOSelect, EndpointInfoAndAssignmentFollowTheSelectedInput)
+{
+    AudioSetupModel model;
+    model.SetInputAssign(1);
+    model.SetWasDevices({{QStringLiteral("stereo"), 0, QStringLiteral("st"), true, QStringLiteral("32 bits")},
+                         {QStringLiteral("mono"), 1, QStringLiteral("mo"), false, QStringLiteral("16 bits, mono")}},
+                        {}, QStringLiteral("st"), {}, {}, true);
+    model.SetAudioMode(2);
+    TIOSelect dialog(model, true);
+    dialog.show();
+    QComboBox* input = nullptr;
+    for (QComboBox* b : dialog.findChildren<QComboBox*>())
+        if (b->count() == 2 && b->itemText(1) == QStringLiteral("mono"))
+            input = b;
+    ASSERT_NE(input, nullptr);
+    // Below the input: the format line, then the assignment row.
+    auto* form = qobject_cast<QFormLayout*>(input->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(input, &row, &role);
+    auto* info = qobject_cast<QLabel*>(form->itemAt(row + 1, QFormLayout::SpanningRole)->widget());
+    ASSERT_NE(info, nullptr);
+    QWidget* assignLabel = form->itemAt(row + 2, QFormLayout::LabelRole)->widget();
+    QWidget* assign = form->itemAt(row + 2, QFormLayout::FieldRole)->widget();
+    EXPECT_EQ(info->text(), QStringLiteral("32 bits"));
+    EXPECT_TRUE(assign->isVisible() && assignLabel->isVisible());
+    input->setCurrentIndex(1);
+    EXPECT_EQ(model.selWasIn, 1);
+    EXPECT_EQ(info->text(), QStringLiteral("16 bits, mono"));
+    EXPECT_FALSE(assign->isVisible() || assignLabel->isVisible());
 }

@@ -1,0 +1,65 @@
+#include "app/AppAudioSetupHost.h"
+
+#include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "app/SettingsWriter.h"
+#include "engine/EngineControl.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TextTable.h"
+
+#include <QDebug>
+
+Settings& AppAudioSetupHost::settings()
+{
+    return services_.settings();
+}
+
+void AppAudioSetupHost::LeaveFindPeak()
+{
+    services_.engine().StopFindPeak();
+}
+
+void AppAudioSetupHost::StopAudioDevice()
+{
+    services_.StopAudioDevice();
+}
+
+void AppAudioSetupHost::FreeInfoWindow()
+{
+    services_.FreeInfoWindow();
+}
+
+int AppAudioSetupHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
+{
+    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+}
+
+void AppAudioSetupHost::ShowWarning(const QString& caption, const QString& text)
+{
+    MessageRequest r;
+    r.header = caption;
+    r.text = text;
+    r.right = GetTextById(1054);
+    ShowTMessage(r);
+}
+
+void AppAudioSetupHost::RedrawLevelMeterHeader()
+{
+    services_.RepaintLevelMeter();
+}
+
+void AppAudioSetupHost::SaveAudioSettings()
+{
+    if (store_ && !::SaveAudioSettings(*store_, services_.settings()))
+        qWarning() << "the audio set-up could not be stored";
+}
+
+void AppAudioSetupHost::StartAudioDevice()
+{
+    AudioServices* audio = services_.audio();
+    if (!audio)
+        return;
+    audio->ApplySettings(services_.settings());
+    audio->frame().StartAudioDevice(false);
+    audio->StartWatch();
+}

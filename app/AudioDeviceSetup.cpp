@@ -1,0 +1,170 @@
+#include "app/AudioDeviceSetup.h"
+
+#include "app/Settings.h"
+#include "foundation/CommandSink.h"
+
+namespace {
+
+constexpr int kCmdLevelMeterLayout = 25;
+constexpr int kTxtNoDeviceHeader = 49;
+constexpr int kTxtOkay = 1054;
+
+bool ValidAssign(int assign)
+{
+    return assign == 1 || assign == 3;
+}
+
+} // namespace
+
+AudioDeviceSetup::AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog& dialog)
+    : host_(host), layers_(layers), dialog_(dialog)
+{
+}
+
+AudioSetupValues AudioDeviceSetup::ValuesFromSettings(const Settings& s)
+{
+    AudioSetupValues v;
+    v.ioMode = s.IOMode;
+    v.inputAssign = s.inputAssign;
+    v.kanal = s.kanal;
+    v.wasKanal = s.wasKanal;
+    v.waveID = s.waveID;
+    v.waveOutID = s.waveOutID;
+    v.highRes = s.highRes;
+    v.soundExt = s.soundExt;
+    v.asioDeviceName = s.ASIODeviceName;
+    v.asioGuid = s.asioGuid;
+    v.asioInputId = s.ASIOInputID;
+    v.asioInputIdV = s.ASIOInputIDV;
+    v.asioOutputId = s.ASIOOutputID;
+    v.asio96 = s.asio96;
+    v.cbm1 = s.cbm1;
+    v.arar = s.arar;
+    v.amb = s.amb;
+    v.wasIn = s.wasIn;
+    v.wasOut = s.wasOut;
+    return v;
+}
+
+void AudioDeviceSetup::TakeValues(const AudioSetupValues& v, Settings& s)
+{
+    s.IOMode = v.ioMode;
+    s.kanal = v.kanal;
+    s.wasKanal = v.wasKanal;
+    s.waveID = v.waveID;
+    s.waveOutID = v.waveOutID;
+    s.highRes = v.highRes;
+    s.soundExt = v.soundExt;
+    s.ASIODeviceName = v.asioDeviceName;
+    s.asioGuid = v.asioGuid;
+    s.ASIOInputID = v.asioInputId;
+    s.ASIOInputIDV = v.asioInputIdV;
+    s.ASIOOutputID = v.asioOutputId;
+    s.asio96 = v.asio96;
+    s.cbm1 = v.cbm1;
+    s.arar = v.arar;
+    s.amb = v.amb;
+    s.wasIn = v.wasIn;
+    s.wasOut = v.wasOut;
+}
+
+void AudioDeviceSetup::Fill(AudioSetupModel& model, AudioSetupValues& v)
+{
+    // The wave assignment list.
+    if (!ValidAssign(v.inputAssign))
+        host_.ShowWarning(QStringLiteral("Wave Setup"), QStringLiteral("Invalid Audio Assign, Id: ") + QString::number(v.inputAssign));
+    model.selWaveAssign = v.kanal ? 0 : 1;
+    model.SetInputAssign(v.inputAssign);
+    model.SetWaveDevices(layers_.WaveInputs(), layers_.WaveOutputs(), v.waveID, v.waveOutID);
+
+    // The endpoint lists and their assignment list.
+    FillEndpoints(model, layers_.Endpoints(), v.wasIn, v.wasOut);
+    if (!ValidAssign(v.inputAssign))
+        host_.ShowWarning(QStringLiteral("Prepare Audio Setup"),
+                          QStringLiteral("Invalid Mic Configuration, Id: ") + QString::number(v.inputAssign));
+    model.selWasAssign = v.wasKanal ? 0 : 1;
+
+    // The driver page; without any driver the dialog starts in the wave mode.
+    model.SetAudioMode(v.ioMode);
+    model.SetAsioDrivers(layers_.AsioDrivers());
+    const int driver = model.SelectStoredDriver(v);
+    if (driver >= 0) {
+        model.selDriver = driver;
+        RefillChannels(model, driver);
+    }
+    model.SelectAsioFromStored(v);
+}
+
+void AudioDeviceSetup::RefillChannels(AudioSetupModel& model, int driver)
+{
+    if (driver < 0 || driver >= static_cast<int>(model.drivers.size()))
+        return;
+    const std::optional<AsioChannelNames> channels = layers_.AsioChannels(model.drivers[driver]);
+    if (!channels)
+        return;
+    model.SetAsioChannels(channels->inputs, channels->outputs);
+    model.asio96Usable = channels->accepts96k;
+    model.asio96 = channels->accepts96k && channels->runs96k;
+}
+
+void AudioDeviceSetup::FillEndpoints(AudioSetupModel& model, const EndpointLists& lists, const QString& storedIn,
+                                     const QString& storedOut)
+{
+    model.SetWasDevices(lists.inputs, lists.outputs, storedIn, lists.defaultInput, storedOut, lists.usable);
+}
+
+void AudioDeviceSetup::RescanEndpoints(AudioSetupModel& model, const QString& storedIn, const QString& storedOut)
+{
+    const EndpointLists lists = layers_.Endpoints();
+    if (!lists.usable)
+        return;
+    FillEndpoints(model, lists, storedIn, storedOut);
+}
+
+void AudioDeviceSetup::Run()
+{
+    host_.LeaveFindPeak();
+    host_.StopAudioDevice();
+    host_.FreeInfoWindow();
+
+    Settings& s = host_.settings();
+    AudioSetupValues v = ValuesFromSettings(s);
+    AudioSetupModel model;
+    Fill(model, v);
+
+    AudioSetupDialogHooks hooks;
+    hooks.coreAudioShown = model.layerUsable;
+    hooks.driverChanged = [this, &model](int driver) { RefillChannels(model, driver); };
+    hooks.rescanEndpoints = [this, &model, &v] {
+        // The user's current choice stays selected when the device is still there.
+        auto endpointOf = [](const std::vector<AudioListItem>& list, int sel, const QString& fallback) {
+            return sel >= 0 && sel < static_cast<int>(list.size()) ? list[sel].endpoint : fallback;
+        };
+        RescanEndpoints(model, endpointOf(model.wasIn, model.selWasIn, v.wasIn),
+                        endpointOf(model.wasOut, model.selWasOut, v.wasOut));
+    };
+    hooks.openControlPanel = [this, &model](int driver) {
+        if (driver >= 0 && driver < static_cast<int>(model.drivers.size()))
+            layers_.OpenControlPanel(model.drivers[driver]);
+    };
+    const AudioSetupDialogResult result = dialog_.Exec(model, hooks);
+
+    QString message;
+    if (result.ok) {
+        model.ApplyOk(v, result.detailsShown, message);
+        if (!message.isEmpty())
+            host_.ShowMessage(message, 0, 0, 0, kTxtOkay);
+    } else {
+        model.ApplyCancel(v, layers_.WaveInputCount(), message);
+        if (!message.isEmpty())
+            host_.ShowMessage(message, kTxtNoDeviceHeader, 0, 0, kTxtOkay);
+    }
+    TakeValues(v, s);
+    s.waveInName = layers_.WaveInputName(s.waveID);
+    s.waveOutName = layers_.WaveOutputName(s.waveOutID);
+
+    PostMainCommand(kCmdLevelMeterLayout, 1);
+    host_.RedrawLevelMeterHeader();
+    host_.SaveAudioSettings();
+    host_.StartAudioDevice();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/TSelBox.h"
+
+#include <QLocale>
+#include <QString>
+
+class QObject;
+
+// Command codes the end-of-measurement dialog posts to the main window.
+constexpr int kCmdEditHints = 294;      // argument 1
+constexpr int kCmdEndOfMeasurement = 295; // argument 0: finish the measurement
+constexpr int kCmdCheckAfterMeasurement = 296; // argument 0: run the check after it
+
+// Symbol kinds of the dialog (as the shared symbol painter numbers them).
+constexpr int kEomSymbolNone = -1;
+constexpr int kEomSymbolInfo = 0;
+constexpr int kEomSymbolWarning = 2;
+
+// What the end-of-measurement dialog decides: whether "Done" may be pressed, whether
+// closing needs the skip question, and what the check after the measurement shows.
+// The dialog is a thin view over it.
+class EndOfMeasurementModel {
+public:
+    EndOfMeasurementModel();
+
+    // The password settings: with allowPW the entries are offered; forcePW demands a
+    // password of at least 5 characters (only together with allowPW, since without
+    // the entries none could ever be typed).
+    void SetPasswordSettings(bool allowPW, bool forcePW);
+    bool AllowPW() const { return allowPW_; }
+    bool ForcePW() const { return allowPW_ && forcePW_; }
+
+    // need: the regulation demands the check after the measurement.
+    void SetForceKal(bool need);
+    // Takes a reported check when its time is valid (> 0) and its deviation below
+    // 50 dB; returns whether it was taken.
+    bool SetKalDone(TDateTime time, double deviationDb);
+
+    // The texts of the two password entries.
+    void SetPasswords(const QString& first, const QString& second);
+    QString GetPW() const { return pw1_; }
+
+    // A click on the skip box; returns whether it changed anything (a disabled or
+    // hidden box does not react).
+    bool ClickSkipBox();
+
+    bool CheckSettled() const { return calIgnore || noForceKal || calDone; }
+    bool DoneAvailable() const;
+
+    // The close request ("Done" or the close box). Asks through the message prompt
+    // whether the check is really to be skipped when calIgnore holds; returns
+    // whether the finish command is to be posted.
+    bool RequestClose(QObject* owner = nullptr) const;
+
+    // What the window shows.
+    QString PasswordCaption() const;
+    bool SkipBoxShown() const { return !noForceKal; }
+    bool LineShown() const { return allowPW_ && !noForceKal; }
+    bool SymbolShown() const { return !noForceKal || calDone; }
+    int SymbolKind() const;
+    QString InfoText(const QLocale& locale = QLocale::system()) const;
+    TSelBox& SkipBox() { return CheckNoCal; }
+    const TSelBox& SkipBox() const { return CheckNoCal; }
+
+    bool NoForceKal() const { return noForceKal; }
+    bool CalDone() const { return calDone; }
+    bool CalIgnore() const { return calIgnore; }
+    TDateTime Cnt() const { return cnt; }
+    double Cnd() const { return cnd; }
+
+private:
+    bool noForceKal = true;
+    bool calDone = false;
+    bool calIgnore = true;
+    TDateTime cnt = 0.0;
+    double cnd = 0.0;
+    bool allowPW_ = true;
+    bool forcePW_ = false;
+    QString pw1_;
+    QString pw2_;
+    TSelBox CheckNoCal;
+};
+
+// The two password entries are the same: ASCII letters compare without regard to
+// case, every other character exactly.
+bool SamePasswordText(const QString& a, const QString& b);

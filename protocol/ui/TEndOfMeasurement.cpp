@@ -1,0 +1,309 @@
+#include "protocol/ui/TEndOfMeasurement.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/AreaPainters.h"
+#include "foundation/ui/BulletMask.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/PaintButton.h"
+#include "foundation/ui/SelBoxPainter.h"
+#include "foundation/ui/UiStyle.h"
+#include "protocol/ui/DialogText.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextCaption = 948;
+constexpr int kTextDone = 944;
+constexpr int kTextHints = 945;
+constexpr int kTextVerification = 1087;
+constexpr int kTextRepeat = 1033;
+constexpr int kTextShowPassword = 996;
+constexpr int kTextPasswordHint = 995;
+
+void fillForm(QImage& image)
+{
+    QPainter p(&image);
+    p.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), QWinColor(ColorScheme().formColor));
+}
+
+// The character a key press would type; Enter and Escape also when the event carries
+// no text.
+QChar typedChar(const QKeyEvent& e)
+{
+    if (!e.text().isEmpty())
+        return e.text().at(0);
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    default:
+        return QChar(0xFFFF);
+    }
+}
+
+} // namespace
+
+TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowCloseButtonHint)
+{
+    setModal(false);
+    setWindowTitle(GetTextById(kTextCaption));
+    model_.SetPasswordSettings(allowPW, forcePW);
+
+    const TColorScheme& s = ColorScheme();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QWinColor(s.formColor));
+    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(this);
+    edPW = new QLineEdit(this);
+    edPW2 = new QLineEdit(this);
+    labelPW2 = new QLabel(GetTextById(kTextRepeat), this);
+    pbShowPW = new PaintBox(this);
+    pbLine = new PaintBox(this);
+    pbSymbol = new PaintBox(this);
+    pbInfo = new PaintBox(this);
+    pbNoCal = new PaintBox(this);
+    pbHints = new PaintBox(this);
+    pbKal = new PaintBox(this);
+    pbDone = new PaintBox(this);
+    tPWShow = new QTimer(this);
+    tPWShow->setInterval(kShowPasswordMs);
+
+    Label1->setText(model_.PasswordCaption());
+    QPalette editPal = edPW->palette();
+    editPal.setColor(QPalette::Base, QWinColor(s.editColor));
+    editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));
+    for (QLineEdit* e : {edPW, edPW2}) {
+        e->setPalette(editPal);
+        UseBulletMask(e);
+        e->setEchoMode(QLineEdit::Password);
+        e->setPlaceholderText(GetTextById(kTextPasswordHint));
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            model_.SetPasswords(edPW->text(), edPW2->text());
+            UpdateDone();
+        });
+    }
+    CshowPW.SetLabel(kTextShowPassword);
+    CshowPW.SetSelected(false);
+
+    pbShowPW->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintSelBox(CshowPW, image, mySf); };
+    pbNoCal->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintSelBox(model_.SkipBox(), image, mySf); };
+    pbLine->onPaintBuffer = [](PaintBox&, QImage& image) { image.fill(QColor32(ColorScheme().switchLineColor32)); };
+    pbSymbol->onPaintBuffer = [this](PaintBox&, QImage& image) { paintSymbol(image); };
+    pbInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { paintInfo(image); };
+    pbHints->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextHints), true, false); };
+    pbKal->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextVerification), true, false); };
+    pbDone->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextDone), true, false); };
+    for (PaintBox* b : {pbHints, pbKal, pbDone})
+        WireButtonHandlersA(*b);
+
+    connect(pbShowPW, &PaintBox::clicked, this, [this] { ClickShowBox(); });
+    connect(tPWShow, &QTimer::timeout, this, [this] { ShowTimerFired(); });
+    connect(pbNoCal, &PaintBox::clicked, this, [this] {
+        if (model_.ClickSkipBox()) {
+            UpdateDone();
+            pbNoCal->update();
+        }
+    });
+    connect(pbHints, &PaintBox::clicked, this, [] { PostMainCommand(kCmdEditHints, 1); });
+    connect(pbKal, &PaintBox::clicked, this, [this] {
+        if (!model_.CalDone())
+            PostMainCommand(kCmdCheckAfterMeasurement, 0);
+    });
+    connect(pbDone, &PaintBox::clicked, this, [this] { RequestClose(); });
+
+    ApplyVisibility();
+    LayoutForScale(DpiFactorOf(this));
+    UpdateDone();
+}
+
+void TEndOfMeasurement::SetForceKal(bool need)
+{
+    model_.SetForceKal(need);
+    ApplyVisibility();
+    LayoutForScale(mySf);
+    UpdateDone();
+}
+
+void TEndOfMeasurement::SetKalDone(TDateTime time, double deviationDb)
+{
+    if (!model_.SetKalDone(time, deviationDb))
+        return;
+    ApplyVisibility();
+    LayoutForScale(mySf);
+    pbNoCal->update();
+    UpdateDone();
+}
+
+QString TEndOfMeasurement::GetPW() const
+{
+    return edPW->text();
+}
+
+bool TEndOfMeasurement::DoneShown() const
+{
+    return !pbDone->isHidden();
+}
+
+bool TEndOfMeasurement::PasswordShown() const
+{
+    return edPW->echoMode() == QLineEdit::Normal;
+}
+
+void TEndOfMeasurement::reject()
+{
+}
+
+void TEndOfMeasurement::closeEvent(QCloseEvent* event)
+{
+    // The main window releases the window once it has finished the measurement.
+    event->ignore();
+    RequestClose();
+}
+
+void TEndOfMeasurement::RequestClose()
+{
+    if (model_.RequestClose(this))
+        PostMainCommand(kCmdEndOfMeasurement, 0);
+}
+
+void TEndOfMeasurement::UpdateDone()
+{
+    pbDone->setVisible(model_.DoneAvailable());
+}
+
+void TEndOfMeasurement::SetEntriesShown(bool shown)
+{
+    const QLineEdit::EchoMode mode = shown ? QLineEdit::Normal : QLineEdit::Password;
+    edPW->setEchoMode(mode);
+    edPW2->setEchoMode(mode);
+}
+
+void TEndOfMeasurement::ClickShowBox()
+{
+    CshowPW.DoClick();
+    const bool shown = CshowPW.GetIsSelected();
+    SetEntriesShown(shown);
+    if (shown)
+        tPWShow->start(); // a running timer starts over
+    else
+        tPWShow->stop();
+    pbShowPW->update();
+}
+
+void TEndOfMeasurement::ShowTimerFired()
+{
+    tPWShow->stop();
+    CshowPW.SetSelected(false);
+    SetEntriesShown(false);
+    pbShowPW->update();
+}
+
+void TEndOfMeasurement::ApplyVisibility()
+{
+    const bool pw = model_.AllowPW();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, edPW, edPW2, labelPW2, pbShowPW})
+        w->setVisible(pw);
+    pbLine->setVisible(model_.LineShown());
+    pbSymbol->setVisible(model_.SymbolShown());
+    pbInfo->setVisible(model_.SymbolShown());
+    pbNoCal->setVisible(model_.SkipBoxShown());
+    infoText_ = model_.InfoText();
+}
+
+void TEndOfMeasurement::LayoutForScale(double scale)
+{
+    mySf = scale > 0 ? scale : 1.0;
+    const QFont font = ProgramFontPt(9, mySf);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, labelPW2, edPW, edPW2, pbShowPW, pbNoCal, pbInfo})
+        w->setFont(font);
+    for (PaintBox* b : {pbHints, pbKal, pbDone})
+        InitButton(*b, true, mySf);
+    const int bw = std::max({GetButtonWidth(*pbHints, GetTextById(kTextHints), mySf),
+        GetButtonWidth(*pbKal, GetTextById(kTextVerification), mySf), GetButtonWidth(*pbDone, GetTextById(kTextDone), mySf)});
+
+    const QFontMetrics fm(font);
+    EndOfMeasurementLayoutInput in;
+    in.allowPW = model_.AllowPW();
+    in.symbolShown = model_.SymbolShown();
+    in.label1 = fm.size(Qt::TextSingleLine, Label1->text());
+    in.editHeight = edPW->sizeHint().height();
+    in.showBoxWidth = SelBoxWidth(CshowPW, {}, mySf);
+    in.labelPW2 = fm.size(Qt::TextSingleLine, labelPW2->text());
+    in.button = QSize(bw, pbHints->height());
+    in.infoHeight = [this, &font](int width) { return MeasureTextBlock(font, 0, 0, width, infoText_).height(); };
+    geo_ = EndOfMeasurementLayout::Layout(mySf, in);
+
+    Label1->setGeometry(geo_.label1);
+    edPW->setGeometry(geo_.edPW);
+    pbShowPW->setGeometry(geo_.showBox);
+    edPW2->setGeometry(geo_.edPW2);
+    labelPW2->setGeometry(geo_.labelPW2);
+    pbLine->setGeometry(geo_.line);
+    pbSymbol->setGeometry(geo_.symbol);
+    pbInfo->setGeometry(geo_.info);
+    pbNoCal->setGeometry(geo_.skipBox);
+    pbHints->setGeometry(geo_.hints);
+    pbKal->setGeometry(geo_.kal);
+    pbDone->setGeometry(geo_.done);
+    setFixedSize(geo_.client);
+    for (PaintBox* b : {pbShowPW, pbLine, pbSymbol, pbInfo, pbNoCal, pbHints, pbKal, pbDone})
+        b->update();
+}
+
+void TEndOfMeasurement::paintSymbol(QImage& image)
+{
+    fillForm(image);
+    DrawInfoSymbolFull(image, model_.SymbolKind());
+}
+
+void TEndOfMeasurement::paintInfo(QImage& image)
+{
+    fillForm(image);
+    QPainter p(&image);
+    p.setFont(ProgramFontPt(9, mySf));
+    p.setPen(QWinColor(ColorScheme().textColor));
+    DrawTextBlock(p, QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), infoText_);
+}
+
+bool TEndOfMeasurement::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == edPW || watched == edPW2)) {
+        const QChar typed = typedChar(*static_cast<QKeyEvent*>(event));
+        if (FilterEnterEscape(typed).isNull()) {
+            if (watched == edPW && typed == QChar(13))
+                edPW2->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEndOfMeasurement::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!screenHooked_ && windowHandle()) {
+        screenHooked_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { LayoutForScale(DpiFactorOf(this)); });
+    }
+}

@@ -1,0 +1,203 @@
+#include "ProtocolTestTools.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/ui/PaintBox.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "support/CommandRecorder.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+constexpr TDateTime kCheckTime = 46089.9375;
+
+void Click(QWidget* w)
+{
+    const QPoint pos = w->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+bool Type(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    return QApplication::sendEvent(w, &e) && e.isAccepted();
+}
+
+// Posting needs the main window's ready flag; a recorder stands in for its target.
+struct Posts {
+    Posts() { MainWindowReady = true; }
+    ~Posts() { MainWindowReady = false; }
+    std::vector<int> codes() const
+    {
+        std::vector<int> out;
+        for (const CommandRecorder::Message& m : recorder.messages()) {
+            EXPECT_EQ(m.kind, kMsgCommand);
+            EXPECT_FALSE(m.sync);
+            out.push_back(m.code);
+        }
+        return out;
+    }
+    CommandRecorder recorder;
+};
+
+} // namespace
+
+TEST(TEndOfMeasurement, DonePostsTheFinishOnlyWhenTheCheckIsSettled)
+{
+    EnglishTexts english;
+    SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+    Posts posts;
+    ScriptedMessagePrompt prompt;
+    TEndOfMeasurement w(nullptr, true, false);
+    w.SetForceKal(true);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "End of Measurement");
+    EXPECT_FALSE(w.isModal());
+    EXPECT_FALSE(w.DoneShown());
+    EXPECT_FALSE(w.SkipBox()->isHidden());
+    EXPECT_FALSE(w.LineBox()->isHidden());
+    EXPECT_FALSE(w.SymbolBox()->isHidden());
+    EXPECT_EQ(w.InfoText(), GetTextById(65));
+
+    // Neither "Done" (hidden) nor the close box does anything yet.
+    Click(w.DoneButton());
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(posts.codes().empty());
+
+    w.SetKalDone(0, 0.3); // no valid time: ignored
+    EXPECT_FALSE(w.DoneShown());
+
+    w.SetKalDone(kCheckTime, 0.34);
+    EXPECT_TRUE(w.DoneShown());
+    EXPECT_TRUE(w.InfoText().endsWith("deviation of 0.3 dB"));
+    EXPECT_FALSE(w.Model().SkipBox().GetIsEnabled());
+    Click(w.DoneButton());
+    EXPECT_EQ(posts.codes(), std::vector<int>{kCmdEndOfMeasurement});
+    EXPECT_EQ(posts.recorder.messages()[0].arg, 0);
+    EXPECT_TRUE(prompt.asked().empty());
+    // The window never closes by itself; the main window releases it.
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(posts.codes(), (std::vector<int>{kCmdEndOfMeasurement, kCmdEndOfMeasurement}));
+}
+
+TEST(TEndOfMeasurement, VerificationOnlyWhileTheCheckIsOpenAndHintsAlways)
+{
+    Posts posts;
+    TEndOfMeasurement w(nullptr, true, false);
+    w.SetForceKal(true);
+    Click(w.KalButton());
+    Click(w.HintsButton());
+    w.SetKalDone(kCheckTime, 1.0);
+    Click(w.KalButton());
+    Click(w.HintsButton());
+    EXPECT_EQ(posts.codes(), (std::vector<int>{kCmdCheckAfterMeasurement, kCmdEditHints, kCmdEditHints}));
+    const auto m = posts.recorder.messages();
+    EXPECT_EQ(m[0].arg, 0);
+    EXPECT_EQ(m[1].arg, 1);
+}
+
+TEST(TEndOfMeasurement, SkipBoxAsksBeforePostingAndCancelKeepsTheWindow)
+{
+    EnglishTexts english;
+    Posts posts;
+    ScriptedMessagePrompt prompt({kMsgRight, kMsgLeft});
+    TEndOfMeasurement w(nullptr, true, false);
+    w.SetForceKal(true);
+    w.show();
+    Click(w.SkipBox());
+    EXPECT_TRUE(w.Model().CalIgnore());
+    ASSERT_TRUE(w.DoneShown());
+    Click(w.DoneButton()); // Cancel
+    EXPECT_TRUE(posts.codes().empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.close()); // the close box takes the same way: Skip Check
+    EXPECT_EQ(posts.codes(), std::vector<int>{kCmdEndOfMeasurement});
+    ASSERT_EQ(prompt.asked().size(), 2u);
+    EXPECT_EQ(prompt.asked()[1].text, GetTextById(162));
+    EXPECT_EQ(prompt.asked()[1].owner, &w);
+}
+
+TEST(TEndOfMeasurement, PasswordEntriesMaskCompareAndShowForThreeSeconds)
+{
+    EnglishTexts english;
+    TEndOfMeasurement w(nullptr, true, true);
+    w.SetForceKal(false);
+    EXPECT_EQ(w.PasswordCaption()->text(), GetTextById(1005));
+    for (QLineEdit* e : {w.PasswordEdit(), w.RepeatEdit()}) {
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), 0x2022);
+        EXPECT_EQ(e->placeholderText(), GetTextById(995));
+    }
+    w.PasswordEdit()->setText("Konz1");
+    w.RepeatEdit()->setText("konz");
+    EXPECT_FALSE(w.DoneShown());
+    w.RepeatEdit()->setText("kONZ1");
+    EXPECT_TRUE(w.DoneShown());
+    EXPECT_EQ(w.GetPW(), "Konz1");
+
+    QTimer* timer = w.ShowTimer();
+    EXPECT_EQ(timer->interval(), TEndOfMeasurement::kShowPasswordMs);
+    EXPECT_FALSE(timer->isActive());
+    Click(w.ShowBox());
+    EXPECT_TRUE(w.PasswordShown());
+    EXPECT_EQ(w.RepeatEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_FALSE(w.PasswordShown());
+    EXPECT_EQ(w.RepeatEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(timer->isActive());
+
+    // A second click before the time is up masks at once.
+    Click(w.ShowBox());
+    Click(w.ShowBox());
+    EXPECT_FALSE(w.PasswordShown());
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST(TEndOfMeasurement, EnterAndEscapeInTheEntriesAreSwallowed)
+{
+    Posts posts;
+    TEndOfMeasurement w(nullptr, true, false);
+    w.show();
+    w.activateWindow();
+    w.PasswordEdit()->setFocus();
+    w.PasswordEdit()->setText("abc");
+    EXPECT_TRUE(Type(w.PasswordEdit(), Qt::Key_Return, "\r"));
+    EXPECT_EQ(w.focusWidget(), w.RepeatEdit());
+    EXPECT_TRUE(Type(w.RepeatEdit(), Qt::Key_Escape, QString(QChar(27))));
+    EXPECT_TRUE(Type(w.RepeatEdit(), Qt::Key_Return, "\r"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.PasswordEdit()->text(), "abc");
+    EXPECT_TRUE(w.RepeatEdit()->text().isEmpty());
+    EXPECT_TRUE(posts.codes().empty());
+}
+
+TEST(TEndOfMeasurement, WithoutPasswordsOnlyTheCheckRemains)
+{
+    TEndOfMeasurement w(nullptr, false, true);
+    w.SetForceKal(true);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w.PasswordCaption(), w.PasswordEdit(), w.RepeatEdit(),
+             w.ShowBox(), w.LineBox()})
+        EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(w.Geometry().symbol.top(), w.Geometry().margin);
+    EXPECT_FALSE(w.DoneShown());
+    Click(w.SkipBox());
+    EXPECT_TRUE(w.DoneShown()); // a forced password cannot apply without the entries
+    EXPECT_EQ(w.size(), w.Geometry().client);
+}
