@@ -716,10 +716,9 @@ StatusSnapshot AppServices::AudioStatusSnapshot() const
     s.asioGuid = settings_.asioGuid;
     s.wasChannel = settings_.wasKanal;
     s.wasInputId = settings_.wasIn;
-    if (audio_)
-        s.deviceName = audio_->frame().CurrentDeviceName();
-    // The endpoint layer reports no capture volume here yet: count it as unchanged.
     s.captureVolume = settings_.KalWasVol;
+    if (audio_)
+        audio_->FillStatus(s);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/AsioInputPath.h"
 #include "engine/CoreAudioInputPath.h"
 #include "engine/CoreAudioOutputPath.h"
+#include "engine/StatusEvaluation.h"
 #include "engine/TWasAudio.h"
 #include "platform/audio/WaveDeviceList.h"
 
@@ -45,6 +46,7 @@ AudioServices::AudioServices(MainState& state, MainServices& services, SampleRin
     , ramp_(std::make_unique<RampTimer>(noise_))
     , pathHost_(frame_, services)
     , noiseSource_(noise_)
+    , kalWasVol_(kVolumeNotSet)
     , rings_(rings)
     , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))
 {
@@ -84,6 +86,20 @@ void AudioServices::ResetASIODriver(int reason)
     asio_->path().ResetASIODriver(reason);
 }
 
+std::optional<qint32> AudioServices::CaptureVolume() const
+{
+    return wasIn_ ? wasIn_->captureVolume() : std::nullopt;
+}
+
+void AudioServices::FillStatus(StatusSnapshot& s) const
+{
+    s.deviceName = frame_.CurrentDeviceName();
+    s.asioInputName = asio_->path().KanalLabel();
+    s.deviceLayerPresent = layer_ != nullptr;
+    if (const std::optional<qint32> volume = CaptureVolume())
+        s.captureVolume = *volume;
+}
+
 void AudioServices::ApplySettings(const Settings& s)
 {
     AudioDeviceSettings a;
@@ -112,6 +128,7 @@ void AudioServices::ApplySettings(const Settings& s)
     coreSettings_.wasKanal = s.wasKanal;
     if (wasIn_)
         wasIn_->SetSettings(coreSettings_);
+    kalWasVol_ = s.KalWasVol;
 }
 
 bool AudioServices::StoredInputUsable() const
@@ -185,12 +202,13 @@ void AudioServices::ClearDefaultCalibration()
 
 double AudioServices::MeasurementInputLevel() const
 {
-    return kVolumeNotSet;
+    // A measurement keeps the capture volume of the calibration as its input level.
+    return kalWasVol_;
 }
 
 qint32 AudioServices::CalibrationInputVolume() const
 {
-    return kVolumeNotSet;
+    return kalWasVol_;
 }
 
 int AudioServices::StatusMessung() const

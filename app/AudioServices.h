@@ -23,6 +23,7 @@ class SampleRings;
 class RegistryStore;
 class TWasAudio;
 struct Settings;
+struct StatusSnapshot;
 
 // The main window's audio device: the input frame and the test noise with the
 // timers they need (the lost-device watch and the noise level ramp), and the
@@ -56,6 +57,11 @@ public:
     TWasAudio* EndpointLayer() const { return layer_.get(); }
     // The driver-reset request of the JACK path.
     void ResetASIODriver(int reason);
+    // The capture volume of the PulseAudio input (tenths of a dB); nothing without the layer.
+    std::optional<qint32> CaptureVolume() const;
+    // What the readiness evaluation reads of the running device: its name, the
+    // JACK input channel, the layer and the capture volume where there is one.
+    void FillStatus(StatusSnapshot& s) const;
 
     // Takes the stored audio set-up (after every settings pass and the audio dialog).
     void ApplySettings(const Settings& settings);
@@ -108,6 +114,7 @@ private:
     std::unique_ptr<TWasAudio> layer_;
     bool endpointUsable_ = false;
     CoreAudioSettings coreSettings_;
+    qint32 kalWasVol_;
     SampleRings& rings_;
     std::unique_ptr<AsioInputPath> asio_;
     std::unique_ptr<CoreAudioInputPath> wasIn_;

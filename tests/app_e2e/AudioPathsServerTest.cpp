@@ -142,6 +142,7 @@ struct AudioPathsPulse : ServerFixture {
         s.wasOut = QStringLiteral("testsink");
         s.wasKanal = true;
         s.waveOutID = 0;
+        s.KalWasVol = 0; // calibrated at the source's full volume
         services.ReadOptions();
     }
 };
@@ -189,6 +190,17 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     EXPECT_EQ(frame().soundLabel(), "PulseAudio: " + name + ",Left Channel");
     EXPECT_EQ(frame().CurrentDeviceName(), "PulseAudio: " + name);
     EXPECT_TRUE(prompt.asked().empty());
+
+    // The capture volume is checked against the calibration's and read by the status.
+    EXPECT_EQ(services.audio()->CaptureVolume(), 0);
+    EXPECT_TRUE(frame().CheckInputVolume());
+    EXPECT_EQ(services.AudioStatusSnapshot().captureVolume, 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "50%"}), 0);
+    EXPECT_EQ(services.audio()->CaptureVolume(), -60);
+    EXPECT_FALSE(frame().CheckInputVolume());
+    EXPECT_EQ(services.AudioStatusSnapshot().captureVolume, -60);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"}), 0);
+    EXPECT_TRUE(frame().CheckInputVolume());
 
     services.StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
@@ -240,6 +252,8 @@ TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
                                     "Input Channel (Ref): system:capture_2.");
     EXPECT_EQ(frame().CurrentDeviceName(), "JACK");
     EXPECT_TRUE(prompt.asked().empty());
+    // A calibration made on this channel is recognised by the status.
+    EXPECT_EQ(services.AudioStatusSnapshot().asioInputName, "system:capture_1");
 
     services.StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
