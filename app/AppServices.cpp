@@ -575,7 +575,8 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
-    return std::make_unique<PlatformAudioDeviceLayers>();
+    return std::make_unique<PlatformAudioDeviceLayers>(audio_ && audio_->EndpointLayerUsable() ? audio_->EndpointLayer()
+                                                                                                 : nullptr);
 }
 
 int AppServices::findWaveInDevice(const QString& name) const

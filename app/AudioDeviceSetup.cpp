@@ -78,7 +78,7 @@ void AudioDeviceSetup::Fill(AudioSetupModel& model, AudioSetupValues& v)
     model.SetWaveDevices(layers_.WaveInputs(), layers_.WaveOutputs(), v.waveID, v.waveOutID);
 
     // The endpoint lists and their assignment list.
-    FillEndpoints(model, layers_.Endpoints(), v.wasIn, v.wasOut);
+    FillEndpoints(model, layers_.Endpoints(false), v.wasIn, v.wasOut);
     if (!ValidAssign(v.inputAssign))
         host_.ShowWarning(QStringLiteral("Prepare Audio Setup"),
                           QStringLiteral("Invalid Mic Configuration, Id: ") + QString::number(v.inputAssign));
@@ -115,7 +115,7 @@ void AudioDeviceSetup::FillEndpoints(AudioSetupModel& model, const EndpointLists
 
 void AudioDeviceSetup::RescanEndpoints(AudioSetupModel& model, const QString& storedIn, const QString& storedOut)
 {
-    const EndpointLists lists = layers_.Endpoints();
+    const EndpointLists lists = layers_.Endpoints(true);
     if (!lists.usable)
         return;
     FillEndpoints(model, lists, storedIn, storedOut);

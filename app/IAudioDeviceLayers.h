@@ -44,6 +44,6 @@ public:
     // Opens the driver the same way and shows its control panel.
     virtual void OpenControlPanel(const AsioDriverItem& driver) = 0;
 
-    // Enumerates the endpoints anew.
-    virtual EndpointLists Endpoints() = 0;
+    // The endpoints as the device layer lists them; rescan: enumerated anew first.
+    virtual EndpointLists Endpoints(bool rescan) = 0;
 };

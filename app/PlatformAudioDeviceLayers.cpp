@@ -47,8 +47,8 @@ QString EndpointFormatLine(const TDeviceInfo& device)
     return line;
 }
 
-PlatformAudioDeviceLayers::PlatformAudioDeviceLayers(TWasAudio::EnumeratorFactory endpoints)
-    : endpoints_(std::move(endpoints))
+PlatformAudioDeviceLayers::PlatformAudioDeviceLayers(TWasAudio* endpoints)
+    : endpoints_(endpoints)
 {
 }
 
@@ -133,23 +133,27 @@ void PlatformAudioDeviceLayers::OpenControlPanel(const AsioDriverItem& driver)
         d->controlPanel();
 }
 
-EndpointLists PlatformAudioDeviceLayers::Endpoints()
+EndpointLists PlatformAudioDeviceLayers::Endpoints(bool rescan)
 {
     EndpointLists lists;
-    lists.usable = endpoints_.Rescan(3, true); // exclusive and shared probes
+    // The list the running path opens its devices from; a rescan probes exclusive
+    // and shared formats at 48000 samples/s as the start-up did.
+    if (!endpoints_)
+        return lists;
+    lists.usable = rescan ? endpoints_->Rescan(3, true) : endpoints_->Available();
     if (!lists.usable)
         return lists;
     auto at48k = [](const TDeviceInfo& d) { return d.max48E > 0 || d.max48S > 0; };
-    for (int i = 0; i < endpoints_.Num_in(); ++i) {
-        const TDeviceInfo d = endpoints_.Get_Info_In(i);
+    for (int i = 0; i < endpoints_->Num_in(); ++i) {
+        const TDeviceInfo d = endpoints_->Get_Info_In(i);
         if (at48k(d))
             lists.inputs.push_back({d.DeviceName, i, d.DeviceId, !d.IsMono, EndpointFormatLine(d)});
     }
-    for (int i = 0; i < endpoints_.Num_out(); ++i) {
-        const TDeviceInfo d = endpoints_.Get_Info_Out(i);
+    for (int i = 0; i < endpoints_->Num_out(); ++i) {
+        const TDeviceInfo d = endpoints_->Get_Info_Out(i);
         if (at48k(d))
             lists.outputs.push_back({d.DeviceName, i, d.DeviceId, !d.IsMono, {}});
     }
-    lists.defaultInput = endpoints_.GetInDefault();
+    lists.defaultInput = endpoints_->GetInDefault();
     return lists;
 }

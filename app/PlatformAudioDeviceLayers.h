@@ -15,7 +15,9 @@ QString EndpointFormatLine(const TDeviceInfo& device);
 // for them come from the same list.
 class PlatformAudioDeviceLayers : public IAudioDeviceLayers {
 public:
-    explicit PlatformAudioDeviceLayers(TWasAudio::EnumeratorFactory endpoints = CreatePulseDeviceEnumerator);
+    // endpoints: the program's PulseAudio device layer, null when it could not be
+    // set up (the endpoint mode is then not offered).
+    explicit PlatformAudioDeviceLayers(TWasAudio* endpoints);
 
     std::vector<AudioListItem> WaveInputs() override;
     std::vector<AudioListItem> WaveOutputs() override;
@@ -25,7 +27,7 @@ public:
     std::vector<AsioDriverItem> AsioDrivers() override;
     std::optional<AsioChannelNames> AsioChannels(const AsioDriverItem& driver) override;
     void OpenControlPanel(const AsioDriverItem& driver) override;
-    EndpointLists Endpoints() override;
+    EndpointLists Endpoints(bool rescan) override;
 
 private:
     const QList<WaveDeviceInfo>& inputs();
@@ -33,5 +35,5 @@ private:
 
     std::optional<QList<WaveDeviceInfo>> inputs_;
     std::optional<QList<WaveDeviceInfo>> outputs_;
-    TWasAudio endpoints_;
+    TWasAudio* endpoints_;
 };

@@ -59,7 +59,7 @@ public:
         return it == channels.end() ? std::nullopt : std::optional<AsioChannelNames>(it->second);
     }
     void OpenControlPanel(const AsioDriverItem&) override {}
-    EndpointLists Endpoints() override
+    EndpointLists Endpoints(bool) override
     {
         const EndpointLists l = endpoints[std::min(endpointCalls, endpoints.size() - 1)];
         ++endpointCalls;
@@ -114,7 +114,7 @@ public:
 // Platform lists without any endpoint layer (no sound server is asked).
 std::unique_ptr<IAudioDeviceLayers> WithoutEndpoints()
 {
-    return std::make_unique<PlatformAudioDeviceLayers>([] { return std::unique_ptr<IMMDeviceEnumerator>(); });
+    return std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
 class AudioDeviceSetupTest : public ::testing::Test {
