@@ -28,6 +28,23 @@ public:
     std::function<void()> startRecording, retriggerRecording;
     std::function<void(bool exceeded)> peakLimit;
     std::function<void()> saveRunningData;
+    // The loudest-spot search around the engine's part of it.
+    std::function<void()> beginFindPeak, endFindPeak, stopFindPeak;
+    void BeginFindPeakMode() override
+    {
+        if (beginFindPeak)
+            beginFindPeak();
+    }
+    void EndFindPeakMode() override
+    {
+        if (endFindPeak)
+            endFindPeak();
+    }
+    void StopFindPeakMode() override
+    {
+        if (stopFindPeak)
+            stopFindPeak();
+    }
     void SaveRunningData() override
     {
         if (saveRunningData)

@@ -20,6 +20,7 @@
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
@@ -52,6 +53,9 @@ AppServices::AppServices(QString settingsFolder)
         if (clock_)
             clock_->SyncNew();
     });
+    engineView_.beginFindPeak = [this] { BeginFindPeakMode(); };
+    engineView_.endFindPeak = [this] { EndFindPeakMode(); };
+    engineView_.stopFindPeak = [this] { ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
     engineView_.saveRunningData = [this] {
         if (running_ && !running_->SaveToFile(running_->GetSaveName()))
@@ -974,4 +978,39 @@ void AppServices::ClearKorrValues()
     }
     ResetKorrData();
     PostMainCommand(15, 0);
+}
+
+void AppServices::BeginFindPeakMode()
+{
+    // The engine already searches: the set-up the check restarts keeps the search on.
+    engine_->ResetFindPeakHold();
+    SetNoiseOn(false);
+    CheckCalData();
+    engine_->ResetFindPeakHold();
+    if (state())
+        state()->statusMessung = 1;
+    engine_->SetFindPeak(true);
+    if (audio_)
+        audio_->noise().StartPinkNoise();
+    RefreshValueDisplays(0);
+}
+
+void AppServices::EndFindPeakMode()
+{
+    StopAudioOut();
+    PostMainCommand(18, 0);
+    if (MeasurementRunning) {
+        if (state())
+            state()->statusMessung = 2;
+    } else {
+        ResetStatusMessung();
+    }
+    ShowRunningFileName();
+    engine_->SetFindPeak(false);
+}
+
+void AppServices::ShowRunningFileName()
+{
+    const QString name = running_ ? running_->GetSaveName() : QString();
+    SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }

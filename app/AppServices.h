@@ -83,6 +83,11 @@ public:
     void ShowKorrText() override;
     void ClearKorrValues() override;
     void ResetKorrData();
+    // The loudest-spot search: entered and left through the engine control.
+    void BeginFindPeakMode();
+    void EndFindPeakMode();
+    // Status slot 2: the running measurement's file, or the placeholder without one.
+    void ShowRunningFileName();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
 

@@ -1,20 +1,24 @@
 #include "app/AppServices.h"
+#include "app/AudioServices.h"
 #include "app/MainController.h"
 #include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,11 +26,22 @@
 // full-scale levels, and the resets of the correction data.
 namespace {
 
+// The services with the status line's slots kept.
+struct StatusKeepingServices : AppServices {
+    using AppServices::AppServices;
+    QString statusSlots[3];
+    void SetStatusInfo(const QString& text, int slot) override
+    {
+        if (slot >= 0 && slot < 3)
+            statusSlots[slot] = text;
+    }
+};
+
 class CalibrationCheck : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::unique_ptr<IniRegistryStore> store;
-    std::unique_ptr<AppServices> services;
+    std::unique_ptr<StatusKeepingServices> services;
     std::unique_ptr<MainController> controller;
 
     void SetUp() override
@@ -41,7 +56,7 @@ protected:
         store->writeBool("SyncWebTime", false);
         store->writeString("SntpServer", "127.0.0.1");
         ScriptedMessagePrompt quiet; // the first start's calibration notice
-        services = std::make_unique<AppServices>(dir.filePath("config"));
+        services = std::make_unique<StatusKeepingServices>(dir.filePath("config"));
         controller = std::make_unique<MainController>(*store, *services);
         controller->FormCreate(TestStartOptions(dir.path()));
     }
@@ -148,4 +163,35 @@ TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
     }
     EXPECT_TRUE(data().GetKorrText(TDaten::kKorrLoudest).isEmpty());
     EXPECT_EQ(data().GetKorrArt(), -1);
+}
+
+// The loudest-spot search checks the calibration when it begins (so its levels use
+// the current full-scale levels) and gives the status back when it ends.
+TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
+{
+    data().SetCalVal(110.0);
+    data().SetCalTime(NowLocal());
+    services->SetNoiseOn(true);
+    CommandRecorder commands;
+    EngineControl& engine = services->engine();
+
+    engine.FindPeakClick(false);
+    EXPECT_TRUE(engine.IsFindPeak());
+    EXPECT_EQ(controller->state().statusMessung, 1);
+    EXPECT_FALSE(services->audio()->noise().NoiseOn());
+    EXPECT_DOUBLE_EQ(engine.Display().fullScale[0], 110.0);
+    EXPECT_DOUBLE_EQ(engine.Host().GetKorr(0), 110.0); // the engine runs with them
+
+    commands.clear();
+    engine.FindPeakClick(false); // the same entry again ends it
+    EXPECT_FALSE(engine.IsFindPeak());
+    EXPECT_EQ(controller->state().statusMessung, 0);
+    EXPECT_EQ(services->statusSlots[2], GetNoValueText());
+    const auto sent = commands.messages();
+    auto posted = [&](int code, qint64 arg) {
+        return std::any_of(sent.begin(), sent.end(), [&](const auto& m) { return m.code == code && m.arg == arg; });
+    };
+    EXPECT_TRUE(posted(18, 0)); // test noise off
+    EXPECT_TRUE(posted(15, 0)); // status evaluation
+    EXPECT_TRUE(posted(45, 8)); // value refresh
 }
