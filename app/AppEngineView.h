@@ -24,42 +24,17 @@ public:
     void CloseKorrTextEditor() override;
     void RegMarkMeasuring() override;
 
-    // The recordings around limit violations (set by the services that own them).
-    std::function<void()> startRecording, retriggerRecording;
+    // Hooks filled in by the services that own the work (recordings, the stop's
+    // save, the loudest-spot search); an empty hook does nothing.
+    std::function<void()> startRecording, retriggerRecording, saveRunningData;
     std::function<void(bool exceeded)> peakLimit;
-    std::function<void()> saveRunningData;
-    // The loudest-spot search around the engine's part of it.
     std::function<void()> beginFindPeak, endFindPeak, stopFindPeak;
-    void BeginFindPeakMode() override
-    {
-        if (beginFindPeak)
-            beginFindPeak();
-    }
-    void EndFindPeakMode() override
-    {
-        if (endFindPeak)
-            endFindPeak();
-    }
-    void StopFindPeakMode() override
-    {
-        if (stopFindPeak)
-            stopFindPeak();
-    }
-    void SaveRunningData() override
-    {
-        if (saveRunningData)
-            saveRunningData();
-    }
-    void StartTriggeredRecording() override
-    {
-        if (startRecording)
-            startRecording();
-    }
-    void RetriggerRecording() override
-    {
-        if (retriggerRecording)
-            retriggerRecording();
-    }
+    void BeginFindPeakMode() override { call(beginFindPeak); }
+    void EndFindPeakMode() override { call(endFindPeak); }
+    void StopFindPeakMode() override { call(stopFindPeak); }
+    void SaveRunningData() override { call(saveRunningData); }
+    void StartTriggeredRecording() override { call(startRecording); }
+    void RetriggerRecording() override { call(retriggerRecording); }
     void PeakLimitEvent(int type) override
     {
         if (peakLimit)
@@ -67,6 +42,12 @@ public:
     }
 
 private:
+    static void call(const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    }
+
     MainServices& services_;
     RegistryStore* store_ = nullptr;
 };
