@@ -21,5 +21,12 @@ constexpr std::uint16_t kWaveFormatPcm = 1;
 constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr std::uint32_t kWaveSampleRate = 48000;
 
+// Two channels at 48000 Hz, 16 or 32 bit, with the matching frame size.
+inline bool IsSupportedWaveFormat(const WaveFormat& f)
+{
+    return f.channels == 2 && f.samplesPerSec == kWaveSampleRate && (f.bitsPerSample == 16 || f.bitsPerSample == 32)
+        && f.blockAlign == f.channels * f.bitsPerSample / 8;
+}
+
 // extensible: the "advanced" record; highRes: 32-bit samples instead of 16-bit.
 WaveFormat MakeWaveFormat(bool extensible, bool highRes);

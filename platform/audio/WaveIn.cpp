@@ -1,6 +1,7 @@
 #include "platform/audio/WaveIn.h"
 
 #include "platform/audio/AlsaPcm.h"
+#include "platform/audio/WakeFd.h"
 #include "platform/audio/VirtualSignal.h"
 #include "platform/audio/WaveDeviceList.h"
 
@@ -23,26 +24,6 @@ std::int64_t steadyNowNs()
         .count();
 }
 
-void wake(int fd)
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
-}
-
-void drainWake(int fd)
-{
-    std::uint64_t value;
-    while (::read(fd, &value, sizeof value) > 0) {
-    }
-}
-
-bool validFormat(const WaveFormat& f)
-{
-    return f.channels == 2 && f.samplesPerSec == kWaveSampleRate
-        && (f.bitsPerSample == 16 || f.bitsPerSample == 32)
-        && f.blockAlign == f.channels * f.bitsPerSample / 8;
-}
-
 } // namespace
 
 WaveIn::WaveIn() = default;
@@ -55,7 +36,7 @@ WaveIn::~WaveIn()
 
 int WaveIn::probe(const QString& device, const WaveFormat& format)
 {
-    if (!validFormat(format))
+    if (!IsSupportedWaveFormat(format))
         return -EINVAL;
     if (device == QLatin1String(kVirtualWaveDeviceName))
         return VirtualAudioFromEnvironment() ? 0 : -ENODEV;
@@ -67,7 +48,7 @@ int WaveIn::open(const QString& device, const WaveFormat& format, WaveCallback c
 {
     if (open_)
         return -EBUSY;
-    if (!validFormat(format) || !callback)
+    if (!IsSupportedWaveFormat(format) || !callback)
         return -EINVAL;
     if (device == QLatin1String(kVirtualWaveDeviceName)) {
         const auto spec = VirtualAudioFromEnvironment();
@@ -120,17 +101,7 @@ int WaveIn::addBuffer(WaveHeader* header)
 {
     if (!open_)
         return -EBADFD;
-    if (!header || header->bufferLength < format_.blockAlign)
-        return -EINVAL;
-    const std::uint32_t flags = header->flags.load(std::memory_order_acquire);
-    if (!(flags & kWaveHeaderPrepared))
-        return -EINVAL;
-    if (flags & kWaveHeaderInQueue)
-        return -EBUSY;
-    header->bytesRecorded = 0;
-    header->queueSequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
-    header->flags.store((flags & ~kWaveHeaderDone) | kWaveHeaderInQueue, std::memory_order_release);
-    return 0;
+    return prepared_.enqueue(header, format_.blockAlign, true);
 }
 
 int WaveIn::start()
@@ -141,7 +112,7 @@ int WaveIn::start()
         return err;
     if (thread_.joinable())
         return 0;
-    drainWake(wakeFd_);
+    DrainWakeFd(wakeFd_);
     stopRequest_.store(false);
     current_ = nullptr;
     if (pcm_) {
@@ -164,7 +135,7 @@ void WaveIn::joinThread()
     if (!thread_.joinable())
         return;
     stopRequest_.store(true, std::memory_order_release);
-    wake(wakeFd_);
+    WakeFd(wakeFd_);
     thread_.join();
     if (pcm_)
         pcm_->drop();
@@ -190,13 +161,7 @@ int WaveIn::reset()
         return -EBADFD;
     joinThread();
     current_ = nullptr;
-    // Hand back in queue order; a header re-queued by the callback is not taken again.
-    const std::uint64_t limit = nextSequence_.load();
-    while (WaveHeader* h = nextQueued()) {
-        if (h->queueSequence >= limit)
-            break;
-        handBack(h);
-    }
+    prepared_.returnAll([this](WaveHeader* h) { handBack(h); });
     return 0;
 }
 
@@ -204,43 +169,23 @@ int WaveIn::close()
 {
     if (!open_)
         return 0;
-    for (auto& slot : prepared_) {
-        const WaveHeader* h = slot.load();
-        if (h && h->inQueue())
-            return -EBUSY;
-    }
+    if (prepared_.anyQueued())
+        return -EBUSY;
     joinThread();
     pcm_.reset();
     virtual_.reset();
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
     wakeFd_ = -1;
-    for (auto& slot : prepared_)
-        slot.store(nullptr);
+    prepared_.clear();
     scratch_.reset();
     open_ = false;
     return 0;
 }
 
-WaveHeader* WaveIn::nextQueued()
-{
-    WaveHeader* best = nullptr;
-    for (auto& slot : prepared_) {
-        WaveHeader* h = slot.load(std::memory_order_acquire);
-        if (!h || !h->inQueue())
-            continue;
-        if (!best || h->queueSequence < best->queueSequence)
-            best = h;
-    }
-    return best;
-}
-
 void WaveIn::handBack(WaveHeader* header)
 {
-    std::uint32_t flags = header->flags.load(std::memory_order_relaxed);
-    while (!header->flags.compare_exchange_weak(flags, (flags & ~kWaveHeaderInQueue) | kWaveHeaderDone,
-                                                std::memory_order_acq_rel)) {
-    }
+    prepared_.markDone(header);
     lastDeliveryNs_.store(steadyNowNs(), std::memory_order_release);
     callback_(instance_, WaveMessage::InputData, header);
 }
@@ -276,7 +221,7 @@ void WaveIn::run()
     const long blockAlign = format_.blockAlign;
     while (!stopRequest_.load(std::memory_order_acquire)) {
         if (!current_)
-            current_ = nextQueued();
+            current_ = prepared_.oldestQueued();
         std::byte* dst = scratch_.get();
         long frames = kScratchFrames;
         if (current_) {

@@ -64,7 +64,6 @@ public:
 
 private:
     void run();
-    WaveHeader* nextQueued();
     long readFrames(std::byte* dst, long frames);
     void handBack(WaveHeader* header);
     void joinThread();
@@ -79,7 +78,6 @@ private:
     std::uint64_t virtualFrames_ = 0;
 
     PreparedHeaders<kMaxHeaders> prepared_;
-    std::atomic<std::uint64_t> nextSequence_{1};
     WaveHeader* current_ = nullptr; // capture thread only while running
     std::unique_ptr<std::byte[]> scratch_;
 

@@ -1,6 +1,7 @@
 #include "platform/audio/WaveOut.h"
 
 #include "platform/audio/AlsaPcm.h"
+#include "platform/audio/WakeFd.h"
 
 #include <cerrno>
 
@@ -9,26 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-void wake(int fd)
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
-}
-
-void drainWake(int fd)
-{
-    std::uint64_t value;
-    while (::read(fd, &value, sizeof value) > 0) {
-    }
-}
-
-bool validFormat(const WaveFormat& f)
-{
-    return f.channels == 2 && f.samplesPerSec == kWaveSampleRate
-        && (f.bitsPerSample == 16 || f.bitsPerSample == 32)
-        && f.blockAlign == f.channels * f.bitsPerSample / 8;
-}
 
 } // namespace
 
@@ -42,7 +23,7 @@ WaveOut::~WaveOut()
 
 int WaveOut::probe(const QString& device, const WaveFormat& format)
 {
-    if (!validFormat(format))
+    if (!IsSupportedWaveFormat(format))
         return -EINVAL;
     return AlsaPcm::probe(device, false, format);
 }
@@ -52,7 +33,7 @@ int WaveOut::open(const QString& device, const WaveFormat& format, WaveCallback 
 {
     if (open_)
         return -EBUSY;
-    if (!validFormat(format) || !callback)
+    if (!IsSupportedWaveFormat(format) || !callback)
         return -EINVAL;
     pcm_ = std::make_unique<AlsaPcm>();
     int err = pcm_->open(device, false, format);
@@ -79,7 +60,7 @@ int WaveOut::open(const QString& device, const WaveFormat& format, WaveCallback 
 
 int WaveOut::startThread()
 {
-    drainWake(wakeFd_);
+    DrainWakeFd(wakeFd_);
     stopRequest_.store(false);
     current_ = nullptr;
     currentOffset_ = 0;
@@ -92,7 +73,7 @@ void WaveOut::joinThread()
     if (!thread_.joinable())
         return;
     stopRequest_.store(true, std::memory_order_release);
-    wake(wakeFd_);
+    WakeFd(wakeFd_);
     thread_.join();
 }
 
@@ -112,16 +93,9 @@ int WaveOut::write(WaveHeader* header)
 {
     if (!open_)
         return -EBADFD;
-    if (!header || header->bufferLength < format_.blockAlign)
-        return -EINVAL;
-    const std::uint32_t flags = header->flags.load(std::memory_order_acquire);
-    if (!(flags & kWaveHeaderPrepared))
-        return -EINVAL;
-    if (flags & kWaveHeaderInQueue)
-        return -EBUSY;
-    header->queueSequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
-    header->flags.store((flags & ~kWaveHeaderDone) | kWaveHeaderInQueue, std::memory_order_release);
-    wake(wakeFd_);
+    if (const int err = prepared_.enqueue(header, format_.blockAlign, false); err < 0)
+        return err;
+    WakeFd(wakeFd_);
     return 0;
 }
 
@@ -132,12 +106,7 @@ int WaveOut::reset()
     joinThread();
     pcm_->drop();
     current_ = nullptr;
-    const std::uint64_t limit = nextSequence_.load();
-    while (WaveHeader* h = nextQueued()) {
-        if (h->queueSequence >= limit)
-            break;
-        handBack(h);
-    }
+    prepared_.returnAll([this](WaveHeader* h) { handBack(h); });
     if (deviceError_.load() < 0)
         return 0;
     const int err = pcm_->prepare();
@@ -150,41 +119,21 @@ int WaveOut::close()
 {
     if (!open_)
         return 0;
-    for (auto& slot : prepared_) {
-        const WaveHeader* h = slot.load();
-        if (h && h->inQueue())
-            return -EBUSY;
-    }
+    if (prepared_.anyQueued())
+        return -EBUSY;
     joinThread();
     pcm_.reset();
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
     wakeFd_ = -1;
-    for (auto& slot : prepared_)
-        slot.store(nullptr);
+    prepared_.clear();
     open_ = false;
     return 0;
 }
 
-WaveHeader* WaveOut::nextQueued()
-{
-    WaveHeader* best = nullptr;
-    for (auto& slot : prepared_) {
-        WaveHeader* h = slot.load(std::memory_order_acquire);
-        if (!h || !h->inQueue())
-            continue;
-        if (!best || h->queueSequence < best->queueSequence)
-            best = h;
-    }
-    return best;
-}
-
 void WaveOut::handBack(WaveHeader* header)
 {
-    std::uint32_t flags = header->flags.load(std::memory_order_relaxed);
-    while (!header->flags.compare_exchange_weak(flags, (flags & ~kWaveHeaderInQueue) | kWaveHeaderDone,
-                                                std::memory_order_acq_rel)) {
-    }
+    prepared_.markDone(header);
     callback_(instance_, WaveMessage::OutputDone, header);
 }
 
@@ -193,13 +142,13 @@ void WaveOut::run()
     const std::uint32_t blockAlign = format_.blockAlign;
     while (!stopRequest_.load(std::memory_order_acquire)) {
         if (!current_) {
-            current_ = nextQueued();
+            current_ = prepared_.oldestQueued();
             currentOffset_ = 0;
         }
         if (!current_) {
             pollfd fd{wakeFd_, POLLIN, 0};
             ::poll(&fd, 1, 1000);
-            drainWake(wakeFd_);
+            DrainWakeFd(wakeFd_);
             continue;
         }
         const long frames = static_cast<long>((current_->bufferLength - currentOffset_) / blockAlign);
@@ -213,7 +162,7 @@ void WaveOut::run()
             }
             if (n == 0) {
                 // Woken by a write or the stop request; the loop looks at the request.
-                drainWake(wakeFd_);
+                DrainWakeFd(wakeFd_);
                 continue;
             }
             currentOffset_ += static_cast<std::uint32_t>(n) * blockAlign;

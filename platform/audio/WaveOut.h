@@ -52,7 +52,6 @@ private:
     void run();
     int startThread();
     void joinThread();
-    WaveHeader* nextQueued();
     void handBack(WaveHeader* header);
 
     bool open_ = false;
@@ -62,7 +61,6 @@ private:
     std::unique_ptr<AlsaPcm> pcm_;
 
     PreparedHeaders<kMaxHeaders> prepared_;
-    std::atomic<std::uint64_t> nextSequence_{1};
     WaveHeader* current_ = nullptr;
     std::uint32_t currentOffset_ = 0;
 
