@@ -111,7 +111,7 @@ void TCalcer::Start()
     if (thread_.joinable())
         return;
     terminated_.store(false);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    wake_.open();
     running_.store(true);
     thread_ = std::thread([this] {
         Execute();
@@ -122,20 +122,14 @@ void TCalcer::Start()
 void TCalcer::Terminate()
 {
     terminated_.store(true);
-    if (wakeFd_ >= 0) {
-        const quint64 one = 1;
-        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
-    }
+    wake_.wake();
 }
 
 void TCalcer::WaitFor()
 {
     if (thread_.joinable())
         thread_.join();
-    if (wakeFd_ >= 0) {
-        ::close(wakeFd_);
-        wakeFd_ = -1;
-    }
+    wake_.close();
 }
 
 void TCalcer::Execute()
@@ -158,7 +152,7 @@ void TCalcer::Execute()
     ::timerfd_settime(tfd, 0, &spec, nullptr);
 
     while (!terminated_.load()) {
-        pollfd fds[2] = {{tfd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
         const int r = ::poll(fds, 2, kWaitTimeoutMs);
         if (terminated_.load())
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/WakeEvent.h"
+
 #include "engine/EngineValues.h"
 #include "engine/LevelEnergy.h"
 #include "engine/TdBFilter.h"
@@ -175,7 +177,7 @@ private:
     std::thread thread_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> running_{false};
-    int wakeFd_ = -1;
+    WakeEvent wake_;
 
     TDateTime now_ = 0.0; // UTC of the current turn
     qint32 stepsInTurn_ = 0;

@@ -42,7 +42,7 @@ void TUpdateTime::start()
     if (thread_.joinable())
         return;
     terminated_ = false;
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
+    wake_.open();
     SyncNew();
     thread_ = std::thread([this] { run(); });
 }
@@ -52,13 +52,9 @@ void TUpdateTime::stop()
     if (!thread_.joinable())
         return;
     terminated_ = true;
-    const quint64 one = 1;
-    if (::write(wakeFd_, &one, sizeof one) < 0) {
-        // The thread still ends within one wait.
-    }
+    wake_.wake(); // without it the thread still ends within one wait
     thread_.join();
-    ::close(wakeFd_);
-    wakeFd_ = -1;
+    wake_.close();
 }
 
 void TUpdateTime::run()
@@ -72,7 +68,7 @@ void TUpdateTime::run()
         spec.it_value.tv_sec = utcMs / 1000;
         spec.it_value.tv_nsec = (utcMs % 1000) * 1000000;
         ::timerfd_settime(tfd, TFD_TIMER_ABSTIME, &spec, nullptr);
-        pollfd fds[2] = {{tfd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
         const int n = ::poll(fds, 2, kWaitLimitMs);
         if (terminated_.load())
             break;

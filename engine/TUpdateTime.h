@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/WakeEvent.h"
+
 #include "foundation/DateTime.h"
 
 #include <atomic>
@@ -40,5 +42,5 @@ private:
     std::atomic<qint64> dueMs_{0};
     std::atomic<bool> terminated_{false};
     std::thread thread_;
-    int wakeFd_ = -1;
+    WakeEvent wake_;
 };

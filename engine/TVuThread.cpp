@@ -30,7 +30,7 @@ void TVuThread::Start()
     if (thread_.joinable())
         return;
     terminated_.store(false);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    wake_.open();
     thread_ = std::thread([this] {
         const int tfd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
         if (tfd < 0)
@@ -41,7 +41,7 @@ void TVuThread::Start()
         ::timerfd_settime(tfd, 0, &spec, nullptr);
         while (!terminated_.load()) {
             ResetIfRequested();
-            pollfd fds[2] = {{tfd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+            pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
             const int r = ::poll(fds, 2, kWaitTimeoutMs);
             if (terminated_.load())
                 break;
@@ -58,20 +58,14 @@ void TVuThread::Start()
 void TVuThread::Terminate()
 {
     terminated_.store(true);
-    if (wakeFd_ >= 0) {
-        const quint64 one = 1;
-        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
-    }
+    wake_.wake();
 }
 
 void TVuThread::WaitFor()
 {
     if (thread_.joinable())
         thread_.join();
-    if (wakeFd_ >= 0) {
-        ::close(wakeFd_);
-        wakeFd_ = -1;
-    }
+    wake_.close();
 }
 
 void TVuThread::tick()

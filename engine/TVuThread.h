@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/WakeEvent.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -57,7 +59,7 @@ private:
 
     std::thread thread_;
     std::atomic<bool> terminated_{false};
-    int wakeFd_ = -1;
+    WakeEvent wake_;
 
     std::atomic<bool> peakResetRequest_{false};
     std::atomic<bool> resetRequest_{true};

@@ -1,7 +1,6 @@
 #include "platform/audio/WaveIn.h"
 
 #include "platform/audio/AlsaPcm.h"
-#include "platform/audio/WakeFd.h"
 #include "platform/audio/VirtualSignal.h"
 #include "platform/audio/WaveDeviceList.h"
 
@@ -68,8 +67,7 @@ int WaveIn::open(const QString& device, const WaveFormat& format, WaveCallback c
             return err;
         }
     }
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    if (!wake_.open()) {
         const int err = -errno;
         pcm_.reset();
         virtual_.reset();
@@ -112,7 +110,7 @@ int WaveIn::start()
         return err;
     if (thread_.joinable())
         return 0;
-    DrainWakeFd(wakeFd_);
+    wake_.drain();
     stopRequest_.store(false);
     current_ = nullptr;
     if (pcm_) {
@@ -135,7 +133,7 @@ void WaveIn::joinThread()
     if (!thread_.joinable())
         return;
     stopRequest_.store(true, std::memory_order_release);
-    WakeFd(wakeFd_);
+    wake_.wake();
     thread_.join();
     if (pcm_)
         pcm_->drop();
@@ -174,9 +172,7 @@ int WaveIn::close()
     joinThread();
     pcm_.reset();
     virtual_.reset();
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
-    wakeFd_ = -1;
+    wake_.close();
     prepared_.clear();
     scratch_.reset();
     open_ = false;
@@ -193,7 +189,7 @@ void WaveIn::handBack(WaveHeader* header)
 long WaveIn::readFrames(std::byte* dst, long frames)
 {
     if (pcm_) {
-        const long n = pcm_->read(dst, frames, wakeFd_);
+        const long n = pcm_->read(dst, frames, wake_.fd());
         overruns_.store(pcm_->xrunCount(), std::memory_order_relaxed);
         return n;
     }
@@ -203,7 +199,7 @@ long WaveIn::readFrames(std::byte* dst, long frames)
         + static_cast<std::int64_t>((virtualFrames_ + frames) * 1'000'000'000ull / kWaveSampleRate);
     const std::int64_t wait = due - steadyNowNs();
     if (wait > 0) {
-        pollfd fd{wakeFd_, POLLIN, 0};
+        pollfd fd{wake_.fd(), POLLIN, 0};
         const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
                                static_cast<long>(wait % 1'000'000'000)};
         if (::ppoll(&fd, 1, &timeout, nullptr) != 0)

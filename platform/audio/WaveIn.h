@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/WakeEvent.h"
+
 #include "platform/audio/WaveFormat.h"
 #include "platform/audio/PreparedHeaders.h"
 #include "platform/audio/WaveHeader.h"
@@ -83,7 +85,7 @@ private:
 
     std::thread thread_;
     std::atomic<bool> stopRequest_{false};
-    int wakeFd_ = -1;
+    WakeEvent wake_;
 
     std::atomic<int> deviceError_{0};
     std::atomic<std::int64_t> lastDeliveryNs_{0};

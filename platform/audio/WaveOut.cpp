@@ -1,7 +1,6 @@
 #include "platform/audio/WaveOut.h"
 
 #include "platform/audio/AlsaPcm.h"
-#include "platform/audio/WakeFd.h"
 
 #include <cerrno>
 
@@ -43,8 +42,7 @@ int WaveOut::open(const QString& device, const WaveFormat& format, WaveCallback 
         pcm_.reset();
         return err;
     }
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    if (!wake_.open()) {
         err = -errno;
         pcm_.reset();
         return err;
@@ -60,7 +58,7 @@ int WaveOut::open(const QString& device, const WaveFormat& format, WaveCallback 
 
 int WaveOut::startThread()
 {
-    DrainWakeFd(wakeFd_);
+    wake_.drain();
     stopRequest_.store(false);
     current_ = nullptr;
     currentOffset_ = 0;
@@ -73,7 +71,7 @@ void WaveOut::joinThread()
     if (!thread_.joinable())
         return;
     stopRequest_.store(true, std::memory_order_release);
-    WakeFd(wakeFd_);
+    wake_.wake();
     thread_.join();
 }
 
@@ -95,7 +93,7 @@ int WaveOut::write(WaveHeader* header)
         return -EBADFD;
     if (const int err = prepared_.enqueue(header, format_.blockAlign, false); err < 0)
         return err;
-    WakeFd(wakeFd_);
+    wake_.wake();
     return 0;
 }
 
@@ -123,9 +121,7 @@ int WaveOut::close()
         return -EBUSY;
     joinThread();
     pcm_.reset();
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
-    wakeFd_ = -1;
+    wake_.close();
     prepared_.clear();
     open_ = false;
     return 0;
@@ -146,14 +142,14 @@ void WaveOut::run()
             currentOffset_ = 0;
         }
         if (!current_) {
-            pollfd fd{wakeFd_, POLLIN, 0};
+            pollfd fd{wake_.fd(), POLLIN, 0};
             ::poll(&fd, 1, 1000);
-            DrainWakeFd(wakeFd_);
+            wake_.drain();
             continue;
         }
         const long frames = static_cast<long>((current_->bufferLength - currentOffset_) / blockAlign);
         if (frames > 0) {
-            const long n = pcm_->write(current_->data + currentOffset_, frames, wakeFd_);
+            const long n = pcm_->write(current_->data + currentOffset_, frames, wake_.fd());
             underruns_.store(pcm_->xrunCount(), std::memory_order_relaxed);
             if (n < 0) {
                 deviceError_.store(static_cast<int>(n), std::memory_order_release);
@@ -162,7 +158,7 @@ void WaveOut::run()
             }
             if (n == 0) {
                 // Woken by a write or the stop request; the loop looks at the request.
-                DrainWakeFd(wakeFd_);
+                wake_.drain();
                 continue;
             }
             currentOffset_ += static_cast<std::uint32_t>(n) * blockAlign;

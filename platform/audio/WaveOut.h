@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/WakeEvent.h"
+
 #include "platform/audio/WaveFormat.h"
 #include "platform/audio/PreparedHeaders.h"
 #include "platform/audio/WaveHeader.h"
@@ -66,7 +68,7 @@ private:
 
     std::thread thread_;
     std::atomic<bool> stopRequest_{false};
-    int wakeFd_ = -1;
+    WakeEvent wake_;
 
     std::atomic<int> deviceError_{0};
     std::atomic<unsigned> underruns_{0};
