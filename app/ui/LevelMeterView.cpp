@@ -1,5 +1,7 @@
 #include "app/ui/LevelMeterView.h"
 
+#include "app/ui/BackImage.h"
+
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/ui/UiStyle.h"
@@ -37,12 +39,7 @@ LevelMeterView::LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, 
     , guard_(&box)
     , levels_(std::move(levels))
 {
-    box_.onPaintBuffer = [this](PaintBox&, QImage& target) {
-        if (image_.isNull())
-            return;
-        QPainter p(&target);
-        p.drawImage(QPoint(0, 0), image_);
-    };
+    ShowBackImage(box_, image_);
     box_.installEventFilter(this);
 }
 
@@ -50,20 +47,6 @@ LevelMeterView::~LevelMeterView()
 {
     if (guard_)
         box_.onPaintBuffer = nullptr;
-}
-
-bool LevelMeterView::EnsureBuffer()
-{
-    const qreal dpr = box_.devicePixelRatioF();
-    const QSize pixels = box_.size() * dpr;
-    if (pixels.isEmpty())
-        return false;
-    if (image_.size() != pixels || image_.devicePixelRatio() != dpr) {
-        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(dpr);
-        image_.fill(QColor32(ColorScheme().formColor32));
-    }
-    return true;
 }
 
 void LevelMeterView::LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor)
@@ -76,7 +59,7 @@ void LevelMeterView::LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, d
 
 void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
 {
-    if (!EnsureBuffer())
+    if (!FitBackImage(box_, image_))
         return;
     const TColorScheme& s = ColorScheme();
     image_.fill(QColor32(s.formColor32));

@@ -51,7 +51,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool EnsureBuffer();
     void PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column);
 
     PaintBox& box_;

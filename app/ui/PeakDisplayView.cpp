@@ -1,5 +1,7 @@
 #include "app/ui/PeakDisplayView.h"
 
+#include "app/ui/BackImage.h"
+
 #include "app/ValueFieldLayout.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
@@ -50,12 +52,7 @@ PeakDisplayView::PeakDisplayView(PaintBox& box, std::function<DisplayContext()> 
     , guard_(&box)
     , context_(std::move(context))
 {
-    box_.onPaintBuffer = [this](PaintBox&, QImage& target) {
-        if (image_.isNull())
-            return;
-        QPainter p(&target);
-        p.drawImage(QPoint(0, 0), image_);
-    };
+    ShowBackImage(box_, image_);
     connect(&box_, &PaintBox::mouseDown, this, &PeakDisplayView::OnMouseDown);
     connect(&box_, &PaintBox::mouseMoved, this, &PeakDisplayView::OnMouseMove);
     connect(&box_, &PaintBox::mouseUp, this, &PeakDisplayView::OnMouseUp);
@@ -92,22 +89,9 @@ void PeakDisplayView::UpdateBigValueFont()
         DisplayAreaState().baseline[size_t(4 + i)] = FieldBaseline(areas_[size_t(i)], height, true);
 }
 
-bool PeakDisplayView::EnsureBuffer()
-{
-    const qreal dpr = box_.devicePixelRatioF();
-    const QSize pixels = box_.size() * dpr;
-    if (pixels.isEmpty())
-        return false;
-    if (image_.size() != pixels || image_.devicePixelRatio() != dpr) {
-        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(dpr);
-    }
-    return true;
-}
-
 void PeakDisplayView::ShowPeakC()
 {
-    if (!EnsureBuffer())
+    if (!FitBackImage(box_, image_))
         return;
     const DisplayContext ctx = context_();
     image_.fill(QColor32(ColorScheme().formColor32));

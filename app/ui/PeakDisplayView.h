@@ -52,7 +52,6 @@ signals:
     void levelRampStop();
 
 private:
-    bool EnsureBuffer();
     void DrawPeakValue(int area, const PeakAreaPaint& p);
     void DrawNoiseControls(const DisplayContext& ctx);
     void OnMouseDown(Qt::MouseButton button, QPoint pos);

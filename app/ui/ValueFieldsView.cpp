@@ -1,5 +1,7 @@
 #include "app/ui/ValueFieldsView.h"
 
+#include "app/ui/BackImage.h"
+
 #include "app/ValueFieldLayout.h"
 #include "foundation/DrawingState.h"
 #include "foundation/NumberFormat.h"
@@ -45,16 +47,8 @@ ValueFieldsView::ValueFieldsView(PaintBox& top, PaintBox& mitte, TValueFields& m
 {
     top_.installEventFilter(this);
     mitte_.installEventFilter(this);
-    const auto copy = [](const QImage& image) {
-        return [&image](PaintBox&, QImage& target) {
-            if (image.isNull())
-                return;
-            QPainter p(&target);
-            p.drawImage(QPoint(0, 0), image);
-        };
-    };
-    top_.onPaintBuffer = copy(topImage_);
-    mitte_.onPaintBuffer = copy(midImage_);
+    ShowBackImage(top_, topImage_);
+    ShowBackImage(mitte_, midImage_);
 }
 
 ValueFieldsView::~ValueFieldsView()
@@ -72,23 +66,9 @@ void ValueFieldsView::SetMetrics(double dpiFactor, int marginUnit, int halfMargi
     halfMargin_ = halfMargin;
 }
 
-bool ValueFieldsView::EnsureBuffer(PaintBox& box, QImage& image)
-{
-    const qreal dpr = box.devicePixelRatioF();
-    const QSize pixels = box.size() * dpr;
-    if (pixels.isEmpty())
-        return false;
-    if (image.size() != pixels || image.devicePixelRatio() != dpr) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(QColor32(ColorScheme().formColor32));
-    }
-    return true;
-}
-
 void ValueFieldsView::LayoutValueFields()
 {
-    if (!EnsureBuffer(top_, topImage_))
+    if (!FitBackImage(top_, topImage_))
         return;
     const DisplayContext ctx = context_();
     const QRect client(QPoint(0, 0), top_.size());
@@ -122,7 +102,7 @@ void ValueFieldsView::LayoutValueFields()
 
 void ValueFieldsView::LayoutMiddle()
 {
-    if (!EnsureBuffer(mitte_, midImage_))
+    if (!FitBackImage(mitte_, midImage_))
         return;
     const auto [a2, a3] = LayoutMiddleFields(QRect(QPoint(0, 0), mitte_.size()), marginUnit_, halfMargin_);
     Area(2) = a2;

@@ -48,7 +48,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool EnsureBuffer(PaintBox& box, QImage& image);
     void DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont);
     void DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow);
 
