@@ -258,6 +258,9 @@ void AppServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     running_.reset();
+    // The measurement control refers to the recording control: both go together.
+    measurement_.reset();
+    measurementWindow_.reset();
     recording_.reset(); // waits for a recording that is still being written
     audio_.reset();
     recordRing_.reset();
