@@ -757,9 +757,7 @@ void AppServices::EvaluateStatus()
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
-        status_ = ::EvaluateStatus(s, [](TDateTime t) {
-            return QLocale::system().toString(FromTDateTime(t), QLocale::ShortFormat);
-        });
+        status_ = ::EvaluateStatus(s, [](TDateTime t) { return LocaleDateTimeText(t, QLocale::system()); });
     } catch (const std::exception& e) {
         // Not ready until an evaluation succeeds; the stored calibration and
         // corrections are kept (the hub answers this reset request by logging only).
@@ -790,9 +788,7 @@ void AppServices::ShowReminders()
     in.calibrationTime = default_->GetCalTime();
     in.verificationBefore = default_->GetOffTimeVor();
     in.verificationAfter = default_->GetOffTimeNach();
-    const QString text = ReminderText(in, [](TDateTime t) {
-        return QLocale::system().toString(FromTDateTime(t).date(), QLocale::ShortFormat);
-    });
+    const QString text = ReminderText(in, [](TDateTime t) { return LocaleDateText(t, QLocale::system()); });
     if (text.size() > 1)
         ShowMessage(text, 1088, 0, 0, 1126);
 }

@@ -40,7 +40,7 @@ QString BuildCurrentSettingsText(const CurrentSettingsInput& in)
 
     lines << QString();
     if (in.calibrated) {
-        lines << GetTextById(165) + PanelDateTimeText(in.calibrationTime);
+        lines << GetTextById(165) + DateTimeText(in.calibrationTime);
         QString setup;
         if (in.ioMode == 1)
             setup = in.asioChannelLabel + GetTextById(167);
@@ -54,7 +54,7 @@ QString BuildCurrentSettingsText(const CurrentSettingsInput& in)
     }
 
     if (in.refMicCalibrated)
-        lines << GetTextById(171) + PanelDateTimeText(in.refMicCalibrationTime);
+        lines << GetTextById(171) + DateTimeText(in.refMicCalibrationTime);
     if (in.calibrationCopied)
         lines << GetTextById(172) + in.calibrationSource + QStringLiteral(")");
 
@@ -69,7 +69,7 @@ QString BuildCurrentSettingsText(const CurrentSettingsInput& in)
         const auto& corr = in.correction[size_t(w)];
         if (!used[size_t(w)] || !corr.dated)
             continue;
-        lines << GetTextById(173) + QString::fromLatin1(kLetter[w]) + PanelDateTimeText(corr.time);
+        lines << GetTextById(173) + QString::fromLatin1(kLetter[w]) + DateTimeText(corr.time);
         anyCorrection = true;
     }
     if (in.correctionCopied)

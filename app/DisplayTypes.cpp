@@ -87,16 +87,6 @@ bool AfterYear2010(TDateTime t)
     return t >= EncodeDateTime(2011, 1, 1);
 }
 
-QString ShortDate(TDateTime t)
-{
-    return QLocale().toString(FromTDateTime(t).date(), QLocale::ShortFormat);
-}
-
-QString ShortDateTime(TDateTime t)
-{
-    return QLocale().toString(FromTDateTime(t), QLocale::ShortFormat);
-}
-
 const TPresetMessung& LeqRecord(const DisplayContext& ctx) { return ctx.preset.messungen[0]; }
 const TPresetMessung& LeqKRecord(const DisplayContext& ctx) { return ctx.preset.messungen[1]; }
 const TPresetMessung& PeakRecord(const DisplayContext& ctx) { return ctx.preset.messungen[2]; }
@@ -334,7 +324,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
         QString t = leq.Dauer == -2 ? GetTextById(128) + BuildLeqLabel(leq.Filter, -2, false, lang)
                                     : Fmt(GetTextById(127), MeasureLabel(leq));
         if (ctx.running)
-            t += QStringLiteral(": ") + ShortDateTime(ctx.maxLeqTime);
+            t += QStringLiteral(": ") + LocaleDateTimeText(ctx.maxLeqTime);
         return t;
     }
     case 8:
@@ -385,7 +375,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
         return Fmt(GetTextById(138), Letter(peak));
     case 201:
     case 202:
-        return ShortDate(ctx.now);
+        return LocaleDateText(ctx.now);
     default:
         return {};
     }

@@ -212,7 +212,7 @@ MessageListLayout LayoutMessageList(QSize size, int count, int infoTopId, int li
 
 QString MessageLineText(const EventLine& line)
 {
-    return PanelTimeText(line.time) + QStringLiteral(": ") + line.text;
+    return TimeText(line.time) + QStringLiteral(": ") + line.text;
 }
 
 int MessageListHover(const MessageListLayout& l, QPoint pos, int count)
@@ -381,20 +381,10 @@ std::array<LimitRow, 3> BuildLimitRows(const TOBPreset& preset, const std::array
         if (measuring && mx.valid) {
             row.hasMaximum = true;
             row.maximumText = FormatFixed(mx.value, decimals);
-            row.maximumTime = PanelDateTimeText(mx.time);
+            row.maximumTime = DateTimeText(mx.time);
             if (row.bold)
                 row.markerState = LimitMarkerState(mx.value, def.Gelb, def.Rot, decimals);
         }
     }
     return rows;
-}
-
-QString PanelDateTimeText(TDateTime t)
-{
-    return FormatDateTime(t, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-}
-
-QString PanelTimeText(TDateTime t)
-{
-    return FormatDateTime(t, QStringLiteral("hh:mm:ss"));
 }

@@ -167,6 +167,3 @@ struct MeasureMaximum {
 std::array<LimitRow, 3> BuildLimitRows(const TOBPreset& preset, const std::array<MeasureMaximum, 3>& maxima,
     bool measuring, int language);
 
-// Date and time as the panels show them.
-QString PanelDateTimeText(TDateTime t);
-QString PanelTimeText(TDateTime t);

@@ -281,7 +281,7 @@ void MainController::TimeChanged()
 {
     const TDateTime now = now_();
     if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        services_.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + FormatDateTime(now, QStringLiteral("HH:mm:ss")), true, false);
+        services_.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
     }
     services_.StartWebTimeSync();
 }

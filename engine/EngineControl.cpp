@@ -57,9 +57,6 @@ constexpr int kTxtHintResetMax = 1119;
 const QString kDb = QStringLiteral(" dB");
 const QString kNone = QStringLiteral("---");
 
-QString DateText(TDateTime t) { return FormatDateTime(t, QStringLiteral("dd.MM.yyyy")); }
-QString TimeText(TDateTime t) { return FormatDateTime(t, QStringLiteral("HH:mm:ss")); }
-
 // Events must never stop a measurement: a failing handler is logged and dropped.
 template <typename F>
 void Guarded(const char* what, F&& f)
@@ -98,11 +95,6 @@ void EngineControl::SetData(TDaten* defaults, TDaten* running, TDaten* display)
 TDateTime EngineControl::Now() const
 {
     return now_ ? now_() : NowCorrected();
-}
-
-QString EngineControl::FormatDateTimeText(TDateTime t)
-{
-    return DateText(t) + QLatin1Char(' ') + TimeText(t);
 }
 
 int EngineControl::Decimals() const
@@ -539,10 +531,10 @@ void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
     const TDateTime start = running_ ? running_->GetStartTime() : Now();
     QString text;
     if (defaults_ && defaults_->GetIsInterval())
-        text = GetTextById(kTxtMeasuring) + FormatDateTimeText(start) + GetTextById(kTxtNextPeriod)
-             + FormatDateTimeText(block.next);
+        text = GetTextById(kTxtMeasuring) + DateTimeText(start) + GetTextById(kTxtNextPeriod)
+             + DateTimeText(block.next);
     else
-        text = GetTextById(kTxtMeasuringSince) + FormatDateTimeText(start);
+        text = GetTextById(kTxtMeasuringSince) + DateTimeText(start);
     view_.SetStatusInfo(0, text);
     if (index >= 0)
         PostMainCommand(kCmdBlockSummary, index);
@@ -551,10 +543,10 @@ void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
 
 void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
 {
-    mMemoLines_ << FormatDateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
+    mMemoLines_ << DateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
                 << QStringLiteral("***");
     const TDateTime shownStart = running_ ? running_->GetStartTime() : start;
-    QString status = GetTextById(kTxtMeasuringSinceStart) + FormatDateTimeText(shownStart);
+    QString status = GetTextById(kTxtMeasuringSinceStart) + DateTimeText(shownStart);
     startLineIndex_ = 0;
     if (defaults_ && defaults_->GetIsInterval()) {
         mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
@@ -571,7 +563,7 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
 void EngineControl::AddEndMemoLine()
 {
     const TDateTime stop = running_ ? running_->GetStopTime() : Now();
-    mMemoLines_ << FormatDateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
+    mMemoLines_ << DateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
 }
 
 void EngineControl::ClearMemo()
@@ -596,13 +588,13 @@ void EngineControl::AddBlockSummary(qint32 index)
     }
     const int lang = CurrentLanguage();
     const QString startingAt = GetTextById(kTxtStartingAt);
-    mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + FormatDateTimeText(b.start);
+    mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(b.start);
     if (running_->InsProtokoll(0)) {
         const QString label = running_->GetLEQLabel(lang);
         mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? FormatLevel(b.leq) + kDb : kNone);
         if (b.LeqHighTime > 0.0 && running_->ForceProt(0))
             mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->GetMaxLEQ()) + kDb + QLatin1Char(' ')
-                               + startingAt + QLatin1Char(' ') + FormatDateTimeText(b.LeqHighTime);
+                               + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqHighTime);
     }
     if (running_->InsProtokoll(1)) {
         const QString label = running_->GetLEQKLabel(lang);
@@ -611,13 +603,13 @@ void EngineControl::AddBlockSummary(qint32 index)
         // the exceedance, so it is shown when the highest value was over the limit.
         if (running_->ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > running_->GetRealLeqKLimit())
             mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->GetMaxLeqK()) + QStringLiteral("dB ")
-                               + startingAt + QLatin1Char(' ') + FormatDateTimeText(b.LeqKHighTime);
+                               + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqKHighTime);
     }
     if (running_->InsProtokoll(2)) {
         const QString label = running_->GetPeakLabel();
         if (b.dBCMax > 0.0) {
             QString line = label + QStringLiteral(": ") + FormatLevel(b.dBCMax) + kDb + QStringLiteral(", ")
-                         + FormatDateTimeText(b.PeakHighTime);
+                         + DateTimeText(b.PeakHighTime);
             if (b.dBCMax > running_->GetMaxPeak() && running_->ForceProt(2))
                 line += QStringLiteral(" > ") + QString::number(running_->GetMaxPeak()) + kDb;
             mMemoLines_ << line;
@@ -625,7 +617,7 @@ void EngineControl::AddBlockSummary(qint32 index)
             mMemoLines_ << label + QStringLiteral(": ") + kNone;
         }
     }
-    mMemoLines_ << GetTextById(kTxtEnd) + QStringLiteral(": ") + FormatDateTimeText(b.ende);
+    mMemoLines_ << GetTextById(kTxtEnd) + QStringLiteral(": ") + DateTimeText(b.ende);
     mMemoLines_ << QStringLiteral("***");
     if (Measuring()) {
         mMemoLines_ << DateText(b.ende) + QStringLiteral(", ") + TimeText(b.ende) + QLatin1Char(' ') + GetTextById(kTxtStart);
@@ -641,10 +633,10 @@ void EngineControl::UpdateMaxValuesMemo()
         const int lang = CurrentLanguage();
         const QString maxText = GetTextById(kTxtMax);
         auto line = [&](const QString& label, double value, TDateTime time) {
-            return label + maxText + FormatFixed(value, Decimals()) + kDb + QLatin1Char(' ') + FormatDateTimeText(time);
+            return label + maxText + FormatFixed(value, Decimals()) + kDb + QLatin1Char(' ') + DateTimeText(time);
         };
         mMemoLines_.clear();
-        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + FormatDateTimeText(defaults_->GetStartTime());
+        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(defaults_->GetStartTime());
         mMemoLines_ << QString();
         const auto& m = regulation_.messungen;
         if (m[0].Status > 0)
@@ -837,7 +829,7 @@ void EngineControl::LeqEvent(int type)
                 const qint32 limit = running_ ? running_->GetMaxLEQ() : defaults_->GetMaxLEQ();
                 const TDateTime high = calcer_ ? calcer_->GetLeqHighTime() : 0.0;
                 mMemoLines_ << label + QStringLiteral(" > ") + QString::number(limit) + kDb + QLatin1Char(' ')
-                                   + GetTextById(kTxtStartingAt) + QLatin1Char(' ') + FormatDateTimeText(high);
+                                   + GetTextById(kTxtStartingAt) + QLatin1Char(' ') + DateTimeText(high);
             } else {
                 {
                     Guard lock(DisplayValuesLock);
@@ -884,7 +876,7 @@ void EngineControl::SpecialEvent(const QString& text, bool showIcon, bool showNo
         mEventLines_.prepend(TimeText(now) + QStringLiteral(": ") + text);
         if (showIcon && Measuring())
             view_.ShowTrayNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text,
-                                 text + QLatin1Char('\n') + FormatDateTimeText(now));
+                                 text + QLatin1Char('\n') + DateTimeText(now));
     });
 }
 

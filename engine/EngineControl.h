@@ -172,7 +172,6 @@ private:
     void StoreRecordDisplay(qint32 id);
     int Decimals() const;
     QString FormatLevel(double dB) const;
-    static QString FormatDateTimeText(TDateTime t);
     qint32 ReadClips() const;
 
     const std::atomic<bool>& measuring_;

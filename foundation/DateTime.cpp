@@ -67,3 +67,28 @@ QString FormatDateTime(TDateTime t, const QString& pattern)
 {
     return FromTDateTime(t).toString(pattern);
 }
+
+QString DateText(TDateTime t)
+{
+    return FormatDateTime(t, QStringLiteral("dd.MM.yyyy"));
+}
+
+QString TimeText(TDateTime t)
+{
+    return FormatDateTime(t, QStringLiteral("HH:mm:ss"));
+}
+
+QString DateTimeText(TDateTime t)
+{
+    return DateText(t) + QLatin1Char(' ') + TimeText(t);
+}
+
+QString LocaleDateText(TDateTime t, const QLocale& locale)
+{
+    return locale.toString(FromTDateTime(t).date(), QLocale::ShortFormat);
+}
+
+QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
+{
+    return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 // TDateTime: days since 1899-12-30 00:00 local wall time, the time of day as the
@@ -29,3 +30,12 @@ qint64 SecondsBetween(TDateTime a, TDateTime b);
 
 // Formats with a Qt date/time pattern ("dd.MM.yyyy hh:mm:ss").
 QString FormatDateTime(TDateTime t, const QString& pattern);
+
+// The program's fixed date and time texts: "dd.MM.yyyy", "HH:mm:ss" and both
+// separated by a blank.
+QString DateText(TDateTime t);
+QString TimeText(TDateTime t);
+QString DateTimeText(TDateTime t);
+// The short date / date and time of a locale (the user's by default).
+QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
+QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());

@@ -84,7 +84,7 @@ PreStartContent BuildPreStartContent(const PreStartInput& in)
             AddBlockLine(c.es, GetTextById(kTextPleaseCalibrate));
             c.warnMode = kPreStartSymbolWarning;
         } else {
-            AddBlockLine(c.es, GetTextById(kTextLastCalibration) + FormatLocaleDate(in.calTime, in.locale)
+            AddBlockLine(c.es, GetTextById(kTextLastCalibration) + LocaleDateText(in.calTime, in.locale)
                     + GetTextById(kTextAt) + FormatLocaleTime(in.calTime, in.locale));
             AddBlockLine(c.es, GetTextById(kTextRepeatCalibration));
             c.warnMode = kPreStartSymbolInfoFilled;
@@ -133,11 +133,6 @@ int PreStartClickResult(const QRect& error, const QRect& location, const QRect& 
     if (regulation.contains(at))
         return kPreStartEditRegulation;
     return 0;
-}
-
-QString FormatLocaleDate(TDateTime t, const QLocale& locale)
-{
-    return locale.toString(FromTDateTime(t).date(), QLocale::ShortFormat);
 }
 
 QString FormatLocaleTime(TDateTime t, const QLocale& locale)

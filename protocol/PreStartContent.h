@@ -69,8 +69,7 @@ QString PreStartFileLine(int fileCheck, const QString& fileName);
 // then the regulation block; 0 for a click elsewhere.
 int PreStartClickResult(const QRect& error, const QRect& location, const QRect& regulation, QPoint at);
 
-// Short date and long time (with seconds, without a time zone) of a locale.
-QString FormatLocaleDate(TDateTime t, const QLocale& locale);
+// The long time (with seconds, without a time zone) of a locale.
 QString FormatLocaleTime(TDateTime t, const QLocale& locale);
 
 // The pre-start window as the start routine uses it: shows the content modally and

@@ -433,7 +433,7 @@ void MainFace::PaintIntervals(QImage& img)
         const IntervalBlock& blk = data_.blocks[size_t(bi)];
         p.setFont(normal);
         p.setPen(TextColour());
-        DrawSingleLine(p, QRect(0, y, l.x1, l.lineHeight), PanelTimeText(blk.end), Qt::AlignLeft | Qt::AlignVCenter);
+        DrawSingleLine(p, QRect(0, y, l.x1, l.lineHeight), TimeText(blk.end), Qt::AlignLeft | Qt::AlignVCenter);
         const std::array<double, 3> values{blk.leq, blk.leqK, blk.peak};
         for (size_t i = 0; i < 3; ++i) {
             const IntervalColumn& c = l.column[i];
