@@ -35,10 +35,6 @@ constexpr int kMinProtocolNameLength = 6;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString twoDigits(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -86,13 +82,7 @@ int ProtocolFileKeeper::CheckFileSpace(const QString& fileName, int minMB)
 
 QString ProtocolFileKeeper::MakeAutoFileName()
 {
-    const QDateTime t = FromTDateTime(clock_());
-    const QDate d = t.date();
-    const QTime tm = t.time();
-    const QString once = QStringLiteral("%1-%2-%3_%4-%5-%6")
-                             .arg(d.year(), 4, 10, QLatin1Char('0'))
-                             .arg(twoDigits(d.month()), twoDigits(d.day()), twoDigits(tm.hour()),
-                                 twoDigits(tm.minute()), twoDigits(tm.second()));
+    const QString once = FormatDateTime(clock_(), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QDir dir(settings_.sRecDir);
     QString stem = once;
     QString name = dir.filePath(stem + QStringLiteral(".obm"));
@@ -272,10 +262,7 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
 
 QString ProtocolFileKeeper::ArchiveBackups()
 {
-    const QDate today = FromTDateTime(clock_()).date();
-    const QString prefix = QStringLiteral("Backup_%1_%2_%3_")
-                               .arg(today.year(), 4, 10, QLatin1Char('0'))
-                               .arg(twoDigits(today.month()), twoDigits(today.day()));
+    const QString prefix = QStringLiteral("Backup_") + FormatDateTime(clock_(), QStringLiteral("yyyy_MM_dd_"));
     const QDir user(userPfad_);
     QString folder;
     for (int n = 1; n <= 9999; ++n) {
