@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DisplayContext.h"
+#include "foundation/Labels.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ constexpr int kFieldWarningFlash = 4;
 constexpr int kFieldOverFlash = 5;
 
 struct TMainInfo {
-    QString mainText = QStringLiteral("---"); // empty: nothing to draw
+    QString mainText = GetNoValueText(); // empty: nothing to draw
     QString unitText;
     int brushId = kFieldNoValue;
     double roughVal = -1.0; // the value that decides the state; -1.0 for none

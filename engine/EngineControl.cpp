@@ -6,6 +6,7 @@
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -55,7 +56,7 @@ constexpr int kTxtHintInfo = 1118;
 constexpr int kTxtHintResetMax = 1119;
 
 const QString kDb = QStringLiteral(" dB");
-const QString kNone = QStringLiteral("---");
+const QString kNone = GetNoValueText();
 
 // Events must never stop a measurement: a failing handler is logged and dropped.
 template <typename F>

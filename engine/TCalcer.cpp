@@ -7,6 +7,7 @@
 #include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 
@@ -635,7 +636,7 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
     b.id = blockCount_;
     const double share = expected > 0 ? static_cast<double>(b.valDif) / expected : 0.0;
     b.remark = expected > 0 && std::fabs(share) > kBlockDeltaShare ? DeltaRemark(share * 100.0)
-                                                                    : QStringLiteral("---");
+                                                                    : GetNoValueText();
     if (stopping)
         return false;
 

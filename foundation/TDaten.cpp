@@ -1,5 +1,6 @@
 #include "foundation/TDaten.h"
 
+#include "foundation/Labels.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
@@ -113,7 +114,7 @@ void TDaten::initValuesUnlocked()
     d.options = 0;
 
     TsaveItHeader13& h = DatenLatch;
-    const QString none = QStringLiteral("---");
+    const QString none = GetNoValueText();
     h.Soundkarte = none;
     h.Ort = none;
     h.Veranstalter = none;

@@ -1,6 +1,7 @@
 #include "remote/ArtNetOutput.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
@@ -123,7 +124,7 @@ void ArtNetOutput::StopArtNet()
     control_.reset();
     firstBinding_.reset();
     pollSource_.reset();
-    Status(QStringLiteral("---"));
+    Status(GetNoValueText());
     stopping_ = false;
 }
 
