@@ -1,5 +1,6 @@
 #include "engine/AsioSamples.h"
 
+#include "engine/PcmSample.h"
 #include "platform/audio/AsioDriver.h"
 
 #include <QtEndian>
@@ -17,14 +18,11 @@ inline double rawSample(const unsigned char* p, std::int32_t type)
 {
     switch (type) {
     case kAsioInt16LSB:
-        return qFromLittleEndian<qint16>(p);
-    case kAsioInt24LSB: {
-        const std::uint32_t u = (std::uint32_t(p[0]) << 8) | (std::uint32_t(p[1]) << 16)
-                                | (std::uint32_t(p[2]) << 24);
-        return static_cast<std::int32_t>(u);
-    }
+        return PcmRawInt(p, 16);
+    case kAsioInt24LSB:
+        return PcmRawInt(p, 24);
     case kAsioInt32LSB:
-        return qFromLittleEndian<qint32>(p);
+        return PcmRawInt(p, 32);
     case kAsioFloat32LSB: {
         const quint32 bits = qFromLittleEndian<quint32>(p);
         float f;
@@ -51,15 +49,6 @@ inline double scaleOf(std::int32_t type)
     default:
         return 1.0;
     }
-}
-
-inline double held(double v, double maxValue)
-{
-    if (v > maxValue)
-        return maxValue;
-    if (v < -maxValue - 1)
-        return -maxValue - 1;
-    return v;
 }
 
 } // namespace
@@ -151,18 +140,13 @@ std::int32_t FillAsioOutput(void* block, std::int32_t type, std::int32_t frames,
         }
         switch (type) {
         case kAsioInt16LSB:
-            qToLittleEndian<qint16>(static_cast<qint16>(held(std::nearbyint(x * 32767.0), 32767.0)), p);
+            WritePcmInt(p, 16, x);
             break;
-        case kAsioInt24LSB: {
-            const auto v = static_cast<std::int32_t>(held(std::nearbyint(x * 8388607.0), 8388607.0));
-            p[0] = static_cast<unsigned char>(v & 0xFF);
-            p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-            p[2] = static_cast<unsigned char>(((v >> 16) & 0xFF) | (v < 0 ? 0x80 : 0));
+        case kAsioInt24LSB:
+            WritePcmInt(p, 24, x);
             break;
-        }
         case kAsioInt32LSB:
-            qToLittleEndian<qint32>(
-                static_cast<qint32>(held(std::nearbyint(x * 2147483647.0), 2147483647.0)), p);
+            WritePcmInt(p, 32, x);
             break;
         case kAsioFloat32LSB: {
             const float fv = static_cast<float>(x);

@@ -1,24 +1,15 @@
 #include "engine/TwasIn.h"
 
+#include "engine/PcmSample.h"
 #include "engine/SampleRings.h"
 #include "engine/TWasAudio.h"
 
-#include <QtEndian>
 
 namespace {
 
 inline double sampleAt(const unsigned char* p, int bits)
 {
-    switch (bits) {
-    case 16:
-        return qFromLittleEndian<qint16>(p) / 32767.0;
-    case 24: {
-        const std::uint32_t u = (std::uint32_t(p[0]) << 8) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 24);
-        return static_cast<std::int32_t>(u) / 2147483647.0;
-    }
-    default:
-        return qFromLittleEndian<qint32>(p) / 2147483647.0;
-    }
+    return PcmRawInt(p, bits) / PcmFullScale(bits);
 }
 
 } // namespace

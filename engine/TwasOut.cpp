@@ -2,21 +2,12 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/ITestNoise.h"
+#include "engine/PcmSample.h"
 #include "engine/TWasAudio.h"
 
-#include <QtEndian>
 
 #include <cmath>
 #include <mutex>
-
-namespace {
-
-inline double held(double v, double maxValue)
-{
-    return v > maxValue ? maxValue : (v < -maxValue - 1 ? -maxValue - 1 : v);
-}
-
-} // namespace
 
 TwasOut::TwasOut(TWasAudio& layer, ITestNoise& noise) : layer_(layer), noise_(noise)
 {
@@ -60,24 +51,9 @@ std::int32_t TwasOut::FillBlock(std::byte* data, std::uint32_t frames, int bits,
                 position = 0;
         }
         for (int ch = 0; ch < 2; ++ch) {
-            switch (bits) {
-            case 16:
-                qToLittleEndian<qint16>(static_cast<qint16>(held(std::nearbyint(x * 32767.0), 32767.0)), p);
-                p += 2;
-                break;
-            case 24: {
-                const auto v = static_cast<std::int32_t>(held(std::nearbyint(x * 8388607.0), 8388607.0));
-                p[0] = static_cast<unsigned char>(v & 0xFF);
-                p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-                p[2] = static_cast<unsigned char>(((v >> 16) & 0xFF) | (v < 0 ? 0x80 : 0));
-                p += 3;
-                break;
-            }
-            default:
-                qToLittleEndian<qint32>(static_cast<qint32>(held(std::nearbyint(x * 2147483647.0), 2147483647.0)), p);
-                p += 4;
-                break;
-            }
+            const int width = bits == 16 || bits == 24 ? bits : 32;
+            WritePcmInt(p, width, x);
+            p += width / 8;
         }
     }
     return position;
