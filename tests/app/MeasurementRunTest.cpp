@@ -115,9 +115,19 @@ protected:
     // The program up to a running measurement: the engine threads run as in the
     // program, the stored device starts through the posted input-mode command, and
     // the engine has been running before the start.
+    // The services with an end-of-measurement dialog the operator leaves open.
+    struct Services : AppServices {
+        using AppServices::AppServices;
+        bool endDialogStaysOpen = false;
+        void ShowEndOfMeasurement() override
+        {
+            if (!endDialogStaysOpen)
+                AppServices::ShowEndOfMeasurement();
+        }
+    };
     struct Program {
         IniRegistryStore store;
-        AppServices services;
+        Services services;
         MainController controller;
         Program(const QString& ini, const QString& config) : store(ini), services(config), controller(store, services) {}
     };
@@ -264,4 +274,34 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     EXPECT_GE(stored.GetWerteAnzahl(), 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
 
+}
+
+TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
+{
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    IniRegistryStore& store = program->store;
+    Services& services = program->services;
+    const QString first = services.runningData()->GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
+
+    services.endDialogStaysOpen = true;
+    services.StopMessung(1);
+    EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
+    EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
+
+    ASSERT_TRUE(services.StartDinMessung());
+    const QString second = services.runningData()->GetSaveName();
+    EXPECT_NE(second, first);
+    // The first protocol is finished (locked) before the second measurement began.
+    EXPECT_FALSE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(first, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    // The late end dialog of the first finds nothing to finish: the second runs on.
+    services.FinishMeasurement(1, QString());
+    EXPECT_TRUE(MeasurementRunning);
+    services.StopMessung(2);
 }
