@@ -7,6 +7,31 @@
 
 namespace {
 
+// A Qt time format without its time-zone fields ("t" outside quotes) and the blanks
+// before them.
+QString withoutTimeZone(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            continue;
+        }
+        if (!quoted && c == QLatin1Char('t')) {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
 // 1899-12-30 as a Julian day: a constant expression, so it is valid even while
 // other files' globals are being initialised.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
@@ -91,4 +116,20 @@ QString LocaleDateText(TDateTime t, const QLocale& locale)
 QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
 {
     return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
+}
+
+QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
+{
+    const QDateTime dt = FromTDateTime(t);
+    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(dt.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString LocaleDateHhMmText(TDateTime t, const QLocale& locale)
+{
+    const QDateTime dt = FromTDateTime(t);
+    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time().msecsSinceStartOfDay() == 0)
+        return date;
+    return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm"));
 }

@@ -39,3 +39,9 @@ QString DateTimeText(TDateTime t);
 // The short date / date and time of a locale (the user's by default).
 QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
 QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date and the long time of a locale; a time zone in the locale's long time
+// format is left out (the stored times are wall times without a zone).
+QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date of a locale followed by the time as "hh:mm"; the time is left out at
+// exactly midnight.
+QString LocaleDateHhMmText(TDateTime t, const QLocale& locale = QLocale());
