@@ -1,6 +1,6 @@
 #include "protocol/PrintOptionsModel.h"
 
-#include "foundation/SharedTools.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 

@@ -5,12 +5,12 @@
 ReportColumns ReportColumns::Of(const TDaten& data)
 {
     ReportColumns c;
-    int* slots[3] = {&c.first, &c.second, &c.third};
+    int* column[3] = {&c.first, &c.second, &c.third};
     int used = 0;
     for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
         if (!data.InsProtokoll(id))
             continue;
-        *slots[used++] = id;
+        *column[used++] = id;
         switch (data.GetFilter(id)) {
         case TDaten::kWeightA:
             c.useA = true;
