@@ -316,6 +316,9 @@ bool TSingleValueView::eventFilter(QObject* watched, QEvent* event)
                 PostListStart(*row);
         break;
     }
+    case QEvent::Wheel:
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
     case QEvent::MouseButtonRelease:
     case QEvent::Leave:
         drag_.End();

@@ -415,6 +415,14 @@ TEST(SingleValueNavigation, PanelStackedFromTheBottom)
     EXPECT_EQ(l.glyphs[NaviPanelLayout::GoStart].y(), 437);
     EXPECT_EQ(l.textButtons[5], QRect(6, 397, 180, 33));
     EXPECT_EQ(l.textButtons[0].y(), 397 - 5 * 40);
+
+    // At 1.5: gap 10 (10.5 to even), margin 9, glyphs 84, overview 165, strip 30.
+    const NaviPanelLayout big = LayoutNaviPanel(1000, 270, 1.5);
+    EXPECT_EQ(big.width, 288);
+    EXPECT_EQ(big.arrow, QRect(0, 970, 288, 30));
+    EXPECT_EQ(big.info, QRect(9, 795, 270, 165));
+    EXPECT_EQ(big.glyphs[NaviPanelLayout::GoEnd], QRect(195, 701, 84, 84));
+    EXPECT_EQ(big.textButtons[5].height(), 50);
 }
 
 // ---------------------------------------------------------------- time search
