@@ -441,8 +441,7 @@ TEST_F(PresetFolders, RegistryWithoutCopies)
 
 TEST(PresetLibrary, ShippedLibrarySourceIsTheBuiltInDefault)
 {
-    // The source tree as the build names it (a compiler cache may shorten __FILE__).
-    const QString src = QDir(QStringLiteral(ORBALEN_SOURCE_DIR)).filePath(QStringLiteral("app/Presets/DIN15905-5.ini"));
+    const QString src = QStringLiteral(ORBALEN_SOURCE_DIR "/app/Presets/DIN15905-5.ini");
     QFile f(src);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << src.toStdString();
     QTemporaryDir tmp;
