@@ -7,31 +7,6 @@
 
 namespace {
 
-// A Qt time format without its time-zone fields ("t" outside quotes) and the blanks
-// before them.
-QString withoutTimeZone(const QString& format)
-{
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            out += c;
-            continue;
-        }
-        if (!quoted && c == QLatin1Char('t')) {
-            while (!out.isEmpty() && out.back().isSpace())
-                out.chop(1);
-            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
-                ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out.trimmed();
-}
-
 // 1899-12-30 as a Julian day: a constant expression, so it is valid even while
 // other files' globals are being initialised.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
@@ -118,11 +93,30 @@ QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
     return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
 }
 
+QString LocaleTimeFormat(const QLocale& locale)
+{
+    // Qt's long form names the time zone ('t'); the program's times are wall times.
+    const QString full = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : full) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        format += c;
+    }
+    return format.simplified();
+}
+
+QString LocaleTimeText(TDateTime t, const QLocale& locale)
+{
+    return locale.toString(FromTDateTime(t).time(), LocaleTimeFormat(locale));
+}
+
 QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
 {
-    const QDateTime dt = FromTDateTime(t);
-    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(dt.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleTimeText(t, locale);
 }
 
 QString LocaleDateHhMmText(TDateTime t, const QLocale& locale)

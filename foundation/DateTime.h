@@ -39,8 +39,11 @@ QString DateTimeText(TDateTime t);
 // The short date / date and time of a locale (the user's by default).
 QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
 QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
-// The short date and the long time of a locale; a time zone in the locale's long time
-// format is left out (the stored times are wall times without a zone).
+// The long time of day of a locale: hours, minutes and seconds, without a time zone
+// name ("14:05:09", "2:05:09 PM"); the format for time editors, and the text.
+QString LocaleTimeFormat(const QLocale& locale = QLocale());
+QString LocaleTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date and the long time of a locale (LocaleTimeText).
 QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale = QLocale());
 // The short date of a locale followed by the time as "hh:mm"; the time is left out at
 // exactly midnight.
