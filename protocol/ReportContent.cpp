@@ -165,15 +165,15 @@ private:
         return j.Fixed(value, 1) + (spaced ? QStringLiteral(" dB") : QStringLiteral("dB"));
     }
 
-    // A label in the row rectangle and a value drawn unchanged in the value column;
-    // the writing position moves below whichever reaches lower.
+    // A label and a value drawn unchanged in the value column; the writing position
+    // moves below whichever reaches lower.
     void DrawPair(const QString& label, const QString& value, bool pageTestOnLabel)
     {
-        const QRectF labelBox = j.Measure(label, j.rl, ReportJob::NormalFont(), ReportAlign::TopLeft);
+        const QRectF labelBox = j.Measure(label, j.LabelRect(), ReportJob::NormalFont(), ReportAlign::TopLeft);
         if (pageTestOnLabel)
             j.CheckPageBreak();
-        j.Draw(label, j.rl, ReportJob::NormalFont(), ReportAlign::TopLeft);
         j.valueRect.moveTop(j.rl.y());
+        j.Draw(label, j.LabelRect(), ReportJob::NormalFont(), ReportAlign::TopLeft);
         j.Draw(value, j.valueRect, ReportJob::BoldFont(), ReportAlign::TopLeft);
         const QRectF valueBox = j.Measure(value, j.valueRect, ReportJob::BoldFont(), ReportAlign::TopLeft);
         const double labelBottom = j.rl.y() + labelBox.height();

@@ -4,6 +4,7 @@
 #include "foundation/TextTable.h"
 #include "protocol/ReportPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -109,12 +110,15 @@ void ReportJob::PrintHeading(const QString& text)
 void ReportJob::PrintRow(const QString& label, const QString& value)
 {
     const QString v = value.size() < 2 ? GetNoValueText() : value;
+    const double labelHeight = Measure(label, LabelRect(), NormalFont(), ReportAlign::TopLeft).height();
     const QRectF m = Measure(v, valueRect, BoldFont(), ReportAlign::TopLeft);
+    const double height = std::max(m.height(), labelHeight);
+    textBox.setHeight(height);
     CheckPageBreak();
-    rl.setHeight(m.height());
-    Draw(label, rl, NormalFont(), ReportAlign::TopLeft);
+    rl.setHeight(height);
+    Draw(label, LabelRect(), NormalFont(), ReportAlign::TopLeft);
     Draw(v, valueRect, BoldFont(), ReportAlign::TopLeft);
-    rl.moveTop(rl.y() + m.height() + RowGap());
+    rl.moveTop(rl.y() + height + RowGap());
     valueRect.moveTop(rl.y());
 }
 
@@ -141,6 +145,11 @@ QRectF ReportJob::Measure(const QString& text, const QRectF& rect, const ReportF
 void ReportJob::Draw(const QString& text, const QRectF& rect, const ReportFont& font, ReportAlign align)
 {
     canvas_.DrawText(NormalizeLineBreaks(text), rect, font, align);
+}
+
+QRectF ReportJob::LabelRect() const
+{
+    return QRectF(rl.x(), rl.y(), std::max(0.0, valueRect.x() - rl.x() - 2 * RowGap()), rl.height());
 }
 
 void ReportJob::DrawFrame(const QRectF& rect)

@@ -54,7 +54,8 @@ public:
     // ---- Layout steps -------------------------------------------------------------------
     void AddGap();
     void PrintHeading(const QString& text);
-    // Label and value; a value shorter than two characters prints as "---".
+    // Label and value; a value shorter than two characters prints as "---". The label
+    // wraps in its column left of the values, so a long one never runs into its value.
     void PrintRow(const QString& label, const QString& value);
     void PrintRowById(int textId, const QString& value);
     void PrintTextLine(const QString& text);
@@ -63,6 +64,9 @@ public:
     QRectF Measure(const QString& text, const QRectF& rect, const ReportFont& font, ReportAlign align);
     void Draw(const QString& text, const QRectF& rect, const ReportFont& font, ReportAlign align);
     void DrawFrame(const QRectF& rect);
+    // The label column of a row at the writing position: from the row's left edge to
+    // just before the value column.
+    QRectF LabelRect() const;
 
     // ---- Values in the job's locale and decimals ------------------------------------
     QString Level(double value) const;     // "---" at 0 or below

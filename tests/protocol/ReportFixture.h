@@ -50,6 +50,7 @@ inline void Fill(TDaten& d, const QString& saveName)
     d.SetProtStatus(2, 1, 2); // Leq and peak monitored, short Leq informative
     d.SetLEQDauer(1800);
     d.SetLEQKurzDauer(10);
+    d.SetPeakWerte(2);
     d.SetNKS(1);
     d.SetMaxLEQ(99);
     d.SetMaxPeak(135);
