@@ -211,8 +211,10 @@ TEST_F(ProgramView, TheTopBarOffersTheStartAndAClickStarts)
     p.prepareMeasurementSettings();
     ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
     ASSERT_TRUE(p.start());
+    // The operator sees the signal on the meter before a start (a start checks the input level).
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("topBar").toArray().contains(QJsonValue("start"));
+        return v.value("topBar").toArray().contains(QJsonValue("start"))
+            && !v.value("meter").toArray().at(0).toObject().value("lit").toArray().isEmpty();
     })) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_FALSE(p.view().value("measuring").toBool());
     ASSERT_TRUE(p.clickTopBar("start"));
