@@ -56,9 +56,10 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
     if (n <= 0 || W <= 10)
         return v;
     const int leqDuration = d.GetLEQDauer();
+    // The grid steps are chosen as at scale 1, so that labels scaled up keep their room.
     if (o.drawAll) {
         v.w = double(W) / n;
-        v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
+        v.k = TLeqGrafik::CalcTimeStep(interval, v.w / o.scale);
         v.m = v.w > 1.0 ? n : W;
         return v;
     }
@@ -91,7 +92,7 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
     }
     v.blockStartLeq = d.GetWert(v.s).leq;
     v.w = double(W) / std::max(1, Rnd(double(leqDuration) / interval));
-    v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
+    v.k = TLeqGrafik::CalcTimeStep(interval, v.w / o.scale);
     v.m = std::min(W, n - v.s);
     return v;
 }

@@ -9,11 +9,6 @@ namespace {
 constexpr double kFirst = 10.0;      // 1900-01-09
 constexpr double kLast = 2958466.0;  // 10000-01-01
 
-QString TwoDigits(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 bool IsValid(TDateTime t)
@@ -30,10 +25,8 @@ qint64 ToMs(TDateTime t, TDateTime now)
 
 QString Label(qint64 ms, bool withSeconds)
 {
-    QString s = TwoDigits(Hour(ms)) + QLatin1Char(':') + TwoDigits(Minute(ms));
-    if (withSeconds && Second(ms) != 0)
-        s += QLatin1Char(':') + TwoDigits(Second(ms));
-    return s;
+    const bool seconds = withSeconds && Second(ms) != 0;
+    return FormatDateTime(FromMs(ms), seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 } // namespace GraphClock

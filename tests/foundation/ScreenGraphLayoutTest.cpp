@@ -242,78 +242,6 @@ TEST_F(ScreenGraph, LeqPercentReachesTheLimitLineAtTheReference)
     EXPECT_EQ(q.points.last().y(), 0.0);
 }
 
-// Data read from files: whatever is in them draws without a crash or a hang.
-struct BadInput {
-    const char* name;
-    void (*spoil)(TDaten&);
-};
-
-const BadInput kBadInputs[] = {
-    {"levels not finite",
-     [](TDaten& d) {
-         const double nan = std::numeric_limits<double>::quiet_NaN();
-         const double inf = std::numeric_limits<double>::infinity();
-         for (int i = 0; i < 40; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), {i % 2 ? nan : inf, -inf, nan}));
-     }},
-    {"time stamps out of order",
-     [](TDaten& d) {
-         for (int i = 0; i < 900; ++i)
-             d.AddWert(Value(i, TimeOf((i * 7919) % 900, 1), SawTooth(i, 1, 1800)));
-         TBlockDaten7 b;
-         b.ende = TimeOf(400, 1);
-         d.AddBlock(b);
-     }},
-    {"time stamps not valid",
-     [](TDaten& d) {
-         const double times[] = {0.0, -1e300, 1e300, std::numeric_limits<double>::quiet_NaN()};
-         for (int i = 0; i < 40; ++i)
-             d.AddWert(Value(i, times[i % 4], SawTooth(i, 1, 1800)));
-         TBlockDaten7 b;
-         b.ende = std::numeric_limits<double>::infinity();
-         d.AddBlock(b);
-         d.SetStartTime(-5.0);
-     }},
-    {"draw interval 0",
-     [](TDaten& d) {
-         d.SetDrawInterval(0);
-         for (int i = 0; i < 800; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
-     }},
-    {"draw interval negative",
-     [](TDaten& d) {
-         d.SetDrawInterval(-30);
-         for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
-     }},
-    {"draw interval huge",
-     [](TDaten& d) {
-         d.SetDrawInterval(2000000000);
-         for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
-     }},
-    {"range 0",
-     [](TDaten& d) {
-         d.SetGraRange(0);
-         d.AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800)));
-         d.AddWert(Value(1, TimeOf(1, 1), SawTooth(1, 1, 1800)));
-     }},
-    {"range 255",
-     [](TDaten& d) {
-         d.SetGraRange(255);
-         for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
-     }},
-    {"Leq duration 1 s",
-     [](TDaten& d) {
-         d.SetLEQDauer(1);
-         for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
-     }},
-    {"no values", [](TDaten&) {}},
-    {"one value", [](TDaten& d) { d.AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800))); }},
-};
-
 class ScreenBadInput : public ScreenGraph, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(ScreenBadInput, DrawsInEveryView)
@@ -338,13 +266,11 @@ TEST_P(ScreenBadInput, DrawsInEveryView)
     }
 }
 
-TEST_P(ScreenBadInput, LevelsThatAreNoNumbersLieOnTheFloor)
+TEST_F(ScreenGraph, LevelsThatAreNoNumbersLieOnTheFloor)
 {
-    if (std::string(GetParam().name) != "levels not finite")
-        GTEST_SKIP();
     TDaten d;
     Configure(d);
-    GetParam().spoil(d);
+    kBadInputs[0].spoil(d); // NaN and infinite levels
     const GraphDisplayList list = Draw(&d);
     for (TWinColor c : {kLeq, kLeqK, kPeak}) {
         const GraphPolyline p = CurveOf(list, ToColor32(c));
@@ -354,12 +280,7 @@ TEST_P(ScreenBadInput, LevelsThatAreNoNumbersLieOnTheFloor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ScreenBadInput, ::testing::ValuesIn(kBadInputs),
-                         [](const ::testing::TestParamInfo<BadInput>& info) {
-                             QString n = QString::fromLatin1(info.param.name);
-                             n.replace(QLatin1Char(' '), QLatin1Char('_'));
-                             return n.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ScreenBadInput, ::testing::ValuesIn(kBadInputs), BadInputName);
 
 // The marks on real pixels: red above the peak limit, orange down to the Leq limit.
 TEST(ScreenGraphPixels, MarksFillFromThePeakLimitToTheLeqLimit)
