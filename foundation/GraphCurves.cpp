@@ -38,7 +38,15 @@ struct Column {
 
 class Builder {
 public:
-    Builder(const GraphCurveFrame& f, double prevLeq) : f_(f), prevLeq_(prevLeq), prevX_(f.x0) {}
+    Builder(const GraphCurveFrame& f, double prevLeq) : f_(f), prevLeq_(prevLeq), prevX_(f.x0)
+    {
+        const qsizetype points = qsizetype(f.m) + 1;
+        out.leq.reserve(points);
+        out.leqK.reserve(points);
+        out.peak.reserve(points);
+        if (f.withPercent)
+            out.leqP.reserve(points);
+    }
 
     void addColumn(const Column& c, qint64 offset, int id)
     {
