@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NotBuiltYet.h"
+
 #include <QString>
 
 class MainController;
@@ -148,6 +150,8 @@ public:
     }
     virtual void RunKorrWizard() {}
     virtual void ShowFreeMeasurementDialog() {}
+    // The regulation choice: the chosen regulation becomes the current one.
+    virtual void SelectRegulation() { NotBuiltYet("SelectRegulation"); }
     virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
