@@ -64,6 +64,7 @@ void StyleFormColors(QWidget* window)
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, QWinColor(ColorScheme().formColor));
     pal.setColor(QPalette::WindowText, QWinColor(ColorScheme().textColor));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QWinColor(ColorScheme().dimTextColor));
     window->setPalette(pal);
     window->setAutoFillBackground(true);
 }
@@ -79,6 +80,8 @@ void StyleEditColors(QWidget* control)
     // Lists and spin edits draw their face with the button colours.
     pal.setColor(QPalette::Button, QWinColor(s.editColor));
     pal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QWinColor(s.comboDimTextColor));
     control->setPalette(pal);
 }
 

@@ -43,7 +43,7 @@ constexpr int kDurationTexts[3] = {401, 400, 394};
 constexpr int kWarnTexts[3] = {353, 1151, 351};
 constexpr int kLimitTexts[3] = {354, 1152, 352};
 
-constexpr int kClientWidth = 780;
+constexpr int kMinColumnWidth = 236;
 constexpr int kSpinWidth = 72;
 
 using M = DefinitionEditorModel;
@@ -349,11 +349,17 @@ void TOptionenMessung::ApplyDpi(double scale)
     const int g = ScaledPx(3, f);
     const int b = ScaledPx(7, f);
     const int row = ScaledPx(15, f);
-    const int width = ScaledPx(kClientWidth, f);
-    const int w = (width - 4 * s) / 3;
+    const QFont font = ProgramFontPt(9, f);
+    const int spinWidth = ScaledPx(kSpinWidth, f);
+    // A column is wide enough for its longest spin edit label beside the spin edit.
+    int labelWidth = 0;
+    for (size_t i = 0; i < 3; ++i)
+        for (QLabel* label : {warnLabel_[i], limitLabel_[i]})
+            labelWidth = std::max(labelWidth, QFontMetrics(font).horizontalAdvance(label->text()) + 2);
+    const int w = std::max(ScaledPx(kMinColumnWidth, f), labelWidth + b + spinWidth);
+    const int width = 4 * s + 3 * w;
     const int colX[3] = {s, 2 * s + w, 3 * s + 2 * w};
 
-    const QFont font = ProgramFontPt(9, f);
     QFont bold = font;
     bold.setBold(true);
     setFont(font);
@@ -368,7 +374,6 @@ void TOptionenMessung::ApplyDpi(double scale)
         for (QSpinBox* spin : {warn_[i], limit_[i]})
             spin->setFont(font);
     const int spinHeight = std::max(warn_[0]->sizeHint().height(), listHeight);
-    const int spinWidth = ScaledPx(kSpinWidth, f);
     edInfo->setFont(font);
     for (PaintBox* area : boxArea_)
         area->setFont(font);
