@@ -150,8 +150,6 @@ public:
     }
     virtual void RunKorrWizard() {}
     virtual void ShowFreeMeasurementDialog() {}
-    // The regulation choice: the chosen regulation becomes the current one.
-    virtual void SelectRegulation() { NotBuiltYet("SelectRegulation"); }
     virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
