@@ -16,6 +16,11 @@ void AppEngineView::SetStatusInfo(int slot, const QString& text)
     services_.SetStatusInfo(text, slot);
 }
 
+void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    services_.ShowTrayNotice(hint, balloon);
+}
+
 void AppEngineView::CloseKorrTextEditor()
 {
     services_.CloseKorrTextEditor(false);

@@ -8,9 +8,9 @@ class MainServices;
 class RegistryStore;
 
 // The engine control's hooks as far as the program has them without widgets:
-// messages through the message form, the crash marker of a started measurement
-// and the correction-text editor. The window's parts (status line, panels, tray)
-// are filled in by the issues that build them.
+// messages through the message form, the crash marker of a started measurement,
+// the correction-text editor; the status line and the tray notice go to the
+// services, which the window fills in.
 class AppEngineView : public IEngineView {
 public:
     explicit AppEngineView(MainServices& services)
@@ -23,6 +23,7 @@ public:
     void SetStatusInfo(int slot, const QString& text) override;
     void CloseKorrTextEditor() override;
     void RegMarkMeasuring() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
 
     // Hooks filled in by the services that own the work (recordings, the stop's
     // save, the loudest-spot search); an empty hook does nothing.

@@ -142,6 +142,13 @@ public:
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
     virtual void CloseProt() {}
     virtual void HideTrayIcon() {}
+    // A special event of a running measurement on the tray icon: its hint and balloon.
+    virtual void ShowTrayNotice(const QString& hint, const QString& balloon)
+    {
+        Q_UNUSED(hint);
+        Q_UNUSED(balloon);
+        NotBuiltYet("ShowTrayNotice");
+    }
     // The calibration and correction wizards and the dialogs a start can lead to.
     virtual void RunCalibration(bool canEdit, bool verify)
     {
