@@ -82,11 +82,6 @@ int DisplayChooserRowOf(int typeId)
     return -1;
 }
 
-qint32 DisplayChooserAnswer(int field, int typeId)
-{
-    return ((field & 0xF) << 16) + typeId;
-}
-
 DisplayChooserLayout LayoutDisplayChooser(int textHeight, int separatorHeight)
 {
     DisplayChooserLayout l;

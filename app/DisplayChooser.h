@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/FieldAssignment.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <array>
-#include <optional>
 
 struct TOBPreset;
 
@@ -28,10 +29,6 @@ const std::array<DisplayChooserRow, kDisplayChooserRows>& DisplayChooserRows();
 QString DisplayChooserRowText(int row, const TOBPreset& regulation);
 // The row that offers a display type; -1 when the list does not offer it.
 int DisplayChooserRowOf(int typeId);
-
-// Answer of OK: the field in bits 16..19, the type in the low bits; Cancel is -1.
-qint32 DisplayChooserAnswer(int field, int typeId);
-constexpr qint32 kDisplayChooserCancel = -1;
 
 // Sizes at the form's scale: row height from the height of "Igq1" in the bold list font.
 struct DisplayChooserLayout {
@@ -65,7 +62,7 @@ public:
     // Down move the highlight; every other key is passed on.
     ChooserKey Key(int key);
 
-    qint32 OkAnswer() const { return DisplayChooserAnswer(field_, currentId_); }
+    qint32 OkAnswer() const { return DisplayChoiceAnswer(field_, currentId_); }
 
 private:
     void Select(int row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InfoWindowModel.h"
+#include "app/FieldAssignment.h"
 #include "app/InfoPanels.h"
 #include "foundation/DateTime.h"
 
@@ -14,8 +15,6 @@
 
 // The notices the information panels open, as requests for ShowInfoWindow.
 
-// Display types that stand for the four fields during the loudest-spot search.
-constexpr std::array<int, 4> kSpotSearchFieldTypes{14, 20, 102, 103};
 
 // Explanation of value field 1..4 at the clicked screen point: nothing for another
 // field or while the "show info" option is off. fieldTypes: the fields' display

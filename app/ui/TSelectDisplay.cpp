@@ -183,7 +183,7 @@ void TSelectDisplay::SendOk()
 void TSelectDisplay::SendCancel()
 {
     bCancel = false;
-    PostMainCommand(kCodeSelectDisplayResult, kDisplayChooserCancel);
+    PostMainCommand(kCodeSelectDisplayResult, kDisplayChoiceCancel);
 }
 
 void TSelectDisplay::keyPressEvent(QKeyEvent* event)
