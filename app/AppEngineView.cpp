@@ -16,11 +16,6 @@ void AppEngineView::SetStatusInfo(int slot, const QString& text)
     services_.SetStatusInfo(text, slot);
 }
 
-void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
-{
-    services_.ShowTrayNotice(hint, balloon);
-}
-
 void AppEngineView::CloseKorrTextEditor()
 {
     services_.CloseKorrTextEditor(false);
@@ -34,4 +29,49 @@ void AppEngineView::RegMarkMeasuring()
     store_->writeInteger(QString::fromLatin1(SettingName::Messung), 1);
     if (!store_->flush())
         qWarning() << "the measurement crash marker could not be saved";
+}
+
+void AppEngineView::ShowNewestInterval()
+{
+    services_.ShowNewestInterval();
+}
+
+void AppEngineView::RepaintIntervalList()
+{
+    services_.RepaintIntervalList();
+}
+
+void AppEngineView::RepaintLimitsPanel()
+{
+    services_.RepaintLimitsPanel();
+}
+
+void AppEngineView::ShowNewestMessage()
+{
+    services_.ShowNewestMessage();
+}
+
+void AppEngineView::RepaintTopAndMiddleAreas()
+{
+    services_.RepaintValueDisplays();
+}
+
+void AppEngineView::SetMiddleAreaHint(const QString& hint)
+{
+    services_.SetMiddleAreaHint(hint);
+}
+
+void AppEngineView::ResetIntervalMaxDisplay()
+{
+    services_.ResetIntervalMaxDisplay();
+}
+
+void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    services_.ShowTrayNotice(hint, balloon);
+}
+
+void AppEngineView::UpdateBigValueFont()
+{
+    services_.UpdateBigValueFont();
 }
