@@ -5,6 +5,7 @@
 #include "app/AudioServices.h"
 #include "app/ZoomWindowPlacement.h"
 #include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
 #include "app/MainState.h"
@@ -66,6 +67,8 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     window_.setPalette(pal);
     RefreshPanels();
     window_.panels().ApplyColors();
+    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
+        chooser->ApplyColors();
 }
 
 void MainWindowServices::ScaleToDpi()

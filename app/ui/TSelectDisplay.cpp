@@ -30,6 +30,7 @@ TSelectDisplay::TSelectDisplay(QWidget* owner)
 {
     pbTop = new PaintBox(this);
     pTrenn = new QWidget(this);
+    pTrenn->setAutoFillBackground(true);
     pbBottom = new PaintBox(this);
     pbBottom->setMouseTracking(true);
     pbTop->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintList(img); };
@@ -45,6 +46,7 @@ TSelectDisplay::TSelectDisplay(QWidget* owner)
         }
     });
     setFocusPolicy(Qt::StrongFocus);
+    ApplyColors();
     ApplyScale(DpiFactorOf(owner ? owner : this));
     SetCurrentId(0, 0);
 }
@@ -77,6 +79,18 @@ void TSelectDisplay::FormResize()
     pbBottom->setGeometry(0, l.clientHeight - l.barHeight, width, l.barHeight);
     pTrenn->setGeometry(0, l.clientHeight - l.barHeight - kSeparator, width, kSeparator);
     pbTop->setGeometry(0, 0, width, l.clientHeight - l.barHeight - kSeparator);
+}
+
+void TSelectDisplay::ApplyColors()
+{
+    const TColorScheme& s = ColorScheme();
+    QPalette form = palette();
+    form.setColor(QPalette::Window, QColor32(s.formColor32));
+    setPalette(form);
+    QPalette separator = pTrenn->palette();
+    separator.setColor(QPalette::Window, QColor32(s.panelColor32));
+    pTrenn->setPalette(separator);
+    Changed();
 }
 
 void TSelectDisplay::SetCurrentId(int newId, int targetId)

@@ -23,6 +23,8 @@ public:
     std::function<DisplayContext()> context;
 
     void SetCurrentId(int newId, int targetId);
+    // The colour layout changed.
+    void ApplyColors();
     int GetCurrentId() const { return model_.GetCurrentId(); }
     const DisplayChooser& Model() const { return model_; }
 
