@@ -11,6 +11,7 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
@@ -38,18 +39,6 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
-}
-
-void MainWindowServices::SetDisplayColors(int layout, bool forced)
-{
-    Q_UNUSED(forced);
-    SetColorScheme(layout);
-    const TWinColor c = ColorScheme().formColor;
-    QPalette pal = window_.palette();
-    pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    window_.setPalette(pal);
-    RefreshPanels();
-    window_.panels().ApplyColors();
 }
 
 void MainWindowServices::ScaleToDpi()
@@ -137,6 +126,8 @@ bool MainWindowServices::LoadSettings()
 void MainWindowServices::SaveSettings()
 {
     window_.ReadPlacement(placement());
+    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
+    settings().showMenu = window_.MenuShown();
     AppServices::SaveSettings();
 }
 
@@ -252,7 +243,7 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    window_.panels().face()->SetMenuShown(showMenu);
+    window_.SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
 }
 
@@ -326,6 +317,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    menu_ = new MainMenu(*this);
+    qApp->installEventFilter(this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
@@ -374,6 +367,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
 
 TOBProMaster::~TOBProMaster()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
