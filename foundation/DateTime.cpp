@@ -92,3 +92,24 @@ QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
 {
     return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
 }
+
+QString LocaleTimeFormat(const QLocale& locale)
+{
+    // Qt's long form names the time zone ('t'); the program's times are wall times.
+    const QString full = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : full) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        format += c;
+    }
+    return format.simplified();
+}
+
+QString LocaleTimeText(TDateTime t, const QLocale& locale)
+{
+    return locale.toString(FromTDateTime(t).time(), LocaleTimeFormat(locale));
+}

@@ -39,3 +39,7 @@ QString DateTimeText(TDateTime t);
 // The short date / date and time of a locale (the user's by default).
 QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
 QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The long time of day of a locale: hours, minutes and seconds, without a time zone
+// name ("14:05:09", "2:05:09 PM"); the format for time editors, and the text.
+QString LocaleTimeFormat(const QLocale& locale = QLocale());
+QString LocaleTimeText(TDateTime t, const QLocale& locale = QLocale());
