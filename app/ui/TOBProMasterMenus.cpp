@@ -35,12 +35,13 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     window_.menu().bar()->update();
     // The value areas and the graph are cleared in the new colours before they are
     // painted again; the panels, the level meter's header and the open notice follow.
-    for (MainFace::Box b : {MainFace::Top, MainFace::Mitte, MainFace::Grafik})
-        face->box(b)->update();
+    window_.displays().valueView().ClearBackImages();
+    face->box(MainFace::Grafik)->update();
     RefreshPanels();
     window_.panels().ApplyColors();
     window_.displays().RedrawLevelScale();
     window_.displays().RepaintValueDisplays();
+    window_.displays().peakView().ShowPeakC();
     PostMainCommand(MainCmd::ClockTick, 0);
     PostMainCommand(MainCmd::RedrawGraph, 0);
     PostMainCommand(MainCmd::LevelMeterLayout, 4);

@@ -379,8 +379,11 @@ TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)
     SetColorScheme(kLayoutLight);
     const TColorScheme light = ColorScheme();
     EXPECT_EQ(window->palette().color(QPalette::Window), QWinColor(light.formColor));
-    const QImage status = window->panels().face()->box(MainFace::Status)->renderBuffer();
-    EXPECT_EQ(status.pixel(1, 1), QColor32(light.formColor32).rgba());
+    // The panels, the value areas and the peak display, each at its corner.
+    for (MainFace::Box b : {MainFace::Status, MainFace::Top, MainFace::Mitte, MainFace::PeakDisplay}) {
+        const QImage image = window->panels().face()->box(b)->renderBuffer();
+        EXPECT_EQ(image.pixel(1, 1), QColor32(light.formColor32).rgba()) << int(b);
+    }
     // The level meter's own repaints may come in between.
     EXPECT_EQ(commands(r, {14, 2, 25, 257}), (std::vector<std::pair<int, qint64>>{{14, 0}, {2, 0}, {25, 4}, {257, 5}}));
 
