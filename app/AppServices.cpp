@@ -32,6 +32,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "platform/audio/AsioDriverList.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -182,6 +183,25 @@ void AppServices::ThreadProblem(int kind)
 void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
     engine_->SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void AppServices::SetModeCaption(int textId)
+{
+    ::SetModeCaption(GetTextById(textId));
+}
+
+QList<AsioDriverInfo> AppServices::asioDrivers() const
+{
+    QList<AsioDriverInfo> drivers;
+    for (const AsioDriverEntry& d : ListAsioDrivers())
+        drivers.append({d.name, d.clsid});
+    return drivers;
+}
+
+void AppServices::initDataValues()
+{
+    if (default_)
+        default_->InitValues();
 }
 
 void AppServices::applyCurrentRegulation()
@@ -412,12 +432,6 @@ int AppServices::askResetAll(const ResetAllQuestion& q)
     r.left = q.leftButton;
     r.centre = q.centreButton;
     return ShowTMessage(r);
-}
-
-void AppServices::initDataValues()
-{
-    if (default_)
-        default_->InitValues();
 }
 
 void AppServices::FindPeakClick(bool reference)

@@ -198,6 +198,8 @@ public:
     virtual StatusSnapshot AudioStatusSnapshot() const;
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
 
+    void SetModeCaption(int textId) override;
+
     // ---- Language, menu entries and keys -----------------------------------------
     // The interface texts in a language (forced: even the current one, after the
     // settings were applied), then the texts that show the state: the sound bar,
@@ -221,9 +223,10 @@ public:
 
     // SettingsHost
     QString userDataFolder() const override;
+    QList<AsioDriverInfo> asioDrivers() const override;
+    void initDataValues() override;
     void switchLanguage(int language) override { SwitchLanguage(language, true); }
     int askResetAll(const ResetAllQuestion& q) override;
-    void initDataValues() override;
     void startWebTimeSync() override { StartWebTimeSync(); }
     void applyCurrentRegulation() override;
     void applyRegulationToDefaultData() override;

@@ -20,6 +20,7 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QMenu>
@@ -349,6 +350,40 @@ void MainMenu::LayoutOpening()
             [name](const MainMenuEntry& e) { return qstrcmp(e.name, name) == 0; });
         action(Name(name))->setText(MenuText(MainMenuCaption(*it, CurrentLanguage())));
     }
+}
+
+bool MainMenu::Choose(const QString& name)
+{
+    QAction* a = action(name);
+    if (!a)
+        return false;
+    QMenu* own = menus_.value(name);
+    QList<QMenu*> chain;
+    for (QObject* p = own ? static_cast<QObject*>(own) : a->parent(); auto* m = qobject_cast<QMenu*>(p); p = m->parent())
+        chain.prepend(m);
+    const bool popup = !chain.isEmpty() && (chain.first() == popTimeMode_ || chain.first() == popVol_);
+    if (popup) {
+        if (!chain.first()->isVisible())
+            return false;
+    } else {
+        // What an earlier choice left open closes first.
+        while (QWidget* open = QApplication::activePopupWidget())
+            open->close();
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            QMenu* m = chain[i];
+            const QPoint at = i == 0 ? bar_->mapToGlobal(bar_->actionGeometry(m->menuAction()).bottomLeft())
+                                     : chain[i - 1]->mapToGlobal(chain[i - 1]->actionGeometry(m->menuAction()).topRight());
+            m->popup(at);
+        }
+    }
+    if (own)
+        return true;
+    const bool acts = a->isVisible() && a->isEnabled();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->hide();
+    if (acts)
+        a->trigger();
+    return acts;
 }
 
 void MainMenu::ShowTimeModePopup(QPoint globalPos)

@@ -47,6 +47,12 @@ public:
     void ReportOpening();
     void LayoutOpening();
 
+    // An entry chosen as a user would: the menus that hold it open (their opening
+    // handlers run), close, and the entry acts; false when it is hidden or disabled.
+    // A menu's name only opens that menu. Entries of the popups act only while their
+    // popup is open.
+    bool Choose(const QString& name);
+
     // The clock-mode popup at a screen point (the clock area's left edge, the bar's top).
     void ShowTimeModePopup(QPoint globalPos);
     // The test-noise level popup of the level meter, while the loudest-spot search runs.

@@ -53,11 +53,6 @@ void MainWindowServices::SetIdleMenus(bool idle)
     window_.menu().SetIdleMenus(idle);
 }
 
-void MainWindowServices::ShowStatus(const StatusResult& result)
-{
-    window_.menu().ShowStatus(result);
-}
-
 bool MainWindowServices::SetGuiLabels(int language, bool force)
 {
     if (!AppServices::SetGuiLabels(language, force))

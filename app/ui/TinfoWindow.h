@@ -42,10 +42,10 @@ public:
     const InfoWindowLayout& Layout() const { return layout_; }
     const NoticeBar& Bar() const { return bar_; }
     quint32 NoticeId() const { return noticeId_; }
-    QString HeaderText() const { return head; }
-    QString InfoText() const { return infoIntern; }
-    QString LeftCaption() const { return bt1; }
-    QString RightCaption() const { return bt2; }
+    const QString& Header() const { return head; }
+    const QString& Info() const { return infoIntern; }
+    const QString& LeftCaption() const { return bt1; }
+    const QString& RightCaption() const { return bt2; }
     PaintBox* HeaderBox() const { return pbTop; }
     PaintBox* TextBox() const { return pbMainFull; }
     PaintBox* BarBox() const { return pbBottom; }

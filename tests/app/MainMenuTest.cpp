@@ -148,7 +148,7 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangEnglish));
     menu().MeasureOpening(); // the audio input does not run: the readiness notice opens
     ASSERT_TRUE(notice());
-    EXPECT_EQ(notice()->InfoText(), GetTextByIdLang(82, kLangEnglish));
+    EXPECT_EQ(notice()->Info(), GetTextByIdLang(82, kLangEnglish));
 
     {
         CommandRecorder r;
@@ -161,8 +161,8 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangGerman));
     EXPECT_EQ(dialog->PasswordEdit()->placeholderText(), GetTextByIdLang(995, kLangGerman));
     ASSERT_TRUE(notice());
-    EXPECT_EQ(notice()->HeaderText(), GetTextByIdLang(6, kLangGerman));
-    EXPECT_EQ(notice()->InfoText(), GetTextByIdLang(82, kLangGerman));
+    EXPECT_EQ(notice()->Header(), GetTextByIdLang(6, kLangGerman));
+    EXPECT_EQ(notice()->Info(), GetTextByIdLang(82, kLangGerman));
     EXPECT_EQ(notice()->LeftCaption(), GetTextByIdLang(81, kLangGerman));
     EXPECT_EQ(notice()->RightCaption(), GetTextByIdLang(19, kLangGerman));
     EXPECT_EQ(window->panels().face()->box(MainFace::SoundInfo)->toolTip(), GetTextByIdLang(267, kLangGerman));
@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
     }
     expectCaptionsIn(kLangEnglish);
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangEnglish));
-    EXPECT_EQ(notice()->InfoText(), GetTextByIdLang(82, kLangEnglish));
+    EXPECT_EQ(notice()->Info(), GetTextByIdLang(82, kLangEnglish));
     // The choice is kept for the next start.
     EXPECT_EQ(services().settings().language, kLangEnglish);
 }
@@ -292,8 +292,8 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     menu().MeasureOpening();
     TinfoWindow* n = notice();
     ASSERT_TRUE(n);
-    EXPECT_EQ(n->HeaderText(), GetTextById(6));
-    EXPECT_EQ(n->InfoText(), GetTextById(82));
+    EXPECT_EQ(n->Header(), GetTextById(6));
+    EXPECT_EQ(n->Info(), GetTextById(82));
     EXPECT_EQ(n->LeftCaption(), GetTextById(81));
     EXPECT_EQ(n->RightCaption(), GetTextById(19));
     QMenuBar* bar = menu().bar();
@@ -489,8 +489,8 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
     action("Soundkarten1")->trigger();
     TinfoWindow* n = notice();
     ASSERT_TRUE(n);
-    EXPECT_EQ(n->HeaderText(), GetTextById(18));
-    EXPECT_TRUE(n->InfoText().startsWith(services().defaultData()->GetSoundCard() + "\r\n\r\n"));
+    EXPECT_EQ(n->Header(), GetTextById(18));
+    EXPECT_TRUE(n->Info().startsWith(services().defaultData()->GetSoundCard() + "\r\n\r\n"));
     EXPECT_EQ(n->LeftCaption(), GetTextById(20));
     // Its left button: the audio dialog (nobody answers in tests, so it is cancelled).
     window->controller().HandleMainCommand(kCodeInfoWindowAnswer, EncodeNoticeAnswer(n->NoticeId(), kAnswerAudioDialog));
