@@ -65,12 +65,7 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     setModal(false);
     model_.SetPasswordSettings(allowPW, forcePW);
 
-    const TColorScheme& s = ColorScheme();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QWinColor(s.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StyleFormColors(this);
 
     Label1 = new QLabel(this);
     edPW = new QLineEdit(this);
@@ -87,11 +82,8 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     tPWShow = new QTimer(this);
     tPWShow->setInterval(kShowPasswordMs);
 
-    QPalette editPal = edPW->palette();
-    editPal.setColor(QPalette::Base, QWinColor(s.editColor));
-    editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));
     for (QLineEdit* e : {edPW, edPW2}) {
-        e->setPalette(editPal);
+        StyleEditColors(e);
         UseBulletMask(e);
         e->setEchoMode(QLineEdit::Password);
         e->installEventFilter(this);

@@ -36,6 +36,8 @@
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -504,13 +506,25 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
 
 TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
 {
-    for (const char* name : {"Optionen1", "AuswahlMessung", "Durcken1", "miShowCalList"})
+    for (const char* name : {"Optionen1", "Durcken1", "miShowCalList"})
         action(name)->trigger();
     menu().ReportOpening();
     const QStringList reached = NotBuiltYetReached();
-    for (const char* hook : {"ShowOptionsDialog", "SelectRegulation", "SelectAndPrintProt", "ShowCalTable",
-             "CalLogEntryCount"})
+    for (const char* hook : {"ShowOptionsDialog", "SelectAndPrintProt", "ShowCalTable", "CalLogEntryCount"})
         EXPECT_TRUE(reached.contains(hook)) << hook;
+}
+
+TEST_F(MainMenuTest, SelectLimitsOpensTheRegulationChooser)
+{
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->metaObject()->className();
+            dialog->close();
+        }
+    });
+    action("AuswahlMessung")->trigger();
+    EXPECT_EQ(shown, "TSelectMV");
 }
 
 TEST(MenuBarStyle, TopLevelItemsOnTheLayoutColours)
