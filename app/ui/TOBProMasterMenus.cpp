@@ -2,10 +2,12 @@
 #include "app/ui/TOBProMaster.h"
 
 #include "app/MainCommandTable.h"
+#include "app/ui/AttentionHost.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
+#include "app/ui/TSelectDisplay.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -39,6 +41,8 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     face->box(MainFace::Grafik)->update();
     RefreshPanels();
     window_.panels().ApplyColors();
+    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
+        chooser->ApplyColors();
     window_.displays().RedrawLevelScale();
     window_.displays().RepaintValueDisplays();
     window_.displays().peakView().ShowPeakC();
