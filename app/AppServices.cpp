@@ -355,6 +355,11 @@ void AppServices::CreateRegulationStore(const QString& libraryDir, const QString
 
 void AppServices::ReadFirstSettings()
 {
+    // The layout and language the program block read (or the system language
+    // chose) are the settings record's, so the writers store them again.
+    if (state())
+        settings_.displayLayout = state()->displayLayout;
+    settings_.language = CurrentLanguage();
     if (store())
         ::ReadFirstSettings(*store(), settings_, *this);
     if (state())
@@ -416,7 +421,7 @@ void AppServices::SaveSettings()
 void AppServices::WriteOptionsToRegistry()
 {
     if (store())
-        ::WriteOptionsToRegistry(*store(), settings_);
+        ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
 void AppServices::FreeRemainingObjects()
@@ -461,6 +466,14 @@ void AppServices::ArchiveBackups()
     const QString folder = files.ArchiveBackups();
     if (state() && !folder.isEmpty())
         state()->restorePfad = folder;
+}
+
+void AppServices::resetOptionState()
+{
+    if (state())
+        state()->korrOn = false;
+    SetTimeOffset(0);
+    engine_->NewOffset(0);
 }
 
 QString AppServices::userDataFolder() const

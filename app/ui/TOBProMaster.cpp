@@ -58,6 +58,9 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
 {
     Q_UNUSED(forced);
     SetColorScheme(layout);
+    // A layout the scheme does not know leaves the one shown; the record keeps
+    // what is shown, so the next start shows it again.
+    settings().displayLayout = ColorScheme().layout;
     const TWinColor c = ColorScheme().formColor;
     QPalette pal = window_.palette();
     pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));

@@ -236,6 +236,31 @@ bool ProgramHarness::clickTopBar(const QString& button)
     return true;
 }
 
+bool ProgramHarness::answerDialog(const QString& caption, int guardMs)
+{
+    const bool offered = waitForView([&](const QJsonObject& v) {
+        return v.value(QStringLiteral("dialog")).toObject().value(QStringLiteral("buttons")).toArray().contains(
+            QJsonValue(caption));
+    }, guardMs);
+    if (offered)
+        send(QStringLiteral("press ") + caption);
+    return offered;
+}
+
+bool ProgramHarness::startByHand()
+{
+    const bool ready = waitForView([](const QJsonObject& v) {
+        return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
+            && !v.value(QStringLiteral("meter")).toArray().at(0).toObject().value(QStringLiteral("lit")).toArray().isEmpty();
+    });
+    if (!ready || !clickTopBar(QStringLiteral("start")))
+        return false;
+    for (const char* answer : {"Measure", "Start Measurement"})
+        if (!answerDialog(QString::fromLatin1(answer)))
+            return false;
+    return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
+}
+
 bool ProgramHarness::terminate(int guardMs)
 {
     if (!running())

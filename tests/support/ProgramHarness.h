@@ -70,6 +70,12 @@ public:
     bool waitForLog(const QString& text, int guardMs = 30000);
     // Clicks a top-bar button ("start", "stop", "menu", "leave") where the view shows it.
     bool clickTopBar(const QString& button);
+    // Waits until the open modal dialog offers a button of that caption, then presses it.
+    bool answerDialog(const QString& caption, int guardMs = 30000);
+    // The operator's start: once the top bar offers it and the meter shows the
+    // signal, a click on "start", then "Measure" in the confirmation and "Start
+    // Measurement" in the headroom warning; true when the view shows the measurement.
+    bool startByHand();
 
     // SIGTERM, as at the end of the session; waits for the exit.
     bool terminate(int guardMs = 30000);
