@@ -24,7 +24,8 @@ class TOBProMaster;
 //   topBar    [visible buttons: "start", "stop", "menu", "leave"],
 //   topBarRects {button: [x, y, width, height]} in the top bar's coordinates,
 //   notice    {header, text} or null,
-//   dialog    {title, buttons [captions]} of the open modal dialog, or null,
+//   dialog    {title, text, buttons [captions]} of the open modal dialog (the text:
+//             what a message or the password dialog asks), or null,
 //   boxes     {name: [x, y, width, height]} in the window's coordinates.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {

@@ -112,6 +112,7 @@ void TAskPW::SetFileName(const QString& fn)
     if (fn.isEmpty() || !QFileInfo::exists(fn))
         return;
     fnl = fn;
+    setAccessibleDescription(PromptText()); // the painted prompt, for assistive tools
     LayoutForScale(mySf);
 }
 

@@ -97,6 +97,9 @@ void TTMessage::MyMessage(const QString& header, const QString& text, const QStr
     labelC = cText;
     labelR = rText;
     messageSet_ = true;
+    // The painted header and text carry no text of their own for assistive tools.
+    setWindowTitle(header);
+    setAccessibleDescription(text);
     LayoutMessage();
 }
 
