@@ -39,10 +39,18 @@
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 #include <stdexcept>
+
+namespace {
+constexpr int kTextBackupNotWritten = 1199;
+constexpr int kTextCouldNotSave = 918;
+constexpr int kTextGotIt = 1126;
+} // namespace
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
@@ -59,6 +67,16 @@ AppServices::AppServices(QString settingsFolder)
     engineView_.endFindPeak = [this] { EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
+    // The operator must know that a crash would lose this measurement; told once the
+    // start is complete, so the measurement does not wait for the answer.
+    engineView_.backupStartFailed = [this](const QString& folder) {
+        const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
+        auto tell = [this, text] { ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        if (hub())
+            QTimer::singleShot(0, hub(), tell);
+        else
+            tell();
+    };
     engineView_.saveRunningData = [this] {
         if (running_ && !running_->SaveToFile(running_->GetSaveName()))
             qWarning().noquote() << "the stopped measurement could not be saved to" << running_->GetSaveName();

@@ -12,8 +12,6 @@
 
 namespace {
 
-class ProgramSettings : public ProgramTest {};
-
 // The language chosen, and a system language that would choose the other one.
 struct LanguageCase {
     int language;

@@ -4,6 +4,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "platform/audio/VirtualSignal.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -140,8 +141,17 @@ bool ProgramHarness::start(const QStringList& args)
     proc_->setProcessEnvironment(env_);
     proc_->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
-    proc_->start(QStringLiteral(ORBALEN_BINARY), args);
+    if (unprivileged_)
+        proc_->start(QStringLiteral("setpriv"), UnprivilegedArguments(QStringLiteral(ORBALEN_BINARY), args));
+    else
+        proc_->start(QStringLiteral(ORBALEN_BINARY), args);
     return proc_->waitForStarted(30000);
+}
+
+bool ProgramHarness::runAsUnprivilegedUser()
+{
+    unprivileged_ = ::geteuid() == 0 && GiveToUnprivilegedUser(home());
+    return unprivileged_;
 }
 
 bool ProgramHarness::running() const

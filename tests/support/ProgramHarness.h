@@ -52,6 +52,9 @@ public:
     bool setCurrentRegulation(const TOBPreset& regulation);
 
     QProcessEnvironment& environment() { return env_; }
+    // From now on the home belongs to the unprivileged user, and the program runs
+    // as that user (the test must run as root). Write the settings before.
+    bool runAsUnprivilegedUser();
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
     bool running() const;
@@ -94,4 +97,5 @@ private:
     QString log_;
     QJsonObject view_;
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
+    bool unprivileged_ = false;
 };
