@@ -28,7 +28,9 @@ class TOBProMaster;
 //             display chooser, or null; its list is the box "chooser",
 //   dialog    {title, text, buttons [captions]} of the open modal dialog (the text:
 //             what a message or the password dialog asks), or null,
-//   boxes     {name: [x, y, width, height]} in the window's coordinates.
+//   boxes     {name: [x, y, width, height]} in the window's coordinates,
+//   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
+//              menu bar, its menus and the clock and test-noise popups.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT
