@@ -66,6 +66,12 @@ public:
         return painter_.get();
     }
 
+    // Finishes the picture, so that it can be read.
+    void EndPicture()
+    {
+        if (painter_)
+            painter_->end();
+    }
     int pages() const { return page + 1; }
     // The texts of a page in drawing order.
     QStringList PageTexts(int p) const

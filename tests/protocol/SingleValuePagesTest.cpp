@@ -31,12 +31,7 @@ struct ListJob {
         info.selected = true;
         info.leq = info.leqK = info.peak = true;
         data.SetUnterzeichner("Jane Roe");
-        data.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-        data.SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
-        data.SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
-        data.SetLEQDauer(1800);
-        data.SetLEQKurzDauer(10);
-        data.SetPeakWerte(2);
+        SetUpSvLabels(data);
     }
     void Fill(TDateTime start, int interval, const std::vector<SvValue>& values)
     {

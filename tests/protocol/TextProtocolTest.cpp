@@ -391,12 +391,7 @@ struct ValueList {
     explicit ValueList(const std::vector<SvValue>& values, TDateTime start = At(22, 0))
     {
         FillSv(d, start, 10, values);
-        d.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-        d.SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
-        d.SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
-        d.SetLEQDauer(1800);
-        d.SetLEQKurzDauer(10);
-        d.SetPeakWerte(2);
+        SetUpSvLabels(d);
     }
     void List(bool mark, bool leq = true, bool leqK = true, bool peak = true)
     {
