@@ -14,6 +14,7 @@ QWidget* FindDialogButton(const QString& caption);
 // Test runs only (ORBALEN_TEST_MODE): a person's clicks, read as lines from the
 // standard input and delivered to the window's widgets as mouse events:
 //   click BOX X Y [left|right|double]
+//   click dialog NAME X Y (the open dialog's painted control with that object name)
 //   grab PATH          (a picture of the main window, PNG)
 //   press CAPTION      (the button of the open dialog with that caption; else the
 //                       open notice's or the display chooser's painted button)
