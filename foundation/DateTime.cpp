@@ -92,3 +92,30 @@ QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
 {
     return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
 }
+
+QString LongTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out += c;
+    }
+    // A zone written in brackets leaves them empty.
+    out.remove(QStringLiteral("()"));
+    return out.trimmed();
+}
+
+QString LocaleLongTimeText(TDateTime t, const QLocale& locale)
+{
+    return locale.toString(FromTDateTime(t).time(), LongTimeFormat(locale));
+}
+
+QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
+{
+    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleLongTimeText(t, locale);
+}
