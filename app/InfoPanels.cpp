@@ -1,6 +1,6 @@
 #include "app/InfoPanels.h"
 
-#include "app/TextMeasurer.h"
+#include "foundation/TextMeasurer.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NotBuiltYet.h"
+
 #include <QString>
 
 class MainController;
@@ -216,6 +218,49 @@ public:
     // The status-check message (input started) and the driver-reset request.
     virtual void CheckInputVolume() {}
     virtual void ResetASIODriver(int reason) { Q_UNUSED(reason); }
+
+    // ---- Menu entries whose work other parts build ------------------------------
+    // The options dialog on a page (outside 0..7: page 0); x and y place it on the
+    // screen, (0, 0) lets it place itself.
+    virtual void ShowOptionsDialog(int page, int x, int y)
+    {
+        Q_UNUSED(page);
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        NotBuiltYet("ShowOptionsDialog");
+    }
+    // The regulation choice: on OK the chosen regulation becomes current and the
+    // settings are applied again.
+    virtual void SelectRegulation() { NotBuiltYet("SelectRegulation"); }
+    // The correction-text editor for a weighting set (1 A, 2 C, 4 Z, their sums,
+    // 8 the substitute location), at the remembered editor position.
+    virtual void ShowKorrTextEditor(int bits)
+    {
+        Q_UNUSED(bits);
+        NotBuiltYet("ShowKorrTextEditor");
+    }
+    // Brings an open correction-text editor to the front; false when none is open.
+    virtual bool KorrTextEditorToFront()
+    {
+        NotBuiltYet("KorrTextEditorToFront");
+        return false;
+    }
+    // Prints a stored protocol file; a file that does not exist is reported.
+    virtual void PrintIt(const QString& file)
+    {
+        Q_UNUSED(file);
+        NotBuiltYet("PrintIt");
+    }
+    // Asks for a protocol file and prints it; Cancel does nothing.
+    virtual void SelectAndPrintProt() { NotBuiltYet("SelectAndPrintProt"); }
+    // The calibration list window (a new one replaces an open one).
+    virtual void ShowCalTable() { NotBuiltYet("ShowCalTable"); }
+    // The number of entries of the calibration log.
+    virtual int CalLogEntryCount() const
+    {
+        NotBuiltYet("CalLogEntryCount");
+        return 0;
+    }
 
     // ---- System events --------------------------------------------------------------
     virtual void FreeInfoWindow() {}

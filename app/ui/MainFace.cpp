@@ -2,7 +2,7 @@
 
 #include "app/StatusLine.h"
 #include "app/ui/PanelIcons.h"
-#include "app/ui/QtTextMeasurer.h"
+#include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"

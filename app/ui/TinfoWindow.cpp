@@ -1,7 +1,7 @@
 #include "app/ui/TinfoWindow.h"
 
 #include "app/ui/PanelIcons.h"
-#include "app/ui/QtTextMeasurer.h"
+#include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/UiStyle.h"

@@ -1,5 +1,5 @@
 #include "app/InfoPanels.h"
-#include "FakeTextMeasurer.h"
+#include "foundation/FakeTextMeasurer.h"
 #include "foundation/TextTable.h"
 
 #include <gtest/gtest.h>

@@ -441,8 +441,7 @@ TEST_F(PresetFolders, RegistryWithoutCopies)
 
 TEST(PresetLibrary, ShippedLibrarySourceIsTheBuiltInDefault)
 {
-    // The source tree, found from this file (the build passes absolute source paths).
-    const QString src = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../app/Presets/DIN15905-5.ini"));
+    const QString src = QStringLiteral(ORBALEN_SOURCE_DIR "/app/Presets/DIN15905-5.ini");
     QFile f(src);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << src.toStdString();
     QTemporaryDir tmp;

@@ -1,4 +1,4 @@
-#include "app/TextMeasurer.h"
+#include "foundation/TextMeasurer.h"
 
 namespace {
 

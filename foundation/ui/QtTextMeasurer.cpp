@@ -1,4 +1,4 @@
-#include "app/ui/QtTextMeasurer.h"
+#include "foundation/ui/QtTextMeasurer.h"
 
 #include <QFontMetrics>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextMeasurer.h"
+#include "foundation/TextMeasurer.h"
 
 #include <QFont>
 
