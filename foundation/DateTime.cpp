@@ -93,29 +93,28 @@ QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
     return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
 }
 
-QString LongTimeFormat(const QLocale& locale)
+QString LocaleTimeFormat(const QLocale& locale)
 {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
+    // Qt's long form names the time zone ('t'); the program's times are wall times.
+    const QString full = locale.timeFormat(QLocale::LongFormat);
+    QString format;
     bool quoted = false;
-    for (QChar c : format) {
+    for (const QChar c : full) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
         if (!quoted && c == QLatin1Char('t'))
             continue;
-        out += c;
+        format += c;
     }
-    // A zone written in brackets leaves them empty.
-    out.remove(QStringLiteral("()"));
-    return out.trimmed();
+    return format.simplified();
 }
 
-QString LocaleLongTimeText(TDateTime t, const QLocale& locale)
+QString LocaleTimeText(TDateTime t, const QLocale& locale)
 {
-    return locale.toString(FromTDateTime(t).time(), LongTimeFormat(locale));
+    return locale.toString(FromTDateTime(t).time(), LocaleTimeFormat(locale));
 }
 
 QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
 {
-    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleLongTimeText(t, locale);
+    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleTimeText(t, locale);
 }

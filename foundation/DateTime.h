@@ -39,9 +39,9 @@ QString DateTimeText(TDateTime t);
 // The short date / date and time of a locale (the user's by default).
 QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
 QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
-// A locale's long time format without its time-zone part: the times shown are clock
-// readings without a zone ("20:15:00", not "20:15:00 CET").
-QString LongTimeFormat(const QLocale& locale = QLocale());
-// The long time / the short date and the long time of a locale, joined by a blank.
-QString LocaleLongTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The long time of day of a locale: hours, minutes and seconds, without a time zone
+// name ("14:05:09", "2:05:09 PM"); the format for time editors, and the text.
+QString LocaleTimeFormat(const QLocale& locale = QLocale());
+QString LocaleTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date and the long time of a locale, joined by a blank.
 QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale = QLocale());

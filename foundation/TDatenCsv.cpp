@@ -57,7 +57,7 @@ bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, 
     }
     const QLocale locale = QLocale::system();
     const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QString timeFormat = LongTimeFormat(locale);
+    const QString timeFormat = LocaleTimeFormat(locale);
     const FormatSettings numbers{DezimalPunkt};
     for (const TSaveIT6& w : values) {
         const QDateTime at = FromTDateTime(w.TimeStamp);

@@ -136,7 +136,7 @@ int PreStartClickResult(const QRect& error, const QRect& location, const QRect& 
 
 QString FormatLocaleTime(TDateTime t, const QLocale& locale)
 {
-    return LocaleLongTimeText(t, locale);
+    return LocaleTimeText(t, locale);
 }
 
 int ShowPreStartDialog(IPreStartDialog& dialog, const TDaten& settingsData, const TOBPresetHandler& presets,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "protocol/TimeSpanModel.h"
+
+#include <QDialog>
+#include <QLocale>
+
+class PaintBox;
+class QComboBox;
+class QLabel;
+class QTimeEdit;
+
+// "Look for timestamp": a day of the measurement (a list, or the date as text when
+// the measurement lies within one day) and a time of day. Every change is clamped
+// into the measurement's span at once and the picker shows the clamped time; the
+// result is read with GetTimeLatch after "Search" (accepted). Cancel and the close
+// box reject.
+class TTimeSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTimeSelect(QWidget* owner, const QLocale& locale = QLocale());
+
+    void SetTimeLatch(TDateTime newTime);
+    void setZeiten(TDateTime startZeit, TDateTime endZeit);
+    TDateTime GetTimeLatch() const { return model_.TimeLatch(); }
+
+    const TimeSpanModel& Model() const { return model_; }
+    QComboBox* DayList() const { return cbDate; }
+    QLabel* DateLabel() const { return Label1; }
+    QTimeEdit* TimePicker() const { return timeSel; }
+    QLabel* StartLabel() const { return Label2; }
+    QLabel* EndLabel() const { return Label3; }
+    PaintBox* CancelButton() const { return pbCancel; }
+    PaintBox* SearchButton() const { return pbOk; }
+
+private:
+    void ShowTimes();
+    void ReadPickedTime();
+    void LayoutForScale(double scale);
+
+    TimeSpanModel model_;
+    QLocale locale_;
+    QComboBox* cbDate = nullptr;
+    QLabel* Label1 = nullptr;
+    QTimeEdit* timeSel = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    PaintBox* pbCancel = nullptr;
+    PaintBox* pbOk = nullptr;
+};
