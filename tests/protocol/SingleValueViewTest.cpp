@@ -508,9 +508,13 @@ TEST_F(SingleValueViewTest, TwelveHourProtocolFromDisk)
     Click(view->TextButtonBox(TSingleValueView::NextMark));
     Settle();
     EXPECT_EQ(view->ListStart(), 5 * 3600 - 1);
-    view->runTimeSelect = [](TTimeSelect& d) {
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    view->runTimeSelect = [&artifacts](TTimeSelect& d) {
+        d.show();
         d.DayList()->setCurrentIndex(1);
         d.TimePicker()->setTime(QTime(0, 59, 57));
+        EXPECT_TRUE(d.grab().save(artifacts + QStringLiteral("/time_select.png")));
         Click(d.SearchButton());
         return d.result();
     };
@@ -519,8 +523,5 @@ TEST_F(SingleValueViewTest, TwelveHourProtocolFromDisk)
     EXPECT_EQ(view->ListStart(), 5 * 3600 - 3); // 00:59:57, two rows before the clipping
     table();
     EXPECT_TRUE(view->ArrowStrip()->isVisible());
-
-    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
-    QDir().mkpath(artifacts);
     EXPECT_TRUE(view->grab().save(artifacts + QStringLiteral("/single_value_view.png")));
 }
