@@ -852,7 +852,7 @@ void AppServices::ShowFreeMeasurementDialog()
         if (edited) {
             if (default_)
                 default_->SetNKS(edited->decimals);
-            engineView_.UpdateBigValueFont();
+            UpdateBigValueFont();
             settings_.checkCal = edited->kalStart;
             settings_.checkMax = edited->maxHeadroom;
             settings_.calStop = edited->kalEnde;
