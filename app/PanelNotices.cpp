@@ -80,6 +80,9 @@ std::optional<NoticeRequest> MaxPeakNotice(bool measuring, double maxPeak, TDate
 {
     if (!measuring)
         return std::nullopt;
+    // Before the measurement's first peak there is no level and no time to show.
+    if (maxPeak <= 0.0 || !AfterYear2010(maxPeakTime))
+        return ClosingNotice(mouse, kAnchorTopLeft, GetTextById(301), QStringLiteral("---"), kPeakNoticeTimeoutMs);
     const QString text = FormatFixed(maxPeak, decimals) + QStringLiteral(" dB") + kLineBreak + kLineBreak
         + GetTextById(302) + QLatin1Char(' ') + DateText(maxPeakTime) + kLineBreak + GetTextById(303)
         + QLatin1Char(' ') + TimeText(maxPeakTime);

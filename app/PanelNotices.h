@@ -36,7 +36,8 @@ struct DisplayContext;
 // after 5 s. The current block's highest peak (0): only with a value layer, while
 // measuring with fixed intervals; "---" before the block's first peak.
 std::optional<NoticeRequest> BlockPeakNotice(const DisplayContext& ctx, QPoint mouse);
-// The measurement's highest peak (1) with its date and time; only while measuring.
+// The measurement's highest peak (1) with its date and time; only while measuring,
+// "---" before its first peak.
 std::optional<NoticeRequest> MaxPeakNotice(bool measuring, double maxPeak, TDateTime maxPeakTime, int decimals,
     QPoint mouse);
 

@@ -366,7 +366,6 @@ TEST(Attention, PeakDisplayNoticesWhileMeasuring)
     c.HandleMainCommand(32, 1);
     ASSERT_NE(p.notice(), nullptr);
     EXPECT_EQ(p.notice()->Header(), GetTextById(301));
-    EXPECT_TRUE(p.notice()->Info().contains("\r\n\r\nDate: ")) << p.notice()->Info().toStdString();
-    EXPECT_TRUE(p.notice()->Info().contains("\r\nTime: "));
+    EXPECT_EQ(p.notice()->Info(), "---"); // no peak fetched yet
     EXPECT_EQ(p.notice()->Timer()->interval(), 5000);
 }

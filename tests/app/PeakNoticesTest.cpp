@@ -76,6 +76,8 @@ TEST(PeakNotices, MaxPeakShowsLevelDateAndTime)
     EXPECT_EQ(r->info, "134.25 dB\r\n\r\nDate: 14.06.2025\r\nTime: 22:41:09");
     EXPECT_EQ(MaxPeakNotice(true, 134.25, t, 0, QPoint())->info.left(9), "134 dB\r\n\r");
     EXPECT_FALSE(MaxPeakNotice(false, 134.25, t, 1, QPoint()).has_value());
+    // Right after the start: no peak yet, so neither a level nor a date.
+    EXPECT_EQ(MaxPeakNotice(true, 0.0, 0.0, 1, QPoint())->info, "---");
 }
 
 TEST(PeakNotices, EventsAreListedOldestFirst)
