@@ -12,6 +12,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TinfoWindow.h"
+#include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
@@ -510,8 +511,23 @@ TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
         action(name)->trigger();
     menu().ReportOpening();
     const QStringList reached = NotBuiltYetReached();
-    for (const char* hook : {"ShowOptionsDialog", "SelectAndPrintProt", "ShowCalTable", "CalLogEntryCount"})
+    for (const char* hook : {"ShowOptionsDialog", "SelectAndPrintProt", "ShowCalTable"})
         EXPECT_TRUE(reached.contains(hook)) << hook;
+}
+
+TEST_F(MainMenuTest, CalibrationListEntryOnlyWhileTheLogHoldsEntries)
+{
+    // The settings applied at the start opened the log of the documents folder.
+    TCalLog* log = services().calLog();
+    ASSERT_TRUE(log);
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
+    log->AddKal(114.0, "KL", "", "Mic A", kCalKindCalibration, 65551, 0);
+    menu().ReportOpening();
+    EXPECT_TRUE(action("miShowCalList")->isVisible());
+    MeasurementRunning = true;
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
 }
 
 TEST_F(MainMenuTest, SelectLimitsOpensTheRegulationChooser)
