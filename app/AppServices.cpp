@@ -4,6 +4,7 @@
 #include "app/PlatformAudioDeviceLayers.h"
 
 #include "app/AudioServices.h"
+#include "app/CalibrationFiles.h"
 #include "app/MainCommandTable.h"
 #include "app/MainController.h"
 #include "app/MainState.h"
@@ -12,6 +13,8 @@
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "calibration/TCalLog.h"
+#include "calibration/TKorrLocation.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -58,6 +61,8 @@ constexpr int kTextGotIt = 1126;
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
+    , calFiles_(std::make_unique<CalibrationFiles>(
+          [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, engineView_))
 {
     // Each applied network-time offset reaches the engine's copy and the clock
@@ -285,6 +290,10 @@ void AppServices::AllocateSampleRings()
     };
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
     audio_->SetStoredSettings(&settings_);
+    audio_->SetLocationVolumeInvalidator([this] {
+        if (TKorrLocation* l = locations())
+            l->InVolInvalid();
+    });
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };
@@ -344,6 +353,7 @@ void AppServices::ResetDataValues()
 {
     if (default_)
         default_->InitValues();
+    clearLocations();
     ApplySettings(settings_, *this);
 }
 
@@ -573,6 +583,7 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    calFiles_->EndLocationList();
     artNet_.reset();
     light_.reset();
     ips_.reset();
@@ -1207,6 +1218,7 @@ void AppServices::ResetKorrData()
         default_->SetKorrText(id, GetTextById(725));
     }
     default_->SetKorrArt(-1);
+    clearLocations();
     ShowKorrText();
 }
 
@@ -1256,4 +1268,59 @@ void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+TCalLog* AppServices::calLog() const
+{
+    return calFiles_->calLog();
+}
+
+TKorrLocation* AppServices::locations() const
+{
+    return calFiles_->locations();
+}
+
+QString AppServices::calLogFile() const
+{
+    return state() ? QDir(state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
+}
+
+void AppServices::CreateLocationList(const QString& folder)
+{
+    calFiles_->CreateLocationList(folder);
+}
+
+bool AppServices::HasCorrectionData()
+{
+    if (const TKorrLocation* l = locations(); l && l->GetLocCount() > 0)
+        return true;
+    return default_
+        && (default_->GetKorr(TDaten::kWeightA) != 0 || default_->GetKorr(TDaten::kWeightC) != 0
+            || default_->GetKorr(TDaten::kWeightZ) != 0);
+}
+
+int AppServices::CalLogEntryCount() const
+{
+    const TCalLog* log = calLog();
+    return log ? log->NumEntries() : 0;
+}
+
+void AppServices::reopenCalibrationLog()
+{
+    // One log for the program's life: later applications of the settings only save it.
+    if (!state())
+        return;
+    const QString previous = QDir(state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
+    calFiles_->InitCalLog(calLogFile(), previous);
+}
+
+void AppServices::EndCalLog()
+{
+    calFiles_->EndCalLog();
+}
+
+void AppServices::clearLocations()
+{
+    if (TKorrLocation* l = locations())
+        l->Clear();
 }

@@ -26,12 +26,15 @@ class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
+class CalibrationFiles;
 class RecordRing;
 class RecordingControl;
 class SampleRings;
+class TCalLog;
 class TDaten;
 class TDMXData;
 class TIpHandling;
+class TKorrLocation;
 class TOBPresetHandler;
 
 // The main window's services as far as the program has them without widgets:
@@ -106,6 +109,20 @@ public:
     void ShowRunningFileName();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
+
+    // The calibration log (from the first application of the settings on) and the
+    // list of measured locations (from the creation on); null before and after.
+    TCalLog* calLog() const;
+    TKorrLocation* locations() const;
+    // "CalLog.OBL" in the user data folder.
+    QString calLogFile() const;
+    void CreateLocationList(const QString& folder) override;
+    // Corrections of A, C or Z not 0, or a stored location.
+    bool HasCorrectionData() override;
+    int CalLogEntryCount() const override;
+    void EndCalLog() override;
+    void reopenCalibrationLog() override;
+    void clearLocations() override;
 
     // MainServices
     void CreateLightStore() override;
@@ -265,6 +282,7 @@ private:
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<CalibrationFiles> calFiles_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();
 

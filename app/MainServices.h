@@ -60,11 +60,7 @@ public:
         Q_UNUSED(libraryDir);
         Q_UNUSED(userPresetDir);
     }
-    virtual void CreateLocationList(const QString& folder)
-    {
-        Q_UNUSED(folder);
-        NotBuiltYet("CreateLocationList");
-    }
+    virtual void CreateLocationList(const QString& folder) { Q_UNUSED(folder); }
     virtual void ReadFirstSettings() {}
     virtual void ResetStatusMessung();
     virtual void CreateDeviceLayer() {}
@@ -122,11 +118,7 @@ public:
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
     virtual bool LoadSettings();
     virtual bool CheckCorrectionsAtStart() { return false; }
-    virtual bool HasCorrectionData()
-    {
-        NotBuiltYet("HasCorrectionData");
-        return false;
-    }
+    virtual bool HasCorrectionData() { return false; }
     virtual void ClearKorrValues() {}
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
@@ -334,11 +326,7 @@ public:
     // The calibration list window (a new one replaces an open one).
     virtual void ShowCalTable() { NotBuiltYet("ShowCalTable"); }
     // The number of entries of the calibration log.
-    virtual int CalLogEntryCount() const
-    {
-        NotBuiltYet("CalLogEntryCount");
-        return 0;
-    }
+    virtual int CalLogEntryCount() const { return 0; }
 
     // ---- System events --------------------------------------------------------------
     virtual void FreeInfoWindow() {}
@@ -371,7 +359,7 @@ public:
     virtual void FreeDisplayObjects() {}
     virtual void FreeEngineObjects() {}
     virtual void StopArtNet() {}
-    virtual void EndCalLog() { NotBuiltYet("EndCalLog"); }
+    virtual void EndCalLog() {}
     virtual void FreeRemainingObjects() {}
 
 protected:

@@ -96,7 +96,7 @@ public:
     virtual void startWebTimeSync() {}
     virtual void startArtNet() {}
     virtual void stopArtNet() {}
-    virtual void reopenCalibrationLog() { NotBuiltYet("reopenCalibrationLog"); }
+    virtual void reopenCalibrationLog() {}
     virtual void repaintAddressBar() {}
 
     // --- Reset All ---
@@ -107,6 +107,6 @@ public:
         NotBuiltYet("askResetAll");
         return 0;
     }
-    virtual void clearLocations() { NotBuiltYet("clearLocations"); }
+    virtual void clearLocations() {}
     virtual void initDataValues() {}
 };
