@@ -12,9 +12,11 @@ struct MainState;
 namespace MainCmd {
 constexpr int RestartGraphTimer = 0;
 constexpr int RedrawGraph = 2;
+constexpr int InputMode = 8;
 constexpr int ClockTick = 14;
 constexpr int EvaluateStatus = 15;
 constexpr int TestNoise = 18;
+constexpr int LevelMeterLayout = 25;
 constexpr int OpenProtocol = 20;
 constexpr int ResetData = 26;
 constexpr int OpenPresetFile = 40;

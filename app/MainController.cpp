@@ -180,7 +180,7 @@ void MainController::AfterCreateStart(bool wasRunning)
     if (!services_.StoredInputUsable() || wasRunning)
         services_.RunAudioDialog();
     else
-        services_.ChangeMicCount(false);
+        services_.ChangeMicCount(false, services_.InputAssignment() == 3);
     services_.PrepareLevelMeter();
 
     const int calFlags = services_.CheckCalData();

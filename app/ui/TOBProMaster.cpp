@@ -14,6 +14,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
+#include "app/ui/WidgetBasicSettingsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -185,6 +186,16 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
         return AppServices::MakeAudioSetupDialog();
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
+    });
+}
+
+std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
+{
+    if (state() && state()->testMode)
+        return AppServices::MakeBasicSettingsDialog();
+    MainFace* face = window_.panels().face();
+    return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
         shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
     });
 }
