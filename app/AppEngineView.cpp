@@ -30,3 +30,48 @@ void AppEngineView::RegMarkMeasuring()
     if (!store_->flush())
         qWarning() << "the measurement crash marker could not be saved";
 }
+
+void AppEngineView::ShowNewestInterval()
+{
+    services_.ShowNewestInterval();
+}
+
+void AppEngineView::RepaintIntervalList()
+{
+    services_.RepaintIntervalList();
+}
+
+void AppEngineView::RepaintLimitsPanel()
+{
+    services_.RepaintLimitsPanel();
+}
+
+void AppEngineView::ShowNewestMessage()
+{
+    services_.ShowNewestMessage();
+}
+
+void AppEngineView::RepaintTopAndMiddleAreas()
+{
+    services_.RepaintValueDisplays();
+}
+
+void AppEngineView::SetMiddleAreaHint(const QString& hint)
+{
+    services_.SetMiddleAreaHint(hint);
+}
+
+void AppEngineView::ResetIntervalMaxDisplay()
+{
+    services_.ResetIntervalMaxDisplay();
+}
+
+void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    services_.ShowTrayNotice(hint, balloon);
+}
+
+void AppEngineView::UpdateBigValueFont()
+{
+    services_.UpdateBigValueFont();
+}

@@ -7,10 +7,9 @@
 class MainServices;
 class RegistryStore;
 
-// The engine control's hooks as far as the program has them without widgets:
-// messages through the message form, the crash marker of a started measurement
-// and the correction-text editor. The window's parts (status line, panels, tray)
-// are filled in by the issues that build them.
+// The engine control's hooks in the program: messages through the message form,
+// the crash marker of a started measurement, and everything the window shows
+// (status line, panels, value areas, tray) through the main window's services.
 class AppEngineView : public IEngineView {
 public:
     explicit AppEngineView(MainServices& services)
@@ -23,6 +22,15 @@ public:
     void SetStatusInfo(int slot, const QString& text) override;
     void CloseKorrTextEditor() override;
     void RegMarkMeasuring() override;
+    void ShowNewestInterval() override;
+    void RepaintIntervalList() override;
+    void RepaintLimitsPanel() override;
+    void ShowNewestMessage() override;
+    void RepaintTopAndMiddleAreas() override;
+    void SetMiddleAreaHint(const QString& hint) override;
+    void ResetIntervalMaxDisplay() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void UpdateBigValueFont() override;
 
     // Hooks filled in by the services that own the work (recordings, the stop's
     // save, the loudest-spot search); an empty hook does nothing.

@@ -23,6 +23,7 @@
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
+#include "foundation/DrawingState.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
@@ -30,6 +31,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "platform/audio/AsioDriverList.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -180,6 +182,25 @@ void AppServices::ThreadProblem(int kind)
 void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
     engine_->SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void AppServices::SetModeCaption(int textId)
+{
+    ::SetModeCaption(GetTextById(textId));
+}
+
+QList<AsioDriverInfo> AppServices::asioDrivers() const
+{
+    QList<AsioDriverInfo> drivers;
+    for (const AsioDriverEntry& d : ListAsioDrivers())
+        drivers.append({d.name, d.clsid});
+    return drivers;
+}
+
+void AppServices::initDataValues()
+{
+    if (default_)
+        default_->InitValues();
 }
 
 void AppServices::applyCurrentRegulation()

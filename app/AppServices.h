@@ -203,8 +203,12 @@ public:
     virtual StatusSnapshot AudioStatusSnapshot() const;
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
 
+    void SetModeCaption(int textId) override;
+
     // SettingsHost
     QString userDataFolder() const override;
+    QList<AsioDriverInfo> asioDrivers() const override;
+    void initDataValues() override;
     void switchLanguage(int language) override { SwitchLanguage(language); }
     void startWebTimeSync() override { StartWebTimeSync(); }
     void applyCurrentRegulation() override;

@@ -33,6 +33,22 @@ int TopBarButtonAt(int x, int W, int H, int M)
     return 0;
 }
 
+bool TopBarButtonShown(int button, bool menuShown, bool measuring, bool canStart)
+{
+    if (menuShown)
+        return false;
+    switch (button) {
+    case 1:
+        return measuring || canStart;
+    case 2:
+        return true;
+    case 3:
+        return !measuring;
+    default:
+        return false;
+    }
+}
+
 std::array<QRect, 3> TopBarButtonSquares(int W, int H, int M, double dpiFactor)
 {
     const int d = Round(dpiFactor);

@@ -21,6 +21,9 @@ class ITextMeasurer;
 // 1 start/stop, 2 show the menu bar, 3 leave; 0 none. H is the bar height, M the
 // margin unit; the first matching range wins.
 int TopBarButtonAt(int x, int W, int H, int M);
+// Whether button 1..3 is on the bar: none while the menu bar shows; leave only while
+// idle; start/stop while measuring or while a start is possible.
+bool TopBarButtonShown(int button, bool menuShown, bool measuring, bool canStart);
 // The squares the three buttons are painted in (index 0 = button 1).
 std::array<QRect, 3> TopBarButtonSquares(int W, int H, int M, double dpiFactor);
 

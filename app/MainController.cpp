@@ -152,8 +152,12 @@ void MainController::FormCreate(const StartOptions& o)
     services_.ReadOptions();
     created_ = true;
 
-    if (!state_.autoStart && !o.testMode)
+    if (!state_.autoStart && (!o.testMode || o.testWelcome))
         services_.ShowWelcomeNotice(QStringLiteral("Orbalen Pro, Version ") + state_.versionText, state_.welcomeText);
+    // The session may end while the start-up waits for an answer: nothing more is
+    // started or asked then.
+    if (state_.windowsEnde)
+        return;
     AfterCreateStart(wasRunning_);
 }
 
@@ -166,6 +170,8 @@ void MainController::AfterCreateStart(bool wasRunning)
         services_.ArchiveBackups();
         if (!state_.autoStart)
             services_.ShowRestoreDialog(state_.restorePfad);
+        if (state_.windowsEnde)
+            return;
     }
 
     const bool stillMeasuring = services_.LoadSettings();
@@ -174,6 +180,8 @@ void MainController::AfterCreateStart(bool wasRunning)
             services_.ClearKorrValues();
     }
     services_.ShowKorrText();
+    if (state_.windowsEnde)
+        return;
 
     if (wasRunning)
         qInfo().noquote() << "Orbalen: the last run ended without its shutdown; choosing the audio device again";
@@ -181,14 +189,20 @@ void MainController::AfterCreateStart(bool wasRunning)
         services_.RunAudioDialog();
     else
         services_.ChangeMicCount(false, services_.InputAssignment() == 3);
+    if (state_.windowsEnde)
+        return;
     services_.PrepareLevelMeter();
 
     const int calFlags = services_.CheckCalData();
     services_.PrepareDisplayData();
     if (!state_.grundEin)
         services_.ShowBasicSettings();
+    if (state_.windowsEnde)
+        return;
     services_.EnableGraphTimer(true);
     CheckPowerSupply();
+    if (state_.windowsEnde)
+        return;
     services_.SetLevel(-60);
 
     if (state_.autoStart) {
@@ -251,6 +265,8 @@ void MainController::EndSession(bool ending)
 
 void MainController::EndSessionStop()
 {
+    // Nobody will answer any more: questions still open are closed unanswered.
+    services_.CloseOpenQuestions();
     services_.FreeInfoWindow();
     services_.CloseProt();
     if (!MeasurementRunning)

@@ -32,6 +32,7 @@ public:
         int displayLayout = 1; // chosen by the program block
         bool systemBackends = true; // login manager, clock thread; off in tests
         bool testMode = false;      // no welcome notice (test runs only)
+        bool testWelcome = false;   // test runs that show the welcome notice all the same
     };
 
     MainController(RegistryStore& store, MainServices& services, QObject* parent = nullptr);

@@ -5,8 +5,15 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 
+#include <QDebug>
+
 int MainServices::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
+    if (state_ && state_->windowsEnde) {
+        // The session ends: nobody answers, but the text must not be lost.
+        qWarning().noquote() << "Orbalen: at the end of the session:" << text;
+        return kMsgClosed;
+    }
     return ShowMessageText({text, headerId, leftId, centreId, rightId});
 }
 

@@ -12,8 +12,10 @@ class TUpdateTime;
 // The main window's work that other parts of the program own: every action of the
 // command table and every step of the start-up and the shutdown that is not the
 // hub's own logic. The hub (MainController) decides when each runs; the owning part
-// fills in what it does. The defaults do the least that keeps the program
-// consistent while that part is missing. Tests derive from it to record calls.
+// fills in what it does. A default whose work the program does not have yet calls
+// NotBuiltYet; a default that is meant to do nothing says why. Hooks with neither
+// are filled by the program's services (AppServices and the window); their empty
+// defaults serve the hub's tests, which derive from this class to record calls.
 class MainServices {
 public:
     virtual ~MainServices() = default;
@@ -37,14 +39,18 @@ public:
     virtual void InitAudioOut() {}
     virtual void ResetInfoPanel() {}
     virtual void ScaleToDpi() {}
-    virtual void BuildTrayIcons() {}
+    virtual void BuildTrayIcons() { NotBuiltYet("BuildTrayIcons"); }
+    // The test-noise switch is a member of the peak display, made with it.
     virtual void CreateNoiseSwitch() {}
     virtual bool OnlyOlderSettingsExist() { return false; }
     virtual bool ImportOlderSettings() { return false; }
+    // The web mirror is made empty with the window's displays.
     virtual void ClearWebMirrorCounters() {}
     virtual void CreateSyncObjects() {}
+    // The engine control starts with no limit state reported, as after each start.
     virtual void ClearLevelStatus() {}
     virtual void AllocateSampleRings() {}
+    // The engine control is made with its defaults (48000 Hz, no spot search).
     virtual void InitEngineDefaults() {}
     virtual void CreateDisplayCopy() {}
     virtual void InitDeviceState() {}
@@ -54,7 +60,11 @@ public:
         Q_UNUSED(libraryDir);
         Q_UNUSED(userPresetDir);
     }
-    virtual void CreateLocationList(const QString& folder) { Q_UNUSED(folder); }
+    virtual void CreateLocationList(const QString& folder)
+    {
+        Q_UNUSED(folder);
+        NotBuiltYet("CreateLocationList");
+    }
     virtual void ReadFirstSettings() {}
     virtual void ResetStatusMessung();
     virtual void CreateDeviceLayer() {}
@@ -83,12 +93,16 @@ public:
         Q_UNUSED(layout);
         Q_UNUSED(forced);
     }
-    virtual void CreateGraph() {}
+    virtual void CreateGraph() { NotBuiltYet("CreateGraph"); }
     virtual void CreateRunningData() {}
     virtual void PreparePinkNoise() {}
     virtual void SetWindowCaption(const QString& caption) { Q_UNUSED(caption); }
     virtual void ResetVuPeakLatch() {}
-    virtual void SetIdleMenus(bool idle) { Q_UNUSED(idle); }
+    virtual void SetIdleMenus(bool idle)
+    {
+        Q_UNUSED(idle);
+        NotBuiltYet("SetIdleMenus");
+    }
     virtual void HideStartUpWindow() {}
     virtual void ReadOptions() {}
     // The welcome notice; returns when it is closed (messages keep being handled).
@@ -100,11 +114,19 @@ public:
 
     // ---- Post-create start-up ---------------------------------------------------
     virtual void ArchiveBackups() {}
-    virtual void ShowRestoreDialog(const QString& folder) { Q_UNUSED(folder); }
+    virtual void ShowRestoreDialog(const QString& folder)
+    {
+        Q_UNUSED(folder);
+        NotBuiltYet("ShowRestoreDialog");
+    }
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
     virtual bool LoadSettings();
     virtual bool CheckCorrectionsAtStart() { return false; }
-    virtual bool HasCorrectionData() { return false; }
+    virtual bool HasCorrectionData()
+    {
+        NotBuiltYet("HasCorrectionData");
+        return false;
+    }
     virtual void ClearKorrValues() {}
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
@@ -124,25 +146,30 @@ public:
         Q_UNUSED(twoMics);
         NotBuiltYet("ChangeMicCount");
     }
-    virtual void PrepareLevelMeter() {}
+    // The menu entry that resets the meter's peak hold follows the return time.
+    virtual void PrepareLevelMeter() { NotBuiltYet("PrepareLevelMeter"); }
     // Bit 0: the stored calibration is valid; bit 1: the corrections are valid.
     virtual int CheckCalData() { return 0; }
     virtual void PrepareDisplayData() {}
     // The basic-settings dialog (microphones, level meter, password, precision,
     // reminders); OK takes its values over and marks the program as set up.
     virtual void ShowBasicSettings() { NotBuiltYet("ShowBasicSettings"); }
-    virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
+    virtual void EnableGraphTimer(bool on)
+    {
+        Q_UNUSED(on);
+        NotBuiltYet("EnableGraphTimer");
+    }
     // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
     virtual void MessungStarten(bool autoStart) { Q_UNUSED(autoStart); }
     virtual void ShowReminders() {}
 
     // ---- Command actions ----------------------------------------------------------
-    virtual void RestartGraphTimer() {}
-    virtual void RedrawGraph() {}
-    virtual void RepaintGraph() {}
+    virtual void RestartGraphTimer() { NotBuiltYet("RestartGraphTimer"); }
+    virtual void RedrawGraph() { NotBuiltYet("RedrawGraph"); }
+    virtual void RepaintGraph() { NotBuiltYet("RepaintGraph"); }
     virtual void StopAudioForRateChange() {}
-    virtual void BringToFrontByMode() {}
-    virtual void BringToFrontIfAllowed() {}
+    virtual void BringToFrontByMode() { NotBuiltYet("BringToFrontByMode"); }
+    virtual void BringToFrontIfAllowed() { NotBuiltYet("BringToFrontIfAllowed"); }
     virtual void SetInputMode(int assignment) { Q_UNUSED(assignment); }
     virtual void UpdateMaxValuesMemo() {}
     virtual void ClockTick() {}
@@ -154,27 +181,37 @@ public:
     virtual void SetNoiseOn(bool on) { Q_UNUSED(on); }
     virtual void RepaintPeakDisplay() {}
     virtual void SetLevel(int dB) { Q_UNUSED(dB); }
-    virtual void ShowProt(const QString& file) { Q_UNUSED(file); }
+    virtual void ShowProt(const QString& file)
+    {
+        Q_UNUSED(file);
+        NotBuiltYet("ShowProt");
+    }
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
-    virtual void CloseProt() {}
-    virtual void HideTrayIcon() {}
+    virtual void CloseProt() { NotBuiltYet("CloseProt"); }
+    virtual void HideTrayIcon() { NotBuiltYet("HideTrayIcon"); }
     // The calibration and correction wizards and the dialogs a start can lead to.
     virtual void RunCalibration(bool canEdit, bool verify)
     {
         Q_UNUSED(canEdit);
         Q_UNUSED(verify);
+        NotBuiltYet("RunCalibration");
     }
-    virtual void RunKorrWizard() {}
-    virtual void ShowFreeMeasurementDialog() {}
-    virtual void EnterProtocolData() {}
-    virtual void ForgetProt() {}
+    virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
+    virtual void ShowFreeMeasurementDialog() { NotBuiltYet("ShowFreeMeasurementDialog"); }
+    virtual void EnterProtocolData() { NotBuiltYet("EnterProtocolData"); }
+    virtual void ForgetProt() { NotBuiltYet("ForgetProt"); }
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}
-    virtual void EndHinweise(bool take) { Q_UNUSED(take); }
+    virtual void EndHinweise(bool take)
+    {
+        Q_UNUSED(take);
+        NotBuiltYet("EndHinweise");
+    }
     virtual void UpdateSoundLabel() {}
-    virtual void ShowBlockPeakBalloon() {}
-    virtual void ShowMaxPeakBalloon() {}
+    virtual void ShowBlockPeakBalloon() { NotBuiltYet("ShowBlockPeakBalloon"); }
+    virtual void ShowMaxPeakBalloon() { NotBuiltYet("ShowMaxPeakBalloon"); }
     virtual void AddBlockSummary(int block) { Q_UNUSED(block); }
+    // Nothing sends it: the watch restarts with every start of the audio input.
     virtual void RestartAudioWatch() {}
     virtual void RefreshValueDisplays(int arg) { Q_UNUSED(arg); }
     virtual void FetchMaxPeak() {}
@@ -185,7 +222,7 @@ public:
     virtual void RepaintInfoPanel() {}
     // Ends the running measurement (mode 2: forced, no question, no end dialog).
     virtual void StopMessung(int mode);
-    virtual void UpdateServerLines() {}
+    virtual void UpdateServerLines() { NotBuiltYet("UpdateServerLines"); }
     virtual void LeqEvent(int kind) { Q_UNUSED(kind); }
     virtual void SetStatusPeak(int s) { Q_UNUSED(s); }
     virtual void SetStatusLeqK(int s) { Q_UNUSED(s); }
@@ -197,8 +234,16 @@ public:
     virtual void BackupRunningData() {}
     virtual void InputVolumeChanged(int event) { Q_UNUSED(event); }
     virtual void SetCalibrationStatus(bool open);
-    virtual void CloseKorrTextEditor(bool take) { Q_UNUSED(take); }
-    virtual void ShowHinweise(int mode) { Q_UNUSED(mode); }
+    virtual void CloseKorrTextEditor(bool take)
+    {
+        Q_UNUSED(take);
+        NotBuiltYet("CloseKorrTextEditor");
+    }
+    virtual void ShowHinweise(int mode)
+    {
+        Q_UNUSED(mode);
+        NotBuiltYet("ShowHinweise");
+    }
     virtual void EndOfMeasurementClosed(int mode) { Q_UNUSED(mode); }
     virtual bool EndOfMeasurementOpen() { return false; }
     // The end of a stopped measurement: the dialog that asks for the protocol's
@@ -211,8 +256,12 @@ public:
         Q_UNUSED(password);
     }
     virtual void AfterMeasurementCalibrationDone() {}
-    virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
-    virtual void CloseCalTable() {}
+    virtual void CalLogEditClosed(int mode)
+    {
+        Q_UNUSED(mode);
+        NotBuiltYet("CalLogEditClosed");
+    }
+    virtual void CloseCalTable() { NotBuiltYet("CloseCalTable"); }
     virtual void SetKorrStatus(bool on);
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }
     virtual void RepaintStatusLine() {}
@@ -234,6 +283,35 @@ public:
     // The status-check message (input started) and the driver-reset request.
     virtual void CheckInputVolume() {}
     virtual void ResetASIODriver(int reason) { Q_UNUSED(reason); }
+
+    // ---- The window's displays, as the engine control and a start use them ----
+    // Before a start: the Leq and short Leq get a field when the regulation uses them.
+    virtual void EnsureLeqFieldsShown() {}
+    // A start: the Leq progress bar is drawn again at the next refresh.
+    virtual void ResetLeqBar() {}
+    virtual void ShowNewestMessage() {}
+    virtual void ShowNewestInterval() {}
+    virtual void RepaintIntervalList() {}
+    virtual void RepaintLimitsPanel() {}
+    virtual void SetMiddleAreaHint(const QString& hint) { Q_UNUSED(hint); }
+    virtual void RepaintValueDisplays() {}
+    virtual void ResetIntervalMaxDisplay() {}
+    // The decimals changed: the peak display's big font is fitted again.
+    virtual void UpdateBigValueFont() {}
+    virtual void ShowTrayNotice(const QString& hint, const QString& balloon)
+    {
+        Q_UNUSED(hint);
+        Q_UNUSED(balloon);
+        NotBuiltYet("ShowTrayNotice");
+    }
+    // A click on the sound bar. The audio paths of this program keep no timing
+    // statistics of the input, so there is nothing to reset.
+    virtual void ResetInputTimingStatistics() {}
+    // Right click on a value area: the loudest-spot search's maxima start anew.
+    virtual void ResetFindPeakHold() {}
+    // During the loudest-spot search a click on field 3 or 4: the highest slow RMS
+    // of the Leq weighting (1) or of the peak weighting (2) starts anew.
+    virtual void ResetRmsPeak(int which) { Q_UNUSED(which); }
 
     // ---- Menu entries whose work other parts build ------------------------------
     // The options dialog on a page (outside 0..7: page 0); x and y place it on the
@@ -280,6 +358,8 @@ public:
 
     // ---- System events --------------------------------------------------------------
     virtual void FreeInfoWindow() {}
+    // The end of the session: every question the program waits for closes unanswered.
+    virtual void CloseOpenQuestions() {}
     // Logs a time-stamped event of the running measurement.
     virtual void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
     {
@@ -291,9 +371,11 @@ public:
 
     // ---- Shutdown steps, in the order the destruction calls them ----------------
     virtual void HaltArtNetOutput() {}
-    virtual void StopWebServer() {}
+    virtual void StopWebServer() { NotBuiltYet("StopWebServer"); }
     virtual void StopAudioOut() {}
     virtual void SavePresetIntern() {}
+    // The audio callbacks only write the rings, which outlive them: StopAudioDevice
+    // ends them before anything they use is freed.
     virtual void SetAudioStopFlags() {}
     virtual void StopCalcer() {}
     virtual void StopVuThread() {}
@@ -305,7 +387,7 @@ public:
     virtual void FreeDisplayObjects() {}
     virtual void FreeEngineObjects() {}
     virtual void StopArtNet() {}
-    virtual void EndCalLog() {}
+    virtual void EndCalLog() { NotBuiltYet("EndCalLog"); }
     virtual void FreeRemainingObjects() {}
 
 protected:

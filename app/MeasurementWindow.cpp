@@ -66,6 +66,7 @@ void MeasurementWindow::StopFindPeak() { s_.engine().StopFindPeak(); }
 
 void MeasurementWindow::SwitchToOneMicrophone()
 {
+    s_.ResetLeqBar();
     state_.inputAssignLatch = s_.settings().inputAssign;
     // Sent, not posted: the input runs with one microphone before the start goes on.
     SendMainCommand(8, 1);
@@ -256,6 +257,7 @@ void MeasurementWindow::CheckCalData()
 
 void MeasurementWindow::ResetStatusLatches()
 {
+    s_.EnsureLeqFieldsShown();
     s_.engine().ResetStatusLatches();
 }
 

@@ -1,6 +1,9 @@
 #include "app/PanelDataFeed.h"
 
 #include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "engine/AudioInputFrame.h"
+#include "engine/EngineControl.h"
 #include "app/MainPanelData.h"
 #include "app/MainState.h"
 #include "foundation/SharedTools.h"
@@ -21,6 +24,17 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.showInfo = settings.showInfo;
     d.timeShowMode = settings.clockMode;
     d.now = NowCorrected();
+    d.canStart = s.CanStartMessung();
+    d.soundLabel = s.audio() ? s.audio()->frame().soundLabel() : QString();
+
+    EngineControl& engine = s.engine();
+    d.memoLines = engine.MemoLines();
+    d.runTimeText = engine.GetRunTimeText();
+    d.remainingTimeText = engine.GetRemainingTimeText();
+    const DisplayValues dv = engine.Display();
+    const auto maximum = [](double value, TDateTime time) { return MeasureMaximum{value > 0.0, value, time}; };
+    d.maxima = {maximum(dv.maxLeq, dv.maxLeqTime), maximum(dv.maxLeqK, dv.maxLeqKTime),
+        maximum(engine.MaxPeak(), engine.MaxPeakTime())};
 
     if (const TOBPresetHandler* presets = s.presets())
         d.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "foundation/NotBuiltYet.h"
 
 #include <QList>
 #include <QRect>
@@ -23,9 +24,10 @@ struct ResetAllQuestion {
 };
 constexpr int kResetAllConfirmed = 2;
 
-// What the settings passes need from the main window and the objects it owns.
-// Each step is a hook with a harmless default, so the passes run (and are tested)
-// before those objects exist; the main window overrides what it has.
+// What the settings passes need from the main window and the objects it owns. The
+// program's services override the hooks; a default whose work the program does not
+// have yet calls NotBuiltYet, one meant to do nothing says why, and the other
+// defaults let the passes run in tests without those objects.
 class SettingsHost {
 public:
     virtual ~SettingsHost() = default;
@@ -38,22 +40,35 @@ public:
     virtual int findWaveInDevice(const QString& name) const { Q_UNUSED(name); return -1; }
     virtual int findWaveOutDevice(const QString& name) const { Q_UNUSED(name); return -1; }
     virtual QList<AsioDriverInfo> asioDrivers() const { return {}; }
+    // The level graph answers once the window has it.
     virtual bool graphExists() const { return false; }
     // A value is present with another type or size than the setting's: it is read
     // as absent (the default stays) and the rest of the pass goes on.
-    virtual void valueTypeError(const QString& name) { Q_UNUSED(name); }
+    virtual void valueTypeError(const QString& name);
 
     // --- option defaults and reading ---
     // Clears the correction mode, sets the network-time offset to 0 and clears
     // the address selection when the address list exists.
-    virtual void resetOptionState() {}
-    virtual void setAddressSelection(qint32 mask) { Q_UNUSED(mask); }
+    virtual void resetOptionState() { NotBuiltYet("resetOptionState"); }
+    virtual void setAddressSelection(qint32 mask)
+    {
+        Q_UNUSED(mask);
+        NotBuiltYet("setAddressSelection");
+    }
 
     // --- window and audio steps of the third pass ---
     // The graph object takes the curve flags, colours and line width.
-    virtual void graphSettingsRead(const Settings& s) { Q_UNUSED(s); }
+    virtual void graphSettingsRead(const Settings& s)
+    {
+        Q_UNUSED(s);
+        NotBuiltYet("graphSettingsRead");
+    }
     // Before saving: the graph hands back its colours and flags.
-    virtual void collectGraphSettings(Settings& s) { Q_UNUSED(s); }
+    virtual void collectGraphSettings(Settings& s)
+    {
+        Q_UNUSED(s);
+        NotBuiltYet("collectGraphSettings");
+    }
     virtual void setCurrentInputAssignment(int assign) { Q_UNUSED(assign); }
     virtual void applyMenuAndFullScreen(bool showMenu, bool fullScreen) { Q_UNUSED(showMenu); Q_UNUSED(fullScreen); }
     // Command 8 with the stored input assignment, sent synchronously.
@@ -64,10 +79,11 @@ public:
     virtual void applyRegulationToDefaultData() {}
     virtual void resetLevelMeterAndDisplayValues() {}
     virtual void buildValueLabels() {}
+    // The protocol files take the option from the settings at each question.
     virtual void setSaveDialogOverwritePrompt(bool prompt) { Q_UNUSED(prompt); }
     virtual bool anyAddressSelected(const Settings& s) const { return s.useIps != 0; }
-    virtual void startWebServer() {}
-    virtual void stopWebServer() {}
+    virtual void startWebServer() { NotBuiltYet("startWebServer"); }
+    virtual void stopWebServer() { NotBuiltYet("stopWebServer"); }
     virtual void switchLanguage(int language) { Q_UNUSED(language); } // forced
     virtual void setUpperAreaHints(bool on) { Q_UNUSED(on); }
     virtual void resetCalculation() {} // new-data event, calculation reset with the time offset
@@ -75,12 +91,17 @@ public:
     virtual void startWebTimeSync() {}
     virtual void startArtNet() {}
     virtual void stopArtNet() {}
-    virtual void reopenCalibrationLog() {}
+    virtual void reopenCalibrationLog() { NotBuiltYet("reopenCalibrationLog"); }
     virtual void repaintAddressBar() {}
 
     // --- Reset All ---
     // Shows the question with the message form; answers the button pressed.
-    virtual int askResetAll(const ResetAllQuestion& q) { Q_UNUSED(q); return 0; }
-    virtual void clearLocations() {}
+    virtual int askResetAll(const ResetAllQuestion& q)
+    {
+        Q_UNUSED(q);
+        NotBuiltYet("askResetAll");
+        return 0;
+    }
+    virtual void clearLocations() { NotBuiltYet("clearLocations"); }
     virtual void initDataValues() {}
 };

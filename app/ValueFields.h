@@ -68,6 +68,8 @@ public:
     // per cent moved.
     void NoteLeqProgress(double progress);
     void ClearLeqBarFlag() { isUpdateLeqBar_ = false; }
+    // A measurement starts: the next refresh draws the bar whatever its value.
+    void ResetLeqBar() { lastLeqBarVal_ = -1; }
     bool isUpdateLeqBar() const { return isUpdateLeqBar_; }
 
     int blinkCounter() const { return blinkCounter_; }

@@ -3,6 +3,8 @@
 #include "app/SettingsStore.h"
 #include "app/TestModePrompt.h"
 #include "app/ui/TOBProMaster.h"
+#include "app/ui/TestInputReader.h"
+#include "app/ui/TestViewWriter.h"
 #include "app/ui/TStartUp.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -80,6 +82,13 @@ int main(int argc, char** argv)
     options.args = QApplication::arguments().mid(1);
     options.displayLayout = startup.displayLayout;
     options.testMode = testMode;
+    options.testWelcome = testMode && qEnvironmentVariableIntValue("ORBALEN_TEST_WELCOME") != 0;
+    // Test runs only: what the window shows goes to a file, clicks come on stdin.
+    TestViewWriter* view = nullptr;
+    if (testMode && !qEnvironmentVariableIsEmpty("ORBALEN_TEST_VIEW")) {
+        view = new TestViewWriter(window, qEnvironmentVariable("ORBALEN_TEST_VIEW"));
+        new TestInputReader(window);
+    }
     window.FormCreate(options);
     if (controller.state().windowsEnde) {
         // The session ended while the start-up was waiting for an answer.
@@ -101,5 +110,7 @@ int main(int argc, char** argv)
 
     const int rc = QApplication::exec();
     window.FormDestroy();
+    if (view)
+        view->WriteNow();
     return rc;
 }

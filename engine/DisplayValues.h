@@ -3,6 +3,7 @@
 #include "foundation/DateTime.h"
 
 #include <array>
+#include <cmath>
 
 // The main window's copies of the live values that the value fields, the peak
 // display and the web mirror read. Written on the main thread under
@@ -23,4 +24,9 @@ struct DisplayValues {
     double peak2 = 0.0;
     double peakDisplayMax = 0.0; // the peak display's remembered maximum
     std::array<double, 3> fullScale{}; // dB at full scale: Leq, short Leq, peak
+    // Energy of 1 % of the Leq limit, for the Leq in per cent; until the first start
+    // that of 99 dB.
+    double refEnergyType3 = RefEnergyOfLimit(99.0);
+
+    static double RefEnergyOfLimit(double limitDb) { return std::pow(10.0, limitDb / 10.0) * 0.01; }
 };

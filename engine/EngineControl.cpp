@@ -295,6 +295,16 @@ void EngineControl::FetchLeqFull()
     dv_.leqFull = werte_ ? werte_->GetLeqFull() : 0.0;
 }
 
+void EngineControl::FetchDisplayValues()
+{
+    FetchLeq();
+    FetchPeak();
+    FetchLeqK();
+    FetchLeqKElapsed();
+    FetchLeq120();
+    FetchLeqFull();
+}
+
 void EngineControl::FetchMaxPeak()
 {
     if (!Measuring() || !werte_)
@@ -559,6 +569,10 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
     }
     view_.SetStatusInfo(0, status);
     view_.SetStatusInfo(2, name);
+    if (running_) {
+        Guard lock(DisplayValuesLock);
+        dv_.refEnergyType3 = DisplayValues::RefEnergyOfLimit(running_->GetRealLeqLimit());
+    }
 }
 
 void EngineControl::AddEndMemoLine()

@@ -85,6 +85,9 @@ public:
     void FetchLeqKElapsed();
     void FetchLeq120();
     void FetchLeqFull();
+    // The six fetches of the value refresh, in its order: Leq with its progress, peak,
+    // short Leq for the limit approach, short Leq with its seconds, Leq 120, whole Leq.
+    void FetchDisplayValues();
     void FetchMaxPeak();
     void FetchMaxLeq();
     void ResetLeqDisplayValues();

@@ -5,8 +5,8 @@
 #include <QString>
 
 // What the engine control needs of the window and of the parts of the program
-// that are not its own (recording, crash markers, fonts). Every hook does
-// nothing by default, so the core runs without a window.
+// that are not its own (recording, crash markers, fonts). The program's view
+// fills every hook; the empty defaults let the engine's tests run without a window.
 class IEngineView {
 public:
     virtual ~IEngineView() = default;

@@ -6,8 +6,8 @@
 #include <QString>
 
 // What the measurement control needs of the main window. Each step of the start and
-// the stop that belongs to another part of the program is one call here; the
-// defaults do nothing, so a window fills in what it has.
+// the stop that belongs to another part of the program is one call here. The
+// program's MeasurementWindow fills every one; the defaults serve the control's tests.
 class IMeasurementWindow {
 public:
     virtual ~IMeasurementWindow() = default;
@@ -25,7 +25,8 @@ public:
     virtual void ResetInfoPanel() {}
     virtual void StartWebTimeSync() {}
     virtual void StopFindPeak() {}
-    // Latches the input assignment and switches the input to one microphone (command 8).
+    // The Leq bar starts anew; latches the input assignment and switches the input to
+    // one microphone (command 8).
     virtual void SwitchToOneMicrophone() {}
     virtual void ApplySettings() {}
     // The protocol's event name in the 8-bit code page, for the recordings.
@@ -84,6 +85,8 @@ public:
     virtual void SetLastProt(const QString& file) { Q_UNUSED(file); }
     // Full-scale levels from the calibration; restarts the engine's calculation.
     virtual void CheckCalData() {}
+    // The Leq and short Leq get a value field when the regulation uses them; every
+    // limit state counts as not yet reported.
     virtual void ResetStatusLatches() {}
     virtual TDateTime Now() const { return 0.0; }
     virtual void SetStartTime(TDateTime start) { Q_UNUSED(start); }

@@ -22,6 +22,11 @@ const std::array<double, kLevelSegments>& LevelThresholds()
     return thresholds;
 }
 
+double LevelSegmentDb(int index)
+{
+    return index >= 0 && index < kLevelSegments ? kLevelDb[index] : 0.0;
+}
+
 const std::array<QString, kLevelSegments>& LevelLabels()
 {
     static const std::array<QString, kLevelSegments> labels = [] {

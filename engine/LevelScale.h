@@ -14,6 +14,8 @@ constexpr int kLevelSegments = 27;
 // have none).
 const std::array<double, kLevelSegments>& LevelThresholds();
 const std::array<QString, kLevelSegments>& LevelLabels();
+// The dB full-scale value of segment i.
+double LevelSegmentDb(int index);
 
 // How one segment is filled.
 enum class SegmentFill {

@@ -137,16 +137,23 @@ void LevelMeterView::PaintColumn(const std::array<QRect, kLevelSegments>& rows, 
 void LevelMeterView::PaintVuMeter()
 {
     const VuLevels v = levels_ ? levels_() : VuLevels{};
-    if (!v.active || layout_.rowPitch <= 0 || image_.isNull())
+    if (!v.active || layout_.rowPitch <= 0 || image_.isNull()) {
+        columnsPainted_ = 0;
         return;
+    }
     const double leftPeak = v.refRight ? v.peak1 : v.peak2;
     const double leftRms = v.refRight ? v.rms1 : v.rms2;
     const double rightPeak = v.refRight ? v.peak2 : v.peak1;
     const double rightRms = v.refRight ? v.rms2 : v.rms1;
     clip_.Update(leftPeak);
-    PaintColumn(layout_.left, EvaluateLevelColumn(leftPeak, leftRms, v.shade, true));
-    if (v.twoInputs && twoColumns_)
-        PaintColumn(layout_.right, EvaluateLevelColumn(rightPeak, rightRms, v.shade, false));
+    lastColumns_[0] = EvaluateLevelColumn(leftPeak, leftRms, v.shade, true);
+    PaintColumn(layout_.left, lastColumns_[0]);
+    columnsPainted_ = 1;
+    if (v.twoInputs && twoColumns_) {
+        lastColumns_[1] = EvaluateLevelColumn(rightPeak, rightRms, v.shade, false);
+        PaintColumn(layout_.right, lastColumns_[1]);
+        columnsPainted_ = 2;
+    }
     if (++paintCount_ >= 4) {
         paintCount_ = 0;
         emit peakDisplayRepaintDue();

@@ -40,6 +40,9 @@ public:
     const QImage& buffer() const { return image_; }
     const LevelMeterLayout& layout() const { return layout_; }
     bool clipping() const { return clip_.clipping(); }
+    // The columns of the last paint (the right one only with two inputs).
+    const std::array<LevelColumn, 2>& lastColumns() const { return lastColumns_; }
+    int columnsPainted() const { return columnsPainted_; }
 
 signals:
     // Every fourth paint of the meter: the peak display repaints too.
@@ -63,4 +66,6 @@ private:
     double dpiFactor_ = 1.0;
     VuClipNotice clip_;
     int paintCount_ = 0;
+    std::array<LevelColumn, 2> lastColumns_{};
+    int columnsPainted_ = 0;
 };

@@ -45,6 +45,13 @@ void DrawSingleLine(QPainter& p, const QRect& r, const QString& text, int flags)
 
 } // namespace
 
+const char* MainFace::BoxName(Box b)
+{
+    static const char* const names[BoxCount] = {"TopBar", "Top", "Mitte", "SoundInfo", "Grafik", "SliderG", "VU",
+        "PeakDisplay", "InfoMessung", "Logo", "Runten", "MInfo", "IpInfo", "Status"};
+    return b >= 0 && b < BoxCount ? names[b] : "";
+}
+
 MainFace::MainFace(TStatusLine& status, QWidget* parent) : QWidget(parent), status_(status)
 {
     for (auto& b : boxes_) {
@@ -112,6 +119,12 @@ void MainFace::SetInfoTopId(int id)
     RepaintMessageList();
 }
 
+void MainFace::ShowNewestInterval()
+{
+    intervalOffset_ = 0;
+    RepaintIntervalList();
+}
+
 void MainFace::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -141,7 +154,7 @@ void MainFace::UpdateHints()
     // Both value areas take the same hint: the lower one had only a fixed German text.
     const QString fieldHint = data_.showInfo ? GetTextById(1118) : QString();
     box(Top)->setToolTip(fieldHint);
-    box(Mitte)->setToolTip(fieldHint);
+    box(Mitte)->setToolTip(data_.showInfo && !middleHint_.isEmpty() ? middleHint_ : fieldHint);
     box(SoundInfo)->setToolTip(GetTextById(267));
     QString topHint;
     switch (box(TopBar)->tag()) {
@@ -190,6 +203,13 @@ void MainFace::RepaintAll()
         b->update();
 }
 
+void MainFace::SetMiddleAreaHint(const QString& hint)
+{
+    middleHint_ = hint;
+    UpdateHints();
+    box(Mitte)->update();
+}
+
 void MainFace::RepaintStatusLine() { box(Status)->update(); }
 void MainFace::RepaintMessageList() { box(InfoMessung)->update(); }
 void MainFace::RepaintIntervalList() { box(MInfo)->update(); }
@@ -233,13 +253,12 @@ void MainFace::PaintTopBar(QImage& img)
             p.fillRect(r, QColor32(s.barColor32));
         DrawPanelIcon(p, QRectF(r.adjusted(0, inset, 0, -inset)), icon, TextColour());
     };
-    if (!data_.measuring)
+    if (TopBarButtonShown(3, menuShown_, data_.measuring, data_.canStart))
         draw(3, PanelIcon::CloseX);
-    draw(2, PanelIcon::Menu);
-    if (data_.measuring)
-        draw(1, PanelIcon::Stop);
-    else if (data_.canStart)
-        draw(1, PanelIcon::ArrowRight);
+    if (TopBarButtonShown(2, menuShown_, data_.measuring, data_.canStart))
+        draw(2, PanelIcon::Menu);
+    if (TopBarButtonShown(1, menuShown_, data_.measuring, data_.canStart))
+        draw(1, data_.measuring ? PanelIcon::Stop : PanelIcon::ArrowRight);
 }
 
 void MainFace::PaintSoundBar(QImage& img)

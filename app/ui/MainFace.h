@@ -25,6 +25,9 @@ public:
 
     MainFace(TStatusLine& status, QWidget* parent = nullptr);
 
+    // The box's name as the test view and the test input call it ("TopBar", "Top", ...).
+    static const char* BoxName(Box b);
+
     MainPanelData& data() { return data_; }
     PaintBox* box(Box b) const { return boxes_[size_t(b)]; }
     const MainLayoutGeometry& geometry() const { return geo_; }
@@ -42,6 +45,9 @@ public:
     int InfoTopId() const { return infoTopId_; }
     int IntervalOffset() const { return intervalOffset_; }
     void SetInfoTopId(int id);
+    // The newest message / interval shown again (scroll offsets back to 0).
+    void ShowNewestMessage() { SetInfoTopId(0); }
+    void ShowNewestInterval();
 
     void RepaintAll();
     void RepaintStatusLine();
@@ -52,6 +58,9 @@ public:
     void RepaintTopBar();
     void RepaintSoundBar();
     void RepaintLogo();
+    // The hint of the lower value area while the loudest-spot search changes it;
+    // empty: the usual hint.
+    void SetMiddleAreaHint(const QString& hint);
 
 signals:
     void topBarButtonClicked(int button);        // 1 start/stop, 2 menu bar, 3 leave
@@ -95,6 +104,7 @@ private:
     bool screenHooked_ = false;
     int infoTopId_ = 0;
     int intervalOffset_ = 0;
+    QString middleHint_;
     MessageListLayout msgLayout_;
     IntervalListLayout intervalLayout_;
     AddressBarLayout addressLayout_;

@@ -97,6 +97,7 @@ void PeakDisplayView::ShowPeakC()
     image_.fill(QColor32(ColorScheme().formColor32));
     const QRect& a4 = areas_[0];
     const PeakDisplayPlan plan = model_.Plan(ctx, a4.right() > 0 && a4.bottom() > 0);
+    lastPlan_ = plan;
     if (plan.current.draw) {
         DrawPeakValue(4, plan.current);
         DrawAreaCaption(image_, 4, plan.current.caption);

@@ -41,6 +41,8 @@ public:
     int smallFont() const { return smallFont_; }
     double oldPeak() const { return model_.oldPeak(); }
     TSchalterH& noiseSwitch() { return sPinkNoise_; }
+    // What the last paint drew (areas 4, 5, 6; the test-noise controls instead of 5 and 6).
+    const PeakDisplayPlan& lastPlan() const { return lastPlan_; }
     const QRect& volRect() const { return volRect_; }
     const QRect& tasteRect() const { return tasteRect_; }
     const QRect& arrowRect() const { return arrowRect_; }
@@ -72,4 +74,5 @@ private:
     TSchalterH sPinkNoise_;
     QRect volRect_, tasteRect_, arrowRect_;
     bool leftHeld_ = false;
+    PeakDisplayPlan lastPlan_;
 };

@@ -24,6 +24,7 @@ public:
     void ScaleLayout(double scale);
 
     double Scale() const { return mySf; }
+    const BasicSettingsModel& Model() const { return model_; }
     const BasicSettingsGeometry& Geometry() const { return geo_; }
     PaintBox* BoxView(BasicSettingsModel::Box b) const { return views_[size_t(b)]; }
     PaintBox* OkButton() const { return pbOk; }

@@ -13,6 +13,7 @@
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
 #include "app/ui/TZoomWindow.h"
@@ -29,9 +30,22 @@
 #include "protocol/ui/TiKal.h"
 #include "protocol/ui/TiLevel.h"
 
+#include "engine/AudioInputFrame.h"
+#include "engine/InputChannels.h"
+#include "engine/TVuThread.h"
+#include "engine/TWertCreate.h"
+#include "foundation/DrawingState.h"
+#include "foundation/SharedTools.h"
+
+#include <QApplication>
+#include <QEventLoop>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <cmath>
 
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder)
     : AppServices(std::move(settingsFolder))
@@ -62,6 +76,59 @@ void MainWindowServices::RefreshPanels()
 {
     if (state())
         FillPanelData(window_.panels().face()->data(), *this, *state());
+}
+
+void MainWindowServices::RefreshPanelsSoon()
+{
+    if (panelRefreshQueued_)
+        return;
+    panelRefreshQueued_ = true;
+    QTimer::singleShot(0, &window_, [this] {
+        panelRefreshQueued_ = false;
+        RefreshPanels();
+        window_.panels().face()->RepaintAll();
+    });
+}
+
+void MainWindowServices::ShowStatus(const StatusResult& result)
+{
+    Q_UNUSED(result);
+    // The top bar offers the start only while the chain is ready.
+    RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}
+
+void MainWindowServices::ShowNewestMessage()
+{
+    window_.panels().face()->ShowNewestMessage();
+    RefreshPanelsSoon();
+}
+
+void MainWindowServices::ShowNewestInterval()
+{
+    window_.panels().face()->ShowNewestInterval();
+    RefreshPanelsSoon();
+}
+
+void MainWindowServices::RepaintIntervalList()
+{
+    RefreshPanelsSoon();
+}
+
+void MainWindowServices::RepaintLimitsPanel()
+{
+    RefreshPanelsSoon();
+}
+
+void MainWindowServices::SetMiddleAreaHint(const QString& hint)
+{
+    window_.panels().face()->SetMiddleAreaHint(hint);
+}
+
+void MainWindowServices::ResetIntervalMaxDisplay()
+{
+    // The peak display's interval area shows the new block's highest peak.
+    QTimer::singleShot(0, &window_, [this] { window_.displays().peakView().ShowPeakC(); });
 }
 
 void MainWindowServices::ResetInfoPanel()
@@ -104,6 +171,14 @@ void MainWindowServices::FreeInfoWindow()
     window_.panels().notices().Close();
 }
 
+void MainWindowServices::CloseOpenQuestions()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
 void MainWindowServices::SetWindowCaption(const QString& caption)
 {
     window_.setWindowTitle(caption);
@@ -116,11 +191,26 @@ void MainWindowServices::HideStartUpWindow()
 
 void MainWindowServices::ShowWelcomeNotice(const QString& header, const QString& text)
 {
-    MessageRequest r;
+    NoticeRequest r;
     r.header = header;
-    r.text = text;
-    r.right = GetTextById(562);
-    ShowTMessage(r);
+    r.info = text;
+    r.rightCaption = GetTextById(562);
+    r.rightAnswer = kAnswerClose;
+    r.timeoutMs = 15000;
+    r.timeoutAnswer = kAnswerClose;
+    r.maxWidth = int(std::nearbyint(350 * DpiFactorOf(&window_)));
+    r.anchor = kAnchorCentre;
+    InfoWindowHost& notices = window_.panels().notices();
+    notices.Show(r);
+    // The start-up waits for the notice while posted commands are handled; the end
+    // of the session closes the notice and so ends the wait.
+    QPointer<TinfoWindow> shown = notices.Current();
+    if (!shown)
+        return;
+    QEventLoop wait;
+    QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
+    QObject::connect(&window_.controller(), &MainController::closeRequested, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void MainWindowServices::HideZoomWindow()
@@ -150,6 +240,70 @@ void MainWindowServices::RefreshValueDisplays(int arg)
     window_.panels().spotSearch = status == 1 || status == 4;
     window_.displays().fields().showNoVals = window_.controller().state().showNoVals;
     window_.displays().RefreshValueDisplays(arg == 15);
+}
+
+void MainWindowServices::RepaintValueDisplays()
+{
+    window_.displays().RepaintValueDisplays();
+}
+
+void MainWindowServices::EnsureLeqFieldsShown()
+{
+    if (const TOBPresetHandler* store = presets())
+        window_.displays().EnsureLeqFieldsShown(store->GetPreset(TOBPresetHandler::kCurrentId));
+}
+
+void MainWindowServices::ResetLeqBar()
+{
+    window_.displays().fields().ResetLeqBar();
+}
+
+void MainWindowServices::UpdateBigValueFont()
+{
+    window_.displays().peakView().UpdateBigValueFont();
+    window_.displays().peakView().ShowPeakC();
+}
+
+void MainWindowServices::ResetFindPeakHold()
+{
+    engine().ResetFindPeakHold();
+}
+
+void MainWindowServices::ResetRmsPeak(int which)
+{
+    if (TWertCreate* layer = engine().ValueLayer())
+        which == 2 ? layer->ResetRMSPeakP() : layer->ResetRMSPeak();
+}
+
+void MainWindowServices::buildValueLabels()
+{
+    if (const TDaten* d = defaultData()) {
+        SetCurrentLeqLabel(d->GetLEQLabel(CurrentLanguage()));
+        SetCurrentPeakLabel(d->GetPeakLabel());
+    }
+}
+
+void MainWindowServices::setUpperAreaHints(bool on)
+{
+    Q_UNUSED(on); // the panels read the option with their data
+    RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}
+
+void MainWindowServices::layoutValueFields()
+{
+    // Bold texts and the number of decimals change the size of every value text.
+    SetBoldValues(settings().boldLabel);
+    window_.displays().valueView().LayoutValueFields();
+    window_.displays().valueView().LayoutMiddle();
+    UpdateBigValueFont();
+    window_.displays().RepaintValueDisplays();
+}
+
+void MainWindowServices::repaintAddressBar()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintClock();
 }
 
 void MainWindowServices::SelectDisplayResult(int arg)
@@ -192,8 +346,7 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
 {
-    if (state() && state()->testMode)
-        return AppServices::MakeBasicSettingsDialog();
+    // Also in test runs: the harness presses its buttons like a person.
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
         shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
@@ -279,7 +432,13 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     MainFace* face = panels_->face();
     displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
                                      face->box(MainFace::VU)},
-        [this] { return DisplayContextNow(); }, {}, [] { return VuLevels{}; }, &services_.settings().fieldType, this);
+        [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
+        [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
+    connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
+        [this] { services_.ResetVuPeakLatch(); });
+    connect(face, &MainFace::soundBarClicked, this, [this] { services_.ResetInputTimingStatistics(); });
+    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.ResetFindPeakHold(); });
+    panels_->resetRmsPeak = [this](int input) { services_.ResetRmsPeak(input); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
         return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
@@ -378,9 +537,30 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.fullScale = dv.fullScale;
     c.cPeak = dv.peak1;
     c.rmsCalLevel = services_.RmsCalLevel();
+    c.refEnergyType3 = dv.refEnergyType3;
     c.maxPeak = engine.MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());
     return c;
+}
+
+VuLevels TOBProMaster::CurrentVuLevels()
+{
+    VuLevels v;
+    const TVuThread* vu = services_.engine().VuThread();
+    v.active = vu && IsInputRunning();
+    if (!v.active)
+        return v;
+    vu->getLevels(v.peak1, v.peak2, v.rms1, v.rms2);
+    AudioServices* audio = services_.audio();
+    v.twoInputs = (audio ? audio->frame().InputAssignment() : services_.settings().inputAssign) == 3;
+    v.refRight = IsRefRechts(services_.inputChannels());
+    // While the correction wizard measures, the meter shades what lies below its
+    // minimum level.
+    if (controller_.state().korrOn) {
+        if (const TDaten* d = services_.defaultData())
+            v.shade = std::pow(10.0, d->GetMinKorrSpl() / 20.0);
+    }
+    return v;
 }
 
 TOBProMaster::~TOBProMaster()
@@ -434,6 +614,19 @@ void TOBProMaster::ReadPlacement(WindowPlacement& placement) const
 
 void TOBProMaster::BringToFront()
 {
+    if (!shownOnce_) {
+        // The start-up still runs: the question or notice it waits for comes
+        // forward, never the window that is not complete yet.
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open)
+            open = panels_->notices().Current();
+        if (open) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+        }
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -494,5 +687,6 @@ void TOBProMaster::closeEvent(QCloseEvent* event)
 void TOBProMaster::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    shownOnce_ = true;
     PostMainCommand(25, 4);
 }

@@ -5,6 +5,8 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/TZoomWindow.h"
 
+#include "app/ui/LevelMeterView.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -27,9 +29,17 @@ public:
     void RepaintInfoPanel() override;
     void RepaintStatusLine() override;
     void SetStatusInfo(const QString& text, int slot) override;
+    void ShowStatus(const StatusResult& result) override;
+    void ShowNewestMessage() override;
+    void ShowNewestInterval() override;
+    void RepaintIntervalList() override;
+    void RepaintLimitsPanel() override;
+    void SetMiddleAreaHint(const QString& hint) override;
+    void ResetIntervalMaxDisplay() override;
     void ClockTick() override;
     void InfoWindowResult(int answer) override;
     void FreeInfoWindow() override;
+    void CloseOpenQuestions() override;
     void SetWindowCaption(const QString& caption) override;
     void HideStartUpWindow() override;
     void ShowWelcomeNotice(const QString& header, const QString& text) override;
@@ -38,6 +48,17 @@ public:
     void SaveSettings() override;
     // The value fields, the peak display and the level meter.
     void RefreshValueDisplays(int arg) override;
+    void RepaintValueDisplays() override;
+    void EnsureLeqFieldsShown() override;
+    void ResetLeqBar() override;
+    void UpdateBigValueFont() override;
+    void ResetFindPeakHold() override;
+    void ResetRmsPeak(int which) override;
+    // SettingsHost: what the window does when settings are applied.
+    void buildValueLabels() override;
+    void setUpperAreaHints(bool on) override;
+    void layoutValueFields() override;
+    void repaintAddressBar() override;
     void SelectDisplayResult(int arg) override;
     void InvalidateTopTexts() override;
     void RepaintLevelMeter() override;
@@ -57,9 +78,13 @@ public:
 
 private:
     void RefreshPanels();
+    // Asked for by hooks the engine control calls under its display-values lock:
+    // the panels are filled and repainted once the event loop runs again.
+    void RefreshPanelsSoon();
 
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
+    bool panelRefreshQueued_ = false;
 };
 
 // The main window: the hub of the program, thin over MainController.
@@ -77,6 +102,10 @@ public:
     MainDisplays& displays() { return *displays_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
+    // What the level meter shows now.
+    VuLevels CurrentVuLevels();
+    // The start-up has shown the window (a later start may bring it forward).
+    bool StartupShown() const { return shownOnce_; }
 
     void FormCreate(const MainController::StartOptions& options);
     void FormDestroy();
@@ -108,4 +137,5 @@ private:
     MainDisplays* displays_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
+    bool shownOnce_ = false;
 };

@@ -38,6 +38,8 @@ public:
     const InfoWindowLayout& Layout() const { return layout_; }
     const NoticeBar& Bar() const { return bar_; }
     quint32 NoticeId() const { return noticeId_; }
+    const QString& Header() const { return head; }
+    const QString& Info() const { return infoIntern; }
     PaintBox* HeaderBox() const { return pbTop; }
     PaintBox* TextBox() const { return pbMainFull; }
     PaintBox* BarBox() const { return pbBottom; }

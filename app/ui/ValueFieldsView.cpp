@@ -166,6 +166,8 @@ void ValueFieldsView::DrawField(QImage& image, const FieldPaint& p, int valueFon
         DrawAreaText(image, p.field, p.info.mainText, valueFont, p.textColour);
     if (titleFont > 0)
         DrawFieldLabel(image, p.field, p.title, titleFont, p.narrowTitle);
+    painted_[size_t(p.field)] = {true, p.type, p.drawValue ? p.info.mainText : QString(), p.info.unitText, p.info.brushId,
+        p.shownState, titleFont > 0 ? p.title : QString()};
 }
 
 void ValueFieldsView::DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow)

@@ -9,6 +9,7 @@
 
 #include "foundation/ui/PaintBox.h"
 
+#include <array>
 #include <functional>
 
 class PaintBox;
@@ -39,6 +40,18 @@ public:
 
     const QImage& topBuffer() const { return topImage_; }
     const QImage& middleBuffer() const { return midImage_; }
+    // What each field shows since its last paint.
+    struct PaintedField {
+        bool painted = false;
+        int type = 0;
+        QString value;  // empty: an empty frame
+        QString unit;
+        int state = 0;  // plain state 0..5
+        int shownState = 0; // after the blink phase
+        QString title;
+    };
+    const PaintedField& painted(int field) const { return painted_[size_t(field)]; }
+
     int topValueFont() const { return topValueFont_; }
     int middleValueFont() const { return midValueFont_; }
     int topTitleFont() const { return topTitleFont_; }
@@ -66,4 +79,5 @@ private:
     int midValueFont_ = 5;
     int topTitleFont_ = 3;
     int midTitleFont_ = 3;
+    std::array<PaintedField, 4> painted_{};
 };

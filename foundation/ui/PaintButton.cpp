@@ -55,6 +55,9 @@ void PaintButtonRect(QImage& image, const QRect& rect, int tag, const QFont& fon
 
 void PaintButton(PaintBox& box, QImage& image, const QString& caption, bool fullRect, bool altBackground)
 {
+    // A painted button names itself like a real one (screen readers, test input).
+    if (box.accessibleName() != caption)
+        box.setAccessibleName(caption);
     PaintButtonRect(image, box.rect(), box.tag(), box.font(), caption, altBackground, true, fullRect);
 }
 

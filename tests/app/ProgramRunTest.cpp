@@ -39,6 +39,7 @@ protected:
         IniRegistryStore store(iniPath());
         store.writeBool("SyncWebTime", false);
         store.writeString("SntpServer", "127.0.0.1");
+        store.writeBool("Grundeinstellung", true); // no basic-settings dialog at the start
         ASSERT_TRUE(store.flush());
     }
 

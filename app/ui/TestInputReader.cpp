@@ -1,0 +1,120 @@
+#include "app/ui/TestInputReader.h"
+
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/ui/PaintBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMouseEvent>
+
+#include <unistd.h>
+
+namespace {
+
+void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button)
+{
+    const QPointF local(pos);
+    const QPointF global(target->mapToGlobal(pos));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+} // namespace
+
+QWidget* FindDialogButton(const QString& caption)
+{
+    for (QWidget* button : DialogButtons()) {
+        const auto* push = qobject_cast<QAbstractButton*>(button);
+        if ((push ? push->text().remove(QLatin1Char('&')) : button->accessibleName()) == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QWidget*> DialogButtons()
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    QList<QWidget*> buttons;
+    if (!dialog)
+        return buttons;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        if (qobject_cast<QAbstractButton*>(w) || (qobject_cast<PaintBox*>(w) && !w->accessibleName().isEmpty()))
+            buttons << w;
+    }
+    return buttons;
+}
+
+TestInputReader::TestInputReader(TOBProMaster& window)
+    : QObject(&window)
+    , window_(window)
+    , notifier_(STDIN_FILENO, QSocketNotifier::Read)
+{
+    connect(&notifier_, &QSocketNotifier::activated, this, &TestInputReader::ReadLines);
+}
+
+void TestInputReader::ReadLines()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+        // The test closed its end: nothing more will come.
+        notifier_.setEnabled(false);
+        return;
+    }
+    pending_.append(buffer, n);
+    for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+        const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
+        pending_.remove(0, end + 1);
+        if (!line.isEmpty())
+            Handle(line);
+    }
+}
+
+void TestInputReader::Handle(const QString& line)
+{
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() >= 4 && parts[0] == QLatin1String("click")) {
+        MainFace* face = window_.panels().face();
+        PaintBox* box = nullptr;
+        for (int b = 0; b < MainFace::BoxCount; ++b) {
+            if (parts[1] == QLatin1String(MainFace::BoxName(MainFace::Box(b))))
+                box = face->box(MainFace::Box(b));
+        }
+        const QPoint pos(parts[2].toInt(), parts[3].toInt());
+        const QString how = parts.size() > 4 ? parts[4] : QStringLiteral("left");
+        if (box) {
+            const Qt::MouseButton button = how == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
+            Send(box, QEvent::MouseButtonPress, pos, button);
+            Send(box, QEvent::MouseButtonRelease, pos, button);
+            if (how == QLatin1String("double")) {
+                Send(box, QEvent::MouseButtonDblClick, pos, button);
+                Send(box, QEvent::MouseButtonRelease, pos, button);
+            }
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() >= 2 && parts[0] == QLatin1String("press")) {
+        const QString caption = line.section(QLatin1Char(' '), 1);
+        if (QWidget* button = FindDialogButton(caption)) {
+            const QPoint centre(button->width() / 2, button->height() / 2);
+            Send(button, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+            Send(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("grab")) {
+        const bool saved = window_.grab().save(parts[1], "PNG");
+        qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
+        return;
+    }
+    qWarning().noquote() << "test input: not understood:" << line;
+}

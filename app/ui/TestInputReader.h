@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+
+class QWidget;
+class TOBProMaster;
+
+// The buttons of the open modal dialog (real ones and painted ones, by their
+// accessible name), and the one with a caption.
+QList<QWidget*> DialogButtons();
+QWidget* FindDialogButton(const QString& caption);
+
+// Test runs only (ORBALEN_TEST_MODE): a person's clicks, read as lines from the
+// standard input and delivered to the window's widgets as mouse events:
+//   click BOX X Y [left|right|double]
+//   grab PATH          (a picture of the main window, PNG)
+//   press CAPTION      (the button of the open dialog with that caption)
+// BOX is a name of the view file's "boxes", X and Y are in that box's coordinates.
+class TestInputReader : public QObject {
+    Q_OBJECT
+public:
+    explicit TestInputReader(TOBProMaster& window);
+
+private:
+    void ReadLines();
+    void Handle(const QString& line);
+
+    TOBProMaster& window_;
+    QSocketNotifier notifier_;
+    QByteArray pending_;
+};

@@ -1,0 +1,221 @@
+#include "app/ui/TestViewWriter.h"
+
+#include "app/InfoPanels.h"
+#include "app/MainState.h"
+#include "app/StatusLine.h"
+#include "app/ui/MainDisplays.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
+#include "app/ui/TOBProMaster.h"
+#include "app/ui/TestInputReader.h"
+#include "app/ui/TinfoWindow.h"
+#include "engine/LevelScale.h"
+#include "foundation/DateTime.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kWriteEveryMs = 500;
+
+QJsonArray Rect(const QRect& r)
+{
+    return QJsonArray{r.x(), r.y(), r.width(), r.height()};
+}
+
+bool IsLit(SegmentFill f)
+{
+    return f != SegmentFill::Background && f != SegmentFill::Shade;
+}
+
+} // namespace
+
+TestViewWriter::TestViewWriter(TOBProMaster& window, const QString& path)
+    : QObject(&window)
+    , window_(window)
+    , path_(path)
+{
+    timer_.setInterval(kWriteEveryMs);
+    connect(&timer_, &QTimer::timeout, this, &TestViewWriter::Tick);
+    timer_.start();
+}
+
+void TestViewWriter::Tick()
+{
+    // Also while the start-up waits for a notice or a question.
+    if (window_.isVisible() || window_.panels().notices().Current() || QApplication::activeModalWidget())
+        WriteNow();
+}
+
+QJsonObject TestViewWriter::Collect() const
+{
+    MainDisplays& displays = window_.displays();
+    MainPanels& panels = window_.panels();
+    MainFace* face = panels.face();
+    const MainPanelData& data = face->data();
+
+    QJsonObject v;
+    v["seq"] = double(seq_);
+    v["language"] = CurrentLanguage();
+    v["layout"] = ColorScheme().layout;
+    v["measuring"] = MeasurementRunning.load();
+    v["windowShown"] = window_.isVisible();
+    v["statusMessung"] = window_.controller().state().statusMessung;
+
+    QJsonArray fields;
+    for (int i = 0; i < 4; ++i) {
+        const ValueFieldsView::PaintedField& f = displays.valueView().painted(i);
+        QJsonObject o;
+        o["area"] = i < 2 ? QStringLiteral("top") : QStringLiteral("middle");
+        o["index"] = i;
+        o["painted"] = f.painted;
+        o["type"] = f.type;
+        o["title"] = f.title;
+        o["value"] = f.value;
+        o["unit"] = f.unit;
+        o["state"] = f.state;
+        o["shownState"] = f.shownState;
+        fields.append(o);
+    }
+    v["fields"] = fields;
+
+    const PeakDisplayPlan& plan = displays.peakView().lastPlan();
+    QJsonArray peaks;
+    const PeakAreaPaint* areas[3] = {&plan.current, &plan.interval, &plan.measurement};
+    for (int i = 0; i < 3; ++i) {
+        const bool noise = plan.noiseControls && i > 0;
+        QJsonObject o;
+        o["area"] = 4 + i;
+        o["drawn"] = areas[i]->draw && !noise;
+        o["title"] = noise ? QString() : areas[i]->caption;
+        o["value"] = noise ? QString() : areas[i]->text;
+        peaks.append(o);
+    }
+    v["peaks"] = peaks;
+    v["noiseControls"] = plan.noiseControls;
+
+    const LevelMeterView& meter = displays.levelMeter();
+    QJsonArray channels;
+    for (int c = 0; c < meter.columnsPainted(); ++c) {
+        const LevelColumn& column = meter.lastColumns()[size_t(c)];
+        QJsonArray lit;
+        QJsonValue top = QJsonValue::Null;
+        for (int i = 0; i < kLevelSegments; ++i) {
+            if (!IsLit(column.rows[size_t(i)]))
+                continue;
+            lit.append(i);
+            if (top.isNull())
+                top = LevelSegmentDb(i);
+        }
+        QJsonObject o;
+        o["channel"] = c;
+        o["lit"] = lit;
+        o["topDb"] = top;
+        o["clip"] = c == 0 && meter.clipping();
+        channels.append(o);
+    }
+    v["meter"] = channels;
+
+    QJsonArray status;
+    for (const QString& t : panels.status().Texts())
+        status.append(t);
+    v["status"] = status;
+
+    QJsonObject panelTexts;
+    QJsonObject limits;
+    limits["event"] = data.eventName;
+    limits["location"] = data.locationText;
+    QJsonArray rows;
+    for (const LimitRow& r : BuildLimitRows(data.preset, data.maxima, data.measuring, CurrentLanguage())) {
+        if (!r.shown)
+            continue;
+        QJsonObject o;
+        o["label"] = r.label;
+        o["limit"] = r.limitText;
+        o["maximum"] = r.hasMaximum ? r.maximumText : QString();
+        o["time"] = r.hasMaximum ? r.maximumTime : QString();
+        o["marker"] = r.markerState;
+        rows.append(o);
+    }
+    limits["rows"] = rows;
+    panelTexts["limits"] = limits;
+    panelTexts["clock"] = ClockText(data.timeShowMode, data.measuring, FormatDateTime(data.now, QStringLiteral("hh:mm:ss")),
+        data.runTimeText, data.remainingTimeText);
+    panelTexts["sound"] = data.soundLabel;
+    panelTexts["address"] = BuildAddressText(data.server, data.measuring);
+    QJsonArray messages;
+    for (auto it = data.events.rbegin(); it != data.events.rend(); ++it)
+        messages.append(MessageLineText(*it));
+    panelTexts["messages"] = messages;
+    panelTexts["intervals"] = int(data.blocks.size());
+    v["panels"] = panelTexts;
+
+    // The visible buttons, and where each lies in the bar (for clicks).
+    QJsonArray topBar;
+    QJsonObject topBarRects;
+    const bool menu = face->MenuShown();
+    const PaintBox* bar = face->box(MainFace::TopBar);
+    const auto squares = TopBarButtonSquares(bar->width(), bar->height(), face->metrics().marginUnit, face->dpiFactor());
+    const QString names[3] = {data.measuring ? QStringLiteral("stop") : QStringLiteral("start"), QStringLiteral("menu"),
+        QStringLiteral("leave")};
+    for (int button = 1; button <= 3; ++button) {
+        if (!TopBarButtonShown(button, menu, data.measuring, data.canStart))
+            continue;
+        topBar.append(names[button - 1]);
+        topBarRects[names[button - 1]] = Rect(squares[size_t(button - 1)]);
+    }
+    v["topBar"] = topBar;
+    v["topBarRects"] = topBarRects;
+
+    if (const TinfoWindow* notice = panels.notices().Current()) {
+        QJsonObject o;
+        o["header"] = notice->Header();
+        o["text"] = notice->Info();
+        v["notice"] = o;
+    } else {
+        v["notice"] = QJsonValue::Null;
+    }
+
+    QJsonValue dialog = QJsonValue::Null;
+    if (const QWidget* open = QApplication::activeModalWidget()) {
+        QJsonObject o;
+        o["title"] = open->windowTitle();
+        QJsonArray buttons;
+        for (const QWidget* b : DialogButtons()) {
+            const auto* push = qobject_cast<const QAbstractButton*>(b);
+            buttons.append(push ? push->text().remove(QLatin1Char('&')) : b->accessibleName());
+        }
+        o["buttons"] = buttons;
+        dialog = o;
+    }
+    v["dialog"] = dialog;
+
+    QJsonObject boxes;
+    for (int b = 0; b < MainFace::BoxCount; ++b) {
+        const PaintBox* box = face->box(MainFace::Box(b));
+        if (box && box->isVisible())
+            boxes[MainFace::BoxName(MainFace::Box(b))] = Rect(QRect(box->mapTo(&window_, QPoint(0, 0)), box->size()));
+    }
+    v["boxes"] = boxes;
+    return v;
+}
+
+void TestViewWriter::WriteNow()
+{
+    ++seq_;
+    const QByteArray json = QJsonDocument(Collect()).toJson(QJsonDocument::Indented);
+    QSaveFile file(path_);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit();
+    if (!ok && !warned_) {
+        warned_ = true;
+        qWarning().noquote() << "test view: cannot write" << path_ << "-" << file.errorString();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TOBProMaster;
+
+// Test runs only (ORBALEN_TEST_VIEW with ORBALEN_TEST_MODE): what the main window
+// shows, written as JSON through QSaveFile at most every 500 ms while the window is
+// shown (or the start-up waits for a notice or question), and once more at exit, so
+// that tests of the whole program read the screen without pixels. Other tests read
+// the key names; keep them stable:
+//   seq, language (1 German, 2 English), layout (0 light, 1 dark), measuring,
+//   windowShown, statusMessung,
+//   fields[]  {area "top"|"middle", index 0..3, type, title, value, unit, state 0..5, shownState},
+//   peaks[]   {area 4..6, drawn, title, value},
+//   meter[]   {channel, lit [segment indices], topDb (the highest lit segment, null
+//              when none), clip},
+//   status    [three texts],
+//   panels    {limits {event, location, rows [{label, limit, maximum, time, marker}]},
+//              clock, sound, address, messages [lines, newest first], intervals},
+//   topBar    [visible buttons: "start", "stop", "menu", "leave"],
+//   topBarRects {button: [x, y, width, height]} in the top bar's coordinates,
+//   notice    {header, text} or null,
+//   dialog    {title, buttons [captions]} of the open modal dialog, or null,
+//   boxes     {name: [x, y, width, height]} in the window's coordinates.
+// A file that cannot be written is reported once; the program runs on.
+class TestViewWriter : public QObject {
+    Q_OBJECT
+public:
+    TestViewWriter(TOBProMaster& window, const QString& path);
+
+    void WriteNow();
+    QJsonObject Collect() const;
+
+private:
+    void Tick();
+
+    TOBProMaster& window_;
+    QString path_;
+    QTimer timer_;
+    qint64 seq_ = 0;
+    bool warned_ = false;
+};

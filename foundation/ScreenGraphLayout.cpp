@@ -1,0 +1,329 @@
+#include "foundation/ScreenGraphLayout.h"
+
+#include "foundation/GraphClock.h"
+#include "foundation/GraphCurves.h"
+#include "foundation/GraphLevelScale.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
+#include "foundation/TLeqGrafik.h"
+#include "foundation/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace {
+
+using namespace GraphClock;
+
+int Rnd(double v)
+{
+    const double c = std::clamp(v, -1e9, 1e9);
+    return int(RoundHalfEven(c));
+}
+
+// Inclusive-exclusive rectangle as the renderer reasons about it.
+struct Box {
+    int left, top, right, bottom;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    QRectF rectF() const { return QRectF(left, top, width(), height()); }
+};
+
+TGraphPen Pen(TWinColor c, double width)
+{
+    return {ToColor32(c), width, TDashStyle::Solid};
+}
+
+// The part of the values the drawing shows and how they map to x.
+struct Window {
+    int s = 0;           // first value
+    int m = 0;           // points
+    double w = 1.0;      // pixels per value
+    double k = 60.0;     // time grid step in values
+    double o = 0.0;      // the first value's offset in values (block view)
+    bool fromBlockEnd = false;
+    double blockStartLeq = 0.0;
+    TDateTime t = 0.0;   // time at the plot's left edge
+};
+
+// The last value whose time is not after t (0 when there is none).
+int LastValueUpTo(const TDaten& d, int n, qint64 t)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        const TDateTime ts = d.GetWert(i).TimeStamp;
+        if (IsValid(ts) && TDateTimeToMs(ts) <= t)
+            return i;
+    }
+    return 0;
+}
+
+Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n, int W, int interval, bool block,
+                    int blockSize, TDateTime now)
+{
+    Window v;
+    if (n <= 0 || W <= 10)
+        return v;
+    const int ant = g.GetAntPos();
+    const bool follow = ant == TLeqGrafik::kAntFollow;
+    // Only the two cursor codes mean "the newest values"; no other negative is a position.
+    const int first = (ant == TLeqGrafik::kAntFollow || ant == TLeqGrafik::kAntToEnd) ? n : std::max(0, ant);
+    if (o.drawAll) {
+        v.w = double(W) / n;
+        v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
+        v.m = v.w > 1.0 ? n : W;
+        v.s = 0;
+        v.t = now;
+    } else if (block) {
+        const int b = blockSize / 60;
+        if (d.GetNumBlocks() == 0) {
+            const qint64 start = ToMs(d.GetStartTime(), now);
+            qint64 t = MinuteStart(start);
+            if (b > 0)
+                t = HourStart(t) + qint64(Minute(t) - Minute(t) % b) * kMinute;
+            v.t = FromMs(t);
+            v.o = std::ceil(double(start - t) / kSecond / interval);
+            v.s = 0;
+        } else {
+            TBlockDaten7 last;
+            d.GetBlock(d.GetNumBlocks() - 1, last);
+            const qint64 end = MinuteStart(ToMs(last.ende, now));
+            v.t = FromMs(end);
+            v.s = LastValueUpTo(d, n, end);
+            v.o = 0.0;
+            v.fromBlockEnd = true;
+        }
+        v.blockStartLeq = d.GetWert(v.s).leq;
+        const int p = std::max(1, Rnd(double(blockSize) / interval));
+        v.w = double(W) / p;
+        v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
+        v.m = n - v.s;
+        if (interval * v.w > 20)
+            v.k *= 0.25;
+        else if (interval * v.w > 10)
+            v.k *= 0.5;
+    } else if (n < 2) {
+        v.t = d.GetStartTime();
+    } else if (W < n) {
+        v.s = follow ? n - W : std::min(n - W, first);
+        v.m = W;
+        v.t = d.GetWert(v.s).TimeStamp;
+    } else {
+        v.s = 0;
+        v.m = n;
+        v.t = d.GetStartTime();
+    }
+    return v;
+}
+
+void AddText(GraphDisplayList& list, const QString& text, QPointF anchor, GraphText::HAlign h, GraphText::VAlign va,
+             TColor32 color, int px)
+{
+    list.items.append(GraphText{text, anchor, h, va, color, px});
+}
+
+void AddLine(GraphDisplayList& list, QPointF a, QPointF b, const TGraphPen& pen)
+{
+    list.items.append(GraphLine{a, b, pen, false});
+}
+
+void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, const QRect& target,
+            const QSize& device, const TColorScheme& scheme, const ITextMeasurer& m, TDateTime now)
+{
+    const int n = d.GetWerteAnzahl();
+    const int fontPx = std::max(1, -g.GetFontHeight());
+    const TColor32 label = ToColor32(g.getLabelColor());
+    const Box R{target.x(), target.y(), target.x() + target.width(), target.y() + target.height()};
+    const Box P{R.left + g.GetDeltaL(), R.top + g.GetDeltaT(), R.right, R.bottom};
+    const int W = P.width();
+    const int H = P.height();
+
+    list.items.append(GraphFill{QRectF(0, 0, device.width(), device.height()), scheme.formColor32});
+    list.items.append(GraphRoundRect{QRectF(P.left + 0.5, P.top + 0.5, W - 1.0, H - 1.0), scheme.cornerRadius,
+                                     scheme.panelColor32, scheme.layout == kLayoutDark, scheme.frameColor32});
+
+    const GraphLevelScale sc = GraphLevelScale::Read(d, H);
+    auto y = [&](double level) { return P.bottom - (level - sc.bottomLevel) * sc.pixelsPerDb; };
+    const int dbStep = TLeqGrafik::GetDbStep(sc.range);
+    const double leqLimit = d.GetMaxLEQ();
+    const double pixelsPerPercent = (leqLimit - sc.bottomLevel) * sc.pixelsPerDb / 100.0;
+
+    int interval = d.GetDrawInterval();
+    if (interval < 1)
+        interval = 60;
+    const int leqDuration = d.GetLEQDauer();
+    const bool leqFull = d.IsLeqFull();
+    const bool block = g.GetBlock() && d.GetIsInterval() && !o.drawAll && !leqFull;
+    const int blockSize = leqFull ? -1 : leqDuration;
+
+    // Limit marks.
+    if (o.drawMark) {
+        int yP = std::min(Rnd(y(d.GetMaxPeak())), P.bottom);
+        if (yP > P.top + 1)
+            list.items.append(GraphFill{QRectF(QPointF(P.left + 1, P.top + 1), QPointF(P.right - 1, yP)),
+                                        kGraphPeakMarkColor});
+        else
+            yP = P.top + 1;
+        const int yL = Rnd(y(leqLimit));
+        if (yL > P.top + 1 && std::min(yL, P.bottom) > yP)
+            list.items.append(GraphFill{QRectF(QPointF(P.left + 1, yP), QPointF(P.right - 1, std::min(yL, P.bottom))),
+                                        kGraphLeqMarkColor});
+    } else {
+        const int yL = Rnd(y(leqLimit));
+        if (yL > P.top + 1 && yL < P.bottom)
+            AddLine(list, QPointF(P.left + 1, yL), QPointF(P.right - 1, yL), {kGraphLeqMarkColor, 1.0, TDashStyle::Solid});
+    }
+
+    Window v = ChooseWindow(g, d, o, n, W, interval, block, blockSize, now);
+    const qint64 tMs = ToMs(v.t, now);
+    v.k = std::max(v.k, 1.0);
+    if (v.w > 0.0 && std::isfinite(v.w))
+        while (interval * v.k * v.w < 60.0)
+            v.k *= 2.0;
+    const qint64 gridSeconds = RoundHalfEven(std::min(interval * v.k, 1e12));
+    g.SetViewState({FromMs(tMs), W, block, interval, blockSize, P.left, v.w > 0.0 ? 1.0 / v.w : 1.0});
+
+    // dB grid.
+    {
+        int yy = Rnd(dbStep * 0.5 * sc.pixelsPerDb + P.top);
+        const int dy = std::max(1, Rnd(dbStep * sc.pixelsPerDb));
+        for (int c = 0; yy < P.bottom; ++c, yy += dy) {
+            AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), Pen(g.getLabelColor(), 1.0));
+            const QString text = QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
+            AddText(list, text, QPointF(P.left - 1, yy), GraphText::Right, GraphText::VCenter, label, fontPx);
+        }
+    }
+
+    // Time grid.
+    {
+        double offset = 0.0;
+        qint64 tick = tMs;
+        if (!block) {
+            const qint64 t0 = HourStart(tMs) + qint64(Minute(tMs) - Minute(tMs) % interval) * kMinute;
+            offset = double(gridSeconds - (tMs - t0) / kSecond) / interval;
+            tick = t0 + gridSeconds * kSecond;
+        }
+        const double step = v.k * v.w;
+        int previousRight = std::numeric_limits<int>::min();
+        // A step below a pixel only comes from data no measurement writes; cap the ticks.
+        const int maxTicks = W + 16;
+        for (int i = 0; i < maxTicks; ++i, tick += gridSeconds * kSecond) {
+            const double x = (i * v.k + offset) * v.w;
+            if (!(x < W + 3) || !(step > 0.0))
+                break;
+            if (Rnd(x) < 0)
+                continue;
+            const int X = P.left + Rnd(x);
+            AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.getLabelColor(), 1.0));
+            const QString text = Label(tick, true);
+            const int tw = m.TextWidth(text, false);
+            if (previousRight < X - 0.6 * tw) {
+                AddText(list, text, QPointF(X, R.top + 1), GraphText::HCenter, GraphText::Top, label, fontPx);
+                previousRight = Rnd(X + 0.5 * tw);
+            }
+        }
+    }
+
+    // Curves.
+    GraphCurves curves;
+    if (n > 0 && v.m > 0) {
+        GraphCurveFrame f;
+        f.s = v.s;
+        f.m = v.m;
+        f.w = v.w;
+        f.x0 = Rnd(v.o * v.w + P.left);
+        f.bottom = P.bottom;
+        f.bottomLevel = sc.bottomLevel;
+        f.pixelsPerDb = sc.pixelsPerDb;
+        f.floorRow = P.bottom - 1;
+        f.fixedIntervals = leqDuration > 0 && !leqFull;
+        f.dropRow = y(0.0);
+        f.blockMode = block;
+        f.blockStartLeq = v.blockStartLeq;
+        f.withPercent = o.showLeqP;
+        f.percentBottom = P.bottom;
+        f.percentTop = R.top;
+        f.pixelsPerPercent = pixelsPerPercent;
+        f.referenceEnergy = o.leqPercentReference;
+        curves = BuildCurves(d, f);
+    }
+    const int traceWidth = g.GetWidth();
+    auto curve = [&](bool show, const QList<QPointF>& points, TWinColor c) {
+        if (show && !points.isEmpty())
+            list.items.append(GraphPolyline{points, Pen(c, traceWidth), true, true, P.rectF()});
+    };
+    curve(o.showLeqK, curves.leqK, g.getLEQKurzColor());
+    curve(o.showLeqP, curves.leqP, g.getLeqPColor());
+    curve(o.showPeak, curves.peak, g.getPEAKColor());
+    curve(o.showLeq, curves.leq, g.getLEQColor());
+    g.SetLastDrawing(curves.lastPeakX(), v.s, v.s >= 1 ? double(W) / n : -1.0);
+
+    // Legend.
+    {
+        const int ly = P.bottom - 5;
+        int x = P.left;
+        auto entry = [&](bool show, const QString& text, TWinColor c) {
+            if (!show)
+                return;
+            AddLine(list, QPointF(x, ly), QPointF(x + 30, ly), Pen(c, traceWidth));
+            const int th = m.TextHeight(text, false);
+            AddText(list, text, QPointF(x + 35, P.bottom - th - 1), GraphText::Left, GraphText::Top, ToColor32(c),
+                    fontPx);
+            x += 35 + m.TextWidth(text, false) + 10;
+        };
+        const QString leqLabel = d.GetLEQLabel(o.langId);
+        entry(o.showLeqK, d.GetLEQKLabel(o.langId), g.getLEQKurzColor());
+        entry(o.showLeq, leqLabel, g.getLEQColor());
+        entry(o.showLeqP, QStringLiteral("% ") + leqLabel, g.getLeqPColor());
+        entry(o.showPeak, d.GetPeakLabel(), g.getPEAKColor());
+    }
+
+    TGraphStatus st;
+    const int ant = g.GetAntPos();
+    st.status = block ? 1 : ant == TLeqGrafik::kAntFollow ? 0 : 2;
+    st.total = n;
+    st.showStart = v.s;
+    st.showEnd = v.s + v.m;
+    st.bmSize = device.width();
+    st.bmLeft = g.GetDeltaL();
+    g.SetGraphStatus(st);
+    g.SettleAntEnd(std::max(0, n - W));
+    list.drawn = true;
+}
+
+} // namespace
+
+ScreenGraphOptions ScreenGraphOptions::FromGraph(const TLeqGrafik& g, bool drawMark, int langId,
+                                                 double leqPercentReference)
+{
+    ScreenGraphOptions o;
+    o.drawAll = false;
+    o.showLeq = g.getShowLeq();
+    o.showLeqP = g.getShowLeqP();
+    o.showLeqK = g.getShowLeqK();
+    o.showPeak = g.getShowPeak();
+    o.drawMark = drawMark;
+    o.langId = langId;
+    o.leqPercentReference = leqPercentReference;
+    return o;
+}
+
+GraphDisplayList LayoutScreenGraph(TLeqGrafik& g, TDaten* data, const ScreenGraphOptions& o, const QRect& target,
+                                   const QSize& device, const TColorScheme& scheme, const ITextMeasurer& m,
+                                   TDateTime now)
+{
+    GraphDisplayList list;
+    if (!data || device.isEmpty())
+        return list;
+    try {
+        Layout(list, g, *data, o, target, device, scheme, m, now);
+    } catch (const std::exception& e) {
+        list = GraphDisplayList{};
+        list.error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        list = GraphDisplayList{};
+        list.error = QStringLiteral("unknown error");
+    }
+    return list;
+}

@@ -1,0 +1,136 @@
+#include "foundation/ui/GraphPainter.h"
+
+#include "foundation/ui/UiStyle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+Qt::PenStyle QtStyle(TDashStyle s)
+{
+    switch (s) {
+    case TDashStyle::Dash:
+        return Qt::DashLine;
+    case TDashStyle::Dot:
+        return Qt::DotLine;
+    case TDashStyle::DashDot:
+        return Qt::DashDotLine;
+    case TDashStyle::DashDotDot:
+        return Qt::DashDotDotLine;
+    case TDashStyle::Solid:
+        break;
+    }
+    return Qt::SolidLine;
+}
+
+QPen QtPen(const TGraphPen& pen, bool round)
+{
+    QPen q(QColor32(pen.color), pen.width, QtStyle(pen.dash), round ? Qt::RoundCap : Qt::FlatCap,
+           round ? Qt::RoundJoin : Qt::MiterJoin);
+    return q;
+}
+
+class Executor {
+public:
+    Executor(QPainter& p, bool highSpeed) : p_(p), highSpeed_(highSpeed) {}
+
+    void operator()(const GraphFill& it)
+    {
+        antialias(false);
+        p_.fillRect(it.rect, QColor32(it.color));
+    }
+
+    void operator()(const GraphRoundRect& it)
+    {
+        antialias(true);
+        p_.setPen(it.outlined ? QPen(QColor32(it.outline), 1.0) : QPen(Qt::NoPen));
+        p_.setBrush(QColor32(it.fill));
+        p_.drawRoundedRect(it.rect, it.radius, it.radius);
+        p_.setBrush(Qt::NoBrush);
+    }
+
+    void operator()(const GraphFrame& it)
+    {
+        antialias(it.antialias);
+        p_.setPen(QtPen(it.pen, false));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(it.rect);
+    }
+
+    void operator()(const GraphLine& it)
+    {
+        antialias(it.antialias);
+        QPen pen = QtPen(it.pen, false);
+        pen.setCapStyle(Qt::FlatCap);
+        p_.setPen(pen);
+        p_.drawLine(it.from, it.to);
+    }
+
+    void operator()(const GraphPolyline& it)
+    {
+        antialias(it.antialias);
+        p_.save();
+        if (!it.clip.isEmpty())
+            p_.setClipRect(it.clip, Qt::IntersectClip);
+        QPen pen = QtPen(it.pen, it.roundJoins);
+        if (it.points.size() == 1) {
+            pen.setCapStyle(it.roundJoins ? Qt::RoundCap : Qt::SquareCap);
+            p_.setPen(pen);
+            p_.drawPoint(it.points.first());
+        } else {
+            p_.setPen(pen);
+            p_.drawPolyline(it.points.constData(), int(it.points.size()));
+        }
+        p_.restore();
+    }
+
+    void operator()(const GraphText& it)
+    {
+        const QFont font = GraphFont(it.fontPx);
+        // The box is measured as the layout measured it (QtTextMeasurer).
+        const QFontMetrics fm(font);
+        const double w = fm.horizontalAdvance(it.text);
+        const double h = fm.height();
+        double left = it.anchor.x();
+        if (it.hAlign == GraphText::HCenter)
+            left -= w / 2;
+        else if (it.hAlign == GraphText::Right)
+            left -= w;
+        double top = it.anchor.y();
+        if (it.vAlign == GraphText::VCenter)
+            top -= h / 2;
+        else if (it.vAlign == GraphText::Bottom)
+            top -= h;
+        p_.setRenderHint(QPainter::TextAntialiasing, !highSpeed_);
+        p_.setFont(font);
+        p_.setPen(QColor32(it.color));
+        p_.drawText(QPointF(left, top + fm.ascent()), it.text);
+    }
+
+private:
+    void antialias(bool on) { p_.setRenderHint(QPainter::Antialiasing, on && !highSpeed_); }
+
+    QPainter& p_;
+    bool highSpeed_;
+};
+
+} // namespace
+
+QFont GraphFont(int pixelSize)
+{
+    return ProgramFont(pixelSize);
+}
+
+bool PaintGraph(QPainter& p, const GraphDisplayList& list)
+{
+    if (!p.isActive())
+        return false;
+    p.save();
+    Executor ex(p, list.highSpeed);
+    for (const GraphItem& item : list.items)
+        std::visit(ex, item);
+    p.restore();
+    return true;
+}

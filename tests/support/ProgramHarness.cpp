@@ -1,0 +1,275 @@
+#include "support/ProgramHarness.h"
+
+#include "foundation/DateTime.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "platform/audio/VirtualSignal.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <csignal>
+
+#ifndef ORBALEN_BINARY
+#error "the harness starts the program built beside it (ORBALEN_BINARY)"
+#endif
+
+ProgramHarness::ProgramHarness()
+{
+    for (const char* d : {"config", "data", "runtime", "protocols", "view"})
+        QDir().mkpath(home_.filePath(QString::fromLatin1(d)));
+    QFile::setPermissions(home_.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    store_ = std::make_unique<IniRegistryStore>(iniPath());
+    // No test asks a time server outside the machine.
+    store_->writeBool(QStringLiteral("SyncWebTime"), false);
+    store_->writeString(QStringLiteral("SntpServer"), QStringLiteral("127.0.0.1"));
+    // The basic settings count as confirmed; a test of the first run removes this.
+    store_->writeBool(QStringLiteral("Grundeinstellung"), true);
+    flushSettings();
+
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert(QStringLiteral("HOME"), home());
+    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+    env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("ORBALEN_TEST_MODE"), QStringLiteral("1"));
+    env_.insert(QStringLiteral("ORBALEN_TEST_VIEW"), viewPath());
+    env_.remove(QStringLiteral("ORBALEN_QUIT_AFTER_START"));
+    env_.remove(QStringLiteral("ORBALEN_TEST_WELCOME"));
+    env_.remove(QStringLiteral("DISPLAY"));
+    env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+}
+
+ProgramHarness::~ProgramHarness()
+{
+    if (running()) {
+        proc_->kill();
+        proc_->waitForFinished(10000);
+    }
+}
+
+QString ProgramHarness::configFolder() const
+{
+    return home_.filePath(QStringLiteral("config/Vard Soft"));
+}
+
+QString ProgramHarness::iniPath() const
+{
+    return IniRegistryStore::FilePathForKey(QStringLiteral("Orbalen2025"), configFolder());
+}
+
+QString ProgramHarness::dataFolder() const
+{
+    return home_.filePath(QStringLiteral("data/Orbalen_2025"));
+}
+
+QString ProgramHarness::protocolsFolder() const
+{
+    return home_.filePath(QStringLiteral("protocols"));
+}
+
+QString ProgramHarness::viewPath() const
+{
+    return home_.filePath(QStringLiteral("view/view.json"));
+}
+
+bool ProgramHarness::flushSettings()
+{
+    return store_->flush();
+}
+
+void ProgramHarness::setVirtualInput(const QString& spec)
+{
+    virtualSpec_ = spec;
+}
+
+void ProgramHarness::prepareMeasurementSettings()
+{
+    IniRegistryStore& s = *store_;
+    s.writeInteger(QStringLiteral("Lang"), 2);
+    s.writeBool(QStringLiteral("Grundeinstellung"), true);
+    s.writeInteger(QStringLiteral("IoMode"), 0);
+    s.writeInteger(QStringLiteral("WaveID"), 0); // the virtual input is the first device
+    s.writeInteger(QStringLiteral("InputAssign"), 1);
+    s.writeBool(QStringLiteral("AutoFileName"), true);
+    s.writeBool(QStringLiteral("FileName"), false);
+    s.writeString(QStringLiteral("Verzeichnis"), protocolsFolder());
+    s.writeBool(QStringLiteral("ShowMenu"), false);
+    // The calibration was made on the device in use now.
+    const std::optional<VirtualAudioSpec> spec = ParseVirtualAudioSpec(virtualSpec_);
+    s.writeInteger(QStringLiteral("KalIOMode"), 0);
+    s.writeInteger(QStringLiteral("KalIOID"), 0);
+    s.writeBool(QStringLiteral("KalC1"), false);
+    s.writeString(QStringLiteral("KalIODev"), spec ? spec->description() : QString());
+    flushSettings();
+}
+
+bool ProgramHarness::plantCalibratedDefaults(double calibrationDb)
+{
+    QDir().mkpath(dataFolder());
+    const TDateTime anHourAgo = NowLocal() - 1.0 / 24;
+    TDaten defaults;
+    defaults.SetCalVal(calibrationDb);
+    defaults.SetCalTime(anHourAgo);
+    defaults.SetKorrArt(0);
+    for (int key : {1, 2, 4}) {
+        defaults.SetKorrVal(key, 0.0);
+        defaults.SetKorrTime(key, anHourAgo);
+    }
+    defaults.SetDrawInterval(1);
+    return defaults.SaveToFile(QDir(dataFolder()).filePath(QStringLiteral("Default.obm")));
+}
+
+bool ProgramHarness::setCurrentRegulation(const TOBPreset& regulation)
+{
+    TOBPresetHandler store{QString(), QString(), QString()};
+    store.SetPreset(TOBPresetHandler::kCurrentId, regulation);
+    return store.SavePresetIntern(*store_) && flushSettings();
+}
+
+bool ProgramHarness::start(const QStringList& args)
+{
+    env_.insert(QString::fromLatin1(kVirtualAudioVariable), virtualSpec_);
+    QFile::remove(viewPath());
+    proc_ = std::make_unique<QProcess>();
+    proc_->setProcessEnvironment(env_);
+    proc_->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
+    proc_->start(QStringLiteral(ORBALEN_BINARY), args);
+    return proc_->waitForStarted(30000);
+}
+
+bool ProgramHarness::running() const
+{
+    return proc_ && proc_->state() != QProcess::NotRunning;
+}
+
+std::optional<QJsonObject> ProgramHarness::readView() const
+{
+    QFile f(viewPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+bool ProgramHarness::waitForView(const std::function<bool(const QJsonObject&)>& pred, int guardMs)
+{
+    bool found = false;
+    QEventLoop loop;
+    const auto check = [&] {
+        if (const std::optional<QJsonObject> v = readView()) {
+            view_ = *v;
+            if (pred(view_)) {
+                found = true;
+                loop.quit();
+            }
+        }
+    };
+    check();
+    if (found)
+        return true;
+    // The view is replaced by a rename, which changes its folder.
+    QFileSystemWatcher watcher({QFileInfo(viewPath()).absolutePath()});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(guardMs);
+    if (proc_)
+        QObject::connect(proc_.get(), &QProcess::finished, &loop, [&] {
+            check();
+            loop.quit();
+        });
+    if (running())
+        loop.exec();
+    return found;
+}
+
+void ProgramHarness::send(const QString& line)
+{
+    if (!running())
+        return;
+    proc_->write(line.toUtf8() + '\n');
+    proc_->waitForBytesWritten(5000);
+}
+
+bool ProgramHarness::grab(const QString& path, int guardMs)
+{
+    send(QStringLiteral("grab ") + path);
+    return waitForLog(QStringLiteral("grab ") + path + QStringLiteral(" saved"), guardMs);
+}
+
+bool ProgramHarness::waitForLog(const QString& text, int guardMs)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto check = [&] {
+        if (log().contains(text))
+            loop.quit();
+    };
+    QObject::connect(proc_.get(), &QProcess::readyRead, &loop, check);
+    QObject::connect(proc_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    guard.start(guardMs);
+    if (!log().contains(text) && running())
+        loop.exec();
+    return log().contains(text);
+}
+
+bool ProgramHarness::clickTopBar(const QString& button)
+{
+    const QJsonArray r = view_.value(QStringLiteral("topBarRects")).toObject().value(button).toArray();
+    if (r.size() != 4)
+        return false;
+    const int x = r[0].toInt() + r[2].toInt() / 2;
+    const int y = r[1].toInt() + r[3].toInt() / 2;
+    send(QStringLiteral("click TopBar %1 %2").arg(x).arg(y));
+    return true;
+}
+
+bool ProgramHarness::terminate(int guardMs)
+{
+    if (!running())
+        return true;
+    proc_->terminate();
+    return waitForExit(guardMs);
+}
+
+bool ProgramHarness::waitForExit(int guardMs)
+{
+    if (!proc_)
+        return true;
+    const bool ended = proc_->state() == QProcess::NotRunning || proc_->waitForFinished(guardMs);
+    log_ += QString::fromLocal8Bit(proc_->readAll());
+    return ended;
+}
+
+int ProgramHarness::exitCode() const
+{
+    return proc_ ? proc_->exitCode() : -1;
+}
+
+QString ProgramHarness::log()
+{
+    if (proc_)
+        log_ += QString::fromLocal8Bit(proc_->readAll());
+    return log_;
+}
+
+std::optional<bool> ProgramHarness::crashMarker() const
+{
+    IniRegistryStore store(iniPath());
+    store.load();
+    return store.readBool(QStringLiteral("IamRunning"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "foundation/TOBPreset.h"
+#include "platform/registry/IniRegistryStore.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The real program as a user meets it, for tests of the whole program: a private
+// home with its own config, data, documents and runtime folders; network time off
+// and pointed at loopback; test mode; the window's view file. The test writes the
+// settings and the default protocol before the start, then waits on the view file
+// for what the window shows and sends clicks on the program's standard input.
+class ProgramHarness {
+public:
+    ProgramHarness();
+    ~ProgramHarness();
+    ProgramHarness(const ProgramHarness&) = delete;
+    ProgramHarness& operator=(const ProgramHarness&) = delete;
+
+    bool valid() const { return home_.isValid(); }
+    QString home() const { return home_.path(); }
+    QString configFolder() const;
+    QString iniPath() const;
+    QString dataFolder() const;      // where "Default.obm" and the backups lie
+    QString protocolsFolder() const; // where a measurement's protocol goes
+    QString viewPath() const;
+
+    // The settings file as the program reads it; written by flushSettings().
+    IniRegistryStore& settings() { return *store_; }
+    bool flushSettings();
+
+    // The virtual input ("sine:1000:-20", "pink:-20", "wav:PATH", ...).
+    void setVirtualInput(const QString& spec);
+    // Settings for a measurement with the virtual input: ALSA input 0 with the
+    // calibration set-up made on it, automatic protocol names in protocolsFolder(),
+    // basic settings confirmed, English, menu bar hidden (the top bar's buttons show).
+    void prepareMeasurementSettings();
+    // A default protocol calibrated an hour ago at calibrationDb for the whole input
+    // (full-scale level), with corrections of 0 dB determined for A, C and Z.
+    bool plantCalibratedDefaults(double calibrationDb = 120.0);
+    // The current regulation as the settings keep it (an automatic start measures
+    // with it; the top bar's start takes the built-in one).
+    bool setCurrentRegulation(const TOBPreset& regulation);
+
+    QProcessEnvironment& environment() { return env_; }
+    bool start(const QStringList& args = {});
+    QProcess& process() { return *proc_; }
+    bool running() const;
+
+    // Reads the view file whenever it changes until pred holds; the last view read is
+    // kept. False when the guard time ends or the program ends first.
+    bool waitForView(const std::function<bool(const QJsonObject&)>& pred, int guardMs = 30000);
+    const QJsonObject& view() const { return view_; }
+    std::optional<QJsonObject> readView() const;
+
+    // A line on the program's standard input (test input, see TestInputReader).
+    void send(const QString& line);
+    // A picture of the main window (PNG), taken before the call returns.
+    bool grab(const QString& path, int guardMs = 10000);
+    // Waits until the program's output holds text.
+    bool waitForLog(const QString& text, int guardMs = 30000);
+    // Clicks a top-bar button ("start", "stop", "menu", "leave") where the view shows it.
+    bool clickTopBar(const QString& button);
+
+    // SIGTERM, as at the end of the session; waits for the exit.
+    bool terminate(int guardMs = 30000);
+    bool waitForExit(int guardMs = 30000);
+    int exitCode() const;
+    QString log();
+
+    // "IamRunning" in the settings file as the program left it.
+    std::optional<bool> crashMarker() const;
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<IniRegistryStore> store_;
+    QProcessEnvironment env_;
+    std::unique_ptr<QProcess> proc_;
+    QString log_;
+    QJsonObject view_;
+    QString virtualSpec_ = QStringLiteral("sine:1000:-20");
+};
