@@ -197,7 +197,7 @@ public:
         NotBuiltYet("RunCalibration");
     }
     virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
-    virtual void ShowFreeMeasurementDialog() { NotBuiltYet("ShowFreeMeasurementDialog"); }
+    virtual void ShowFreeMeasurementDialog() {}
     virtual void EnterProtocolData() { NotBuiltYet("EnterProtocolData"); }
     virtual void ForgetProt() { NotBuiltYet("ForgetProt"); }
     virtual void LevelMeterLayout() {}
@@ -325,7 +325,7 @@ public:
     }
     // The regulation choice: on OK the chosen regulation becomes current and the
     // settings are applied again.
-    virtual void SelectRegulation() { NotBuiltYet("SelectRegulation"); }
+    virtual void SelectRegulation() {}
     // The correction-text editor for a weighting set (1 A, 2 C, 4 Z, their sums,
     // 8 the substitute location), at the remembered editor position.
     virtual void ShowKorrTextEditor(int bits)

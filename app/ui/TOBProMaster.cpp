@@ -29,6 +29,8 @@
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "protocol/ui/TiKal.h"
 #include "protocol/ui/TiLevel.h"
+#include "protocol/ui/TOptionenMessung.h"
+#include "protocol/ui/TSelectMV.h"
 
 #include "engine/AudioInputFrame.h"
 #include "engine/InputChannels.h"
@@ -53,6 +55,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -488,6 +491,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             close();
         }
     });
+    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
