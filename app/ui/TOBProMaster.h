@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AttentionHost;
 class MainDisplays;
 class MainPanels;
 struct DisplayContext;
@@ -76,6 +77,16 @@ public:
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
+    // The tray icon, bringing the window forward, the display chooser and the peak
+    // notices (AttentionHost).
+    void BuildTrayIcons() override;
+    void HideTrayIcon() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void BringToFrontByMode() override;
+    void BringToFrontIfAllowed() override;
+    void ShowBlockPeakBalloon() override;
+    void ShowMaxPeakBalloon() override;
+
 private:
     void RefreshPanels();
     // Asked for by hooks the engine control calls under its display-values lock:
@@ -99,6 +110,7 @@ public:
     MainController& controller() { return controller_; }
     MainWindowServices& services() { return services_; }
     MainPanels& panels() { return *panels_; }
+    AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
@@ -135,6 +147,7 @@ private:
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
     bool shownOnce_ = false;
