@@ -14,6 +14,7 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TinfoWindow.h"
@@ -61,20 +62,6 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
-void MainWindowServices::SetDisplayColors(int layout, bool forced)
-{
-    Q_UNUSED(forced);
-    SetColorScheme(layout);
-    const TWinColor c = ColorScheme().formColor;
-    QPalette pal = window_.palette();
-    pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    window_.setPalette(pal);
-    RefreshPanels();
-    window_.panels().ApplyColors();
-    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
-        chooser->ApplyColors();
-}
-
 void MainWindowServices::ScaleToDpi()
 {
     window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
@@ -100,7 +87,7 @@ void MainWindowServices::RefreshPanelsSoon()
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
 {
-    Q_UNUSED(result);
+    window_.menu().ShowStatus(result);
     // The top bar offers the start only while the chain is ready.
     RefreshPanels();
     window_.panels().face()->RepaintAll();
@@ -253,6 +240,8 @@ bool MainWindowServices::LoadSettings()
 void MainWindowServices::SaveSettings()
 {
     window_.ReadPlacement(placement());
+    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
+    settings().showMenu = window_.MenuShown();
     AppServices::SaveSettings();
 }
 
@@ -442,7 +431,7 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    window_.panels().face()->SetMenuShown(showMenu);
+    window_.SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
 }
 
@@ -560,6 +549,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    menu_ = new MainMenu(*this);
+    qApp->installEventFilter(this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
@@ -629,6 +620,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
 
 TOBProMaster::~TOBProMaster()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 

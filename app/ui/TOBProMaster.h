@@ -12,6 +12,7 @@
 
 class AttentionHost;
 class MainDisplays;
+class MainMenu;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
@@ -77,6 +78,10 @@ public:
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
+    // Menus, language and colour layout (TOBProMasterMenus.cpp).
+    void SetIdleMenus(bool idle) override;
+    bool SetGuiLabels(int language, bool force) override;
+
     // The tray icon, bringing the window forward, the display chooser and the peak
     // notices (AttentionHost).
     void BuildTrayIcons() override;
@@ -138,15 +143,25 @@ public:
     void ApplyPlacement(const WindowPlacement& placement);
     void ReadPlacement(WindowPlacement& placement) const;
 
+    // Menus, keys and the menu bar (TOBProMasterMenus.cpp).
+    MainMenu& menu() { return *menu_; }
+    void ToggleMenuBar();
+    void SetMenuShown(bool shown);
+    bool MenuShown() const;
+    // The window's keys, seen before any of its areas; true when the key was used.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MainWindowServices services_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    MainMenu* menu_ = nullptr;
     AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;

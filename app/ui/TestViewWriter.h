@@ -27,7 +27,9 @@ class TOBProMaster;
 //   chooser   {title, type (the highlighted display type), rowStep} of the open
 //             display chooser, or null; its list is the box "chooser",
 //   dialog    {title, buttons [captions]} of the open modal dialog, or null,
-//   boxes     {name: [x, y, width, height]} in the window's coordinates.
+//   boxes     {name: [x, y, width, height]} in the window's coordinates,
+//   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
+//              menu bar, its menus and the clock and test-noise popups.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT

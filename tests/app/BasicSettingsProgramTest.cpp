@@ -110,3 +110,34 @@ TEST_F(BasicSettingsProgram, TheEndOfTheSessionWhileItIsOpenEndsTheProgram)
     stored.load();
     EXPECT_NE(stored.readBool("Grundeinstellung"), true);
 }
+
+TEST_F(BasicSettingsProgram, FromTheMenuAChangeNobodyConfirmsKeepsTheMicrophonesAndTheCalibration)
+{
+    p.settings().writeBool("Grundeinstellung", true);
+    p.settings().writeBool("ShowMenu", true);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+
+    p.send("menu DoGrundeinstellung");
+    // Two microphones would clear the calibration: the question comes, and the test
+    // run's message form answers it unconfirmed.
+    Answer({"One Mic for Measurement and one for Reference", "Allow password", "Apply"});
+    ASSERT_TRUE(p.waitForLog("test input: menu DoGrundeinstellung"));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog));
+    const QString log = p.log();
+    EXPECT_TRUE(log.contains("message Change the amount of mics used | Use two mics for the determination of the "
+                             "Correction Data? -> closed"))
+        << log.toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    IniRegistryStore stored(p.iniPath());
+    stored.load();
+    EXPECT_EQ(stored.readInteger("InputAssign"), 1);
+    EXPECT_EQ(stored.readBool("allowPW"), false) << "the other values are taken over";
+    TDaten defaults;
+    ASSERT_EQ(defaults.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadHeaderQuiet),
+        TDaten::kLoadOk);
+    EXPECT_GT(defaults.GetCalTime(), 0.0);
+    EXPECT_GT(defaults.GetKorrTime(TDaten::kWeightA), 0.0);
+}
