@@ -26,7 +26,8 @@ class TOBProMaster;
 //   notice    {header, text, buttons [captions]} or null,
 //   chooser   {title, type (the highlighted display type), rowStep} of the open
 //             display chooser, or null; its list is the box "chooser",
-//   dialog    {title, buttons [captions]} of the open modal dialog, or null,
+//   dialog    {title, text, buttons [captions]} of the open modal dialog (the text:
+//             what a message or the password dialog asks), or null,
 //   boxes     {name: [x, y, width, height]} in the window's coordinates,
 //   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
 //              menu bar, its menus and the clock and test-noise popups.
