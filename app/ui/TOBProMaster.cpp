@@ -17,6 +17,7 @@
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
@@ -46,6 +47,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -361,7 +363,12 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
 {
-    // Also in test runs: the harness presses its buttons like a person.
+    // A test run answers it only through the test input (the harness presses its
+    // buttons like a person); without that nobody can, and it counts as cancelled.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: basic settings -> cancelled";
+        return AppServices::MakeBasicSettingsDialog();
+    }
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
         shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();

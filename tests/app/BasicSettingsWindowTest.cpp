@@ -10,6 +10,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TGrundeinstellung.h"
 #include "app/ui/TOBProMaster.h"
+#include "app/ui/TestInputReader.h"
 #include "TestStartOptions.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -144,11 +145,15 @@ public:
     }
     ~Program() { Stop(); }
 
-    void Start()
+    // withTestInput: a test run's dialogs open where the test input is read, as
+    // for the harness; without it nobody can answer them.
+    void Start(bool withTestInput = true)
     {
         store = std::make_unique<IniRegistryStore>(iniPath());
         store->load();
         window = std::make_unique<TOBProMaster>(*store, config());
+        if (withTestInput)
+            new TestInputReader(*window);
         window->FormCreate(TestStartOptions(dir.path()));
     }
     void Stop()
@@ -338,4 +343,16 @@ TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
     EXPECT_EQ(after.precision, before.precision);
     EXPECT_EQ(after.kalIntervall, before.kalIntervall);
     EXPECT_TRUE(p.services().defaultData()->IsValidCal());
+}
+
+TEST_F(BasicSettingsWindow, ATestRunWithoutTestInputCountsItAsCancelled)
+{
+    Program p(std::nullopt, 3);
+    DialogActor person([](TGrundeinstellung&) {});
+    p.Start(false);
+    EXPECT_EQ(person.opened(), 0);
+    EXPECT_FALSE(p.window->controller().state().grundEin);
+    EXPECT_FALSE(p.LimitsPanelHidden());
+    p.Stop();
+    EXPECT_EQ(p.Stored()->readBool("Grundeinstellung"), false);
 }

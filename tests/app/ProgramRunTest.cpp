@@ -39,7 +39,6 @@ protected:
         IniRegistryStore store(iniPath());
         store.writeBool("SyncWebTime", false);
         store.writeString("SntpServer", "127.0.0.1");
-        store.writeBool("Grundeinstellung", true); // no basic-settings dialog at the start
         ASSERT_TRUE(store.flush());
     }
 

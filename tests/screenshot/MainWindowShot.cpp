@@ -76,8 +76,6 @@ int main(int argc, char** argv)
     opened.store->writeString(QString::fromLatin1(SettingName::SntpServer), QStringLiteral("127.0.0.1"));
     opened.store->writeInteger(QString::fromLatin1(SettingName::DisplayLayout), layout);
     opened.store->writeInteger(QString::fromLatin1(SettingName::Lang), kLangEnglish);
-    // Set up before: no basic-settings dialog at the start.
-    opened.store->writeBool(QString::fromLatin1(SettingName::Grundeinstellung), true);
     // No menu bar yet: the top bar carries the buttons.
     opened.store->writeBool(QString::fromLatin1(SettingName::ShowMenu), false);
     SetCurrentLanguage(kLangEnglish);
