@@ -4,11 +4,13 @@
 #include "app/PlatformAudioDeviceLayers.h"
 
 #include "app/AudioServices.h"
+#include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
 #include "app/MainCommandTable.h"
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/MeasurementWindow.h"
+#include "app/MicCountChange.h"
 #include "app/NoticeSink.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
@@ -682,12 +684,53 @@ bool AppServices::StoredInputUsable()
     return audio_ && audio_->StoredInputUsable();
 }
 
-void AppServices::ChangeMicCount(bool ask)
+void AppServices::ChangeMicCount(bool wasSetUp, bool twoMics)
 {
-    Q_UNUSED(ask);
-    PostMainCommand(8, settings_.inputAssign == 3 ? 3 : 1);
-    PostMainCommand(25, 0);
-    PostMainCommand(15, 0);
+    const MicCountPlan plan = PlanMicChange(wasSetUp, twoMics, settings_.inputAssign);
+    int answer = kMsgLeft;
+    if (plan.questionId != 0)
+        answer = ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
+    const MicCountStep& step = plan.StepFor(answer);
+    switch (step.reset) {
+    case MicCountReset::Calibration: ResetCalibration(); break;
+    case MicCountReset::Corrections: ClearKorrValues(); break;
+    case MicCountReset::None: break;
+    }
+    if (step.inputAssign != 0) {
+        settings_.inputAssign = step.inputAssign;
+        engine_->SetInputAssignment(step.inputAssign);
+    }
+    for (const MicCountCommand& c : step.commands)
+        PostMainCommand(c.code, c.arg);
+}
+
+void AppServices::ShowBasicSettings()
+{
+    bool wasSetUp = settings_.grundEin;
+    engine_->StopFindPeak();
+    BasicSettingsModel model;
+    // A stored assignment that is neither one nor two microphones counts as a first run.
+    if (!model.Load(settings_))
+        wasSetUp = false;
+    const bool ok = MakeBasicSettingsDialog()->Exec(model);
+    if (ok) {
+        if (model.GetVuAssign() != settings_.vuAssign) {
+            settings_.vuAssign = model.GetVuAssign();
+            if (audio_)
+                audio_->RefreshVuLayout();
+        }
+        ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        model.Store(settings_);
+        settings_.grundEin = true;
+        if (state())
+            state()->grundEin = true;
+    }
+    RepaintLevelMeter();
+}
+
+std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
+{
+    return std::make_unique<CancelBasicSettingsDialog>();
 }
 
 void AppServices::SetInputMode(int assignment)
@@ -1220,6 +1263,17 @@ void AppServices::ResetKorrData()
     default_->SetKorrArt(-1);
     clearLocations();
     ShowKorrText();
+}
+
+void AppServices::ResetCalibration()
+{
+    if (default_) {
+        default_->SetCalTime(0.0);
+        default_->SetOffTimeNach(0.0);
+        default_->SetVMicCalTime(0.0);
+        default_->SetCalArt(0);
+    }
+    ResetKorrData();
 }
 
 void AppServices::ClearKorrValues()

@@ -3,6 +3,7 @@
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
+#include "app/IBasicSettingsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -102,6 +103,9 @@ public:
     void ShowKorrText() override;
     void ClearKorrValues() override;
     void ResetKorrData();
+    // The calibration no longer fits the microphones: its times and kind, the
+    // second microphone's calibration time and every correction are reset.
+    void ResetCalibration();
     // The loudest-spot search: entered and left through the engine control.
     void BeginFindPeakMode();
     void EndFindPeakMode();
@@ -187,7 +191,11 @@ public:
     void InitDeviceState() override;
     void PreparePinkNoise() override;
     bool StoredInputUsable() override;
-    void ChangeMicCount(bool ask) override;
+    int InputAssignment() const override { return settings_.inputAssign; }
+    void ChangeMicCount(bool wasSetUp, bool twoMics) override;
+    // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
+    void ShowBasicSettings() override;
+    virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;

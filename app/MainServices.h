@@ -123,12 +123,28 @@ public:
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
     virtual void RunAudioDialog() {}
-    virtual void ChangeMicCount(bool ask) { Q_UNUSED(ask); }
+    // The input assignment now: 1 one microphone, 3 measurement and reference microphone.
+    virtual int InputAssignment() const
+    {
+        NotBuiltYet("InputAssignment");
+        return 1;
+    }
+    // One or two microphones: on a set-up program a change asks before it clears
+    // calibration or correction data; then the input switches and the level meter
+    // and the readiness follow.
+    virtual void ChangeMicCount(bool wasSetUp, bool twoMics)
+    {
+        Q_UNUSED(wasSetUp);
+        Q_UNUSED(twoMics);
+        NotBuiltYet("ChangeMicCount");
+    }
     // The menu entry that resets the meter's peak hold follows the return time.
     virtual void PrepareLevelMeter() { NotBuiltYet("PrepareLevelMeter"); }
     // Bit 0: the stored calibration is valid; bit 1: the corrections are valid.
     virtual int CheckCalData() { return 0; }
     virtual void PrepareDisplayData() {}
+    // The basic-settings dialog (microphones, level meter, password, precision,
+    // reminders); OK takes its values over and marks the program as set up.
     virtual void ShowBasicSettings() { NotBuiltYet("ShowBasicSettings"); }
     virtual void EnableGraphTimer(bool on)
     {

@@ -17,8 +17,10 @@
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
+#include "app/ui/WidgetBasicSettingsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -354,6 +357,20 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
         return AppServices::MakeAudioSetupDialog();
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
+    });
+}
+
+std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
+{
+    // A test run answers it only through the test input (the harness presses its
+    // buttons like a person); without that nobody can, and it counts as cancelled.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: basic settings -> cancelled";
+        return AppServices::MakeBasicSettingsDialog();
+    }
+    MainFace* face = window_.panels().face();
+    return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
         shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
     });
 }

@@ -69,6 +69,7 @@ public:
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
+    std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
     // The end-of-measurement dialog and the check after the measurement.
     void ShowEndOfMeasurement() override;
     void EndOfMeasurementClosed(int mode) override;

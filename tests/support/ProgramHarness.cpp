@@ -30,6 +30,8 @@ ProgramHarness::ProgramHarness()
     // No test asks a time server outside the machine.
     store_->writeBool(QStringLiteral("SyncWebTime"), false);
     store_->writeString(QStringLiteral("SntpServer"), QStringLiteral("127.0.0.1"));
+    // The basic settings count as confirmed; a test of the first run removes this.
+    store_->writeBool(QStringLiteral("Grundeinstellung"), true);
     flushSettings();
 
     env_ = QProcessEnvironment::systemEnvironment();
