@@ -5,6 +5,7 @@
 
 #include "app/AudioServices.h"
 #include "app/MainCommandTable.h"
+#include "app/MainGraph.h"
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/MeasurementWindow.h"
@@ -312,6 +313,35 @@ void AppServices::CreateRunningData()
     syncEngine();
 }
 
+void AppServices::CreateGraph()
+{
+    graph_ = std::make_unique<MainGraph>(settings_);
+}
+
+void AppServices::EnableGraphTimer(bool on)
+{
+    if (graph_)
+        graph_->EnableTimer(on);
+}
+
+void AppServices::RestartGraphTimer()
+{
+    if (graph_)
+        graph_->RestartTimer();
+}
+
+void AppServices::graphSettingsRead(const Settings& s)
+{
+    if (graph_)
+        graph_->ApplySettings(s);
+}
+
+void AppServices::collectGraphSettings(Settings& s)
+{
+    if (graph_)
+        graph_->CollectSettings(s);
+}
+
 void AppServices::PrepareDisplayData()
 {
     if (default_ && anzeige_)
@@ -421,6 +451,7 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    graph_.reset();
     artNet_.reset();
     light_.reset();
     ips_.reset();

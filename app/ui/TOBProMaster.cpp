@@ -11,6 +11,7 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainGraphView.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TinfoWindow.h"
@@ -23,6 +24,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/TEndOfMeasurement.h"
@@ -41,6 +43,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -68,7 +71,26 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
 
 void MainWindowServices::ScaleToDpi()
 {
-    window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
+    const double f = DpiFactorOf(&window_);
+    window_.panels().face()->ScaleToDpi(f);
+    if (MainGraph* g = graph())
+        InitFontSettings(g->graph(), f);
+}
+
+void MainWindowServices::CreateGraph()
+{
+    AppServices::CreateGraph();
+    InitFontSettings(graph()->graph(), window_.panels().face()->dpiFactor());
+}
+
+void MainWindowServices::RedrawGraph()
+{
+    window_.graphView().Redraw();
+}
+
+void MainWindowServices::RepaintGraph()
+{
+    window_.graphView().Repaint();
 }
 
 void MainWindowServices::RefreshPanels()
@@ -486,6 +508,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    graphView_ = new MainGraphView(*face, services_, this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
@@ -672,6 +695,14 @@ void TOBProMaster::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void TOBProMaster::keyPressEvent(QKeyEvent* event)
+{
+    if (graphView_->KeyDown(event->key(), event->modifiers()))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
 }
 
 void TOBProMaster::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class MainDisplays;
+class MainGraphView;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
@@ -65,6 +66,10 @@ public:
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
+    // The level graph: made with the window's fonts, drawn into its back buffer.
+    void CreateGraph() override;
+    void RedrawGraph() override;
+    void RepaintGraph() override;
     // The end-of-measurement dialog and the check after the measurement.
     void ShowEndOfMeasurement() override;
     void EndOfMeasurementClosed(int mode) override;
@@ -99,6 +104,7 @@ public:
     MainWindowServices& services() { return services_; }
     MainPanels& panels() { return *panels_; }
     MainDisplays& displays() { return *displays_; }
+    MainGraphView& graphView() { return *graphView_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
     // What the level meter shows now.
@@ -128,12 +134,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MainWindowServices services_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    MainGraphView* graphView_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
     bool shownOnce_ = false;

@@ -25,6 +25,12 @@ class TOBProMaster;
 //   topBarRects {button: [x, y, width, height]} in the top bar's coordinates,
 //   notice    {header, text} or null,
 //   dialog    {title, buttons [captions]} of the open modal dialog, or null,
+//   graph     {drawn (the last redraw), errorsShown, bitmap [w, h], values, range,
+//              upperLimit (of the display copy), cursorTime (0 or less: none),
+//              cursorX (the cursor line in the graph box, -1 none), antPos, block,
+//              status {status, total, showStart, showEnd, bmSize, bmLeft},
+//              thumb [x, y, w, h] (empty while none is drawn), lineWidth,
+//              curves {leq, leqK, peak, leqP}, mark} or null before the graph exists,
 //   boxes     {name: [x, y, width, height]} in the window's coordinates.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
