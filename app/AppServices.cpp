@@ -851,6 +851,69 @@ void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std
     headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
 }
 
+void AppServices::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
+                                       std::unique_ptr<IDefinitionEditorDialog> editor)
+{
+    chooser_ = chooser ? std::move(chooser) : std::make_unique<CancelRegulationChooserDialog>();
+    editor_ = editor ? std::move(editor) : std::make_unique<CancelDefinitionEditorDialog>();
+}
+
+void AppServices::SelectRegulation()
+{
+    // The regulation of a running measurement never changes under it.
+    if (!presets_ || MeasurementRunning)
+        return;
+    const QString current = RegulationDescription(presets_->GetPreset(TOBPresetHandler::kCurrentId));
+    const std::optional<int> chosen = chooser_->Choose(*presets_, settings_.lastPresetId, current);
+    if (!chosen)
+        return;
+    presets_->SetCurrent(*chosen);
+    ApplySettings(settings_, *this);
+    RepaintInfoPanel();
+}
+
+void AppServices::ShowFreeMeasurementDialog()
+{
+    engine_->StopFindPeak();
+    if (!presets_)
+        return;
+    if (!MeasurementRunning) {
+        const TOBPreset before = presets_->GetPreset(TOBPresetHandler::kUserId);
+        const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets_, before);
+        if (edited) {
+            if (default_)
+                default_->SetNKS(edited->decimals);
+            UpdateBigValueFont();
+            settings_.checkCal = edited->kalStart;
+            settings_.checkMax = edited->maxHeadroom;
+            settings_.calStop = edited->kalEnde;
+            if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
+                qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
+            presets_->SetCurrent(settings_.lastPresetId);
+            ApplySettings(settings_, *this);
+            WriteOptionsToRegistry();
+        } else {
+            presets_->SetPreset(TOBPresetHandler::kUserId, before);
+        }
+        SavePresetIntern();
+    }
+    PrepareDisplayData();
+    RepaintInfoPanel();
+}
+
+void AppServices::LimitsPanelClicked(int area)
+{
+    if (MeasurementRunning) {
+        if (area == 2)
+            ShowProt(settings_.lastProt);
+        return;
+    }
+    if (area == 1)
+        EnterProtocolData();
+    else if (area == 2)
+        SelectRegulation();
+}
+
 MeasurementController& AppServices::measurement()
 {
     if (!measurement_) {

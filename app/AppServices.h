@@ -12,6 +12,8 @@
 #include "protocol/HeadroomWarning.h"
 #include "protocol/PreStartContent.h"
 #include "protocol/ProtocolFileKeeper.h"
+#include "protocol/DefinitionEditorModel.h"
+#include "protocol/RegulationChooserModel.h"
 
 #include <memory>
 
@@ -67,6 +69,19 @@ public:
     void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
     IPreStartDialog& preStartDialog() { return *preStart_; }
     IHeadroomDialog& headroomDialog() { return *headroom_; }
+    // The window's regulation chooser and measurement definition editor; without them
+    // both count as cancelled.
+    void SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
+                              std::unique_ptr<IDefinitionEditorDialog> editor);
+
+    // ---- The regulation -----------------------------------------------------------
+    // The chooser: the chosen regulation becomes current ("LastPresetId" stays).
+    void SelectRegulation() override;
+    // The editor on the user regulation; OK takes its decimals and checks and makes
+    // the regulation of "LastPresetId" current, Cancel puts the user regulation back.
+    void ShowFreeMeasurementDialog() override;
+    // A click on the limits panel: area 1 its upper quarter, 2 the rest.
+    void LimitsPanelClicked(int area);
 
     // ---- A measurement ----------------------------------------------------------
     MeasurementController& measurement();
@@ -256,6 +271,8 @@ private:
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
     std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
     std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
+    std::unique_ptr<IRegulationChooserDialog> chooser_ = std::make_unique<CancelRegulationChooserDialog>();
+    std::unique_ptr<IDefinitionEditorDialog> editor_ = std::make_unique<CancelDefinitionEditorDialog>();
     std::unique_ptr<MeasurementWindow> measurementWindow_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.

@@ -20,6 +20,11 @@ constexpr int kAnswerAudioDialog = 1;
 constexpr int kAnswerDisplayChooser = 3;
 // Time-out answer that leaves the notice open until the user closes it.
 constexpr int kAnswerKeepOpen = 4;
+constexpr int kAnswerKorrWizard = 5;
+constexpr int kAnswerCalibration = 6;
+// The answers that close the notice: close, audio dialog, display chooser, correction
+// wizard, calibration. Any other (the keep-open time-out among them) leaves it open.
+bool NoticeAnswerCloses(int answer);
 
 struct NoticeRequest {
     int x = -1, y = -1; // anchor point in screen pixels; negative centres on that axis
@@ -89,7 +94,7 @@ public:
     struct Result {
         bool accepted = false; // the answer belongs to the open notice
         int answer = 0;
-        bool close = false;    // the notice closes (every answer but "keep open")
+        bool close = false;    // the notice closes (NoticeAnswerCloses)
     };
 
     // A new notice replaces the open one; returns its id.

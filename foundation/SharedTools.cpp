@@ -94,6 +94,23 @@ QChar FilterEnterEscape(QChar key)
     return key;
 }
 
+QString CleanFileName(const QString& name)
+{
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    QString out = name;
+    for (QChar& c : out) {
+        if (c.unicode() < 32 || c.unicode() == 127 || kRefused.contains(c))
+            c = QLatin1Char('_');
+    }
+    // A leading dot would hide the file from every folder listing.
+    for (QChar& c : out) {
+        if (c != QLatin1Char('.'))
+            break;
+        c = QLatin1Char('_');
+    }
+    return out;
+}
+
 QString FormatValueTime(TDateTime t)
 {
     return FormatDateTime(t, QStringLiteral("hh:mm:ss"));

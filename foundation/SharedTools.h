@@ -39,6 +39,11 @@ QString FlattenLineBreaks(const QString& text);
 // Enter and Escape become 0, so dialogs neither insert them nor beep.
 QChar FilterEnterEscape(QChar key);
 
+// A name for a file in a folder the program chose: path separators, the characters
+// other systems refuse in file names (: * ? " < > |), control characters and leading
+// dots each become '_', so the name can never lead out of that folder or hide in it.
+QString CleanFileName(const QString& name);
+
 // Peak times on the display: the user's locale with both time formats "hh:mm:ss"
 // and both date formats "dd.MM.".
 QString FormatValueTime(TDateTime t);

@@ -3,6 +3,9 @@
 #include "engine/EngineControl.h"
 
 #include "app/AudioServices.h"
+#include "app/ZoomWindowPlacement.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
 #include "app/MainState.h"
@@ -30,6 +33,8 @@
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "protocol/ui/TiKal.h"
 #include "protocol/ui/TiLevel.h"
+#include "protocol/ui/TOptionenMessung.h"
+#include "protocol/ui/TSelectMV.h"
 
 #include "engine/AudioInputFrame.h"
 #include "engine/InputChannels.h"
@@ -55,6 +60,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
 void MainWindowServices::SetDisplayColors(int layout, bool forced)
@@ -67,6 +73,8 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     window_.setPalette(pal);
     RefreshPanels();
     window_.panels().ApplyColors();
+    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
+        chooser->ApplyColors();
 }
 
 void MainWindowServices::ScaleToDpi()
@@ -182,9 +190,26 @@ void MainWindowServices::ClockTick()
 
 void MainWindowServices::InfoWindowResult(int answer)
 {
+    // The notice is freed before its answer acts; an answer that is not its own does nothing.
     const std::optional<int> a = window_.panels().TakeInfoAnswer(answer);
-    if (a == kAnswerAudioDialog)
+    if (!a)
+        return;
+    switch (*a) {
+    case kAnswerAudioDialog:
         RunAudioDialog();
+        break;
+    case kAnswerDisplayChooser:
+        window_.attention().ShowDisplayChooser(window_.panels().LastClickedField());
+        break;
+    case kAnswerKorrWizard:
+        RunKorrWizard();
+        break;
+    case kAnswerCalibration:
+        RunCalibration(true, false);
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindowServices::FreeInfoWindow()
@@ -331,6 +356,7 @@ void MainWindowServices::SelectDisplayResult(int arg)
 {
     window_.displays().SelectDisplayResult(arg);
     window_.panels().fieldTypes = settings().fieldType;
+    window_.attention().FreeDisplayChooser();
 }
 
 void MainWindowServices::InvalidateTopTexts()
@@ -432,6 +458,41 @@ void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
     window_.SetFullScreen(fullScreen);
 }
 
+void MainWindowServices::BuildTrayIcons()
+{
+    window_.attention().SetupTrayIcon();
+}
+
+void MainWindowServices::HideTrayIcon()
+{
+    window_.attention().HideTrayIcon();
+}
+
+void MainWindowServices::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    window_.attention().ShowTrayNotice(hint, balloon);
+}
+
+void MainWindowServices::BringToFrontByMode()
+{
+    window_.attention().BringToFrontByMode();
+}
+
+void MainWindowServices::BringToFrontIfAllowed()
+{
+    window_.attention().BringToFrontIfAllowed();
+}
+
+void MainWindowServices::ShowBlockPeakBalloon()
+{
+    window_.attention().ShowBlockPeakBalloon();
+}
+
+void MainWindowServices::ShowMaxPeakBalloon()
+{
+    window_.attention().ShowMaxPeakBalloon();
+}
+
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp)
     : services_(*this, settingsFolder)
     , controller_(store, services_)
@@ -456,6 +517,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
+    attention_ = new AttentionHost(*this, services_);
+    connect(face, &MainFace::eventsBalloonRequested, attention_, &AttentionHost::ShowEventsBalloon);
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;
@@ -500,6 +563,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             close();
         }
     });
+    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
@@ -649,19 +713,29 @@ void TOBProMaster::BringToFront()
 
 void TOBProMaster::ShowZoomWindow(int id, const QString& text, const QString& header)
 {
-    if (!zoom_) {
+    // A click on the popup only hides it: shown again, it stays where the user left it.
+    const bool created = !zoom_;
+    if (created)
         zoom_ = new TZoomWindow(this);
-        zoom_->setAttribute(Qt::WA_DeleteOnClose);
-    }
     controller_.state().lastZoomId = id;
     zoom_->SetInfoText(text, header);
+    if (created) {
+        QPoint& remembered = services_.settings().zoomWindowPos;
+        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.workArea());
+        zoom_->setGeometry(QRect(place.topLeft, zoom_->size()));
+        remembered = place.centre;
+    }
     zoom_->show();
+    zoom_->raise();
+    zoom_->activateWindow();
 }
 
 void TOBProMaster::HideZoomWindow()
 {
+    controller_.state().lastZoomId = 0;
     if (zoom_) {
         zoom_->hide();
+        services_.settings().zoomWindowPos = ZoomWindowCentre(zoom_->geometry());
         delete zoom_.data();
     }
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AttentionHost;
 class MainDisplays;
 class MainGraphView;
 class MainPanels;
@@ -80,6 +81,16 @@ public:
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
+    // The tray icon, bringing the window forward, the display chooser and the peak
+    // notices (AttentionHost).
+    void BuildTrayIcons() override;
+    void HideTrayIcon() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void BringToFrontByMode() override;
+    void BringToFrontIfAllowed() override;
+    void ShowBlockPeakBalloon() override;
+    void ShowMaxPeakBalloon() override;
+
 private:
     void RefreshPanels();
     // Asked for by hooks the engine control calls under its display-values lock:
@@ -103,6 +114,7 @@ public:
     MainController& controller() { return controller_; }
     MainWindowServices& services() { return services_; }
     MainPanels& panels() { return *panels_; }
+    AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
     MainGraphView& graphView() { return *graphView_; }
     // The live values as the displays read them, taken now.
@@ -142,6 +154,7 @@ private:
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
     MainGraphView* graphView_ = nullptr;
+    AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
     bool shownOnce_ = false;

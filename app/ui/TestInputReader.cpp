@@ -2,6 +2,11 @@
 
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
+#include "app/DisplayChooser.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
+#include "app/ui/TinfoWindow.h"
+#include "foundation/TextTable.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -36,6 +41,38 @@ PaintBox* FindBox(MainFace* face, const QString& name)
             return face->box(MainFace::Box(b));
     }
     return nullptr;
+}
+
+// The painted buttons of the open notice and of the display chooser: the box that
+// draws the button and the point in it.
+bool FindPaintedButton(TOBProMaster& window, const QString& caption, PaintBox*& box, QPoint& pos)
+{
+    if (TinfoWindow* notice = window.panels().notices().Current()) {
+        const NoticeBar& bar = notice->Bar();
+        if (!bar.left.isEmpty() && notice->LeftCaption() == caption) {
+            box = notice->BarBox();
+            pos = bar.left.center();
+            return true;
+        }
+        if (!bar.right.isEmpty() && notice->RightCaption() == caption) {
+            box = notice->BarBox();
+            pos = bar.right.center();
+            return true;
+        }
+    }
+    TSelectDisplay* chooser = window.attention().DisplayChooser();
+    if (chooser && chooser->isVisible()) {
+        box = chooser->Bar();
+        if (caption == GetTextById(1054)) {
+            pos = DisplayChooserOkRect(box->size()).center();
+            return true;
+        }
+        if (caption == GetTextById(403)) {
+            pos = DisplayChooserCancelRect(box->size()).center();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -96,6 +133,9 @@ void TestInputReader::Handle(const QString& line)
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() >= 4 && parts[0] == QLatin1String("click")) {
         PaintBox* box = FindBox(window_.panels().face(), parts[1]);
+        TSelectDisplay* chooser = window_.attention().DisplayChooser();
+        if (!box && parts[1] == QLatin1String("chooser") && chooser && chooser->isVisible())
+            box = chooser->List();
         const QPoint pos(parts[2].toInt(), parts[3].toInt());
         const QString how = parts.size() > 4 ? parts[4] : QStringLiteral("left");
         if (box) {
@@ -131,6 +171,15 @@ void TestInputReader::Handle(const QString& line)
             const QPoint centre(button->width() / 2, button->height() / 2);
             Send(button, QEvent::MouseButtonPress, centre, Qt::LeftButton);
             Send(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+        PaintBox* box = nullptr;
+        QPoint pos;
+        if (!QApplication::activeModalWidget() && FindPaintedButton(window_, caption, box, pos)) {
+            Send(box, QEvent::MouseMove, pos, Qt::NoButton);
+            Send(box, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+            Send(box, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
             qInfo().noquote() << "test input:" << line;
             return;
         }

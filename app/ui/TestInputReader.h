@@ -16,8 +16,10 @@ QWidget* FindDialogButton(const QString& caption);
 //   click BOX X Y [left|right|double]
 //   drag BOX X1 Y1 X2 Y2 (left button: press at 1, move to 2 in steps of 4 pixels, release there)
 //   grab PATH          (a picture of the main window, PNG)
-//   press CAPTION      (the button of the open dialog with that caption)
-// BOX is a name of the view file's "boxes", X and Y are in that box's coordinates.
+//   press CAPTION      (the button of the open dialog with that caption; else the
+//                       open notice's or the display chooser's painted button)
+// BOX is a name of the view file's "boxes" or "chooser" (the display chooser's
+// list); X and Y are in that box's coordinates.
 class TestInputReader : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 #include "app/ui/MainFace.h"
 #include "app/ui/MainGraphView.h"
 #include "app/ui/MainPanels.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
@@ -182,9 +184,23 @@ QJsonObject TestViewWriter::Collect() const
         QJsonObject o;
         o["header"] = notice->Header();
         o["text"] = notice->Info();
+        QJsonArray buttons;
+        for (const QString& caption : {notice->LeftCaption(), notice->RightCaption()})
+            if (!caption.isEmpty())
+                buttons.append(caption);
+        o["buttons"] = buttons;
         v["notice"] = o;
     } else {
         v["notice"] = QJsonValue::Null;
+    }
+    if (const TSelectDisplay* chooser = window_.attention().DisplayChooser(); chooser && chooser->isVisible()) {
+        QJsonObject o;
+        o["title"] = chooser->windowTitle();
+        o["type"] = chooser->GetCurrentId();
+        o["rowStep"] = chooser->RowStep();
+        v["chooser"] = o;
+    } else {
+        v["chooser"] = QJsonValue::Null;
     }
 
     QJsonValue dialog = QJsonValue::Null;

@@ -23,7 +23,9 @@ class TOBProMaster;
 //              clock, sound, address, messages [lines, newest first], intervals},
 //   topBar    [visible buttons: "start", "stop", "menu", "leave"],
 //   topBarRects {button: [x, y, width, height]} in the top bar's coordinates,
-//   notice    {header, text} or null,
+//   notice    {header, text, buttons [captions]} or null,
+//   chooser   {title, type (the highlighted display type), rowStep} of the open
+//             display chooser, or null; its list is the box "chooser",
 //   dialog    {title, buttons [captions]} of the open modal dialog, or null,
 //   graph     {drawn (the last redraw), errorsShown, bitmap [w, h], values, range,
 //              upperLimit (of the display copy), cursorTime (0 or less: none),

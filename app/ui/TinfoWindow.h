@@ -40,6 +40,8 @@ public:
     quint32 NoticeId() const { return noticeId_; }
     const QString& Header() const { return head; }
     const QString& Info() const { return infoIntern; }
+    const QString& LeftCaption() const { return bt1; }
+    const QString& RightCaption() const { return bt2; }
     PaintBox* HeaderBox() const { return pbTop; }
     PaintBox* TextBox() const { return pbMainFull; }
     PaintBox* BarBox() const { return pbBottom; }

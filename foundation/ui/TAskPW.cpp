@@ -64,16 +64,8 @@ TAskPW::TAskPW(QWidget* owner)
     CheckUsePw.SetSelected(false);
     setWindowTitle(GetTextById(kTextCaption));
 
-    const TColorScheme& s = ColorScheme();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QWinColor(s.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QPalette editPal = edPW->palette();
-    editPal.setColor(QPalette::Base, QWinColor(s.editColor));
-    editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));
-    edPW->setPalette(editPal);
+    StyleFormColors(this);
+    StyleEditColors(edPW);
     UseBulletMask(edPW);
     edPW->clear();
     edPW->setEchoMode(QLineEdit::Password);

@@ -57,14 +57,39 @@ void StyleHeaderLabel(QLabel* label, double scale)
     label->move(ScaledPx(16, scale), label->y());
 }
 
+void StyleFormColors(QWidget* window)
+{
+    if (!window)
+        return;
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QWinColor(ColorScheme().formColor));
+    pal.setColor(QPalette::WindowText, QWinColor(ColorScheme().textColor));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QWinColor(ColorScheme().dimTextColor));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+}
+
+void StyleEditColors(QWidget* control)
+{
+    if (!control)
+        return;
+    const TColorScheme& s = ColorScheme();
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Base, QWinColor(s.editColor));
+    pal.setColor(QPalette::Text, QWinColor(s.editTextColor));
+    // Lists and spin edits draw their face with the button colours.
+    pal.setColor(QPalette::Button, QWinColor(s.editColor));
+    pal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QWinColor(s.comboDimTextColor));
+    control->setPalette(pal);
+}
+
 void StyleMemo(QPlainTextEdit* memo, double scale)
 {
     if (!memo)
         return;
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, QWinColor(ColorScheme().editColor));
-    pal.setColor(QPalette::Text, QWinColor(ColorScheme().editTextColor));
-    memo->setPalette(pal);
+    StyleEditColors(memo);
     memo->setFont(ProgramFontPt(9, scale));
 }
 

@@ -30,6 +30,10 @@ void SetPaintBoxFontScaled(PaintBox& box, double scale);
 // Dialog header label: text colour, bold, pixel size round(12.375 x scale), left
 // edge at round(16 x scale).
 void StyleHeaderLabel(QLabel* label, double scale);
+// A window in the scheme's form and text colours, its background filled.
+void StyleFormColors(QWidget* window);
+// An input control (edit field, spin edit, list) in the scheme's edit colours.
+void StyleEditColors(QWidget* control);
 // Memo in the edit colours with the 9-point font at the scale.
 void StyleMemo(QPlainTextEdit* memo, double scale);
 // Replaces the memo's whole text in one update.

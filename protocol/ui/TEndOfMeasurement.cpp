@@ -66,12 +66,7 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     setWindowTitle(GetTextById(kTextCaption));
     model_.SetPasswordSettings(allowPW, forcePW);
 
-    const TColorScheme& s = ColorScheme();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QWinColor(s.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StyleFormColors(this);
 
     Label1 = new QLabel(this);
     edPW = new QLineEdit(this);
@@ -89,11 +84,8 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     tPWShow->setInterval(kShowPasswordMs);
 
     Label1->setText(model_.PasswordCaption());
-    QPalette editPal = edPW->palette();
-    editPal.setColor(QPalette::Base, QWinColor(s.editColor));
-    editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));
     for (QLineEdit* e : {edPW, edPW2}) {
-        e->setPalette(editPal);
+        StyleEditColors(e);
         UseBulletMask(e);
         e->setEchoMode(QLineEdit::Password);
         e->setPlaceholderText(GetTextById(kTextPasswordHint));

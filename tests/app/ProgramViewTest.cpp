@@ -298,3 +298,65 @@ TEST_F(ProgramView, AStartPutsTheMonitoredLevelsIntoTheFields)
     EXPECT_EQ(stored.readInteger("Oben"), 2);
     EXPECT_EQ(stored.readInteger("Mitte"), 1);
 }
+
+// A limit exceeded during a measurement is announced where no tray exists, the
+// message list lists the events, and a value field's explanation leads to the
+// display chooser, whose choice the field then shows.
+TEST_F(ProgramView, ExceedNoticeEventListAndDisplayChooser)
+{
+    // 114 dB against the Leq limit of 99 dB from the first second on.
+    TOBPreset whole = TOBPresetHandler::DinPreset();
+    whole.messungen[0].Dauer = -2;
+    ASSERT_TRUE(p.setCurrentRegulation(whole));
+    StartMeasuring("sine:1000:-3");
+
+    // The desktop has no notification area: the tray's balloon shows as a notice.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == "Orbalen 2025"
+            && v.value("notice").toObject().value("text").toString().startsWith("Exceed LAeq");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press Close");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("notice").isNull(); }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+
+    // A click on the message list lists the measurement's events, oldest first.
+    p.send("click InfoMessung 4 4");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("notice").toObject().value("header").toString() == "Special Events";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const QStringList lines = p.view().value("notice").toObject().value("text").toString().split("\r\n");
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].contains(": Exceed LAeq")) << lines.join(" | ").toStdString();
+    p.send("press Close");
+
+    // The lower right field explained, then its display changed to the short clock.
+    const QJsonArray mitte = p.view().value("boxes").toObject().value("Mitte").toArray();
+    ASSERT_EQ(mitte.size(), 4);
+    p.send(QStringLiteral("click Mitte %1 %2").arg(mitte[2].toInt() * 3 / 4).arg(mitte[3].toInt() / 2));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("notice").toObject().value("header").toString() == "Value displayed at the lower right"
+            && v.value("notice").toObject().value("buttons").toArray().contains(QJsonValue("CHANGE DISPLAY"));
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press CHANGE DISPLAY");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        const QJsonObject c = v.value("chooser").toObject();
+        return v.value("notice").isNull() && c.value("title").toString() == "Value displayed at the lower right";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const int shownType = p.view().value("fields").toArray().at(3).toObject().value("type").toInt();
+    EXPECT_EQ(p.view().value("chooser").toObject().value("type").toInt(), shownType);
+
+    const int step = p.view().value("chooser").toObject().value("rowStep").toInt();
+    ASSERT_GT(step, 0);
+    p.send(QStringLiteral("click chooser 30 %1").arg(10 + 29 * step + step / 2)); // "Clock (HH:MM)"
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("chooser").toObject().value("type").toInt() == 202;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press Okay");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("chooser").isNull() && v.value("fields").toArray().at(3).toObject().value("type").toInt() == 202;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        EXPECT_TRUE(p.grab(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/chooser-applied.png"));
+    EXPECT_TRUE(p.terminate());
+    EXPECT_EQ(p.exitCode(), 0);
+}

@@ -1,6 +1,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -372,31 +373,12 @@ TEST_F(BackupSet, EndMessungReportsAFailedSave)
 // an unprivileged user: this test binary again, filtered to BackupSetAsUser.
 TEST(BackupSetPermissions, CheckedAsAnUnprivilegedUser)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to switch to an unprivileged user";
-    const passwd* nobody = ::getpwnam("nobody");
-    const group* nogroup = ::getgrnam("nogroup");
-    ASSERT_TRUE(nobody && nogroup);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nogroup->gr_gid), 0);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                            QCoreApplication::applicationFilePath(), "--gtest_filter=BackupSetAsUser.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+    RunAsUnprivilegedUser("BackupSetAsUser.*", 2);
 }
 
 TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
 {
-    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    const QString base = UnprivilegedDir();
     if (base.isEmpty())
         GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
     ASSERT_NE(::geteuid(), 0u);
@@ -431,7 +413,7 @@ TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
 
 TEST(BackupSetAsUser, StartInAFolderThatCannotBeWrittenFails)
 {
-    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    const QString base = UnprivilegedDir();
     if (base.isEmpty())
         GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
     const QString folder = QDir(base).filePath("readonly");

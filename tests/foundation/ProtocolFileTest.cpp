@@ -4,6 +4,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "platform/crypto/Cipher.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -502,31 +503,12 @@ TEST_F(ProtocolFile, SaveIntoAMissingFolderFails)
 // an unprivileged user: this test binary again, filtered to ProtocolFileAsUser.
 TEST(ProtocolFilePermissions, CheckedAsAnUnprivilegedUser)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to switch to an unprivileged user";
-    const passwd* nobody = ::getpwnam("nobody");
-    const group* nogroup = ::getgrnam("nogroup");
-    ASSERT_TRUE(nobody && nogroup);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nogroup->gr_gid), 0);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                            QCoreApplication::applicationFilePath(), "--gtest_filter=ProtocolFileAsUser.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    RunAsUnprivilegedUser("ProtocolFileAsUser.*", 1);
 }
 
 TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFile)
 {
-    const QString base = qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    const QString base = UnprivilegedDir();
     if (base.isEmpty())
         GTEST_SKIP() << "runs only as the child of ProtocolFilePermissions";
     ASSERT_NE(::geteuid(), 0u);

@@ -96,6 +96,20 @@ TEST(SharedTools, JoinAndFlatten)
     EXPECT_EQ(FilterEnterEscape(QChar('a')), QChar('a'));
 }
 
+TEST(SharedTools, CleanFileNameStaysInItsFolder)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Club 2025", "Club 2025"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {QStringLiteral("tab\there\n"), "tab_here_"},
+        {".hidden", "_hidden"},
+        {"Müller.v2", "Müller.v2"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(CleanFileName(in), out) << in.toStdString();
+}
+
 TEST(SharedTools, InputRunningPostsEveryTime)
 {
     CommandRecorder rec;
