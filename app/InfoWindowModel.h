@@ -38,6 +38,9 @@ struct NoticeRequest {
     int timeoutAnswer = 0;
     int maxWidth = -1; // below round(250 x scale): 30 % of the work area's width
     int anchor = kAnchorTopLeft;
+    // Reads the texts again in the current language (a language switch while the
+    // notice is open); without it the notice keeps the texts it was given.
+    std::function<void(NoticeRequest&)> recaption;
 };
 
 // Top-left corner of a window of the given size for the anchor point, kept inside

@@ -15,6 +15,7 @@
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainGraphView.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TinfoWindow.h"
@@ -48,7 +49,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -61,20 +61,6 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
-}
-
-void MainWindowServices::SetDisplayColors(int layout, bool forced)
-{
-    Q_UNUSED(forced);
-    SetColorScheme(layout);
-    const TWinColor c = ColorScheme().formColor;
-    QPalette pal = window_.palette();
-    pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    window_.setPalette(pal);
-    RefreshPanels();
-    window_.panels().ApplyColors();
-    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
-        chooser->ApplyColors();
 }
 
 void MainWindowServices::ScaleToDpi()
@@ -121,7 +107,7 @@ void MainWindowServices::RefreshPanelsSoon()
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
 {
-    Q_UNUSED(result);
+    window_.menu().ShowStatus(result);
     // The top bar offers the start only while the chain is ready.
     RefreshPanels();
     window_.panels().face()->RepaintAll();
@@ -274,6 +260,8 @@ bool MainWindowServices::LoadSettings()
 void MainWindowServices::SaveSettings()
 {
     window_.ReadPlacement(placement());
+    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
+    settings().showMenu = window_.MenuShown();
     AppServices::SaveSettings();
 }
 
@@ -454,7 +442,7 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    window_.panels().face()->SetMenuShown(showMenu);
+    window_.SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
 }
 
@@ -573,6 +561,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         }
     });
     graphView_ = new MainGraphView(*face, services_, this);
+    menu_ = new MainMenu(*this);
+    qApp->installEventFilter(this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
@@ -642,6 +632,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
 
 TOBProMaster::~TOBProMaster()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -769,14 +760,6 @@ void TOBProMaster::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void TOBProMaster::keyPressEvent(QKeyEvent* event)
-{
-    if (graphView_->KeyDown(event->key(), event->modifiers()))
-        event->accept();
-    else
-        QMainWindow::keyPressEvent(event);
 }
 
 void TOBProMaster::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@
 class AttentionHost;
 class MainDisplays;
 class MainGraphView;
+class MainMenu;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
@@ -81,6 +82,10 @@ public:
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
+    // Menus, language and colour layout (TOBProMasterMenus.cpp).
+    void SetIdleMenus(bool idle) override;
+    bool SetGuiLabels(int language, bool force) override;
+
     // The tray icon, bringing the window forward, the display chooser and the peak
     // notices (AttentionHost).
     void BuildTrayIcons() override;
@@ -143,10 +148,18 @@ public:
     void ApplyPlacement(const WindowPlacement& placement);
     void ReadPlacement(WindowPlacement& placement) const;
 
+    // Menus, keys and the menu bar (TOBProMasterMenus.cpp).
+    MainMenu& menu() { return *menu_; }
+    void ToggleMenuBar();
+    void SetMenuShown(bool shown);
+    bool MenuShown() const;
+    // The window's keys, seen before any of its areas; true when the key was used.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MainWindowServices services_;
@@ -154,6 +167,7 @@ private:
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
     MainGraphView* graphView_ = nullptr;
+    MainMenu* menu_ = nullptr;
     AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;

@@ -1,6 +1,7 @@
 #include "app/ui/TestInputReader.h"
 
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/DisplayChooser.h"
 #include "app/ui/AttentionHost.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -183,6 +186,24 @@ void TestInputReader::Handle(const QString& line)
             qInfo().noquote() << "test input:" << line;
             return;
         }
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("key")) {
+        const QKeySequence keys = QKeySequence::fromString(parts[1], QKeySequence::PortableText);
+        if (!keys.isEmpty()) {
+            const QKeyCombination k = keys[0];
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window_;
+            QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &release);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("menu")) {
+        const bool chosen = window_.menu().Choose(parts[1]);
+        qInfo().noquote() << "test input:" << line << (chosen ? "" : "(not available)");
+        return;
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("grab")) {
         const bool saved = window_.grab().save(parts[1], "PNG");

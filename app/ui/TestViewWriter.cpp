@@ -7,6 +7,7 @@
 #include "app/MainGraph.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainGraphView.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/AttentionHost.h"
 #include "app/ui/TSelectDisplay.h"
@@ -21,6 +22,7 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QJsonArray>
@@ -253,6 +255,21 @@ QJsonObject TestViewWriter::Collect() const
             boxes[MainFace::BoxName(MainFace::Box(b))] = Rect(QRect(box->mapTo(&window_, QPoint(0, 0)), box->size()));
     }
     v["boxes"] = boxes;
+
+    QJsonObject menuBar;
+    menuBar["shown"] = window_.MenuShown();
+    QJsonObject items;
+    const QHash<QString, QAction*>& actions = window_.menu().actions();
+    for (auto it = actions.begin(); it != actions.end(); ++it) {
+        QJsonObject o;
+        o["caption"] = QString(it.value()->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        o["visible"] = it.value()->isVisible();
+        o["enabled"] = it.value()->isEnabled();
+        o["checked"] = it.value()->isChecked();
+        items[it.key()] = o;
+    }
+    menuBar["items"] = items;
+    v["menu"] = menuBar;
     return v;
 }
 

@@ -33,7 +33,9 @@ class TOBProMaster;
 //              status {status, total, showStart, showEnd, bmSize, bmLeft},
 //              thumb [x, y, w, h] (empty while none is drawn), lineWidth,
 //              curves {leq, leqK, peak, leqP}, mark} or null before the graph exists,
-//   boxes     {name: [x, y, width, height]} in the window's coordinates.
+//   boxes     {name: [x, y, width, height]} in the window's coordinates,
+//   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
+//              menu bar, its menus and the clock and test-noise popups.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT
