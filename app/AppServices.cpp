@@ -502,7 +502,8 @@ AudioSetupInfo AppServices::CollectAudioSetupInfo() const
         i.captureMono = in.isMono;
         i.captureBits = in.bits;
         i.captureExclusive = in.isEx;
-        i.captureVolumeTenths = audio_->CaptureVolume().value_or(kVolumeNone);
+        if (const std::optional<qint32> volume = audio_->CaptureVolume(); volume && *volume != kVolumeNone)
+            i.captureVolumeTenths = volume;
         const TDevInfo out = layer->GetOutInfo();
         i.renderName = out.Name;
         i.renderBits = out.bits;

@@ -35,7 +35,8 @@ QString AudioSetupInfoText(const AudioSetupInfo& in)
         t += GetTextById(851) + kCrLf;
         if (in.layerPresent) {
             t += in.captureName + (in.captureMono ? QStringLiteral(" (Mono)") : QString()) + kCrLf;
-            t += QStringLiteral("Vol: ") + FormatFixed(in.captureVolumeTenths / 10.0, 1) + QStringLiteral("dB") + kCrLf;
+            if (in.captureVolumeTenths)
+                t += QStringLiteral("Vol: ") + FormatFixed(*in.captureVolumeTenths / 10.0, 1) + QStringLiteral("dB") + kCrLf;
             t += QString::number(in.captureBits) + QStringLiteral("Bits")
                + (in.captureExclusive ? QStringLiteral(" (Exclusive Mode)") : QString()) + kCrLf;
             if (in.outputAvailable) {

@@ -25,7 +25,7 @@ struct AudioSetupInfo {
     bool layerPresent = false;
     QString captureName;
     bool captureMono = false;
-    qint32 captureVolumeTenths = 0; // tenths of a dB
+    std::optional<qint32> captureVolumeTenths; // tenths of a dB, when the endpoint reports one
     int captureBits = 0;
     bool captureExclusive = false;
     bool outputAvailable = false;

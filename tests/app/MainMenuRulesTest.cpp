@@ -200,6 +200,9 @@ TEST(AudioSetupInfo, TextPerAudioPath)
                                              + "Vol: -12.5dB" + crlf + "32Bits (Exclusive Mode)" + crlf + crlf
                                              + GetTextById(326) + crlf + "testsink" + crlf + "16Bits, Buffer: 4800 Samples"
                                              + crlf);
+    // An endpoint without a volume gets no volume line.
+    pulse.captureVolumeTenths.reset();
+    EXPECT_FALSE(AudioSetupInfoText(pulse).contains("Vol:"));
 }
 
 TEST(AudioSetupInfo, NoticeOffersTheDialogOnlyWhileIdle)
