@@ -44,10 +44,18 @@
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 #include <stdexcept>
+
+namespace {
+constexpr int kTextBackupNotWritten = 1199;
+constexpr int kTextCouldNotSave = 918;
+constexpr int kTextGotIt = 1126;
+} // namespace
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
@@ -64,6 +72,16 @@ AppServices::AppServices(QString settingsFolder)
     engineView_.endFindPeak = [this] { EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
+    // The operator must know that a crash would lose this measurement; told once the
+    // start is complete, so the measurement does not wait for the answer.
+    engineView_.backupStartFailed = [this](const QString& folder) {
+        const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
+        auto tell = [this, text] { ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        if (hub())
+            QTimer::singleShot(0, hub(), tell);
+        else
+            tell();
+    };
     engineView_.saveRunningData = [this] {
         if (running_ && !running_->SaveToFile(running_->GetSaveName()))
             qWarning().noquote() << "the stopped measurement could not be saved to" << running_->GetSaveName();
@@ -389,6 +407,11 @@ void AppServices::CreateRegulationStore(const QString& libraryDir, const QString
 
 void AppServices::ReadFirstSettings()
 {
+    // The layout and language the program block read (or the system language
+    // chose) are the settings record's, so the writers store them again.
+    if (state())
+        settings_.displayLayout = state()->displayLayout;
+    settings_.language = CurrentLanguage();
     if (store())
         ::ReadFirstSettings(*store(), settings_, *this);
     SetBoldValues(settings_.boldLabel);
@@ -575,7 +598,7 @@ void AppServices::SaveSettings()
 void AppServices::WriteOptionsToRegistry()
 {
     if (store())
-        ::WriteOptionsToRegistry(*store(), settings_);
+        ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
 void AppServices::FreeRemainingObjects()
@@ -621,6 +644,14 @@ void AppServices::ArchiveBackups()
     const QString folder = files.ArchiveBackups();
     if (state() && !folder.isEmpty())
         state()->restorePfad = folder;
+}
+
+void AppServices::resetOptionState()
+{
+    if (state())
+        state()->korrOn = false;
+    SetTimeOffset(0);
+    engine_->NewOffset(0);
 }
 
 QString AppServices::userDataFolder() const

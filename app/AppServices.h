@@ -47,7 +47,6 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
     TOBPresetHandler* presets() const { return presets_.get(); }
-    TDMXData* lightStore() const { return light_.get(); }
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
@@ -247,6 +246,9 @@ public:
     CurrentSettingsInput CurrentSettings() const;
 
     // SettingsHost
+    TIpHandling* addressList() const override { return ips_.get(); }
+    TDMXData* lightStore() const override { return light_.get(); }
+    void resetOptionState() override;
     QString userDataFolder() const override;
     QList<AsioDriverInfo> asioDrivers() const override;
     void initDataValues() override;

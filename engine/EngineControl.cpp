@@ -697,8 +697,10 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
     running_->SetNKS(decimals);
     defaults_->SetNKS(decimals);
     view_.UpdateBigValueFont();
-    if (!running_->StartMessung(backupFolder))
+    if (!running_->StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
+        view_.BackupStartFailed(backupFolder);
+    }
     defaults_->SetSaveName(defaultFile);
     if (display_)
         running_->CopyTo(*display_);

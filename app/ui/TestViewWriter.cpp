@@ -209,6 +209,7 @@ QJsonObject TestViewWriter::Collect() const
     if (const QWidget* open = QApplication::activeModalWidget()) {
         QJsonObject o;
         o["title"] = open->windowTitle();
+        o["text"] = open->accessibleDescription();
         QJsonArray buttons;
         for (const QWidget* b : DialogButtons()) {
             const auto* push = qobject_cast<const QAbstractButton*>(b);

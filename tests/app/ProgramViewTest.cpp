@@ -3,7 +3,7 @@
 // panels while it measures.
 
 #include "foundation/TOBPresetHandler.h"
-#include "support/ProgramHarness.h"
+#include "support/ProgramTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,17 +47,8 @@ double SimulatedLeqA(const QString& generator)
     return m.hasMatch() ? m.captured(1).toDouble() : NAN;
 }
 
-class ProgramView : public ::testing::Test {
+class ProgramView : public ProgramTest {
 protected:
-    ProgramHarness p;
-
-    void SetUp() override { ASSERT_TRUE(p.valid()); }
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << p.log().toStdString() << std::endl;
-    }
-
     // A measurement that starts by itself with the virtual input over a calibration
     // of calibrationDb at full scale.
     void StartMeasuring(const QString& input, double calibrationDb = 120.0)
@@ -220,12 +211,8 @@ TEST_F(ProgramView, TheTopBarOffersTheStartAndAClickStarts)
     ASSERT_TRUE(p.clickTopBar("start"));
     // The operator confirms the start and, with full scale below the peak limit,
     // starts anyway.
-    for (const char* answer : {"Measure", "Start Measurement"}) {
-        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
-            return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(answer));
-        })) << QJsonDocument(p.view()).toJson().toStdString();
-        p.send(QStringLiteral("press ") + answer);
-    }
+    for (const char* answer : {"Measure", "Start Measurement"})
+        ASSERT_TRUE(p.answerDialog(answer)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("measuring").toBool() && v.value("topBar").toArray().contains(QJsonValue("stop"));
     })) << QJsonDocument(p.view()).toJson().toStdString();
