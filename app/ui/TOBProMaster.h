@@ -11,6 +11,8 @@
 #include <QPointer>
 
 class AttentionHost;
+class IOpenFileDialog;
+class IReportPrinter;
 class MainDisplays;
 class MainGraphView;
 class MainMenu;
@@ -78,6 +80,13 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
+    void PrintIt(const QString& file) override;
+    void SelectAndPrintProt() override;
+    void PrintProtFile(const QString& fileName);
+    // The printer and the file dialog of the print commands; tests print to PDF files.
+    virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
+    virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
