@@ -7,6 +7,7 @@
 #include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
 #include "app/MainCommandTable.h"
+#include "app/MainGraph.h"
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/MeasurementWindow.h"
@@ -345,6 +346,35 @@ void AppServices::CreateRunningData()
     syncEngine();
 }
 
+void AppServices::CreateGraph()
+{
+    graph_ = std::make_unique<MainGraph>(settings_);
+}
+
+void AppServices::EnableGraphTimer(bool on)
+{
+    if (graph_)
+        graph_->EnableTimer(on);
+}
+
+void AppServices::RestartGraphTimer()
+{
+    if (graph_)
+        graph_->RestartTimer();
+}
+
+void AppServices::graphSettingsRead(const Settings& s)
+{
+    if (graph_)
+        graph_->ApplySettings(s);
+}
+
+void AppServices::collectGraphSettings(Settings& s)
+{
+    if (graph_)
+        graph_->CollectSettings(s);
+}
+
 void AppServices::PrepareDisplayData()
 {
     if (default_ && anzeige_)
@@ -586,6 +616,7 @@ void AppServices::WriteOptionsToRegistry()
 void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
+    graph_.reset();
     artNet_.reset();
     light_.reset();
     ips_.reset();

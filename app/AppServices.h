@@ -23,6 +23,7 @@
 class EngineControl;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
+class MainGraph;
 class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
@@ -60,6 +61,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
+    // The main window's level graph; null before the creation makes it and after the shutdown.
+    MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
     InputChannelSettings inputChannels() const;
     // The life of the protocol file: folders, data objects and settings as they are now.
@@ -165,6 +168,13 @@ public:
     bool LoadDefaultData(const QString& file) override;
     void CreateIpList() override;
     void CreateRunningData() override;
+    // The level graph, its 50 ms timer and its settings.
+    void CreateGraph() override;
+    void EnableGraphTimer(bool on) override;
+    void RestartGraphTimer() override;
+    bool graphExists() const override { return graph_ != nullptr; }
+    void graphSettingsRead(const Settings& s) override;
+    void collectGraphSettings(Settings& s) override;
     void ReadOptions() override;
     bool LoadSettings() override;
     void ArchiveBackups() override;
@@ -300,6 +310,7 @@ private:
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
+    std::unique_ptr<MainGraph> graph_;
     WebTimeSync timeSync_;
     StatusResult status_;
     class RecordingHost;

@@ -89,7 +89,7 @@ public:
         Q_UNUSED(layout);
         Q_UNUSED(forced);
     }
-    virtual void CreateGraph() { NotBuiltYet("CreateGraph"); }
+    virtual void CreateGraph() {}
     virtual void CreateRunningData() {}
     virtual void PreparePinkNoise() {}
     virtual void SetWindowCaption(const QString& caption) { Q_UNUSED(caption); }
@@ -146,19 +146,16 @@ public:
     // The basic-settings dialog (microphones, level meter, password, precision,
     // reminders); OK takes its values over and marks the program as set up.
     virtual void ShowBasicSettings() { NotBuiltYet("ShowBasicSettings"); }
-    virtual void EnableGraphTimer(bool on)
-    {
-        Q_UNUSED(on);
-        NotBuiltYet("EnableGraphTimer");
-    }
+    virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
     // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
     virtual void MessungStarten(bool autoStart) { Q_UNUSED(autoStart); }
     virtual void ShowReminders() {}
 
     // ---- Command actions ----------------------------------------------------------
-    virtual void RestartGraphTimer() { NotBuiltYet("RestartGraphTimer"); }
-    virtual void RedrawGraph() { NotBuiltYet("RedrawGraph"); }
-    virtual void RepaintGraph() { NotBuiltYet("RepaintGraph"); }
+    virtual void RestartGraphTimer() {}
+    // Drawing and showing the graph need the window.
+    virtual void RedrawGraph() {}
+    virtual void RepaintGraph() {}
     virtual void StopAudioForRateChange() {}
     virtual void BringToFrontByMode() {}
     virtual void BringToFrontIfAllowed() {}

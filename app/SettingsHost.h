@@ -64,17 +64,9 @@ public:
 
     // --- window and audio steps of the third pass ---
     // The graph object takes the curve flags, colours and line width.
-    virtual void graphSettingsRead(const Settings& s)
-    {
-        Q_UNUSED(s);
-        NotBuiltYet("graphSettingsRead");
-    }
-    // Before saving: the graph hands back its colours and flags.
-    virtual void collectGraphSettings(Settings& s)
-    {
-        Q_UNUSED(s);
-        NotBuiltYet("collectGraphSettings");
-    }
+    virtual void graphSettingsRead(const Settings& s) { Q_UNUSED(s); }
+    // Before saving: the graph hands back its colours.
+    virtual void collectGraphSettings(Settings& s) { Q_UNUSED(s); }
     virtual void setCurrentInputAssignment(int assign) { Q_UNUSED(assign); }
     virtual void applyMenuAndFullScreen(bool showMenu, bool fullScreen) { Q_UNUSED(showMenu); Q_UNUSED(fullScreen); }
     // Command 8 with the stored input assignment, sent synchronously.

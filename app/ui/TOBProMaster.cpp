@@ -14,6 +14,7 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainGraphView.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
@@ -29,6 +30,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/TEndOfMeasurement.h"
@@ -66,7 +68,26 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
 
 void MainWindowServices::ScaleToDpi()
 {
-    window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
+    const double f = DpiFactorOf(&window_);
+    window_.panels().face()->ScaleToDpi(f);
+    if (MainGraph* g = graph())
+        InitFontSettings(g->graph(), f);
+}
+
+void MainWindowServices::CreateGraph()
+{
+    AppServices::CreateGraph();
+    InitFontSettings(graph()->graph(), window_.panels().face()->dpiFactor());
+}
+
+void MainWindowServices::RedrawGraph()
+{
+    window_.graphView().Redraw();
+}
+
+void MainWindowServices::RepaintGraph()
+{
+    window_.graphView().Repaint();
 }
 
 void MainWindowServices::RefreshPanels()
@@ -556,6 +577,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    graphView_ = new MainGraphView(*face, services_, this);
     menu_ = new MainMenu(*this);
     qApp->installEventFilter(this);
     resize(990, 720);
