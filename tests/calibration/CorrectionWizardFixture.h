@@ -105,10 +105,8 @@ protected:
     // Starts the engine; dual: both inputs are measured.
     void StartEngine(bool dual = false)
     {
-        if (dual) {
+        if (dual)
             ctl.SetInputAssignment(3);
-            ctl.FindPeakClick(true);
-        }
         ctl.StartCalcer();
         ctl.Calcer()->turn(now);
     }
