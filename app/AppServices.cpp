@@ -179,6 +179,7 @@ void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
 void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
 void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
 void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->IsCurrentEvent(generation); }
 void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
 void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
 void AppServices::LeqBlockFinished(int block)
