@@ -550,8 +550,13 @@ void AppServices::ShowAudioSetupInfo()
 
 void AppServices::StartWebTimeSync()
 {
+    // The window goes on painting while the time server is asked.
     timeSync_.setServer(settings_.sntpServer);
-    timeSync_.start(settings_.syncWebTime);
+    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
+        if (!stillOn)
+            settings_.syncWebTime = false;
+        RepaintInfoPanel();
+    });
 }
 
 void AppServices::SavePresetIntern()
