@@ -11,7 +11,10 @@
 #include <QPointer>
 
 class AttentionHost;
+class IOpenFileDialog;
+class IReportPrinter;
 class MainDisplays;
+class MainGraphView;
 class MainMenu;
 class MainPanels;
 struct DisplayContext;
@@ -67,12 +70,24 @@ public:
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
+    std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
+    // The level graph: made with the window's fonts, drawn into its back buffer.
+    void CreateGraph() override;
+    void RedrawGraph() override;
+    void RepaintGraph() override;
     // The end-of-measurement dialog and the check after the measurement.
     void ShowEndOfMeasurement() override;
     void EndOfMeasurementClosed(int mode) override;
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
+    void PrintIt(const QString& file) override;
+    void SelectAndPrintProt() override;
+    void PrintProtFile(const QString& fileName);
+    // The printer and the file dialog of the print commands; tests print to PDF files.
+    virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
+    virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -116,6 +131,7 @@ public:
     MainPanels& panels() { return *panels_; }
     AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
+    MainGraphView& graphView() { return *graphView_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
     // What the level meter shows now.
@@ -160,6 +176,7 @@ private:
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    MainGraphView* graphView_ = nullptr;
     MainMenu* menu_ = nullptr;
     AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;

@@ -12,6 +12,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TinfoWindow.h"
+#include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
@@ -506,12 +507,54 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
 
 TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
 {
-    for (const char* name : {"Optionen1", "Durcken1", "miShowCalList"})
+    for (const char* name : {"Optionen1", "miShowCalList"})
         action(name)->trigger();
     menu().ReportOpening();
     const QStringList reached = NotBuiltYetReached();
-    for (const char* hook : {"ShowOptionsDialog", "SelectAndPrintProt", "ShowCalTable", "CalLogEntryCount"})
+    for (const char* hook : {"ShowOptionsDialog", "ShowCalTable"})
         EXPECT_TRUE(reached.contains(hook)) << hook;
+}
+
+TEST_F(MainMenuTest, PrintEntriesAskForTheFileOrPrintTheLastProtocol)
+{
+    // The dialog each entry opens first, closed again as a user would cancel it.
+    auto firstDialog = [this](const char* entry) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->metaObject()->className();
+                dialog->close();
+            }
+        });
+        action(entry)->trigger();
+        return shown;
+    };
+    EXPECT_EQ(firstDialog("Durcken1"), "QFileDialog");
+    // Without a last protocol the entry asks for one too.
+    services().settings().lastProt = dir.filePath("gone.obm");
+    EXPECT_EQ(firstDialog("ProtokollderletztenMessungdrucken1"), "QFileDialog");
+    // With one it goes straight to the print options.
+    const QString last = dir.filePath("last.obm");
+    TDaten data;
+    data.SetVeranstaltung("Open Air");
+    ASSERT_TRUE(data.SaveToFile(last));
+    services().settings().lastProt = last;
+    EXPECT_EQ(firstDialog("ProtokollderletztenMessungdrucken1"), "TfPrint");
+}
+
+TEST_F(MainMenuTest, CalibrationListEntryOnlyWhileTheLogHoldsEntries)
+{
+    // The settings applied at the start opened the log of the documents folder.
+    TCalLog* log = services().calLog();
+    ASSERT_TRUE(log);
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
+    log->AddKal(114.0, "KL", "", "Mic A", kCalKindCalibration, 65551, 0);
+    menu().ReportOpening();
+    EXPECT_TRUE(action("miShowCalList")->isVisible());
+    MeasurementRunning = true;
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
 }
 
 TEST_F(MainMenuTest, SelectLimitsOpensTheRegulationChooser)
