@@ -39,7 +39,8 @@ qint32 SampleRings::Read(qint32 from, qint32 count, double* out1, double* out2) 
     qint32 done = 0;
     while (done < count) {
         const qint32 n = std::min(count - done, kLength - pos);
-        std::memcpy(out1 + done, ring1_.get() + pos, sizeof(double) * n);
+        if (out1)
+            std::memcpy(out1 + done, ring1_.get() + pos, sizeof(double) * n);
         if (out2)
             std::memcpy(out2 + done, ring2_.get() + pos, sizeof(double) * n);
         done += n;

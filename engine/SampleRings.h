@@ -44,8 +44,9 @@ public:
             n += kLength;
         return n;
     }
-    // Copies count samples from position 'from' (wrapping) into out1 and, when
-    // out2 is not null, ring 2 into out2. Returns the position after the last one.
+    // Copies count samples from position 'from' (wrapping) of ring 1 into out1 and
+    // of ring 2 into out2, each when not null. Returns the position after the last
+    // one.
     qint32 Read(qint32 from, qint32 count, double* out1, double* out2) const;
 
 private:

@@ -143,7 +143,8 @@ private:
 
     void CopyToRecordRing(qint32 count);
     void Weight(qint32 count);
-    template <bool Two, bool Korr>
+    void AddCorrectionSums(qint32 count);
+    template <bool Two, bool Shared>
     void SampleLoop(qint32 count);
     void CompleteStep();
     // The second half of a turn with samples.
