@@ -88,6 +88,21 @@ void BM_FilterInput2C(benchmark::State& state)
 }
 BENCHMARK(BM_FilterInput2C);
 
+// Both input-2 filters in the one pass the engine runs them in.
+void BM_FilterInput2AC(benchmark::State& state)
+{
+    const std::vector<double> in = Noise(kTurnSamples, 3);
+    std::vector<double> a(kTurnSamples), c(kTurnSamples);
+    TdBFilter f;
+    for (auto _ : state) {
+        f.DoACFilterDouble(in.data(), a.data(), c.data(), kTurnSamples);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(c.data());
+    }
+    SetRate(state, state.iterations() * kTurnSamples);
+}
+BENCHMARK(BM_FilterInput2AC);
+
 // All filters of a two-input turn: the bare weighting cost beside the full turn.
 void BM_FiltersTwoInputs(benchmark::State& state)
 {
@@ -95,12 +110,8 @@ void BM_FiltersTwoInputs(benchmark::State& state)
     std::vector<double> a1(kTurnSamples), c1(kTurnSamples), a2(kTurnSamples), c2(kTurnSamples);
     TdBFilter f1, f2;
     for (auto _ : state) {
-        a1 = in1;
-        a2 = in2;
-        c2 = in2;
-        f1.DoACFilterNew(a1.data(), c1.data(), kTurnSamples);
-        f2.DoAFilterDouble(a2.data(), kTurnSamples);
-        f2.DoCFilterDouble(c2.data(), kTurnSamples);
+        f1.DoACFilterNew(in1.data(), a1.data(), c1.data(), kTurnSamples);
+        f2.DoACFilterDouble(in2.data(), a2.data(), c2.data(), kTurnSamples);
         benchmark::DoNotOptimize(a1.data());
         benchmark::DoNotOptimize(c2.data());
     }
@@ -317,26 +328,34 @@ public:
             if ((r.run_type != Run::RT_Iteration && !median) || r.iterations == 0)
                 continue;
             const double perTurn = r.GetAdjustedCPUTime();
-            auto& best = best_[r.run_name.str()];
-            best = best > 0.0 && !median ? std::min(best, perTurn) : perTurn;
+            auto& best = (median ? median_ : fastest_)[r.run_name.str()];
+            best = best > 0.0 ? std::min(best, perTurn) : perTurn;
         }
+    }
+    double PerTurn(const std::string& name) const
+    {
+        for (const auto* m : {&fastest_, &median_}) {
+            const auto it = m->find(name);
+            if (it != m->end())
+                return it->second;
+        }
+        return 0.0;
     }
     // Engine turn / reference.
     void PrintRatios() const
     {
         for (const char* inputs : {"3", "1"}) {
-            const auto turn = best_.find(std::string("BM_Turn/inputs:") + inputs);
-            const auto ref = best_.find(std::string("BM_Reference/inputs:") + inputs);
-            if (turn == best_.end() || ref == best_.end() || ref->second <= 0.0)
+            const double turn = PerTurn(std::string("BM_Turn/inputs:") + inputs);
+            const double ref = PerTurn(std::string("BM_Reference/inputs:") + inputs);
+            if (turn <= 0.0 || ref <= 0.0)
                 continue;
             std::printf("engine turn / reference, %s: %.2f (turn %.2f us, reference %.2f us)\n",
-                        inputs[0] == '3' ? "two inputs" : "one input", turn->second / ref->second,
-                        turn->second / 1000.0, ref->second / 1000.0);
+                        inputs[0] == '3' ? "two inputs" : "one input", turn / ref, turn / 1000.0, ref / 1000.0);
         }
     }
 
 private:
-    std::map<std::string, double> best_;
+    std::map<std::string, double> fastest_, median_;
 };
 
 } // namespace

@@ -215,16 +215,12 @@ void TCalcer::turn(TDateTime utcNow)
     if (count <= 0)
         return;
 
-    // Copy: two inputs side by side, input 2 alone in place of input 1, or input 1.
-    Z1_.resize(count);
-    if (doTwo_) {
-        Z2_.resize(count);
-        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), Z2_.data());
-    } else if (useSecond_) {
-        lastReadPos_ = rings_.Read(lastReadPos_, count, nullptr, Z1_.data());
-    } else {
-        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), nullptr);
-    }
+    // The unweighted samples: two inputs side by side, input 2 alone in place of
+    // input 1, or input 1; read where they lie in the rings (only a turn across
+    // the rings' end copies them together).
+    Z1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, count, Z1Joined_);
+    Z2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, count, Z2Joined_) : nullptr;
+    lastReadPos_ = (lastReadPos_ + count) % rings_.length();
 
     CopyToRecordRing(count);
     Weight(count);
@@ -257,7 +253,7 @@ void TCalcer::CopyToRecordRing(qint32 count)
         return;
     try {
         if (std::shared_ptr<RecordBuffer> buf = recordRing_->Acquire())
-            buf->Append(Z1_.data(), count);
+            buf->Append(Z1_, count);
     } catch (...) {
         PostMainMessage(kMsgCommand, kCodeEngineFault, 1);
     }
@@ -270,17 +266,17 @@ void TCalcer::Weight(qint32 count)
     const bool cRead = isKorr_ || std::find(filterId_.begin(), filterId_.end(), 2) != filterId_.end();
     A1_.resize(count);
     C1_.resize(cRead ? count : 0);
-    hDBFilter1_->DoACFilterNew(Z1_.data(), A1_.data(), cRead ? C1_.data() : nullptr, count);
+    hDBFilter1_->DoACFilterNew(Z1_, A1_.data(), cRead ? C1_.data() : nullptr, count);
     if (doTwo_) {
         A2_.resize(count);
         C2_.resize(count);
-        hDBFilter2_->DoACFilterDouble(Z2_.data(), A2_.data(), C2_.data(), count);
+        hDBFilter2_->DoACFilterDouble(Z2_, A2_.data(), C2_.data(), count);
     }
     auto pick1 = [this](qint32 id) -> const double* {
-        return id == 1 ? A1_.data() : id == 2 ? C1_.data() : Z1_.data();
+        return id == 1 ? A1_.data() : id == 2 ? C1_.data() : Z1_;
     };
     auto pick2 = [this](qint32 id) -> const double* {
-        return id == 1 ? A2_.data() : id == 2 ? C2_.data() : Z2_.data();
+        return id == 1 ? A2_.data() : id == 2 ? C2_.data() : Z2_;
     };
     P1_ = pick1(filterId_[2]);
     L1_ = pick1(filterId_[0]);
@@ -296,18 +292,18 @@ void TCalcer::Weight(qint32 count)
 
 void TCalcer::AddCorrectionSums(qint32 count)
 {
-    const auto addSquares = [count](double& sum, const std::vector<double>& v) {
+    const auto addSquares = [count](double& sum, const double* v) {
         double s = sum;
         for (qint32 i = 0; i < count; ++i)
             s += v[i] * v[i];
         sum = s;
     };
-    addSquares(korrLA_, A1_);
-    addSquares(korrLC_, C1_);
+    addSquares(korrLA_, A1_.data());
+    addSquares(korrLC_, C1_.data());
     addSquares(korrLZ_, Z1_);
     if (doTwo_) {
-        addSquares(korrLVA_, A2_);
-        addSquares(korrLVC_, C2_);
+        addSquares(korrLVA_, A2_.data());
+        addSquares(korrLVC_, C2_.data());
         addSquares(korrLVZ_, Z2_);
     }
     korrCount_ += count;

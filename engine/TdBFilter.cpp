@@ -131,7 +131,7 @@ constexpr int kChunk = 512;
 // One chunk of input 2. xs holds the input history in time order in front of the
 // chunk, ys the output history of the A filter, so no sample is shifted; the
 // feed-forward sums of the A filter are independent of each other and are formed
-// first, for all samples of the chunk.
+// first, for all samples of the chunk (the compiler vectorises them).
 template <bool WithA, bool WithC>
 void Input2Chunk(double* xs, double* ys, int n, double aGain, double cGain, CFilter& cf, double* aOut, double* cOut)
 {
@@ -145,8 +145,8 @@ void Input2Chunk(double* xs, double* ys, int n, double aGain, double cGain, CFil
             fir[i] = acc;
         }
     }
-    for (int i = 0; i < n; ++i) {
-        if constexpr (WithA) {
+    if constexpr (WithA) {
+        for (int i = 0; i < n; ++i) {
             const double* y = ys + kHy + i; // y[-1] is the previous output
             // Oldest feedback term first: only the last addition waits for the
             // previous output, which keeps the recursion short.
@@ -156,8 +156,14 @@ void Input2Chunk(double* xs, double* ys, int n, double aGain, double cGain, CFil
             ys[kHy + i] = std::fabs(acc) <= kTiny ? 0.0 : acc;
             aOut[i] = aGain * acc;
         }
-        if constexpr (WithC)
-            cOut[i] = cGain * cf(xs[kHx + i]);
+    }
+    // The C filter in a loop of its own, with its state in locals: run in the
+    // loop above, the two recursions slow each other down.
+    if constexpr (WithC) {
+        CFilter c = cf;
+        for (int i = 0; i < n; ++i)
+            cOut[i] = cGain * c(xs[kHx + i]);
+        cf = c;
     }
 }
 
