@@ -36,6 +36,12 @@ public:
     // save, the loudest-spot search); an empty hook does nothing.
     std::function<void()> startRecording, retriggerRecording, saveRunningData;
     std::function<void(bool exceeded)> peakLimit;
+    std::function<void(const QString& folder)> backupStartFailed;
+    void BackupStartFailed(const QString& folder) override
+    {
+        if (backupStartFailed)
+            backupStartFailed(folder);
+    }
     std::function<void()> beginFindPeak, endFindPeak, stopFindPeak;
     void BeginFindPeakMode() override { call(beginFindPeak); }
     void EndFindPeakMode() override { call(endFindPeak); }

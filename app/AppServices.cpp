@@ -8,9 +8,11 @@
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/MeasurementWindow.h"
+#include "app/NoticeSink.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/MeasurementController.h"
@@ -19,9 +21,11 @@
 #include "engine/SampleRings.h"
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
+#include "engine/TWasAudio.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
 #include "foundation/Labels.h"
+#include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/PresetLibrary.h"
@@ -39,10 +43,18 @@
 #include "remote/TIpHandling.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 #include <stdexcept>
+
+namespace {
+constexpr int kTextBackupNotWritten = 1199;
+constexpr int kTextCouldNotSave = 918;
+constexpr int kTextGotIt = 1126;
+} // namespace
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
@@ -59,6 +71,16 @@ AppServices::AppServices(QString settingsFolder)
     engineView_.endFindPeak = [this] { EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
+    // The operator must know that a crash would lose this measurement; told once the
+    // start is complete, so the measurement does not wait for the answer.
+    engineView_.backupStartFailed = [this](const QString& folder) {
+        const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
+        auto tell = [this, text] { ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        if (hub())
+            QTimer::singleShot(0, hub(), tell);
+        else
+            tell();
+    };
     engineView_.saveRunningData = [this] {
         if (running_ && !running_->SaveToFile(running_->GetSaveName()))
             qWarning().noquote() << "the stopped measurement could not be saved to" << running_->GetSaveName();
@@ -355,8 +377,14 @@ void AppServices::CreateRegulationStore(const QString& libraryDir, const QString
 
 void AppServices::ReadFirstSettings()
 {
+    // The layout and language the program block read (or the system language
+    // chose) are the settings record's, so the writers store them again.
+    if (state())
+        settings_.displayLayout = state()->displayLayout;
+    settings_.language = CurrentLanguage();
     if (store())
         ::ReadFirstSettings(*store(), settings_, *this);
+    SetBoldValues(settings_.boldLabel);
     if (state())
         state()->autoStart = settings_.autoStart;
     applyAudioSettings();
@@ -387,12 +415,136 @@ bool AppServices::LoadSettings()
     return stillMeasuring;
 }
 
-void AppServices::SwitchLanguage(int language)
+void AppServices::SwitchLanguage(int language, bool force)
 {
-    if (language != kLangGerman && language != kLangEnglish)
-        return;
-    settings_.language = language;
-    SetCurrentLanguage(language);
+    SetGuiLabels(language, force);
+    UpdateSoundLabel();
+    if (MeasurementRunning)
+        engine_->ShowMeasuringStatusText();
+    EvaluateStatus();
+    ShowKorrText();
+}
+
+bool AppServices::SetGuiLabels(int language, bool force)
+{
+    const bool known = language == kLangGerman || language == kLangEnglish;
+    // Without a chosen language (the system's decided at start) the texts are
+    // read again in the current one.
+    const int next = known ? language : CurrentLanguage();
+    if (!force && next == CurrentLanguage())
+        return false;
+    if (known)
+        settings_.language = language;
+    SetCurrentLanguage(next);
+    return true;
+}
+
+bool AppServices::ResetAll()
+{
+    if (!ResetAllSettings(settings_, *this))
+        return false;
+    SetBoldValues(settings_.boldLabel);
+    return true;
+}
+
+int AppServices::askResetAll(const ResetAllQuestion& q)
+{
+    MessageRequest r;
+    r.text = q.text;
+    r.header = q.header;
+    r.left = q.leftButton;
+    r.centre = q.centreButton;
+    return ShowTMessage(r);
+}
+
+void AppServices::FindPeakClick(bool reference)
+{
+    engine_->FindPeakClick(reference);
+}
+
+void AppServices::ResetFindPeakHold()
+{
+    engine_->ResetFindPeakHold();
+}
+
+AudioSetupInfo AppServices::CollectAudioSetupInfo() const
+{
+    AudioSetupInfo i;
+    i.deviceText = default_ ? default_->GetSoundCard() : QString();
+    i.ioMode = settings_.IOMode;
+    i.measuring = MeasurementRunning;
+    i.soundExt = settings_.soundExt;
+    i.highRes = settings_.highRes;
+    i.asioDeviceName = settings_.ASIODeviceName;
+    i.twoInputs = settings_.inputAssign == 3;
+    i.outputAvailable = HasOutput();
+    if (!audio_)
+        return i;
+    const AsioPath& asio = audio_->asioInput().path();
+    if (asio.HasDriver()) {
+        double rate = 0.0;
+        if (asio.Driver()->getSampleRate(&rate) == kAseOK && rate > 0.0)
+            i.asioSampleRate = rate;
+    }
+    i.asioMicLabel = asio.KanalLabel();
+    i.asioRefLabel = asio.RefKanalLabel();
+    if (TWasAudio* layer = audio_->EndpointLayer()) {
+        i.layerPresent = true;
+        const TDevInfo in = layer->GetInInfo();
+        i.captureName = in.Name;
+        i.captureMono = in.isMono;
+        i.captureBits = in.bits;
+        i.captureExclusive = in.isEx;
+        if (const std::optional<qint32> volume = audio_->CaptureVolume(); volume && *volume != kVolumeNone)
+            i.captureVolumeTenths = volume;
+        const TDevInfo out = layer->GetOutInfo();
+        i.renderName = out.Name;
+        i.renderBits = out.bits;
+        i.renderBufferFrames = out.buffer;
+    }
+    return i;
+}
+
+CurrentSettingsInput AppServices::CurrentSettings() const
+{
+    CurrentSettingsInput in;
+    in.onBattery = state() && state()->isAkku;
+    if (presets_) {
+        in.preset = presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        in.presetText = presets_->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
+    }
+    if (default_) {
+        const TDaten& d = *default_;
+        const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
+        for (size_t i = 0; i < 3; ++i) {
+            const TDateTime t = d.GetKorrTime(keys[i]);
+            in.correction[i] = {t > 0, t, d.GetKorr(keys[i])};
+        }
+        in.correctionSource = d.GetCopyKorFrom();
+        in.correctionCopied = !in.correctionSource.isEmpty();
+        in.calibrationTime = d.GetCalTime();
+        in.calibrated = in.calibrationTime > 0;
+        in.refMicCalibrationTime = d.GetVMicCalDate();
+        in.refMicCalibrated = in.refMicCalibrationTime > 0;
+        in.calibrationSource = d.GetCopyKalFrom();
+        in.calibrationCopied = !in.calibrationSource.isEmpty();
+    }
+    in.ioMode = settings_.IOMode;
+    if (audio_)
+        in.asioChannelLabel = audio_->asioInput().path().KanalLabel();
+    in.waveDeviceName = settings_.waveInName;
+    // The stored flag says the measurement microphone is on the left channel.
+    in.waveRightChannel = !settings_.kanal;
+    in.recordingOn = settings_.recRecordP;
+    in.recordBefore = settings_.recVor;
+    in.recordAfter = settings_.recNach;
+    in.recordMax = settings_.recMax;
+    return in;
+}
+
+void AppServices::ShowAudioSetupInfo()
+{
+    ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
 }
 
 void AppServices::StartWebTimeSync()
@@ -416,7 +568,7 @@ void AppServices::SaveSettings()
 void AppServices::WriteOptionsToRegistry()
 {
     if (store())
-        ::WriteOptionsToRegistry(*store(), settings_);
+        ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
 void AppServices::FreeRemainingObjects()
@@ -461,6 +613,14 @@ void AppServices::ArchiveBackups()
     const QString folder = files.ArchiveBackups();
     if (state() && !folder.isEmpty())
         state()->restorePfad = folder;
+}
+
+void AppServices::resetOptionState()
+{
+    if (state())
+        state()->korrOn = false;
+    SetTimeOffset(0);
+    engine_->NewOffset(0);
 }
 
 QString AppServices::userDataFolder() const

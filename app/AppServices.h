@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppEngineView.h"
+#include "app/AudioSetupInfo.h"
+#include "app/CurrentSettingsText.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -44,7 +46,6 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
     TOBPresetHandler* presets() const { return presets_.get(); }
-    TDMXData* lightStore() const { return light_.get(); }
     TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
@@ -149,7 +150,8 @@ public:
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
     void PrepareDisplayData() override;
     void ResetDataValues() override;
-    void SwitchLanguage(int language) override;
+    // Command 71: the language when it is another one.
+    void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
     void RecordingEnded(int track) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override { EvaluateStatus(); }
@@ -212,11 +214,36 @@ public:
 
     void SetModeCaption(int textId) override;
 
+    // ---- Language, menu entries and keys -----------------------------------------
+    // The interface texts in a language (forced: even the current one, after the
+    // settings were applied), then the texts that show the state: the sound bar,
+    // status slot 0 while measuring, the readiness and the correction line.
+    void SwitchLanguage(int language, bool force);
+    // Makes the language current; false when nothing is to be re-captioned (the
+    // current language again, not forced). A language other than German or English
+    // keeps the current one. The window re-captions itself on top of it.
+    virtual bool SetGuiLabels(int language, bool force);
+    // "Reset All" after the user confirmed it; false when the user did not.
+    bool ResetAll();
+    // The loudest-spot search with the measurement (false) or the reference microphone.
+    void FindPeakClick(bool reference);
+    // Clears the highest levels the loudest-spot search holds.
+    void ResetFindPeakHold();
+    // The audio set-up as the "Audio Input" entry tells it.
+    AudioSetupInfo CollectAudioSetupInfo() const;
+    void ShowAudioSetupInfo();
+    // What the "Current Settings" entry reports.
+    CurrentSettingsInput CurrentSettings() const;
+
     // SettingsHost
+    TIpHandling* addressList() const override { return ips_.get(); }
+    TDMXData* lightStore() const override { return light_.get(); }
+    void resetOptionState() override;
     QString userDataFolder() const override;
     QList<AsioDriverInfo> asioDrivers() const override;
     void initDataValues() override;
-    void switchLanguage(int language) override { SwitchLanguage(language); }
+    void switchLanguage(int language) override { SwitchLanguage(language, true); }
+    int askResetAll(const ResetAllQuestion& q) override;
     void startWebTimeSync() override { StartWebTimeSync(); }
     void applyCurrentRegulation() override;
     void applyRegulationToDefaultData() override;

@@ -82,11 +82,6 @@ QString TimeOfDay(TDateTime t, bool withSeconds)
     return FormatDateTime(t, withSeconds ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
 }
 
-bool AfterYear2010(TDateTime t)
-{
-    return t >= EncodeDateTime(2011, 1, 1);
-}
-
 const TPresetMessung& LeqRecord(const DisplayContext& ctx) { return ctx.preset.messungen[0]; }
 const TPresetMessung& LeqKRecord(const DisplayContext& ctx) { return ctx.preset.messungen[1]; }
 const TPresetMessung& PeakRecord(const DisplayContext& ctx) { return ctx.preset.messungen[2]; }
@@ -109,6 +104,11 @@ QString Fmt(const QString& text, const QString& arg)
 const QString kBlankLine = QStringLiteral("\r\n\r\n");
 
 } // namespace
+
+bool AfterYear2010(TDateTime t)
+{
+    return t >= EncodeDateTime(2011, 1, 1);
+}
 
 int GetValueState(double value, double limit, double warning, int blinkMode)
 {

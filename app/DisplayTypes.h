@@ -29,6 +29,9 @@ struct TMainInfo {
 // below the limit from which a warning flashes, bit 0x10 makes an exceeded limit flash.
 int GetValueState(double value, double limit, double warning, int blinkMode);
 
+// A time after 2010: an earlier one stands for "no time yet" (no peak in the block).
+bool AfterYear2010(TDateTime t);
+
 // A level in dB that can be shown: 0.000001 <= level <= 200.
 bool IsValidLevel(double level);
 

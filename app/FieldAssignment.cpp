@@ -48,3 +48,8 @@ bool ApplyDisplayChoice(FieldAssignment& fields, int answer)
     fields[size_t(field - 1)] = type;
     return true;
 }
+
+int DisplayChoiceAnswer(int field, int type)
+{
+    return ((field & 0xF) << 16) + type;
+}

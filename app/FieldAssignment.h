@@ -24,3 +24,6 @@ bool EnsureLeqFieldsShown(FieldAssignment& fields, const TOBPreset& preset);
 // bits the type; an answer of 0 or less, or another field number, assigns nothing.
 // Returns whether a field was assigned.
 bool ApplyDisplayChoice(FieldAssignment& fields, int answer);
+// The answer for OK: the field's low four bits in bits 16 to 19 and the type; Cancel is -1.
+int DisplayChoiceAnswer(int field, int type);
+constexpr int kDisplayChoiceCancel = -1;

@@ -148,6 +148,20 @@ int NoticeAnswerOf(qint32 arg)
     return int(quint32(arg) & kAnswerMask);
 }
 
+bool NoticeAnswerCloses(int answer)
+{
+    switch (answer) {
+    case kAnswerClose:
+    case kAnswerAudioDialog:
+    case kAnswerDisplayChooser:
+    case kAnswerKorrWizard:
+    case kAnswerCalibration:
+        return true;
+    default:
+        return false;
+    }
+}
+
 quint32 TNoticeTracker::Open()
 {
     current_ = (current_ + 1) & kIdMask;
@@ -165,7 +179,7 @@ TNoticeTracker::Result TNoticeTracker::Take(qint32 arg)
         return r;
     r.accepted = true;
     r.answer = NoticeAnswerOf(arg);
-    r.close = r.answer != kAnswerKeepOpen;
+    r.close = NoticeAnswerCloses(r.answer);
     if (r.close)
         open_ = false;
     return r;

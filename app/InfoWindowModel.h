@@ -20,6 +20,11 @@ constexpr int kAnswerAudioDialog = 1;
 constexpr int kAnswerDisplayChooser = 3;
 // Time-out answer that leaves the notice open until the user closes it.
 constexpr int kAnswerKeepOpen = 4;
+constexpr int kAnswerKorrWizard = 5;
+constexpr int kAnswerCalibration = 6;
+// The answers that close the notice: close, audio dialog, display chooser, correction
+// wizard, calibration. Any other (the keep-open time-out among them) leaves it open.
+bool NoticeAnswerCloses(int answer);
 
 struct NoticeRequest {
     int x = -1, y = -1; // anchor point in screen pixels; negative centres on that axis
@@ -33,6 +38,9 @@ struct NoticeRequest {
     int timeoutAnswer = 0;
     int maxWidth = -1; // below round(250 x scale): 30 % of the work area's width
     int anchor = kAnchorTopLeft;
+    // Reads the texts again in the current language (a language switch while the
+    // notice is open); without it the notice keeps the texts it was given.
+    std::function<void(NoticeRequest&)> recaption;
 };
 
 // Top-left corner of a window of the given size for the anchor point, kept inside
@@ -89,7 +97,7 @@ public:
     struct Result {
         bool accepted = false; // the answer belongs to the open notice
         int answer = 0;
-        bool close = false;    // the notice closes (every answer but "keep open")
+        bool close = false;    // the notice closes (NoticeAnswerCloses)
     };
 
     // A new notice replaces the open one; returns its id.

@@ -39,7 +39,7 @@ public:
     virtual void InitAudioOut() {}
     virtual void ResetInfoPanel() {}
     virtual void ScaleToDpi() {}
-    virtual void BuildTrayIcons() { NotBuiltYet("BuildTrayIcons"); }
+    virtual void BuildTrayIcons() {}
     // The test-noise switch is a member of the peak display, made with it.
     virtual void CreateNoiseSwitch() {}
     virtual bool OnlyOlderSettingsExist() { return false; }
@@ -152,8 +152,8 @@ public:
     virtual void RedrawGraph() { NotBuiltYet("RedrawGraph"); }
     virtual void RepaintGraph() { NotBuiltYet("RepaintGraph"); }
     virtual void StopAudioForRateChange() {}
-    virtual void BringToFrontByMode() { NotBuiltYet("BringToFrontByMode"); }
-    virtual void BringToFrontIfAllowed() { NotBuiltYet("BringToFrontIfAllowed"); }
+    virtual void BringToFrontByMode() {}
+    virtual void BringToFrontIfAllowed() {}
     virtual void SetInputMode(int assignment) { Q_UNUSED(assignment); }
     virtual void UpdateMaxValuesMemo() {}
     virtual void ClockTick() {}
@@ -172,7 +172,7 @@ public:
     }
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
     virtual void CloseProt() { NotBuiltYet("CloseProt"); }
-    virtual void HideTrayIcon() { NotBuiltYet("HideTrayIcon"); }
+    virtual void HideTrayIcon() {}
     // The calibration and correction wizards and the dialogs a start can lead to.
     virtual void RunCalibration(bool canEdit, bool verify)
     {
@@ -192,8 +192,8 @@ public:
         NotBuiltYet("EndHinweise");
     }
     virtual void UpdateSoundLabel() {}
-    virtual void ShowBlockPeakBalloon() { NotBuiltYet("ShowBlockPeakBalloon"); }
-    virtual void ShowMaxPeakBalloon() { NotBuiltYet("ShowMaxPeakBalloon"); }
+    virtual void ShowBlockPeakBalloon() {}
+    virtual void ShowMaxPeakBalloon() {}
     virtual void AddBlockSummary(int block) { Q_UNUSED(block); }
     // Nothing sends it: the watch restarts with every start of the audio input.
     virtual void RestartAudioWatch() {}
@@ -282,11 +282,11 @@ public:
     virtual void ResetIntervalMaxDisplay() {}
     // The decimals changed: the peak display's big font is fitted again.
     virtual void UpdateBigValueFont() {}
+    // A special event of a running measurement on the tray icon: its hint and balloon.
     virtual void ShowTrayNotice(const QString& hint, const QString& balloon)
     {
         Q_UNUSED(hint);
         Q_UNUSED(balloon);
-        NotBuiltYet("ShowTrayNotice");
     }
     // A click on the sound bar. The audio paths of this program keep no timing
     // statistics of the input, so there is nothing to reset.

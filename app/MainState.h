@@ -41,6 +41,7 @@ struct MainState {
     int artNetSetupMode = 0;
     int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;
+    int lastOptionID = 0; // the page of the options dialog shown last
 
     TDateTime zeitSpeicher = 0.0; // local time of the last clock tick
 };

@@ -14,6 +14,16 @@
 #include "foundation/TextTable.h"
 #include "remote/TIpHandling.h"
 
+std::vector<EventLine> EventLinesOf(const TDaten& data)
+{
+    std::vector<EventLine> lines;
+    for (qint32 i = 0; i < data.GetSmsCount(); ++i) {
+        const TSMS m = data.GetSms(i);
+        lines.push_back({m.zeitpunkt, m.meldung});
+    }
+    return lines;
+}
+
 void FillPanelData(MainPanelData& d, AppServices& services, const MainState& state)
 {
     AppServices& s = services;
@@ -51,10 +61,7 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     if (const TDaten* run = s.runningData()) {
         d.intervalLabels[1] = run->GetLEQKLabel(CurrentLanguage());
         d.intervalLabels[2] = run->GetPeakLabel();
-        for (qint32 i = 0; i < run->GetSmsCount(); ++i) {
-            const TSMS m = run->GetSms(i);
-            d.events.push_back({m.zeitpunkt, m.meldung});
-        }
+        d.events = EventLinesOf(*run);
         for (qint32 i = 0; i < run->GetNumBlocks(); ++i) {
             TBlockDaten7 b;
             run->GetBlock(i, b);

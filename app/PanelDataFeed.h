@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/InfoPanels.h"
+
+#include <vector>
+
 struct MainPanelData;
+class TDaten;
 struct MainState;
 class AppServices;
 
@@ -9,3 +14,6 @@ class AppServices;
 // messages and interval blocks, the current regulation, the header texts of the
 // default data, the web-server addresses and the clock.
 void FillPanelData(MainPanelData& d, AppServices& services, const MainState& state);
+
+// The event messages of a measurement, oldest first.
+std::vector<EventLine> EventLinesOf(const TDaten& data);

@@ -1,11 +1,33 @@
 #include "app/PanelNotices.h"
 
+#include "app/DisplayContext.h"
+#include "app/DisplayTypes.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 
 namespace {
 
 constexpr int kFieldInfoTimeoutMs = 5000;
 constexpr int kPanelNoticeTimeoutMs = 15000;
+constexpr int kPeakNoticeTimeoutMs = 5000;
+constexpr int kTrayBalloonTimeoutMs = 60000;
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// One "Close" button; the time-out closes too.
+NoticeRequest ClosingNotice(QPoint at, int anchor, const QString& header, const QString& info, int timeoutMs)
+{
+    NoticeRequest r;
+    r.x = at.x();
+    r.y = at.y();
+    r.header = header;
+    r.info = info;
+    r.rightCaption = GetTextById(19);
+    r.rightAnswer = kAnswerClose;
+    r.timeoutMs = timeoutMs;
+    r.timeoutAnswer = kAnswerClose;
+    r.anchor = anchor;
+    return r;
+}
 
 } // namespace
 
@@ -17,20 +39,12 @@ std::optional<NoticeRequest> FieldInfoNotice(int field, QPoint screen, bool show
     static const int kHeader[4] = {94, 93, 90, 91};
     const size_t i = size_t(field - 1);
     const int type = spotSearch ? kSpotSearchFieldTypes[i] : fieldTypes[i];
-    NoticeRequest r;
-    r.x = screen.x();
-    r.y = screen.y();
-    r.header = GetTextById(kHeader[i]);
-    r.info = helpText ? helpText(type) : QString();
-    r.timeoutMs = kFieldInfoTimeoutMs;
-    r.timeoutAnswer = kAnswerClose;
+    NoticeRequest r = ClosingNotice(screen, kAnchorCentre, GetTextById(kHeader[i]),
+        helpText ? helpText(type) : QString(), kFieldInfoTimeoutMs);
     if (!spotSearch) {
         r.leftCaption = GetTextById(92);
         r.leftAnswer = kAnswerDisplayChooser;
     }
-    r.rightCaption = GetTextById(19);
-    r.rightAnswer = kAnswerClose;
-    r.anchor = kAnchorCentre;
     return r;
 }
 
@@ -39,30 +53,55 @@ std::optional<NoticeRequest> IntervalMemoNotice(const QStringList& memoLines, co
 {
     if (memoLines.isEmpty())
         return std::nullopt;
-    NoticeRequest r;
-    r.x = panelTopRight.x();
-    r.y = panelTopRight.y();
-    r.header = eventName;
-    r.info = memoLines.join(QStringLiteral("\r\n"));
-    r.rightCaption = GetTextById(19);
-    r.rightAnswer = kAnswerClose;
-    r.timeoutMs = kPanelNoticeTimeoutMs;
+    NoticeRequest r = ClosingNotice(panelTopRight, kAnchorBottomRight, eventName,
+        memoLines.join(kLineBreak), kPanelNoticeTimeoutMs);
     r.timeoutAnswer = kAnswerKeepOpen;
-    r.anchor = kAnchorBottomRight;
     return r;
 }
 
 NoticeRequest CurrentSettingsNotice(const QString& text, QPoint itemBottomRight)
 {
-    NoticeRequest r;
-    r.x = itemBottomRight.x();
-    r.y = itemBottomRight.y();
-    r.header = GetTextById(175);
-    r.info = text;
-    r.rightCaption = GetTextById(19);
-    r.rightAnswer = kAnswerClose;
-    r.timeoutMs = kPanelNoticeTimeoutMs;
-    r.timeoutAnswer = kAnswerClose;
-    r.anchor = kAnchorTopLeft;
-    return r;
+    return ClosingNotice(itemBottomRight, kAnchorTopLeft, GetTextById(175), text, kPanelNoticeTimeoutMs);
+}
+
+std::optional<NoticeRequest> BlockPeakNotice(const DisplayContext& ctx, QPoint mouse)
+{
+    if (!ctx.hasValueLayer || !ctx.running || !ctx.isInterval)
+        return std::nullopt;
+    const QString peak = AfterYear2010(ctx.currentBlockPeakTime)
+        ? FormatFixed(ctx.currentBlockPeak, ctx.nks) + QStringLiteral(" dB")
+        : QStringLiteral("---");
+    return ClosingNotice(mouse, kAnchorTopLeft, GetTextById(304),
+        peak + kLineBreak + kLineBreak + GetFieldLabel(17, ctx), kPeakNoticeTimeoutMs);
+}
+
+std::optional<NoticeRequest> MaxPeakNotice(bool measuring, double maxPeak, TDateTime maxPeakTime, int decimals,
+    QPoint mouse)
+{
+    if (!measuring)
+        return std::nullopt;
+    // Before the measurement's first peak there is no level and no time to show.
+    if (maxPeak <= 0.0 || !AfterYear2010(maxPeakTime))
+        return ClosingNotice(mouse, kAnchorTopLeft, GetTextById(301), QStringLiteral("---"), kPeakNoticeTimeoutMs);
+    const QString text = FormatFixed(maxPeak, decimals) + QStringLiteral(" dB") + kLineBreak + kLineBreak
+        + GetTextById(302) + QLatin1Char(' ') + DateText(maxPeakTime) + kLineBreak + GetTextById(303)
+        + QLatin1Char(' ') + TimeText(maxPeakTime);
+    return ClosingNotice(mouse, kAnchorTopLeft, GetTextById(301), text, kPeakNoticeTimeoutMs);
+}
+
+std::optional<NoticeRequest> EventsNotice(const std::vector<EventLine>& events, QPoint panelTopLeft)
+{
+    if (events.empty())
+        return std::nullopt;
+    QStringList lines;
+    for (const EventLine& e : events)
+        lines << DateTimeText(e.time) + QStringLiteral(": ") + e.text;
+    return ClosingNotice(panelTopLeft, kAnchorTopLeft, GetTextById(861), lines.join(kLineBreak),
+        kPanelNoticeTimeoutMs);
+}
+
+NoticeRequest TrayEventNotice(const QString& balloon, const QRect& workArea)
+{
+    const QPoint corner(workArea.x() + workArea.width(), workArea.y() + workArea.height());
+    return ClosingNotice(corner, kAnchorBottomRight, GetTextById(101), balloon, kTrayBalloonTimeoutMs);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/InfoWindowModel.h"
+#include "app/FieldAssignment.h"
+#include "app/InfoPanels.h"
+#include "foundation/DateTime.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -8,11 +11,10 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The notices the information panels open, as requests for ShowInfoWindow.
 
-// Display types that stand for the four fields during the loudest-spot search.
-constexpr std::array<int, 4> kSpotSearchFieldTypes{14, 20, 102, 103};
 
 // Explanation of value field 1..4 at the clicked screen point: nothing for another
 // field or while the "show info" option is off. fieldTypes: the fields' display
@@ -27,3 +29,23 @@ std::optional<NoticeRequest> IntervalMemoNotice(const QStringList& memoLines, co
 
 // "Current Settings" with its top-left corner at the menu item's bottom-right corner.
 NoticeRequest CurrentSettingsNotice(const QString& text, QPoint itemBottomRight);
+
+struct DisplayContext;
+
+// The peak display's notices (command 32) at the mouse position, closing themselves
+// after 5 s. The current block's highest peak (0): only with a value layer, while
+// measuring with fixed intervals; "---" before the block's first peak.
+std::optional<NoticeRequest> BlockPeakNotice(const DisplayContext& ctx, QPoint mouse);
+// The measurement's highest peak (1) with its date and time; only while measuring,
+// "---" before its first peak.
+std::optional<NoticeRequest> MaxPeakNotice(bool measuring, double maxPeak, TDateTime maxPeakTime, int decimals,
+    QPoint mouse);
+
+// The running measurement's event messages (oldest first), one line each, with the
+// notice's top-left corner at the message list's top-left corner. Nothing without
+// messages.
+std::optional<NoticeRequest> EventsNotice(const std::vector<EventLine>& events, QPoint panelTopLeft);
+
+// A special event where no tray can show it: header and text as the tray's balloon,
+// in the work area's bottom-right corner, for as long as the balloon would stay.
+NoticeRequest TrayEventNotice(const QString& balloon, const QRect& workArea);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "remote/TDMXData.h"
-
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
@@ -17,12 +15,6 @@ constexpr qint32 ColorRef(int red, int green, int blue)
 
 // Capture volume value meaning "not set".
 constexpr qint32 kVolumeNotSet = 65551;
-// Size of one light scene: one DMX universe.
-constexpr int kDmxSceneSize = 512;
-// The light output's node address until the user sets one (a private address,
-// so nothing leaves the local network; the output itself is off by default).
-// One default node address for the whole program: the light store's.
-inline constexpr const char* kDefaultDmxNodeAddress = kDefaultArtNetNodeIp;
 // The pass phrase the stored certificate password ("KeyData") is encrypted with.
 // It is a setting with this value as its default, so it is not fixed in code.
 inline constexpr char kDefaultKeyDataPassPhrase[] = "&63PobXKq27?41=WelRusT";
@@ -50,23 +42,10 @@ struct WindowPlacement {
     bool operator==(const WindowPlacement&) const = default;
 };
 
-// The light scenes and the Art-Net node. They belong to the light-control data;
-// until that object exists they travel in this record.
-struct LightSettings {
-    // Normal, warning, over the limit, no measurement; each kDmxSceneSize bytes.
-    std::array<QByteArray, 4> scenes {QByteArray(kDmxSceneSize, '\0'), QByteArray(kDmxSceneSize, '\0'),
-        QByteArray(kDmxSceneSize, '\0'), QByteArray(kDmxSceneSize, '\0')};
-    int subNet = 0;
-    QString nodeAddress = QString::fromLatin1(kDefaultDmxNodeAddress);
-    int dmxShow = 7; // bit 1 peak, bit 2 Leq, bit 4 short Leq
-    int net = 0; // low 7 bits
-    int universe = 0;
-    bool use = false;
-    bool operator==(const LightSettings&) const = default;
-};
-
 // Every setting the program keeps in its registry key, with its default.
-// Window placement is passed separately (it comes from the window system).
+// Window placement is passed separately (it comes from the window system). The
+// address selection and the light data live in their own objects (the address
+// list and the light store), which the passes read and write directly.
 struct Settings {
     // Display and window
     int displayLayout = 1; // 0 light, 1 dark
@@ -190,7 +169,6 @@ struct Settings {
     // Web server, network time, certificate
     int ipPort = 80;
     int sslPort = 443; // HTTPS port of the web server
-    qint32 useIps = 0; // bit mask of the selected local addresses
     bool doSSL = false;
     QString theCertFile;
     QString theKeyName; // the certificate password, encrypted as stored; never plain text
@@ -198,8 +176,6 @@ struct Settings {
     bool syncWebTime = true;
     QString sntpServer = QString::fromLatin1(kDefaultSntpServer);
     int maxClients = 1;
-
-    LightSettings light;
 
     // Not stored: "Reset All" cleared the audio set-up, so the next save of the
     // settings also stores the audio defaults (normally only the audio dialog does).

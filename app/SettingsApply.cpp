@@ -1,6 +1,8 @@
 #include "app/SettingsApply.h"
 
 #include "foundation/TextTable.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
 
 namespace {
 constexpr int kTextNoAudioDevice = 3;
@@ -18,7 +20,8 @@ void ApplySettings(const Settings& s, SettingsHost& host)
     host.resetLevelMeterAndDisplayValues();
     host.buildValueLabels();
     host.setSaveDialogOverwritePrompt(s.overwritePrompt);
-    if (host.anyAddressSelected(s))
+    const TIpHandling* ips = host.addressList();
+    if (ips && ips->IsUseIp())
         host.startWebServer();
     else
         host.stopWebServer();
@@ -27,7 +30,8 @@ void ApplySettings(const Settings& s, SettingsHost& host)
     host.resetCalculation();
     host.layoutValueFields();
     host.startWebTimeSync();
-    if (s.light.use)
+    const TDMXData* light = host.lightStore();
+    if (light && light->GetUseIt())
         host.startArtNet();
     else
         host.stopArtNet();

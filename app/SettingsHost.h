@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QUuid>
 
+class TDMXData;
+class TIpHandling;
+
 // An installed ASIO-shaped driver: its name and class id.
 struct AsioDriverInfo {
     QString name;
@@ -46,15 +49,18 @@ public:
     // as absent (the default stays) and the rest of the pass goes on.
     virtual void valueTypeError(const QString& name);
 
+    // --- the objects whose settings the passes read and write directly ---
+    // The local address list (its selection is "UseIps") and the light store.
+    // Without them (tests of the passes alone) their values are neither read nor
+    // written, and nothing is started for them.
+    virtual TIpHandling* addressList() const { return nullptr; }
+    virtual TDMXData* lightStore() const { return nullptr; }
+
     // --- option defaults and reading ---
-    // Clears the correction mode, sets the network-time offset to 0 and clears
-    // the address selection when the address list exists.
-    virtual void resetOptionState() { NotBuiltYet("resetOptionState"); }
-    virtual void setAddressSelection(qint32 mask)
-    {
-        Q_UNUSED(mask);
-        NotBuiltYet("setAddressSelection");
-    }
+    // Clears the correction mode and sets the network-time offset to 0 (the
+    // defaults clear the address selection themselves). The passes alone keep
+    // neither, so the default has nothing to clear.
+    virtual void resetOptionState() {}
 
     // --- window and audio steps of the third pass ---
     // The graph object takes the curve flags, colours and line width.
@@ -81,7 +87,6 @@ public:
     virtual void buildValueLabels() {}
     // The protocol files take the option from the settings at each question.
     virtual void setSaveDialogOverwritePrompt(bool prompt) { Q_UNUSED(prompt); }
-    virtual bool anyAddressSelected(const Settings& s) const { return s.useIps != 0; }
     virtual void startWebServer() { NotBuiltYet("startWebServer"); }
     virtual void stopWebServer() { NotBuiltYet("stopWebServer"); }
     virtual void switchLanguage(int language) { Q_UNUSED(language); } // forced

@@ -3,6 +3,8 @@
 #include "foundation/SettingNames.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsValues.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
 
 #include <cmath>
 
@@ -122,7 +124,6 @@ void SetOptionDefaults(Settings& s, SettingsHost& host)
     s.recMax = d.recMax;
     s.ipPort = d.ipPort;
     s.sslPort = d.sslPort;
-    s.useIps = d.useIps;
     s.doSSL = d.doSSL;
     s.theCertFile = d.theCertFile;
     s.theKeyName = d.theKeyName;
@@ -130,35 +131,9 @@ void SetOptionDefaults(Settings& s, SettingsHost& host)
     s.syncWebTime = d.syncWebTime;
     s.sntpServer = d.sntpServer;
     host.resetOptionState();
+    if (TIpHandling* ips = host.addressList())
+        ips->SetUseState(0);
 }
-
-namespace {
-
-// The light data read their values after the options; a missing scene stays
-// as it is, every other missing value takes its default.
-void ReadLightSettings(const SettingsValueReader& in, LightSettings& light)
-{
-    const LightSettings d;
-    in.readBlock(N::DmxNormal, light.scenes[0], kDmxSceneSize);
-    in.readBlock(N::DmxWarn, light.scenes[1], kDmxSceneSize);
-    in.readBlock(N::DmxOver, light.scenes[2], kDmxSceneSize);
-    in.readBlock(N::DmxNoMeasurement, light.scenes[3], kDmxSceneSize);
-    light.subNet = d.subNet;
-    in.read(N::DmxSubNode, light.subNet);
-    light.nodeAddress = d.nodeAddress;
-    in.read(N::DmxIp, light.nodeAddress);
-    light.dmxShow = d.dmxShow;
-    in.read(N::DmxShow, light.dmxShow);
-    light.net = d.net;
-    if (in.read(N::DmxNode, light.net))
-        light.net &= 0x7f;
-    light.universe = d.universe;
-    in.read(N::DmxUni, light.universe);
-    light.use = d.use;
-    in.read(N::DmxUse, light.use);
-}
-
-} // namespace
 
 void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host)
 {
@@ -206,10 +181,12 @@ void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host)
     in.read(N::KeyDataPassPhrase, s.keyDataPassPhrase);
     in.read(N::SyncWebTime, s.syncWebTime);
     in.read(N::SntpServer, s.sntpServer);
-    s.useIps = 0;
-    in.read(N::UseIps, s.useIps);
-    host.setAddressSelection(s.useIps);
-    ReadLightSettings(in, s.light);
+    qint32 mask = 0;
+    in.read(N::UseIps, mask);
+    if (TIpHandling* ips = host.addressList())
+        ips->SetUseState(quint32(mask));
+    if (TDMXData* light = host.lightStore())
+        light->LoadFromReg(&store);
     ApplySettings(s, host);
 }
 

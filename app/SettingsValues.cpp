@@ -64,17 +64,6 @@ bool SettingsValueReader::readGuid(const char* name, QUuid& target) const
     return true;
 }
 
-bool SettingsValueReader::readBlock(const char* name, QByteArray& target, int size) const
-{
-    const auto v = store_.readBinary(Name(name));
-    if (v && v->size() == size) {
-        target = *v;
-        return true;
-    }
-    typeError(name);
-    return false;
-}
-
 bool SettingsValueReader::readPoint(const char* nameX, const char* nameY, QPoint& target) const
 {
     int x = target.x();

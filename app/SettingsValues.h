@@ -3,7 +3,6 @@
 #include "app/SettingsHost.h"
 #include "platform/registry/RegistryStore.h"
 
-#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QUuid>
@@ -25,8 +24,6 @@ public:
     bool read(const char* name, QString& target) const;
     // A GUID stored as text in braces; text that is no GUID reads as the empty GUID.
     bool readGuid(const char* name, QUuid& target) const;
-    // A binary block of exactly `size` bytes.
-    bool readBlock(const char* name, QByteArray& target, int size) const;
     bool readPoint(const char* nameX, const char* nameY, QPoint& target) const;
     bool exists(const char* name) const;
 

@@ -2,6 +2,8 @@
 
 #include "foundation/SettingNames.h"
 #include "app/SettingsValues.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
 
 namespace N = SettingName;
 
@@ -31,20 +33,6 @@ public:
 private:
     RegistryStore& store_;
 };
-
-void WriteLightSettings(Out& out, const LightSettings& light)
-{
-    out.put(N::DmxNormal, light.scenes[0]);
-    out.put(N::DmxWarn, light.scenes[1]);
-    out.put(N::DmxOver, light.scenes[2]);
-    out.put(N::DmxNoMeasurement, light.scenes[3]);
-    out.put(N::DmxSubNode, light.subNet);
-    out.put(N::DmxIp, light.nodeAddress);
-    out.put(N::DmxShow, light.dmxShow);
-    out.put(N::DmxUni, light.universe);
-    out.put(N::DmxNode, light.net);
-    out.put(N::DmxUse, light.use);
-}
 
 void WriteAudioSetup(Out& out, const Settings& s)
 {
@@ -82,7 +70,7 @@ void WriteAudioDefaults(Out& out, const Settings& s)
 
 } // namespace
 
-bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s)
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host)
 {
     Out out(store);
     out.put(N::Lang, s.language);
@@ -121,7 +109,8 @@ bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s)
     out.put(N::RecMax, s.recMax);
     out.put(N::IpPort, s.ipPort);
     out.put(N::SslPort, s.sslPort);
-    out.put(N::UseIps, int(s.useIps));
+    if (const TIpHandling* ips = host.addressList())
+        out.put(N::UseIps, int(ips->GetUseState()));
     out.put(N::UseSSL, s.doSSL);
     out.put(N::Certfile, s.theCertFile);
     // Stored as the encrypted text it is; the pass phrase is never written here.
@@ -203,7 +192,8 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
         WriteAudioDefaults(out, s);
         s.audioResetPending = false;
     }
-    WriteLightSettings(out, s.light);
+    if (const TDMXData* light = host.lightStore())
+        light->SaveToReg(&store);
     return store.flush();
 }
 

@@ -8,10 +8,12 @@
 // the store and answers whether the values reached it.
 
 // After the options and free-measurement dialogs, at measurement start and at shutdown.
-bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s);
+// The address selection comes from the host's address list.
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host);
 
-// At shutdown, with the placement from the window system. After "Reset All" it
-// also stores the audio set-up defaults.
+// At shutdown, with the placement from the window system; the light data come
+// from the host's light store. After "Reset All" it also stores the audio set-up
+// defaults.
 bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, SettingsHost& host);
 
 // The audio set-up, after the audio device dialog closed with OK.

@@ -16,15 +16,6 @@ bool existsNoCase(const QDir& dir, const QString& name)
 
 } // namespace
 
-QString MakeVersionString(quint64 version)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg((version >> 48) & 0xFFFF)
-        .arg((version >> 32) & 0xFFFF)
-        .arg((version >> 16) & 0xFFFF)
-        .arg(version & 0xFFFF);
-}
-
 QString GetVersionString()
 {
     return MakeVersionString(ProgramVersionId());

@@ -5,8 +5,7 @@
 
 class RegistryStore;
 
-// "a.b.c.d" of a packed version id.
-QString MakeVersionString(quint64 version);
+// "a.b.c.d" of the running program.
 QString GetVersionString();
 
 // The command line (without the program name): exactly one argument whose

@@ -9,6 +9,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/WidgetMessagePrompt.h"
+#include "foundation/ui/WidgetProtocolPrompt.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/shell/SystemEvents.h"
 
@@ -49,9 +50,14 @@ int main(int argc, char** argv)
     scheme.editColor = 0xFAF9BC;
     scheme.editTextColor = 0x000000;
 
+    // Test runs answer every question at once unless they answer the real dialogs.
+    const bool realDialogs = !testMode || IsTestWithRealDialogs();
     WidgetMessagePrompt widgetPrompt;
     TestModePrompt testPrompt;
-    SetMessagePrompt(testMode ? static_cast<IMessagePrompt*>(&testPrompt) : &widgetPrompt);
+    SetMessagePrompt(realDialogs ? static_cast<IMessagePrompt*>(&widgetPrompt) : &testPrompt);
+    WidgetProtocolPrompt protocolPrompt;
+    TestModeProtocolPrompt testProtocolPrompt;
+    SetProtocolPrompt(realDialogs ? static_cast<IProtocolPrompt*>(&protocolPrompt) : &testProtocolPrompt);
 
     auto* startUp = new TStartUp;
     startUp->show();
@@ -61,6 +67,7 @@ int main(int argc, char** argv)
 
     QApplication::setApplicationDisplayName(QStringLiteral("Orbalen Pro 2025"));
     TOBProMaster window(*opened.store, settingsFolder, startUp);
+    protocolPrompt.setOwner(&window);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, testMode] {
         if (testMode)
             qInfo().noquote() << "Orbalen: raise requested";
@@ -110,6 +117,7 @@ int main(int argc, char** argv)
 
     const int rc = QApplication::exec();
     window.FormDestroy();
+    SetProtocolPrompt(nullptr);
     if (view)
         view->WriteNow();
     return rc;

@@ -537,6 +537,19 @@ void EngineControl::ShowNextBlockTime()
     }
 }
 
+void EngineControl::ShowMeasuringStatusText()
+{
+    if (!Measuring())
+        return;
+    if (regulation_.messungen[0].Dauer <= 0) {
+        const TDateTime start = running_ ? running_->GetStartTime() : Now();
+        view_.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
+    } else if (werte_) {
+        const TDateTime next = werte_->GetNextBlockTimeLocal();
+        view_.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
+    }
+}
+
 void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
 {
     const TDateTime start = running_ ? running_->GetStartTime() : Now();
@@ -684,8 +697,10 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
     running_->SetNKS(decimals);
     defaults_->SetNKS(decimals);
     view_.UpdateBigValueFont();
-    if (!running_->StartMessung(backupFolder))
+    if (!running_->StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
+        view_.BackupStartFailed(backupFolder);
+    }
     defaults_->SetSaveName(defaultFile);
     if (display_)
         running_->CopyTo(*display_);

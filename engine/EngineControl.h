@@ -116,6 +116,9 @@ public:
     void LeqBlockFinished();
     void StoreBlock();
     void ShowNextBlockTime();
+    // Status slot 0 of a running measurement in the current language: the start for
+    // a moving or whole-measurement Leq, the next interval end for a fixed grid.
+    void ShowMeasuringStatusText();
     void ShowMeasuringStatus(qint32 index, const TBlockDaten7& block);
     void AddBlockSummary(qint32 index);
     void UpdateMaxValuesMemo();

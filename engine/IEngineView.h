@@ -48,6 +48,9 @@ public:
     virtual void UpdateBigValueFont() {}
     // The running measurement saved under its file name without password.
     virtual void SaveRunningData() {}
+    // The crash-recovery backup set of the starting measurement could not be
+    // written in folder; the measurement starts all the same.
+    virtual void BackupStartFailed(const QString& folder) { Q_UNUSED(folder); }
 
     // Loudest-spot search mode around the engine's part of it.
     virtual void BeginFindPeakMode() {}

@@ -11,10 +11,16 @@ bool SameText(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+void SetStatusHint(StatusResult& r, int textId)
+{
+    r.statusHintId = textId;
+    r.statusHint = textId > 0 ? GetTextById(textId) : QString();
+}
+
 void Invalidate(StatusResult& r)
 {
     r.statusId = 2;
-    r.statusHint = GetTextById(192);
+    SetStatusHint(r, 192);
 }
 
 // Whether the calibration was made with the device, channel and volume in use now.
@@ -62,7 +68,7 @@ StatusResult EvaluateStatus(const StatusSnapshot& s, const DateTextFn& dateTime)
             r.calibrationHint = GetTextById(191);
     } else {
         r.correctionEnabled = false;
-        r.statusHint = GetTextById(6);
+        SetStatusHint(r, 6);
         r.statusId = 4;
     }
 
@@ -106,10 +112,10 @@ StatusResult EvaluateStatus(const StatusSnapshot& s, const DateTextFn& dateTime)
         }
         if (missing) {
             r.statusId = r.statusId == 1 ? 3 : 6;
-            r.statusHint = GetTextById(195);
+            SetStatusHint(r, 195);
         } else if (r.statusId != 2) {
             // A calibration that is due keeps its hint; otherwise nothing is missing.
-            r.statusHint.clear();
+            SetStatusHint(r, 0);
         }
     }
 

@@ -56,6 +56,7 @@ struct StatusSnapshot {
 struct StatusResult {
     int statusId = 1;
     QString statusHint;
+    int statusHintId = 0; // the hint's text id, so it can be read again in another language
     bool calibrationEnabled = false;
     QString calibrationHint;
     bool correctionEnabled = false;

@@ -113,3 +113,17 @@ QString LocaleTimeText(TDateTime t, const QLocale& locale)
 {
     return locale.toString(FromTDateTime(t).time(), LocaleTimeFormat(locale));
 }
+
+QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
+{
+    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleTimeText(t, locale);
+}
+
+QString LocaleDateHhMmText(TDateTime t, const QLocale& locale)
+{
+    const QDateTime dt = FromTDateTime(t);
+    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time().msecsSinceStartOfDay() == 0)
+        return date;
+    return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm"));
+}

@@ -43,3 +43,8 @@ QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
 // name ("14:05:09", "2:05:09 PM"); the format for time editors, and the text.
 QString LocaleTimeFormat(const QLocale& locale = QLocale());
 QString LocaleTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date and the long time of a locale (LocaleTimeText).
+QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale = QLocale());
+// The short date of a locale followed by the time as "hh:mm"; the time is left out at
+// exactly midnight.
+QString LocaleDateHhMmText(TDateTime t, const QLocale& locale = QLocale());

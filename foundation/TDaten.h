@@ -323,13 +323,16 @@ public:
     bool EndMessung(const QString& pw, bool lockFile);
 
     // --- CSV export ---
+    // What an export did: the file was written; nothing was written because the user
+    // kept an existing file or the protocol has no values (nothing to report); or the
+    // file could not be written (the caller tells the user).
+    enum class CsvResult { Written, NotWritten, Failed };
     // Writes the stored values as separator-delimited text (Windows-1252, CR LF): date,
     // time, the chosen levels with one decimal written with DezimalPunkt, the clipping
     // count. An existing file is replaced only when the user agrees (asked through
-    // prompt, or the installed ProtocolPrompt() when it is null); nothing is written
-    // for a protocol without values. False only when the file could not be written.
-    bool SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq, bool wLeqK,
-                   bool wPeak, IProtocolPrompt* prompt = nullptr) const;
+    // prompt, or the installed ProtocolPrompt() when it is null).
+    CsvResult SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq,
+                        bool wLeqK, bool wPeak, IProtocolPrompt* prompt = nullptr) const;
 
 private:
     using ReadLock = std::shared_lock<std::shared_mutex>;

@@ -5,6 +5,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/Windows1252.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -38,8 +39,8 @@ QString longTimeFormat(const QLocale& locale)
 
 } // namespace
 
-bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq,
-                       bool wLeqK, bool wPeak, IProtocolPrompt* prompt) const
+TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader,
+                                    bool wLeq, bool wLeqK, bool wPeak, IProtocolPrompt* prompt) const
 {
     if (QFileInfo::exists(Datei)) {
         IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
@@ -47,7 +48,7 @@ bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, 
                                            FormatText(GetTextById(kTextFileExists), {QFileInfo(Datei).absoluteFilePath()}),
                                            GetTextById(kTextReplace), GetTextById(kTextCancel));
         if (answer != IProtocolPrompt::kLeft)
-            return true;
+            return CsvResult::NotWritten;
     }
 
     QList<TSaveIT6> values;
@@ -56,7 +57,7 @@ bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, 
         values = aW6;
     }
     if (values.isEmpty())
-        return true;
+        return CsvResult::NotWritten;
 
     const QString sep(Trenner);
     const QString crlf = QStringLiteral("\r\n");
@@ -90,5 +91,8 @@ bool TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, 
 
     const QByteArray bytes = ToWindows1252(text);
     QSaveFile file(Datei);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
+        qWarning().noquote() << "CSV export to" << Datei << "failed:" << file.errorString();
+    return written ? CsvResult::Written : CsvResult::Failed;
 }

@@ -4,3 +4,12 @@ quint64 ProgramVersionId()
 {
     return PackVersion(ORBALEN_VERSION_MAJOR, ORBALEN_VERSION_MINOR, ORBALEN_VERSION_RELEASE, ORBALEN_VERSION_BUILD);
 }
+
+QString MakeVersionString(quint64 version)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((version >> 48) & 0xFFFF)
+        .arg((version >> 32) & 0xFFFF)
+        .arg((version >> 16) & 0xFFFF)
+        .arg(version & 0xFFFF);
+}

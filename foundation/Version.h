@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The running program's version id: major, minor, release and build in 16 bits each,
@@ -11,3 +12,6 @@ constexpr quint64 PackVersion(quint64 major, quint64 minor, quint64 release, qui
 {
     return ((major & 0xFFFF) << 48) | ((minor & 0xFFFF) << 32) | ((release & 0xFFFF) << 16) | (build & 0xFFFF);
 }
+
+// "a.b.c.d" of a packed version id (the program version written into a protocol).
+QString MakeVersionString(quint64 version);

@@ -54,8 +54,13 @@ bool SamePasswordText(const QString& a, const QString& b)
 
 EndOfMeasurementModel::EndOfMeasurementModel()
 {
-    CheckNoCal.SetLabel(kTextSkipBox);
+    ReadTexts();
     CheckNoCal.SetVisible(false);
+}
+
+void EndOfMeasurementModel::ReadTexts()
+{
+    CheckNoCal.SetLabel(kTextSkipBox);
 }
 
 void EndOfMeasurementModel::SetPasswordSettings(bool allowPW, bool forcePW)

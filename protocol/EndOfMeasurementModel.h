@@ -24,6 +24,8 @@ constexpr int kEomSymbolWarning = 2;
 class EndOfMeasurementModel {
 public:
     EndOfMeasurementModel();
+    // The box's label in the current language (after a language switch).
+    void ReadTexts();
 
     // The password settings: with allowPW the entries are offered; forcePW demands a
     // password of at least 5 characters (only together with allowPW, since without

@@ -49,13 +49,16 @@ void ArtNetOutput::CreateArtNetControl()
         control_ = std::make_unique<TArtNetControl>();
 }
 
+// The node listens on every local IPv4 address, whatever the web server uses; the
+// first address of the list is where its own packets leave. Loopback is skipped:
+// a poll or a scene sent there reaches no light.
 std::optional<ArtNetBinding> ArtNetOutput::ChooseFirstBinding() const
 {
     if (!addresses_)
         return std::nullopt;
     for (int i = 0; i < addresses_->GetNumIps(); ++i) {
         const TnetInfo* e = addresses_->Entry(i);
-        if (!e->selected || e->loopback)
+        if (e->loopback)
             continue;
         const QHostAddress a(e->ipV4);
         if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isLoopback())
@@ -88,7 +91,7 @@ bool ArtNetOutput::StartArtNet()
     firstBinding_ = ChooseFirstBinding();
     if (!firstBinding_) {
         control_.reset();
-        Status(QStringLiteral("ArtNet: no local IPv4 address selected, Art-Net cannot start"));
+        Status(QStringLiteral("ArtNet: no local IPv4 address, Art-Net cannot start"));
         return false;
     }
     if (!socket_->bind(kArtNetPort)) {

@@ -1,15 +1,36 @@
 #include "remote/TDMXData.h"
 
+#include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
 #include "remote/TArtNetControl.h"
 
+#include <QDebug>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int kCurrent = 2;
 constexpr int kDataOffset = 18;
-const char* const kSceneValues[4] = {"DMX Normal", "DMX Warn", "DMX Over", "DMX No Measurement"};
+namespace N = SettingName;
+const char* const kSceneValues[4] = {N::DmxNormal, N::DmxWarn, N::DmxOver, N::DmxNoMeasurement};
+constexpr quint32 kDefaultShow = TDMXData::kShowPeak | TDMXData::kShowLeq | TDMXData::kShowLeqShort;
+
+QString Name(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// A 4-bit field of the port address (sub-net, universe): a wider stored value
+// would spill into the neighbouring field, so it is held at the nearest end.
+quint8 FourBits(const char* name, qint32 v)
+{
+    const qint32 kept = std::clamp(v, 0, 15);
+    if (kept != v)
+        qWarning().noquote() << "light setting" << name << "=" << v << "is outside 0..15; using" << kept;
+    return quint8(kept);
+}
 
 } // namespace
 
@@ -51,14 +72,13 @@ void TDMXData::SaveToReg(RegistryStore* key) const
         return;
     const Slot& c = slots_[kCurrent];
     for (int i = 0; i < 4; ++i)
-        key->writeBinary(QString::fromLatin1(kSceneValues[i]),
-            QByteArray(reinterpret_cast<const char*>(c.scenes[i].data()), kChannels));
-    key->writeInteger(QStringLiteral("DMX_SUBNODE"), c.subNode);
-    key->writeString(QStringLiteral("DMX_IP"), c.ip);
-    key->writeInteger(QStringLiteral("DMX_SHOW"), static_cast<qint32>(c.show));
-    key->writeInteger(QStringLiteral("DMX_UNI"), c.universe);
-    key->writeInteger(QStringLiteral("DMX_NODE"), c.net);
-    key->writeBool(QStringLiteral("DMX_USE"), c.use);
+        key->writeBinary(Name(kSceneValues[i]), QByteArray(reinterpret_cast<const char*>(c.scenes[i].data()), kChannels));
+    key->writeInteger(Name(N::DmxSubNode), c.subNode);
+    key->writeString(Name(N::DmxIp), c.ip);
+    key->writeInteger(Name(N::DmxShow), static_cast<qint32>(c.show));
+    key->writeInteger(Name(N::DmxUni), c.universe);
+    key->writeInteger(Name(N::DmxNode), c.net);
+    key->writeBool(Name(N::DmxUse), c.use);
 }
 
 void TDMXData::LoadFromReg(const RegistryStore* key)
@@ -68,25 +88,24 @@ void TDMXData::LoadFromReg(const RegistryStore* key)
     Slot& c = slots_[kCurrent];
     for (int i = 0; i < 4; ++i) {
         // A value of another length is not a scene: shifting or padding channels
-        // would light the wrong lamps.
-        const auto b = key->readBinary(QString::fromLatin1(kSceneValues[i]));
+        // would light the wrong lamps, so the scene stays as it is.
+        const auto b = key->readBinary(Name(kSceneValues[i]));
         if (b && b->size() == kChannels)
             std::memcpy(c.scenes[i].data(), b->constData(), kChannels);
+        else if (b)
+            qWarning().noquote() << "light scene" << kSceneValues[i] << "holds" << b->size() << "channels, not"
+                                 << kChannels << "- the scene is not read";
     }
-    // Sub-net and universe are 4-bit fields of the port address; a wider stored
-    // value would spill into the neighbouring field.
-    if (const auto v = key->readInteger(QStringLiteral("DMX_SUBNODE")))
-        c.subNode = static_cast<quint16>(*v & 0x0F);
-    if (const auto v = key->readString(QStringLiteral("DMX_IP")))
-        c.ip = *v;
-    if (const auto v = key->readInteger(QStringLiteral("DMX_SHOW")))
-        c.show = static_cast<quint32>(*v);
-    if (const auto v = key->readInteger(QStringLiteral("DMX_NODE")))
-        c.net = static_cast<quint8>(*v & 0x7F);
-    if (const auto v = key->readInteger(QStringLiteral("DMX_UNI")))
-        c.universe = static_cast<quint8>(*v & 0x0F);
-    if (const auto v = key->readBool(QStringLiteral("DMX_USE")))
-        c.use = *v;
+    // Every other value takes its default when it is absent.
+    c.subNode = FourBits(N::DmxSubNode, key->readInteger(Name(N::DmxSubNode)).value_or(0));
+    c.ip = key->readString(Name(N::DmxIp)).value_or(QString::fromLatin1(kDefaultArtNetNodeIp));
+    c.show = static_cast<quint32>(key->readInteger(Name(N::DmxShow)).value_or(qint32(kDefaultShow)));
+    const qint32 net = key->readInteger(Name(N::DmxNode)).value_or(0);
+    c.net = static_cast<quint8>(net & 0x7F);
+    if (c.net != net)
+        qWarning().noquote() << "light setting" << N::DmxNode << "=" << net << "keeps its low 7 bits:" << c.net;
+    c.universe = FourBits(N::DmxUni, key->readInteger(Name(N::DmxUni)).value_or(0));
+    c.use = key->readBool(Name(N::DmxUse)).value_or(false);
     BuildArtDmxHeader();
 }
 

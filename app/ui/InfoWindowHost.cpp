@@ -32,6 +32,13 @@ quint32 InfoWindowHost::Show(const NoticeRequest& r)
     const quint32 id = tracker_.Open();
     w->Set_mess(id, r.timeoutMs, r.leftAnswer, r.rightAnswer, r.timeoutAnswer);
     w->move(PlaceNotice(r.x, r.y, w->Layout().client, r.anchor, w->WorkArea()));
+    if (r.recaption) {
+        w->onLanguageChange = [request = r](TinfoWindow& window) mutable {
+            request.recaption(request);
+            window.Set_text(request.header, request.info, request.leftCaption, request.rightCaption, request.maxWidth);
+            window.move(PlaceNotice(request.x, request.y, window.Layout().client, request.anchor, window.WorkArea()));
+        };
+    }
     w->show();
     return id;
 }

@@ -41,7 +41,14 @@ void MainPanels::ShowFieldInfo(int field, QPoint globalPos)
 
 void MainPanels::ShowCurrentSettings(const CurrentSettingsInput& input, QPoint itemBottomRight)
 {
-    notices_.Show(CurrentSettingsNotice(BuildCurrentSettingsText(input), itemBottomRight));
+    NoticeRequest r = CurrentSettingsNotice(BuildCurrentSettingsText(input), itemBottomRight);
+    r.recaption = [input, itemBottomRight](NoticeRequest& n) {
+        const NoticeRequest again = CurrentSettingsNotice(BuildCurrentSettingsText(input), itemBottomRight);
+        n.header = again.header;
+        n.info = again.info;
+        n.rightCaption = again.rightCaption;
+    };
+    notices_.Show(r);
 }
 
 void MainPanels::ApplyColors()

@@ -3,6 +3,9 @@
 #include "engine/EngineControl.h"
 
 #include "app/AudioServices.h"
+#include "app/ZoomWindowPlacement.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
 #include "app/MainState.h"
@@ -11,6 +14,7 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TinfoWindow.h"
@@ -57,18 +61,6 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
-void MainWindowServices::SetDisplayColors(int layout, bool forced)
-{
-    Q_UNUSED(forced);
-    SetColorScheme(layout);
-    const TWinColor c = ColorScheme().formColor;
-    QPalette pal = window_.palette();
-    pal.setColor(QPalette::Window, QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    window_.setPalette(pal);
-    RefreshPanels();
-    window_.panels().ApplyColors();
-}
-
 void MainWindowServices::ScaleToDpi()
 {
     window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
@@ -94,7 +86,7 @@ void MainWindowServices::RefreshPanelsSoon()
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
 {
-    Q_UNUSED(result);
+    window_.menu().ShowStatus(result);
     // The top bar offers the start only while the chain is ready.
     RefreshPanels();
     window_.panels().face()->RepaintAll();
@@ -163,9 +155,26 @@ void MainWindowServices::ClockTick()
 
 void MainWindowServices::InfoWindowResult(int answer)
 {
+    // The notice is freed before its answer acts; an answer that is not its own does nothing.
     const std::optional<int> a = window_.panels().TakeInfoAnswer(answer);
-    if (a == kAnswerAudioDialog)
+    if (!a)
+        return;
+    switch (*a) {
+    case kAnswerAudioDialog:
         RunAudioDialog();
+        break;
+    case kAnswerDisplayChooser:
+        window_.attention().ShowDisplayChooser(window_.panels().LastClickedField());
+        break;
+    case kAnswerKorrWizard:
+        RunKorrWizard();
+        break;
+    case kAnswerCalibration:
+        RunCalibration(true, false);
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindowServices::FreeInfoWindow()
@@ -230,6 +239,8 @@ bool MainWindowServices::LoadSettings()
 void MainWindowServices::SaveSettings()
 {
     window_.ReadPlacement(placement());
+    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
+    settings().showMenu = window_.MenuShown();
     AppServices::SaveSettings();
 }
 
@@ -312,6 +323,7 @@ void MainWindowServices::SelectDisplayResult(int arg)
 {
     window_.displays().SelectDisplayResult(arg);
     window_.panels().fieldTypes = settings().fieldType;
+    window_.attention().FreeDisplayChooser();
 }
 
 void MainWindowServices::InvalidateTopTexts()
@@ -409,8 +421,43 @@ QRect MainWindowServices::workArea() const
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    window_.panels().face()->SetMenuShown(showMenu);
+    window_.SetMenuShown(showMenu);
     window_.SetFullScreen(fullScreen);
+}
+
+void MainWindowServices::BuildTrayIcons()
+{
+    window_.attention().SetupTrayIcon();
+}
+
+void MainWindowServices::HideTrayIcon()
+{
+    window_.attention().HideTrayIcon();
+}
+
+void MainWindowServices::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    window_.attention().ShowTrayNotice(hint, balloon);
+}
+
+void MainWindowServices::BringToFrontByMode()
+{
+    window_.attention().BringToFrontByMode();
+}
+
+void MainWindowServices::BringToFrontIfAllowed()
+{
+    window_.attention().BringToFrontIfAllowed();
+}
+
+void MainWindowServices::ShowBlockPeakBalloon()
+{
+    window_.attention().ShowBlockPeakBalloon();
+}
+
+void MainWindowServices::ShowMaxPeakBalloon()
+{
+    window_.attention().ShowMaxPeakBalloon();
 }
 
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp)
@@ -437,6 +484,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
+    attention_ = new AttentionHost(*this, services_);
+    connect(face, &MainFace::eventsBalloonRequested, attention_, &AttentionHost::ShowEventsBalloon);
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;
@@ -490,6 +539,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    menu_ = new MainMenu(*this);
+    qApp->installEventFilter(this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);
 }
@@ -559,6 +610,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
 
 TOBProMaster::~TOBProMaster()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -630,19 +682,29 @@ void TOBProMaster::BringToFront()
 
 void TOBProMaster::ShowZoomWindow(int id, const QString& text, const QString& header)
 {
-    if (!zoom_) {
+    // A click on the popup only hides it: shown again, it stays where the user left it.
+    const bool created = !zoom_;
+    if (created)
         zoom_ = new TZoomWindow(this);
-        zoom_->setAttribute(Qt::WA_DeleteOnClose);
-    }
     controller_.state().lastZoomId = id;
     zoom_->SetInfoText(text, header);
+    if (created) {
+        QPoint& remembered = services_.settings().zoomWindowPos;
+        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.workArea());
+        zoom_->setGeometry(QRect(place.topLeft, zoom_->size()));
+        remembered = place.centre;
+    }
     zoom_->show();
+    zoom_->raise();
+    zoom_->activateWindow();
 }
 
 void TOBProMaster::HideZoomWindow()
 {
+    controller_.state().lastZoomId = 0;
     if (zoom_) {
         zoom_->hide();
+        services_.settings().zoomWindowPos = ZoomWindowCentre(zoom_->geometry());
         delete zoom_.data();
     }
 }

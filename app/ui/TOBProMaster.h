@@ -10,7 +10,11 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AttentionHost;
+class IOpenFileDialog;
+class IReportPrinter;
 class MainDisplays;
+class MainMenu;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
@@ -71,9 +75,30 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
+    void PrintIt(const QString& file) override;
+    void SelectAndPrintProt() override;
+    void PrintProtFile(const QString& fileName);
+    // The printer and the file dialog of the print commands; tests print to PDF files.
+    virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
+    virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
+
+    // Menus, language and colour layout (TOBProMasterMenus.cpp).
+    void SetIdleMenus(bool idle) override;
+    bool SetGuiLabels(int language, bool force) override;
+
+    // The tray icon, bringing the window forward, the display chooser and the peak
+    // notices (AttentionHost).
+    void BuildTrayIcons() override;
+    void HideTrayIcon() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void BringToFrontByMode() override;
+    void BringToFrontIfAllowed() override;
+    void ShowBlockPeakBalloon() override;
+    void ShowMaxPeakBalloon() override;
 
 private:
     void RefreshPanels();
@@ -98,6 +123,7 @@ public:
     MainController& controller() { return controller_; }
     MainWindowServices& services() { return services_; }
     MainPanels& panels() { return *panels_; }
+    AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
@@ -125,15 +151,26 @@ public:
     void ApplyPlacement(const WindowPlacement& placement);
     void ReadPlacement(WindowPlacement& placement) const;
 
+    // Menus, keys and the menu bar (TOBProMasterMenus.cpp).
+    MainMenu& menu() { return *menu_; }
+    void ToggleMenuBar();
+    void SetMenuShown(bool shown);
+    bool MenuShown() const;
+    // The window's keys, seen before any of its areas; true when the key was used.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MainWindowServices services_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    MainMenu* menu_ = nullptr;
+    AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
     bool shownOnce_ = false;

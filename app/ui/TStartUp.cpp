@@ -57,6 +57,22 @@ QImage TStartUp::RenderLogo(const QSize& size)
     return image;
 }
 
+QImage TStartUp::RenderEmblem(int s)
+{
+    QImage image(s, s, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(QByteArray::fromRawData(kLogoSvg, sizeof kLogoSvg - 1));
+    if (!renderer.isValid() || s <= 0)
+        return image;
+    // The emblem is the square at the logo's left end.
+    const double side = renderer.viewBoxF().height();
+    renderer.setViewBox(QRectF(0.0, 0.0, side, side));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(0.0, 0.0, s, s));
+    return image;
+}
+
 void TStartUp::showEvent(QShowEvent* event)
 {
     picture_ = RenderLogo(size());

@@ -12,6 +12,8 @@ public:
     // The logo drawn into an image of the given size, centred, keeping its
     // proportions, on a transparent ground.
     static QImage RenderLogo(const QSize& size);
+    // The logo's round emblem alone on a transparent s x s image (the program's icon).
+    static QImage RenderEmblem(int s);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,13 @@
 #include "app/ui/TestInputReader.h"
 
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
+#include "app/DisplayChooser.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
+#include "app/ui/TinfoWindow.h"
+#include "foundation/TextTable.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -9,6 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 
 #include <unistd.h>
@@ -22,6 +30,38 @@ void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &e);
+}
+
+// The painted buttons of the open notice and of the display chooser: the box that
+// draws the button and the point in it.
+bool FindPaintedButton(TOBProMaster& window, const QString& caption, PaintBox*& box, QPoint& pos)
+{
+    if (TinfoWindow* notice = window.panels().notices().Current()) {
+        const NoticeBar& bar = notice->Bar();
+        if (!bar.left.isEmpty() && notice->LeftCaption() == caption) {
+            box = notice->BarBox();
+            pos = bar.left.center();
+            return true;
+        }
+        if (!bar.right.isEmpty() && notice->RightCaption() == caption) {
+            box = notice->BarBox();
+            pos = bar.right.center();
+            return true;
+        }
+    }
+    TSelectDisplay* chooser = window.attention().DisplayChooser();
+    if (chooser && chooser->isVisible()) {
+        box = chooser->Bar();
+        if (caption == GetTextById(1054)) {
+            pos = DisplayChooserOkRect(box->size()).center();
+            return true;
+        }
+        if (caption == GetTextById(403)) {
+            pos = DisplayChooserCancelRect(box->size()).center();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -87,6 +127,9 @@ void TestInputReader::Handle(const QString& line)
             if (parts[1] == QLatin1String(MainFace::BoxName(MainFace::Box(b))))
                 box = face->box(MainFace::Box(b));
         }
+        TSelectDisplay* chooser = window_.attention().DisplayChooser();
+        if (!box && parts[1] == QLatin1String("chooser") && chooser && chooser->isVisible())
+            box = chooser->List();
         const QPoint pos(parts[2].toInt(), parts[3].toInt());
         const QString how = parts.size() > 4 ? parts[4] : QStringLiteral("left");
         if (box) {
@@ -110,6 +153,33 @@ void TestInputReader::Handle(const QString& line)
             qInfo().noquote() << "test input:" << line;
             return;
         }
+        PaintBox* box = nullptr;
+        QPoint pos;
+        if (!QApplication::activeModalWidget() && FindPaintedButton(window_, caption, box, pos)) {
+            Send(box, QEvent::MouseMove, pos, Qt::NoButton);
+            Send(box, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+            Send(box, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("key")) {
+        const QKeySequence keys = QKeySequence::fromString(parts[1], QKeySequence::PortableText);
+        if (!keys.isEmpty()) {
+            const QKeyCombination k = keys[0];
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window_;
+            QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &release);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("menu")) {
+        const bool chosen = window_.menu().Choose(parts[1]);
+        qInfo().noquote() << "test input:" << line << (chosen ? "" : "(not available)");
+        return;
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("grab")) {
         const bool saved = window_.grab().save(parts[1], "PNG");

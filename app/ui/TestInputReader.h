@@ -15,8 +15,13 @@ QWidget* FindDialogButton(const QString& caption);
 // standard input and delivered to the window's widgets as mouse events:
 //   click BOX X Y [left|right|double]
 //   grab PATH          (a picture of the main window, PNG)
-//   press CAPTION      (the button of the open dialog with that caption)
-// BOX is a name of the view file's "boxes", X and Y are in that box's coordinates.
+//   press CAPTION      (the button of the open dialog with that caption; else the
+//                       open notice's or the display chooser's painted button)
+//   key KEYS           (a key of the main window, as "M", "Space" or "Ctrl+D")
+//   menu NAME          (an entry of the menu bar or an open popup, by its object name,
+//                       chosen through its menus; a menu's name opens that menu)
+// BOX is a name of the view file's "boxes" or "chooser" (the display chooser's
+// list); X and Y are in that box's coordinates.
 class TestInputReader : public QObject {
     Q_OBJECT
 public:

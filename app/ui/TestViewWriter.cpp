@@ -5,7 +5,10 @@
 #include "app/StatusLine.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/TSelectDisplay.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
@@ -16,6 +19,7 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QJsonArray>
@@ -179,15 +183,30 @@ QJsonObject TestViewWriter::Collect() const
         QJsonObject o;
         o["header"] = notice->Header();
         o["text"] = notice->Info();
+        QJsonArray buttons;
+        for (const QString& caption : {notice->LeftCaption(), notice->RightCaption()})
+            if (!caption.isEmpty())
+                buttons.append(caption);
+        o["buttons"] = buttons;
         v["notice"] = o;
     } else {
         v["notice"] = QJsonValue::Null;
+    }
+    if (const TSelectDisplay* chooser = window_.attention().DisplayChooser(); chooser && chooser->isVisible()) {
+        QJsonObject o;
+        o["title"] = chooser->windowTitle();
+        o["type"] = chooser->GetCurrentId();
+        o["rowStep"] = chooser->RowStep();
+        v["chooser"] = o;
+    } else {
+        v["chooser"] = QJsonValue::Null;
     }
 
     QJsonValue dialog = QJsonValue::Null;
     if (const QWidget* open = QApplication::activeModalWidget()) {
         QJsonObject o;
         o["title"] = open->windowTitle();
+        o["text"] = open->accessibleDescription();
         QJsonArray buttons;
         for (const QWidget* b : DialogButtons()) {
             const auto* push = qobject_cast<const QAbstractButton*>(b);
@@ -205,6 +224,21 @@ QJsonObject TestViewWriter::Collect() const
             boxes[MainFace::BoxName(MainFace::Box(b))] = Rect(QRect(box->mapTo(&window_, QPoint(0, 0)), box->size()));
     }
     v["boxes"] = boxes;
+
+    QJsonObject menuBar;
+    menuBar["shown"] = window_.MenuShown();
+    QJsonObject items;
+    const QHash<QString, QAction*>& actions = window_.menu().actions();
+    for (auto it = actions.begin(); it != actions.end(); ++it) {
+        QJsonObject o;
+        o["caption"] = QString(it.value()->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        o["visible"] = it.value()->isVisible();
+        o["enabled"] = it.value()->isEnabled();
+        o["checked"] = it.value()->isChecked();
+        items[it.key()] = o;
+    }
+    menuBar["items"] = items;
+    v["menu"] = menuBar;
     return v;
 }
 

@@ -23,9 +23,14 @@ class TOBProMaster;
 //              clock, sound, address, messages [lines, newest first], intervals},
 //   topBar    [visible buttons: "start", "stop", "menu", "leave"],
 //   topBarRects {button: [x, y, width, height]} in the top bar's coordinates,
-//   notice    {header, text} or null,
-//   dialog    {title, buttons [captions]} of the open modal dialog, or null,
-//   boxes     {name: [x, y, width, height]} in the window's coordinates.
+//   notice    {header, text, buttons [captions]} or null,
+//   chooser   {title, type (the highlighted display type), rowStep} of the open
+//             display chooser, or null; its list is the box "chooser",
+//   dialog    {title, text, buttons [captions]} of the open modal dialog (the text:
+//             what a message or the password dialog asks), or null,
+//   boxes     {name: [x, y, width, height]} in the window's coordinates,
+//   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
+//              menu bar, its menus and the clock and test-noise popups.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT

@@ -132,6 +132,13 @@ void TinfoWindow::Set_text(const QString& header, const QString& info, const QSt
     LayoutText();
 }
 
+void TinfoWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && onLanguageChange)
+        onLanguageChange(*this);
+    QWidget::changeEvent(event);
+}
+
 void TinfoWindow::Set_mess(quint32 noticeId, int timeOut, int mLeft, int mRight, int mRest)
 {
     noticeId_ = noticeId;

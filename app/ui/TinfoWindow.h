@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 class PaintBox;
 class QScrollBar;
 class QTimer;
@@ -30,6 +32,8 @@ public:
     void ApplyDpi(double scale);
     // Replaced or closed: from now on the window posts nothing.
     void Silence();
+    // Run when the interface language changed: the owner gives the texts again.
+    std::function<void(TinfoWindow&)> onLanguageChange;
 
     // The work area the layout and placement use (default: the screen's available area).
     void SetWorkArea(const QRect& workArea);
@@ -40,6 +44,8 @@ public:
     quint32 NoticeId() const { return noticeId_; }
     const QString& Header() const { return head; }
     const QString& Info() const { return infoIntern; }
+    const QString& LeftCaption() const { return bt1; }
+    const QString& RightCaption() const { return bt2; }
     PaintBox* HeaderBox() const { return pbTop; }
     PaintBox* TextBox() const { return pbMainFull; }
     PaintBox* BarBox() const { return pbBottom; }
@@ -49,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void LayoutText();

@@ -117,6 +117,15 @@ void ValueFieldsView::RepaintValueDisplays()
     PaintMiddle();
 }
 
+void ValueFieldsView::ClearBackImages()
+{
+    for (QImage* image : {&topImage_, &midImage_}) {
+        if (!image->isNull())
+            image->fill(QColor32(ColorScheme().formColor32));
+    }
+    model_.ForceTopRepaint();
+}
+
 void ValueFieldsView::PaintTop()
 {
     if (!top_.isVisible() || top_.height() < 10 || top_.width() < 20)

@@ -34,6 +34,8 @@ public:
 
     // Both top fields again and the middle area, painted now.
     void RepaintValueDisplays();
+    // The colour layout changed: both areas start again from the form colour.
+    void ClearBackImages();
     // One paint of each area as the window system asks for it.
     void PaintTop();
     void PaintMiddle();

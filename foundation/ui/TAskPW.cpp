@@ -77,6 +77,9 @@ TAskPW::TAskPW(QWidget* owner)
         LayoutPrompt(PromptText(), box.font(), box.width(), &p);
     };
     pbCheckUsePW->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintSelBox(CheckUsePw, image, mySf); };
+    // Named before their first paint, as the painting would name them.
+    pbCancel->setAccessibleName(GetTextById(kTextCancel));
+    pbOk->setAccessibleName(GetTextById(kTextOkay));
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) {
         PaintButton(b, image, GetTextById(kTextCancel), true, false);
     };
@@ -104,6 +107,7 @@ void TAskPW::SetFileName(const QString& fn)
     if (fn.isEmpty() || !QFileInfo::exists(fn))
         return;
     fnl = fn;
+    setAccessibleDescription(PromptText()); // the painted prompt, for assistive tools
     LayoutForScale(mySf);
 }
 

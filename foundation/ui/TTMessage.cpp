@@ -97,6 +97,13 @@ void TTMessage::MyMessage(const QString& header, const QString& text, const QStr
     labelC = cText;
     labelR = rText;
     messageSet_ = true;
+    // The painted header, text and buttons carry no text of their own for assistive
+    // tools (and the test input); named now, before their first paint.
+    setWindowTitle(header);
+    setAccessibleDescription(text);
+    pbLeft->setAccessibleName(lText);
+    pbCenter->setAccessibleName(cText);
+    pbRight->setAccessibleName(rText);
     LayoutMessage();
 }
 

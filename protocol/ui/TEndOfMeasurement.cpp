@@ -63,7 +63,6 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
               | Qt::WindowCloseButtonHint)
 {
     setModal(false);
-    setWindowTitle(GetTextById(kTextCaption));
     model_.SetPasswordSettings(allowPW, forcePW);
 
     StyleFormColors(this);
@@ -71,7 +70,7 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     Label1 = new QLabel(this);
     edPW = new QLineEdit(this);
     edPW2 = new QLineEdit(this);
-    labelPW2 = new QLabel(GetTextById(kTextRepeat), this);
+    labelPW2 = new QLabel(this);
     pbShowPW = new PaintBox(this);
     pbLine = new PaintBox(this);
     pbSymbol = new PaintBox(this);
@@ -83,20 +82,18 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     tPWShow = new QTimer(this);
     tPWShow->setInterval(kShowPasswordMs);
 
-    Label1->setText(model_.PasswordCaption());
     for (QLineEdit* e : {edPW, edPW2}) {
         StyleEditColors(e);
         UseBulletMask(e);
         e->setEchoMode(QLineEdit::Password);
-        e->setPlaceholderText(GetTextById(kTextPasswordHint));
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this] {
             model_.SetPasswords(edPW->text(), edPW2->text());
             UpdateDone();
         });
     }
-    CshowPW.SetLabel(kTextShowPassword);
     CshowPW.SetSelected(false);
+    ReadTexts();
 
     pbShowPW->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintSelBox(CshowPW, image, mySf); };
     pbNoCal->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintSelBox(model_.SkipBox(), image, mySf); };
@@ -209,6 +206,28 @@ void TEndOfMeasurement::ShowTimerFired()
     CshowPW.SetSelected(false);
     SetEntriesShown(false);
     pbShowPW->update();
+}
+
+void TEndOfMeasurement::ReadTexts()
+{
+    setWindowTitle(GetTextById(kTextCaption));
+    labelPW2->setText(GetTextById(kTextRepeat));
+    Label1->setText(model_.PasswordCaption());
+    for (QLineEdit* e : {edPW, edPW2})
+        e->setPlaceholderText(GetTextById(kTextPasswordHint));
+    CshowPW.SetLabel(kTextShowPassword);
+    model_.ReadTexts();
+}
+
+void TEndOfMeasurement::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ReadTexts();
+        infoText_ = model_.InfoText();
+        // The captions' widths change with the language.
+        LayoutForScale(mySf);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TEndOfMeasurement::ApplyVisibility()

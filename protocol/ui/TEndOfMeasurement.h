@@ -57,9 +57,12 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every caption from the text table, in the current language.
+    void ReadTexts();
     void UpdateDone();
     void RequestClose();
     void ClickShowBox();

@@ -3,7 +3,7 @@
 // panels while it measures.
 
 #include "foundation/TOBPresetHandler.h"
-#include "support/ProgramHarness.h"
+#include "support/ProgramTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,17 +47,8 @@ double SimulatedLeqA(const QString& generator)
     return m.hasMatch() ? m.captured(1).toDouble() : NAN;
 }
 
-class ProgramView : public ::testing::Test {
+class ProgramView : public ProgramTest {
 protected:
-    ProgramHarness p;
-
-    void SetUp() override { ASSERT_TRUE(p.valid()); }
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << p.log().toStdString() << std::endl;
-    }
-
     // A measurement that starts by itself with the virtual input over a calibration
     // of calibrationDb at full scale.
     void StartMeasuring(const QString& input, double calibrationDb = 120.0)
@@ -220,12 +211,8 @@ TEST_F(ProgramView, TheTopBarOffersTheStartAndAClickStarts)
     ASSERT_TRUE(p.clickTopBar("start"));
     // The operator confirms the start and, with full scale below the peak limit,
     // starts anyway.
-    for (const char* answer : {"Measure", "Start Measurement"}) {
-        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
-            return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(answer));
-        })) << QJsonDocument(p.view()).toJson().toStdString();
-        p.send(QStringLiteral("press ") + answer);
-    }
+    for (const char* answer : {"Measure", "Start Measurement"})
+        ASSERT_TRUE(p.answerDialog(answer)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("measuring").toBool() && v.value("topBar").toArray().contains(QJsonValue("stop"));
     })) << QJsonDocument(p.view()).toJson().toStdString();
@@ -297,4 +284,66 @@ TEST_F(ProgramView, AStartPutsTheMonitoredLevelsIntoTheFields)
     stored.load();
     EXPECT_EQ(stored.readInteger("Oben"), 2);
     EXPECT_EQ(stored.readInteger("Mitte"), 1);
+}
+
+// A limit exceeded during a measurement is announced where no tray exists, the
+// message list lists the events, and a value field's explanation leads to the
+// display chooser, whose choice the field then shows.
+TEST_F(ProgramView, ExceedNoticeEventListAndDisplayChooser)
+{
+    // 114 dB against the Leq limit of 99 dB from the first second on.
+    TOBPreset whole = TOBPresetHandler::DinPreset();
+    whole.messungen[0].Dauer = -2;
+    ASSERT_TRUE(p.setCurrentRegulation(whole));
+    StartMeasuring("sine:1000:-3");
+
+    // The desktop has no notification area: the tray's balloon shows as a notice.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("notice").toObject().value("header").toString() == "Orbalen 2025"
+            && v.value("notice").toObject().value("text").toString().startsWith("Exceed LAeq");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press Close");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("notice").isNull(); }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+
+    // A click on the message list lists the measurement's events, oldest first.
+    p.send("click InfoMessung 4 4");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("notice").toObject().value("header").toString() == "Special Events";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const QStringList lines = p.view().value("notice").toObject().value("text").toString().split("\r\n");
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].contains(": Exceed LAeq")) << lines.join(" | ").toStdString();
+    p.send("press Close");
+
+    // The lower right field explained, then its display changed to the short clock.
+    const QJsonArray mitte = p.view().value("boxes").toObject().value("Mitte").toArray();
+    ASSERT_EQ(mitte.size(), 4);
+    p.send(QStringLiteral("click Mitte %1 %2").arg(mitte[2].toInt() * 3 / 4).arg(mitte[3].toInt() / 2));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("notice").toObject().value("header").toString() == "Value displayed at the lower right"
+            && v.value("notice").toObject().value("buttons").toArray().contains(QJsonValue("CHANGE DISPLAY"));
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press CHANGE DISPLAY");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        const QJsonObject c = v.value("chooser").toObject();
+        return v.value("notice").isNull() && c.value("title").toString() == "Value displayed at the lower right";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const int shownType = p.view().value("fields").toArray().at(3).toObject().value("type").toInt();
+    EXPECT_EQ(p.view().value("chooser").toObject().value("type").toInt(), shownType);
+
+    const int step = p.view().value("chooser").toObject().value("rowStep").toInt();
+    ASSERT_GT(step, 0);
+    p.send(QStringLiteral("click chooser 30 %1").arg(10 + 29 * step + step / 2)); // "Clock (HH:MM)"
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("chooser").toObject().value("type").toInt() == 202;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("press Okay");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("chooser").isNull() && v.value("fields").toArray().at(3).toObject().value("type").toInt() == 202;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        EXPECT_TRUE(p.grab(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/chooser-applied.png"));
+    EXPECT_TRUE(p.terminate());
+    EXPECT_EQ(p.exitCode(), 0);
 }

@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "app/SettingsWriter.h"
 #include "SettingsTestHost.h"
+#include "support/LogCapture.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -44,10 +45,46 @@ StartResult ReadLikeStart(const RegistryStore& store, RecordingSettingsHost& hos
 
 QByteArray Scene(int seed)
 {
-    QByteArray b(kDmxSceneSize, '\0');
+    QByteArray b(TDMXData::kChannels, '\0');
     for (int i = 0; i < b.size(); ++i)
         b[i] = char(i * seed + seed);
     return b;
+}
+
+// Editor modes of the four scenes: normal, warning, exceeded, no measurement.
+constexpr int kSceneModes[4] = {16, 17, 18, 20};
+
+void SetScene(TDMXData& light, int mode, const QByteArray& scene)
+{
+    for (int c = 0; c < scene.size(); ++c)
+        light.UpdateVal(mode, c, quint8(scene[c]));
+}
+
+// Every light value and the address selection away from their defaults.
+void SetNonDefaultLightAndAddresses(RecordingSettingsHost& host)
+{
+    TDMXData& l = *host.light;
+    for (int i = 0; i < 4; ++i)
+        SetScene(l, kSceneModes[i], Scene(2 * i + 1));
+    l.SetSubNode(2);
+    l.SetIp(QStringLiteral("10.1.2.3"));
+    l.SetDMXShow(true, true, false);
+    l.SetNode(100);
+    l.SetUniverse(9);
+    l.SetUseIt(true);
+    host.ips->SetUseState(5);
+}
+
+void ExpectSameLight(const TDMXData& a, const TDMXData& b)
+{
+    for (int mode : kSceneModes)
+        EXPECT_EQ(a.GetData(mode), b.GetData(mode)) << mode;
+    EXPECT_EQ(a.GetSubNode(), b.GetSubNode());
+    EXPECT_EQ(a.GetIp(), b.GetIp());
+    EXPECT_EQ(a.GetDMXShow(), b.GetDMXShow());
+    EXPECT_EQ(a.GetNode(), b.GetNode());
+    EXPECT_EQ(a.GetSubUni(), b.GetSubUni());
+    EXPECT_EQ(a.GetUseIt(), b.GetUseIt());
 }
 
 // Every stored value away from its default.
@@ -160,19 +197,11 @@ Settings NonDefaultSettings()
     s.ipPort = 8080;
     s.sslPort = 8443;
     s.sntpServer = QStringLiteral("127.0.0.1");
-    s.useIps = 5;
     s.doSSL = true;
     s.theCertFile = QStringLiteral("/etc/cert.pfx");
     s.theKeyName = QStringLiteral("q83JdK1=");
     s.syncWebTime = false;
     s.maxClients = 2;
-    s.light.scenes = {Scene(1), Scene(3), Scene(5), Scene(7)};
-    s.light.subNet = 2;
-    s.light.nodeAddress = QStringLiteral("10.1.2.3");
-    s.light.dmxShow = 3;
-    s.light.net = 100;
-    s.light.universe = 9;
-    s.light.use = true;
     return s;
 }
 
@@ -180,6 +209,7 @@ RecordingSettingsHost HostKnowingTheDevices()
 {
     RecordingSettingsHost host;
     host.graph = true;
+    host.addAddressesAndLight();
     host.waveIn = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Mic"), 4}};
     host.waveOut = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Out"), 5}};
     return host;
@@ -278,14 +308,50 @@ TEST(Settings, ReadingClampsLineWidthNodeAndClientCount)
         LoadSettings(store, s, p, host);
         EXPECT_EQ(s.*c.field, c.expected);
     }
+}
+
+TEST(Settings, LightValuesOutOfRangeLoadClampedWithALogLine)
+{
+    // As a user's damaged or hand-edited settings file would hold them.
+    QTemporaryDir dir;
+    const QString path = IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kKeyName), dir.path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n"
+                          "\"DMX_SUBNODE\"=dword:00000014\n"
+                          "\"DMX_UNI\"=dword:ffffffff\n"
+                          "\"DMX_NODE\"=dword:000000c8\n"
+                          "\"DMX Warn\"=hex:";
+        text += QByteArray(600, '\x7f').toHex(',');
+        text += "\n\"DMX Normal\"=hex:" + QByteArray(512, '\x11').toHex(',') + "\n";
+        f.write(text);
+    }
+    OpenedSettingsStore opened = OpenSettingsStore(dir.path());
+    ASSERT_EQ(opened.status, IniRegistryStore::LoadStatus::Loaded) << opened.problem.toStdString();
+    RecordingSettingsHost host;
+    host.addAddressesAndLight();
+    Settings s;
+    LogCapture log;
+    ReadOptions(*opened.store, s, host);
+    const TDMXData& l = *host.light;
+    EXPECT_EQ(l.GetSubNode(), 15);
+    EXPECT_EQ(l.GetSubUni(), 0);
+    EXPECT_EQ(l.GetNode(), 72); // the net keeps its low 7 bits
+    EXPECT_EQ(l.Packet()[14], char(15 * 16 + 0));
+    EXPECT_EQ(l.GetData(1), QByteArray(TDMXData::kChannels, '\0')); // 600 channels are no scene
+    EXPECT_EQ(l.GetData(0), QByteArray(TDMXData::kChannels, '\x11'));
+    EXPECT_TRUE(log.contains({QStringLiteral("DMX_SUBNODE"), QStringLiteral("20"), QStringLiteral("15")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("DMX_UNI"), QStringLiteral("-1")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("DMX_NODE"), QStringLiteral("200")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("DMX Warn"), QStringLiteral("600")}));
+
     for (const auto& [stored, expected] : {std::pair {200, 72}, {127, 127}, {128, 0}, {-1, 127}}) {
         SCOPED_TRACE(stored);
         MemoryRegistryStore store;
         store.writeInteger(Q(N::DmxNode), stored);
-        RecordingSettingsHost host;
-        Settings s;
         ReadOptions(store, s, host);
-        EXPECT_EQ(s.light.net, expected);
+        EXPECT_EQ(host.light->GetNode(), expected);
     }
 }
 
@@ -339,13 +405,14 @@ TEST(Settings, WritersThenReadersGiveBackEveryValue)
     WindowPlacement placement;
     placement.showCmd = 3;
     placement.normal = {-20, 30, 1500, 990};
+    RecordingSettingsHost writer = HostKnowingTheDevices();
+    SetNonDefaultLightAndAddresses(writer);
     {
         IniRegistryStore store(path);
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
-        RecordingSettingsHost host = HostKnowingTheDevices();
         ASSERT_TRUE(SaveAudioSettings(store, written));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, written));
-        ASSERT_TRUE(SaveSettings(store, written, placement, host));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written, writer));
+        ASSERT_TRUE(SaveSettings(store, written, placement, writer));
     }
     IniRegistryStore store(path);
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded) << store.lastError().toStdString();
@@ -357,8 +424,12 @@ TEST(Settings, WritersThenReadersGiveBackEveryValue)
     EXPECT_EQ(r.placement.showCmd, 3);
     EXPECT_TRUE(host.typeErrors.isEmpty()) << host.typeErrors.join(QLatin1Char(' ')).toStdString();
 
+    // The light store and the address list are read back from their own values.
+    ExpectSameLight(*host.light, *writer.light);
+    EXPECT_EQ(host.ips->GetUseState(), 5u);
+    EXPECT_TRUE(host.ips->GetIpState(0));
+    EXPECT_FALSE(host.ips->GetIpState(1));
     // Field by field first, so a failure names the field; then the whole record.
-    EXPECT_EQ(r.s.light, written.light);
     EXPECT_EQ(r.s.asioGuid, written.asioGuid);
     EXPECT_EQ(r.s.KalASIOGUID, written.KalASIOGUID);
     EXPECT_EQ(r.s.fileName, written.fileName);
@@ -398,7 +469,7 @@ TEST(Settings, NamesMatchWithoutRegardToLetterCase)
     EXPECT_FALSE(r.s.usePics);
 
     // Writing under the constants' spelling replaces those values, adds no second one.
-    ASSERT_TRUE(WriteOptionsToRegistry(store, r.s));
+    ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host));
     ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
     ASSERT_TRUE(SaveAudioSettings(store, r.s));
     for (const char* name : {"LEQP", "DruckLEQ", "PosEditKorrX", "Blinkmode", "GrundEinstellung", "IoMode",
@@ -420,13 +491,14 @@ TEST(Settings, ValueOfAnotherTypeKeepsTheDefaultAndIsReported)
     store.writeBinary(Q(N::DmxWarn), QByteArray(100, '\1')); // not a whole universe
     store.writeInteger(Q(N::Mitte), 6);
     RecordingSettingsHost host;
+    host.addAddressesAndLight();
     Settings s;
     ReadOptions(store, s, host);
     EXPECT_EQ(s.peakHoldTime, 1.0);
     EXPECT_EQ(s.fieldType[0], 2);
-    EXPECT_EQ(s.light.scenes[1], QByteArray(kDmxSceneSize, '\0'));
+    EXPECT_EQ(host.light->GetData(1), QByteArray(TDMXData::kChannels, '\0'));
     EXPECT_EQ(s.fieldType[1], 6); // the rest of the pass is still read
-    EXPECT_EQ(host.typeErrors, (QStringList {Q(N::Oben), Q(N::RLZ), Q(N::DmxWarn)}));
+    EXPECT_EQ(host.typeErrors, (QStringList {Q(N::Oben), Q(N::RLZ)}));
 
     store.writeBinary(Q(N::RefVal), QByteArray(4, '\0'));
     EXPECT_EQ(ReadRefVal(store, &host), 94.0);
@@ -452,30 +524,35 @@ TEST(Settings, SecondPassStartsFromItsDefaultsAndAppliesLast)
     MemoryRegistryStore store;
     store.writeInteger(Q(N::UseIps), 6);
     RecordingSettingsHost host;
+    host.addAddressesAndLight();
+    host.ips->SetUseState(1);
     Settings s;
     s.ipPort = 8080; // changed in memory, not stored
     s.protocolFolder = QStringLiteral("/elsewhere");
-    s.light.scenes[0] = Scene(9); // a scene without a stored value stays
-    s.light.use = true;
+    SetScene(*host.light, 16, Scene(9)); // a scene without a stored value stays
+    host.light->SetUseIt(true); // every other light value takes its default
+    host.light->SetSubNode(3);
     ReadOptions(store, s, host);
     EXPECT_EQ(s.ipPort, 80);
     EXPECT_EQ(s.protocolFolder, host.userFolder);
-    EXPECT_EQ(s.light.scenes[0], Scene(9));
-    EXPECT_FALSE(s.light.use);
-    ASSERT_GE(host.calls.size(), 3);
+    EXPECT_EQ(host.light->GetData(0), Scene(9));
+    EXPECT_FALSE(host.light->GetUseIt());
+    EXPECT_EQ(host.light->GetSubNode(), 0);
+    EXPECT_EQ(host.ips->GetUseState(), 6u);
+    ASSERT_GE(host.calls.size(), 2);
     EXPECT_EQ(host.calls.at(0), QStringLiteral("resetOptionState"));
-    EXPECT_EQ(host.calls.at(1), QStringLiteral("setAddressSelection 6"));
-    EXPECT_EQ(host.calls.at(2), QStringLiteral("applyCurrentRegulation"));
+    EXPECT_EQ(host.calls.at(1), QStringLiteral("applyCurrentRegulation"));
     EXPECT_EQ(host.calls.last(), QStringLiteral("repaintAddressBar"));
 }
 
 TEST(Settings, ApplySettingsRunsItsStepsInOrder)
 {
     RecordingSettingsHost host;
+    host.addAddressesAndLight();
     Settings s;
     s.language = 1;
-    s.useIps = 1;
-    s.light.use = true;
+    host.ips->SetIpState(2, true);
+    host.light->SetUseIt(true);
     s.showInfo = false;
     s.overwritePrompt = false;
     ApplySettings(s, host);
@@ -498,8 +575,8 @@ TEST(Settings, ApplySettingsRunsItsStepsInOrder)
     EXPECT_EQ(host.calls, expected);
 
     host.calls.clear();
-    s.useIps = 0;
-    s.light.use = false;
+    host.ips->SetIpState(2, false);
+    host.light->SetUseIt(false);
     ApplySettings(s, host);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("stopWebServer")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("stopArtNet")));
@@ -604,8 +681,9 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
         Settings written = NonDefaultSettings();
         WindowPlacement p;
         RecordingSettingsHost host = HostKnowingTheDevices();
+        SetNonDefaultLightAndAddresses(host);
         ASSERT_TRUE(SaveAudioSettings(store, written));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, written));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written, host));
         ASSERT_TRUE(SaveSettings(store, written, p, host));
         store.writeInteger(Q(N::WaveID), 4); // an id stored by an older release
     }
@@ -635,7 +713,7 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
         StartResult r = ReadLikeStart(store, host);
         ASSERT_TRUE(ResetAllSettings(r.s, host));
         ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, r.s));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host));
         EXPECT_FALSE(r.s.audioResetPending);
     }
     IniRegistryStore store(path);
@@ -691,7 +769,10 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
     EXPECT_EQ(r.s.fieldType, old.fieldType);
     EXPECT_EQ(r.s.ipPort, old.ipPort);
     EXPECT_EQ(r.s.asio96, old.asio96);
-    EXPECT_EQ(r.s.light, old.light);
+    RecordingSettingsHost oldLight = HostKnowingTheDevices();
+    SetNonDefaultLightAndAddresses(oldLight);
+    ExpectSameLight(*fresh.light, *oldLight.light);
+    EXPECT_EQ(fresh.ips->GetUseState(), 5u);
 }
 
 TEST(Settings, KeyDataStaysEncryptedTextAndItsPassPhraseIsASetting)
@@ -710,7 +791,7 @@ TEST(Settings, KeyDataStaysEncryptedTextAndItsPassPhraseIsASetting)
     EXPECT_EQ(s.keyDataPassPhrase, QStringLiteral("another phrase"));
 
     MemoryRegistryStore out;
-    ASSERT_TRUE(WriteOptionsToRegistry(out, s));
+    ASSERT_TRUE(WriteOptionsToRegistry(out, s, host));
     EXPECT_EQ(out.readString(Q(N::KeyData)), QStringLiteral("c2VjcmV0"));
     EXPECT_FALSE(out.valueExists(Q(N::KeyDataPassPhrase)));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "app/SettingsHost.h"
+#include "remote/FakeNetSystem.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <memory>
 
 // A main window stand-in that records every hook the settings passes call.
 class RecordingSettingsHost : public SettingsHost {
@@ -19,6 +24,23 @@ public:
     int answer = 0;
     ResetAllQuestion asked;
 
+    // The address list and the light store, once a test gives the host them.
+    std::shared_ptr<FakeNetSystem> net;
+    std::shared_ptr<TIpHandling> ips;
+    std::shared_ptr<TDMXData> light;
+    // Three local addresses (entries 0, 1, 2) and a light store with its defaults.
+    void addAddressesAndLight()
+    {
+        net = std::make_shared<FakeNetSystem>();
+        net->add(QStringLiteral("eth0"), 2, QStringLiteral("192.168.7.10"));
+        net->add(QStringLiteral("eth0"), 2, QStringLiteral("192.168.7.11"));
+        net->add(QStringLiteral("wlan0"), 3, QStringLiteral("10.0.0.5"));
+        ips = std::make_shared<TIpHandling>(net.get());
+        light = std::make_shared<TDMXData>();
+    }
+    TIpHandling* addressList() const override { return ips.get(); }
+    TDMXData* lightStore() const override { return light.get(); }
+
     QString userDataFolder() const override { return userFolder; }
     QRect workArea() const override { return area; }
     int findWaveInDevice(const QString& name) const override { return waveIn.value(name, waveIn.isEmpty() ? -1 : 0); }
@@ -28,7 +50,6 @@ public:
     void valueTypeError(const QString& name) override { typeErrors << name; }
 
     void resetOptionState() override { calls << QStringLiteral("resetOptionState"); }
-    void setAddressSelection(qint32 mask) override { calls << QStringLiteral("setAddressSelection %1").arg(mask); }
     void graphSettingsRead(const Settings&) override { calls << QStringLiteral("graphSettingsRead"); }
     void collectGraphSettings(Settings&) override { calls << QStringLiteral("collectGraphSettings"); }
     void setCurrentInputAssignment(int a) override { calls << QStringLiteral("setCurrentInputAssignment %1").arg(a); }

@@ -28,6 +28,30 @@ TEST(ZoomWindowPlacement, KeepsTheWindowInsideTheWorkArea)
     EXPECT_EQ(ZoomTextSize({350, 80}), QSize(350, 80));
 }
 
+TEST(ZoomWindowPlacement, NewPopupGoesToTheRememberedCentreInsideTheWorkArea)
+{
+    const QRect work(0, 30, 1280, 740); // bottom at 770
+    const QSize size(210, 100);
+    struct Case {
+        QPoint remembered, topLeft, centre;
+    };
+    const Case cases[] = {
+        {{400, 300}, {295, 250}, {400, 300}},
+        {{-1, -1}, {535, 350}, {640, 400}},  // nothing remembered: the work area's centre
+        {{400, 0}, {535, 350}, {640, 400}},  // both coordinates must be above 0
+        {{400, 760}, {295, 670}, {400, 760}}, // would end below: moved up to end at the bottom
+        {{400, 40}, {295, 30}, {400, 40}},   // would start above: moved down to the top
+        {{50, 300}, {0, 250}, {50, 300}},    // left of the work area
+    };
+    for (const Case& c : cases) {
+        const ZoomPlacement p = PlaceNewZoomWindow(size, c.remembered, work);
+        EXPECT_EQ(p.topLeft, c.topLeft) << c.remembered.x() << "," << c.remembered.y();
+        EXPECT_EQ(p.centre, c.centre);
+    }
+    EXPECT_EQ(ZoomWindowCentre(QRect(295, 670, 210, 100)), QPoint(400, 720));
+    EXPECT_EQ(ZoomWindowCentre(QRect(0, 0, 211, 101)), QPoint(106, 50)); // halves to even
+}
+
 TEST(StartUp, ClientSizeFollowsTheWorkAreaInLogoProportions)
 {
     EXPECT_EQ(StartUpClientSize(1280), QSize(1024, 192)); // 1024 / 1071 * 201 = 192.18

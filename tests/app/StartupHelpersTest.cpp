@@ -27,12 +27,6 @@ TEST(StartupHelpers, CommandLine)
     }
 }
 
-TEST(StartupHelpers, VersionString)
-{
-    EXPECT_EQ(MakeVersionString(0), "0.0.0.0");
-    EXPECT_EQ(MakeVersionString(0x0007000100020003ull), "7.1.2.3");
-}
-
 TEST(StartupHelpers, PendingBackupNeedsHeaderValuesAndMarker)
 {
     QTemporaryDir dir;

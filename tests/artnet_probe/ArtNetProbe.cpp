@@ -6,6 +6,11 @@
 //   namespace selected; the no-measurement scene holds channel i = (i * 7 + 3) mod 256.
 //   Prints one "DEVICE <info>" line per discovered output port, then stops Art-Net
 //   (which sends the final all-zero frame) and exits.
+//
+// orbalen_artnet_probe listen
+//   A light node that only listens on port 6454 until it is ended: one line per
+//   datagram, "POLL <sender>" for an ArtPoll and "DMX <sender> <SubUni> <Net>
+//   <channel 1> <channel 2> <channel 512>" for an ArtDmx, flushed at once.
 
 #include "remote/ArtNetOutput.h"
 #include "remote/TArtNetControl.h"
@@ -14,13 +19,49 @@
 #include "remote/UdpArtNetSocket.h"
 
 #include <QCoreApplication>
+#include <QNetworkDatagram>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <cstdio>
+
+namespace {
+
+int Listen(QCoreApplication& app)
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress::AnyIPv4, 6454)) {
+        std::fprintf(stderr, "cannot listen: %s\n", qPrintable(socket.errorString()));
+        return 1;
+    }
+    QObject::connect(&socket, &QUdpSocket::readyRead, [&socket] {
+        while (socket.hasPendingDatagrams()) {
+            const QNetworkDatagram d = socket.receiveDatagram();
+            const QByteArray p = d.data();
+            if (p.size() < 10 || !p.startsWith(QByteArray("Art-Net", 8)))
+                continue;
+            const int op = quint8(p[8]) | (quint8(p[9]) << 8);
+            const QString from = d.senderAddress().toString();
+            if (op == 0x2000)
+                std::printf("POLL %s\n", qPrintable(from));
+            else if (op == 0x5000 && p.size() >= 18 + TDMXData::kChannels)
+                std::printf("DMX %s %d %d %d %d %d\n", qPrintable(from), quint8(p[14]), quint8(p[15]), quint8(p[18]),
+                    quint8(p[19]), quint8(p[18 + TDMXData::kChannels - 1]));
+            std::fflush(stdout);
+        }
+    });
+    std::printf("LISTENING\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "listen")
+        return Listen(app);
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s NODE_IP SUBNET UNIVERSE SECONDS\n", argv[0]);
         return 2;

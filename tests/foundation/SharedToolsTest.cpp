@@ -191,4 +191,7 @@ TEST(Version, PackedIdMatchesTheBuild)
 {
     EXPECT_EQ(PackVersion(1, 2, 3, 4), 0x0001000200030004ull);
     EXPECT_EQ(ProgramVersionId() >> 48, quint64(ORBALEN_VERSION_MAJOR));
+    EXPECT_EQ(MakeVersionString(0), "0.0.0.0");
+    EXPECT_EQ(MakeVersionString(0x0007000100020003ull), "7.1.2.3");
+    EXPECT_EQ(MakeVersionString(PackVersion(2025, 1, 0, 1)), "2025.1.0.1");
 }

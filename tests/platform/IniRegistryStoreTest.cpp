@@ -1,10 +1,9 @@
 #include "platform/registry/IniRegistryStore.h"
+#include "support/UnprivilegedRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,48 +205,29 @@ TEST_F(IniRegistryStoreTest, SomethingThatIsNoFileIsUnreadableAndMovedAside)
     EXPECT_TRUE(store.flush()) << store.lastError().toStdString();
 }
 
-// Root reads any file, so the unreadable case runs in a child of this binary
-// as the unprivileged user "nobody".
-TEST_F(IniRegistryStoreTest, UnreadableFileAsUnprivilegedUser)
+// Root reads any file, so the unreadable case runs in a child of this binary as
+// the unprivileged user "nobody".
+TEST(IniRegistryStorePermissions, CheckedAsAnUnprivilegedUser)
 {
-    const QByteArray childPath = qgetenv("ORBALEN_UNREADABLE_CHILD");
-    if (!childPath.isEmpty()) {
-        IniRegistryStore store(QString::fromLocal8Bit(childPath));
-        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Unreadable);
-        EXPECT_TRUE(store.valueNames().isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(store.badFilePath()));
-        store.writeInteger(QStringLiteral("Oben"), 2);
-        EXPECT_TRUE(store.flush()) << store.lastError().toStdString();
-        return;
-    }
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to switch to the unprivileged user";
-    // A folder the unprivileged user owns, inside a temporary folder it may enter.
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = dir.filePath(QStringLiteral("nobody"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    RunAsUnprivilegedUser("IniRegistryStoreAsUser.*", 1);
+}
+
+TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
+{
+    const QString folder = UnprivilegedDir();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of IniRegistryStorePermissions";
+    ASSERT_NE(::geteuid(), 0u);
     const QString file = folder + QStringLiteral("/Orbalen2025.ini");
     WriteAll(file, "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0000), 0);
-    QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), folder});
-    ASSERT_TRUE(chown.waitForFinished());
-    ASSERT_EQ(chown.exitCode(), 0);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORBALEN_UNREADABLE_CHILD"), file);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("setpriv"),
-        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-            QCoreApplication::applicationFilePath(),
-            QStringLiteral("--gtest_filter=IniRegistryStoreTest.UnreadableFileAsUnprivilegedUser")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    IniRegistryStore store(file);
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Unreadable);
+    EXPECT_TRUE(store.valueNames().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(store.badFilePath()));
+    store.writeInteger(QStringLiteral("Oben"), 2);
+    EXPECT_TRUE(store.flush()) << store.lastError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".bad")));
 }
 

@@ -91,7 +91,7 @@ TEST_F(ArtNetOutputTest, StartBindsPollsAndRunsBothTimers)
     EXPECT_EQ(poll.data, TArtNetControl::GetPoll());
     EXPECT_EQ(poll.to, QHostAddress(QHostAddress::Broadcast));
     EXPECT_EQ(poll.port, 6454);
-    // Through the first selected address that is not loopback.
+    // Through the first address that is not loopback.
     EXPECT_EQ(poll.via.address, QHostAddress("10.77.0.1"));
     EXPECT_EQ(poll.via.interfaceIndex, 2);
     EXPECT_TRUE(timers->active[IArtNetTimers::Output]);
@@ -107,12 +107,17 @@ TEST_F(ArtNetOutputTest, StartBindsPollsAndRunsBothTimers)
     EXPECT_EQ(socket->binds.size(), 1u);
 }
 
-TEST_F(ArtNetOutputTest, FirstBindingSkipsUnselectedAddresses)
+// The web server's address selection does not limit the light output.
+TEST_F(ArtNetOutputTest, BindingIgnoresTheWebServerSelection)
 {
-    ips->SetUseState(0b101);
+    ips->SetUseState(0b100);
     ASSERT_TRUE(node->StartArtNet());
-    EXPECT_EQ(socket->sent[0].via.address, QHostAddress("10.88.0.1"));
-    EXPECT_EQ(socket->sent[0].via.interfaceIndex, 3);
+    EXPECT_EQ(socket->sent[0].via.address, QHostAddress("10.77.0.1"));
+    EXPECT_EQ(socket->sent[0].via.interfaceIndex, 2);
+    node->StopArtNet();
+    ips->SetUseState(0);
+    ASSERT_TRUE(node->StartArtNet());
+    EXPECT_EQ(socket->sent.back().via.address, QHostAddress("10.77.0.1"));
 }
 
 TEST_F(ArtNetOutputTest, NoStartWithoutLightOutputOrAddress)
@@ -122,7 +127,12 @@ TEST_F(ArtNetOutputTest, NoStartWithoutLightOutputOrAddress)
     EXPECT_TRUE(socket->binds.empty());
 
     dmx.SetUseIt(true);
-    ips->SetUseState(0b001); // loopback only
+    net.addresses.erase(net.addresses.begin() + 1, net.addresses.end()); // loopback only
+    ips = std::make_unique<TIpHandling>(&net);
+    auto fresh = std::make_unique<RecordingSocket>();
+    socket = fresh.get();
+    node = std::make_unique<ArtNetOutput>(&dmx, ips.get(), std::move(fresh), std::make_unique<ManualTimers>());
+    node->setStatusSink([this](int, const QString& text) { status = text; });
     EXPECT_FALSE(node->StartArtNet());
     EXPECT_TRUE(socket->binds.empty());
     EXPECT_FALSE(node->IsActive());

@@ -221,7 +221,9 @@ TEST(TDMXData, MissingValuesKeepDefaultsAndNothingHappensWithoutKey)
     EXPECT_EQ(B(d.GetData(16), 0), 5);
 }
 
-TEST(TDMXData, StoredFieldsAreMaskedToTheirWidth)
+// Sub-net and universe out of range are held at the nearest end (a mask would
+// turn 0x13 into 3, a lamp group the user never chose); the net keeps its 7 bits.
+TEST(TDMXData, StoredFieldsAreKeptToTheirWidth)
 {
     MemoryRegistryStore reg;
     reg.writeInteger("DMX_SUBNODE", 0x13);
@@ -232,10 +234,10 @@ TEST(TDMXData, StoredFieldsAreMaskedToTheirWidth)
     reg.writeString("DMX_USE", "1"); // wrong type: absent
     TDMXData d;
     d.LoadFromReg(&reg);
-    EXPECT_EQ(d.GetSubNode(), 3);
-    EXPECT_EQ(d.GetSubUni(), 10);
+    EXPECT_EQ(d.GetSubNode(), 15);
+    EXPECT_EQ(d.GetSubUni(), 15);
     EXPECT_EQ(d.GetNode(), 0x7F);
-    EXPECT_EQ(B(d.Packet(), 14), 0x3A);
+    EXPECT_EQ(B(d.Packet(), 14), 0xFF);
     EXPECT_EQ(d.GetData(17), Filled('\0'));
     EXPECT_EQ(d.GetData(18), Filled('\0'));
     EXPECT_FALSE(d.GetUseIt());

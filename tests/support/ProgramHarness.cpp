@@ -4,6 +4,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "platform/audio/VirtualSignal.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -140,8 +141,17 @@ bool ProgramHarness::start(const QStringList& args)
     proc_->setProcessEnvironment(env_);
     proc_->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
-    proc_->start(QStringLiteral(ORBALEN_BINARY), args);
+    if (unprivileged_)
+        proc_->start(QStringLiteral("setpriv"), UnprivilegedArguments(QStringLiteral(ORBALEN_BINARY), args));
+    else
+        proc_->start(QStringLiteral(ORBALEN_BINARY), args);
     return proc_->waitForStarted(30000);
+}
+
+bool ProgramHarness::runAsUnprivilegedUser()
+{
+    unprivileged_ = ::geteuid() == 0 && GiveToUnprivilegedUser(home());
+    return unprivileged_;
 }
 
 bool ProgramHarness::running() const
@@ -234,6 +244,31 @@ bool ProgramHarness::clickTopBar(const QString& button)
     const int y = r[1].toInt() + r[3].toInt() / 2;
     send(QStringLiteral("click TopBar %1 %2").arg(x).arg(y));
     return true;
+}
+
+bool ProgramHarness::answerDialog(const QString& caption, int guardMs)
+{
+    const bool offered = waitForView([&](const QJsonObject& v) {
+        return v.value(QStringLiteral("dialog")).toObject().value(QStringLiteral("buttons")).toArray().contains(
+            QJsonValue(caption));
+    }, guardMs);
+    if (offered)
+        send(QStringLiteral("press ") + caption);
+    return offered;
+}
+
+bool ProgramHarness::startByHand()
+{
+    const bool ready = waitForView([](const QJsonObject& v) {
+        return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
+            && !v.value(QStringLiteral("meter")).toArray().at(0).toObject().value(QStringLiteral("lit")).toArray().isEmpty();
+    });
+    if (!ready || !clickTopBar(QStringLiteral("start")))
+        return false;
+    for (const char* answer : {"Measure", "Start Measurement"})
+        if (!answerDialog(QString::fromLatin1(answer)))
+            return false;
+    return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
 }
 
 bool ProgramHarness::terminate(int guardMs)

@@ -52,6 +52,9 @@ public:
     bool setCurrentRegulation(const TOBPreset& regulation);
 
     QProcessEnvironment& environment() { return env_; }
+    // From now on the home belongs to the unprivileged user, and the program runs
+    // as that user (the test must run as root). Write the settings before.
+    bool runAsUnprivilegedUser();
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
     bool running() const;
@@ -70,6 +73,12 @@ public:
     bool waitForLog(const QString& text, int guardMs = 30000);
     // Clicks a top-bar button ("start", "stop", "menu", "leave") where the view shows it.
     bool clickTopBar(const QString& button);
+    // Waits until the open modal dialog offers a button of that caption, then presses it.
+    bool answerDialog(const QString& caption, int guardMs = 30000);
+    // The operator's start: once the top bar offers it and the meter shows the
+    // signal, a click on "start", then "Measure" in the confirmation and "Start
+    // Measurement" in the headroom warning; true when the view shows the measurement.
+    bool startByHand();
 
     // SIGTERM, as at the end of the session; waits for the exit.
     bool terminate(int guardMs = 30000);
@@ -88,4 +97,5 @@ private:
     QString log_;
     QJsonObject view_;
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
+    bool unprivileged_ = false;
 };

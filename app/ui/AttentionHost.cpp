@@ -1,0 +1,163 @@
+#include "app/ui/AttentionHost.h"
+
+#include "app/DisplayContext.h"
+#include "app/MainState.h"
+#include "app/PanelDataFeed.h"
+#include "app/PanelNotices.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
+#include "app/ui/TOBProMaster.h"
+#include "app/ui/TSelectDisplay.h"
+#include "app/ui/TStartUp.h"
+#include "app/ui/TrayIcon.h"
+#include "engine/EngineControl.h"
+#include "foundation/TDaten.h"
+#include "foundation/ui/PaintBox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QStyle>
+
+AttentionHost::AttentionHost(TOBProMaster& window, MainWindowServices& services)
+    : QObject(&window)
+    , mainIsActive([&window] { return window.isActiveWindow(); })
+    , window_(window)
+    , services_(services)
+    , tray_(new TrayIcon(this))
+{
+    connect(tray_, &TrayIcon::clicked, this, &AttentionHost::TrayClicked);
+}
+
+AttentionHost::~AttentionHost() = default;
+
+void AttentionHost::SetupTrayIcon()
+{
+    const int s = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    tray_->Setup(TStartUp::RenderEmblem(s), s);
+}
+
+void AttentionHost::HideTrayIcon()
+{
+    tray_->Hide();
+}
+
+void AttentionHost::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    if (tray_->ShowNotice(hint, balloon))
+        return;
+    window_.panels().notices().Show(TrayEventNotice(balloon, services_.workArea()));
+}
+
+void AttentionHost::TrayClicked()
+{
+    tray_->Hide();
+    RestoreApplication();
+    window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
+void AttentionHost::RestoreApplication()
+{
+    if (window_.isMinimized())
+        window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    window_.show();
+}
+
+void AttentionHost::BringToFrontByMode()
+{
+    ApplySteps(BringToFrontByModeSteps(MeasurementRunning.load(), services_.settings().aeMode, mainIsActive()));
+}
+
+void AttentionHost::BringToFrontIfAllowed()
+{
+    ApplySteps(BringToFrontIfAllowedSteps(window_.controller().state().canSetForeGround, MeasurementRunning.load(),
+        mainIsActive()));
+}
+
+void AttentionHost::ApplySteps(const ForegroundSteps& steps)
+{
+    if (steps.maximise)
+        window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+    if (steps.force)
+        ForceForeground(steps.stayOnTop);
+    else if (steps.restore)
+        RestoreApplication();
+}
+
+void AttentionHost::ForceForeground(bool stayOnTop)
+{
+    const Qt::WindowFlags flags = window_.windowFlags();
+    const Qt::WindowStates states = window_.windowState();
+    const bool lift = stayOnTop && !flags.testFlag(Qt::WindowStaysOnTopHint);
+    // Changing the flags hides the window and forgets its state: both come back.
+    if (lift) {
+        window_.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        window_.setWindowState(states);
+    }
+    RestoreApplication();
+    window_.raise();
+    window_.activateWindow();
+    if (lift) {
+        window_.setWindowFlags(flags);
+        window_.setWindowState(states & ~Qt::WindowMinimized);
+        window_.show();
+        window_.raise();
+        window_.activateWindow();
+    }
+}
+
+void AttentionHost::ShowDisplayChooser(int field)
+{
+    const bool created = !chooser_;
+    if (created) {
+        chooser_ = new TSelectDisplay(&window_);
+        chooser_->context = [this] { return window_.DisplayContextNow(); };
+    }
+    const auto& types = services_.settings().fieldType;
+    const int type = field >= 1 && field <= 4 ? types[size_t(field - 1)] : 0;
+    chooser_->SetCurrentId(type, field);
+    if (created) {
+        const QRect owner = window_.frameGeometry();
+        chooser_->move(owner.center() - QPoint(chooser_->width() / 2, chooser_->height() / 2));
+    }
+    chooser_->show();
+    chooser_->raise();
+    chooser_->activateWindow();
+}
+
+void AttentionHost::FreeDisplayChooser()
+{
+    if (chooser_) {
+        chooser_->hide();
+        chooser_->deleteLater();
+        chooser_ = nullptr;
+    }
+}
+
+void AttentionHost::ShowBlockPeakBalloon()
+{
+    if (auto r = BlockPeakNotice(window_.DisplayContextNow(), QCursor::pos()))
+        window_.panels().notices().Show(*r);
+}
+
+void AttentionHost::ShowMaxPeakBalloon()
+{
+    const TDaten* settingsData = services_.defaultData();
+    const int decimals = settingsData ? settingsData->GetNKS() : 1;
+    EngineControl& engine = services_.engine();
+    if (auto r = MaxPeakNotice(MeasurementRunning.load(), engine.MaxPeak(), engine.MaxPeakTime(), decimals,
+            QCursor::pos()))
+        window_.panels().notices().Show(*r);
+}
+
+void AttentionHost::ShowEventsBalloon()
+{
+    const TDaten* running = services_.runningData();
+    if (!running)
+        return;
+    const QPoint topLeft = window_.panels().face()->box(MainFace::InfoMessung)->mapToGlobal(QPoint(0, 0));
+    if (auto r = EventsNotice(EventLinesOf(*running), topLeft))
+        window_.panels().notices().Show(*r);
+}

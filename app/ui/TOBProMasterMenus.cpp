@@ -1,0 +1,132 @@
+// The main window's menus, keys, language switch and colour layout.
+#include "app/ui/TOBProMaster.h"
+
+#include "app/MainCommandTable.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/MainDisplays.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainMenu.h"
+#include "app/ui/MainPanels.h"
+#include "app/ui/TSelectDisplay.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/LanguageChange.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QKeyEvent>
+#include <QMenuBar>
+
+void MainWindowServices::SetDisplayColors(int layout, bool forced)
+{
+    TColorScheme& scheme = ColorScheme();
+    if (layout != scheme.layout)
+        forced = true;
+    const int current = layout == kLayoutLight || layout == kLayoutDark ? layout : scheme.layout;
+    if (!forced)
+        return;
+    settings().displayLayout = current;
+    SetColorScheme(current);
+
+    MainFace* face = window_.panels().face();
+    QPalette pal = window_.palette();
+    pal.setColor(QPalette::Window, QWinColor(scheme.formColor));
+    pal.setColor(QPalette::WindowText, QWinColor(scheme.textColor));
+    window_.setPalette(pal);
+    window_.menu().bar()->update();
+    // The value areas and the graph are cleared in the new colours before they are
+    // painted again; the panels, the level meter's header and the open notice follow.
+    window_.displays().valueView().ClearBackImages();
+    face->box(MainFace::Grafik)->update();
+    RefreshPanels();
+    window_.panels().ApplyColors();
+    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
+        chooser->ApplyColors();
+    window_.displays().RedrawLevelScale();
+    window_.displays().RepaintValueDisplays();
+    window_.displays().peakView().ShowPeakC();
+    PostMainCommand(MainCmd::ClockTick, 0);
+    PostMainCommand(MainCmd::RedrawGraph, 0);
+    PostMainCommand(MainCmd::LevelMeterLayout, 4);
+    PostMainCommand(MainCmd::TopTexts, 5);
+}
+
+void MainWindowServices::SetIdleMenus(bool idle)
+{
+    window_.menu().SetIdleMenus(idle);
+}
+
+bool MainWindowServices::SetGuiLabels(int language, bool force)
+{
+    if (!AppServices::SetGuiLabels(language, force))
+        return false;
+    SetDisplayColors(-1, true);
+    window_.menu().SetCaptions();
+    // The hints of the panels are read when they repaint.
+    window_.panels().face()->RepaintAll();
+    SendLanguageChange();
+    return true;
+}
+
+bool TOBProMaster::MenuShown() const
+{
+    return panels_->face()->MenuShown();
+}
+
+void TOBProMaster::SetMenuShown(bool shown)
+{
+    // Without the menu the top bar grows to carry its own buttons.
+    menu_->bar()->setVisible(shown);
+    panels_->face()->SetMenuShown(shown);
+    services_.settings().showMenu = shown;
+    panels_->face()->RepaintTopBar();
+}
+
+void TOBProMaster::ToggleMenuBar()
+{
+    SetMenuShown(!MenuShown());
+}
+
+bool TOBProMaster::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers m = modifiers & ~Qt::KeypadModifier;
+    if (m == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Space:
+            services_.ResetFindPeakHold();
+            return true;
+        case Qt::Key_M:
+            ToggleMenuBar();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (m == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_D:
+            PostMainCommand(MainCmd::Language, kLangGerman);
+            return true;
+        case Qt::Key_E:
+            PostMainCommand(MainCmd::Language, kLangEnglish);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TOBProMaster::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window sees its keys before the area that has the focus; keys of other
+    // windows (dialogs, notices) are theirs.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,80 @@
+#include "protocol/ReportCommands.h"
+
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "protocol/IOpenFileDialog.h"
+#include "protocol/TAuswertung.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kTextFile = 110;
+constexpr int kTextNotFound = 111;
+constexpr int kTextReportPrintOut = 112;
+constexpr int kTextReportFilter = 203;
+constexpr int kTextSelectReport = 204;
+constexpr int kTextNotRead = 717;
+constexpr int kTextInvalidFile = 784;
+constexpr int kTextOkay = 1054;
+constexpr int kTextGotIt = 1126;
+
+// Passes the reader's questions on, except the offer to clear a damaged protocol:
+// a cleared protocol is not the measurement, so it is never printed.
+class PrintLoadPrompt : public IProtocolPrompt {
+public:
+    explicit PrintLoadPrompt(IProtocolPrompt& inner) : inner_(inner) {}
+    bool askPassword(const QString& fileName, QString& password) override
+    {
+        return inner_.askPassword(fileName, password);
+    }
+    int showMessage(const QString& header, const QString& text, const QString& leftButton,
+                    const QString& rightButton) override
+    {
+        if (text == GetTextById(kTextInvalidFile))
+            return kClosed;
+        return inner_.showMessage(header, text, leftButton, rightButton);
+    }
+    void sleepMs(int ms) override { inner_.sleepMs(ms); }
+
+private:
+    IProtocolPrompt& inner_;
+};
+
+} // namespace
+
+PrintOutcome PrintProtFile(const QString& fileName, TAuswertung& writer, IProtocolPrompt* prompt)
+{
+    TDaten data;
+    PrintLoadPrompt ask(prompt ? *prompt : ProtocolPrompt());
+    const int loaded = data.LoadFromFile(fileName, TDaten::kLoadFull, &ask);
+    if (loaded == TDaten::kLoadCancelled)
+        return PrintOutcome::Cancelled;
+    if (loaded != TDaten::kLoadOk) {
+        ShowMessageText({FormatText(GetTextById(kTextNotRead), {fileName}), kTextReportPrintOut, 0, 0, kTextOkay});
+        return PrintOutcome::Failed;
+    }
+    return writer.DoProt(&data, false);
+}
+
+PrintOutcome PrintIt(const QString& file, TAuswertung& writer, IProtocolPrompt* prompt)
+{
+    if (!QFileInfo(file).isFile()) {
+        ShowMessageText({GetTextById(kTextFile) + file + QStringLiteral("\r\n") + GetTextById(kTextNotFound),
+                         kTextReportPrintOut, 0, 0, kTextGotIt});
+        return PrintOutcome::Failed;
+    }
+    return PrintProtFile(file, writer, prompt);
+}
+
+PrintOutcome SelectAndPrintProt(IOpenFileDialog& dialog, const QString& folder, TAuswertung& writer,
+                                IProtocolPrompt* prompt)
+{
+    const std::optional<QString> file
+        = dialog.Execute({GetTextById(kTextSelectReport), GetTextById(kTextReportFilter), folder});
+    if (!file)
+        return PrintOutcome::Cancelled;
+    return PrintIt(*file, writer, prompt);
+}

@@ -1,0 +1,540 @@
+#include "protocol/ReportContent.h"
+
+#include "foundation/Labels.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/Version.h"
+#include "protocol/ReportJob.h"
+
+#include <cmath>
+
+namespace {
+
+// Texts of the report pages.
+enum : int {
+    kTextProgram = 101,
+    kTextCalibrationHeading = 430,
+    kTextEventName = 646,
+    kTextOrganizer = 647,
+    kTextLocation = 648,
+    kTextCompany = 654,
+    kTextSignatory = 655,
+    kTextContact = 656,
+    kTextLeqFull = 716,
+    kTextNoValidData = 718,
+    kTextEventHeading = 719,
+    kTextEventDate = 720,
+    kTextStartAndEnd = 721,
+    kTextMeasurementHeading = 722,
+    kTextStarted = 723,
+    kTextEnded = 724,
+    kTextRelevantLocation = 725,
+    kTextMeasurementLocation = 726,
+    kTextCopiedFrom = 727,
+    kTextCorrectionHeading = 728,
+    kTextMethodSerial = 730,
+    kTextMethodNone = 731,
+    kTextMethodParallel = 732,
+    kTextCalibrator = 733,
+    kTextComparison = 734,
+    kTextCalibrationDevice = 735,
+    kTextCalibration = 736,
+    kTextLimiting = 741,
+    kTextSoftware = 742,
+    kTextAudioDevice = 743,
+    kTextMaxBeforeClipping = 744,
+    kTextInformation = 745,
+    kTextSummary = 746,
+    kTextCrew = 749,
+    kTextPaSystem = 750,
+    kTextBenchmark = 753,
+    kTextFactorC = 758,
+    kTextFactorA = 759,
+    kTextDuration = 761,
+    kTextStart = 762,
+    kTextEnd = 763,
+    kTextClipping = 764,
+    kTextRemark = 765,
+    kTextFootnote = 766,
+    kTextPlaceDateSignature = 767,
+    kTextDate = 774,
+    kTextMaximum = 822,
+    kTextInformative = 831,
+    kTextFactorsHeading = 832,
+    kTextSpecialEvents = 861,
+    kTextDocumentPages = 912,
+    kTextAttachment = 913,
+    kTextAttachments = 914,
+    kTextFactorZ = 922,
+    kTextTime = 1018,
+    kTextVerificationDevice = 1019,
+    kTextTimestamp = 1067,
+    kTextPrecision = 1076,
+    kTextVerification = 1087,
+    kTextDifference = 1105,
+    kTextCalibrationUsed = 1106,
+    kTextBefore = 1111,
+    kTextAfter = 1112,
+    kTextReferenceSpl = 1192,
+    kTextDeviation = 1193,
+    kTextSingleValues = 293,
+    kTextGraphic = 294,
+};
+
+// Correction kinds.
+constexpr int kKorrSerial = 1;
+constexpr int kKorrNone = 2;
+constexpr int kKorrParallel = 3;
+
+// The Leq 120 label: the Leq's weighting over 7200 s.
+constexpr int kLeq120Seconds = 7200;
+
+// The interval table's pages end at three quarters of the page.
+constexpr double kTableBottom = 0.75;
+
+class ReportPages {
+public:
+    ReportPages(ReportJob& job, const TDaten& data, const ReportColumns& columns, const TPrintInfo& protocol)
+        : j(job), d(data), cols(columns), prot(protocol)
+    {
+    }
+
+    void Print(bool singleValuesFollow, bool graphFollows)
+    {
+        j.NewPage(ReportJob::BoldFont(), ReportAlign::Center, false);
+        j.rl.setHeight(j.fullR.height() * 0.1);
+        j.valueRect.moveTop(j.rl.y());
+        EventData();
+        MeasurementData();
+        Correction();
+        Calibration();
+        Verification();
+        Information();
+        // The results start on a page of their own.
+        j.NextPage();
+        j.NewPage(ReportJob::BoldFont(), ReportAlign::Center, false);
+        j.valueRect.moveTop(j.rl.y());
+        Summary();
+        Informative();
+        CorrectionFactors();
+        if (d.GetLEQDauer() > 0)
+            IntervalTable();
+        j.rl.moveTop(j.rl.y() + j.rl.height() + H(0.01) + j.RowGap());
+        j.valueRect.moveTop(j.rl.y());
+        SpecialEvents();
+        Signature(singleValuesFollow, graphFollows);
+    }
+
+private:
+    double H(double f) const { return f * j.fullR.height(); }
+    QString T(int id) const { return j.T(id); }
+
+    bool selected(int measure) const
+    {
+        return measure == TDaten::kMessLeq ? prot.leq : measure == TDaten::kMessLeqK ? prot.leqK : prot.peak;
+    }
+
+    QString measureLabel(int measure) const
+    {
+        switch (measure) {
+        case TDaten::kMessLeq:
+            return d.GetLEQLabel(j.language());
+        case TDaten::kMessLeqK:
+            return d.GetLEQKLabel(j.language());
+        default:
+            return d.GetPeakLabel();
+        }
+    }
+
+    // The measure's maximum with its time, "---" without one.
+    QString maximumText(int measure, const TMaxInfo& m) const
+    {
+        const double value = measure == TDaten::kMessLeq ? m.maxLeqVal
+                           : measure == TDaten::kMessLeqK ? m.maxLeqKVal
+                                                          : m.maxPeakVal;
+        const TDateTime time = measure == TDaten::kMessLeq ? m.maxLeqTime
+                             : measure == TDaten::kMessLeqK ? m.maxLeqKTime
+                                                            : m.maxPeakTime;
+        if (!std::isfinite(value) || value <= 0)
+            return GetNoValueText();
+        return j.Db(value) + QStringLiteral(", ") + j.DateTime(time);
+    }
+
+    QString referenceSpl(double value, bool spaced) const
+    {
+        return j.Fixed(value, 1) + (spaced ? QStringLiteral(" dB") : QStringLiteral("dB"));
+    }
+
+    // A label and a value drawn unchanged in the value column; the writing position
+    // moves below whichever reaches lower.
+    void DrawPair(const QString& label, const QString& value, bool pageTestOnLabel)
+    {
+        const QRectF labelBox = j.Measure(label, j.LabelRect(), ReportJob::NormalFont(), ReportAlign::TopLeft);
+        if (pageTestOnLabel)
+            j.CheckPageBreak();
+        j.valueRect.moveTop(j.rl.y());
+        j.Draw(label, j.LabelRect(), ReportJob::NormalFont(), ReportAlign::TopLeft);
+        j.Draw(value, j.valueRect, ReportJob::BoldFont(), ReportAlign::TopLeft);
+        const QRectF valueBox = j.Measure(value, j.valueRect, ReportJob::BoldFont(), ReportAlign::TopLeft);
+        const double labelBottom = j.rl.y() + labelBox.height();
+        j.rl.moveTop(std::max(valueBox.bottom(), labelBottom) + j.RowGap());
+        j.valueRect.moveTop(j.rl.y());
+    }
+
+    void EventData()
+    {
+        j.PrintHeading(T(kTextEventHeading));
+        const QString place = d.GetLocationText() + QStringLiteral("\r\n") + d.GetAdresse() + QStringLiteral(", ")
+            + d.GetPLZ() + QLatin1Char(' ') + d.GetORT();
+        DrawPair(T(kTextLocation), place, false);
+        j.PrintRowById(kTextEventName, d.GetVeranstaltung());
+        const TDateTime start = d.GetStartTime();
+        j.PrintRowById(kTextEventDate, start > 10 ? j.Date(start) : GetNoValueText());
+        j.PrintRowById(kTextOrganizer, d.GetVeranstalter());
+        j.PrintRowById(kTextStartAndEnd, d.GetZeitraum());
+    }
+
+    void MeasurementData()
+    {
+        j.PrintHeading(T(kTextMeasurementHeading));
+        j.PrintRowById(kTextCompany, d.GetMessFirma());
+        j.PrintRowById(kTextSignatory, d.GetUnterzeichner());
+        if (d.GetPAKontakt().size() > 1)
+            j.PrintRowById(kTextContact, d.GetPAKontakt());
+        if (d.GetPATeam().size() > 1)
+            j.PrintRowById(kTextCrew, d.GetPATeam());
+        const QString noTime = QStringLiteral("--:--");
+        const TDateTime start = d.GetStartTime();
+        const TDateTime stop = d.GetStopTime();
+        j.PrintRowById(kTextStarted, start > 0 ? j.DateTime(start) : noTime);
+        j.PrintRowById(kTextEnded, stop > 0 ? j.DateTime(stop) : noTime);
+        j.PrintRowById(kTextPaSystem, d.GetPAText());
+    }
+
+    void Correction()
+    {
+        j.PrintHeading(T(kTextCorrectionHeading));
+        if (d.GetCopyMode() & 2)
+            DrawPair(T(kTextCopiedFrom), d.GetCopyKorFrom(), true);
+        j.CheckPageBreak();
+        const int kind = d.GetKorrArt();
+        switch (kind) {
+        case kKorrSerial:
+            j.PrintTextLine(T(kTextMethodSerial));
+            break;
+        case kKorrNone:
+            j.PrintTextLine(T(kTextMethodNone));
+            break;
+        case kKorrParallel: {
+            const TDateTime micCal = d.GetVMicCalDate();
+            j.PrintTextLine(FormatText(T(kTextMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
+            break;
+        }
+        default:
+            j.PrintTextLine(GetNoValueText());
+            break;
+        }
+        const TFilterStatus fs = d.GetFilterStatus();
+        if (fs.timeCount == 1) {
+            const int id = fs.useA ? TDaten::kWeightA : fs.useC ? TDaten::kWeightC : TDaten::kWeightZ;
+            j.PrintRowById(kTextRelevantLocation, d.GetKorrText(id));
+            j.PrintRowById(kind == kKorrNone ? kTextTime : kTextTimestamp, j.DateHhMm(d.GetKorrTime(id)));
+            j.AddGap();
+        } else {
+            struct Group {
+                bool used;
+                int id;
+                const char* suffix;
+            } groups[] = {{fs.useA, TDaten::kWeightA, " MIA"}, {fs.useC, TDaten::kWeightC, " MIC"},
+                          {fs.useF, TDaten::kWeightZ, " MI"}};
+            for (const Group& g : groups) {
+                if (!g.used)
+                    continue;
+                j.PrintRow(T(kTextRelevantLocation) + QLatin1String(g.suffix), d.GetKorrText(g.id));
+                j.PrintRowById(kTextTimestamp, j.DateHhMm(d.GetKorrTime(g.id)));
+                if (g.id != TDaten::kWeightZ)
+                    j.AddGap();
+            }
+        }
+        // Where the microphone stood, as the text form shows it.
+        if (kind == kKorrSerial || kind == kKorrParallel) {
+            j.PrintRowById(kTextMeasurementLocation, d.GetKorrText(TDaten::kKorrLoudest));
+            if (kind != kKorrParallel)
+                j.PrintRowById(kTextTimestamp, j.DateHhMm(d.GetKorrTime(TDaten::kKorrLoudest)));
+        }
+    }
+
+    void Calibration()
+    {
+        j.PrintHeading(T(kTextCalibrationHeading));
+        const int art = d.GetCalArt();
+        j.PrintTextLine(T(art == 0 ? kTextCalibrator : art == 1 ? kTextComparison : kTextNoValidData));
+        j.PrintRowById(kTextCalibrationDevice, d.GetCalText());
+        const TDateTime cal = d.GetCalTime();
+        j.PrintRowById(kTextCalibration, cal > 0 ? j.DateHhMm(cal) : GetNoValueText());
+        if (d.GetPrecision() > 0)
+            j.PrintRowById(kTextPrecision, GetPrecisionClassText(d.GetPrecision(), j.language()));
+        if (d.GetSplRef(1) > 0)
+            j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(1), false));
+    }
+
+    void Verification()
+    {
+        const TDateTime cal = d.GetCalTime();
+        const TDateTime before = d.GetOffTimeVor();
+        const TDateTime after = d.GetOffTimeNach();
+        if (!(before > cal) && !(after > cal))
+            return;
+        j.PrintHeading(T(kTextVerification));
+        j.PrintRowById(kTextVerificationDevice, d.GetOffDeviceText());
+        if (before > 10) {
+            j.PrintRowById(kTextBefore, j.DateHhMm(before));
+            if (TDateTimeToMs(before) == TDateTimeToMs(cal)) {
+                j.PrintRow(QString(), T(kTextCalibrationUsed));
+            } else {
+                if (d.GetSplRef(3) > 0)
+                    j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(3), false));
+                j.PrintRowById(kTextDeviation, j.Deviation(d.GetOffValVor()));
+            }
+            j.AddGap();
+        }
+        if (after > cal) {
+            j.PrintRowById(kTextAfter, j.DateHhMm(after));
+            if (d.GetSplRef(4) > 0)
+                j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(4), true));
+            j.PrintRowById(kTextDeviation, j.Deviation(d.GetOffValNach()));
+            j.AddGap();
+        }
+        if (before > cal && after > cal) {
+            j.PrintRowById(kTextDifference, j.Deviation(d.GetOffValNach() - d.GetOffValVor()));
+            j.AddGap();
+        }
+    }
+
+    void Information()
+    {
+        j.PrintHeading(T(kTextInformation));
+        j.AddGap();
+        j.PrintRowById(kTextLimiting, d.GetLimitText());
+        j.AddGap();
+        j.PrintRowById(kTextSoftware, T(kTextProgram) + QStringLiteral(", Version: ") + MakeVersionString(quint64(d.GetOBVersion())));
+        j.PrintRowById(kTextAudioDevice, d.GetSoundCard());
+        j.PrintRowById(kTextMaxBeforeClipping, j.Db(d.GetRechMax()));
+        j.AddGap();
+        j.PrintRowById(kTextInformation, d.GetHinweisText());
+    }
+
+    void Summary()
+    {
+        j.PrintHeading(T(kTextSummary));
+        const TMaxInfo maxima = d.GetMaxData();
+        const int limits[3] = {d.GetMaxLEQ(), d.GetMaxLeqK(), d.GetMaxPeak()};
+        for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
+            if (!selected(id) || !d.ForceProt(id))
+                continue;
+            j.PrintHeading(measureLabel(id));
+            j.PrintRowById(kTextBenchmark, j.Db(limits[id]));
+            j.PrintRowById(kTextMaximum, maximumText(id, maxima));
+        }
+    }
+
+    void Informative()
+    {
+        bool infoMeasure = false;
+        for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id)
+            infoMeasure |= selected(id) && d.ProtInfo(id);
+        if (!prot.l120 && !prot.lFull && !infoMeasure) {
+            j.AddGap();
+            return;
+        }
+        j.PrintHeading(T(kTextInformative));
+        const TMaxInfo maxima = d.GetMaxData();
+        for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
+            if (!selected(id) || !d.ProtInfo(id))
+                continue;
+            j.PrintRow(measureLabel(id), maximumText(id, maxima));
+            j.AddGap();
+        }
+        if (prot.l120)
+            j.PrintRow(BuildLeqLabel(d.GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
+                       j.Level(d.GetLEQ120()));
+        if (prot.lFull)
+            j.PrintRowById(kTextLeqFull, j.Level(d.GetLeqFull()));
+    }
+
+    void CorrectionFactors()
+    {
+        j.PrintHeading(T(kTextFactorsHeading));
+        struct Row {
+            bool used;
+            int textId;
+            int id;
+        } rows[] = {{cols.useA, kTextFactorA, TDaten::kWeightA}, {cols.useC, kTextFactorC, TDaten::kWeightC},
+                    {cols.useZ, kTextFactorZ, TDaten::kWeightZ}};
+        for (const Row& r : rows) {
+            if (!r.used)
+                continue;
+            const double k = d.GetKorr(r.id);
+            j.PrintRowById(r.textId, k > -100 ? j.Factor(k) : GetNoValueText());
+        }
+    }
+
+    // ---- Interval table ---------------------------------------------------------------
+
+    QString columnLabel(int measure) const
+    {
+        switch (measure) {
+        case TDaten::kMessLeq:
+            return BuildLeqLabel(d.GetFilter(TDaten::kMessLeq), d.GetLEQDauer(), false, j.language());
+        case TDaten::kMessLeqK:
+            return BuildLeqLabel(d.GetFilter(TDaten::kMessLeqK), d.GetLEQKurzDauer(), false, j.language());
+        case TDaten::kMessPeak:
+            return d.GetPeakLabel();
+        default:
+            return QString();
+        }
+    }
+
+    QString blockValue(int measure, const TBlockDaten7& b) const
+    {
+        switch (measure) {
+        case TDaten::kMessLeq:
+            return prot.leq ? j.Level(b.leq) : GetNoValueText();
+        case TDaten::kMessLeqK:
+            return prot.leqK ? j.Level(b.leqK) : GetNoValueText();
+        case TDaten::kMessPeak:
+            return prot.peak ? j.Level(b.dBCMax) : GetNoValueText();
+        default:
+            return QString();
+        }
+    }
+
+    // The four cells of a table row; line 2 sits half a row lower.
+    void DrawCells(const QStringList& texts, double lineOffset)
+    {
+        const double cellW = 0.25 * j.rl.width();
+        for (int i = 0; i < 4 && i < texts.size(); ++i) {
+            if (texts.at(i).isEmpty())
+                continue;
+            const QRectF cell(j.rl.x() + i * cellW, j.rl.y() + 0.1 * j.rl.height() + lineOffset, cellW, cellH_);
+            j.Draw(texts.at(i), cell, ReportJob::BoldFont(), ReportAlign::TopLeft);
+        }
+    }
+
+    void PrintTableHeader()
+    {
+        j.rl.moveTop(j.textBox.bottom() + H(0.015));
+        cellH_ = j.textBox.height();
+        j.rl.setHeight(2.5 * cellH_);
+        j.DrawFrame(j.rl);
+        DrawCells({T(kTextDate), T(kTextDuration), columnLabel(cols.first), columnLabel(cols.second)}, 0);
+        const bool peakThird = cols.third == TDaten::kMessPeak;
+        DrawCells({T(kTextStart), T(kTextEnd), peakThird ? d.GetPeakLabel() : T(kTextClipping), T(kTextRemark)},
+                  0.5 * j.rl.height());
+    }
+
+    void IntervalTable()
+    {
+        PrintTableHeader();
+        const bool peakThird = cols.third == TDaten::kMessPeak;
+        bool footnote = false;
+        const int n = d.GetNumBlocks();
+        for (int i = 0; i < n; ++i) {
+            TBlockDaten7 b;
+            d.GetBlock(i, b);
+            j.rl.moveTop(j.rl.y() + j.rl.height());
+            j.DrawFrame(j.rl);
+            DrawCells({j.Date(b.start), FormatTimeOfDay(b.ende - b.start), blockValue(cols.first, b),
+                       cols.second >= 0 ? blockValue(cols.second, b) : QString()},
+                      0);
+            QString remark = b.remark;
+            if (!remark.isEmpty()) {
+                footnote = remark.left(5).compare(QLatin1String("delta"), Qt::CaseInsensitive) == 0;
+                if (footnote)
+                    remark += QLatin1Char('*');
+            }
+            DrawCells({FormatTimeOfDay(b.start), FormatEndOfInterval(b.start, b.ende),
+                       peakThird ? j.Level(b.dBCMax) : FormatClipDuration(b.clipCount, j.setup().locale.numbers),
+                       remark},
+                      0.5 * j.rl.height());
+            if (j.rl.y() + j.rl.height() > kTableBottom * (j.fullR.y() + j.fullR.height())) {
+                j.StartNewPage();
+                j.textBox.moveTop(j.rl.y());
+                if (i < n - 1)
+                    PrintTableHeader();
+            }
+        }
+        if (footnote) {
+            // Below the last row, not over it.
+            j.rl.moveTop(j.rl.y() + j.rl.height() + j.RowGap());
+            j.rl.setHeight(0);
+            j.PrintTextLine(T(kTextFootnote));
+        }
+    }
+
+    // ---- Closing part -----------------------------------------------------------------
+
+    void SpecialEvents()
+    {
+        const int count = d.GetSmsCount();
+        if (count <= 0)
+            return;
+        j.PrintHeading(T(kTextSpecialEvents));
+        for (int i = 0; i < count; ++i) {
+            const TSMS sms = d.GetSms(i);
+            j.PrintRow(j.DateTime(sms.zeitpunkt), sms.meldung);
+        }
+    }
+
+    void Signature(bool singleValuesFollow, bool graphFollows)
+    {
+        const QString signer = d.GetUnterzeichner();
+        const QString signedBy = signer.size() > 1 ? T(kTextSignatory) + QLatin1Char(' ') + signer : T(kTextSignatory);
+        auto closingLine = [&] {
+            QString text = FormatText(T(kTextDocumentPages), {QString::number(j.seitenZahl - 1)}) + QLatin1Char('.');
+            if (singleValuesFollow && graphFollows)
+                text += QLatin1Char(' ') + T(kTextAttachments) + QStringLiteral(": ") + T(kTextSingleValues)
+                    + QStringLiteral(", ") + T(kTextGraphic);
+            else if (singleValuesFollow || graphFollows)
+                text += QLatin1Char(' ') + T(kTextAttachment) + QStringLiteral(": ")
+                    + T(singleValuesFollow ? kTextSingleValues : kTextGraphic);
+            return text;
+        };
+        // The block moves to the next page as a whole: its height is that of all its
+        // parts, so that the closing line never lands alone on a page of its own.
+        const auto normal = ReportJob::NormalFont();
+        const double top = j.rl.y();
+        const double blockHeight = H(0.003) + j.Measure(signedBy, j.rl, normal, ReportAlign::TopLeft).height()
+            + H(0.06) + j.Measure(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft).height()
+            + j.Measure(closingLine(), j.rl, normal, ReportAlign::TopLeft).height() + 3 * j.RowGap();
+        j.textBox = QRectF(j.rl.x(), top, j.rl.width(), blockHeight);
+        j.CheckPageBreak();
+        j.AddGap();
+        j.PrintTextLine(signedBy);
+        j.rl.moveTop(j.rl.y() + H(0.06));
+        j.Draw(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
+        const QRectF place = j.Measure(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
+        j.rl.moveTop(place.bottom() + j.RowGap());
+        j.Measure(closingLine(), j.rl, normal, ReportAlign::TopLeft);
+        j.CheckPageBreak();
+        const QString closing = closingLine();
+        j.Draw(closing, j.rl, normal, ReportAlign::TopLeft);
+        const QRectF m = j.Measure(closing, j.rl, normal, ReportAlign::TopLeft);
+        j.rl.moveTop(j.rl.y() + m.height() + j.RowGap());
+        j.valueRect.moveTop(j.rl.y());
+    }
+
+    ReportJob& j;
+    const TDaten& d;
+    ReportColumns cols;
+    TPrintInfo prot;
+    double cellH_ = 0;
+};
+
+} // namespace
+
+void PrintReportPages(ReportJob& job, const TDaten& data, const ReportColumns& columns, const TPrintInfo& protocol,
+                      bool singleValuesFollow, bool graphFollows)
+{
+    ReportPages(job, data, columns, protocol).Print(singleValuesFollow, graphFollows);
+}

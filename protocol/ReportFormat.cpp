@@ -1,0 +1,94 @@
+#include "protocol/ReportFormat.h"
+
+#include "foundation/Labels.h"
+
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+const QString kDb = QStringLiteral(" dB");
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString clockText(int secondsOfDay)
+{
+    return twoDigits(secondsOfDay / 3600) + QLatin1Char(':') + twoDigits(secondsOfDay / 60 % 60) + QLatin1Char(':')
+        + twoDigits(secondsOfDay % 60);
+}
+
+bool isRealTime(TDateTime t)
+{
+    return std::isfinite(t) && t > 0;
+}
+
+} // namespace
+
+QString FormatSignedDb(double value, int precision, int digits, const FormatSettings& settings)
+{
+    Q_UNUSED(precision);
+    if (!std::isfinite(value))
+        return GetNoValueText();
+    const QChar sign = value > 0 ? QLatin1Char('+') : value < 0 ? QLatin1Char('-') : QChar(0x00B1);
+    return sign + FormatFixed(std::fabs(value), digits, settings) + kDb;
+}
+
+QString FormatLevel(double value, int decimals, const FormatSettings& settings)
+{
+    if (!std::isfinite(value) || value <= 0)
+        return GetNoValueText();
+    return FormatFixed(value, decimals, settings) + kDb;
+}
+
+QString FormatDb(double value, int decimals, const FormatSettings& settings)
+{
+    if (!std::isfinite(value))
+        return GetNoValueText();
+    return FormatFixed(value, decimals, settings) + kDb;
+}
+
+QString FormatTimeOfDay(TDateTime t)
+{
+    if (!std::isfinite(t))
+        return GetNoValueText();
+    const QTime time = FromTDateTime(t).time();
+    const int seconds = time.hour() * 3600 + time.minute() * 60
+        + int(RoundHalfEven(time.second() + time.msec() / 1000.0));
+    return clockText(seconds % 86400);
+}
+
+QString FormatEndOfInterval(TDateTime start, TDateTime end)
+{
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return GetNoValueText();
+    const QDateTime s = FromTDateTime(start);
+    const QDateTime e = FromTDateTime(end);
+    const int seconds = e.time().msecsSinceStartOfDay() / 1000;
+    if (seconds == 0 && e.date() != s.date())
+        return QStringLiteral("24:00:00");
+    return clockText(seconds);
+}
+
+QString FormatClipDuration(qint64 count, const FormatSettings& settings)
+{
+    return FormatFixed(double(count) / kClipSampleRate, 2, settings) + QStringLiteral(" s");
+}
+
+QString FormatReportDate(TDateTime t, const QLocale& locale)
+{
+    return isRealTime(t) ? LocaleDateText(t, locale) : GetNoValueText();
+}
+
+QString FormatReportDateTime(TDateTime t, const QLocale& locale)
+{
+    return isRealTime(t) ? LocaleDateLongTimeText(t, locale) : GetNoValueText();
+}
+
+QString FormatReportDateHhMm(TDateTime t, const QLocale& locale)
+{
+    return isRealTime(t) ? LocaleDateHhMmText(t, locale) : GetNoValueText();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+
+#include <QLocale>
+#include <QString>
+
+// The value texts of the printed report, its text form and the protocol viewer.
+// Numbers go through the one number formatter with the decimal separator passed in;
+// dates use the locale passed in. A value that is not finite is written as the
+// missing-value text ("---"), never as "nan" or "inf".
+
+// Number and date conventions of one report: the user's by default.
+struct ReportLocale {
+    FormatSettings numbers = UserFormatSettings();
+    QLocale dates = QLocale::system();
+};
+
+// Clip counts are samples at this rate.
+constexpr double kClipSampleRate = 48000.0;
+
+// Fixed point with `digits` decimals and a sign: "+" above 0, "±" at exactly 0,
+// the value's own "-" below 0; then " dB". Precision is the number of significant
+// digits the callers plan for (3 for deviations, 5 for correction factors); a larger
+// value keeps all its integer digits rather than switch to an exponent.
+QString FormatSignedDb(double value, int precision, int digits, const FormatSettings& settings = UserFormatSettings());
+// A level above 0 with `decimals` decimals and " dB"; 0 or less gives "---".
+QString FormatLevel(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
+// Any value with `decimals` decimals and " dB" (limits, the clipping level).
+QString FormatDb(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
+// "hh:mm:ss" of the time of day, the seconds rounded with their milliseconds
+// (carrying into minutes and hours; hour 24 becomes 0).
+QString FormatTimeOfDay(TDateTime t);
+// The end of an interval as "hh:mm:ss", milliseconds dropped; "24:00:00" for an end
+// within the first second of a later calendar day than the start.
+QString FormatEndOfInterval(TDateTime start, TDateTime end);
+// A clip count in samples as seconds with 2 decimals and " s".
+QString FormatClipDuration(qint64 count, const FormatSettings& settings = UserFormatSettings());
+
+// Dates of the report: "---" for a time that is not a real one (0 or less).
+QString FormatReportDate(TDateTime t, const QLocale& locale = QLocale::system());
+QString FormatReportDateTime(TDateTime t, const QLocale& locale = QLocale::system());
+QString FormatReportDateHhMm(TDateTime t, const QLocale& locale = QLocale::system());

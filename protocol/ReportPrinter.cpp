@@ -1,0 +1,67 @@
+#include "protocol/ReportPrinter.h"
+
+#include "foundation/MessagePrompt.h"
+#include "foundation/TextTable.h"
+#include "protocol/ReportCanvas.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kTextPrintFailed = 705;
+constexpr int kTextPrinterBusy = 953;
+constexpr int kTextPrinterBusyHeader = 954;
+constexpr int kTextReportPrintOut = 112;
+constexpr int kTextOkay = 1054;
+
+void tellFailure()
+{
+    ShowMessageById({kTextPrintFailed, kTextReportPrintOut, 0, 0, kTextOkay});
+}
+
+} // namespace
+
+void NextPageOrThrow(IReportCanvas& canvas)
+{
+    if (!canvas.NextPage() || canvas.Failed())
+        throw ReportDrawError();
+}
+
+PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentRequest& request,
+                              const std::function<void(IReportCanvas&)>& draw)
+{
+    try {
+        if (!printer.ChoosePrinter())
+            return PrintOutcome::Cancelled;
+    } catch (const std::exception&) {
+        return PrintOutcome::Cancelled;
+    }
+    if (request.checkBusy && printer.IsBusy()) {
+        const int language = request.language > 0 ? request.language : CurrentLanguage();
+        ShowMessageText({FormatText(GetTextByIdLang(kTextPrinterBusy, language), {printer.PrinterName()}),
+                         kTextPrinterBusyHeader, 0, 0, kTextOkay});
+        return PrintOutcome::Busy;
+    }
+    IReportCanvas* canvas = printer.BeginDocument(request.title);
+    if (!canvas) {
+        tellFailure();
+        return PrintOutcome::Failed;
+    }
+    bool drawn = false;
+    try {
+        draw(*canvas);
+        drawn = !canvas->Failed();
+    } catch (const std::exception&) {
+        drawn = false;
+    }
+    if (!drawn) {
+        printer.AbortDocument();
+        tellFailure();
+        return PrintOutcome::Failed;
+    }
+    if (!printer.EndDocument()) {
+        tellFailure();
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}

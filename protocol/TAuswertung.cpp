@@ -1,0 +1,103 @@
+#include "protocol/TAuswertung.h"
+
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "protocol/PrintOptionsModel.h"
+#include "protocol/ReportColumns.h"
+#include "protocol/ReportContent.h"
+#include "protocol/ReportJob.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kTextLeqFull = 716;
+constexpr int kTextDocumentTitle = 952;
+
+} // namespace
+
+TAuswertung::TAuswertung(Devices devices)
+    : devices_(std::move(devices))
+{
+    if (!devices_.attachments)
+        devices_.attachments = std::make_unique<NotBuiltReportAttachments>();
+}
+
+TAuswertung::~TAuswertung() = default;
+
+QString TAuswertung::PrepareOptions(PrintOptionsModel& model, const TDaten& data)
+{
+    const int lang = CurrentLanguage();
+    model.SetLabels(data.GetLEQLabel(lang), data.GetLEQKLabel(lang), data.GetPeakLabel());
+    if (data.GetLEQ120() > 10.0)
+        model.SetL120(true, QStringLiteral("Leq 120"));
+    else
+        model.SetL120(false, QStringLiteral("LEQ 120"));
+    if (data.GetDauerInMinuten() > 1 && data.GetLeqFull() > 30.0)
+        model.SetLFull(true, GetTextById(kTextLeqFull));
+    else
+        model.SetLFull(false, QStringLiteral("---"));
+    bool leq = false, leqK = false, peak = false;
+    data.GetFlags(leq, leqK, peak);
+    if (!leq && !leqK && !peak)
+        leq = leqK = peak = true;
+    TPrintInfo report;
+    report.selected = true;
+    report.leq = data.InsProtokoll(TDaten::kMessLeq);
+    report.leqK = data.InsProtokoll(TDaten::kMessLeqK);
+    report.peak = data.InsProtokoll(TDaten::kMessPeak);
+    model.SetDefault(kPrintModeReport, report);
+    TPrintInfo shown;
+    shown.leq = leq;
+    shown.leqK = leqK;
+    shown.peak = peak;
+    model.SetDefault(kPrintModeSingleValues, shown);
+    model.SetDefault(kPrintModeGraph, shown);
+    model.PresetInfos(data);
+    const QString event = data.GetVeranstaltung();
+    return event.isEmpty() ? QFileInfo(data.GetSaveName()).fileName() : event;
+}
+
+PrintOutcome TAuswertung::DoProt(const TDaten* data, bool highSpeed)
+{
+    if (!data)
+        return PrintOutcome::Cancelled;
+    const ReportColumns columns = ReportColumns::Of(*data);
+    PrintOptionsModel model;
+    const QString caption = PrepareOptions(model, *data);
+    const auto& languages = PrintOptionsModel::Languages();
+    int language = languages.at(size_t(PrintOptionsModel::LanguageIndex(CurrentLanguage()))).language;
+    if (!devices_.options || !devices_.options->Execute(model, caption, language))
+        return PrintOutcome::Cancelled;
+    const TPrintInfo report = model.GetValues(kPrintModeReport);
+    const TPrintInfo single = model.GetValues(kPrintModeSingleValues);
+    const TPrintInfo graph = model.GetValues(kPrintModeGraph);
+    // Nothing chosen is nothing to print, not an empty sheet.
+    if (!report.selected && !single.selected && !graph.selected)
+        return PrintOutcome::Cancelled;
+
+    ReportJob::Setup setup;
+    setup.language = language;
+    setup.locale = devices_.locale;
+    setup.saveName = data->GetSaveName();
+    setup.nks = data->GetNKS();
+    setup.printStart = LocaleDateHhMmText(devices_.now(), devices_.locale.dates);
+    PrintDocumentRequest request;
+    request.title = GetTextByIdLang(kTextDocumentTitle, language) + QLatin1Char(' ') + data->GetVeranstaltung();
+    request.language = language;
+    IReportAttachments& attachments = *devices_.attachments;
+    return RunPrintDocument(*devices_.printer, request, [&](IReportCanvas& canvas) {
+        ReportJob job(canvas, setup);
+        bool pagesBefore = false;
+        if (report.selected) {
+            PrintReportPages(job, *data, columns, report, single.selected, graph.selected);
+            pagesBefore = true;
+        }
+        if (single.selected) {
+            attachments.PrintSingleValues(job, *data, single, pagesBefore);
+            pagesBefore = true;
+        }
+        if (graph.selected)
+            attachments.PrintGraphPage(job, *data, graph, highSpeed, pagesBefore);
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "protocol/TAuswertung.h"
+
+#include <memory>
+
+class QWidget;
+
+// The report writer of the program for a window: the options dialog TfPrint and the
+// print dialog owned by it, the user's locale. Pass a printer to print elsewhere (a
+// PDF file in the tests).
+std::unique_ptr<TAuswertung> MakeReportWriter(QWidget* owner, std::unique_ptr<IReportPrinter> printer = {});

@@ -1,0 +1,182 @@
+#include "app/MainController.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/CommandSink.h"
+#include "foundation/NotBuiltYet.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/IOpenFileDialog.h"
+#include "protocol/PdfTestTools.h"
+#include "protocol/ReportFixture.h"
+#include "protocol/ui/QtReportPrinter.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// The main window's print commands on stored protocols: the window's own services, the
+// real options dialog (pressed by the test as a user would), the program's printer
+// with the print dialog answered "print to this PDF file" (no printer here).
+namespace {
+
+class PrintingServices : public MainWindowServices {
+public:
+    using MainWindowServices::MainWindowServices;
+
+    QString pdf;
+    bool choose = true;
+    std::optional<QString> openAnswer;
+    std::vector<OpenDialogRequest> openRequests;
+
+    std::unique_ptr<IReportPrinter> MakeReportPrinter() override
+    {
+        return std::make_unique<QtReportPrinter>(nullptr, [this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return choose;
+        });
+    }
+
+    class Answer : public IOpenFileDialog {
+    public:
+        explicit Answer(PrintingServices& s) : s_(s) {}
+        std::optional<QString> Execute(const OpenDialogRequest& request) override
+        {
+            s_.openRequests.push_back(request);
+            return s_.openAnswer;
+        }
+
+    private:
+        PrintingServices& s_;
+    };
+    std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() override { return std::make_unique<Answer>(*this); }
+};
+
+// Commands sent by the dialog reach the window's dispatcher, as they do in the program.
+class DispatcherSink : public ICommandSink {
+public:
+    explicit DispatcherSink(MainController& c) : c_(c) { SetCommandSink(this); }
+    ~DispatcherSink() override { SetCommandSink(nullptr); }
+    void post(int, int code, qint64 arg) override { c_.HandleMainCommand(code, arg); }
+    void send(int, int code, qint64 arg) override { c_.HandleMainCommand(code, arg); }
+
+private:
+    MainController& c_;
+};
+
+class ReportPrint : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    MemoryRegistryStore store;
+    TOBProMaster window{store, dir.filePath("config")};
+    PrintingServices services{window, dir.filePath("config")};
+    MainController controller{store, services};
+    QString protocol = dir.filePath("festival.obm");
+
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        services.pdf = dir.filePath("report.pdf");
+        TDaten data;
+        reportfixture::Fill(data, protocol);
+        ASSERT_TRUE(data.SaveToFile(protocol));
+    }
+    void TearDown() override { SetCurrentLanguage(kLangEnglish); }
+};
+
+} // namespace
+
+TEST_F(ReportPrint, PrintItPrintsTheStoredProtocolInTheChosenLanguage)
+{
+    AnswerOptionsDialog(true, [](TfPrint& dialog) {
+        EXPECT_EQ(dialog.CaptionLabel()->text(), "Summer Open Air");
+        dialog.LanguageList()->setCurrentIndex(0); // German
+    });
+    services.PrintIt(protocol);
+    const QList<QStringList> pages = PdfText(services.pdf);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pages[0][0], "Messprotokoll");
+    EXPECT_GE(FindLine(pages[0], "Seite: 1"), 0);
+    EXPECT_TRUE(pages[0].last().startsWith("Datei: " + protocol));
+    EXPECT_GE(FindLine(pages[1], "Zusammenfassung der Ergebnisse"), 0);
+    // The interface stays English.
+    EXPECT_EQ(CurrentLanguage(), kLangEnglish);
+    EXPECT_FALSE(NotBuiltYetReached().contains("PrintIt"));
+}
+
+TEST_F(ReportPrint, CtrlDInTheOptionsSwitchesTheProgramAndThePrintout)
+{
+    DispatcherSink sink(controller);
+    QString titleAfterKey;
+    AnswerOptionsDialog(true, [&](TfPrint& dialog) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+        QApplication::sendEvent(&dialog, &key);
+        titleAfterKey = dialog.windowTitle();
+    });
+    services.PrintIt(protocol);
+    EXPECT_EQ(CurrentLanguage(), kLangGerman);
+    EXPECT_EQ(titleAfterKey, GetTextByIdLang(699, kLangGerman));
+    const QList<QStringList> pages = PdfText(services.pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages[0][0], "Messprotokoll");
+}
+
+TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
+{
+    ScriptedMessagePrompt prompt;
+    const QString missing = dir.filePath("gone.obm");
+    services.PrintIt(missing);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].text, "File: " + missing + "\r\nnot find");
+    EXPECT_EQ(prompt.asked()[0].header, "Report Print Out");
+    EXPECT_EQ(prompt.asked()[0].right, "Got It");
+
+    const QString damaged = dir.filePath("damaged.obm");
+    QFile in(protocol);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(400));
+    out.close();
+    services.PrintProtFile(damaged);
+    ASSERT_EQ(prompt.asked().size(), 2u);
+    EXPECT_EQ(prompt.asked()[1].text, FormatText(GetTextById(717), {damaged}));
+    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+}
+
+TEST_F(ReportPrint, SelectAndPrintProtAsksForTheFileFirst)
+{
+    services.settings().protocolFolder = dir.path();
+    services.openAnswer = std::nullopt;
+    services.SelectAndPrintProt();
+    ASSERT_EQ(services.openRequests.size(), 1u);
+    EXPECT_EQ(services.openRequests[0].title, "Select report");
+    EXPECT_EQ(services.openRequests[0].filter, "Orbalen Report|*.OBM");
+    EXPECT_EQ(services.openRequests[0].folder, dir.path());
+    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+
+    services.openAnswer = protocol;
+    AnswerOptionsDialog(true);
+    services.SelectAndPrintProt();
+    EXPECT_EQ(PdfPages(services.pdf), 3);
+    EXPECT_FALSE(NotBuiltYetReached().contains("SelectAndPrintProt"));
+}
+
+TEST_F(ReportPrint, CancelInEitherDialogPrintsNothing)
+{
+    AnswerOptionsDialog(false);
+    services.PrintIt(protocol);
+    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+    services.choose = false;
+    AnswerOptionsDialog(true);
+    services.PrintIt(protocol);
+    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+}

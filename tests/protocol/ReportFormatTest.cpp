@@ -1,0 +1,96 @@
+#include "protocol/ReportFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TDateTime Day(int day, int h, int m, int s, int ms = 0)
+{
+    return EncodeDateTime(2026, 6, day, h, m, s, ms);
+}
+
+} // namespace
+
+TEST(ReportFormat, SignedDecibelsWithEitherSeparator)
+{
+    struct Case {
+        double value;
+        int precision, digits;
+        const char* point;
+        const char* comma;
+    } cases[] = {
+        {0.0, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {-0.3, 3, 1, "-0.3 dB", "-0,3 dB"},
+        {0.3, 3, 1, "+0.3 dB", "+0,3 dB"},
+        {1.25, 5, 3, "+1.250 dB", "+1,250 dB"},
+        {0.0, 5, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
+        {-0.04, 3, 1, "-0.0 dB", "-0,0 dB"}, // a small negative deviation keeps its sign
+        {std::numeric_limits<double>::quiet_NaN(), 3, 1, "---", "---"},
+        {-std::numeric_limits<double>::infinity(), 3, 1, "---", "---"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatSignedDb(c.value, c.precision, c.digits, {QLatin1Char('.')}), QString::fromUtf8(c.point)) << c.value;
+        EXPECT_EQ(FormatSignedDb(c.value, c.precision, c.digits, {QLatin1Char(',')}), QString::fromUtf8(c.comma)) << c.value;
+    }
+}
+
+TEST(ReportFormat, LevelsAboveZeroOnly)
+{
+    const FormatSettings comma{QLatin1Char(',')};
+    EXPECT_EQ(FormatLevel(97.45, 1, comma), "97,4 dB");
+    EXPECT_EQ(FormatLevel(97.0, 0, comma), "97 dB");
+    EXPECT_EQ(FormatLevel(0.0, 1, comma), "---");
+    EXPECT_EQ(FormatLevel(-3.0, 1, comma), "---");
+    EXPECT_EQ(FormatLevel(std::numeric_limits<double>::infinity(), 1, comma), "---");
+    EXPECT_EQ(FormatLevel(std::numeric_limits<double>::quiet_NaN(), 1, comma), "---");
+    EXPECT_EQ(FormatDb(-2.0, 2, comma), "-2,00 dB");
+    EXPECT_EQ(FormatDb(std::numeric_limits<double>::quiet_NaN(), 2, comma), "---");
+}
+
+TEST(ReportFormat, TimeOfDayRoundsAndCarries)
+{
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 12, 0, 0, 700)), "12:00:01");
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 23, 59, 59, 600)), "00:00:00");
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 9, 59, 59, 400)), "09:59:59");
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 0, 0, 0)), "00:00:00");
+    // A duration: half an hour.
+    EXPECT_EQ(FormatTimeOfDay(1800.0 / kSecondsPerDay), "00:30:00");
+    EXPECT_EQ(FormatTimeOfDay(std::numeric_limits<double>::quiet_NaN()), "---");
+}
+
+TEST(ReportFormat, EndOfIntervalTruncatesAndShowsMidnightAs24)
+{
+    const TDateTime start = Day(5, 23, 30, 0);
+    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 0)), "24:00:00");
+    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 0, 500)), "24:00:00");
+    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 1, 0)), "00:00:01");
+    EXPECT_EQ(FormatEndOfInterval(Day(5, 11, 30, 0), Day(5, 12, 0, 0, 700)), "12:00:00");
+    // Midnight of the same day is the start of that day.
+    EXPECT_EQ(FormatEndOfInterval(Day(5, 0, 0, 0), Day(5, 0, 0, 0)), "00:00:00");
+}
+
+TEST(ReportFormat, ClipDurationInSeconds)
+{
+    EXPECT_EQ(FormatClipDuration(480, {QLatin1Char('.')}), "0.01 s");
+    EXPECT_EQ(FormatClipDuration(0, {QLatin1Char('.')}), "0.00 s");
+    EXPECT_EQ(FormatClipDuration(72000, {QLatin1Char(',')}), "1,50 s");
+}
+
+TEST(ReportFormat, DatesInTheLocaleWithoutTimeZone)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const TDateTime t = Day(5, 21, 7, 9);
+    EXPECT_EQ(FormatReportDate(t, de), "05.06.26");
+    EXPECT_EQ(FormatReportDateTime(t, de), "05.06.26 21:07:09");
+    EXPECT_EQ(FormatReportDateTime(t, us), "6/5/26 9:07:09 PM");
+    EXPECT_EQ(FormatReportDateHhMm(t, us), "6/5/26 21:07");
+    // At exactly midnight the time is left out.
+    EXPECT_EQ(FormatReportDateHhMm(Day(6, 0, 0, 0), de), "06.06.26");
+    // Not a real time.
+    EXPECT_EQ(FormatReportDateHhMm(0.0, de), "---");
+    EXPECT_EQ(FormatReportDateTime(-1.0, de), "---");
+    EXPECT_EQ(FormatReportDate(std::numeric_limits<double>::quiet_NaN(), de), "---");
+}

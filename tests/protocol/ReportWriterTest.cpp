@@ -1,0 +1,499 @@
+#include "ProtocolTestTools.h"
+#include "RecordingReportCanvas.h"
+#include "ReportFixture.h"
+
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/NotBuiltYet.h"
+#include "protocol/PrintOptionsModel.h"
+#include "protocol/ReportCommands.h"
+#include "protocol/TAuswertung.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using reportfixture::At;
+
+namespace {
+
+// The person at the options dialog: answers Print or Cancel, may change the choice.
+class ScriptedOptions : public IPrintOptionsDialog {
+public:
+    bool answer = true;
+    int language = 0; // 0: keep the preselected one
+    std::function<void(PrintOptionsModel&)> change;
+    int shown = 0;
+    QString caption;
+    int offeredLanguage = 0;
+
+    bool Execute(PrintOptionsModel& model, const QString& c, int& lang) override
+    {
+        ++shown;
+        caption = c;
+        offeredLanguage = lang;
+        if (change)
+            change(model);
+        if (language)
+            lang = language;
+        return answer;
+    }
+};
+
+struct Writer {
+    ScriptedOptions* options = nullptr;
+    RecordingPrinter* printer = nullptr;
+    std::unique_ptr<TAuswertung> report;
+
+    Writer()
+    {
+        TAuswertung::Devices devices;
+        auto o = std::make_unique<ScriptedOptions>();
+        auto p = std::make_unique<RecordingPrinter>();
+        options = o.get();
+        printer = p.get();
+        devices.options = std::move(o);
+        devices.printer = std::move(p);
+        devices.locale.numbers = FormatSettings{QLatin1Char('.')};
+        devices.locale.dates = QLocale(QLocale::English, QLocale::UnitedStates);
+        devices.now = [] { return At(23, 30); };
+        report = std::make_unique<TAuswertung>(std::move(devices));
+    }
+    RecordingReportCanvas& doc() { return printer->last(); }
+};
+
+const QString kSaveName = QStringLiteral("/data/Orbalen_2025/festival.obm");
+
+struct Fixture {
+    EnglishTexts english;
+    TDaten data;
+    Writer w;
+    Fixture() { reportfixture::Fill(data, kSaveName); }
+    PrintOutcome Print() { return w.report->DoProt(&data, false); }
+};
+
+// The value drawn right after a label (rows draw the label, then the value).
+QString ValueAfter(const RecordingReportCanvas& c, const QString& label, int from = 0)
+{
+    const int i = c.IndexOf(label, from);
+    return i >= 0 && i + 1 < int(c.texts.size()) ? c.texts[size_t(i) + 1].text : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
+{
+    Fixture f;
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    EXPECT_EQ(f.w.printer->ended, 1);
+    EXPECT_EQ(f.w.printer->title, "Orbalen report Summer Open Air");
+    const RecordingReportCanvas& c = f.w.doc();
+    ASSERT_GE(c.pages(), 3);
+    const QString printTime = LocaleDateHhMmText(At(23, 30), QLocale(QLocale::English, QLocale::UnitedStates));
+    for (int p = 0; p < c.pages(); ++p) {
+        const QStringList texts = c.PageTexts(p);
+        ASSERT_GE(texts.size(), 5) << "page " << p;
+        EXPECT_EQ(texts[0], "Measurement Log");
+        EXPECT_EQ(texts[1], "for SPL logging according to DIN");
+        EXPECT_EQ(texts[2], QStringLiteral("Page: %1").arg(p + 1));
+        EXPECT_EQ(texts[3], "File: " + kSaveName);
+        EXPECT_EQ(texts[4], printTime);
+    }
+    // The results start a page of their own.
+    const int summary = c.IndexOf("Summary of results");
+    ASSERT_GE(summary, 0);
+    const int page = c.texts[size_t(summary)].page;
+    EXPECT_GT(page, 0);
+    EXPECT_EQ(c.PageTexts(page).at(5), "Summary of results");
+    // The closing line counts the report pages.
+    EXPECT_EQ(c.texts.back().text, QStringLiteral("This document contains %1 pages.").arg(c.pages()));
+    EXPECT_EQ(c.texts.back().page, c.pages() - 1);
+}
+
+TEST(ReportWriter, WithoutASaveNameThePagesHaveNoFooter)
+{
+    Fixture f;
+    f.data.SetSaveName(QString());
+    f.data.SetVeranstaltung(QString());
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    for (const auto& t : f.w.doc().texts)
+        EXPECT_FALSE(t.text.startsWith("File: ")) << t.text.toStdString();
+    EXPECT_EQ(f.w.options->caption, "");
+}
+
+TEST(ReportWriter, TwoJobsInARowBothStartAtPageOne)
+{
+    Fixture f;
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    ASSERT_EQ(f.w.printer->documents.size(), 2u);
+    for (const auto& doc : f.w.printer->documents) {
+        EXPECT_EQ(doc.PageTexts(0).at(2), "Page: 1");
+        EXPECT_EQ(doc.texts.back().text, QStringLiteral("This document contains %1 pages.").arg(doc.pages()));
+    }
+}
+
+TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
+{
+    Fixture f;
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const RecordingReportCanvas& c = f.w.doc();
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const int mia = c.IndexOf("Relevant location of immission MIA");
+    ASSERT_GE(mia, 0);
+    EXPECT_EQ(c.texts[size_t(mia) + 1].text, "Barrier centre");
+    EXPECT_EQ(c.texts[size_t(mia) + 2].text, "Timestamp");
+    EXPECT_EQ(c.texts[size_t(mia) + 3].text, LocaleDateHhMmText(At(17, 20), us));
+    const int mic = c.IndexOf("Relevant location of immission MIC");
+    ASSERT_GT(mic, mia);
+    EXPECT_EQ(c.texts[size_t(mic) + 1].text, "Barrier left");
+    EXPECT_EQ(c.texts[size_t(mic) + 2].text, "Timestamp");
+    EXPECT_EQ(c.texts[size_t(mic) + 3].text, LocaleDateHhMmText(At(17, 35), us));
+    EXPECT_EQ(c.IndexOf("Relevant location of immission MI"), -1); // no flat weighting in use
+    // Where the microphone stood, with its time for a serial measurement.
+    const int foh = c.IndexOf("Location of measurement");
+    ASSERT_GT(foh, mic);
+    EXPECT_EQ(c.texts[size_t(foh) + 1].text, "FoH tower");
+    EXPECT_EQ(c.texts[size_t(foh) + 2].text, "Timestamp");
+    EXPECT_EQ(c.IndexOf("The factors were determined by comparing measurements."), mia - 1);
+    EXPECT_EQ(ValueAfter(c, "Correction factor KA (used for Leq)"), "+1.250 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KC (used for peak)"), "-0.500 dB");
+}
+
+TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophoneTime)
+{
+    for (int lang : {kLangEnglish, kLangGerman}) {
+        Fixture f;
+        f.data.SetKorrArt(3);
+        f.data.SetVMicCalTime(At(16, 45, 20));
+        f.w.options->language = lang;
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        const RecordingReportCanvas& c = f.w.doc();
+        const QString expected = FormatText(GetTextByIdLang(732, lang),
+            {LocaleDateText(At(16, 45, 20), QLocale(QLocale::English, QLocale::UnitedStates)), "16:45:20"});
+        EXPECT_GE(c.IndexOf(expected), 0) << lang;
+        const int foh = c.IndexOf(GetTextByIdLang(726, lang));
+        ASSERT_GE(foh, 0);
+        EXPECT_NE(c.texts[size_t(foh) + 2].text, GetTextByIdLang(1067, lang));
+    }
+}
+
+TEST(ReportWriter, VerificationSectionFollowsTheTimes)
+{
+    struct Case {
+        const char* name;
+        double before;
+        double after;
+        bool section;
+        bool calibrationUsed;
+        QStringList deviations; // in order
+        QString difference;     // empty: no difference row
+    } cases[] = {
+        {"before is the calibration, after later", At(17, 0), At(23, 10), true, true, {"+0.3 dB"}, ""},
+        {"both later", At(17, 50), At(23, 10), true, false, {"-0.2 dB", "+0.3 dB"}, "+0.5 dB"},
+        {"none later", At(17, 0), At(16, 0), false, false, {}, ""},
+    };
+    for (const Case& k : cases) {
+        Fixture f;
+        f.data.SetOffTimeVor(k.before);
+        f.data.SetOffValVor(-0.2);
+        f.data.SetOffTimeNach(k.after);
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed) << k.name;
+        const RecordingReportCanvas& c = f.w.doc();
+        EXPECT_EQ(c.IndexOf("Verification") >= 0, k.section) << k.name;
+        EXPECT_EQ(c.IndexOf("Calibration data used") >= 0, k.calibrationUsed) << k.name;
+        QStringList deviations;
+        for (int i = c.IndexOf("Deviation from calibration"); i >= 0; i = c.IndexOf("Deviation from calibration", i + 1))
+            deviations << c.texts[size_t(i) + 1].text;
+        EXPECT_EQ(deviations, k.deviations) << k.name;
+        EXPECT_EQ(c.IndexOf("Difference") >= 0 ? ValueAfter(c, "Difference") : QString(), k.difference) << k.name;
+    }
+}
+
+TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
+{
+    Fixture f;
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const RecordingReportCanvas& c = f.w.doc();
+    EXPECT_GE(c.IndexOf("delta 2.2%*"), 0);
+    const int note = c.IndexOf(GetTextByIdLang(766, kLangEnglish));
+    ASSERT_GE(note, 0);
+    // Below the last row, not over it.
+    const auto& lastFrame = c.frames.back();
+    EXPECT_GE(c.texts[size_t(note)].rect.top(), lastFrame.rect.bottom());
+    // Header: the Leq, then the short Leq; the peak under the third column.
+    EXPECT_GE(c.IndexOf("LAeq30min"), 0);
+    EXPECT_GE(c.IndexOf("LAeq10s"), 0);
+    const int start = c.IndexOf("Start [hh:mm:ss]");
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(c.texts[size_t(start) + 2].text, f.data.GetPeakLabel());
+    // The interval that ends at midnight ends at 24:00:00, the next starts at 00:00:00.
+    const int midnight = c.IndexOf("24:00:00");
+    ASSERT_GE(midnight, 0);
+    EXPECT_EQ(c.texts[size_t(midnight) - 1].text, "23:30:00");
+    EXPECT_GE(c.IndexOf("00:00:00"), midnight);
+    // A table that continues on a new page repeats its header there.
+    QList<int> headerPages;
+    for (int i = c.IndexOf("Start [hh:mm:ss]"); i >= 0; i = c.IndexOf("Start [hh:mm:ss]", i + 1))
+        headerPages << c.texts[size_t(i)].page;
+    const int lastBlockPage = c.texts[size_t(c.IndexOf("02:00:00"))].page;
+    EXPECT_GE(headerPages.size(), 2);
+    EXPECT_EQ(headerPages.size(), lastBlockPage - headerPages.first() + 1);
+    // A later remark that is not a delta takes the footnote away.
+    Fixture g;
+    QList<TBlockDaten7> blocks;
+    for (int i = 0; i < g.data.GetNumBlocks(); ++i) {
+        TBlockDaten7 b;
+        g.data.GetBlock(i, b);
+        blocks << b;
+    }
+    blocks.last().remark = QStringLiteral("checked");
+    g.data.ClearBlock();
+    for (const TBlockDaten7& b : blocks)
+        g.data.AddBlock(b);
+    ASSERT_EQ(g.Print(), PrintOutcome::Printed);
+    EXPECT_GE(g.w.doc().IndexOf("delta 2.2%*"), 0);
+    EXPECT_EQ(g.w.doc().IndexOf(GetTextByIdLang(766, kLangEnglish)), -1);
+}
+
+TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
+{
+    {
+        Fixture f;
+        f.data.SetProtStatus(2, 0, 0);
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        const RecordingReportCanvas& c = f.w.doc();
+        const int duration = c.IndexOf("Duration [hh:mm:ss]");
+        ASSERT_GE(duration, 0);
+        EXPECT_EQ(c.texts[size_t(duration) + 1].text, "LAeq30min");
+        EXPECT_EQ(c.texts[size_t(duration) + 2].text, "Start [hh:mm:ss]"); // the fourth cell stays empty
+        EXPECT_EQ(c.texts[size_t(duration) + 4].text, "Clipping");
+        EXPECT_GE(c.IndexOf("0.01 s"), 0);
+    }
+    {
+        Fixture f;
+        f.w.options->change = [](PrintOptionsModel& m) { m.spLeqK.DoClick(); };
+        f.data.SetProtStatus(2, 2, 2);
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        const RecordingReportCanvas& c = f.w.doc();
+        // The first block's row: date, duration, Leq, short Leq deselected.
+        const int row = c.IndexOf("00:30:00");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(c.texts[size_t(row) + 1].text, "90.0 dB");
+        EXPECT_EQ(c.texts[size_t(row) + 2].text, "---");
+    }
+}
+
+TEST(ReportWriter, SummaryAndInformativeReadings)
+{
+    Fixture f;
+    f.w.options->change = [](PrintOptionsModel& m) {
+        m.spLeqK.DoClick(); // the informative short Leq
+        m.spL120.DoClick();
+        m.spLFull.DoClick();
+    };
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const RecordingReportCanvas& c = f.w.doc();
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(ValueAfter(c, "Benchmark"), "99.0 dB");
+    EXPECT_EQ(ValueAfter(c, "Maximum value"), "97.4 dB, " + LocaleDateLongTimeText(At(21, 30), us));
+    EXPECT_EQ(ValueAfter(c, "Benchmark", c.IndexOf("Benchmark") + 1), "135.0 dB");
+    EXPECT_GE(c.IndexOf("Informative readings"), 0);
+    EXPECT_EQ(ValueAfter(c, f.data.GetLEQKLabel(kLangEnglish), c.IndexOf("Informative readings")),
+              "101.3 dB, " + LocaleDateLongTimeText(At(21, 42, 10), us));
+    EXPECT_EQ(ValueAfter(c, "LAeq120min"), "96.1 dB");
+    EXPECT_EQ(ValueAfter(c, "LEQ of the whole measurement"), "95.0 dB");
+    // The three special events with their times.
+    EXPECT_EQ(ValueAfter(c, LocaleDateLongTimeText(At(20, 15), us)), "Main act started");
+}
+
+TEST(ReportWriter, LevelsThatAreNotFiniteAreNeverPrintedAsNumbers)
+{
+    Fixture f;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    f.data.SetLEQmax(inf, At(21, 0));
+    f.data.SetRechMax(nan);
+    f.data.SetKorrVal(TDaten::kWeightA, nan);
+    f.data.SetOffValNach(-inf);
+    TBlockDaten7 b;
+    b.start = At(23, 0);
+    b.ende = At(23, 30);
+    b.leq = nan;
+    b.leqK = inf;
+    b.dBCMax = -inf;
+    f.data.AddBlock(b);
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const QRegularExpression number(QStringLiteral("\\b(nan|inf)\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto& t : f.w.doc().texts)
+        EXPECT_FALSE(number.match(t.text).hasMatch()) << t.text.toStdString();
+    EXPECT_EQ(ValueAfter(f.w.doc(), "Max peak level before clipping"), "---");
+}
+
+TEST(ReportWriter, ClosingLineNamesTheAttachments)
+{
+    struct Case {
+        bool single, graph;
+        const char* tail;
+    } cases[] = {
+        {false, false, ""},
+        {true, false, " Attachement: Single values"},
+        {false, true, " Attachement: Graphic"},
+        {true, true, " Attachements: Single values, Graphic"},
+    };
+    for (const Case& k : cases) {
+        Fixture f;
+        f.w.options->change = [&](PrintOptionsModel& m) {
+            if (k.single)
+                m.Click(PrintOptionsModel::SingleGroup, 5, 1, QSize(300, 100));
+            if (k.graph)
+                m.Click(PrintOptionsModel::GraphGroup, 5, 1, QSize(300, 100));
+        };
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        const RecordingReportCanvas& c = f.w.doc();
+        const QString line = QStringLiteral("This document contains %1 pages.").arg(c.pages()) + k.tail;
+        EXPECT_EQ(c.IndexOf(line) >= 0, true) << k.tail;
+    }
+    // The attachments are not part of the program yet: they say so when chosen.
+    EXPECT_TRUE(NotBuiltYetReached().contains("PrintProtokoll"));
+    EXPECT_TRUE(NotBuiltYetReached().contains("PrintGraphPage"));
+}
+
+TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)
+{
+    {
+        Fixture f;
+        f.w.options->answer = false;
+        EXPECT_EQ(f.Print(), PrintOutcome::Cancelled);
+        EXPECT_EQ(f.w.printer->chosen, 0);
+        EXPECT_EQ(f.w.printer->begun, 0);
+    }
+    {
+        Fixture f;
+        f.w.printer->choose = false;
+        ScriptedMessagePrompt prompt;
+        EXPECT_EQ(f.Print(), PrintOutcome::Cancelled);
+        EXPECT_EQ(f.w.printer->begun, 0);
+        EXPECT_TRUE(prompt.asked().empty());
+    }
+    {
+        Fixture f;
+        f.w.printer->busy = true;
+        f.w.options->language = kLangGerman;
+        ScriptedMessagePrompt prompt;
+        EXPECT_EQ(f.Print(), PrintOutcome::Busy);
+        EXPECT_EQ(f.w.printer->begun, 0);
+        ASSERT_EQ(prompt.asked().size(), 1u);
+        EXPECT_EQ(prompt.asked()[0].text, "Der Drucker Office Laser druckt noch.");
+        EXPECT_EQ(prompt.asked()[0].header, "Printer still working");
+        EXPECT_EQ(prompt.asked()[0].right, "Okay");
+    }
+    {
+        Fixture f;
+        EXPECT_EQ(f.w.report->DoProt(nullptr, false), PrintOutcome::Cancelled);
+        EXPECT_EQ(f.w.options->shown, 0);
+    }
+}
+
+TEST(ReportWriter, ADrawingErrorDropsTheDocumentAndTellsTheOperator)
+{
+    Fixture f;
+    f.w.printer->failAtPage = 2;
+    ScriptedMessagePrompt prompt;
+    EXPECT_EQ(f.Print(), PrintOutcome::Failed);
+    EXPECT_EQ(f.w.printer->aborted, 1);
+    EXPECT_EQ(f.w.printer->ended, 0);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].text, GetTextByIdLang(705, kLangEnglish));
+    EXPECT_EQ(prompt.asked()[0].header, "Report Print Out");
+    // The next job runs normally.
+    f.w.printer->failAtPage = 0;
+    EXPECT_EQ(f.Print(), PrintOutcome::Printed);
+    EXPECT_EQ(f.w.printer->ended, 1);
+}
+
+namespace {
+
+// The person answering the protocol reader: a password and the messages.
+class ScriptedProtocolPrompt : public IProtocolPrompt {
+public:
+    std::deque<std::optional<QString>> passwords;
+    QStringList messages;
+
+    bool askPassword(const QString&, QString& password) override
+    {
+        if (passwords.empty() || !passwords.front()) {
+            passwords.clear();
+            return false;
+        }
+        password = *passwords.front();
+        passwords.pop_front();
+        return true;
+    }
+    int showMessage(const QString&, const QString& text, const QString&, const QString&) override
+    {
+        messages << text;
+        return kRight; // "repeat" for a wrong password, "cancel" for the others
+    }
+    void sleepMs(int) override {}
+};
+
+} // namespace
+
+TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
+{
+    EnglishTexts english;
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.obm");
+    const QString locked = dir.filePath("locked.obm");
+    {
+        TDaten d;
+        reportfixture::Fill(d, good);
+        ASSERT_TRUE(d.SaveToFile(good));
+        ASSERT_TRUE(d.SaveToFile(locked, "Secret1"));
+    }
+    const QString damaged = dir.filePath("damaged.obm");
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    WriteFile(damaged, source.read(500));
+    const QString oldDamaged = dir.filePath("old.obm");
+    WriteFile(oldDamaged, QByteArray("\x0C\x00\x00\x00garbage", 11));
+
+    Writer w;
+    ScriptedProtocolPrompt reader;
+    ScriptedMessagePrompt prompt;
+    EXPECT_EQ(PrintIt(good, *w.report, &reader), PrintOutcome::Printed);
+    EXPECT_EQ(w.printer->last().PageTexts(0).at(3), "File: " + good);
+    EXPECT_GE(w.printer->last().IndexOf("Summer Open Air"), 0);
+
+    for (const QString& file : {damaged, oldDamaged}) {
+        const int before = w.printer->begun;
+        EXPECT_EQ(PrintProtFile(file, *w.report, &reader), PrintOutcome::Failed);
+        EXPECT_EQ(w.printer->begun, before);
+        ASSERT_FALSE(prompt.asked().empty());
+        EXPECT_EQ(prompt.asked().back().text, FormatText(GetTextById(717), {file}));
+    }
+    // The reader never offered to clear the damaged file: a cleared protocol is not printed.
+    EXPECT_TRUE(reader.messages.isEmpty());
+
+    // Wrong password, then cancelled: nothing printed, the reader said why.
+    reader.passwords = {QStringLiteral("wrong"), std::nullopt};
+    const int before = w.printer->begun;
+    EXPECT_EQ(PrintProtFile(locked, *w.report, &reader), PrintOutcome::Cancelled);
+    EXPECT_EQ(w.printer->begun, before);
+    EXPECT_EQ(reader.messages.size(), 1);
+    reader.passwords = {QStringLiteral("Secret1")};
+    EXPECT_EQ(PrintProtFile(locked, *w.report, &reader), PrintOutcome::Printed);
+
+    // A missing file.
+    const QString missing = dir.filePath("missing.obm");
+    EXPECT_EQ(PrintIt(missing, *w.report, &reader), PrintOutcome::Failed);
+    ASSERT_FALSE(prompt.asked().empty());
+    EXPECT_EQ(prompt.asked().back().text, "File: " + missing + "\r\nnot find");
+    EXPECT_EQ(prompt.asked().back().header, "Report Print Out");
+    EXPECT_EQ(prompt.asked().back().right, "Got It");
+}
