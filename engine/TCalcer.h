@@ -144,7 +144,8 @@ private:
 
     void CopyToRecordRing(qint32 count);
     void Weight(qint32 count);
-    template <bool Two, bool Korr>
+    void AddCorrectionSums(qint32 count);
+    template <bool Two, bool Shared>
     void SampleLoop(qint32 count);
     void CompleteStep();
     // The second half of a turn with samples.
@@ -265,8 +266,11 @@ private:
     SquareToEnergy energyLeqK_;
     double w_ = 1.0 / kStep;
 
-    // Per-turn buffers, kept between turns.
-    std::vector<double> Z1_, Z2_, A1_, C1_, A2_, C2_;
+    // The turn's unweighted samples (in the rings, or joined when they lie across
+    // the rings' end) and the per-turn buffers, kept between turns.
+    const double* Z1_ = nullptr;
+    const double* Z2_ = nullptr;
+    std::vector<double> Z1Joined_, Z2Joined_, A1_, C1_, A2_, C2_;
     const double* P1_ = nullptr;
     const double* L1_ = nullptr;
     const double* Q1_ = nullptr;
