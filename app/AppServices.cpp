@@ -4,14 +4,20 @@
 #include "app/PlatformAudioDeviceLayers.h"
 
 #include "app/AudioServices.h"
+#include "app/BasicSettingsModel.h"
+#include "app/CalibrationFiles.h"
 #include "app/MainCommandTable.h"
+#include "app/MainGraph.h"
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/MeasurementWindow.h"
+#include "app/MicCountChange.h"
 #include "app/NoticeSink.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
+#include "calibration/TCalLog.h"
+#include "calibration/TKorrLocation.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -58,6 +64,8 @@ constexpr int kTextGotIt = 1126;
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
+    , calFiles_(std::make_unique<CalibrationFiles>(
+          [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, engineView_))
 {
     // Each applied network-time offset reaches the engine's copy and the clock
@@ -179,6 +187,7 @@ void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
 void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
 void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
 void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->IsCurrentEvent(generation); }
 void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
 void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
 void AppServices::LeqBlockFinished(int block)
@@ -285,6 +294,10 @@ void AppServices::AllocateSampleRings()
     };
     audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
     audio_->SetStoredSettings(&settings_);
+    audio_->SetLocationVolumeInvalidator([this] {
+        if (TKorrLocation* l = locations())
+            l->InVolInvalid();
+    });
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };
@@ -334,6 +347,35 @@ void AppServices::CreateRunningData()
     syncEngine();
 }
 
+void AppServices::CreateGraph()
+{
+    graph_ = std::make_unique<MainGraph>(settings_);
+}
+
+void AppServices::EnableGraphTimer(bool on)
+{
+    if (graph_)
+        graph_->EnableTimer(on);
+}
+
+void AppServices::RestartGraphTimer()
+{
+    if (graph_)
+        graph_->RestartTimer();
+}
+
+void AppServices::graphSettingsRead(const Settings& s)
+{
+    if (graph_)
+        graph_->ApplySettings(s);
+}
+
+void AppServices::collectGraphSettings(Settings& s)
+{
+    if (graph_)
+        graph_->CollectSettings(s);
+}
+
 void AppServices::PrepareDisplayData()
 {
     if (default_ && anzeige_)
@@ -344,6 +386,7 @@ void AppServices::ResetDataValues()
 {
     if (default_)
         default_->InitValues();
+    clearLocations();
     ApplySettings(settings_, *this);
 }
 
@@ -549,8 +592,13 @@ void AppServices::ShowAudioSetupInfo()
 
 void AppServices::StartWebTimeSync()
 {
+    // The window goes on painting while the time server is asked.
     timeSync_.setServer(settings_.sntpServer);
-    timeSync_.start(settings_.syncWebTime);
+    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
+        if (!stillOn)
+            settings_.syncWebTime = false;
+        RepaintInfoPanel();
+    });
 }
 
 void AppServices::SavePresetIntern()
@@ -573,6 +621,8 @@ void AppServices::WriteOptionsToRegistry()
 
 void AppServices::FreeRemainingObjects()
 {
+    calFiles_->EndLocationList();
+    graph_.reset();
     artNet_.reset();
     light_.reset();
     ips_.reset();
@@ -671,12 +721,53 @@ bool AppServices::StoredInputUsable()
     return audio_ && audio_->StoredInputUsable();
 }
 
-void AppServices::ChangeMicCount(bool ask)
+void AppServices::ChangeMicCount(bool wasSetUp, bool twoMics)
 {
-    Q_UNUSED(ask);
-    PostMainCommand(8, settings_.inputAssign == 3 ? 3 : 1);
-    PostMainCommand(25, 0);
-    PostMainCommand(15, 0);
+    const MicCountPlan plan = PlanMicChange(wasSetUp, twoMics, settings_.inputAssign);
+    int answer = kMsgLeft;
+    if (plan.questionId != 0)
+        answer = ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
+    const MicCountStep& step = plan.StepFor(answer);
+    switch (step.reset) {
+    case MicCountReset::Calibration: ResetCalibration(); break;
+    case MicCountReset::Corrections: ClearKorrValues(); break;
+    case MicCountReset::None: break;
+    }
+    if (step.inputAssign != 0) {
+        settings_.inputAssign = step.inputAssign;
+        engine_->SetInputAssignment(step.inputAssign);
+    }
+    for (const MicCountCommand& c : step.commands)
+        PostMainCommand(c.code, c.arg);
+}
+
+void AppServices::ShowBasicSettings()
+{
+    bool wasSetUp = settings_.grundEin;
+    engine_->StopFindPeak();
+    BasicSettingsModel model;
+    // A stored assignment that is neither one nor two microphones counts as a first run.
+    if (!model.Load(settings_))
+        wasSetUp = false;
+    const bool ok = MakeBasicSettingsDialog()->Exec(model);
+    if (ok) {
+        if (model.GetVuAssign() != settings_.vuAssign) {
+            settings_.vuAssign = model.GetVuAssign();
+            if (audio_)
+                audio_->RefreshVuLayout();
+        }
+        ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        model.Store(settings_);
+        settings_.grundEin = true;
+        if (state())
+            state()->grundEin = true;
+    }
+    RepaintLevelMeter();
+}
+
+std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
+{
+    return std::make_unique<CancelBasicSettingsDialog>();
 }
 
 void AppServices::SetInputMode(int assignment)
@@ -1207,7 +1298,19 @@ void AppServices::ResetKorrData()
         default_->SetKorrText(id, GetTextById(725));
     }
     default_->SetKorrArt(-1);
+    clearLocations();
     ShowKorrText();
+}
+
+void AppServices::ResetCalibration()
+{
+    if (default_) {
+        default_->SetCalTime(0.0);
+        default_->SetOffTimeNach(0.0);
+        default_->SetVMicCalTime(0.0);
+        default_->SetCalArt(0);
+    }
+    ResetKorrData();
 }
 
 void AppServices::ClearKorrValues()
@@ -1256,4 +1359,59 @@ void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+TCalLog* AppServices::calLog() const
+{
+    return calFiles_->calLog();
+}
+
+TKorrLocation* AppServices::locations() const
+{
+    return calFiles_->locations();
+}
+
+QString AppServices::calLogFile() const
+{
+    return state() ? QDir(state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
+}
+
+void AppServices::CreateLocationList(const QString& folder)
+{
+    calFiles_->CreateLocationList(folder);
+}
+
+bool AppServices::HasCorrectionData()
+{
+    if (const TKorrLocation* l = locations(); l && l->GetLocCount() > 0)
+        return true;
+    return default_
+        && (default_->GetKorr(TDaten::kWeightA) != 0 || default_->GetKorr(TDaten::kWeightC) != 0
+            || default_->GetKorr(TDaten::kWeightZ) != 0);
+}
+
+int AppServices::CalLogEntryCount() const
+{
+    const TCalLog* log = calLog();
+    return log ? log->NumEntries() : 0;
+}
+
+void AppServices::reopenCalibrationLog()
+{
+    // One log for the program's life: later applications of the settings only save it.
+    if (!state())
+        return;
+    const QString previous = QDir(state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
+    calFiles_->InitCalLog(calLogFile(), previous);
+}
+
+void AppServices::EndCalLog()
+{
+    calFiles_->EndCalLog();
+}
+
+void AppServices::clearLocations()
+{
+    if (TKorrLocation* l = locations())
+        l->Clear();
 }

@@ -3,9 +3,11 @@
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
+#include "app/IBasicSettingsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "calibration/CorrectionWebState.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
@@ -22,16 +24,20 @@
 class EngineControl;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
+class MainGraph;
 class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
+class CalibrationFiles;
 class RecordRing;
 class RecordingControl;
 class SampleRings;
+class TCalLog;
 class TDaten;
 class TDMXData;
 class TIpHandling;
+class TKorrLocation;
 class TOBPresetHandler;
 
 // The main window's services as far as the program has them without widgets:
@@ -56,6 +62,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
+    // The main window's level graph; null before the creation makes it and after the shutdown.
+    MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
     InputChannelSettings inputChannels() const;
     // The life of the protocol file: folders, data objects and settings as they are now.
@@ -99,6 +107,9 @@ public:
     void ShowKorrText() override;
     void ClearKorrValues() override;
     void ResetKorrData();
+    // The calibration no longer fits the microphones: its times and kind, the
+    // second microphone's calibration time and every correction are reset.
+    void ResetCalibration();
     // The loudest-spot search: entered and left through the engine control.
     void BeginFindPeakMode();
     void EndFindPeakMode();
@@ -106,6 +117,22 @@ public:
     void ShowRunningFileName();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
+
+    // The calibration log (from the first application of the settings on) and the
+    // list of measured locations (from the creation on); null before and after.
+    TCalLog* calLog() const;
+    TKorrLocation* locations() const;
+    // What a running correction wizard publishes for the web server's threads.
+    CorrectionWebState& correctionWeb() { return correctionWeb_; }
+    // "CalLog.OBL" in the user data folder.
+    QString calLogFile() const;
+    void CreateLocationList(const QString& folder) override;
+    // Corrections of A, C or Z not 0, or a stored location.
+    bool HasCorrectionData() override;
+    int CalLogEntryCount() const override;
+    void EndCalLog() override;
+    void reopenCalibrationLog() override;
+    void clearLocations() override;
 
     // MainServices
     void CreateLightStore() override;
@@ -122,6 +149,7 @@ public:
     void AddBlockSummary(int block) override;
     void FetchMaxPeak() override;
     void StoreNewValues(int upToId) override;
+    bool EngineEventCurrent(quint32 generation) const override;
     void FetchMaxLeq() override;
     void ShowNextBlockTime() override;
     void LeqBlockFinished(int block) override;
@@ -144,6 +172,13 @@ public:
     bool LoadDefaultData(const QString& file) override;
     void CreateIpList() override;
     void CreateRunningData() override;
+    // The level graph, its 50 ms timer and its settings.
+    void CreateGraph() override;
+    void EnableGraphTimer(bool on) override;
+    void RestartGraphTimer() override;
+    bool graphExists() const override { return graph_ != nullptr; }
+    void graphSettingsRead(const Settings& s) override;
+    void collectGraphSettings(Settings& s) override;
     void ReadOptions() override;
     bool LoadSettings() override;
     void ArchiveBackups() override;
@@ -170,7 +205,11 @@ public:
     void InitDeviceState() override;
     void PreparePinkNoise() override;
     bool StoredInputUsable() override;
-    void ChangeMicCount(bool ask) override;
+    int InputAssignment() const override { return settings_.inputAssign; }
+    void ChangeMicCount(bool wasSetUp, bool twoMics) override;
+    // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
+    void ShowBasicSettings() override;
+    virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;
@@ -265,6 +304,8 @@ private:
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<CalibrationFiles> calFiles_;
+    CorrectionWebState correctionWeb_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();
 
@@ -274,6 +315,7 @@ private:
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
+    std::unique_ptr<MainGraph> graph_;
     WebTimeSync timeSync_;
     StatusResult status_;
     class RecordingHost;

@@ -220,3 +220,9 @@ void AudioServices::SetStatusMessung(int status)
 {
     state_.statusMessung = status;
 }
+
+void AudioServices::InvalidateLocationVolume()
+{
+    if (invalidateLocations_)
+        invalidateLocations_();
+}

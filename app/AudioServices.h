@@ -47,6 +47,9 @@ public:
     AudioPathHost& pathHost() { return pathHost_; }
     AsioInputPath& asioInput() { return *asio_; }
 
+    // What a changed capture volume does to the measured locations (they no longer
+    // match the set-up).
+    void SetLocationVolumeInvalidator(std::function<void()> invalidate) { invalidateLocations_ = std::move(invalidate); }
     // The settings the fallback to the ALSA input changes from the next start on.
     void SetStoredSettings(Settings* settings) { pathHost_.SetStoredSettings(settings); }
     // Creates the PulseAudio device layer once and registers the mode 2 paths over it.
@@ -87,7 +90,7 @@ public:
     bool DefaultDataHasCalibration() const override;
     void SetStatusID(int) override {}
     void SpecialEvent(const QString& text) override;
-    void InvalidateLocationVolume() override {}
+    void InvalidateLocationVolume() override;
     void NotifyCorrectionWizardVolumeChanged() override {}
     void ClearDefaultCalibration() override;
     double MeasurementInputLevel() const override;
@@ -103,6 +106,7 @@ private:
     MainState& state_;
     MainServices& services_;
     DefaultDataAccess data_;
+    std::function<void()> invalidateLocations_;
     AudioInputFrame frame_;
     TestNoise noise_;
     std::unique_ptr<RampTimer> ramp_;

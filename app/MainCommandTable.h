@@ -12,6 +12,7 @@ struct MainState;
 namespace MainCmd {
 constexpr int RestartGraphTimer = 0;
 constexpr int RedrawGraph = 2;
+constexpr int InputMode = 8;
 constexpr int ClockTick = 14;
 constexpr int EvaluateStatus = 15;
 constexpr int TestNoise = 18;

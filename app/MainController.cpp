@@ -188,7 +188,7 @@ void MainController::AfterCreateStart(bool wasRunning)
     if (!services_.StoredInputUsable() || wasRunning)
         services_.RunAudioDialog();
     else
-        services_.ChangeMicCount(false);
+        services_.ChangeMicCount(false, services_.InputAssignment() == 3);
     if (state_.windowsEnde)
         return;
     services_.PrepareLevelMeter();

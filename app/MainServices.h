@@ -60,11 +60,7 @@ public:
         Q_UNUSED(libraryDir);
         Q_UNUSED(userPresetDir);
     }
-    virtual void CreateLocationList(const QString& folder)
-    {
-        Q_UNUSED(folder);
-        NotBuiltYet("CreateLocationList");
-    }
+    virtual void CreateLocationList(const QString& folder) { Q_UNUSED(folder); }
     virtual void ReadFirstSettings() {}
     virtual void ResetStatusMessung();
     virtual void CreateDeviceLayer() {}
@@ -93,7 +89,7 @@ public:
         Q_UNUSED(layout);
         Q_UNUSED(forced);
     }
-    virtual void CreateGraph() { NotBuiltYet("CreateGraph"); }
+    virtual void CreateGraph() {}
     virtual void CreateRunningData() {}
     virtual void PreparePinkNoise() {}
     virtual void SetWindowCaption(const QString& caption) { Q_UNUSED(caption); }
@@ -122,35 +118,44 @@ public:
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
     virtual bool LoadSettings();
     virtual bool CheckCorrectionsAtStart() { return false; }
-    virtual bool HasCorrectionData()
-    {
-        NotBuiltYet("HasCorrectionData");
-        return false;
-    }
+    virtual bool HasCorrectionData() { return false; }
     virtual void ClearKorrValues() {}
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
     virtual void RunAudioDialog() {}
-    virtual void ChangeMicCount(bool ask) { Q_UNUSED(ask); }
+    // The input assignment now: 1 one microphone, 3 measurement and reference microphone.
+    virtual int InputAssignment() const
+    {
+        NotBuiltYet("InputAssignment");
+        return 1;
+    }
+    // One or two microphones: on a set-up program a change asks before it clears
+    // calibration or correction data; then the input switches and the level meter
+    // and the readiness follow.
+    virtual void ChangeMicCount(bool wasSetUp, bool twoMics)
+    {
+        Q_UNUSED(wasSetUp);
+        Q_UNUSED(twoMics);
+        NotBuiltYet("ChangeMicCount");
+    }
     // The menu entry that resets the meter's peak hold follows the return time.
     virtual void PrepareLevelMeter() { NotBuiltYet("PrepareLevelMeter"); }
     // Bit 0: the stored calibration is valid; bit 1: the corrections are valid.
     virtual int CheckCalData() { return 0; }
     virtual void PrepareDisplayData() {}
+    // The basic-settings dialog (microphones, level meter, password, precision,
+    // reminders); OK takes its values over and marks the program as set up.
     virtual void ShowBasicSettings() { NotBuiltYet("ShowBasicSettings"); }
-    virtual void EnableGraphTimer(bool on)
-    {
-        Q_UNUSED(on);
-        NotBuiltYet("EnableGraphTimer");
-    }
+    virtual void EnableGraphTimer(bool on) { Q_UNUSED(on); }
     // Starts a measurement (autoStart: at the end of the start-up, without dialogs).
     virtual void MessungStarten(bool autoStart) { Q_UNUSED(autoStart); }
     virtual void ShowReminders() {}
 
     // ---- Command actions ----------------------------------------------------------
-    virtual void RestartGraphTimer() { NotBuiltYet("RestartGraphTimer"); }
-    virtual void RedrawGraph() { NotBuiltYet("RedrawGraph"); }
-    virtual void RepaintGraph() { NotBuiltYet("RepaintGraph"); }
+    virtual void RestartGraphTimer() {}
+    // Drawing and showing the graph need the window.
+    virtual void RedrawGraph() {}
+    virtual void RepaintGraph() {}
     virtual void StopAudioForRateChange() {}
     virtual void BringToFrontByMode() {}
     virtual void BringToFrontIfAllowed() {}
@@ -200,6 +205,13 @@ public:
     virtual void RefreshValueDisplays(int arg) { Q_UNUSED(arg); }
     virtual void FetchMaxPeak() {}
     virtual void StoreNewValues(int upToId) { Q_UNUSED(upToId); }
+    // Whether a record or block event of that engine set-up generation belongs to
+    // the measurement. The hub's tests have no engine: every event counts.
+    virtual bool EngineEventCurrent(quint32 generation) const
+    {
+        Q_UNUSED(generation);
+        return true;
+    }
     virtual void FetchMaxLeq() {}
     virtual void ShowNextBlockTime() {}
     virtual void LeqBlockFinished(int block) { Q_UNUSED(block); }
@@ -334,11 +346,7 @@ public:
     // The calibration list window (a new one replaces an open one).
     virtual void ShowCalTable() { NotBuiltYet("ShowCalTable"); }
     // The number of entries of the calibration log.
-    virtual int CalLogEntryCount() const
-    {
-        NotBuiltYet("CalLogEntryCount");
-        return 0;
-    }
+    virtual int CalLogEntryCount() const { return 0; }
 
     // ---- System events --------------------------------------------------------------
     virtual void FreeInfoWindow() {}
@@ -371,7 +379,7 @@ public:
     virtual void FreeDisplayObjects() {}
     virtual void FreeEngineObjects() {}
     virtual void StopArtNet() {}
-    virtual void EndCalLog() { NotBuiltYet("EndCalLog"); }
+    virtual void EndCalLog() {}
     virtual void FreeRemainingObjects() {}
 
 protected:

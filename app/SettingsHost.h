@@ -64,17 +64,9 @@ public:
 
     // --- window and audio steps of the third pass ---
     // The graph object takes the curve flags, colours and line width.
-    virtual void graphSettingsRead(const Settings& s)
-    {
-        Q_UNUSED(s);
-        NotBuiltYet("graphSettingsRead");
-    }
-    // Before saving: the graph hands back its colours and flags.
-    virtual void collectGraphSettings(Settings& s)
-    {
-        Q_UNUSED(s);
-        NotBuiltYet("collectGraphSettings");
-    }
+    virtual void graphSettingsRead(const Settings& s) { Q_UNUSED(s); }
+    // Before saving: the graph hands back its colours.
+    virtual void collectGraphSettings(Settings& s) { Q_UNUSED(s); }
     virtual void setCurrentInputAssignment(int assign) { Q_UNUSED(assign); }
     virtual void applyMenuAndFullScreen(bool showMenu, bool fullScreen) { Q_UNUSED(showMenu); Q_UNUSED(fullScreen); }
     // Command 8 with the stored input assignment, sent synchronously.
@@ -96,7 +88,7 @@ public:
     virtual void startWebTimeSync() {}
     virtual void startArtNet() {}
     virtual void stopArtNet() {}
-    virtual void reopenCalibrationLog() { NotBuiltYet("reopenCalibrationLog"); }
+    virtual void reopenCalibrationLog() {}
     virtual void repaintAddressBar() {}
 
     // --- Reset All ---
@@ -107,6 +99,6 @@ public:
         NotBuiltYet("askResetAll");
         return 0;
     }
-    virtual void clearLocations() { NotBuiltYet("clearLocations"); }
+    virtual void clearLocations() {}
     virtual void initDataValues() {}
 };

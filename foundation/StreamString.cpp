@@ -25,8 +25,9 @@ QString decode(const QByteArray& bytes)
     return s;
 }
 
-// Trims characters up to code 32 at both ends (QString::trimmed knows only white space).
-QString trimControl(const QString& s)
+} // namespace
+
+QString TrimControl(const QString& s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b).unicode() <= 32)
@@ -35,8 +36,6 @@ QString trimControl(const QString& s)
         --e;
     return s.mid(b, e - b);
 }
-
-} // namespace
 
 qint32 WriteStreamString(LeWriter& out, const QString& text)
 {
@@ -65,11 +64,23 @@ QString ReadStreamString(LeReader& in)
         return {};
     if (n >= 2 && n <= kStreamStringMaxBytes) {
         const qsizetype take = qMin<qsizetype>(n, in.remaining());
-        return trimControl(decode(in.bytes(take)));
+        return TrimControl(decode(in.bytes(take)));
     }
     if (n > kStreamStringMaxBytes && n <= in.remaining())
         in.skip(n);
     return {};
+}
+
+bool ReadStreamStringChecked(LeReader& in, QString& out)
+{
+    if (in.remaining() < 4)
+        return false;
+    LeReader peek = in;
+    const qint32 n = peek.i32();
+    if (n >= 2 && n > peek.remaining())
+        return false;
+    out = ReadStreamString(in);
+    return in.ok();
 }
 
 QString ReadStreamString(QIODevice* in)
@@ -83,7 +94,7 @@ QString ReadStreamString(QIODevice* in)
         return {};
     const qint64 left = in->isSequential() ? in->bytesAvailable() : in->size() - in->pos();
     if (n >= 2 && n <= kStreamStringMaxBytes)
-        return trimControl(decode(in->read(qMin<qint64>(n, left))));
+        return TrimControl(decode(in->read(qMin<qint64>(n, left))));
     if (n > kStreamStringMaxBytes && n <= left)
         in->skip(n);
     return {};

@@ -10,6 +10,14 @@ class QIODevice;
 // units, 0 for an empty text) followed by the UTF-16LE code units.
 
 constexpr qint32 kStreamStringMaxBytes = 2500;
+// The longest text a reader accepts, in UTF-16 code units.
+constexpr qsizetype kStreamStringMaxChars = kStreamStringMaxBytes / 2;
+
+// The text cut to what a reader accepts, so that every text written reads back.
+inline QString CapStreamString(const QString& text) { return text.left(kStreamStringMaxChars); }
+// The text without characters up to code 32 at both ends (QString::trimmed knows
+// only white space); the readers trim every text this way.
+QString TrimControl(const QString& text);
 
 // Appends the text; returns the bytes written (4 + byte count).
 qint32 WriteStreamString(LeWriter& out, const QString& text);
@@ -23,3 +31,6 @@ qint32 WriteStreamString(QIODevice* out, const QString& text);
 // so one over-long text never shifts the fields behind it. Never reads past the end.
 QString ReadStreamString(LeReader& in);
 QString ReadStreamString(QIODevice* in);
+// The same for a record that must be whole: false (nothing read) when fewer than 4
+// bytes remain or the count runs past the end of the data.
+bool ReadStreamStringChecked(LeReader& in, QString& out);

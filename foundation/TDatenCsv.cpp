@@ -20,23 +20,6 @@ constexpr int kTextDate = 774;
 constexpr int kTextFileExists = 782;
 constexpr int kTextReplace = 1123;
 
-// The locale's long time format without its time-zone part: a spreadsheet reads
-// "20:15:00", not "20:15:00 CET".
-QString longTimeFormat(const QLocale& locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
-
 } // namespace
 
 TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader,
@@ -75,7 +58,7 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
     }
     const QLocale locale = QLocale::system();
     const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QString timeFormat = longTimeFormat(locale);
+    const QString timeFormat = LocaleTimeFormat(locale);
     const FormatSettings numbers{DezimalPunkt};
     for (const TSaveIT6& w : values) {
         const QDateTime at = FromTDateTime(w.TimeStamp);

@@ -1,5 +1,6 @@
 #include "foundation/TDaten.h"
 
+#include "foundation/FileWrite.h"
 #include "foundation/IProtocolPrompt.h"
 #include "foundation/StreamString.h"
 #include "foundation/TextTable.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <new>
 
@@ -17,7 +17,6 @@ namespace {
 const QString kCryptSalt = QStringLiteral("KpV52wjsd%");
 
 constexpr qint32 kTrailerMark = 255;
-constexpr int kMaxTextChars = kStreamStringMaxBytes / 2;
 // A message in a file: its time stamp and at least the length of its text.
 constexpr qsizetype kMinMessageBytes = 8 + 4;
 
@@ -31,56 +30,16 @@ constexpr int kTextEncryption = 998;
 constexpr int kTextWrongPassword = 999;
 constexpr int kTextReset = 1122;
 
-QString trimControl(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
 void writeText(LeWriter& out, const QString& text)
 {
-    WriteStreamString(out, text.left(kMaxTextChars));
-}
-
-// One stream text, refusing a length that runs past the end of the data.
-bool readText(LeReader& in, QString& out)
-{
-    if (in.remaining() < 4)
-        return false;
-    LeReader peek = in;
-    const qint32 n = peek.i32();
-    if (n >= 2 && n > peek.remaining())
-        return false;
-    out = ReadStreamString(in);
-    return in.ok();
-}
-
-// Replaces fn whole. A finished protocol is read-only; only this file is made
-// writable again, and its old permissions come back when the write fails.
-bool writeWholeFile(const QString& fn, const QByteArray& data)
-{
-    const QFileInfo info(fn);
-    const bool existed = info.exists();
-    const QFile::Permissions old = existed ? QFile::permissions(fn) : QFile::Permissions();
-    bool madeWritable = false;
-    if (existed && info.isFile() && !(old & QFile::WriteOwner))
-        madeWritable = QFile::setPermissions(fn, old | QFile::WriteOwner);
-    QSaveFile file(fn);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!ok && madeWritable)
-        QFile::setPermissions(fn, old);
-    return ok;
+    WriteStreamString(out, CapStreamString(text));
 }
 
 } // namespace
 
 QString TDaten::CryptKeyText(const QString& pw)
 {
-    return trimControl(kCryptSalt + pw);
+    return TrimControl(kCryptSalt + pw);
 }
 
 // ---------------------------------------------------------------- sections
@@ -96,7 +55,7 @@ qint64 TDaten::WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header)
 bool TDaten::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
 {
     for (QString* t : header.textsInFileOrder()) {
-        if (!readText(in, *t))
+        if (!ReadStreamStringChecked(in, *t))
             return false;
     }
     return true;
@@ -132,7 +91,7 @@ bool TDaten::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
     out.resize(count);
     for (TSMS& m : out) {
         m.zeitpunkt = in.f64();
-        if (!in.ok() || !readText(in, m.meldung)) {
+        if (!in.ok() || !ReadStreamStringChecked(in, m.meldung)) {
             out.clear();
             return false;
         }
@@ -206,7 +165,7 @@ bool TDaten::SaveToFile(const QString& fn, const QString& pw)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return writeWholeFile(fn, file);
+    return WriteWholeFile(fn, file);
 }
 
 // ---------------------------------------------------------------- loading

@@ -7,7 +7,6 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -137,11 +136,7 @@ int PreStartClickResult(const QRect& error, const QRect& location, const QRect& 
 
 QString FormatLocaleTime(TDateTime t, const QLocale& locale)
 {
-    // The long format carries the time zone ("t"), which the clock reading shown
-    // here does not have.
-    QString pattern = locale.timeFormat(QLocale::LongFormat);
-    pattern.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
-    return locale.toString(FromTDateTime(t).time(), pattern.trimmed());
+    return LocaleTimeText(t, locale);
 }
 
 int ShowPreStartDialog(IPreStartDialog& dialog, const TDaten& settingsData, const TOBPresetHandler& presets,

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -50,6 +51,27 @@ void DrawPanelIcon(QPainter& p, const QRectF& square, PanelIcon icon, const QCol
         p.drawRect(QRectF(body.right(), body.center().y() - body.height() * 0.2, in.width() * 0.12,
             body.height() * 0.4));
         p.drawRect(body.adjusted(s * 0.08, s * 0.08, -body.width() * 0.55, -s * 0.08));
+        break;
+    }
+    case PanelIcon::Setup: {
+        // A cog: eight teeth around a ring.
+        const QPointF c = r.center();
+        const double outer = s * 0.4;
+        const double ring = outer * 0.72;
+        QPainterPath teeth;
+        for (int i = 0; i < 8; ++i) {
+            QTransform t;
+            t.translate(c.x(), c.y());
+            t.rotate(i * 45.0);
+            teeth.addPolygon(t.map(QPolygonF({QPointF(-outer * 0.2, -ring * 0.9), QPointF(-outer * 0.14, -outer),
+                QPointF(outer * 0.14, -outer), QPointF(outer * 0.2, -ring * 0.9)})));
+        }
+        teeth.addEllipse(c, ring, ring);
+        QPainterPath hole;
+        hole.addEllipse(c, ring * 0.42, ring * 0.42);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPath(teeth.simplified().subtracted(hole));
         break;
     }
     }

@@ -14,11 +14,14 @@
 #include "app/DisplayTypes.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainGraphView.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
+#include "app/ui/WidgetBasicSettingsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -27,6 +30,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/TEndOfMeasurement.h"
@@ -45,6 +49,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -63,7 +68,26 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
 
 void MainWindowServices::ScaleToDpi()
 {
-    window_.panels().face()->ScaleToDpi(DpiFactorOf(&window_));
+    const double f = DpiFactorOf(&window_);
+    window_.panels().face()->ScaleToDpi(f);
+    if (MainGraph* g = graph())
+        InitFontSettings(g->graph(), f);
+}
+
+void MainWindowServices::CreateGraph()
+{
+    AppServices::CreateGraph();
+    InitFontSettings(graph()->graph(), window_.panels().face()->dpiFactor());
+}
+
+void MainWindowServices::RedrawGraph()
+{
+    window_.graphView().Redraw();
+}
+
+void MainWindowServices::RepaintGraph()
+{
+    window_.graphView().Repaint();
 }
 
 void MainWindowServices::RefreshPanels()
@@ -358,6 +382,20 @@ std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
     });
 }
 
+std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
+{
+    // A test run answers it only through the test input (the harness presses its
+    // buttons like a person); without that nobody can, and it counts as cancelled.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: basic settings -> cancelled";
+        return AppServices::MakeBasicSettingsDialog();
+    }
+    MainFace* face = window_.panels().face();
+    return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
+    });
+}
+
 void MainWindowServices::ShowEndOfMeasurement()
 {
     // A dialog left from an earlier stop must not carry its check into this one.
@@ -539,6 +577,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             services_.ClockTick();
         }
     });
+    graphView_ = new MainGraphView(*face, services_, this);
     menu_ = new MainMenu(*this);
     qApp->installEventFilter(this);
     resize(990, 720);

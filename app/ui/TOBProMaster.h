@@ -14,6 +14,7 @@ class AttentionHost;
 class IOpenFileDialog;
 class IReportPrinter;
 class MainDisplays;
+class MainGraphView;
 class MainMenu;
 class MainPanels;
 class TAuswertung;
@@ -70,6 +71,11 @@ public:
     void LevelMeterLayout() override;
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
+    std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
+    // The level graph: made with the window's fonts, drawn into its back buffer.
+    void CreateGraph() override;
+    void RedrawGraph() override;
+    void RepaintGraph() override;
     // The end-of-measurement dialog and the check after the measurement.
     void ShowEndOfMeasurement() override;
     void EndOfMeasurementClosed(int mode) override;
@@ -128,6 +134,7 @@ public:
     MainPanels& panels() { return *panels_; }
     AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
+    MainGraphView& graphView() { return *graphView_; }
     // The live values as the displays read them, taken now.
     DisplayContext DisplayContextNow();
     // What the level meter shows now.
@@ -172,6 +179,7 @@ private:
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
+    MainGraphView* graphView_ = nullptr;
     MainMenu* menu_ = nullptr;
     AttentionHost* attention_ = nullptr;
     QPointer<TStartUp> startUp_;

@@ -5,6 +5,7 @@
 #include "app/ui/AttentionHost.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainGraphView.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TSelectDisplay.h"
@@ -90,6 +91,9 @@ void TOBProMaster::ToggleMenuBar()
 
 bool TOBProMaster::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    // Left and Right move the graph cursor (only while there is one).
+    if (graphView_->KeyDown(key, modifiers))
+        return true;
     const Qt::KeyboardModifiers m = modifiers & ~Qt::KeypadModifier;
     if (m == Qt::NoModifier) {
         switch (key) {

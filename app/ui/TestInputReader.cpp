@@ -17,7 +17,11 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -28,8 +32,19 @@ void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button
     const QPointF local(pos);
     const QPointF global(target->mapToGlobal(pos));
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+    // A move reports the buttons held, not one that changed.
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent e(type, local, global, changed, held, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &e);
+}
+
+PaintBox* FindBox(MainFace* face, const QString& name)
+{
+    for (int b = 0; b < MainFace::BoxCount; ++b) {
+        if (name == QLatin1String(MainFace::BoxName(MainFace::Box(b))))
+            return face->box(MainFace::Box(b));
+    }
+    return nullptr;
 }
 
 // The painted buttons of the open notice and of the display chooser: the box that
@@ -133,12 +148,7 @@ void TestInputReader::Handle(const QString& line)
         }
     }
     if (parts.size() >= 4 && parts[0] == QLatin1String("click")) {
-        MainFace* face = window_.panels().face();
-        PaintBox* box = nullptr;
-        for (int b = 0; b < MainFace::BoxCount; ++b) {
-            if (parts[1] == QLatin1String(MainFace::BoxName(MainFace::Box(b))))
-                box = face->box(MainFace::Box(b));
-        }
+        PaintBox* box = FindBox(window_.panels().face(), parts[1]);
         TSelectDisplay* chooser = window_.attention().DisplayChooser();
         if (!box && parts[1] == QLatin1String("chooser") && chooser && chooser->isVisible())
             box = chooser->List();
@@ -152,6 +162,21 @@ void TestInputReader::Handle(const QString& line)
                 Send(box, QEvent::MouseButtonDblClick, pos, button);
                 Send(box, QEvent::MouseButtonRelease, pos, button);
             }
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() == 6 && parts[0] == QLatin1String("drag")) {
+        if (PaintBox* box = FindBox(window_.panels().face(), parts[1])) {
+            const QPoint from(parts[2].toInt(), parts[3].toInt());
+            const QPoint to(parts[4].toInt(), parts[5].toInt());
+            Send(box, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            // A hand passes the points in between.
+            const QPoint d = to - from;
+            const int steps = std::max(1, (std::max(std::abs(d.x()), std::abs(d.y())) + 3) / 4);
+            for (int i = 1; i <= steps; ++i)
+                Send(box, QEvent::MouseMove, from + d * i / steps, Qt::LeftButton);
+            Send(box, QEvent::MouseButtonRelease, to, Qt::LeftButton);
             qInfo().noquote() << "test input:" << line;
             return;
         }
@@ -184,6 +209,22 @@ void TestInputReader::Handle(const QString& line)
             QCoreApplication::sendEvent(target, &press);
             QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
             QCoreApplication::sendEvent(target, &release);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() >= 3 && parts[0] == QLatin1String("type")) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* field = dialog ? dialog->findChild<QLineEdit*>(parts[1]) : nullptr;
+        if (field && field->isVisible() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            for (const QChar c : line.section(QLatin1Char(' '), 2)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(field, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(field, &release);
+            }
             qInfo().noquote() << "test input:" << line;
             return;
         }

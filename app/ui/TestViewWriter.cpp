@@ -4,7 +4,9 @@
 #include "app/MainState.h"
 #include "app/StatusLine.h"
 #include "app/ui/MainDisplays.h"
+#include "app/MainGraph.h"
 #include "app/ui/MainFace.h"
+#include "app/ui/MainGraphView.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/AttentionHost.h"
@@ -15,6 +17,7 @@
 #include "engine/LevelScale.h"
 #include "foundation/DateTime.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -223,6 +226,35 @@ QJsonObject TestViewWriter::Collect() const
         dialog = o;
     }
     v["dialog"] = dialog;
+
+    // The level graph: the last drawing, its cursor and the view the slider shows.
+    QJsonValue graphView = QJsonValue::Null;
+    if (const MainGraph* g = window_.services().graph()) {
+        MainGraphView& gv = window_.graphView();
+        const TLeqGrafik& graph = g->graph();
+        const TGraphStatus st = graph.GetGraphStatus();
+        const Settings& s = window_.services().settings();
+        const TDaten* shown = window_.services().displayData();
+        QJsonObject o;
+        o["drawn"] = gv.LastDrawn();
+        o["errorsShown"] = gv.ErrorsShown();
+        o["bitmap"] = QJsonArray{gv.BitmapSize().width(), gv.BitmapSize().height()};
+        o["values"] = shown ? shown->GetWerteAnzahl() : 0;
+        o["range"] = shown ? int(shown->GetGraRange()) : 0;
+        o["upperLimit"] = shown ? shown->GetGraGap() : 0;
+        o["cursorTime"] = g->CursorTime();
+        o["cursorX"] = g->CursorLineX(face->metrics().marginUnit, face->box(MainFace::Grafik)->width());
+        o["antPos"] = graph.GetAntPos();
+        o["block"] = graph.GetBlock();
+        o["status"] = QJsonObject{{"status", st.status}, {"total", st.total}, {"showStart", st.showStart},
+            {"showEnd", st.showEnd}, {"bmSize", st.bmSize}, {"bmLeft", st.bmLeft}};
+        o["thumb"] = Rect(g->ThumbRect());
+        o["lineWidth"] = graph.GetWidth();
+        o["curves"] = QJsonObject{{"leq", s.showLeq}, {"leqK", s.showLeqK}, {"peak", s.showPeak}, {"leqP", s.showLeqP}};
+        o["mark"] = s.drawMark;
+        graphView = o;
+    }
+    v["graph"] = graphView;
 
     QJsonObject boxes;
     for (int b = 0; b < MainFace::BoxCount; ++b) {

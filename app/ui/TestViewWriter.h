@@ -29,6 +29,12 @@ class TOBProMaster;
 //   dialog    {title, text, buttons [captions], controls {name: [0, 0, width,
 //             height]} of its named painted controls} of the open modal dialog (the
 //             text: what a message or the password dialog asks), or null,
+//   graph     {drawn (the last redraw), errorsShown, bitmap [w, h], values, range,
+//              upperLimit (of the display copy), cursorTime (0 or less: none),
+//              cursorX (the cursor line in the graph box, -1 none), antPos, block,
+//              status {status, total, showStart, showEnd, bmSize, bmLeft},
+//              thumb [x, y, w, h] (empty while none is drawn), lineWidth,
+//              curves {leq, leqK, peak, leqP}, mark} or null before the graph exists,
 //   boxes     {name: [x, y, width, height]} in the window's coordinates,
 //   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
 //              menu bar, its menus and the clock and test-noise popups.

@@ -49,6 +49,12 @@ void PaintBox::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+void PaintBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    emit doubleClicked(event->button(), event->position().toPoint());
+}
+
 void PaintBox::mouseMoveEvent(QMouseEvent* event)
 {
     emit mouseMoved(event->position().toPoint());

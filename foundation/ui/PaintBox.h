@@ -30,6 +30,8 @@ signals:
     void mouseDown(Qt::MouseButton button, QPoint pos);
     void mouseUp(Qt::MouseButton button, QPoint pos);
     void mouseMoved(QPoint pos);
+    // After the press of the second click (which is also reported as mouseDown).
+    void doubleClicked(Qt::MouseButton button, QPoint pos);
     void mouseEntered();
     void mouseLeft();
 
@@ -37,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

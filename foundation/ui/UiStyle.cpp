@@ -85,6 +85,18 @@ void StyleEditColors(QWidget* control)
     control->setPalette(pal);
 }
 
+void StyleForm(QWidget* window)
+{
+    if (!window)
+        return;
+    const TColorScheme& s = ColorScheme();
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QWinColor(s.formColor));
+    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+}
+
 void StyleMemo(QPlainTextEdit* memo, double scale)
 {
     if (!memo)

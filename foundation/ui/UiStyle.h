@@ -34,6 +34,8 @@ void StyleHeaderLabel(QLabel* label, double scale);
 void StyleFormColors(QWidget* window);
 // An input control (edit field, spin edit, list) in the scheme's edit colours.
 void StyleEditColors(QWidget* control);
+// A window in the form colour of the scheme, its texts in the text colour.
+void StyleForm(QWidget* window);
 // Memo in the edit colours with the 9-point font at the scale.
 void StyleMemo(QPlainTextEdit* memo, double scale);
 // Replaces the memo's whole text in one update.

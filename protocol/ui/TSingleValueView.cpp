@@ -61,12 +61,7 @@ TSingleValueView::TSingleValueView(TDaten& data, QWidget* parent)
     , pdaten(data)
 {
     setFocusPolicy(Qt::StrongFocus);
-    const TColorScheme& s = ColorScheme();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QWinColor(s.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StyleForm(this);
 
     pbList = new PaintBox(this);
     pListNavi = new QWidget(this);

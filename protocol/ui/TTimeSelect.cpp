@@ -29,12 +29,7 @@ TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
     , locale_(locale)
 {
     setWindowTitle(GetTextById(kTextCaption));
-    const TColorScheme& s = ColorScheme();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QWinColor(s.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    StyleForm(this);
 
     cbDate = new QComboBox(this);
     Label1 = new QLabel(this);
@@ -44,6 +39,7 @@ TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
     pbCancel = new PaintBox(this);
     pbOk = new PaintBox(this);
 
+    const TColorScheme& s = ColorScheme();
     QPalette editPal = timeSel->palette();
     editPal.setColor(QPalette::Base, QWinColor(s.editColor));
     editPal.setColor(QPalette::Text, QWinColor(s.editTextColor));

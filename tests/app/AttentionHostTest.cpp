@@ -249,8 +249,13 @@ TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)
     ASSERT_NE(p.notice(), nullptr);
     TinfoWindow* info = p.notice();
     uitest::Click(info->BarBox(), info->Bar().left.center());
-    ASSERT_EQ(rec.messages().size(), 1u);
-    s.InfoWindowResult(qint32(rec.messages()[0].arg));
+    // The window laid out while the notice opened also asks for a graph redraw.
+    std::vector<CommandRecorder::Message> answers;
+    for (const CommandRecorder::Message& m : rec.messages())
+        if (m.code == 21)
+            answers.push_back(m);
+    ASSERT_EQ(answers.size(), 1u);
+    s.InfoWindowResult(qint32(answers[0].arg));
     EXPECT_EQ(p.notice(), nullptr);
     TSelectDisplay* chooser = p.attention().DisplayChooser();
     ASSERT_NE(chooser, nullptr);

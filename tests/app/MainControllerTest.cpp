@@ -128,6 +128,14 @@ TEST_F(MainControllerTest, StoredDeviceUnusableOpensTheAudioDialog)
     EXPECT_EQ(services.count("RunAudioDialog"), 1);
 }
 
+TEST_F(MainControllerTest, StartAppliesTheStoredMicCountAsOnAProgramNotSetUp)
+{
+    services.inputAssign = 3;
+    controller.FormCreate(options());
+    ASSERT_EQ(services.micCounts.size(), 1u);
+    EXPECT_EQ(services.micCounts[0], std::make_pair(false, true));
+}
+
 TEST_F(MainControllerTest, MissingDefaultDataResetsAndTheProtocolOpensAfterStart)
 {
     const QString prot = dir.filePath("event.OBM");

@@ -12,6 +12,7 @@
 #include "app/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TinfoWindow.h"
+#include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
@@ -510,7 +511,7 @@ TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
         action(name)->trigger();
     menu().ReportOpening();
     const QStringList reached = NotBuiltYetReached();
-    for (const char* hook : {"ShowOptionsDialog", "ShowCalTable", "CalLogEntryCount"})
+    for (const char* hook : {"ShowOptionsDialog", "ShowCalTable"})
         EXPECT_TRUE(reached.contains(hook)) << hook;
 }
 
@@ -539,6 +540,21 @@ TEST_F(MainMenuTest, PrintEntriesAskForTheFileOrPrintTheLastProtocol)
     ASSERT_TRUE(data.SaveToFile(last));
     services().settings().lastProt = last;
     EXPECT_EQ(firstDialog("ProtokollderletztenMessungdrucken1"), "TfPrint");
+}
+
+TEST_F(MainMenuTest, CalibrationListEntryOnlyWhileTheLogHoldsEntries)
+{
+    // The settings applied at the start opened the log of the documents folder.
+    TCalLog* log = services().calLog();
+    ASSERT_TRUE(log);
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
+    log->AddKal(114.0, "KL", "", "Mic A", kCalKindCalibration, 65551, 0);
+    menu().ReportOpening();
+    EXPECT_TRUE(action("miShowCalList")->isVisible());
+    MeasurementRunning = true;
+    menu().ReportOpening();
+    EXPECT_FALSE(action("miShowCalList")->isVisible());
 }
 
 TEST_F(MainMenuTest, SelectLimitsOpensTheRegulationChooser)

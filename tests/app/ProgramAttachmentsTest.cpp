@@ -1,8 +1,7 @@
 // The real program prints the report of its last protocol with both attachments, as a
 // user would: the menu entry, the print options with the single values (overruns
-// marked) and the coloured graph clicked on, "Print", then "Print" in the print dialog
-// (without printers it prints to a PDF file in the home folder). Read back with the PDF
-// tools.
+// marked) and the coloured graph clicked on, "Print", then a PDF file named in the
+// print dialog (no printers here) and "Print". Read back with the PDF tools.
 
 #include "foundation/TDaten.h"
 #include "protocol/PdfTestTools.h"
@@ -68,10 +67,12 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
     ASSERT_TRUE(p.waitForLog("test input: click dialog pbGrafik 10 " + QString::number(graph * 4 / 5 + 3)));
     ASSERT_TRUE(p.answerDialog("Print"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print"); }));
+    const QString pdf = QDir(p.home()).filePath("report.pdf");
+    p.send("type filename " + pdf);
+    ASSERT_TRUE(p.waitForLog("test input: type filename"));
     ASSERT_TRUE(p.answerDialog("Print"));
 
     // The document reaches its file once it has ended.
-    const QString pdf = QDir(p.home()).filePath("print.pdf");
     QElapsedTimer guard;
     guard.start();
     int pages = -1;

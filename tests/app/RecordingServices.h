@@ -69,7 +69,14 @@ public:
     void ShowRestoreDialog(const QString&) override { note("ShowRestoreDialog"); }
     bool StoredInputUsable() override { return inputUsable; }
     void RunAudioDialog() override { note("RunAudioDialog"); }
-    void ChangeMicCount(bool) override { note("ChangeMicCount"); }
+    int inputAssign = 1;
+    std::vector<std::pair<bool, bool>> micCounts; // (wasSetUp, twoMics) of each call
+    int InputAssignment() const override { return inputAssign; }
+    void ChangeMicCount(bool wasSetUp, bool twoMics) override
+    {
+        micCounts.push_back({wasSetUp, twoMics});
+        note("ChangeMicCount");
+    }
     int CheckCalData() override
     {
         note("CheckCalData");

@@ -7,9 +7,10 @@
 #include "foundation/IProtocolPrompt.h"
 #include "foundation/TDaten.h"
 
+#include "FuzzWorkDir.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +31,6 @@ public:
     void sleepMs(int) override {}
 };
 
-QTemporaryDir& workDir()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orbalen-fuzz-XXXXXX"));
-    return dir;
-}
 
 QByteArray readAll(const QString& fn)
 {
@@ -124,7 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QDir dir(workDir().path());
+    const QDir dir(FuzzWorkDir().path());
     const QString input = dir.filePath(QStringLiteral("input.obm"));
     {
         QFile f(input);

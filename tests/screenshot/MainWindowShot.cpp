@@ -1,9 +1,18 @@
 // Starts the real main window on an X server (Xvfb) at 1280 x 800 in one colour
-// layout, with a running data object holding event messages and interval blocks,
-// captures the screen, checks that the information panels show something, and
-// saves the capture. Network time is off and pointed at loopback.
+// layout, captures the screen, checks what it shows and saves the capture. Network
+// time is off and pointed at loopback.
 //   MainWindowShot LAYOUT(0|1) OUTPUT.png
+//     a running data object holding event messages and interval blocks, and two
+//     hours of values in the graph's display copy: the panels and the graph show them;
+//   MainWindowShot LAYOUT(0|1) OUTPUT.png run
+//     a measurement that starts by itself with the virtual input (ORBALEN_VIRTUAL_AUDIO)
+//     and one stored value per second: after 20 values the graph shows its curves.
 #include "foundation/SettingNames.h"
+#include "app/MainGraph.h"
+#include "app/MainState.h"
+#include "foundation/GraphFixture.h"
+#include "platform/audio/VirtualSignal.h"
+#include "support/MeasurementSetup.h"
 #include "app/SettingsStore.h"
 #include "app/TestModePrompt.h"
 #include "app/ui/MainFace.h"
@@ -17,6 +26,10 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
@@ -58,6 +71,54 @@ void FillMeasurement(AppServices& services)
     }
 }
 
+// Two hours of values, one per second, in the display copy the graph draws.
+void FillGraph(AppServices& services)
+{
+    if (TDaten* shown = services.displayData()) {
+        const std::unique_ptr<TDaten> fixture = graphtest::SawToothData(7200);
+        fixture->CopyTo(*shown);
+    }
+}
+
+// Pixels of the graph's curve colours right of its dB axis, in the screen capture.
+int CurvePixels(const QImage& shot, TOBProMaster& window)
+{
+    const MainGraph* graph = window.services().graph();
+    if (!graph)
+        return 0;
+    const TLeqGrafik& g = graph->graph();
+    const TColor32 curves[] = {ToColor32(g.getLEQColor()), ToColor32(g.getLEQKurzColor()), ToColor32(g.getPEAKColor())};
+    MainFace* face = window.panels().face();
+    PaintBox* box = face->box(MainFace::Grafik);
+    const int axis = face->metrics().marginUnit + g.GetDeltaL();
+    const QRect r(box->mapToGlobal(QPoint(axis + 1, g.GetDeltaT())),
+        QSize(box->width() - axis - face->metrics().marginUnit - 1, box->height() - g.GetDeltaT()));
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (TColor32 c : curves)
+                n += (shot.pixel(x, y) | 0xFF000000u) == c ? 1 : 0;
+    return n;
+}
+
+// Settings for a measurement that starts by itself with the virtual input, and a
+// default protocol calibrated an hour ago at 120 dB full scale.
+bool PrepareRun(RegistryStore& store)
+{
+    const QString spec = qEnvironmentVariable("ORBALEN_VIRTUAL_AUDIO");
+    const std::optional<VirtualAudioSpec> parsed = ParseVirtualAudioSpec(spec);
+    if (!parsed) {
+        std::fprintf(stderr, "run: ORBALEN_VIRTUAL_AUDIO is not a virtual input: %s\n", qPrintable(spec));
+        return false;
+    }
+    const QString protocols = QDir(QDir::homePath()).filePath("protocols");
+    QDir().mkpath(protocols);
+    WriteMeasurementSettings(store, protocols, spec);
+    store.writeBool(QString::fromLatin1(SettingName::AutoStart), true);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return WriteCalibratedDefaults(QDir(data).filePath("Orbalen_2025"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +130,7 @@ int main(int argc, char** argv)
     }
     const int layout = QString::fromLocal8Bit(argv[1]).toInt();
     const QString file = QString::fromLocal8Bit(argv[2]);
+    const bool run = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("run");
 
     const QString folder = IniRegistryStore::ConfigFolder();
     OpenedSettingsStore opened = OpenSettingsStore(folder);
@@ -78,43 +140,78 @@ int main(int argc, char** argv)
     opened.store->writeInteger(QString::fromLatin1(SettingName::Lang), kLangEnglish);
     // No menu bar yet: the top bar carries the buttons.
     opened.store->writeBool(QString::fromLatin1(SettingName::ShowMenu), false);
+    if (run && !PrepareRun(*opened.store))
+        return 1;
     SetCurrentLanguage(kLangEnglish);
     TestModePrompt prompt;
     SetMessagePrompt(&prompt);
 
     TOBProMaster window(*opened.store, folder, nullptr);
     MainController::StartOptions options;
-    options.progDir = QApplication::applicationDirPath();
+    // The regulation library lies beside the program.
+    options.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
     options.displayLayout = layout;
     options.testMode = true;
-    options.systemBackends = false;
+    // A run measures with the engine threads, as the program does.
+    options.systemBackends = run;
     window.FormCreate(options);
     window.setGeometry(0, 0, 1280, 800);
     window.show();
     bool ok = QTest::qWaitForWindowExposed(&window);
     // After the start-up's own queued commands (they reset the default data).
     QApplication::processEvents();
-    FillMeasurement(window.services());
-    window.services().RepaintInfoPanel();
-    QApplication::processEvents();
+    if (run) {
+        // Failure guard only: the wait ends when 20 values are stored.
+        QElapsedTimer guard;
+        guard.start();
+        const auto stored = [&] {
+            const TDaten* shown = window.services().displayData();
+            return MeasurementRunning.load() && shown && shown->GetWerteAnzahl() >= 20;
+        };
+        while (!stored() && guard.elapsed() < 60000)
+            QTest::qWait(100);
+        if (!stored()) {
+            std::fprintf(stderr, "run: the measurement stored no 20 values\n");
+            ok = false;
+        }
+        QTest::qWait(400); // the redraw the last value asked for
+    } else {
+        FillMeasurement(window.services());
+        FillGraph(window.services());
+        window.services().RepaintInfoPanel();
+        window.services().RedrawGraph();
+        QApplication::processEvents();
+    }
 
     const QImage shot = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     ok = ok && shot.width() >= 1280 && shot.height() >= 800;
     MainFace* face = window.panels().face();
-    for (MainFace::Box b : {MainFace::TopBar, MainFace::InfoMessung, MainFace::Logo, MainFace::Runten,
-             MainFace::MInfo, MainFace::IpInfo}) {
-        PaintBox* pb = face->box(b);
-        const QRect r(pb->mapToGlobal(QPoint(0, 0)), pb->size());
-        const int colours = DistinctColours(shot.copy(r));
-        if (colours <= 2) {
-            std::fprintf(stderr, "layout %d: panel %d is blank (%d colours)\n", layout, int(b), colours);
-            ok = false;
+    if (!run) {
+        for (MainFace::Box b : {MainFace::TopBar, MainFace::InfoMessung, MainFace::Logo, MainFace::Runten,
+                 MainFace::MInfo, MainFace::IpInfo}) {
+            PaintBox* pb = face->box(b);
+            const QRect r(pb->mapToGlobal(QPoint(0, 0)), pb->size());
+            const int colours = DistinctColours(shot.copy(r));
+            if (colours <= 2) {
+                std::fprintf(stderr, "layout %d: panel %d is blank (%d colours)\n", layout, int(b), colours);
+                ok = false;
+            }
         }
+    }
+    // Two hours fill the plot; twenty seconds are a short stretch at its left edge.
+    const int curves = CurvePixels(shot, window);
+    const int expected = run ? 10 : 1000;
+    if (curves < expected) {
+        std::fprintf(stderr, "layout %d: the graph shows %d curve pixels, expected %d or more\n", layout, curves,
+            expected);
+        ok = false;
     }
     if (!shot.save(file)) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
         ok = false;
     }
+    if (MeasurementRunning)
+        window.services().StopMessung(2);
     window.FormDestroy();
     return ok ? 0 : 1;
 }

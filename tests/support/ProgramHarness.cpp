@@ -1,5 +1,7 @@
 #include "support/ProgramHarness.h"
 
+#include "support/MeasurementSetup.h"
+
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -30,6 +32,8 @@ ProgramHarness::ProgramHarness()
     // No test asks a time server outside the machine.
     store_->writeBool(QStringLiteral("SyncWebTime"), false);
     store_->writeString(QStringLiteral("SntpServer"), QStringLiteral("127.0.0.1"));
+    // The basic settings count as confirmed; a test of the first run removes this.
+    store_->writeBool(QStringLiteral("Grundeinstellung"), true);
     flushSettings();
 
     env_ = QProcessEnvironment::systemEnvironment();
@@ -91,39 +95,13 @@ void ProgramHarness::setVirtualInput(const QString& spec)
 
 void ProgramHarness::prepareMeasurementSettings()
 {
-    IniRegistryStore& s = *store_;
-    s.writeInteger(QStringLiteral("Lang"), 2);
-    s.writeBool(QStringLiteral("Grundeinstellung"), true);
-    s.writeInteger(QStringLiteral("IoMode"), 0);
-    s.writeInteger(QStringLiteral("WaveID"), 0); // the virtual input is the first device
-    s.writeInteger(QStringLiteral("InputAssign"), 1);
-    s.writeBool(QStringLiteral("AutoFileName"), true);
-    s.writeBool(QStringLiteral("FileName"), false);
-    s.writeString(QStringLiteral("Verzeichnis"), protocolsFolder());
-    s.writeBool(QStringLiteral("ShowMenu"), false);
-    // The calibration was made on the device in use now.
-    const std::optional<VirtualAudioSpec> spec = ParseVirtualAudioSpec(virtualSpec_);
-    s.writeInteger(QStringLiteral("KalIOMode"), 0);
-    s.writeInteger(QStringLiteral("KalIOID"), 0);
-    s.writeBool(QStringLiteral("KalC1"), false);
-    s.writeString(QStringLiteral("KalIODev"), spec ? spec->description() : QString());
+    WriteMeasurementSettings(*store_, protocolsFolder(), virtualSpec_);
     flushSettings();
 }
 
 bool ProgramHarness::plantCalibratedDefaults(double calibrationDb)
 {
-    QDir().mkpath(dataFolder());
-    const TDateTime anHourAgo = NowLocal() - 1.0 / 24;
-    TDaten defaults;
-    defaults.SetCalVal(calibrationDb);
-    defaults.SetCalTime(anHourAgo);
-    defaults.SetKorrArt(0);
-    for (int key : {1, 2, 4}) {
-        defaults.SetKorrVal(key, 0.0);
-        defaults.SetKorrTime(key, anHourAgo);
-    }
-    defaults.SetDrawInterval(1);
-    return defaults.SaveToFile(QDir(dataFolder()).filePath(QStringLiteral("Default.obm")));
+    return WriteCalibratedDefaults(dataFolder(), calibrationDb);
 }
 
 bool ProgramHarness::setCurrentRegulation(const TOBPreset& regulation)

@@ -1,0 +1,143 @@
+// The real program on its first run: the basic-settings dialog opens at the start,
+// is answered through the program's test input, and what was chosen is in the
+// settings file for the next start.
+
+#include "foundation/TDaten.h"
+#include "support/ProgramHarness.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+bool DialogOpen(const QJsonObject& v, const QString& title)
+{
+    return v.value("dialog").toObject().value("title").toString() == title;
+}
+
+bool ReadyWithoutDialog(const QJsonObject& v)
+{
+    return v.value("windowShown").toBool() && v.value("dialog").isNull();
+}
+
+class BasicSettingsProgram : public ::testing::Test {
+protected:
+    ProgramHarness p;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(p.valid());
+        p.prepareMeasurementSettings();
+        p.settings().deleteValue("Grundeinstellung"); // never confirmed
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.plantCalibratedDefaults());
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << p.log().toStdString() << std::endl;
+    }
+
+    // Waits for the dialog and presses the buttons, one after the other.
+    void Answer(const QStringList& presses)
+    {
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogOpen(v, "Configuration"); }))
+            << QJsonDocument(p.view()).toJson().toStdString();
+        for (const QString& caption : presses) {
+            ASSERT_TRUE(p.view().value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption)))
+                << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
+            p.send("press " + caption);
+            ASSERT_TRUE(p.waitForLog("test input: press " + caption));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(BasicSettingsProgram, FirstRunAsksUntilConfirmedAndKeepsTheChoice)
+{
+    // Cancel: the program starts, but counts as not set up.
+    ASSERT_TRUE(p.start());
+    Answer({"Cancel"});
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+    {
+        IniRegistryStore stored(p.iniPath());
+        stored.load();
+        EXPECT_EQ(stored.readBool("Grundeinstellung"), false);
+        EXPECT_EQ(stored.readInteger("InputAssign"), 1);
+    }
+
+    // The next start asks again; two microphones, no password, confirmed.
+    ASSERT_TRUE(p.start());
+    Answer({"One Mic for Measurement and one for Reference", "Allow password", "Class 1", "Apply"});
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_FALSE(p.log().contains("Change the amount of mics used")) << "a first confirmation asks nothing";
+    ASSERT_TRUE(p.terminate());
+    {
+        IniRegistryStore stored(p.iniPath());
+        stored.load();
+        EXPECT_EQ(stored.readBool("Grundeinstellung"), true);
+        EXPECT_EQ(stored.readInteger("InputAssign"), 3);
+        EXPECT_EQ(stored.readBool("allowPW"), false);
+        EXPECT_EQ(stored.readInteger("Precision"), 1);
+    }
+    // Nothing of the calibration was cleared by the first confirmation.
+    TDaten defaults;
+    ASSERT_EQ(defaults.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadHeaderQuiet),
+        TDaten::kLoadOk);
+    EXPECT_GT(defaults.GetCalTime(), 0.0);
+
+    // Set up: the third start opens no dialog.
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForLog("Orbalen: ready")) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog));
+    EXPECT_TRUE(p.terminate());
+}
+
+TEST_F(BasicSettingsProgram, TheEndOfTheSessionWhileItIsOpenEndsTheProgram)
+{
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogOpen(v, "Configuration"); }));
+    ASSERT_TRUE(p.terminate(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.crashMarker(), false);
+    IniRegistryStore stored(p.iniPath());
+    stored.load();
+    EXPECT_NE(stored.readBool("Grundeinstellung"), true);
+}
+
+TEST_F(BasicSettingsProgram, FromTheMenuAChangeNobodyConfirmsKeepsTheMicrophonesAndTheCalibration)
+{
+    p.settings().writeBool("Grundeinstellung", true);
+    p.settings().writeBool("ShowMenu", true);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+
+    p.send("menu DoGrundeinstellung");
+    // Two microphones would clear the calibration: the question comes, and the test
+    // run's message form answers it unconfirmed.
+    Answer({"One Mic for Measurement and one for Reference", "Allow password", "Apply"});
+    ASSERT_TRUE(p.waitForLog("test input: menu DoGrundeinstellung"));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog));
+    const QString log = p.log();
+    EXPECT_TRUE(log.contains("message Change the amount of mics used | Use two mics for the determination of the "
+                             "Correction Data? -> closed"))
+        << log.toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    IniRegistryStore stored(p.iniPath());
+    stored.load();
+    EXPECT_EQ(stored.readInteger("InputAssign"), 1);
+    EXPECT_EQ(stored.readBool("allowPW"), false) << "the other values are taken over";
+    TDaten defaults;
+    ASSERT_EQ(defaults.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadHeaderQuiet),
+        TDaten::kLoadOk);
+    EXPECT_GT(defaults.GetCalTime(), 0.0);
+    EXPECT_GT(defaults.GetKorrTime(TDaten::kWeightA), 0.0);
+}
