@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -79,6 +80,8 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
     while (guard.elapsed() < 60000 && (pages = PdfPages(pdf)) < 1)
         QThread::msleep(100);
     ASSERT_GE(pages, 6) << p.log().toStdString();
+    if (qEnvironmentVariableIsSet("ORBALEN_KEEP_REPORT"))
+        QFile::copy(pdf, qEnvironmentVariable("ORBALEN_KEEP_REPORT"));
     const QList<QStringList> text = PdfText(pdf);
     ASSERT_EQ(text.size(), pages);
     int reportPages = -1;
