@@ -4,6 +4,7 @@
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
 #include "app/IBasicSettingsDialog.h"
+#include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -206,6 +207,11 @@ public:
     // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
     void ShowBasicSettings() override;
     virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
+    // The options dialog: every option put in, on OK taken back, stored and applied
+    // at once; the light store's state from before it is restored on Cancel. The
+    // window gives its widget dialog (without: Cancel).
+    void ShowOptionsDialog(int page, int x, int y) override;
+    virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;
