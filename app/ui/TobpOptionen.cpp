@@ -321,9 +321,8 @@ void TobpOptionen::BuildDisplayPage()
         QGroupBox* g = Group(page, f.textId, f.rect);
         Combo(g, f.combo, {12, 26, 251, 24}, 15);
     }
-    QGroupBox* info = Group(page, 443, {10, 154, 560, 90});
-    Label(info, GetTextById(444), {12, 22, 536, 20});
-    SingleBox(info, OptionsModel::sAInfo, {12, 50, 536, 24});
+    QGroupBox* info = Group(page, 443, {10, 154, 560, 62});
+    SingleBox(info, OptionsModel::sAInfo, {12, 26, 536, 24});
 }
 
 void TobpOptionen::BuildLoggingPage()

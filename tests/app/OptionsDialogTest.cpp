@@ -21,6 +21,12 @@
 
 #include <deque>
 
+// Texts show as text when a comparison fails.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 using M = OptionsModel;
@@ -57,14 +63,17 @@ public:
     std::optional<QString> ChooseFixedFile(const QString&) override { return file; }
 };
 
-class OptionsDialogTest : public ::testing::Test {
+// The lists take their texts when the model is made, before SetUp.
+struct EnglishTexts {
+    EnglishTexts() { SetCurrentLanguage(kLangEnglish); }
+};
+
+class OptionsDialogTest : public ::testing::Test, private EnglishTexts {
 protected:
     M model;
     std::deque<std::optional<TWinColor>> colorAnswers;
     int colorsAsked = 0;
     ScriptedFiles* files = nullptr;
-
-    void SetUp() override { SetCurrentLanguage(kLangEnglish); }
 
     std::unique_ptr<TobpOptionen> Open(const Settings& s = {}, int page = 0)
     {
