@@ -125,7 +125,6 @@ struct CalibrationView {
     CrestColour crestColour = CrestColour::Red;
     bool calDataVisible = false;
     bool calDataSymbols = false; // the two edit symbols (hidden while sampling)
-    double refVal = 0.0;
     bool ipBoxVisible = false;
     bool remainingVisible = false;
     qint32 remainingSeconds = 0;
