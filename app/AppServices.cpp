@@ -6,6 +6,7 @@
 #include "app/AudioServices.h"
 #include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
+#include "app/CalibrationLevels.h"
 #include "app/MainCommandTable.h"
 #include "app/MainGraph.h"
 #include "app/MainController.h"
@@ -1353,6 +1354,23 @@ void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+CalibrationWizardEnv AppServices::calibrationEnv()
+{
+    if (!calLevels_)
+        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this] { return audio_.get(); });
+    CalibrationWizardEnv env;
+    env.levels = calLevels_.get();
+    env.log = calLog();
+    env.highestLimit = [this] {
+        return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
+    };
+    env.storedCalibrationTime = [this] { return default_ ? default_->GetCalTime() : 0.0; };
+    env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
+    env.now = [] { return NowLocal(); };
+    return env;
 }
 
 TCalLog* AppServices::calLog() const
