@@ -243,6 +243,8 @@ void TKalibrierung::CreateControls()
         QPainter p(&image);
         DrawHighlightCaption(GetTextById(931), p, QRect(QPoint(0, 0), b.size()));
     };
+    headerBox->setMinimumSize(QFontMetrics(font()).horizontalAdvance(GetTextById(931)) + 32,
+        QFontMetrics(font()).height() + 8);
     header->setDefaultWidget(headerBox);
     popKalNenn->addAction(header);
     popKal94 = popKalNenn->addAction(QStringLiteral("94 dB"));

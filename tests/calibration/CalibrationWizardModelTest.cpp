@@ -679,6 +679,53 @@ TEST_F(CalWizard, RemoteCodesActOnVisibleButtons)
     EXPECT_FALSE(v.levelTimer || v.sampleTimer || v.showNextTimer);
 }
 
+TEST_F(CalWizard, EveryRemoteCodeInEveryStateKeepsTheWizardConsistent)
+{
+    // A run of two microphones, stopped at each state it passes; every code is
+    // sent to a copy of the wizard in that state, with timer ticks in between.
+    auto m = calibration(94.0, 1);
+    std::vector<CalibrationWizardModel> states;
+    auto keep = [&] { states.push_back(*m); };
+    keep();
+    m->PressRight();
+    keep();
+    m->PressRight();
+    keep();
+    m->PressRight();
+    keep();
+    m->PressRight();
+    for (int i = 0; i < 8; ++i) {
+        m->LevelTick();
+        keep();
+    }
+    m->PressRight();
+    for (int i = 0; i < 100; i += 7) {
+        keep();
+        samples(*m, 7);
+    }
+    keep();
+    m->PressRight(); // the reference microphone
+    keep();
+    for (CalibrationWizardModel& s : states) {
+        for (int code = 255; code <= 270; ++code) {
+            CalibrationWizardModel c = s;
+            c.RemoteCode(code, code * 7);
+            c.LevelTick();
+            c.SampleTick();
+            c.ShowNextElapsed();
+            c.RemoteCode(code, -1);
+            const CalibrationView& v = c.View();
+            EXPECT_TRUE(!v.rightVisible || v.modeRight != 0) << code;
+            EXPECT_TRUE(!v.middleVisible || v.modeMiddle != 0) << code;
+            EXPECT_FALSE(v.levelTimer && v.sampleTimer) << code;
+            if (c.Result() != CalibrationWizardModel::Closed::No) {
+                EXPECT_TRUE(code == kCalRemoteCancel || code == kCalRemoteApply || code == kCalRemoteRight) << code;
+                EXPECT_FALSE(v.levelTimer || v.sampleTimer || v.showNextTimer) << code;
+            }
+        }
+    }
+}
+
 TEST_F(CalWizard, DisabledMethodRowsIgnoreClicks)
 {
     auto m = make();
