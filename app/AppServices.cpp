@@ -188,6 +188,7 @@ void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
 void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
 void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
 void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->IsCurrentEvent(generation); }
 void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
 void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
 void AppServices::LeqBlockFinished(int block)
@@ -592,8 +593,13 @@ void AppServices::ShowAudioSetupInfo()
 
 void AppServices::StartWebTimeSync()
 {
+    // The window goes on painting while the time server is asked.
     timeSync_.setServer(settings_.sntpServer);
-    timeSync_.start(settings_.syncWebTime);
+    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
+        if (!stillOn)
+            settings_.syncWebTime = false;
+        RepaintInfoPanel();
+    });
 }
 
 void AppServices::SavePresetIntern()

@@ -155,6 +155,7 @@ public:
     void AddBlockSummary(int block) override;
     void FetchMaxPeak() override;
     void StoreNewValues(int upToId) override;
+    bool EngineEventCurrent(quint32 generation) const override;
     void FetchMaxLeq() override;
     void ShowNextBlockTime() override;
     void LeqBlockFinished(int block) override;

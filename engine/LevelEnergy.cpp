@@ -33,7 +33,8 @@ const SquareToEnergy::Tables& SquareToEnergy::tables()
 }
 
 SquareToEnergy::SquareToEnergy(double fullScaleDb)
-    : fullScaleDb_(fullScaleDb)
+    : t_(&tables())
+    , fullScaleDb_(fullScaleDb)
     , scale_(std::pow(10.0, fullScaleDb / kDbFactor))
 {
     // (1 + r)^d = 1 + d r + d(d-1)/2 r^2 + d(d-1)(d-2)/6 r^3 + ...; |r| < 1/256.

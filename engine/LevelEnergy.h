@@ -23,7 +23,8 @@ inline double DbToEnergy(double db) { return std::pow(10.0, db / kDbFactor); }
 // e(m) for one full-scale level, evaluated as C * m^g with g = 10 / kDbFactor
 // (slightly above 1): m^(g-1) comes from a table over the binary exponent, a table
 // over the leading mantissa bits and a short series. Every result stays within
-// 1e-12 (relative) of the reference, far below 1e-9 dB.
+// 1e-12 (relative) of the reference, far below 1e-9 dB. The object holds the
+// tables' address, so a copy in a local variable evaluates without any call.
 class SquareToEnergy {
 public:
     explicit SquareToEnergy(double fullScaleDb = 0.0);
@@ -42,9 +43,9 @@ public:
         const std::uint64_t mbits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
         double mant;
         std::memcpy(&mant, &mbits, sizeof mant);
-        const double r = mant * tables().invCentre[j] - 1.0;
+        const double r = mant * t_->invCentre[j] - 1.0;
         const double series = 1.0 + r * (c1_ + r * (c2_ + r * c3_));
-        return scale_ * m * tables().expPow[expField] * tables().segPow[j] * series;
+        return scale_ * m * t_->expPow[expField] * t_->segPow[j] * series;
     }
 
     double fullScaleDb() const { return fullScaleDb_; }
@@ -61,6 +62,7 @@ private:
     static const Tables& tables();
     double slow(double m) const;
 
+    const Tables* t_;
     double fullScaleDb_;
     double scale_;
     double c1_, c2_, c3_;

@@ -33,19 +33,14 @@ void SampleRings::PublishWritePosition(qint32 position)
     writePos_.exchange(position, std::memory_order_acq_rel);
 }
 
-qint32 SampleRings::Read(qint32 from, qint32 count, double* out1, double* out2) const
+const double* SampleRings::Samples(int ring, qint32 from, qint32 count, std::vector<double>& joined) const
 {
-    qint32 pos = from;
-    qint32 done = 0;
-    while (done < count) {
-        const qint32 n = std::min(count - done, kLength - pos);
-        std::memcpy(out1 + done, ring1_.get() + pos, sizeof(double) * n);
-        if (out2)
-            std::memcpy(out2 + done, ring2_.get() + pos, sizeof(double) * n);
-        done += n;
-        pos += n;
-        if (pos >= kLength)
-            pos = 0;
-    }
-    return pos;
+    const double* const r = ring == 2 ? ring2_.get() : ring1_.get();
+    if (from + count <= kLength)
+        return r + from;
+    const qint32 first = kLength - from;
+    joined.resize(count);
+    std::copy(r + from, r + kLength, joined.begin());
+    std::copy(r, r + (count - first), joined.begin() + first);
+    return joined.data();
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The hand-over between the audio input and the engine threads: two rings of
 // samples (full scale 1.0) written at the same positions, with one write position
@@ -44,9 +45,9 @@ public:
             n += kLength;
         return n;
     }
-    // Copies count samples from position 'from' (wrapping) into out1 and, when
-    // out2 is not null, ring 2 into out2. Returns the position after the last one.
-    qint32 Read(qint32 from, qint32 count, double* out1, double* out2) const;
+    // The count samples of ring 1 or 2 from position 'from' on in one piece: where
+    // they lie in the ring, or, across its end, joined in 'joined'.
+    const double* Samples(int ring, qint32 from, qint32 count, std::vector<double>& joined) const;
 
 private:
     std::unique_ptr<double[]> ring1_;

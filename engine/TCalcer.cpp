@@ -1,5 +1,6 @@
 #include "engine/TCalcer.h"
 
+#include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineTime.h"
 #include "engine/ICalcerHost.h"
@@ -173,9 +174,10 @@ void TCalcer::Execute()
 
 // ---------------------------------------------------------------- main-window calls
 
-void TCalcer::ResetCalculation(qint32 timeOffsetMs)
+void TCalcer::ResetCalculation(qint32 timeOffsetMs, quint32 generation)
 {
     timeOffsetLatch_.store(timeOffsetMs);
+    requestedGeneration_.store(generation);
     resetRequest_.store(true);
 }
 
@@ -215,31 +217,30 @@ void TCalcer::turn(TDateTime utcNow)
     if (count <= 0)
         return;
 
-    // Copy: two inputs side by side, input 2 alone in place of input 1, or input 1.
-    Z1_.resize(count);
-    if (doTwo_) {
-        Z2_.resize(count);
-        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), Z2_.data());
-    } else if (useSecond_) {
-        // Ring 2 read into Z1 through the second output slot.
-        Z2_.resize(count);
-        lastReadPos_ = rings_.Read(lastReadPos_, count, Z2_.data(), Z1_.data());
-    } else {
-        lastReadPos_ = rings_.Read(lastReadPos_, count, Z1_.data(), nullptr);
-    }
+    // The unweighted samples: two inputs side by side, input 2 alone in place of
+    // input 1, or input 1; read where they lie in the rings (only a turn across
+    // the rings' end copies them together).
+    Z1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, count, Z1Joined_);
+    Z2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, count, Z2Joined_) : nullptr;
+    lastReadPos_ = (lastReadPos_ + count) % rings_.length();
 
     CopyToRecordRing(count);
     Weight(count);
+    if (isKorr_)
+        AddCorrectionSums(count);
 
     peakMax1_ = 0.0;
     peakMax2_ = 0.0;
+    // The Leq and the short Leq read one stream at one full-scale level in most
+    // regulations: then one energy per sample serves both.
+    const bool shared = L1_ == Q1_ && energyLeq_.fullScaleDb() == energyLeqK_.fullScaleDb();
     if (doTwo_) {
-        if (isKorr_)
+        if (shared)
             SampleLoop<true, true>(count);
         else
             SampleLoop<true, false>(count);
     } else {
-        if (isKorr_)
+        if (shared)
             SampleLoop<false, true>(count);
         else
             SampleLoop<false, false>(count);
@@ -254,7 +255,7 @@ void TCalcer::CopyToRecordRing(qint32 count)
         return;
     try {
         if (std::shared_ptr<RecordBuffer> buf = recordRing_->Acquire())
-            buf->Append(Z1_.data(), count);
+            buf->Append(Z1_, count);
     } catch (...) {
         PostMainMessage(kMsgCommand, kCodeEngineFault, 1);
     }
@@ -262,20 +263,22 @@ void TCalcer::CopyToRecordRing(qint32 count)
 
 void TCalcer::Weight(qint32 count)
 {
-    A1_.assign(Z1_.begin(), Z1_.begin() + count);
-    C1_.resize(count);
-    hDBFilter1_->DoACFilterNew(A1_.data(), C1_.data(), count);
+    // Every filter runs on every turn, so that its state goes on; a C output of
+    // input 1 is only kept when something reads it.
+    const bool cRead = isKorr_ || std::find(filterId_.begin(), filterId_.end(), 2) != filterId_.end();
+    A1_.resize(count);
+    C1_.resize(cRead ? count : 0);
+    hDBFilter1_->DoACFilterNew(Z1_, A1_.data(), cRead ? C1_.data() : nullptr, count);
     if (doTwo_) {
-        A2_.assign(Z2_.begin(), Z2_.begin() + count);
-        C2_.assign(Z2_.begin(), Z2_.begin() + count);
-        hDBFilter2_->DoAFilterDouble(A2_.data(), count);
-        hDBFilter2_->DoCFilterDouble(C2_.data(), count);
+        A2_.resize(count);
+        C2_.resize(count);
+        hDBFilter2_->DoACFilterDouble(Z2_, A2_.data(), C2_.data(), count);
     }
     auto pick1 = [this](qint32 id) -> const double* {
-        return id == 1 ? A1_.data() : id == 2 ? C1_.data() : Z1_.data();
+        return id == 1 ? A1_.data() : id == 2 ? C1_.data() : Z1_;
     };
     auto pick2 = [this](qint32 id) -> const double* {
-        return id == 1 ? A2_.data() : id == 2 ? C2_.data() : Z2_.data();
+        return id == 1 ? A2_.data() : id == 2 ? C2_.data() : Z2_;
     };
     P1_ = pick1(filterId_[2]);
     L1_ = pick1(filterId_[0]);
@@ -289,24 +292,41 @@ void TCalcer::Weight(qint32 count)
     }
 }
 
-template <bool Two, bool Korr>
+void TCalcer::AddCorrectionSums(qint32 count)
+{
+    const auto addSquares = [count](double& sum, const double* v) {
+        double s = sum;
+        for (qint32 i = 0; i < count; ++i)
+            s += v[i] * v[i];
+        sum = s;
+    };
+    addSquares(korrLA_, A1_.data());
+    addSquares(korrLC_, C1_.data());
+    addSquares(korrLZ_, Z1_);
+    if (doTwo_) {
+        addSquares(korrLVA_, A2_.data());
+        addSquares(korrLVC_, C2_.data());
+        addSquares(korrLVZ_, Z2_);
+    }
+    korrCount_ += count;
+}
+
+template <bool Two, bool Shared>
 void TCalcer::SampleLoop(qint32 count)
 {
-    const double* const P1 = P1_;
-    const double* const L1 = L1_;
-    const double* const Q1 = Q1_;
-    const double* const P2 = P2_;
-    const double* const L2 = L2_;
+    // Locals, so that nothing of the energies and sums is read back from memory
+    // after each store into a ring.
+    const SquareToEnergy energyLeq = energyLeq_;
+    const SquareToEnergy energyLeqK = energyLeqK_;
     double* const peak1 = PeakArray1_.data();
     double* const peak2 = PeakArray2_.data();
     double* const rmsD = rmsDaten_.data();
     double* const rmsV = rmsDatenV_.data();
     double* const rmsP = rmsDatenP_.data();
     const double w = w_;
-    const qint32 maxPeak = maxpeakIndex_;
-    const qint32 maxRms = maxRMSDatenIndex_;
+    const qint32 peakLength = maxpeakIndex_ + 1;
+    const qint32 rmsLength = maxRMSDatenIndex_ + 1;
 
-    // The running sums live in locals for the loop and are stored back after it.
     double peakVal1 = peakVal1_, peakVal2 = peakVal2_;
     double peakMax1 = peakMax1_, peakMax2 = peakMax2_;
     double rmsSlow = rmsSlow_, rmsFast = rmsFast_, rmsSlowV = rmsSlowV_;
@@ -316,61 +336,79 @@ void TCalcer::SampleLoop(qint32 count)
     qint32 rmsAdd = rmsAdd_, rmsRemove = rmsRemove_;
     qint32 leq125Index = leq125Index_;
 
-    for (qint32 i = 0; i < count; ++i) {
-        if constexpr (Korr) {
-            korrLA_ += A1_[i] * A1_[i];
-            korrLC_ += C1_[i] * C1_[i];
-            korrLZ_ += Z1_[i] * Z1_[i];
-            if constexpr (Two) {
-                korrLVA_ += A2_[i] * A2_[i];
-                korrLVC_ += C2_[i] * C2_[i];
-                korrLVZ_ += Z2_[i] * Z2_[i];
+    for (qint32 done = 0; done < count;) {
+        // A stretch in which no ring index wraps and no step completes.
+        const qint32 n = std::min({count - done, peakLength - peakIndex, peakLength - peakRemove,
+                                   rmsLength - rmsAdd, rmsLength - rmsRemove, leqBuffer_ - leq125Index});
+        const double* const P1 = P1_ + done;
+        const double* const L1 = L1_ + done;
+        const double* const Q1 = Q1_ + done;
+        const double* const P2 = Two ? P2_ + done : nullptr;
+        const double* const L2 = Two ? L2_ + done : nullptr;
+        double* const peak1In = peak1 + peakIndex;
+        const double* const peak1Out = peak1 + peakRemove;
+        double* const peak2In = peak2 + peakIndex;
+        const double* const peak2Out = peak2 + peakRemove;
+        // The slow sums lose the square at the write index, the fast ones the square
+        // rmsOffset_ samples later.
+        double* const rmsDIn = rmsD + rmsAdd;
+        const double* const rmsDOut = rmsD + rmsRemove;
+        double* const rmsVIn = rmsV + rmsAdd;
+        double* const rmsPIn = rmsP + rmsAdd;
+        const double* const rmsPOut = rmsP + rmsRemove;
+        for (qint32 i = 0; i < n; ++i) {
+            const double s = P1[i] * P1[i];
+            peakVal1 = (peakVal1 + s) - peak1Out[i];
+            peak1In[i] = s;
+            peakMax1 = std::max(peakMax1, peakVal1);
+            rmsPSlow = rmsPSlow - rmsPIn[i] + s;
+            rmsPFast = rmsPFast - rmsPOut[i] + s;
+            rmsPIn[i] = s;
+
+            const double m = L1[i] * L1[i];
+            if (m > 0.0) {
+                const double e = energyLeq(m);
+                leqLatch1 += e * w;
+                if constexpr (Shared)
+                    leqKLatch1 += e * w;
             }
-            korrCount_ += 1;
+            rmsSlow = rmsSlow - rmsDIn[i] + m;
+            rmsFast = rmsFast - rmsDOut[i] + m;
+            rmsDIn[i] = m;
+
+            if constexpr (Two) {
+                const double s2 = P2[i] * P2[i];
+                peakVal2 = (peakVal2 + s2) - peak2Out[i];
+                peak2In[i] = s2;
+                peakMax2 = std::max(peakMax2, peakVal2);
+                const double v = L2[i] * L2[i];
+                rmsSlowV = rmsSlowV - rmsVIn[i] + v;
+                rmsVIn[i] = v;
+                if (v > 0.0)
+                    leqLatch2 += energyLeq(v) * w;
+            }
+
+            if constexpr (!Shared) {
+                const double q = Q1[i] * Q1[i];
+                if (q > 0.0)
+                    leqKLatch1 += energyLeqK(q) * w;
+            }
         }
-        const double s = P1[i] * P1[i];
-        peakVal1 = (peakVal1 + s) - peak1[peakRemove];
-        peak1[peakIndex] = s;
-        double v = 0.0;
-        if constexpr (Two) {
-            const double s2 = P2[i] * P2[i];
-            peakVal2 = (peakVal2 + s2) - peak2[peakRemove];
-            peak2[peakIndex] = s2;
-            peakMax2 = std::max(peakMax2, peakVal2);
-            v = L2[i] * L2[i];
-        }
-        rmsPSlow = rmsPSlow - rmsP[rmsAdd] + s;
-        rmsPFast = rmsPFast - rmsP[rmsRemove] + s;
-        rmsP[rmsAdd] = s;
-        if (++peakIndex > maxPeak)
+        done += n;
+        peakIndex += n;
+        if (peakIndex == peakLength)
             peakIndex = 0;
-        if (++peakRemove > maxPeak)
+        peakRemove += n;
+        if (peakRemove == peakLength)
             peakRemove = 0;
-        peakMax1 = std::max(peakMax1, peakVal1);
-
-        const double m = L1[i] * L1[i];
-        if (m > 0.0)
-            leqLatch1 += energyLeq_(m) * w;
-
-        rmsSlow = rmsSlow - rmsD[rmsAdd] + m;
-        rmsFast = rmsFast - rmsD[rmsRemove] + m;
-        rmsSlowV = rmsSlowV - rmsV[rmsAdd] + v;
-        rmsD[rmsAdd] = m;
-        rmsV[rmsAdd] = v;
-        if (++rmsAdd > maxRms)
+        rmsAdd += n;
+        if (rmsAdd == rmsLength)
             rmsAdd = 0;
-        if (++rmsRemove > maxRms)
+        rmsRemove += n;
+        if (rmsRemove == rmsLength)
             rmsRemove = 0;
-
-        if constexpr (Two) {
-            if (L2[i] != 0.0)
-                leqLatch2 += energyLeq_(L2[i] * L2[i]) * w;
-        }
-        const double q = Q1[i] * Q1[i];
-        if (q > 0.0)
-            leqKLatch1 += energyLeqK_(q) * w;
-
-        if (++leq125Index == leqBuffer_) {
+        leq125Index += n;
+        if (leq125Index == leqBuffer_) {
             leqLatch1_ = leqLatch1;
             leqLatch2_ = leqLatch2;
             leqKLatch1_ = leqKLatch1;
@@ -498,9 +536,9 @@ void TCalcer::Publish()
             PostMainMessage(kMsgCommand, e.code, e.arg);
     }
     if (blockEnded)
-        PostMainCommand(kCodeBlockGrid, Saveblock_.currentCount);
+        PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, Saveblock_.currentCount));
     if (recordMade)
-        PostMainCommand(kCodeRecord, recordId);
+        PostMainCommand(kCodeRecord, EngineEventArg(generation_, recordId));
     if (stepsInTurn_ > 0) {
         if (leqMaxRose)
             PostMainCommand(kCodeMaxLeq, 0);
@@ -689,8 +727,8 @@ void TCalcer::ClearRunningBlock()
     Saveblock_.LeqKHighTime = 0.0;
     Saveblock_.clipCount = 0;
     leqHighTime_.store(0.0);
-    values_.blockPeakSum = 0.0;
-    values_.blockPeakTime = -1.0;
+    staged_.blockPeakSum = 0.0;
+    staged_.blockPeakTime = -1.0;
 }
 
 // ---------------------------------------------------------------- correction
@@ -732,6 +770,7 @@ void TCalcer::GetKorrVgl(double& valA, double& valC, double& valF)
 void TCalcer::SetupCalculation()
 {
     resetRequest_.store(false);
+    generation_ = requestedGeneration_.load();
     // A stop asked for while no samples came was never answered; it must not end
     // the measurement this set-up starts, nor let its waiter pass at once.
     stopRec_.store(false);
@@ -739,6 +778,10 @@ void TCalcer::SetupCalculation()
     if (!host_) {
         validSetup_ = false;
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        staged_ = values_;
     }
     InitInputs();
     ClearPeakArrays();
@@ -754,10 +797,7 @@ void TCalcer::SetupCalculation()
         blockStartUtc_ = t;
         // The block maxima start anew with every set-up in both Leq modes: nothing
         // of an earlier measurement may stand in this one's blocks.
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            ClearRunningBlock();
-        }
+        ClearRunningBlock();
         if (leqSamples_ < 0)
             StartMovingWindow(t);
         else
@@ -767,11 +807,8 @@ void TCalcer::SetupCalculation()
         saveCount_ = 0;
         leqSamplesAktuell_ = 0;
         leqSamplesTotal_ = 0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.leqEnergy = 0.0;
-            values_.leqProgress = 0.0;
-        }
+        staged_.leqEnergy = 0.0;
+        staged_.leqProgress = 0.0;
         CreateFilters();
         InitLeqK();
         InitLeqLimits();
@@ -781,37 +818,36 @@ void TCalcer::SetupCalculation()
         leq120Latch_ = 0.0;
         leqFullLatch_ = 0.0;
         leqFullSamples_ = 0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.leqKEnergy = 0.0;
-            values_.leqK2Energy = 0.0;
-            values_.leq120Energy = 0.0;
-            values_.leqFullEnergy = 0.0;
-        }
+        staged_.leqKEnergy = 0.0;
+        staged_.leqK2Energy = 0.0;
+        staged_.leq120Energy = 0.0;
+        staged_.leqFullEnergy = 0.0;
         saveIntervalSec_ = host_->GetSaveIntervalSec();
         saveData_.clipCount = 0;
         saveData_.Peak = 0.0;
         saveData_.LeqK = 0.0;
         saveData_.leq = 0.0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.lastSaveRecord.clipCount = 0;
-            values_.lastSaveRecord.Peak = 0.0;
-            values_.lastSaveRecord.LeqK = 0.0;
-            values_.lastSaveRecord.leq = 0.0;
-        }
+        staged_.lastSaveRecord.clipCount = 0;
+        staged_.lastSaveRecord.Peak = 0.0;
+        staged_.lastSaveRecord.LeqK = 0.0;
+        staged_.lastSaveRecord.leq = 0.0;
         if (saveIntervalSec_ < 1)
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
         lastReadPos_ = rings_.WritePosition();
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
+    }
+    ResetMax();
+    {
         std::lock_guard<std::mutex> lock(EngineLock);
-        isK_ = false;
-        isKorr_ = false;
+        values_ = staged_;
+        if (leqSamples_ != 0 && gridOk) {
+            isK_ = false;
+            isKorr_ = false;
+        }
     }
     if (valueLayer_)
         valueLayer_->resetIt();
-    ResetMax();
 }
 
 void TCalcer::InitInputs()
@@ -848,13 +884,12 @@ void TCalcer::InitPeak()
     peakMax1_ = peakMax2_ = 0.0;
     for (int i = 0; i < 3; ++i)
         filterId_[i] = host_->GetFilter(i);
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.fullScale[0] = k0;
-    values_.fullScale[1] = k1;
-    values_.peakSamples = N;
-    values_.peakSum1 = 0.0;
-    values_.peakSum2 = 0.0;
-    values_.blockPeakTime = -1.0;
+    staged_.fullScale[0] = k0;
+    staged_.fullScale[1] = k1;
+    staged_.peakSamples = N;
+    staged_.peakSum1 = 0.0;
+    staged_.peakSum2 = 0.0;
+    staged_.blockPeakTime = -1.0;
 }
 
 void TCalcer::InitRms()
@@ -868,9 +903,8 @@ void TCalcer::InitRms()
     maxLeqIndex_ = kMaxLeqIndex;
     rmsRemove_ = maxRMSDatenIndex_ - rmsOffset_ + 1;
     rmsSlow_ = rmsSlowV_ = rmsFast_ = rmsPFast_ = rmsPSlow_ = 0.0;
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.rmsSlow1 = values_.rmsFast1 = values_.rmsSlow2 = 0.0;
-    values_.rmsSlowP = values_.rmsFastP = 0.0;
+    staged_.rmsSlow1 = staged_.rmsFast1 = staged_.rmsSlow2 = 0.0;
+    staged_.rmsSlowP = staged_.rmsFastP = 0.0;
 }
 
 void TCalcer::InitLeq()
@@ -888,8 +922,7 @@ void TCalcer::InitLeq()
     leqLatch1_ = leqLatch2_ = leqKLatch1_ = 0.0;
     leqSamples_ = host_->GetLeqSamples();
     IsLeqFull_ = leqSamples_ == -2;
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.leqWindowSteps = std::abs(leqSamples_);
+    staged_.leqWindowSteps = std::abs(leqSamples_);
 }
 
 void TCalcer::StartMovingWindow(TDateTime t)
@@ -925,12 +958,9 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     const qint64 next = minuteStart + addMin * 60000;
     const TDateTime nextUtc = MsToTDateTime(next);
     Saveblock_.next = utcToLocal_(nextUtc);
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        values_.nextBlockTimeUtc = nextUtc;
-    }
+    staged_.nextBlockTimeUtc = nextUtc;
     isLeqBlock_ = true;
-    PostMainCommand(kCodeBlockGrid, 0);
+    PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, 0));
     return true;
 }
 
@@ -971,21 +1001,14 @@ void TCalcer::InitLeqKLimits()
 
 void TCalcer::InitPeakLimits()
 {
-    qint32 N = 0;
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        N = values_.peakSamples;
-    }
+    const qint32 N = staged_.peakSamples;
     if (N < 1) {
         peakLimit_ = 0.9;
         peakWarn_ = 0.8;
         return;
     }
     const double k2 = host_->GetKorr(2);
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        values_.fullScale[2] = k2;
-    }
+    staged_.fullScale[2] = k2;
     const double dl = host_->GetLimitCorrected(2) - k2;
     const double dw = host_->GetWarnCorrected(2) - k2;
     peakLimit_ = dl < 0.0 ? N * std::pow(10.0, dl / 10.0) : N * 0.99;
@@ -1012,11 +1035,10 @@ void TCalcer::InitFirstSaveTime(TDateTime t)
 void TCalcer::ResetMax()
 {
     const TDateTime t = NowCorrectedAt(now_);
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.maxPeakSum = 0.0;
-    values_.maxLeqK = 0.0;
-    values_.maxLeq = 0.0;
-    values_.maxPeakSumTime = t;
-    values_.maxLeqKTime = t;
-    values_.maxLeqTime = t;
+    staged_.maxPeakSum = 0.0;
+    staged_.maxLeqK = 0.0;
+    staged_.maxLeq = 0.0;
+    staged_.maxPeakSumTime = t;
+    staged_.maxLeqKTime = t;
+    staged_.maxLeqTime = t;
 }

@@ -59,8 +59,9 @@ public:
     void WaitFor();
     bool IsRunning() const { return running_.load(); }
 
-    // Called by the main window from its own thread.
-    void ResetCalculation(qint32 timeOffsetMs);
+    // Called by the main window from its own thread. The set-up that follows
+    // carries generation on its record and block events (EngineEventArg.h).
+    void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
     void NewOffset(qint32 timeOffsetMs);
     // The next turn with samples closes the running block, stores a record of the
     // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
@@ -143,7 +144,8 @@ private:
 
     void CopyToRecordRing(qint32 count);
     void Weight(qint32 count);
-    template <bool Two, bool Korr>
+    void AddCorrectionSums(qint32 count);
+    template <bool Two, bool Shared>
     void SampleLoop(qint32 count);
     void CompleteStep();
     // The second half of a turn with samples.
@@ -185,6 +187,11 @@ private:
     // Set-up and sample path.
     bool IsLeqFull_ = false;
     std::atomic<bool> resetRequest_{true};
+    std::atomic<quint32> requestedGeneration_{0};
+    quint32 generation_ = 0; // of the set-up in use
+    // A set-up writes here; its end publishes the whole of it at once, so no reader
+    // sees values of two set-ups side by side.
+    EngineValues staged_;
     std::unique_ptr<TdBFilter> hDBFilter1_;
     std::unique_ptr<TdBFilter> hDBFilter2_;
     bool useSecond_ = false;
@@ -259,8 +266,11 @@ private:
     SquareToEnergy energyLeqK_;
     double w_ = 1.0 / kStep;
 
-    // Per-turn buffers, kept between turns.
-    std::vector<double> Z1_, Z2_, A1_, C1_, A2_, C2_;
+    // The turn's unweighted samples (in the rings, or joined when they lie across
+    // the rings' end) and the per-turn buffers, kept between turns.
+    const double* Z1_ = nullptr;
+    const double* Z2_ = nullptr;
+    std::vector<double> Z1Joined_, Z2Joined_, A1_, C1_, A2_, C2_;
     const double* P1_ = nullptr;
     const double* L1_ = nullptr;
     const double* Q1_ = nullptr;

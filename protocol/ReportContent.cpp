@@ -423,8 +423,11 @@ private:
 
     void PrintTableHeader()
     {
-        j.rl.moveTop(j.textBox.bottom() + H(0.015));
-        cellH_ = j.textBox.height();
+        const double top = j.textBox.bottom() + H(0.015);
+        // A cell holds one bold line, whatever was measured before the table: a row
+        // label of two lines would otherwise double every row on the table's first page.
+        cellH_ = j.Measure(T(kTextDate), j.rl, ReportJob::BoldFont(), ReportAlign::TopLeft).height();
+        j.rl.moveTop(top);
         j.rl.setHeight(2.5 * cellH_);
         j.DrawFrame(j.rl);
         DrawCells({T(kTextDate), T(kTextDuration), columnLabel(cols.first), columnLabel(cols.second)}, 0);

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -196,6 +197,22 @@ void TestInputReader::Handle(const QString& line)
             QCoreApplication::sendEvent(target, &press);
             QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
             QCoreApplication::sendEvent(target, &release);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
+    if (parts.size() >= 3 && parts[0] == QLatin1String("type")) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* field = dialog ? dialog->findChild<QLineEdit*>(parts[1]) : nullptr;
+        if (field && field->isVisible() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            for (const QChar c : line.section(QLatin1Char(' '), 2)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(field, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(field, &release);
+            }
             qInfo().noquote() << "test input:" << line;
             return;
         }

@@ -26,10 +26,14 @@ TEST(SampleRings, WriteWrapsAndReaderCountsAcrossTheEnd)
     EXPECT_EQ(wp, 200); // smaller than before: the buffer ran over the last index
     EXPECT_EQ(SampleRings::Available(readPos, wp), 300);
 
-    std::vector<double> r1(300), r2(300);
-    EXPECT_EQ(rings->Read(readPos, 300, r1.data(), r2.data()), 200);
-    EXPECT_EQ(r1, one);
-    EXPECT_EQ(r2, two);
+    // Across the end the samples come joined; within the ring, in place.
+    std::vector<double> j1, j2;
+    const double* r1 = rings->Samples(1, readPos, 300, j1);
+    const double* r2 = rings->Samples(2, readPos, 300, j2);
+    EXPECT_EQ(std::vector<double>(r1, r1 + 300), one);
+    EXPECT_EQ(std::vector<double>(r2, r2 + 300), two);
+    EXPECT_EQ(rings->Samples(1, 0, 200, j1), rings->ring1());
+    EXPECT_EQ(rings->Samples(2, len - 300, 300, j2), rings->ring2() + len - 300);
     EXPECT_EQ(rings->ring1()[0], 101.0);
     EXPECT_EQ(rings->ring2()[len - 1], 1100.0);
 }

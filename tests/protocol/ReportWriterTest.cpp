@@ -10,6 +10,7 @@
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,30 @@ TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
     ASSERT_EQ(g.Print(), PrintOutcome::Printed);
     EXPECT_GE(g.w.doc().IndexOf("delta 2.2%*"), 0);
     EXPECT_EQ(g.w.doc().IndexOf(GetTextByIdLang(766, kLangEnglish)), -1);
+}
+
+TEST(ReportWriter, IntervalRowsAreOneHeightOnEveryPage)
+{
+    // The row before the table has a label of two lines; the table's rows still hold
+    // two lines of one bold line each, on its first page as on the pages that follow.
+    Fixture f;
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const RecordingReportCanvas& c = f.w.doc();
+    QList<double> heights;
+    QSet<int> pages;
+    // A row's first cell: its date, followed by the 30 minutes of its duration.
+    for (size_t i = 0; i + 1 < c.texts.size(); ++i) {
+        const auto& t = c.texts[i];
+        if (!t.text.endsWith("/26") || c.texts[i + 1].text != "00:30:00")
+            continue;
+        for (const auto& fr : c.frames)
+            if (fr.page == t.page && fr.rect.contains(t.rect.topLeft()) && fr.rect.width() < c.PageRect().width())
+                heights << fr.rect.height();
+        pages << t.page;
+    }
+    ASSERT_EQ(heights.size(), reportfixture::kBlocks);
+    EXPECT_GE(pages.size(), 2);
+    EXPECT_EQ(heights.count(2.5 * 110), heights.size()) << heights.first() << " " << heights.last();
 }
 
 TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
