@@ -9,6 +9,7 @@
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "calibration/CorrectionWebState.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
@@ -130,6 +131,8 @@ public:
     // list of measured locations (from the creation on); null before and after.
     TCalLog* calLog() const;
     TKorrLocation* locations() const;
+    // What a running correction wizard publishes for the web server's threads.
+    CorrectionWebState& correctionWeb() { return correctionWeb_; }
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
     void CreateLocationList(const QString& folder) override;
@@ -313,6 +316,7 @@ private:
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
+    CorrectionWebState correctionWeb_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();
 
