@@ -54,6 +54,7 @@ TEST_F(Steps, ModeOneRunsThroughAllStepsAndMeasuresTheFactors)
     std::vector<int> states{model->State()};
     std::vector<QString> lefts{model->LeftCaption()};
     auto step = [&] {
+        EXPECT_NE(model->RightCaption(), "OK") << model->State();
         Right();
         states.push_back(model->State());
         lefts.push_back(model->LeftCaption());
@@ -566,6 +567,82 @@ TEST_F(MoreSteps, EnterActsAsTheRightButtonOnlyOutsideTheMemoAndWhileItIsShown)
     model->EnterKey(false);
     EXPECT_EQ(model->State(), 5) << "the right button is hidden while measuring";
     EXPECT_EQ(model->MessInterval(), 1000);
+}
+
+} // namespace
+
+namespace {
+
+class NoiseSteps : public Wizard {};
+
+// Two microphones with the built-in noise: the level page of state 19, a louder
+// reference place (positive factors: the warning page), "Repeat" and "Ignore", and a
+// second place measured after the level ramp to the stored level.
+TEST_F(NoiseSteps, DualWithBuiltInNoiseWarningAndSecondPlace)
+{
+    SetHasOutput(true);
+    host.hasOutput = host.canOut = true;
+    StartEngine(true);
+    Open(3, true);
+    Right(); // 22
+    Right(); // 24
+    Right(); // 1
+    Memo("Front of stage");
+    Right(); // 6
+    Memo("Mixing desk");
+    Right(); // 20
+    EXPECT_TRUE(model->SidebarVisible(13)) << "Adjust Audio Source with the built-in noise";
+    Right(); // 19
+    ASSERT_EQ(model->State(), 19);
+    EXPECT_EQ(model->SidebarIndex(), 13);
+    EXPECT_EQ(model->MiddleCaption(), GetTextById(1104));
+    model->LevelButton(-30);
+    while (model->LevelRampOn())
+        model->LevelTick();
+    Right(); // 26
+    ASSERT_EQ(model->State(), 26);
+    // The reference microphone hears 6 dB more than the measurement microphone.
+    TickUntilStopped(0.1, 0.2);
+    ASSERT_EQ(model->State(), 28);
+    EXPECT_EQ(model->WarnHeader(), GetTextById(959));
+    EXPECT_EQ(model->MiddleCaption(), GetTextById(938));
+    model->MiddleButton(); // "Repeat": 23 -> 6
+    EXPECT_EQ(model->State(), 6);
+    EXPECT_EQ(locations->GetLocCount(), 0);
+    Right(); // 20
+    Right(); // 19
+    ASSERT_EQ(model->State(), 19);
+    EXPECT_TRUE(model->LevelControlsEnabled()) << "the list is still empty";
+    Right(); // 26
+    TickUntilStopped(0.1, 0.2);
+    ASSERT_EQ(model->State(), 28);
+    commands.clear();
+    Right(); // "Ignore": 27 -> the list
+    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1);
+    ASSERT_EQ(locations->GetLocCount(), 1);
+    EXPECT_NEAR(locations->GetARef(), 6.02, 0.2);
+    EXPECT_EQ(locations->GetSeV(), -30);
+
+    // A second place: the noise is ramped from -60 dB to the stored -30 dB first.
+    model->MiddleButton(); // 32
+    Memo("Balcony left");
+    Right(); // 33
+    EXPECT_TRUE(model->PinkLocked());
+    EXPECT_EQ(model->PinkLockedText(), FormatText(GetTextById(1191), {"15s"}));
+    commands.clear();
+    Right(); // 35, ramp
+    ASSERT_EQ(model->State(), 35);
+    EXPECT_EQ(model->MessInterval(), 0);
+    EXPECT_TRUE(model->LevelRampOn());
+    EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
+    for (int i = 0; i < 30; ++i)
+        model->LevelTick();
+    EXPECT_FALSE(model->LevelRampOn());
+    EXPECT_EQ(model->MessInterval(), 1000) << "the measurement starts at the stored level";
+    TickUntilStopped(0.1, 0.1);
+    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(locations->GetLocCount(), 2);
 }
 
 } // namespace
