@@ -6,6 +6,7 @@
 #include "app/AudioServices.h"
 #include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
+#include "app/CalibrationLevels.h"
 #include "app/MainCommandTable.h"
 #include "app/MainGraph.h"
 #include "app/MainController.h"
@@ -189,6 +190,7 @@ void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
 void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
 void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
 void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
+bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->IsCurrentEvent(generation); }
 void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
 void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
 void AppServices::LeqBlockFinished(int block)
@@ -593,8 +595,13 @@ void AppServices::ShowAudioSetupInfo()
 
 void AppServices::StartWebTimeSync()
 {
+    // The window goes on painting while the time server is asked.
     timeSync_.setServer(settings_.sntpServer);
-    timeSync_.start(settings_.syncWebTime);
+    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
+        if (!stillOn)
+            settings_.syncWebTime = false;
+        RepaintInfoPanel();
+    });
 }
 
 void AppServices::SavePresetIntern()
@@ -1401,6 +1408,23 @@ void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+CalibrationWizardEnv AppServices::calibrationEnv()
+{
+    if (!calLevels_)
+        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this] { return audio_.get(); });
+    CalibrationWizardEnv env;
+    env.levels = calLevels_.get();
+    env.log = calLog();
+    env.highestLimit = [this] {
+        return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
+    };
+    env.storedCalibrationTime = [this] { return default_ ? default_->GetCalTime() : 0.0; };
+    env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
+    env.now = [] { return NowLocal(); };
+    return env;
 }
 
 TCalLog* AppServices::calLog() const

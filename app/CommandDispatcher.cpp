@@ -25,8 +25,7 @@ void CommandDispatcher::handle(int code, qint64 arg)
         return;
     QString what;
     try {
-        // The argument travels as a signed 32-bit value.
-        it->second(static_cast<qint32>(arg));
+        it->second(arg);
         return;
     } catch (const std::exception& e) {
         what = QString::fromLocal8Bit(e.what());

@@ -10,7 +10,9 @@
 // action, run on the main thread one message at a time.
 class CommandDispatcher {
 public:
-    using Action = std::function<void(qint32 arg)>;
+    // Actions that take a qint32 see the argument's low 32 bits; the engine's
+    // record and block events read the whole of it.
+    using Action = std::function<void(qint64 arg)>;
     // Told when an action failed; `dataCode` marks codes whose failure may lose
     // measured data (the user must hear of it).
     using FailureReport = std::function<void(int code, const QString& what, bool dataCode)>;

@@ -3,6 +3,7 @@
 #include "app/CommandDispatcher.h"
 #include "app/MainServices.h"
 #include "app/MainState.h"
+#include "engine/EngineEventArg.h"
 
 #include <QDebug>
 
@@ -73,9 +74,17 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MainServices& sv, std
     d.on(43, [s](qint32) { s->RestartAudioWatch(); });
     d.on(45, [s](qint32 a) { s->RefreshValueDisplays(a); });
     d.on(46, [s](qint32) { s->FetchMaxPeak(); });
-    d.on(47, [s](qint32 a) { s->StoreNewValues(a); });
+    // Records and blocks of an engine set-up older than the running measurement's
+    // are not its own.
+    d.on(47, [s](qint64 a) {
+        if (s->EngineEventCurrent(EngineEventGeneration(a)))
+            s->StoreNewValues(EngineEventValue(a));
+    });
     d.on(48, [s](qint32) { s->FetchMaxLeq(); });
-    d.on(49, [s](qint32 a) {
+    d.on(49, [s](qint64 arg) {
+        if (!s->EngineEventCurrent(EngineEventGeneration(arg)))
+            return;
+        const qint32 a = EngineEventValue(arg);
         if (a == 0)
             s->ShowNextBlockTime();
         else

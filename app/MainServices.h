@@ -205,6 +205,13 @@ public:
     virtual void RefreshValueDisplays(int arg) { Q_UNUSED(arg); }
     virtual void FetchMaxPeak() {}
     virtual void StoreNewValues(int upToId) { Q_UNUSED(upToId); }
+    // Whether a record or block event of that engine set-up generation belongs to
+    // the measurement. The hub's tests have no engine: every event counts.
+    virtual bool EngineEventCurrent(quint32 generation) const
+    {
+        Q_UNUSED(generation);
+        return true;
+    }
     virtual void FetchMaxLeq() {}
     virtual void ShowNextBlockTime() {}
     virtual void LeqBlockFinished(int block) { Q_UNUSED(block); }

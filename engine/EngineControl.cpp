@@ -145,7 +145,7 @@ void EngineControl::ResetCalculation()
 {
     PublishSetup();
     if (calcer_)
-        calcer_->ResetCalculation(GetTimeOffset());
+        calcer_->ResetCalculation(GetTimeOffset(), ++setupGeneration_);
 }
 
 void EngineControl::NewOffset(qint32 offsetMs)
@@ -170,9 +170,10 @@ void EngineControl::StartCalcer()
         calcer_->SetValueLayer(werte_.get());
         if (utcToLocal_)
             calcer_->SetUtcToLocal(utcToLocal_);
-        // The new engine sets itself up at its first turn, with today's clock offset.
+        // The new engine sets itself up at its first turn, with today's clock offset;
+        // its generations go on from the last engine's.
         PublishSetup();
-        calcer_->ResetCalculation(GetTimeOffset());
+        calcer_->ResetCalculation(GetTimeOffset(), ++setupGeneration_);
         if (threadsEnabled_)
             calcer_->Start();
     } catch (const std::exception& e) {
@@ -567,6 +568,9 @@ void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
 
 void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
 {
+    // Records and blocks of a set-up made before the start's last one belong to no
+    // measurement: their events are dropped from here on.
+    firstCurrentGeneration_ = setupGeneration_;
     mMemoLines_ << DateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
                 << QStringLiteral("***");
     const TDateTime shownStart = running_ ? running_->GetStartTime() : start;

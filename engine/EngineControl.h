@@ -143,6 +143,10 @@ public:
     void ClearMemo();
     // The start lines of the memo and the status line of a started measurement.
     void MarkMeasurementStarted(const QString& name, TDateTime start);
+    // Whether a record or block event of the engine set-up of that generation may
+    // still be taken over (EngineEventArg.h): not one older than the last set-up
+    // asked for before the running measurement started.
+    bool IsCurrentEvent(quint32 generation) const { return generation >= firstCurrentGeneration_; }
     void AddEndMemoLine();
     void SetStartLineIndex(int index) { startLineIndex_ = index; }
     void AppendMemoLine(const QString& line) { mMemoLines_ << line; }
@@ -210,6 +214,8 @@ private:
     TDateTime maxPeakTime_ = 0.0;
 
     qint32 lastStoredValue_ = -1;
+    quint32 setupGeneration_ = 0;        // of the last set-up asked of the engine
+    quint32 firstCurrentGeneration_ = 0; // events of older set-ups are dropped
     qint32 werteClipLatch_ = 0;
     qint32 blockClipLatch_ = 0;
     // End of the last block taken over: the engine numbers its blocks anew with each

@@ -1,5 +1,6 @@
 #include "engine/TCalcer.h"
 
+#include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineTime.h"
 #include "engine/ICalcerHost.h"
@@ -173,9 +174,10 @@ void TCalcer::Execute()
 
 // ---------------------------------------------------------------- main-window calls
 
-void TCalcer::ResetCalculation(qint32 timeOffsetMs)
+void TCalcer::ResetCalculation(qint32 timeOffsetMs, quint32 generation)
 {
     timeOffsetLatch_.store(timeOffsetMs);
+    requestedGeneration_.store(generation);
     resetRequest_.store(true);
 }
 
@@ -534,9 +536,9 @@ void TCalcer::Publish()
             PostMainMessage(kMsgCommand, e.code, e.arg);
     }
     if (blockEnded)
-        PostMainCommand(kCodeBlockGrid, Saveblock_.currentCount);
+        PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, Saveblock_.currentCount));
     if (recordMade)
-        PostMainCommand(kCodeRecord, recordId);
+        PostMainCommand(kCodeRecord, EngineEventArg(generation_, recordId));
     if (stepsInTurn_ > 0) {
         if (leqMaxRose)
             PostMainCommand(kCodeMaxLeq, 0);
@@ -725,8 +727,8 @@ void TCalcer::ClearRunningBlock()
     Saveblock_.LeqKHighTime = 0.0;
     Saveblock_.clipCount = 0;
     leqHighTime_.store(0.0);
-    values_.blockPeakSum = 0.0;
-    values_.blockPeakTime = -1.0;
+    staged_.blockPeakSum = 0.0;
+    staged_.blockPeakTime = -1.0;
 }
 
 // ---------------------------------------------------------------- correction
@@ -768,6 +770,7 @@ void TCalcer::GetKorrVgl(double& valA, double& valC, double& valF)
 void TCalcer::SetupCalculation()
 {
     resetRequest_.store(false);
+    generation_ = requestedGeneration_.load();
     // A stop asked for while no samples came was never answered; it must not end
     // the measurement this set-up starts, nor let its waiter pass at once.
     stopRec_.store(false);
@@ -775,6 +778,10 @@ void TCalcer::SetupCalculation()
     if (!host_) {
         validSetup_ = false;
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        staged_ = values_;
     }
     InitInputs();
     ClearPeakArrays();
@@ -790,10 +797,7 @@ void TCalcer::SetupCalculation()
         blockStartUtc_ = t;
         // The block maxima start anew with every set-up in both Leq modes: nothing
         // of an earlier measurement may stand in this one's blocks.
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            ClearRunningBlock();
-        }
+        ClearRunningBlock();
         if (leqSamples_ < 0)
             StartMovingWindow(t);
         else
@@ -803,11 +807,8 @@ void TCalcer::SetupCalculation()
         saveCount_ = 0;
         leqSamplesAktuell_ = 0;
         leqSamplesTotal_ = 0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.leqEnergy = 0.0;
-            values_.leqProgress = 0.0;
-        }
+        staged_.leqEnergy = 0.0;
+        staged_.leqProgress = 0.0;
         CreateFilters();
         InitLeqK();
         InitLeqLimits();
@@ -817,37 +818,36 @@ void TCalcer::SetupCalculation()
         leq120Latch_ = 0.0;
         leqFullLatch_ = 0.0;
         leqFullSamples_ = 0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.leqKEnergy = 0.0;
-            values_.leqK2Energy = 0.0;
-            values_.leq120Energy = 0.0;
-            values_.leqFullEnergy = 0.0;
-        }
+        staged_.leqKEnergy = 0.0;
+        staged_.leqK2Energy = 0.0;
+        staged_.leq120Energy = 0.0;
+        staged_.leqFullEnergy = 0.0;
         saveIntervalSec_ = host_->GetSaveIntervalSec();
         saveData_.clipCount = 0;
         saveData_.Peak = 0.0;
         saveData_.LeqK = 0.0;
         saveData_.leq = 0.0;
-        {
-            std::lock_guard<std::mutex> lock(EngineLock);
-            values_.lastSaveRecord.clipCount = 0;
-            values_.lastSaveRecord.Peak = 0.0;
-            values_.lastSaveRecord.LeqK = 0.0;
-            values_.lastSaveRecord.leq = 0.0;
-        }
+        staged_.lastSaveRecord.clipCount = 0;
+        staged_.lastSaveRecord.Peak = 0.0;
+        staged_.lastSaveRecord.LeqK = 0.0;
+        staged_.lastSaveRecord.leq = 0.0;
         if (saveIntervalSec_ < 1)
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
         lastReadPos_ = rings_.WritePosition();
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
+    }
+    ResetMax();
+    {
         std::lock_guard<std::mutex> lock(EngineLock);
-        isK_ = false;
-        isKorr_ = false;
+        values_ = staged_;
+        if (leqSamples_ != 0 && gridOk) {
+            isK_ = false;
+            isKorr_ = false;
+        }
     }
     if (valueLayer_)
         valueLayer_->resetIt();
-    ResetMax();
 }
 
 void TCalcer::InitInputs()
@@ -884,13 +884,12 @@ void TCalcer::InitPeak()
     peakMax1_ = peakMax2_ = 0.0;
     for (int i = 0; i < 3; ++i)
         filterId_[i] = host_->GetFilter(i);
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.fullScale[0] = k0;
-    values_.fullScale[1] = k1;
-    values_.peakSamples = N;
-    values_.peakSum1 = 0.0;
-    values_.peakSum2 = 0.0;
-    values_.blockPeakTime = -1.0;
+    staged_.fullScale[0] = k0;
+    staged_.fullScale[1] = k1;
+    staged_.peakSamples = N;
+    staged_.peakSum1 = 0.0;
+    staged_.peakSum2 = 0.0;
+    staged_.blockPeakTime = -1.0;
 }
 
 void TCalcer::InitRms()
@@ -904,9 +903,8 @@ void TCalcer::InitRms()
     maxLeqIndex_ = kMaxLeqIndex;
     rmsRemove_ = maxRMSDatenIndex_ - rmsOffset_ + 1;
     rmsSlow_ = rmsSlowV_ = rmsFast_ = rmsPFast_ = rmsPSlow_ = 0.0;
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.rmsSlow1 = values_.rmsFast1 = values_.rmsSlow2 = 0.0;
-    values_.rmsSlowP = values_.rmsFastP = 0.0;
+    staged_.rmsSlow1 = staged_.rmsFast1 = staged_.rmsSlow2 = 0.0;
+    staged_.rmsSlowP = staged_.rmsFastP = 0.0;
 }
 
 void TCalcer::InitLeq()
@@ -924,8 +922,7 @@ void TCalcer::InitLeq()
     leqLatch1_ = leqLatch2_ = leqKLatch1_ = 0.0;
     leqSamples_ = host_->GetLeqSamples();
     IsLeqFull_ = leqSamples_ == -2;
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.leqWindowSteps = std::abs(leqSamples_);
+    staged_.leqWindowSteps = std::abs(leqSamples_);
 }
 
 void TCalcer::StartMovingWindow(TDateTime t)
@@ -961,12 +958,9 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     const qint64 next = minuteStart + addMin * 60000;
     const TDateTime nextUtc = MsToTDateTime(next);
     Saveblock_.next = utcToLocal_(nextUtc);
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        values_.nextBlockTimeUtc = nextUtc;
-    }
+    staged_.nextBlockTimeUtc = nextUtc;
     isLeqBlock_ = true;
-    PostMainCommand(kCodeBlockGrid, 0);
+    PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, 0));
     return true;
 }
 
@@ -1007,21 +1001,14 @@ void TCalcer::InitLeqKLimits()
 
 void TCalcer::InitPeakLimits()
 {
-    qint32 N = 0;
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        N = values_.peakSamples;
-    }
+    const qint32 N = staged_.peakSamples;
     if (N < 1) {
         peakLimit_ = 0.9;
         peakWarn_ = 0.8;
         return;
     }
     const double k2 = host_->GetKorr(2);
-    {
-        std::lock_guard<std::mutex> lock(EngineLock);
-        values_.fullScale[2] = k2;
-    }
+    staged_.fullScale[2] = k2;
     const double dl = host_->GetLimitCorrected(2) - k2;
     const double dw = host_->GetWarnCorrected(2) - k2;
     peakLimit_ = dl < 0.0 ? N * std::pow(10.0, dl / 10.0) : N * 0.99;
@@ -1048,11 +1035,10 @@ void TCalcer::InitFirstSaveTime(TDateTime t)
 void TCalcer::ResetMax()
 {
     const TDateTime t = NowCorrectedAt(now_);
-    std::lock_guard<std::mutex> lock(EngineLock);
-    values_.maxPeakSum = 0.0;
-    values_.maxLeqK = 0.0;
-    values_.maxLeq = 0.0;
-    values_.maxPeakSumTime = t;
-    values_.maxLeqKTime = t;
-    values_.maxLeqTime = t;
+    staged_.maxPeakSum = 0.0;
+    staged_.maxLeqK = 0.0;
+    staged_.maxLeq = 0.0;
+    staged_.maxPeakSumTime = t;
+    staged_.maxLeqKTime = t;
+    staged_.maxLeqTime = t;
 }

@@ -59,8 +59,9 @@ public:
     void WaitFor();
     bool IsRunning() const { return running_.load(); }
 
-    // Called by the main window from its own thread.
-    void ResetCalculation(qint32 timeOffsetMs);
+    // Called by the main window from its own thread. The set-up that follows
+    // carries generation on its record and block events (EngineEventArg.h).
+    void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
     void NewOffset(qint32 timeOffsetMs);
     // The next turn with samples closes the running block, stores a record of the
     // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
@@ -186,6 +187,11 @@ private:
     // Set-up and sample path.
     bool IsLeqFull_ = false;
     std::atomic<bool> resetRequest_{true};
+    std::atomic<quint32> requestedGeneration_{0};
+    quint32 generation_ = 0; // of the set-up in use
+    // A set-up writes here; its end publishes the whole of it at once, so no reader
+    // sees values of two set-ups side by side.
+    EngineValues staged_;
     std::unique_ptr<TdBFilter> hDBFilter1_;
     std::unique_ptr<TdBFilter> hDBFilter2_;
     bool useSecond_ = false;

@@ -85,7 +85,8 @@ void TVuThread::getLevels(double& peak1, double& peak2, double& rms1, double& rm
 
 void TVuThread::ResetIfRequested()
 {
-    if (!resetRequest_.load())
+    // Taken before the reset: a request made while it runs stays for the next tick.
+    if (!resetRequest_.exchange(false))
         return;
     std::lock_guard<std::mutex> lock(csLevel_);
     ClipCounter.store(0);
@@ -101,7 +102,6 @@ void TVuThread::ResetIfRequested()
     rmsVal1_ = rmsVal2_ = 0.0;
     peakLatch1_ = peakLatch2_ = 0.0;
     outPeak1_ = outPeak2_ = outRms1_ = outRms2_ = 0.0;
-    resetRequest_.store(false);
 }
 
 void TVuThread::Consume()

@@ -12,6 +12,17 @@ WebTimeSync::WebTimeSync(QString server)
 {
 }
 
+WebTimeSync::~WebTimeSync()
+{
+    joinWorker();
+}
+
+void WebTimeSync::joinWorker()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
 qint32 WebTimeSync::effectiveOffset(qint64 offsetMs)
 {
     if (std::llabs(offsetMs) < 125)
@@ -20,19 +31,20 @@ qint32 WebTimeSync::effectiveOffset(qint64 offsetMs)
     return static_cast<qint32>(qBound(lo, offsetMs, hi));
 }
 
-bool WebTimeSync::start(bool& syncOn)
+std::optional<SntpClient::Result> WebTimeSync::query(const QString& server, SntpClient::Error& error) const
+{
+    if (query_)
+        return query_(&error);
+    SntpClient client(server);
+    std::optional<SntpClient::Result> result = client.query();
+    error = client.lastError();
+    return result;
+}
+
+bool WebTimeSync::apply(const std::optional<SntpClient::Result>& result, SntpClient::Error error, bool& syncOn)
 {
     bool applied = false;
     if (syncOn) {
-        SntpClient::Error error = SntpClient::Error::None;
-        std::optional<SntpClient::Result> result;
-        if (query_) {
-            result = query_(&error);
-        } else {
-            SntpClient client(server_);
-            result = client.query();
-            error = client.lastError();
-        }
         if (result) {
             const qint32 offset = effectiveOffset(result->offsetMs);
             qInfo().noquote() << "network time: measured offset" << result->offsetMs << "ms, round trip"
@@ -55,4 +67,60 @@ bool WebTimeSync::start(bool& syncOn)
             listener_(0);
     }
     return applied;
+}
+
+bool WebTimeSync::start(bool& syncOn)
+{
+    SntpClient::Error error = SntpClient::Error::None;
+    std::optional<SntpClient::Result> result;
+    if (syncOn)
+        result = query(server_, error);
+    return apply(result, error, syncOn);
+}
+
+void WebTimeSync::startAsync(bool syncOn, Done done)
+{
+    if (!syncOn) {
+        // A query still running belongs to the option that is now off.
+        ++switchedOff_;
+        again_ = false;
+        againDone_ = nullptr;
+        const bool applied = apply(std::nullopt, SntpClient::Error::None, syncOn);
+        if (done)
+            done(applied, syncOn);
+        return;
+    }
+    if (running_.load()) {
+        again_ = true;
+        againDone_ = std::move(done);
+        return;
+    }
+    launch(std::move(done));
+}
+
+void WebTimeSync::launch(Done done)
+{
+    running_.store(true);
+    joinWorker();
+    const int switchedOffBefore = switchedOff_;
+    worker_ = std::thread([this, server = server_, done = std::move(done), switchedOffBefore] {
+        SntpClient::Error error = SntpClient::Error::None;
+        std::optional<SntpClient::Result> result = query(server, error);
+        QMetaObject::invokeMethod(&context_, [this, result, error, done, switchedOffBefore] {
+            joinWorker();
+            running_.store(false);
+            if (switchedOff_ == switchedOffBefore) {
+                bool on = true;
+                const bool applied = apply(result, error, on);
+                if (done)
+                    done(applied, on);
+                if (!on)
+                    again_ = false; // the server setting cannot be used
+            }
+            if (again_) {
+                again_ = false;
+                launch(std::move(againDone_));
+            }
+        }, Qt::QueuedConnection);
+    });
 }

@@ -9,7 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -29,6 +35,63 @@ struct Fd {
             ::close(fd);
     }
 };
+
+struct Address {
+    sockaddr_storage addr{};
+    socklen_t len = 0;
+    int family = AF_UNSPEC;
+};
+
+bool firstAddress(const char* host, const char* port, int flags, Address& out, int* rc)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = flags;
+    addrinfo* res = nullptr;
+    *rc = ::getaddrinfo(host, port, &hints, &res);
+    if (*rc != 0 || !res)
+        return false;
+    std::memcpy(&out.addr, res->ai_addr, res->ai_addrlen);
+    out.len = res->ai_addrlen;
+    out.family = res->ai_family;
+    ::freeaddrinfo(res);
+    return true;
+}
+
+// The system's name lookup knows no time-out of ours: it runs on a thread of its
+// own, and when the time is up the query goes on without it (the thread ends alone).
+bool resolveWithin(const QByteArray& host, const QByteArray& port, int waitMs, Address& out)
+{
+    int rc = 0;
+    if (firstAddress(host.constData(), port.constData(), AI_NUMERICHOST, out, &rc))
+        return true;
+    if (waitMs <= 0)
+        return false;
+    struct Lookup {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        bool found = false;
+        Address address;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, port] {
+        Address a;
+        int code = 0;
+        const bool found = firstAddress(host.constData(), port.constData(), 0, a, &code);
+        std::lock_guard<std::mutex> lock(lookup->m);
+        lookup->address = a;
+        lookup->found = found;
+        lookup->done = true;
+        lookup->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(lookup->m);
+    if (!lookup->cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return lookup->done; }))
+        return false;
+    out = lookup->address;
+    return lookup->found;
+}
 
 } // namespace
 
@@ -94,6 +157,8 @@ std::optional<SntpClient::Result> SntpClient::evaluateReply(const QByteArray& re
 
 std::optional<SntpClient::Result> SntpClient::query()
 {
+    // The time-out covers the whole query, the name lookup included.
+    const qint64 begun = clock_();
     QString host = server_;
     QString port = QStringLiteral("123");
     const int colon = host.lastIndexOf(QLatin1Char(':'));
@@ -108,19 +173,14 @@ std::optional<SntpClient::Result> SntpClient::query()
         return std::nullopt;
     }
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* res = nullptr;
-    if (::getaddrinfo(host.toUtf8().constData(), port.toLatin1().constData(), &hints, &res) != 0 || !res) {
+    Address address;
+    if (!resolveWithin(host.toUtf8(), port.toLatin1(), static_cast<int>(begun + timeoutMs_ - clock_()), address)) {
         error_ = Error::Resolve;
         return std::nullopt;
     }
     Fd sock;
-    sock.fd = ::socket(res->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const bool connected = sock.fd >= 0 && ::connect(sock.fd, res->ai_addr, res->ai_addrlen) == 0;
-    ::freeaddrinfo(res);
-    if (!connected) {
+    sock.fd = ::socket(address.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (sock.fd < 0 || ::connect(sock.fd, reinterpret_cast<const sockaddr*>(&address.addr), address.len) != 0) {
         error_ = Error::Socket;
         return std::nullopt;
     }
@@ -137,7 +197,7 @@ std::optional<SntpClient::Result> SntpClient::query()
         return std::nullopt;
     }
 
-    const qint64 deadline = t1 + timeoutMs_;
+    const qint64 deadline = begun + timeoutMs_;
     for (;;) {
         const qint64 left = deadline - clock_();
         pollfd p{sock.fd, POLLIN, 0};

@@ -28,7 +28,9 @@ public:
     explicit SntpClient(QString server = QString(), int timeoutMs = 1000);
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // Sends one request and waits for the answer (at most the time-out).
+    // Sends one request and waits for the answer: the whole query, name lookup
+    // included, ends with the time-out (a lookup that the system keeps longer
+    // leaves no time for the answer).
     std::optional<Result> query();
     Error lastError() const { return error_; }
     QString lastErrorText() const;

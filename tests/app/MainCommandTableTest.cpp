@@ -2,6 +2,7 @@
 #include "app/MainCommandTable.h"
 #include "app/MainState.h"
 #include "app/RecordingServices.h"
+#include "engine/EngineEventArg.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,26 @@ TEST(MainCommandTable, ArgumentSelectsTheAction)
         t.dispatcher.handle(c.code, c.arg);
         EXPECT_EQ(t.services.calls, c.calls) << c.code << " " << c.arg;
     }
+}
+
+// The engine's record and block events carry their set-up generation; those the
+// services no longer count as current do nothing.
+TEST(MainCommandTable, EngineEventsOfAnOlderSetUpAreDropped)
+{
+    struct Services : RecordingServices {
+        bool EngineEventCurrent(quint32 generation) const override { return generation >= 4; }
+    };
+    CommandDispatcher d;
+    MainState state;
+    Services services;
+    BindMainCommands(d, state, services, [] { return 0.0; });
+    d.handle(47, EngineEventArg(3, 12));
+    d.handle(49, EngineEventArg(3, 2));
+    EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
+    d.handle(47, EngineEventArg(4, 12));
+    d.handle(49, EngineEventArg(5, 2));
+    d.handle(49, EngineEventArg(4, 0));
+    EXPECT_EQ(services.calls, (QStringList {"StoreNewValues 12", "LeqBlockFinished 2", "ShowNextBlockTime"}));
 }
 
 TEST(MainCommandTable, StopOnlyWhileMeasuring)

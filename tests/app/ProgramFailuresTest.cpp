@@ -1,12 +1,19 @@
 // What goes wrong reaches the operator of the real program: a backup folder that
 // cannot be written, an audio device that is gone, a time server that never answers.
 
+#include "platform/net/SntpClient.h"
 #include "support/ProgramTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -47,5 +54,47 @@ TEST_F(ProgramFailures, BackupFolderThatCannotBeWrittenIsToldAtTheStart)
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_TRUE(p.view().value("measuring").toBool());
     EXPECT_FALSE(QFile::exists(QDir(p.dataFolder()).filePath("DatenBackup1.obb")));
+    EXPECT_TRUE(p.terminate());
+}
+
+// The time server is asked while the window goes on: the test's server answers a
+// request only once the window has written its view again after the request came.
+// A window that waited for the answer could not do that within the query's time-out,
+// and no offset would be applied.
+TEST_F(ProgramFailures, TheWindowGoesOnWhileTheTimeServerIsAsked)
+{
+    QUdpSocket server;
+    ASSERT_TRUE(server.bind(QHostAddress::LocalHost, 0));
+    p.settings().writeString("SntpServer", QStringLiteral("127.0.0.1:%1").arg(server.localPort()));
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
+
+    // The clock's menu (a click on the clock at the right of the address bar), its
+    // network-time entry switched on: one query.
+    const QJsonArray bar = p.view().value("boxes").toObject().value("IpInfo").toArray();
+    ASSERT_EQ(bar.size(), 4);
+    p.send(QStringLiteral("click IpInfo %1 %2").arg(bar[2].toInt() * 85 / 100).arg(bar[3].toInt() / 2));
+    p.send("menu pmTimeWeb");
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << "no request reached the time server";
+    QByteArray request(48, '\0');
+    QHostAddress from;
+    quint16 fromPort = 0;
+    ASSERT_EQ(server.readDatagram(request.data(), request.size(), &from, &fromPort), 48);
+    const qint64 asked = p.readView().value_or(QJsonObject()).value("seq").toInteger();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toInteger() > asked; }, 900))
+        << "the window wrote no view while the time server was asked";
+
+    // The answer: the server's clock is 5 s ahead of this machine's.
+    const qint64 sentMs = SntpClient::ntpToMs(qFromBigEndian<quint64>(request.constData() + 40));
+    QByteArray answer(48, '\0');
+    answer[0] = static_cast<char>((4 << 3) | 4); // version 4, server
+    answer[1] = 2;                               // stratum
+    std::memcpy(answer.data() + 24, request.constData() + 40, 8); // the request's transmit time
+    qToBigEndian(SntpClient::msToNtp(sentMs + 5000), answer.data() + 32);
+    qToBigEndian(SntpClient::msToNtp(QDateTime::currentMSecsSinceEpoch() + 5000), answer.data() + 40);
+    ASSERT_EQ(server.writeDatagram(answer, from, fromPort), 48);
+    EXPECT_TRUE(p.waitForLog("network time: measured offset", 10000));
+    EXPECT_TRUE(p.log().contains(QRegularExpression("applied (49[5-9]\\d|50[0-4]\\d) ms"))) << p.log().toStdString();
     EXPECT_TRUE(p.terminate());
 }

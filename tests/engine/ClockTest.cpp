@@ -3,7 +3,13 @@
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -90,4 +96,80 @@ TEST(WebTimeSync, FailuresKeepOrSwitchOff)
     bool off = false;
     sync.start(off);
     EXPECT_EQ(GetTimeOffset(), 0); // switching the option off clears the offset at once
+}
+
+// The window's synchronisation does not wait for the server: the query runs beside
+// the event loop and its result is applied there.
+TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThread)
+{
+    SetTimeOffset(0);
+    WebTimeSync sync;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    const std::thread::id asking = std::this_thread::get_id();
+    std::thread::id queriedOn;
+    std::atomic<int> queries{0};
+    sync.setQuery([&](SntpClient::Error*) {
+        queriedOn = std::this_thread::get_id();
+        answered.wait();
+        return offsetOf(++queries == 1 ? 2000 : 4000);
+    });
+    std::thread::id appliedOn;
+    sync.setOffsetListener([&](qint32) { appliedOn = std::this_thread::get_id(); });
+    int done = 0;
+    bool stillOn = false;
+    sync.startAsync(true, [&](bool applied, bool on) {
+        EXPECT_TRUE(applied);
+        stillOn = on;
+        ++done;
+        EXPECT_EQ(GetTimeOffset(), 2000);
+    });
+    EXPECT_TRUE(sync.queryRunning());
+    EXPECT_EQ(GetTimeOffset(), 0);
+    // Asked again while the first query runs: asked once more after it.
+    int again = 0;
+    sync.startAsync(true, [&](bool applied, bool) {
+        EXPECT_TRUE(applied);
+        ++again;
+    });
+    answer.set_value();
+    QElapsedTimer guard;
+    guard.start();
+    while (again == 0 && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(queries.load(), 2);
+    EXPECT_TRUE(stillOn);
+    EXPECT_EQ(GetTimeOffset(), 4000);
+    EXPECT_NE(queriedOn, asking);
+    EXPECT_EQ(appliedOn, asking);
+    EXPECT_FALSE(sync.queryRunning());
+    SetTimeOffset(0);
+}
+
+// Switched off while a query runs: its late answer changes nothing.
+TEST(WebTimeSync, AnswerAfterTheOptionWentOffIsIgnored)
+{
+    SetTimeOffset(0);
+    WebTimeSync sync;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    sync.setQuery([&](SntpClient::Error*) {
+        answered.wait();
+        return offsetOf(3000);
+    });
+    int calls = 0;
+    sync.startAsync(true, [&](bool, bool) { ++calls; });
+    bool offTold = true;
+    sync.startAsync(false, [&](bool, bool on) { offTold = on; });
+    EXPECT_FALSE(offTold);
+    answer.set_value();
+    QElapsedTimer guard;
+    guard.start();
+    while (sync.queryRunning() && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(GetTimeOffset(), 0);
 }

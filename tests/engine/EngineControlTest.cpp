@@ -1,5 +1,6 @@
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IEngineView.h"
 #include "engine/SampleRings.h"
@@ -120,15 +121,19 @@ protected:
         }
     }
 
-    // Hands the engine's records and blocks to the control, in posting order.
+    // Hands the engine's records and blocks to the control, in posting order, and
+    // drops those of an older set-up, as the command table does.
     void Deliver()
     {
         const auto msgs = rec.messages();
         rec.clear();
         for (const auto& m : msgs) {
+            if ((m.code != 47 && m.code != 49) || !ctl.IsCurrentEvent(EngineEventGeneration(m.arg)))
+                continue;
+            const qint32 value = EngineEventValue(m.arg);
             if (m.code == 47)
-                ctl.StoreNewValues(static_cast<qint32>(m.arg));
-            else if (m.code == 49 && m.arg != 0)
+                ctl.StoreNewValues(value);
+            else if (value != 0)
                 ctl.LeqBlockFinished();
         }
     }
@@ -507,6 +512,41 @@ TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersR
     EXPECT_LT(first.ende, second.ende);
     ctl.LeqBlockFinished(); // a repeated announcement adds nothing
     EXPECT_EQ(running.GetNumBlocks(), 2);
+}
+
+// Records and a block the engine made before a start may still wait in the queue
+// when the start has asked for the new set-up (the engine makes it at its next
+// turn): they are dropped, so nothing stamped before the start enters it.
+TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
+{
+    ctl.StartCalcer();
+    ctl.Calcer()->turn(now);
+    Run(61000); // records and a closed block, not taken over yet
+    ASSERT_GE(Count(47), 15);
+    ASSERT_GE(Count(49), 2);
+
+    const TDateTime start = now;
+    defaults.SetStartTime(start);
+    defaults.SetSaveName(dir.filePath("Event.OBM"));
+    ctl.PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+    ctl.ResetRecordLatches();
+    ctl.ResetCalculation();
+    ctl.MarkMeasurementStarted("Event", start);
+    measuring = true;
+    Deliver();
+    EXPECT_EQ(running.GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.GetNumBlocks(), 0);
+
+    ctl.Calcer()->turn(now); // the start's set-up
+    Run(61000);
+    Deliver();
+    ASSERT_GE(running.GetWerteAnzahl(), 15);
+    ASSERT_EQ(running.GetNumBlocks(), 1);
+    for (qint32 i = 0; i < running.GetWerteAnzahl(); ++i)
+        EXPECT_GE(running.GetWert(i).TimeStamp, start) << i;
+    TBlockDaten7 b;
+    running.GetBlock(0, b);
+    EXPECT_GE(b.start, start);
 }
 
 TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)

@@ -1,3 +1,4 @@
+#include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineTime.h"
 #include "engine/EngineValues.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -250,6 +252,60 @@ TEST(TCalcer, FixedGridSetupAnnouncesItsFirstBlock)
     const auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, 49, 0, false}));
+}
+
+// Record and block events name the set-up that made them, so the main window can
+// tell them from those of a later set-up.
+TEST(TCalcer, EventsCarryTheGenerationOfTheirSetUp)
+{
+    CommandRecorder rec;
+    FakeHost host;
+    host.leqSamples = 480; // one-minute blocks
+    host.saveInterval = 1;
+    MainWindowReady.store(true);
+    Engine e(host);
+    e.calcer->ResetCalculation(0, 7);
+    e.calcer->turn(e.now);
+    e.Feed(Constant(0.1, 61 * 48000));
+    e.calcer->ResetCalculation(0, 8);
+    e.calcer->turn(e.now);
+    e.Feed(Constant(0.1, 2 * 48000));
+    MainWindowReady.store(false);
+    std::map<std::pair<int, quint32>, int> count; // (code, generation) -> events
+    for (const auto& m : rec.messages())
+        if (m.code == 47 || m.code == 49)
+            ++count[{m.code, EngineEventGeneration(m.arg)}];
+    EXPECT_GE((count[{47, 7}]), 60);
+    EXPECT_EQ((count[{49, 7}]), 2); // the grid's announcement and the closed block
+    EXPECT_GE((count[{47, 8}]), 1);
+    EXPECT_EQ((count[{49, 8}]), 1);
+    EXPECT_EQ(count.size(), 4u);
+}
+
+// A reader never sees the values of two set-ups side by side: while a set-up runs
+// the published values are still all the last set-up's, afterwards all the new one's.
+TEST(TCalcer, ASetUpPublishesItsValuesAtOnce)
+{
+    struct WatchingHost : FakeHost {
+        const EngineValues* values = nullptr;
+        mutable std::array<double, 3> seenDuringSetUp{};
+        double GetLimitCorrected(int m) const override
+        {
+            if (values && m == 2) {
+                std::lock_guard<std::mutex> lock(EngineLock);
+                seenDuringSetUp = values->fullScale;
+            }
+            return FakeHost::GetLimitCorrected(m);
+        }
+    } host;
+    host.korr = {100.0, 100.0, 100.0};
+    Engine e(host);
+    e.Setup();
+    host.values = e.values.get();
+    host.korr = {110.0, 111.0, 112.0};
+    e.Setup();
+    EXPECT_EQ(host.seenDuringSetUp, (std::array<double, 3> {100.0, 100.0, 100.0}));
+    EXPECT_EQ(e.Values().fullScale, (std::array<double, 3> {110.0, 111.0, 112.0}));
 }
 
 TEST(TCalcer, InvalidSetupsLeaveTheEngineIdle)

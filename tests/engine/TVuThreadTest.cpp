@@ -217,6 +217,33 @@ TEST(TVuThread, RmsCoversTheLast6000SamplesAndResetSkipsOldOnes)
     MainWindowReady.store(false);
 }
 
+// A request that comes while a reset runs (the audio input restarted again) is not
+// swallowed by that reset: the next tick resets once more, so samples written in
+// between are never shown.
+TEST(TVuThread, ResetRequestedDuringAResetIsNotLost)
+{
+    struct RequestingHost : VuHost {
+        TVuThread* vu = nullptr;
+        mutable int resets = 0;
+        double GetRLZ() const override
+        {
+            if (++resets == 2)
+                vu->resetLevelCalc();
+            return rlz;
+        }
+    } host;
+    Meter m(host); // the first reset
+    host.vu = &m.vu;
+    m.vu.resetLevelCalc();
+    m.vu.tick(); // the second reset, during which the third is asked for
+    EXPECT_EQ(host.resets, 2);
+    const std::vector<double> stale(3000, 0.9);
+    m.rings->Write(stale.data(), nullptr, 3000);
+    m.vu.tick();
+    EXPECT_EQ(host.resets, 3);
+    EXPECT_EQ(m.Get().peak1, 0.0);
+}
+
 TEST(TVuThread, ThreadStartsAndStops)
 {
     VuHost host;
