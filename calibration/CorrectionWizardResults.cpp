@@ -455,7 +455,7 @@ QString CorrectionWizardModel::GetWebString() const
         break;
     case 4:
     case 20:
-        s += pinkLocked_ || !pinkShown_ ? QStringLiteral("NONE;")
+        s += !PinkOptionEnabled() || !pinkShown_ ? QStringLiteral("NONE;")
              : pinkSelected_            ? QStringLiteral("ON;")
                                         : QStringLiteral("OFF;");
         break;

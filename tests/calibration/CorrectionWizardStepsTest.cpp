@@ -54,6 +54,7 @@ TEST_F(Steps, ModeOneRunsThroughAllStepsAndMeasuresTheFactors)
     std::vector<int> states{model->State()};
     std::vector<QString> lefts{model->LeftCaption()};
     auto step = [&] {
+        EXPECT_NE(model->RightCaption(), "OK") << model->State();
         Right();
         states.push_back(model->State());
         lefts.push_back(model->LeftCaption());
@@ -438,6 +439,210 @@ TEST_F(Steps, SummaryCutsEachPartAndNamesEveryCombination)
     locations->Add(0.5, 0.5, 0.1, now, 0.5, 0.5, 0.1, longText);
     locations->Add(0.1, 0.1, 0.5, now, 0.1, 0.1, 0.5, "Z");
     EXPECT_EQ(model->BuildLocationSummary(), "A, C: " + longText.left(44) + " \u00A7 Z:   Z");
+}
+
+} // namespace
+
+namespace {
+
+class MoreSteps : public Wizard {};
+
+// Stored places of one microphone: each weighting takes its factor from its own
+// loudest place.
+TEST_F(MoreSteps, EachWeightingUsesItsOwnLoudestPlace)
+{
+    StartEngine();
+    // The measurement position will read a 1 kHz tone of amplitude 0.2 (RMS 0.1414).
+    const double pos = 0.2 / std::sqrt(2.0);
+    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Add(pos / 2, pos / 2, pos / 8, now, pos / 2, pos / 2, pos / 8, "Front of stage");
+    locations->Add(pos / 8, pos / 8, pos / 4, now, pos / 8, pos / 8, pos / 4, "Sub corner");
+    prompt.answer(kMsgRight);
+    Open(1);
+    ASSERT_EQ(model->State(), 30);
+    Right(); // 6
+    Memo("Mixing desk");
+    Right(); // 7
+    Right(); // 8
+    TickUntilStopped(0.2);
+    ASSERT_EQ(model->State(), 10);
+    EXPECT_NEAR(model->Factor(0), -6.02, 0.1);
+    EXPECT_NEAR(model->Factor(1), -6.02, 0.1);
+    EXPECT_NEAR(model->Factor(2), -12.04, 0.1);
+    EXPECT_EQ(model->Result(0).locText, "Front of stage");
+    EXPECT_EQ(model->Result(2).locText, "Sub corner");
+    Right();
+    TDaten data;
+    model->SetKorrResults(data);
+    EXPECT_EQ(data.GetKorrText(2), "Front of stage");
+    EXPECT_EQ(data.GetKorrText(4), "Sub corner");
+}
+
+// Two microphones, a second place added from the list; the list's relevant place
+// per weighting gives the factors.
+TEST_F(MoreSteps, DualRunWithASecondPlace)
+{
+    StartEngine(true);
+    Open(3, true);
+    for (int expected : {22, 24, 1}) {
+        Right();
+        EXPECT_EQ(model->State(), expected);
+    }
+    EXPECT_EQ(model->EditLabels()[1], GetTextById(620));
+    Memo("Front of stage");
+    Right(); // 6
+    Memo("Mixing desk");
+    Right(); // 20
+    EXPECT_EQ(model->Label42(), GetTextById(586));
+    EXPECT_EQ(model->HeaderLine1(), GetTextById(583));
+    Right(); // 26
+    EXPECT_TRUE(model->DualMonitorShown());
+    // Reference 6 dB under the measurement microphone.
+    TickUntilStopped(0.2, 0.1);
+    ASSERT_EQ(model->State(), 30);
+    model->MiddleButton(); // 31 -> 32
+    ASSERT_EQ(model->State(), 32);
+    Memo("Balcony left");
+    Right(); // 33
+    EXPECT_TRUE(model->PinkLocked());
+    Right(); // 35
+    ASSERT_EQ(model->State(), 35);
+    // This place is 12 dB under the measurement microphone.
+    TickUntilStopped(0.2, 0.05);
+    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(locations->GetLocCount(), 2);
+    EXPECT_EQ(model->LocationRows().size(), 1u) << "one place is the loudest for all weightings";
+    Right(); // 10
+    EXPECT_NEAR(model->Factor(0), -6.02, 0.2);
+    EXPECT_EQ(model->Result(0).locText, "Front of stage");
+    Right();
+    TDaten data;
+    model->SetKorrResults(data);
+    EXPECT_EQ(data.GetKorrArt(), 3);
+    EXPECT_EQ(data.GetKorrText(1), "Front of stage");
+    EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
+    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), locations->GetDateTime(locations->GetIdKFA()));
+}
+
+TEST_F(MoreSteps, AddingAPlaceAfterAVolumeChangeClearsTheListOnlyWhenConfirmed)
+{
+    host.wasAudio = true;
+    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->SetInVal(-100);
+    locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
+    prompt.answer(kMsgRight);
+    Open(1);
+    ASSERT_EQ(model->State(), 30);
+    host.inVol = -80;
+    prompt.answer(kMsgLeft); // "Cancel"
+    model->MiddleButton();
+    EXPECT_EQ(model->State(), 31);
+    EXPECT_EQ(locations->GetLocCount(), 1);
+    ASSERT_EQ(prompt.asked().size(), 2u);
+    EXPECT_EQ(prompt.asked()[1].text, GetTextById(1187) + "\r\n" + GetTextById(1188));
+    EXPECT_EQ(prompt.asked()[1].right, GetTextById(1054));
+    EXPECT_EQ(model->LeftCaption(), GetTextById(1104));
+    model->LeftButton();
+    EXPECT_EQ(model->State(), 30);
+    prompt.answer(kMsgRight); // "Okay"
+    model->MiddleButton();
+    EXPECT_EQ(model->State(), 32);
+    EXPECT_EQ(locations->GetLocCount(), 0);
+}
+
+TEST_F(MoreSteps, EnterActsAsTheRightButtonOnlyOutsideTheMemoAndWhileItIsShown)
+{
+    StartEngine();
+    Open(1);
+    model->EnterKey(false);
+    EXPECT_EQ(model->State(), 24);
+    model->EnterKey(false);
+    EXPECT_EQ(model->State(), 1);
+    Memo("Front of stage");
+    model->EnterKey(true);
+    EXPECT_EQ(model->State(), 1) << "the cursor is in the memo";
+    model->EnterKey(false);
+    model->EnterKey(false);
+    ASSERT_EQ(model->State(), 5);
+    model->EnterKey(false);
+    EXPECT_EQ(model->State(), 5) << "the right button is hidden while measuring";
+    EXPECT_EQ(model->MessInterval(), 1000);
+}
+
+} // namespace
+
+namespace {
+
+class NoiseSteps : public Wizard {};
+
+// Two microphones with the built-in noise: the level page of state 19, a louder
+// reference place (positive factors: the warning page), "Repeat" and "Ignore", and a
+// second place measured after the level ramp to the stored level.
+TEST_F(NoiseSteps, DualWithBuiltInNoiseWarningAndSecondPlace)
+{
+    SetHasOutput(true);
+    host.hasOutput = host.canOut = true;
+    StartEngine(true);
+    Open(3, true);
+    Right(); // 22
+    Right(); // 24
+    Right(); // 1
+    Memo("Front of stage");
+    Right(); // 6
+    Memo("Mixing desk");
+    Right(); // 20
+    EXPECT_TRUE(model->SidebarVisible(13)) << "Adjust Audio Source with the built-in noise";
+    Right(); // 19
+    ASSERT_EQ(model->State(), 19);
+    EXPECT_EQ(model->SidebarIndex(), 13);
+    EXPECT_EQ(model->MiddleCaption(), GetTextById(1104));
+    model->LevelButton(-30);
+    while (model->LevelRampOn())
+        model->LevelTick();
+    Right(); // 26
+    ASSERT_EQ(model->State(), 26);
+    // The reference microphone hears 6 dB more than the measurement microphone.
+    TickUntilStopped(0.1, 0.2);
+    ASSERT_EQ(model->State(), 28);
+    EXPECT_EQ(model->WarnHeader(), GetTextById(959));
+    EXPECT_EQ(model->MiddleCaption(), GetTextById(938));
+    model->MiddleButton(); // "Repeat": 23 -> 6
+    EXPECT_EQ(model->State(), 6);
+    EXPECT_EQ(locations->GetLocCount(), 0);
+    Right(); // 20
+    Right(); // 19
+    ASSERT_EQ(model->State(), 19);
+    EXPECT_TRUE(model->LevelControlsEnabled()) << "the list is still empty";
+    Right(); // 26
+    TickUntilStopped(0.1, 0.2);
+    ASSERT_EQ(model->State(), 28);
+    commands.clear();
+    Right(); // "Ignore": 27 -> the list
+    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1);
+    ASSERT_EQ(locations->GetLocCount(), 1);
+    EXPECT_NEAR(locations->GetARef(), 6.02, 0.2);
+    EXPECT_EQ(locations->GetSeV(), -30);
+
+    // A second place: the noise is ramped from -60 dB to the stored -30 dB first.
+    model->MiddleButton(); // 32
+    Memo("Balcony left");
+    Right(); // 33
+    EXPECT_TRUE(model->PinkLocked());
+    EXPECT_EQ(model->PinkLockedText(), FormatText(GetTextById(1191), {"15s"}));
+    commands.clear();
+    Right(); // 35, ramp
+    ASSERT_EQ(model->State(), 35);
+    EXPECT_EQ(model->MessInterval(), 0);
+    EXPECT_TRUE(model->LevelRampOn());
+    EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
+    for (int i = 0; i < 30; ++i)
+        model->LevelTick();
+    EXPECT_FALSE(model->LevelRampOn());
+    EXPECT_EQ(model->MessInterval(), 1000) << "the measurement starts at the stored level";
+    TickUntilStopped(0.1, 0.1);
+    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(locations->GetLocCount(), 2);
 }
 
 } // namespace
