@@ -6,6 +6,7 @@
 #include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
+#include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -219,6 +220,11 @@ public:
     // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
     void ShowBasicSettings() override;
     virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
+    // The options dialog: every option put in, on OK taken back, stored and applied
+    // at once; the light store's state from before it is restored on Cancel. The
+    // window gives its widget dialog (without: Cancel).
+    void ShowOptionsDialog(int page, int x, int y) override;
+    virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;
