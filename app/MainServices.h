@@ -325,13 +325,12 @@ public:
 
     // ---- Menu entries whose work other parts build ------------------------------
     // The options dialog on a page (outside 0..7: page 0); x and y place it on the
-    // screen, (0, 0) lets it place itself.
+    // screen, (0, 0) centres it on the main window.
     virtual void ShowOptionsDialog(int page, int x, int y)
     {
         Q_UNUSED(page);
         Q_UNUSED(x);
         Q_UNUSED(y);
-        NotBuiltYet("ShowOptionsDialog");
     }
     // The regulation choice: on OK the chosen regulation becomes current and the
     // settings are applied again.

@@ -10,6 +10,7 @@
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
 #include "app/MainState.h"
+#include "app/OptionsModel.h"
 #include "app/PanelDataFeed.h"
 #include "app/DisplayContext.h"
 #include "app/DisplayTypes.h"
@@ -23,6 +24,7 @@
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
+#include "app/ui/WidgetOptionsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -413,6 +415,16 @@ std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialo
     });
 }
 
+std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
+{
+    // As the basic settings: a test run answers it only through the test input.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: options -> cancelled";
+        return AppServices::MakeOptionsDialog();
+    }
+    return std::make_unique<WidgetOptionsDialog>(&window_);
+}
+
 void MainWindowServices::ShowEndOfMeasurement()
 {
     // A dialog left from an earlier stop must not carry its check into this one.
@@ -587,6 +599,11 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     });
     connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
+    // The address area opens the options on the communication page, at the bar.
+    connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {
+        if (!MeasurementRunning.load())
+            services_.ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
+    });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
         if (button == Qt::LeftButton && MeasurementRunning.load()) {

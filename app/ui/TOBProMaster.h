@@ -73,6 +73,7 @@ public:
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
     std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
+    std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
     // The level graph: made with the window's fonts, drawn into its back buffer.
     void CreateGraph() override;
     void RedrawGraph() override;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+
+// The correction wizard's part of the web status, published by the wizard on the
+// main thread and read by the web server's connection threads, which never touch
+// the wizard itself. The main window owns one for the program's life.
+class CorrectionWebState {
+public:
+    struct Snapshot {
+        bool open = false;      // a wizard is running
+        bool ipEnabled = false; // remote commands may be forwarded to it
+        bool useIp = false;     // "Enable IP control" is selected
+        QString webString;      // the wizard's fields of the status reply
+    };
+
+    void Publish(const Snapshot& s)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_ = s;
+    }
+    // The wizard has ended: nothing is forwarded or reported any more.
+    void Clear() { Publish(Snapshot{}); }
+    Snapshot Read() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return state_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Snapshot state_;
+};

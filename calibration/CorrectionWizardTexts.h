@@ -1,0 +1,25 @@
+#pragma once
+
+#include "foundation/TextTable.h"
+
+// Shared by the correction wizard's sources only.
+namespace CorrectionTexts {
+
+// Command codes the wizard sends to the main window.
+constexpr int kCmdTestNoise = 18;   // test noise on (1) or off (0)
+constexpr int kCmdNoiseLevel = 19;  // test-noise level in dB
+constexpr int kCmdKorrIpState = 301; // remote control of the wizard on (1) or off (0)
+
+// Command codes the wizard's window takes.
+constexpr int kRemoteLevel = 19;
+constexpr int kRemoteCancel = 259;
+constexpr int kRemoteMiddle = 302;
+constexpr int kRemoteRight = 303;
+constexpr int kRemoteCancel2 = 305;
+constexpr int kRemoteLevelStep = 306;
+constexpr int kRemotePink = 307;
+constexpr int kRepaintFileInfo = 321;
+
+inline QString Tx(int id) { return GetTextById(id); }
+
+} // namespace CorrectionTexts

@@ -1,0 +1,37 @@
+#include "calibration/EngineCorrectionAccess.h"
+
+#include "engine/EngineControl.h"
+#include "engine/TCalcer.h"
+
+bool EngineCorrectionAccess::HasEngine() const { return engine_.Calcer() != nullptr; }
+
+void EngineCorrectionAccess::StartGetKorr()
+{
+    if (TCalcer* c = engine_.Calcer())
+        c->StartGetKorr();
+}
+
+bool EngineCorrectionAccess::GetKorrVal(double& valA, double& valC, double& valZ)
+{
+    valA = valC = valZ = 0.0;
+    TCalcer* c = engine_.Calcer();
+    return c && c->GetKorrVal(valA, valC, valZ);
+}
+
+void EngineCorrectionAccess::GetKorrVgl(double& valA, double& valC, double& valZ)
+{
+    valA = valC = valZ = 0.0;
+    if (TCalcer* c = engine_.Calcer())
+        c->GetKorrVgl(valA, valC, valZ);
+}
+
+void EngineCorrectionAccess::StopGetKorr(double& valA, double& valC, double& valZ)
+{
+    valA = valC = valZ = 0.0;
+    if (TCalcer* c = engine_.Calcer())
+        c->StopGetKorr(valA, valC, valZ);
+}
+
+double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.GetRMSSlow(input == 1); }
+
+double EngineCorrectionAccess::GetKalDiv() const { return engine_.GetKalDiv(); }
