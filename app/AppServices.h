@@ -312,6 +312,10 @@ public:
     void sendInputAssignment(int assign) override;
 
 private:
+    // After the options' OK: keeps a confirmed certificate password, and with
+    // HTTPS chosen checks that the certificate opens with its password; when it
+    // does not, HTTPS is switched off and the operator told.
+    void TakeCertificatePassword(const std::optional<QString>& confirmed);
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 

@@ -69,7 +69,8 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.showProgress = m.GetShowLeqBar();
     s.theCertFile = m.GetCertFile();
     s.doSSL = !s.theCertFile.isEmpty() && QFileInfo(s.theCertFile).isFile() && m.GetShowSSL();
-    r.sslPassword = m.GetSSLPW();
+    if (m.SSLPasswordTaken())
+        r.sslPassword = m.GetSSLPW();
 
     s.blockWinExit = m.GetBlockWin();
     s.printLeq = m.GetPrintColor(OptionsModel::sLEQ);
