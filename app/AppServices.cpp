@@ -16,6 +16,7 @@
 #include "app/NoticeSink.h"
 #include "app/OptionsExchange.h"
 #include "app/OptionsModel.h"
+#include "app/OptionsNetPages.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
@@ -792,10 +793,14 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
     OptionsExchange::Fill(model, settings_, default_.get(), page);
+    OptionsNetPages net(model, {ips_.get(), light_.get(), artNet_ ? artNet_->Control() : nullptr});
+    model.net = &net;
+    net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
         const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, default_.get());
         if (state())
             state()->lastOptionID = r.lastOptionID;
+        net.ApplyIpStates();
         TakeCertificatePassword(r.sslPassword);
         WriteOptionsToRegistry();
         if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))

@@ -207,8 +207,11 @@ public:
     void SetPrintColor(PrintColor c, qint32 colorRef) { colors_[size_t(c)] = colorRef; }
     qint32 GetPrintColor(PrintColor c) const { return colors_[size_t(c)]; }
 
-    // ---- the communication page's values, kept until it is built ----
+    // ---- the communication page's values ----
     int port = 80;
+    // The live addresses and light store the communication and light pages edit;
+    // without it those pages show nothing of them.
+    class OptionsNetPages* net = nullptr;
     void SetCertFile(const QString& file) { certFile_ = file; }
     QString GetCertFile() const { return certFile_; }
     QString GetSSLPW() const { return sslPassword_; }
