@@ -13,8 +13,8 @@ class TDMXData;
 // The light-scene editor: a grid of 80 channels, a gauge for the page, a slider
 // for the selected channel's value, keys and a context menu. Every change goes
 // into the light store at once, so the previewed scene follows.
+// No signals or slots of its own: every connection is a lambda, so it needs no moc.
 class TDMXSetup : public QDialog {
-    Q_OBJECT
 public:
     explicit TDMXSetup(TDMXData& store, QWidget* owner = nullptr);
 

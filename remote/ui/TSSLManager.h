@@ -12,8 +12,8 @@ class QLineEdit;
 
 // The certificate dialog: the web server's PKCS#12 file and its password. The
 // password exists in plain text only here and in the options dialog.
+// No signals or slots of its own: every connection is a lambda, so it needs no moc.
 class TSSLManager : public QDialog {
-    Q_OBJECT
 public:
     explicit TSSLManager(QWidget* owner = nullptr);
 
