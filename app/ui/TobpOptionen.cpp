@@ -591,8 +591,9 @@ void TobpOptionen::LayoutAddressPage()
 {
     const int n = net_->IpCount();
     Label8->setVisible(n > 0);
+    // The label is measured in another font than it is painted with: room to spare.
     sslCheckRight = SelBoxWidth(model_.box(OptionsModel::sslCheck), model_.box(OptionsModel::sslCheck).GetLabel(),
-        localSf);
+        localSf) + ScaledPx(24, localSf);
     pbSSL->setGeometry(ScaledPx(250, localSf), ScaledPx(22, localSf), int(std::nearbyint(33 * localSf + sslCheckRight)),
         ScaledPx(30, localSf));
     const int top = ScaledPx(60, localSf);
@@ -677,7 +678,7 @@ void TobpOptionen::BuildLightPage()
     field(906, {12, 178, 130, 20}, seDMXNode, {150, 174, 80, 26});
     seSubNode = new QSpinBox(page);
     seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
-    field(903, {240, 178, 100, 20}, seSubNode, {340, 174, 60, 26});
+    field(903, {240, 178, 112, 20}, seSubNode, {354, 174, 52, 26});
     seDMXUni = new QSpinBox(page);
     seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
     field(907, {12, 210, 130, 20}, seDMXUni, {150, 206, 80, 26});

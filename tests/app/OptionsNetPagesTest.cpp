@@ -19,6 +19,7 @@
 #include "support/CommandRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSlider>
@@ -200,6 +201,8 @@ TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertifica
     EXPECT_FALSE(d->PortLabel()->isVisible());
     d->PressSsl(QPoint(2, 5));
     EXPECT_TRUE(d->PortField()->isVisible());
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_communication.png");
     EXPECT_EQ(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword, std::optional<QString>("ab"));
 }
 
@@ -247,6 +250,8 @@ TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
     EXPECT_EQ(light.GetNode(), 2);
     EXPECT_EQ(light.GetSubNode(), 10);
     EXPECT_EQ(light.GetSubUni(), 5);
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_light.png");
 }
 
 TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
@@ -359,6 +364,8 @@ TEST(TDMXSetupWindow, CaptionFirstChannelAndSlider)
     EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[0]), 255);
     SendKey(d.Slider(), Qt::Key_Right);
     EXPECT_EQ(d.Editor().Selected(), 1);
+    QDir().mkpath("artifacts");
+    d.grab().save("artifacts/scene_editor.png");
 }
 
 TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)
@@ -395,4 +402,6 @@ TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)
     uitest::Click(d.ShowButton(), QPoint(2, 2));
     EXPECT_FALSE(d.PasswordShown());
     EXPECT_EQ(d.GetPw(), QStringLiteral("geheim"));
+    QDir().mkpath("artifacts");
+    d.grab().save("artifacts/certificate_dialog.png");
 }
