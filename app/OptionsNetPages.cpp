@@ -2,6 +2,7 @@
 
 #include "app/OptionsModel.h"
 #include "foundation/CommandSink.h"
+#include "foundation/TextTable.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
@@ -215,6 +216,46 @@ OptionsNetPages::NodeAddress OptionsNetPages::CurrentNode() const
     n.subNet = live_.light->GetSubNode();
     n.universe = live_.light->GetSubUni();
     return n;
+}
+
+OptionsNetPages::Popup OptionsNetPages::AddressPopup(const QString& fieldText) const
+{
+    const QString def = QString::fromLatin1(kDefaultArtNetNodeIp);
+    Popup p;
+    p.headerId = 902;
+    p.defaultText = GetTextById(929) + QLatin1Char(' ') + def;
+    p.defaultValue = def;
+    p.lastText = GetTextById(930) + QLatin1Char(' ') + old_.ip;
+    p.lastValue = old_.ip;
+    p.lastVisible = old_.ip.compare(def, Qt::CaseInsensitive) != 0
+        && old_.ip.compare(fieldText, Qt::CaseInsensitive) != 0;
+    return p;
+}
+
+namespace {
+
+OptionsNetPages::Popup NumberPopup(int headerId, int old, int field, bool hasLight)
+{
+    OptionsNetPages::Popup p;
+    p.headerId = headerId;
+    p.defaultText = GetTextById(929) + QStringLiteral(": 0");
+    p.defaultValue = QStringLiteral("0");
+    p.lastText = GetTextById(930) + QStringLiteral(": ") + QString::number(old);
+    p.lastValue = QString::number(old);
+    p.lastVisible = hasLight && old > 0 && old != field;
+    return p;
+}
+
+} // namespace
+
+OptionsNetPages::Popup OptionsNetPages::NodePopup(int fieldValue) const
+{
+    return NumberPopup(906, old_.net, fieldValue, HasLight());
+}
+
+OptionsNetPages::Popup OptionsNetPages::UniversePopup(int fieldValue) const
+{
+    return NumberPopup(907, old_.universe, fieldValue, HasLight());
 }
 
 void OptionsNetPages::BeginEditScene(int mode)

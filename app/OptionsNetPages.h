@@ -93,6 +93,21 @@ public:
     NodeAddress OldNode() const { return old_; }
     NodeAddress CurrentNode() const;
 
+    // A popup of the address, node or universe field: header, the default item
+    // and the last-used item (the value when the dialog opened), shown only when
+    // it would change something.
+    struct Popup {
+        int headerId = 0;
+        QString defaultText;
+        QString defaultValue;
+        QString lastText;
+        QString lastValue;
+        bool lastVisible = false;
+    };
+    Popup AddressPopup(const QString& fieldText) const;
+    Popup NodePopup(int fieldValue) const;
+    Popup UniversePopup(int fieldValue) const;
+
     // Editing a scene: the preview shows it (513/mode) and the store is backed
     // up in slot 1; the end restores it unless confirmed, then ends the preview.
     void BeginEditScene(int mode);

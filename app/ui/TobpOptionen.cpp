@@ -713,6 +713,36 @@ void TobpOptionen::BuildLightPage()
         page->setEnabled(false);
     }
     connect(edDMXIP, &QLineEdit::textChanged, this, [this] { ApplyNodeIp(); });
+    // Popups of the fields: the default and the value from when the dialog opened.
+    auto popup = [this](QWidget* field, std::function<OptionsNetPages::Popup()> make,
+                     std::function<void(const QString&)> take) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this, [this, field, make, take](QPoint pos) {
+            const OptionsNetPages::Popup p = make();
+            QMenu menu(this);
+            QAction* header = menu.addAction(GetTextById(p.headerId));
+            QFont bold = header->font();
+            bold.setBold(true);
+            header->setFont(bold);
+            header->setEnabled(false);
+            const QString def = p.defaultValue;
+            connect(menu.addAction(p.defaultText), &QAction::triggered, this, [take, def] { take(def); });
+            menu.addSeparator();
+            if (p.lastVisible) {
+                const QString last = p.lastValue;
+                connect(menu.addAction(p.lastText), &QAction::triggered, this, [take, last] { take(last); });
+            }
+            menu.exec(field->mapToGlobal(pos));
+        });
+    };
+    popup(edDMXIP, [this] { return net_->AddressPopup(edDMXIP->text()); },
+        [this](const QString& v) { edDMXIP->setText(v); });
+    popup(seDMXNode, [this] { return net_->NodePopup(seDMXNode->value()); },
+        [this](const QString& v) { seDMXNode->setValue(v.toInt()); });
+    // The sub-net field offers the universe popup as well.
+    for (QSpinBox* s : {seDMXUni, seSubNode})
+        popup(s, [this] { return net_->UniversePopup(seDMXUni->value()); },
+            [this](const QString& v) { seDMXUni->setValue(v.toInt()); });
     connect(seDMXNode, &QSpinBox::valueChanged, this, [this](int v) {
         net_->ApplyNode(v);
         SelectNodeInList();

@@ -405,3 +405,21 @@ TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)
     QDir().mkpath("artifacts");
     d.grab().save("artifacts/certificate_dialog.png");
 }
+
+TEST_F(OptionsNetPagesTest, PopupsOfferTheDefaultAndTheValueFromBeforeTheDialog)
+{
+    light.SetNode(0);
+    light.SetUniverse(3);
+    auto d = Open(M::PageLight);
+    // The node was 0 when the dialog opened: no last-used item.
+    EXPECT_FALSE(net->NodePopup(5).lastVisible);
+    EXPECT_EQ(net->NodePopup(5).defaultText, GetTextById(929) + ": 0");
+    // The universe was 3: offered while the field shows another value.
+    EXPECT_TRUE(net->UniversePopup(0).lastVisible);
+    EXPECT_FALSE(net->UniversePopup(3).lastVisible);
+    EXPECT_EQ(net->UniversePopup(0).lastValue, "3");
+    // The address from before is offered unless it is the default or the field's text.
+    EXPECT_FALSE(net->AddressPopup("10.0.0.1").lastVisible);
+    EXPECT_TRUE(net->AddressPopup("10.0.0.9").lastVisible);
+    EXPECT_EQ(net->AddressPopup("10.0.0.9").defaultValue, "192.168.1.250");
+}
