@@ -110,11 +110,8 @@ public:
 
     // ---- Post-create start-up ---------------------------------------------------
     virtual void ArchiveBackups() {}
-    virtual void ShowRestoreDialog(const QString& folder)
-    {
-        Q_UNUSED(folder);
-        NotBuiltYet("ShowRestoreDialog");
-    }
+    // The restore of a crashed measurement's protocol from the backup set in folder.
+    virtual void ShowRestoreDialog(const QString& folder) { Q_UNUSED(folder); }
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
     virtual bool LoadSettings();
     virtual bool CheckCorrectionsAtStart() { return false; }

@@ -6,7 +6,12 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/WorkArea.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/THinweise.h"
+#include "protocol/ui/TRestoreBackup.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -136,4 +141,19 @@ bool MainWindowServices::KorrTextEditorToFront()
 TEditKorr* MainWindowServices::KorrTextEditor() const
 {
     return hEditKorr.data();
+}
+
+void MainWindowServices::ShowRestoreDialog(const QString& folder)
+{
+    LocalFileSystem fs;
+    SaveNameDialog saveDialog(&window_);
+    TRestoreBackup dialog(&window_, fs, saveDialog);
+    dialog.InitDir(folder);
+    if (dialog.exec() != TRestoreBackup::kRestored)
+        return;
+    const QString file = dialog.GetRestoreFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    settings().lastProt = file;
+    ShowProt(file);
 }

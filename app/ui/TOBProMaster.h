@@ -92,6 +92,9 @@ public:
     void ShowKorrTextEditor(int bits) override;
     void CloseKorrTextEditor(bool take) override;
     bool KorrTextEditorToFront() override;
+    // The restore of a crashed measurement's protocol; a restored file becomes the
+    // last protocol and opens in the viewer.
+    void ShowRestoreDialog(const QString& folder) override;
     TEditKorr* KorrTextEditor() const;
     // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
     void PrintIt(const QString& file) override;
