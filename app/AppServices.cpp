@@ -6,6 +6,7 @@
 #include "app/AudioServices.h"
 #include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
+#include "app/CalibrationLevels.h"
 #include "app/MainCommandTable.h"
 #include "app/MainGraph.h"
 #include "app/MainController.h"
@@ -13,6 +14,8 @@
 #include "app/MeasurementWindow.h"
 #include "app/MicCountChange.h"
 #include "app/NoticeSink.h"
+#include "app/OptionsExchange.h"
+#include "app/OptionsModel.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
@@ -770,6 +773,52 @@ std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
     return std::make_unique<CancelBasicSettingsDialog>();
 }
 
+void AppServices::ShowOptionsDialog(int page, int x, int y)
+{
+    engine_->StopFindPeak();
+    // The light settings are changed live while the dialog is open: Cancel puts
+    // them back, and no scene preview runs meanwhile.
+    if (light_) {
+        light_->BackItUp(0);
+        PostMainCommand(kCodeArtNetSetupMode, 255);
+    }
+    if (state())
+        state()->statusMessung = 6;
+
+    const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
+    OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
+    OptionsExchange::Fill(model, settings_, default_.get(), page);
+    if (MakeOptionsDialog()->Exec(model, x, y)) {
+        const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, default_.get());
+        if (state())
+            state()->lastOptionID = r.lastOptionID;
+        WriteOptionsToRegistry();
+        if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
+            qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
+        ResetLevelCalc();
+        ApplySettings(settings_, *this);
+    } else if (light_) {
+        light_->RestoreBackUp(0);
+    }
+
+    if (state())
+        state()->artNetSetupMode = -1;
+    if (artNet_)
+        artNet_->SetSetupModeField(-1);
+    if (light_ && light_->GetUseIt())
+        SwitchArtNet(1);
+    else
+        StopArtNet();
+    PrepareDisplayData();
+    PostMainCommand(MainCmd::TopTexts, 3);
+    ResetStatusMessung();
+}
+
+std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
+{
+    return std::make_unique<CancelOptionsDialog>();
+}
+
 void AppServices::SetInputMode(int assignment)
 {
     if (!audio_)
@@ -1039,6 +1088,12 @@ void AppServices::EvaluateStatus()
         status_.correctionEnabled = false;
         PostMainCommand(26, kResetArgFailedEvaluation);
     }
+    ShowStatus(status_);
+}
+
+void AppServices::SetStatusID(int status)
+{
+    status_.statusId = status;
     ShowStatus(status_);
 }
 
@@ -1370,6 +1425,23 @@ void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+CalibrationWizardEnv AppServices::calibrationEnv()
+{
+    if (!calLevels_)
+        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this] { return audio_.get(); });
+    CalibrationWizardEnv env;
+    env.levels = calLevels_.get();
+    env.log = calLog();
+    env.highestLimit = [this] {
+        return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
+    };
+    env.storedCalibrationTime = [this] { return default_ ? default_->GetCalTime() : 0.0; };
+    env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
+    env.now = [] { return NowLocal(); };
+    return env;
 }
 
 TCalLog* AppServices::calLog() const

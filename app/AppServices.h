@@ -3,7 +3,10 @@
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
+#include "calibration/CalibrationWebHolder.h"
+#include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
+#include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
@@ -30,6 +33,7 @@ class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
 class CalibrationFiles;
+class CalibrationLevels;
 class RecordRing;
 class RecordingControl;
 class SampleRings;
@@ -62,6 +66,12 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
+    // What the calibration wizard reads of the program: the live levels, the
+    // calibration log, the current regulation's highest limit, the stored
+    // calibration time, the web server's addresses and the clock.
+    CalibrationWizardEnv calibrationEnv();
+    // What the web status reads of an open calibration wizard.
+    CalibrationWebHolder& calibrationWeb() { return calWeb_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -205,11 +215,19 @@ public:
     void InitDeviceState() override;
     void PreparePinkNoise() override;
     bool StoredInputUsable() override;
+    // The readiness code as the audio device sets it (a changed capture volume);
+    // the next status evaluation decides anew.
+    void SetStatusID(int status) override;
     int InputAssignment() const override { return settings_.inputAssign; }
     void ChangeMicCount(bool wasSetUp, bool twoMics) override;
     // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
     void ShowBasicSettings() override;
     virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
+    // The options dialog: every option put in, on OK taken back, stored and applied
+    // at once; the light store's state from before it is restored on Cancel. The
+    // window gives its widget dialog (without: Cancel).
+    void ShowOptionsDialog(int page, int x, int y) override;
+    virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;
@@ -310,6 +328,8 @@ private:
     std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
     std::unique_ptr<CalibrationFiles> calFiles_;
+    std::unique_ptr<CalibrationLevels> calLevels_;
+    CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();

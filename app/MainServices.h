@@ -120,6 +120,20 @@ public:
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
     virtual void RunAudioDialog() {}
+    // The audio device's own calls on the window: the wait cursor while a device
+    // stops, the readiness code (StatusID), and the window's closing (the lost
+    // device's "Exit").
+    virtual void SetBusyCursor(bool busy)
+    {
+        Q_UNUSED(busy);
+        NotBuiltYet("SetBusyCursor");
+    }
+    virtual void SetStatusID(int status)
+    {
+        Q_UNUSED(status);
+        NotBuiltYet("SetStatusID");
+    }
+    virtual void CloseMainWindow() { NotBuiltYet("CloseMainWindow"); }
     // The input assignment now: 1 one microphone, 3 measurement and reference microphone.
     virtual int InputAssignment() const
     {
@@ -299,13 +313,12 @@ public:
 
     // ---- Menu entries whose work other parts build ------------------------------
     // The options dialog on a page (outside 0..7: page 0); x and y place it on the
-    // screen, (0, 0) lets it place itself.
+    // screen, (0, 0) centres it on the main window.
     virtual void ShowOptionsDialog(int page, int x, int y)
     {
         Q_UNUSED(page);
         Q_UNUSED(x);
         Q_UNUSED(y);
-        NotBuiltYet("ShowOptionsDialog");
     }
     // The regulation choice: on OK the chosen regulation becomes current and the
     // settings are applied again.

@@ -92,11 +92,11 @@ public:
     virtual void repaintAddressBar() {}
 
     // --- Reset All ---
-    // Shows the question with the message form; answers the button pressed.
+    // Shows the question with the message form; answers the button pressed. Without
+    // a form nobody confirms, so nothing is reset.
     virtual int askResetAll(const ResetAllQuestion& q)
     {
         Q_UNUSED(q);
-        NotBuiltYet("askResetAll");
         return 0;
     }
     virtual void clearLocations() {}

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MainState.h"
+#include "app/ui/DialogColorChooser.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/PanelIcons.h"
 #include "engine/EngineControl.h"
@@ -15,7 +16,6 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/UiStyle.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
@@ -28,22 +28,6 @@ namespace {
 
 constexpr int kCmdRedrawGraph = 2;
 constexpr int kCmdRepaintGraphArea = 256;
-
-// The standard colour dialog of the toolkit (the same on every desktop).
-class DialogColorChooser : public IColorChooser {
-public:
-    explicit DialogColorChooser(QWidget* parent) : parent_(parent) {}
-    std::optional<TWinColor> Choose(TWinColor current, const QString& title) override
-    {
-        const QColor c = QColorDialog::getColor(QWinColor(current), parent_, title, QColorDialog::DontUseNativeDialog);
-        if (!c.isValid())
-            return std::nullopt;
-        return ToWinColor(c.rgb());
-    }
-
-private:
-    QWidget* parent_;
-};
 
 int Round(double v)
 {

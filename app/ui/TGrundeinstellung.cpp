@@ -3,6 +3,7 @@
 #include "foundation/ButtonLook.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/DialogKeys.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSpinBox>
-#include <QWindow>
 
 namespace {
 
@@ -88,16 +88,8 @@ TGrundeinstellung::TGrundeinstellung(BasicSettingsModel& model, QWidget* owner)
     connect(seKalIntervall, &QSpinBox::valueChanged, this, [this](int days) { model_.SetIntervallK(days); });
     connect(seOffIntervall, &QSpinBox::valueChanged, this, [this](int days) { model_.SetIntervallO(days); });
 
-    pbCancel = new PaintBox(this);
-    pbOk = new PaintBox(this);
-    pbCancel->setAccessibleName(GetTextById(kTextCancel));
-    pbOk->setAccessibleName(GetTextById(kTextApply));
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
-    pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextApply), true, false); };
-    for (PaintBox* b : {pbCancel, pbOk})
-        WireButtonHandlersA(*b);
-    connect(pbOk, &PaintBox::clicked, this, [this] { done(Accepted); });
-    connect(pbCancel, &PaintBox::clicked, this, [this] { done(Rejected); });
+    pbCancel = MakeCloseButton(this, *this, kTextCancel, Rejected);
+    pbOk = MakeCloseButton(this, *this, kTextApply, Accepted);
 
     ScaleLayout(DpiFactorOf(this));
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
@@ -163,36 +155,15 @@ void TGrundeinstellung::RepaintBoxes()
         v->update();
 }
 
-void TGrundeinstellung::CloseWith(PaintBox* button, DialogCode result)
-{
-    button->setTag(kButtonHot);
-    button->repaint();
-    done(result);
-}
-
 void TGrundeinstellung::keyPressEvent(QKeyEvent* event)
 {
     // Key preview: the interval fields pass Enter and Escape on to the dialog.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        CloseWith(pbOk, Accepted);
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        CloseWith(pbCancel, Rejected);
-        return;
-    default:
+    if (!CloseOnEnterOrEscape(*this, event, pbOk, pbCancel))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void TGrundeinstellung::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!screenHooked_ && windowHandle()) {
-        screenHooked_ = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { ScaleLayout(DpiFactorOf(this)); });
-    }
+    RelayoutOnScreenChange(*this, screenHooked_, [this](double scale) { ScaleLayout(scale); });
 }

@@ -37,8 +37,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Shows the button highlighted, then closes with its result.
-    void CloseWith(PaintBox* button, DialogCode result);
     void RepaintBoxes();
 
     BasicSettingsModel& model_;

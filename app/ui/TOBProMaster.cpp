@@ -3,12 +3,14 @@
 #include "engine/EngineControl.h"
 
 #include "app/AudioServices.h"
+#include "app/TestModePrompt.h"
 #include "app/ZoomWindowPlacement.h"
 #include "app/ui/AttentionHost.h"
 #include "app/ui/TSelectDisplay.h"
 #include "app/InfoPanels.h"
 #include "app/MainLayout.h"
 #include "app/MainState.h"
+#include "app/OptionsModel.h"
 #include "app/PanelDataFeed.h"
 #include "app/DisplayContext.h"
 #include "app/DisplayTypes.h"
@@ -22,6 +24,7 @@
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
+#include "app/ui/WidgetOptionsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -126,6 +129,21 @@ void MainWindowServices::ShowNewestInterval()
 {
     window_.panels().face()->ShowNewestInterval();
     RefreshPanelsSoon();
+}
+
+void MainWindowServices::SetBusyCursor(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MainWindowServices::CloseMainWindow()
+{
+    // As the menu's Exit: the window's close runs the whole shutdown.
+    window_.close();
 }
 
 void MainWindowServices::RepaintIntervalList()
@@ -373,8 +391,9 @@ void MainWindowServices::RepaintPeakDisplay()
 
 std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 {
-    // Test runs of the whole program have nobody to choose: the dialog counts as cancelled.
-    if (state() && state()->testMode)
+    // Test runs of the whole program have nobody to choose, unless the test answers
+    // the real dialogs: the dialog counts as cancelled.
+    if (state() && state()->testMode && !IsTestWithRealDialogs())
         return AppServices::MakeAudioSetupDialog();
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
@@ -394,6 +413,16 @@ std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialo
     return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
         shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
     });
+}
+
+std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
+{
+    // As the basic settings: a test run answers it only through the test input.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: options -> cancelled";
+        return AppServices::MakeOptionsDialog();
+    }
+    return std::make_unique<WidgetOptionsDialog>(&window_);
 }
 
 void MainWindowServices::ShowEndOfMeasurement()
@@ -570,6 +599,11 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     });
     connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
+    // The address area opens the options on the communication page, at the bar.
+    connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {
+        if (!MeasurementRunning.load())
+            services_.ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
+    });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
         if (button == Qt::LeftButton && MeasurementRunning.load()) {

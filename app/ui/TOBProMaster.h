@@ -17,6 +17,7 @@ class MainDisplays;
 class MainGraphView;
 class MainMenu;
 class MainPanels;
+class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TEditKorr;
@@ -37,6 +38,8 @@ public:
     void RepaintStatusLine() override;
     void SetStatusInfo(const QString& text, int slot) override;
     void ShowStatus(const StatusResult& result) override;
+    void SetBusyCursor(bool busy) override;
+    void CloseMainWindow() override;
     void ShowNewestMessage() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;
@@ -73,6 +76,7 @@ public:
     void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
     std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
+    std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
     // The level graph: made with the window's fonts, drawn into its back buffer.
     void CreateGraph() override;
     void RedrawGraph() override;
@@ -103,6 +107,8 @@ public:
     // The printer and the file dialog of the print commands; tests print to PDF files.
     virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
     virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
+    // The report writer of the print commands, with the printer colours of the settings.
+    std::unique_ptr<TAuswertung> MakeReportWriter();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;

@@ -22,6 +22,7 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/CommandRecorder.h"
+#include "support/ModalDialogActor.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QApplication>
@@ -41,31 +42,7 @@ namespace {
 using M = BasicSettingsModel;
 constexpr int kTextMicHeader = 187;
 
-// Acts on the basic-settings dialog from inside its modal loop, once it shows. A
-// dialog the action leaves open is cancelled, so a failing test never hangs.
-class DialogActor {
-public:
-    explicit DialogActor(std::function<void(TGrundeinstellung&)> act) : act_(std::move(act))
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<TGrundeinstellung*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            ++opened_;
-            act_(*d);
-            if (d->isVisible())
-                d->reject();
-        });
-        timer_.start();
-    }
-    int opened() const { return opened_; }
-
-private:
-    std::function<void(TGrundeinstellung&)> act_;
-    QTimer timer_;
-    int opened_ = 0;
-};
+using DialogActor = ModalDialogActor<TGrundeinstellung>;
 
 // The main window's commands that follow the microphone count, in order.
 std::vector<std::pair<int, qint64>> MicCommands(const CommandRecorder& r)

@@ -513,12 +513,20 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
 
 TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
 {
-    for (const char* name : {"Optionen1", "miShowCalList"})
-        action(name)->trigger();
+    action("miShowCalList")->trigger();
     menu().ReportOpening();
-    const QStringList reached = NotBuiltYetReached();
-    for (const char* hook : {"ShowOptionsDialog", "ShowCalTable"})
-        EXPECT_TRUE(reached.contains(hook)) << hook;
+    EXPECT_TRUE(NotBuiltYetReached().contains("ShowCalTable"));
+}
+
+TEST_F(MainMenuTest, OptionsEntryOpensTheOptionsOnTheLastPage)
+{
+    // The test run has no test input: the dialog counts as cancelled, and the
+    // status is idle again afterwards.
+    window->controller().state().lastOptionID = 4;
+    action("Optionen1")->trigger();
+    EXPECT_FALSE(NotBuiltYetReached().contains("ShowOptionsDialog"));
+    EXPECT_EQ(window->controller().state().statusMessung, 0);
+    EXPECT_EQ(window->controller().state().artNetSetupMode, -1);
 }
 
 TEST_F(MainMenuTest, PrintEntriesAskForTheFileOrPrintTheLastProtocol)

@@ -17,6 +17,7 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,17 +161,7 @@ protected:
             << services.runningData()->GetSaveName().toStdString();
     }
 
-    static bool waitUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > kGuardMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
+    static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
 };
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "app/CalibrationLevels.h"
+
+#include "app/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "foundation/TOBPreset.h"
+
+#include <algorithm>
+
+double CalibrationLevels::GetCPeak() const
+{
+    return engine_.GetCPeak();
+}
+
+double CalibrationLevels::GetCPeakV() const
+{
+    return engine_.GetCPeakV();
+}
+
+double CalibrationLevels::GetRMSSlow(int input) const
+{
+    return engine_.GetRMSSlow(input == 2);
+}
+
+double CalibrationLevels::GetLEQCal(int input) const
+{
+    return engine_.GetLEQCal(input == 2);
+}
+
+qint32 CalibrationLevels::CaptureVolume() const
+{
+    const AudioServices* audio = audio_ ? audio_() : nullptr;
+    if (!audio)
+        return kNoCaptureVolume;
+    return audio->CaptureVolume().value_or(kNoCaptureVolume);
+}
+
+double HighestLimit(const TOBPreset& regulation)
+{
+    double highest = regulation.messungen[0].Rot;
+    for (const TPresetMessung& m : regulation.messungen)
+        highest = std::max(highest, m.Rot);
+    return highest;
+}

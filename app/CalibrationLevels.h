@@ -1,0 +1,35 @@
+#pragma once
+
+#include "calibration/CalibrationWizardModel.h"
+
+#include <functional>
+
+class AudioServices;
+class EngineControl;
+
+// The calibration wizard's view of the live input: the engine's peak, slow RMS and
+// short-Leq energy of each input, and the capture volume of the PulseAudio input
+// (none on the other audio paths).
+class CalibrationLevels : public ICalibrationLevelSource {
+public:
+    // audio: the audio services as they are now (made after the window's services).
+    CalibrationLevels(const EngineControl& engine, std::function<const AudioServices*()> audio)
+        : engine_(engine)
+        , audio_(std::move(audio))
+    {
+    }
+
+    double GetCPeak() const override;
+    double GetCPeakV() const override;
+    double GetRMSSlow(int input) const override;
+    double GetLEQCal(int input) const override;
+    qint32 CaptureVolume() const override;
+
+private:
+    const EngineControl& engine_;
+    std::function<const AudioServices*()> audio_;
+};
+
+struct TOBPreset;
+// The highest limit of a regulation's three measurement definitions (dB).
+double HighestLimit(const TOBPreset& regulation);

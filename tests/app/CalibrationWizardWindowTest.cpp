@@ -1,0 +1,199 @@
+// The calibration wizard over the program's own window and services: the real
+// engine threads measure the virtual input, and the wizard reads them through the
+// program's level source, calibration log and regulation while a person clicks
+// through a calibration and the web server's side sends a remote code. Network
+// time is off and points at loopback.
+
+#include "app/AppServices.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/TOBProMaster.h"
+#include "calibration/TCalLog.h"
+#include "calibration/ui/TKalibrierung.h"
+#include "engine/EngineControl.h"
+#include "foundation/SharedTools.h"
+#include "TestStartOptions.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kGuardMs = 60000; // failure guard only: the waits end on their condition
+// A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator: full scale is
+// reached at 139.5 dB, and its Leq of -48.51 dBFS gives the calibration value
+// 142.51 dB. (The engine's short-Leq energies already carry its 3-dB-per-doubling
+// scale, so the wizard's factor turns them into plain dBFS.)
+constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
+
+bool Wait(const std::function<bool()>& done)
+{
+    return WaitUntil(done, kGuardMs);
+}
+
+void Click(PaintBox* b)
+{
+    ASSERT_TRUE(b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+}
+
+class CalibrationWizardWindow : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<TOBProMaster> window;
+
+    QString config() const { return dir.filePath("config"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetCurrentLanguage(kLangEnglish);
+        SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-45.5", 1);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(config());
+        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
+        IniRegistryStore seed(ini);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("InputAssign", 1);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        ASSERT_TRUE(seed.flush());
+
+        // A microphone calibrated a day ago, with a logged calibration.
+        const QString basis = dir.filePath("data/Orbalen_2025");
+        QDir().mkpath(basis);
+        TDaten d;
+        d.SetCalVal(142.0);
+        d.SetCalTime(NowLocal() - 1);
+        d.SetCalText("Calibrator CA-1, class 1");
+        d.SetKorrArt(0);
+        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+
+        store = std::make_unique<IniRegistryStore>(ini);
+        store->load();
+        window = std::make_unique<TOBProMaster>(*store, config());
+        window->FormCreate(TestStartOptions(dir.path()));
+        AppServices& services = window->services();
+        services.SetEngineThreadsEnabled(true);
+        services.StartVuThread();
+        services.StartCalcer();
+        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0 && services.engine().GetRMSSlow(false) > 0; }))
+            << "the engine publishes no levels";
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->FormDestroy();
+        window.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+    }
+};
+
+} // namespace
+
+TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
+{
+    AppServices& services = window->services();
+    TCalLog* log = services.calLog();
+    ASSERT_TRUE(log);
+    log->AddKal(142.0, "Calibrator CA-1, class 1", "", "virtual", kCalKindCalibration, 65551, NowLocal() - 1);
+    const TDaten* defaults = services.defaultData();
+    CalibrationWebHolder& web = services.calibrationWeb();
+    EXPECT_FALSE(web.Snapshot().has_value());
+
+    // As the main window's calibration procedure prepares the engine for the
+    // wizard: levels relative to full scale, the calculation started anew.
+    for (int measure = 0; measure < 3; ++measure)
+        services.engine().SetFullScale(measure, 0.0);
+    services.ResetEngineCalculation();
+
+    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
+    wizard->SetCalibratorText(defaults->GetCalText());
+    wizard->SetRefVol(kNoCaptureVolume);
+    wizard->SetMode(0, 94.0, defaults->GetCalTime(), 0, defaults->GetCalVal(), 1, false, 0, 0);
+    wizard->EnableModeSelect(true);
+    wizard->EnableCalibratorEdit(true);
+    wizard->show();
+    const CalibrationView& v = wizard->Model().View();
+    ASSERT_EQ(v.page, CalPage::Beschreibung);
+    EXPECT_EQ(wizard->CalibratorMemo()->toPlainText(), "Calibrator CA-1, class 1");
+
+    // The web side presses Next on the description page, as a browser would.
+    ASSERT_TRUE(web.Snapshot().has_value());
+    ASSERT_TRUE(web.PostToWizard(kCalRemoteRight));
+    ASSERT_TRUE(Wait([&] { return v.page == CalPage::Kalibrierung; }));
+    EXPECT_EQ(wizard->NominalEdit()->text(), "94.0");
+    Click(wizard->RightButton());
+    ASSERT_EQ(v.page, CalPage::VGL);
+    EXPECT_EQ(v.rightCaption, "Start Calibration");
+
+    // The level check on the real timer.
+    Click(wizard->RightButton());
+    ASSERT_TRUE(wizard->LevelTimerActive());
+    ASSERT_TRUE(Wait([&] { return wizard->RightButton()->isVisible(); })) << v.bigText.toStdString();
+    EXPECT_EQ(wizard->BigLabel()->text(), "139dB");
+    EXPECT_EQ(v.crestText, "3.0");
+    EXPECT_EQ(v.crestColour, CrestColour::Text);
+    // The regulation's highest limit is its peak limit of 135 dB: the tone reaches
+    // full scale within 5 dB above it.
+    EXPECT_EQ(v.squares[3], SquareColour::Yellow);
+    EXPECT_NEAR(web.Snapshot()->maxDb, 139.5, 0.2);
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    wizard->grab().save(artifacts + "/calibration_program_levelcheck.png");
+
+    // The sampling on the real timer, 25 s.
+    Click(wizard->RightButton());
+    ASSERT_TRUE(wizard->SampleTimerActive());
+    ASSERT_TRUE(Wait([&] { return web.Snapshot()->seconds <= 20; }));
+    EXPECT_EQ(web.Snapshot()->micId, 1);
+    ASSERT_TRUE(Wait([&] { return !wizard->SampleTimerActive(); }));
+    ASSERT_EQ(v.page, CalPage::Ende) << v.warningHeader.toStdString() << ": " << v.warningText.toStdString();
+    EXPECT_EQ(v.label13, GetTextById(527) + "139dB.");
+    wizard->grab().save(artifacts + "/calibration_program_result.png");
+    // The newest logged calibration was 142.0 dB: the note names the difference.
+    EXPECT_TRUE(v.resultInfoVisible);
+    EXPECT_NEAR(wizard->Model().GetCalLogDif(), kExpectedCalibration - 142.0, 0.1);
+
+    Click(wizard->RightButton()); // Apply
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_NEAR(wizard->Model().GetCalM(), kExpectedCalibration, 0.1);
+    EXPECT_NEAR(wizard->Model().GetCTM(), NowLocal(), 1.0 / 86400 * 5);
+    EXPECT_EQ(wizard->Model().GetKalArtId(), 0);
+    EXPECT_FALSE(wizard->Model().OnlyRef());
+
+    // Once the wizard is gone the web side finds nothing to read or to press.
+    wizard.reset();
+    EXPECT_FALSE(web.Snapshot().has_value());
+    EXPECT_FALSE(web.PostToWizard(kCalRemoteRight));
+}

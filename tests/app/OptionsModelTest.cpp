@@ -1,0 +1,377 @@
+#include "app/OptionsExchange.h"
+#include "app/OptionsModel.h"
+#include "app/Settings.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+// The options as the dialog holds them and their way between the settings, the
+// default data and the dialog.
+
+namespace {
+
+using M = OptionsModel;
+
+class OptionsModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetCurrentLanguage(kLangEnglish); }
+
+    // The settings put in and, untouched by the user, taken back.
+    static Settings RoundTrip(const Settings& in, TDaten* data = nullptr, M* shown = nullptr)
+    {
+        M m;
+        OptionsExchange::Fill(m, in, data, 0);
+        Settings out = in;
+        OptionsExchange::TakeBack(m, out, data);
+        if (shown)
+            *shown = m;
+        return out;
+    }
+    static QString Shown(const M& m, M::Combo c)
+    {
+        const int i = m.ItemIndex(c);
+        return i >= 0 ? m.Items(c)[i].text : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(OptionsModelTest, OrdinaryValuesComeBackAsTheyWent)
+{
+    Settings s;
+    s.fieldType = {15, 201, 19, 8};
+    s.showInfo = false;
+    s.showProgress = false;
+    s.blinkMode = 0x12;
+    s.aeMode = 4;
+    s.aeLimit = 3;
+    s.peakHoldTime = 0.25;
+    s.autoFileName = false;
+    s.useFileName = true;
+    s.fileName = "/data/fixed.OBM";
+    s.protocolFolder = "/data/protocols";
+    s.autoStart = true;
+    s.makeReadOnly = false;
+    s.recRecordP = true;
+    s.recVor = 7;
+    s.recNach = 2;
+    s.recMax = 90;
+    s.clModePre = 2;
+    s.clModePost = 1;
+    s.clModePreset = 0x1005;
+    s.ipPort = 8080;
+    s.logoOnStop = true;
+    s.usePics = false;
+    s.useMyDocuments = true;
+    s.checkStart = false;
+    s.checkSetup = false;
+    s.blockWinExit = true;
+    s.overwritePrompt = false;
+    s.printLeq = ColorRef(1, 2, 3);
+    s.printLeqK = ColorRef(4, 5, 6);
+    s.printPeak = ColorRef(7, 8, 9);
+    s.printGrid = ColorRef(10, 11, 12);
+    s.allowKorrCalc = true;
+    TDaten data;
+    data.SetDrawInterval(120);
+    data.SetMinKorrSpl(-80);
+    data.SetMusicKorr(true);
+
+    EXPECT_EQ(RoundTrip(s, &data), s);
+    EXPECT_EQ(data.GetDrawInterval(), 120);
+    EXPECT_EQ(data.GetMinKorrSpl(), -80);
+    EXPECT_TRUE(data.GetMusicKorr());
+    // The defaults, too.
+    EXPECT_EQ(RoundTrip(Settings {}), Settings {});
+}
+
+TEST_F(OptionsModelTest, StoredValuesOutsideTheListsShowTheirItemAndAreStoredAsShown)
+{
+    struct Row {
+        const char* what;
+        std::function<void(Settings&)> set;
+        M::Combo combo;
+        QString shows;
+        std::function<bool(const Settings&)> stored;
+    };
+    const Row rows[] = {
+        {"peak hold 1.5 s", [](Settings& s) { s.peakHoldTime = 1.5; }, M::cbRLZ, GetTextById(449),
+            [](const Settings& s) { return s.peakHoldTime == 1.0; }},
+        {"peak hold until reset", [](Settings& s) { s.peakHoldTime = 0; }, M::cbRLZ, GetTextById(454),
+            [](const Settings& s) { return s.peakHoldTime == 0.0; }},
+        {"peak hold 2 s", [](Settings& s) { s.peakHoldTime = 2.0; }, M::cbRLZ, GetTextById(450),
+            [](const Settings& s) { return s.peakHoldTime == 2.0; }},
+        {"bring-to-front mode 7", [](Settings& s) { s.aeMode = 7; }, M::cbAEMode, "Current Size",
+            [](const Settings& s) { return s.aeMode == 1; }},
+        {"threshold 4", [](Settings& s) { s.aeLimit = 4; }, M::cbAELimit, "5 dB below limit",
+            [](const Settings& s) { return s.aeLimit == 5; }},
+        {"threshold reached", [](Settings& s) { s.aeLimit = 0; }, M::cbAELimit, GetTextById(475),
+            [](const Settings& s) { return s.aeLimit == 0; }},
+        {"remark mode 7", [](Settings& s) { s.clModePre = 7; }, M::cbCLShowPre, "Do not show remark - edit window",
+            [](const Settings& s) { return s.clModePre == 0; }},
+        {"remark mode 3 after", [](Settings& s) { s.clModePost = 3; }, M::cbClShowPost, GetTextById(1029),
+            [](const Settings& s) { return s.clModePost == 3; }},
+        {"blink 0x13", [](Settings& s) { s.blinkMode = 0x13; }, M::cbBlink, GetTextById(462),
+            [](const Settings& s) { return s.blinkMode == 0x13; }},
+        {"blink bits no item carries", [](Settings& s) { s.blinkMode = 0x18; }, M::cbBlink, QString(),
+            [](const Settings& s) { return s.blinkMode == 0x18; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Settings s;
+        r.set(s);
+        M m;
+        const Settings out = RoundTrip(s, nullptr, &m);
+        EXPECT_EQ(Shown(m, r.combo), r.shows);
+        EXPECT_TRUE(r.stored(out));
+    }
+}
+
+TEST_F(OptionsModelTest, DataValuesShowTheirItemAndAreStoredAsShown)
+{
+    struct Row {
+        int interval;
+        QString intervalShown;
+        int storedInterval;
+        int minLevel;
+        QString minShown;
+        int storedMin;
+    } rows[] = {
+        {15, "1 Minute", 60, -50, "-60 dB", -60},
+        {300, GetTextById(382), 300, -40, "-40 dB", -40},
+        {1, GetTextById(374), 1, -80, "-80 dB", -80},
+        {0, "1 Minute", 60, 0, "-60 dB", -60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.interval);
+        TDaten data;
+        data.SetDrawInterval(r.interval);
+        data.SetMinKorrSpl(r.minLevel);
+        M m;
+        RoundTrip(Settings {}, &data, &m);
+        EXPECT_EQ(Shown(m, M::cbIntervall), r.intervalShown);
+        EXPECT_EQ(Shown(m, M::cbMinKorrSpl), r.minShown);
+        EXPECT_EQ(data.GetDrawInterval(), r.storedInterval);
+        EXPECT_EQ(data.GetMinKorrSpl(), r.storedMin);
+    }
+}
+
+TEST_F(OptionsModelTest, BlinkModeIsTheItemIndexPlusTheFlashBox)
+{
+    M m;
+    m.SetBlinkMode(0x13);
+    EXPECT_EQ(m.ItemIndex(M::cbBlink), 3);
+    EXPECT_TRUE(m.box(M::sFlashRed).GetIsSelected());
+    EXPECT_TRUE(m.Click(M::sFlashRed));
+    m.SetItemIndex(M::cbBlink, 5);
+    EXPECT_EQ(m.GetBlinkMode(), 5);
+    m.Click(M::sFlashRed);
+    EXPECT_EQ(m.GetBlinkMode(), 0x15);
+}
+
+TEST_F(OptionsModelTest, DisplayTypeListsCarryTheRegulationsLetters)
+{
+    // Leq C-weighted, peak unweighted (4).
+    M m(2, 4);
+    const QList<M::Item>& items = m.Items(M::cbOben);
+    ASSERT_EQ(items.size(), 23);
+    EXPECT_EQ(items[14].text, "RMS C Fast (Average 125 ms)");
+    EXPECT_EQ(items[15].text, "RMS C Slow (Average 1 Second)");
+    EXPECT_EQ(items[16].text, "RMS Z Fast (Average 125 ms)");
+    EXPECT_EQ(items[17].text, "RMS Z Slow (Average 1 Second)");
+    EXPECT_EQ(items[18].value, 16);
+    EXPECT_EQ(items[21].value, 201);
+    EXPECT_EQ(items[22].value, 202);
+    for (const M::Item& i : items)
+        EXPECT_TRUE(i.value < 101 || i.value > 103) << i.value;
+    EXPECT_EQ(M(1, 1).Items(M::cbMitte)[14].text, "RMS A Fast (Average 125 ms)");
+
+    // A type the list does not offer shows the field's own default item.
+    Settings s;
+    s.fieldType = {101, 101, 101, 101};
+    M shown;
+    const Settings out = RoundTrip(s, nullptr, &shown);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(shown.ItemIndex(M::Combo(M::cbOben + f)), f);
+    EXPECT_EQ(out.fieldType, (std::array<int, 4> {0, 1, 2, 3}));
+}
+
+TEST_F(OptionsModelTest, AutoStartOnlyWithANamingMode)
+{
+    struct Row {
+        bool autoFn, useFn, autoStart;
+        bool shownOn, enabled, stored;
+    } rows[] = {
+        {false, false, true, false, false, false},
+        {true, false, true, true, true, true},
+        {false, true, true, true, true, true},
+        {true, false, false, false, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.autoFn << r.useFn << r.autoStart);
+        Settings s;
+        s.autoFileName = r.autoFn;
+        s.useFileName = r.useFn;
+        s.autoStart = r.autoStart;
+        M m;
+        const Settings out = RoundTrip(s, nullptr, &m);
+        EXPECT_EQ(m.box(M::sAutoStart).GetIsSelected(), r.shownOn);
+        EXPECT_EQ(m.box(M::sAutoStart).GetIsEnabled(), r.enabled);
+        EXPECT_EQ(out.autoStart, r.stored);
+    }
+
+    // Clicks: the fixed name switches the automatic one off and lets auto start be chosen.
+    Settings none;
+    none.autoFileName = false;
+    none.autoStart = true;
+    M m;
+    OptionsExchange::Fill(m, none, nullptr, 1);
+    EXPECT_FALSE(m.Click(M::sAutoStart)) << "disabled";
+    EXPECT_TRUE(m.Click(M::sUseFn));
+    EXPECT_TRUE(m.GetUseFn());
+    EXPECT_FALSE(m.GetAutoFn());
+    EXPECT_TRUE(m.box(M::sAutoStart).GetIsEnabled());
+    EXPECT_FALSE(m.GetAutostart());
+    EXPECT_TRUE(m.Click(M::sAutoStart));
+    EXPECT_TRUE(m.GetAutostart());
+    // The automatic name clears the fixed one; auto start stays.
+    EXPECT_TRUE(m.Click(M::sAutoFn));
+    EXPECT_FALSE(m.GetUseFn());
+    EXPECT_TRUE(m.GetAutostart());
+    // Both off: auto start off and disabled.
+    EXPECT_TRUE(m.Click(M::sAutoFn));
+    EXPECT_FALSE(m.GetAutostart());
+    EXPECT_EQ(m.box(M::sAutoStart).GetState(), TSelBox::kOffDisabled);
+}
+
+TEST_F(OptionsModelTest, FolderAndFileLabelsShowTheLast64Characters)
+{
+    M m;
+    const QString longFolder = "/" + QString(69, QChar('d'));
+    ASSERT_EQ(longFolder.size(), 70);
+    m.dnl = longFolder;
+    EXPECT_EQ(m.showDNL(), "Folder: ..." + longFolder.right(64));
+    m.dnl = "/" + QString(63, QChar('d'));
+    EXPECT_EQ(m.showDNL(), "Folder: " + m.dnl);
+    m.fnl = "/p/x.OBM";
+    EXPECT_EQ(m.showFNL(), "File: /p/x.OBM");
+}
+
+TEST_F(OptionsModelTest, RecordingTimesAreClampedAndTheBarsFollowTheRecordingBox)
+{
+    Settings s;
+    s.recVor = 0;
+    s.recNach = 20;
+    s.recMax = 200;
+    s.recRecordP = false;
+    M m;
+    const Settings out = RoundTrip(s, nullptr, &m);
+    EXPECT_EQ(out.recVor, 1);
+    EXPECT_EQ(out.recNach, 10);
+    EXPECT_EQ(out.recMax, 120);
+    EXPECT_FALSE(m.BarsEnabled());
+    EXPECT_EQ(m.BarLabel(M::tbRecVor), "1s " + GetTextById(883));
+    EXPECT_EQ(m.BarLabel(M::tbRecMax), "120s " + GetTextById(885));
+    EXPECT_TRUE(m.Click(M::sRecPeak));
+    EXPECT_TRUE(m.BarsEnabled());
+}
+
+TEST_F(OptionsModelTest, RemarkPreFillBits)
+{
+    struct Row {
+        int stored;
+        bool autoFill, event, location, signer;
+        int back;
+    } rows[] = {
+        {0x0003, false, false, false, false, 0},
+        {0x1003, true, true, true, false, 0x1003},
+        {0x1004, true, false, false, true, 0x1004},
+        {0x1000, true, false, false, false, 0x1000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        Settings s;
+        s.clModePreset = r.stored;
+        M m;
+        const Settings out = RoundTrip(s, nullptr, &m);
+        EXPECT_EQ(m.box(M::sclFill).GetIsSelected(), r.autoFill);
+        EXPECT_EQ(m.box(M::sclFillVa).GetIsSelected(), r.event);
+        EXPECT_EQ(m.box(M::sclFillLoc).GetIsSelected(), r.location);
+        EXPECT_EQ(m.box(M::sclFillUnter).GetIsSelected(), r.signer);
+        EXPECT_EQ(m.box(M::sclFillVa).GetIsEnabled(), r.autoFill);
+        EXPECT_EQ(out.clModePreset, r.back);
+    }
+    // The lower boxes follow the auto-fill box and keep their state while disabled.
+    M m;
+    m.SetClPreset(0x1002);
+    EXPECT_TRUE(m.Click(M::sclFill));
+    EXPECT_FALSE(m.Click(M::sclFillVa));
+    EXPECT_EQ(m.GetClPreset(), 0x0002) << "the three are counted whatever auto fill shows";
+    EXPECT_TRUE(m.Click(M::sclFill));
+    EXPECT_TRUE(m.Click(M::sclFillVa));
+    EXPECT_EQ(m.GetClPreset(), 0x1003);
+}
+
+TEST_F(OptionsModelTest, RowsOfThePaintBoxes)
+{
+    // The exact middle of a two-row box is the upper box, except for the file-icon
+    // rows, which split by whole rows.
+    EXPECT_EQ(M::BoxAt(M::pbCheckK, 25, 50), M::sCheckKStart);
+    EXPECT_EQ(M::BoxAt(M::pbCheckK, 26, 50), M::sCheckKSetup);
+    EXPECT_EQ(M::BoxAt(M::pbKorr, 25, 50), M::sKJitter);
+    EXPECT_EQ(M::BoxAt(M::pbKorr, 49, 50), M::sKCalc);
+    EXPECT_EQ(M::BoxAt(M::pbDarstellung, 24, 50), M::sUsePics);
+    EXPECT_EQ(M::BoxAt(M::pbDarstellung, 25, 50), M::sUseMyDocs);
+    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 0, 100), M::sclFill);
+    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 50, 100), M::sclFillLoc);
+    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 99, 100), M::sclFillUnter);
+    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 100, 100), M::sclFillUnter);
+}
+
+TEST_F(OptionsModelTest, PagesAndPlacement)
+{
+    for (int page : {8, -1, 0}) {
+        M m;
+        m.Select_Window(page);
+        EXPECT_EQ(m.GetSelectedWindowID(), 0) << page;
+    }
+    M m;
+    m.Select_Window(7);
+    EXPECT_EQ(m.GetSelectedWindowID(), 7);
+    EXPECT_EQ(M::PageCaption(M::PageLight), "DMX");
+    EXPECT_EQ(M::PageCaption(M::PageVerification), "Verification");
+    EXPECT_FALSE(M::PageEnabled(M::PageCommunication));
+    EXPECT_FALSE(M::PageEnabled(M::PageLight));
+
+    const QSize dialog(590, 637);
+    // (0, 0): centred on the main window's client size from its top-left.
+    EXPECT_EQ(OptionsDialogPosition(0, 0, {100, 50}, {1000, 800}, dialog), QPoint(305, 132));
+    // Negative: the right and bottom edges.
+    const QPoint p = OptionsDialogPosition(-1200, -800, {100, 50}, {1000, 800}, dialog);
+    EXPECT_EQ(p.x() + dialog.width(), 1200);
+    EXPECT_EQ(p.y() + dialog.height(), 800);
+    EXPECT_EQ(OptionsDialogPosition(40, 30, {100, 50}, {1000, 800}, dialog), QPoint(40, 30));
+    // Half pixels round to even.
+    EXPECT_EQ(OptionsDialogPosition(0, 7, {0, 0}, {591, 0}, dialog), QPoint(0, 7));
+    EXPECT_EQ(OptionsDialogPosition(0, 7, {0, 0}, {593, 0}, dialog), QPoint(2, 7));
+}
+
+TEST_F(OptionsModelTest, TlsStaysOnOnlyWithAnExistingCertificate)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("server.p12");
+    Settings s;
+    s.doSSL = true;
+    s.theCertFile = cert;
+    EXPECT_FALSE(RoundTrip(s).doSSL);
+    QFile f(cert);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    EXPECT_TRUE(RoundTrip(s).doSSL);
+    s.doSSL = false;
+    EXPECT_FALSE(RoundTrip(s).doSSL);
+}

@@ -1,0 +1,266 @@
+// The options dialog in the program's own window and services: opened from the
+// menu, a person's clicks go to the real dialog, the main window's commands are
+// recorded, and the settings file and the default data file are read from disk.
+
+#include "app/MainController.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/MainMenu.h"
+#include "app/ui/TOBProMaster.h"
+#include "app/ui/TestInputReader.h"
+#include "app/ui/TobpOptionen.h"
+#include "TestStartOptions.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "remote/TDMXData.h"
+#include "support/CommandRecorder.h"
+#include "support/ModalDialogActor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using M = OptionsModel;
+
+using DialogActor = ModalDialogActor<TobpOptionen>;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Posted(const CommandRecorder& r, int code, qint64 arg)
+{
+    for (const CommandRecorder::Message& m : r.messages())
+        if (m.kind == kMsgCommand && m.code == code && m.arg == arg)
+            return true;
+    return false;
+}
+
+// One program with its own settings and data folders, the virtual input and
+// network time off.
+class Program {
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<TOBProMaster> window;
+
+    QString config() const { return dir.filePath("config"); }
+    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
+    QString defaultFile() const { return dir.filePath("data/Orbalen_2025/Default.obm"); }
+
+    Program()
+    {
+        QDir().mkpath(config());
+        IniRegistryStore seed(iniPath());
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("Lang", kLangEnglish);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        seed.writeFloat("RLZ", 1.5);
+        seed.writeInteger("BlinkMode", 0x13);
+        seed.flush();
+        QDir().mkpath(QFileInfo(defaultFile()).absolutePath());
+        TDaten d;
+        d.SetDrawInterval(15);
+        d.SetMinKorrSpl(-50);
+        d.SaveToFile(defaultFile());
+    }
+    ~Program() { Stop(); }
+
+    // The test input makes a test run open its dialogs.
+    void Start()
+    {
+        store = std::make_unique<IniRegistryStore>(iniPath());
+        store->load();
+        window = std::make_unique<TOBProMaster>(*store, config());
+        new TestInputReader(*window);
+        window->FormCreate(TestStartOptions(dir.path()));
+    }
+    void Stop()
+    {
+        if (window)
+            window->FormDestroy();
+        window.reset();
+        store.reset();
+    }
+    MainWindowServices& services() { return window->services(); }
+    MainState& state() { return window->controller().state(); }
+    void OpenFromMenu() { window->menu().Choose("Optionen1"); }
+    std::unique_ptr<IniRegistryStore> Stored() const
+    {
+        auto s = std::make_unique<IniRegistryStore>(iniPath());
+        s->load();
+        return s;
+    }
+    std::unique_ptr<TDaten> StoredDefaults() const
+    {
+        auto d = std::make_unique<TDaten>();
+        EXPECT_EQ(d->LoadFromFile(defaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+        return d;
+    }
+};
+
+class OptionsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+    }
+};
+
+} // namespace
+
+TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
+{
+    Program p;
+    p.Start();
+    ASSERT_TRUE(p.services().lightStore());
+    p.state().lastOptionID = 3;
+    std::unique_ptr<CommandRecorder> recorder = std::make_unique<CommandRecorder>();
+    int statusWhileOpen = -1;
+    QString peakHoldShown;
+    auto actor = std::make_unique<DialogActor>([&](TobpOptionen& d) {
+        statusWhileOpen = p.state().statusMessung;
+        EXPECT_EQ(d.Pages()->currentIndex(), 3);
+        peakHoldShown = d.ComboView(M::cbRLZ)->currentText();
+        EXPECT_EQ(d.ComboView(M::cbBlink)->currentIndex(), 3);
+        EXPECT_EQ(d.ComboView(M::cbIntervall)->currentText(), "1 Minute");
+        EXPECT_EQ(d.ComboView(M::cbMinKorrSpl)->currentText(), "-60 dB");
+        // Peak hold until reset, no progress bar, flashing from 5 dB without the flash box.
+        d.ComboView(M::cbRLZ)->setCurrentIndex(7);
+        uitest::Click(d.BoxView(M::sLeqBar));
+        uitest::Click(d.BoxView(M::sFlashRed));
+        d.ComboView(M::cbBlink)->setCurrentIndex(5);
+        d.Pages()->setCurrentIndex(M::PageLogging);
+        d.ComboView(M::cbIntervall)->setCurrentIndex(8);
+        d.Pages()->setCurrentIndex(M::PageDisplay);
+        d.ComboView(M::cbOben)->setCurrentIndex(21); // the clock
+        uitest::Click(d.OkButton());
+    });
+    p.OpenFromMenu();
+    ASSERT_EQ(actor->opened(), 1);
+    actor.reset();
+    EXPECT_EQ(statusWhileOpen, 6);
+    EXPECT_EQ(peakHoldShown, "1 Second");
+    EXPECT_EQ(p.state().statusMessung, 0) << "idle again";
+    EXPECT_EQ(p.state().lastOptionID, M::PageDisplay);
+    EXPECT_EQ(p.state().artNetSetupMode, -1);
+    EXPECT_TRUE(Posted(*recorder, 513, 255));
+    EXPECT_TRUE(Posted(*recorder, 257, 3));
+
+    // In effect at once: the window's settings, the menu entry, the engine.
+    const Settings& s = p.services().settings();
+    EXPECT_EQ(s.peakHoldTime, 0.0);
+    EXPECT_FALSE(s.showProgress);
+    EXPECT_EQ(s.blinkMode, 5);
+    EXPECT_EQ(s.fieldType[0], 201);
+    EXPECT_TRUE(p.window->menu().action("resetVuPeak")->isVisible());
+    EXPECT_EQ(p.services().displayData()->GetDrawInterval(), 300) << "the display copy took the default data";
+
+    // Written at once, before any shutdown: the W1 values and the default data file.
+    {
+        const auto stored = p.Stored();
+        EXPECT_EQ(stored->readFloat("RLZ"), 0.0);
+        EXPECT_EQ(stored->readBool("showProgress"), false);
+        EXPECT_EQ(stored->readInteger("Oben"), 201);
+        EXPECT_EQ(stored->readInteger("BlinkMode"), 0x13) << "kept for the shutdown";
+        EXPECT_EQ(p.StoredDefaults()->GetDrawInterval(), 300);
+        EXPECT_EQ(p.StoredDefaults()->GetMinKorrSpl(), -60);
+    }
+    recorder.reset();
+    p.Stop();
+    EXPECT_EQ(p.Stored()->readInteger("BlinkMode"), 5);
+
+    // The next start shows what was chosen.
+    QString shownAgain;
+    int blinkAgain = -1;
+    DialogActor again([&](TobpOptionen& d) {
+        shownAgain = d.ComboView(M::cbRLZ)->currentText();
+        blinkAgain = d.Model().GetBlinkMode();
+        uitest::Click(d.CancelButton());
+    });
+    p.Start();
+    p.OpenFromMenu();
+    ASSERT_EQ(again.opened(), 1);
+    EXPECT_EQ(shownAgain, GetTextById(454));
+    EXPECT_EQ(blinkAgain, 5);
+}
+
+TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
+{
+    Program p;
+    p.Start();
+    TDMXData* light = p.services().lightStore();
+    ASSERT_TRUE(light);
+    ASSERT_FALSE(light->GetUseIt());
+    const QByteArray defaultsBefore = FileBytes(p.defaultFile());
+    const Settings settingsBefore = p.services().settings();
+    DialogActor actor([&](TobpOptionen& d) {
+        d.ComboView(M::cbRLZ)->setCurrentIndex(7);
+        uitest::Click(d.BoxView(M::sAInfo));
+        d.ComboView(M::cbIntervall)->setCurrentIndex(8);
+        // The light page hands its changes to the live store while the dialog is open.
+        light->SetUseIt(true);
+        uitest::Click(d.CancelButton());
+    });
+    p.OpenFromMenu();
+    ASSERT_EQ(actor.opened(), 1);
+    EXPECT_FALSE(light->GetUseIt()) << "the backup from before the dialog";
+    EXPECT_EQ(p.services().settings(), settingsBefore);
+    // Nothing of the options was written (the audio start writes its own value).
+    const auto stored = p.Stored();
+    EXPECT_EQ(stored->readFloat("RLZ"), 1.5);
+    EXPECT_FALSE(stored->readBool("ShowInfo"));
+    EXPECT_FALSE(stored->readInteger("Oben"));
+    EXPECT_EQ(FileBytes(p.defaultFile()), defaultsBefore);
+    EXPECT_EQ(p.state().statusMessung, 0);
+}
+
+TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
+{
+    Program p;
+    p.Start();
+    QPoint at;
+    DialogActor actor([&](TobpOptionen& d) {
+        at = d.pos();
+        uitest::Click(d.CancelButton());
+    });
+    // The communication page is not offered yet: the first page opens.
+    p.services().ShowOptionsDialog(M::PageCommunication, 40, 30);
+    ASSERT_EQ(actor.opened(), 1);
+    EXPECT_EQ(at, QPoint(40, 30));
+    EXPECT_EQ(p.state().lastOptionID, 0) << "Cancel keeps the page shown last";
+}
