@@ -5,7 +5,7 @@
 #include "foundation/MessagePrompt.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
-#include "foundation/WorkArea.h"
+#include "foundation/ui/FitRectToWorkArea.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/THinweise.h"
@@ -44,7 +44,7 @@ void MainWindowServices::ShowHinweise(int mode)
             corner = QPoint(main.left() + int(std::nearbyint((main.width() - size.width()) / 2.0)),
                 main.top() + int(std::nearbyint((main.height() - size.height()) / 2.0)));
         }
-        hintsEditor_->move(FitRectToArea(QRect(corner, size), workArea()));
+        hintsEditor_->move(FitRectToWorkArea(QRect(corner, size)));
     }
     if (hintsEditor_)
         ToFront(hintsEditor_);
@@ -102,7 +102,7 @@ void MainWindowServices::ShowKorrTextEditor(int bits)
     if (bits == TDaten::kKorrLoudest)
         text = settingsData->GetKorrText(TDaten::kKorrLoudest);
     hEditKorr->SetIt(text);
-    const QPoint fitted = FitRectToArea(QRect(settings().posEditKorr, hEditKorr->frameGeometry().size()), workArea());
+    const QPoint fitted = FitRectToWorkArea(QRect(settings().posEditKorr, hEditKorr->frameGeometry().size()));
     settings().posEditKorr = fitted;
     hEditKorr->move(fitted);
     ToFront(hEditKorr);

@@ -148,6 +148,8 @@ TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
     EXPECT_EQ(f.services.HintsEditor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetTheHints(), "draft");
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        editor->grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/hints.png");
 }
 
 TEST(HintsEditor, OpensInsideTheWorkArea)

@@ -44,6 +44,8 @@ TEST(RestoreBackupDialog, FolderReadingDecidesTheRestoreButton)
     EXPECT_TRUE(d.dialog.RestoreOffered());
     EXPECT_TRUE(d.dialog.Reading().InfoText().contains("Last valid data: "));
     EXPECT_FALSE(d.dialog.InfoBox()->renderBuffer().isNull());
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        d.dialog.grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/restore.png");
 }
 
 TEST(RestoreBackupDialog, RestoreAsksForTheFileWithTheOverwriteQuestionAndReports)
