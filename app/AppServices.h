@@ -311,6 +311,11 @@ public:
     void setCurrentInputAssignment(int assign) override;
     void sendInputAssignment(int assign) override;
 
+protected:
+    // The finish closes an open hints editor, asking about changed hints unless the
+    // stop was forced. Without a window there is no editor.
+    virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
+
 private:
     // After the options' OK: keeps a confirmed certificate password, and with
     // HTTPS chosen checks that the certificate opens with its password; when it
