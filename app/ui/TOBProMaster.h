@@ -19,6 +19,7 @@ class MainMenu;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
+class TCalLogEdit;
 class TEndOfMeasurement;
 class TOBProMaster;
 
@@ -82,6 +83,9 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // The calibration wizard window, and the remark editor of the calibration log.
+    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
+    TCalLogEdit* CalLogEditor() const;
     // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
     void PrintIt(const QString& file) override;
     void SelectAndPrintProt() override;
@@ -107,6 +111,12 @@ public:
     void ShowBlockPeakBalloon() override;
     void ShowMaxPeakBalloon() override;
 
+protected:
+    bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
+    void FreeCalLogEditor() override;
+    void MinimiseEndOfMeasurement() override;
+    void RestoreEndOfMeasurement() override;
+
 private:
     void RefreshPanels();
     // Asked for by hooks the engine control calls under its display-values lock:
@@ -115,6 +125,7 @@ private:
 
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
+    QPointer<TCalLogEdit> hCLE;
     bool panelRefreshQueued_ = false;
 };
 
