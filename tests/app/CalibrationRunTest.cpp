@@ -250,7 +250,10 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
 
 TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
 {
+    // The microphone's logged calibration, 1.2 dB below what the check finds.
     start(kExpectedCalibration - 1.2);
+    services().calLog()->AddKal(kExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
+        65551, NowLocal() - 1);
     WizardOperator person;
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
@@ -265,12 +268,15 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     editor->grab().save(artifacts + "/calibration_remark_editor.png");
 
     editor->Memo()->setFocus();
-    QTest::keyClicks(editor->Memo(), "  Calibrator dropped\n");
+    QTest::keyClicks(editor->Memo(), "  Calibrator dropped");
+    QTest::keyClick(editor->Memo(), Qt::Key_Return);
     Click(editor->OkButton());
     ASSERT_TRUE(Wait([&] { return services().CalLogEditor() == nullptr; }));
     TCalLog* log = services().calLog();
-    ASSERT_EQ(log->NumEntries(), 1);
-    EXPECT_EQ(log->GetEntryRemark(0), "Calibrator dropped");
+    ASSERT_EQ(log->NumEntries(), 2);
+    EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);
+    EXPECT_EQ(log->GetEntryRemark(1), "Calibrator dropped");
+    EXPECT_EQ(log->GetEntryRemark(0), "");
     EXPECT_FALSE(eom->isMinimized());
     EXPECT_EQ(window->controller().state().statusMessung, 0);
 }
