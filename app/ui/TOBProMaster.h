@@ -17,6 +17,7 @@ class MainDisplays;
 class MainGraphView;
 class MainMenu;
 class MainPanels;
+class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TCalLogEdit;
@@ -36,6 +37,8 @@ public:
     void RepaintStatusLine() override;
     void SetStatusInfo(const QString& text, int slot) override;
     void ShowStatus(const StatusResult& result) override;
+    void SetBusyCursor(bool busy) override;
+    void CloseMainWindow() override;
     void ShowNewestMessage() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;
@@ -93,6 +96,8 @@ public:
     // The printer and the file dialog of the print commands; tests print to PDF files.
     virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
     virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
+    // The report writer of the print commands, with the printer colours of the settings.
+    std::unique_ptr<TAuswertung> MakeReportWriter();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
