@@ -344,6 +344,9 @@ protected:
     // The end-of-measurement dialog steps aside for the remark editor and comes back.
     virtual void MinimiseEndOfMeasurement() {}
     virtual void RestoreEndOfMeasurement() {}
+    // The finish closes an open hints editor, asking about changed hints unless the
+    // stop was forced. Without a window there is no editor.
+    virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
 
 private:
     // The engine's copies of the settings and data objects it reads.

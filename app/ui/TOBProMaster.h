@@ -21,7 +21,9 @@ class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TCalLogEdit;
+class TEditKorr;
 class TEndOfMeasurement;
+class THinweise;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
@@ -89,6 +91,19 @@ public:
     // The calibration wizard window, and the remark editor of the calibration log.
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
     TCalLogEdit* CalLogEditor() const;
+    // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
+    // until the main window handles its code or settles it at the finish.
+    void ShowHinweise(int mode) override;
+    void EndHinweise(bool take) override;
+    THinweise* HintsEditor() const;
+    // The position-description dialog for a set of weighting bits.
+    void ShowKorrTextEditor(int bits) override;
+    void CloseKorrTextEditor(bool take) override;
+    bool KorrTextEditorToFront() override;
+    // The restore of a crashed measurement's protocol; a restored file becomes the
+    // last protocol and opens in the viewer.
+    void ShowRestoreDialog(const QString& folder) override;
+    TEditKorr* KorrTextEditor() const;
     // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
     void PrintIt(const QString& file) override;
     void SelectAndPrintProt() override;
@@ -127,10 +142,13 @@ private:
     // Asked for by hooks the engine control calls under its display-values lock:
     // the panels are filled and repainted once the event loop runs again.
     void RefreshPanelsSoon();
+    void SettleHintsEditor(int mode) override;
 
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
     QPointer<TCalLogEdit> hCLE;
+    QPointer<THinweise> hintsEditor_;
+    QPointer<TEditKorr> hEditKorr;
     bool panelRefreshQueued_ = false;
 };
 
