@@ -1091,6 +1091,12 @@ void AppServices::EvaluateStatus()
     ShowStatus(status_);
 }
 
+void AppServices::SetStatusID(int status)
+{
+    status_.statusId = status;
+    ShowStatus(status_);
+}
+
 bool AppServices::CanStartMessung() const
 {
     return !MeasurementRunning && (status_.statusId == 1 || status_.statusId == 5);

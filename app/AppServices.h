@@ -230,6 +230,9 @@ public:
     void InitDeviceState() override;
     void PreparePinkNoise() override;
     bool StoredInputUsable() override;
+    // The readiness code as the audio device sets it (a changed capture volume);
+    // the next status evaluation decides anew.
+    void SetStatusID(int status) override;
     int InputAssignment() const override { return settings_.inputAssign; }
     void ChangeMicCount(bool wasSetUp, bool twoMics) override;
     // The basic-settings dialog: the window gives its widget dialog (without: Cancel).

@@ -9,6 +9,7 @@
 #include "engine/StatusEvaluation.h"
 #include "engine/TWasAudio.h"
 #include "platform/audio/WaveDeviceList.h"
+#include "platform/audio/WaveDeviceNames.h"
 
 #include <chrono>
 
@@ -110,6 +111,8 @@ void AudioServices::ApplySettings(const Settings& s)
     a.soundExt = s.soundExt;
     a.kanal = s.kanal;
     frame_.SetSettings(a);
+    ioMode_ = s.IOMode;
+    waveInName_ = s.waveInName;
 
     AsioSettings asio;
     asio.guid = s.asioGuid;
@@ -133,8 +136,16 @@ void AudioServices::ApplySettings(const Settings& s)
 
 bool AudioServices::StoredInputUsable() const
 {
+    const QList<WaveDeviceInfo> devices = WaveInDevices();
     const int id = frame_.settings().waveInId;
-    return id >= 0 && id < WaveInDevices().size();
+    if (id < 0 || id >= devices.size())
+        return false;
+    // A stored device name that names no device now was looked up as the first
+    // device: measuring with another microphone input than the chosen one is not
+    // what the operator set up, so the audio dialog asks.
+    if (ioMode_ == 0 && !waveInName_.isEmpty())
+        return QString::compare(devices.at(id).name, waveInName_, Qt::CaseInsensitive) == 0;
+    return true;
 }
 
 void AudioServices::StartWatch()

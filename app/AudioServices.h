@@ -68,7 +68,8 @@ public:
 
     // Takes the stored audio set-up (after every settings pass and the audio dialog).
     void ApplySettings(const Settings& settings);
-    // The stored wave input names a device of the current list.
+    // The stored ALSA input is a device of the current list: its id is in the list
+    // and, in the ALSA mode, a stored device name is that device's.
     bool StoredInputUsable() const;
     // The watch that reports an input without samples as a lost device.
     void StartWatch();
@@ -78,7 +79,7 @@ public:
     bool MeasurementRunning() const override;
     bool IsSecondInputUsable() const override { return services_.IsSecondInputUsable(); }
     void SoundLabelChanged(const QString& label) override;
-    void SetBusyCursor(bool) override {}
+    void SetBusyCursor(bool busy) override { services_.SetBusyCursor(busy); }
     void SetDefaultSoundCard(const QString& text) override;
     void ResetLevelMeter() override;
     void ResetCalculation() override { services_.ResetEngineCalculation(); }
@@ -86,9 +87,9 @@ public:
     void RefreshVuLayout() override;
     void StopMeasurementForLostDevice() override;
     void RunAudioDeviceDialog() override;
-    void CloseMainWindow() override {}
+    void CloseMainWindow() override { services_.CloseMainWindow(); }
     bool DefaultDataHasCalibration() const override;
-    void SetStatusID(int) override {}
+    void SetStatusID(int status) override { services_.SetStatusID(status); }
     void SpecialEvent(const QString& text) override;
     void InvalidateLocationVolume() override;
     void NotifyCorrectionWizardVolumeChanged() override {}
@@ -119,6 +120,8 @@ private:
     bool endpointUsable_ = false;
     CoreAudioSettings coreSettings_;
     qint32 kalWasVol_;
+    int ioMode_ = 0;
+    QString waveInName_; // as stored; empty when none was
     SampleRings& rings_;
     std::unique_ptr<AsioInputPath> asio_;
     std::unique_ptr<CoreAudioInputPath> wasIn_;

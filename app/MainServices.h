@@ -123,6 +123,20 @@ public:
     virtual void ShowKorrText() {}
     virtual bool StoredInputUsable() { return false; }
     virtual void RunAudioDialog() {}
+    // The audio device's own calls on the window: the wait cursor while a device
+    // stops, the readiness code (StatusID), and the window's closing (the lost
+    // device's "Exit").
+    virtual void SetBusyCursor(bool busy)
+    {
+        Q_UNUSED(busy);
+        NotBuiltYet("SetBusyCursor");
+    }
+    virtual void SetStatusID(int status)
+    {
+        Q_UNUSED(status);
+        NotBuiltYet("SetStatusID");
+    }
+    virtual void CloseMainWindow() { NotBuiltYet("CloseMainWindow"); }
     // The input assignment now: 1 one microphone, 3 measurement and reference microphone.
     virtual int InputAssignment() const
     {

@@ -13,6 +13,7 @@ public:
     // The stored driver set-up, taken from the next start on.
     void SetSettings(const AsioSettings& s) { settings_ = s; }
     const AsioSettings& settings() const { return settings_; }
+    bool outputChosen() const override { return settings_.outputId >= 0; }
     AsioPath& path() { return path_; }
     const AsioPath& path() const { return path_; }
 

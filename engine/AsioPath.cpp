@@ -444,8 +444,10 @@ void AsioPath::FillAsioNoiseBuffer(void* block, std::int32_t frames, std::int32_
         std::lock_guard<std::mutex> lock(OutputLock);
         gain = noise_.OutputGain();
     }
-    std::int32_t& position = noise_.NoisePlayPosition();
-    position = FillAsioOutput(block, type, frames, noise_.NoiseTable(), position, gain);
+    std::atomic<std::int32_t>& position = noise_.NoisePlayPosition();
+    position.store(FillAsioOutput(block, type, frames, noise_.NoiseTable(), position.load(std::memory_order_relaxed),
+                                  gain),
+                   std::memory_order_relaxed);
 }
 
 void AsioPath::onBufferSwitch(void* context, std::int32_t index, bool directProcess)

@@ -79,6 +79,22 @@ void AudioInputFrame::setLabel(const QString& text)
     host_.SoundLabelChanged(text);
 }
 
+bool AudioInputFrame::OutputChosen() const
+{
+    switch (settings_.ioMode) {
+    case 0:
+        return settings_.waveOutId >= 0;
+    case 1: {
+        const IAudioInputPath* path = pathOfMode(1);
+        return path && path->outputChosen();
+    }
+    case 2:
+        return outputPath_ && outputPath_->deviceChosen();
+    default:
+        return false;
+    }
+}
+
 bool AudioInputFrame::inputStarted() const
 {
     if (settings_.ioMode == 0)

@@ -48,6 +48,9 @@ public:
     // The test-noise output of I/O mode 2.
     void SetOutputPath(IAudioOutputPath* path) { outputPath_ = path; }
     IAudioOutputPath* outputPath() const { return outputPath_; }
+    // Whether the set-up of the current I/O mode names an output for the test noise:
+    // the ALSA output device, the JACK output channel or the PulseAudio sink.
+    bool OutputChosen() const;
     void SetTestNoise(TestNoise* noise);
     // The wave device lists (tests give fixed ones).
     using DeviceLister = std::function<QList<WaveDeviceInfo>()>;

@@ -17,6 +17,11 @@ void CoreAudioOutputPath::stop()
     input_.path().StopWasapiOutput();
 }
 
+bool CoreAudioOutputPath::deviceChosen() const
+{
+    return !input_.settings().wasOut.isEmpty();
+}
+
 bool CoreAudioOutputPath::isRunning() const
 {
     return input_.path().OutputRunning() && HasOutput();

@@ -13,6 +13,7 @@ public:
     bool start() override;
     void stop() override;
     bool isRunning() const override;
+    bool deviceChosen() const override;
 
 private:
     CoreAudioInputPath& input_;

@@ -29,6 +29,9 @@ public:
     virtual std::optional<AudioPathText> deviceText() const { return std::nullopt; }
     // The capture volume in tenths of a dB, where the path has one (mode 2).
     virtual std::optional<qint32> captureVolume() const { return std::nullopt; }
+    // Whether the stored set-up names an output for the test noise that this path
+    // opens with its input (mode 1); a path without one answers false.
+    virtual bool outputChosen() const { return false; }
 };
 
 // The separate test-noise output of I/O mode 2.
@@ -38,4 +41,6 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // Whether the stored set-up names a device to play on.
+    virtual bool deviceChosen() const = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -10,8 +11,9 @@ public:
     virtual ~ITestNoise() = default;
     // The noise table; unchanged while an output plays.
     virtual std::span<const double> NoiseTable() const = 0;
-    // The play position; only the one output path that plays advances it.
-    virtual std::int32_t& NoisePlayPosition() = 0;
+    // The one play position of every output path; only the path that plays
+    // advances it.
+    virtual std::atomic<std::int32_t>& NoisePlayPosition() = 0;
     // Read without a lock, also on a real-time thread: must be a plain atomic load.
     virtual bool NoiseOn() const = 0;
     // Callers hold OutputLock.

@@ -126,7 +126,7 @@ int TestNoise::NoiseCommand(qint64 arg, bool korrOn, int statusMessung)
 int TestNoise::StartPinkNoise()
 {
     SetNoiseOn(false);
-    if (frame_.settings().waveOutId < 0 || table_.size() < 2)
+    if (!frame_.OutputChosen() || table_.size() < 2)
         return 2;
     switch (frame_.IOMode()) {
     case 0:

@@ -80,8 +80,10 @@ std::uint32_t TwasOut::turn(std::chrono::milliseconds wait)
     std::byte* data = nullptr;
     if (Failed(render->GetBuffer(frames, &data)) || !data)
         return 0;
-    std::int32_t& position = noise_.NoisePlayPosition();
-    position = FillBlock(data, frames, bits_, noise_.NoiseTable(), position, amplitude);
+    std::atomic<std::int32_t>& position = noise_.NoisePlayPosition();
+    position.store(FillBlock(data, frames, bits_, noise_.NoiseTable(), position.load(std::memory_order_relaxed),
+                             amplitude),
+                   std::memory_order_relaxed);
     render->ReleaseBuffer(frames, 0);
     return frames;
 }

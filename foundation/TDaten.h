@@ -279,7 +279,9 @@ public:
     // read-only target (a finished protocol) is made writable first.
     bool SaveToFile(const QString& fn, const QString& pw = QString());
     // Reads a protocol: kLoadOk, kLoadFailed (missing, damaged, unsupported, declined
-    // reset; the object then holds the defaults) or kLoadCancelled (password question).
+    // reset; the object then holds the defaults, except after a file of the oldest
+    // version too short for its header, which leaves the header as it was) or
+    // kLoadCancelled (password question).
     // Load modes: 1 whole protocol, may ask; 2 header and texts only, never asks and
     // opens no encrypted file; 3 (and others) header and texts, asks for a password.
     // Questions go to prompt, or to the installed ProtocolPrompt() when it is null.
@@ -363,12 +365,18 @@ private:
 
     // Protocol file parts.
     QByteArray buildImage();
+    // Also kLoadRefusedUnchanged: not loaded, and the object keeps its header.
     int loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave, QString& password);
+    static constexpr int kLoadRefusedUnchanged = 3;
     bool readVersion13(const QByteArray& image, int loadMode);
     int askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password);
     // Older protocol versions: converts the whole file image of the given version
-    // into this object. 0 converted, 1 not converted (the object then holds the defaults).
+    // into this object. 0 converted, 1 not converted (the object then holds the
+    // defaults, unless the oldest version's header was cut short).
     int ConvertOldFile(const QByteArray& image, int loadMode, qint32 version);
+    // A file of the oldest version too short for its header: refused before
+    // anything of the object changes.
+    static bool oldHeaderCutShort(const QByteArray& image, qint32 version);
     bool convertShortTextVersion(const QByteArray& image, int loadMode, qint32 version);
     bool convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version);
 

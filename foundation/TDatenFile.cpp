@@ -293,7 +293,7 @@ int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& promp
             return kLoadOk;
         }
     }
-    return kLoadFailed;
+    return oldHeaderCutShort(image, version) ? kLoadRefusedUnchanged : kLoadFailed;
 }
 
 int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt)
@@ -309,7 +309,9 @@ int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* promp
             result = kLoadFailed;
         }
     }
-    if (result == kLoadFailed) {
+    if (result == kLoadRefusedUnchanged) {
+        result = kLoadFailed;
+    } else if (result == kLoadFailed) {
         // Whatever was read is not to be trusted: the object falls back to its defaults.
         InitValues();
         status = kStatusEmpty;

@@ -298,8 +298,15 @@ constexpr qint32 kOldLimitRoles = 37;  // Leq and peak limit measures, short Leq
 
 } // namespace
 
+bool TDaten::oldHeaderCutShort(const QByteArray& image, qint32 version)
+{
+    return version == 2 && image.size() < headerSize(version);
+}
+
 int TDaten::ConvertOldFile(const QByteArray& image, int loadMode, qint32 version)
 {
+    if (oldHeaderCutShort(image, version))
+        return 1;
     ClearSms();
     bool converted = false;
     try {

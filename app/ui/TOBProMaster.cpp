@@ -3,6 +3,7 @@
 #include "engine/EngineControl.h"
 
 #include "app/AudioServices.h"
+#include "app/TestModePrompt.h"
 #include "app/ZoomWindowPlacement.h"
 #include "app/ui/AttentionHost.h"
 #include "app/ui/TSelectDisplay.h"
@@ -128,6 +129,21 @@ void MainWindowServices::ShowNewestInterval()
 {
     window_.panels().face()->ShowNewestInterval();
     RefreshPanelsSoon();
+}
+
+void MainWindowServices::SetBusyCursor(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MainWindowServices::CloseMainWindow()
+{
+    // As the menu's Exit: the window's close runs the whole shutdown.
+    window_.close();
 }
 
 void MainWindowServices::RepaintIntervalList()
@@ -375,8 +391,9 @@ void MainWindowServices::RepaintPeakDisplay()
 
 std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 {
-    // Test runs of the whole program have nobody to choose: the dialog counts as cancelled.
-    if (state() && state()->testMode)
+    // Test runs of the whole program have nobody to choose, unless the test answers
+    // the real dialogs: the dialog counts as cancelled.
+    if (state() && state()->testMode && !IsTestWithRealDialogs())
         return AppServices::MakeAudioSetupDialog();
     MainFace* face = window_.panels().face();
     return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {

@@ -35,6 +35,8 @@ public:
     void RepaintStatusLine() override;
     void SetStatusInfo(const QString& text, int slot) override;
     void ShowStatus(const StatusResult& result) override;
+    void SetBusyCursor(bool busy) override;
+    void CloseMainWindow() override;
     void ShowNewestMessage() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;

@@ -142,7 +142,7 @@ TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
 
 TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 {
-    services.settings().waveOutID = 0;
+    services.settings().waveOutID = -1; // no ALSA output: the JACK output channel plays
     services.ReadOptions();
     services.PreparePinkNoise();
     services.SetInputMode(1);

@@ -287,7 +287,7 @@ TEST_F(MainControllerTest, SessionEndWhileMeasuring)
 
     EXPECT_TRUE(controller.QueryEndSession());
     controller.EndSession(true);
-    EXPECT_EQ(services.count("SpecialEvent Windows shut-down forces end of measurement 0 0"), 1);
+    EXPECT_EQ(services.count("SpecialEvent The end of the session forces the end of the measurement 0 0"), 1);
     EXPECT_EQ(services.count("StopMessung 2"), 1);
     EXPECT_FALSE(MeasurementRunning);
     services.messages.clear();

@@ -1,10 +1,21 @@
 // What goes wrong reaches the operator of the real program: a backup folder that
 // cannot be written, an audio device that is gone, a time server that never answers.
 
+#include "TestStartOptions.h"
+#include "app/AudioServices.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
 #include "platform/net/SntpClient.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "support/ScriptedMessagePrompt.h"
 #include "support/ProgramTest.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QDateTime>
@@ -14,12 +25,21 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <deque>
 
 #include <unistd.h>
 
 namespace {
 
 class ProgramFailures : public ProgramTest {};
+
+// The input device name the settings keep, and whether the start asks for a device.
+struct StoredInputCase {
+    const char* name;
+    const char* storedName;
+    bool dialogOpens;
+};
+class ProgramStoredInput : public ProgramTest, public ::testing::WithParamInterface<StoredInputCase> {};
 
 } // namespace
 
@@ -97,4 +117,89 @@ TEST_F(ProgramFailures, TheWindowGoesOnWhileTheTimeServerIsAsked)
     EXPECT_TRUE(p.waitForLog("network time: measured offset", 10000));
     EXPECT_TRUE(p.log().contains(QRegularExpression("applied (49[5-9]\\d|50[0-4]\\d) ms"))) << p.log().toStdString();
     EXPECT_TRUE(p.terminate());
+}
+
+// A stored input device that is gone (a microphone interface unplugged since the
+// last run) is not replaced by another device in silence: the audio dialog opens at
+// the start. The device still there, named in other letter case, starts as it is.
+TEST_P(ProgramStoredInput, DecidesWhetherTheAudioDialogOpensAtTheStart)
+{
+    const StoredInputCase c = GetParam();
+    p.prepareMeasurementSettings();
+    p.settings().writeString("WaveInName", QString::fromLatin1(c.storedName));
+    p.settings().writeBool("offErinnern", false);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+
+    if (c.dialogOpens) {
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+            return v.value("dialog").toObject().value("title").toString() == "Audio Device Setup";
+        })) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.answerDialog("Apply"));
+    }
+    // Either way the virtual input ends up measuring: the meter shows its signal.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("windowShown").toBool() && v.value("dialog").isNull()
+            && !v.value("meter").toArray().at(0).toObject().value("lit").toArray().isEmpty();
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+    IniRegistryStore stored(p.iniPath());
+    stored.load();
+    EXPECT_EQ(stored.readString("WaveInName").value_or(QString()).toLower(), QStringLiteral("orbalen-virtual"));
+    if (!c.dialogOpens)
+        EXPECT_FALSE(p.log().contains("Audio Device Setup")) << p.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramStoredInput,
+    ::testing::Values(StoredInputCase {"Gone", "usb-mic-unplugged", true},
+        StoredInputCase {"StillThere", "ORBALEN-VIRTUAL", false}),
+    [](const ::testing::TestParamInfo<StoredInputCase>& info) { return info.param.name; });
+
+// The lost-device message of the window: "Exit" closes the main window as the
+// menu's Exit does (with its question whether to end the program), "Audio Device
+// Setup" keeps it open and starts the device again; neither leaves the wait cursor
+// of the device's stop behind.
+TEST(ProgramFailuresInProcess, TheLostDeviceMessageExitClosesTheWindow)
+{
+    ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1);
+    struct Case {
+        std::deque<int> answers;
+        bool closed;
+    };
+    for (const Case& c : {Case {{kMsgRight}, false}, Case {{kMsgLeft, kMsgRight}, true}}) {
+        SCOPED_TRACE(c.closed);
+        QTemporaryDir dir;
+        MemoryRegistryStore store;
+        store.writeBool("SyncWebTime", false);
+        store.writeString("SntpServer", "127.0.0.1");
+        store.writeInteger("Lang", 2);
+        store.writeInteger("IoMode", 0);
+        store.writeInteger("WaveID", 0);
+        store.writeInteger("InputAssign", 1);
+        TOBProMaster window(store, dir.filePath("config"));
+        window.FormCreate(TestStartOptions(dir.path()));
+        window.show();
+        // The start-up after the window's creation starts the stored device.
+        QElapsedTimer guard;
+        guard.start();
+        while (!IsInputRunning() && guard.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(IsInputRunning());
+        ScriptedMessagePrompt prompt(c.answers);
+        window.services().audio()->frame().AudioDeviceLost();
+        ASSERT_EQ(prompt.asked().size(), c.answers.size());
+        EXPECT_EQ(prompt.asked()[0].header, GetTextById(6));
+        EXPECT_EQ(prompt.asked()[0].left, GetTextById(208));
+        EXPECT_EQ(window.isVisible(), !c.closed);
+        EXPECT_EQ(IsInputRunning(), !c.closed); // the audio dialog starts the device again
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (window.isVisible()) {
+            prompt.answer(kMsgRight);
+            window.close();
+        }
+        window.FormDestroy();
+    }
+    ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
 }

@@ -141,7 +141,7 @@ struct AudioPathsPulse : ServerFixture {
         s.wasIn = QStringLiteral("testmic");
         s.wasOut = QStringLiteral("testsink");
         s.wasKanal = true;
-        s.waveOutID = 0;
+        s.waveOutID = -1; // no ALSA output: the test noise plays on the PulseAudio sink
         s.KalWasVol = 0; // calibrated at the source's full volume
         services.ReadOptions();
     }

@@ -213,7 +213,9 @@ TEST_F(CalWindow, RendersAtTwoScales)
 {
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
-    for (double scale : {1.0, 1.5}) {
+    for (double scale : {1.0, 1.5, 1.25}) {
+        // The German texts are the longer ones.
+        SetCurrentLanguage(scale == 1.25 ? kLangGerman : kLangEnglish);
         auto w = make();
         w->ApplyDpi(scale);
         w->show();
@@ -260,6 +262,14 @@ TEST_F(CalWindow, RendersAtTwoScales)
         v->grab().save(artifacts + QStringLiteral("/calibration_warning_%1.png").arg(scale));
         click(v->RightButton()); // Repeat: the level check runs again
         EXPECT_TRUE(v->LevelTimerActive());
+        v->ControlKal(0);
+        // The mode page of two microphones with both methods.
+        auto mode = std::make_unique<TKalibrierung>(nullptr, CalibrationWizardEnv{}, nullptr);
+        mode->SetMode(1, 94.0, 0, 1, 120.0, 1, true, 0, 0);
+        mode->ApplyDpi(scale);
+        mode->show();
+        mode->grab().save(artifacts + QStringLiteral("/calibration_mode_%1.png").arg(scale));
+        mode->ControlKal(0);
         v->ControlKal(0);
     }
 }

@@ -89,6 +89,8 @@ public:
     bool isRunning() const override { return running; }
     std::optional<AudioPathText> deviceText() const override { return text; }
     std::optional<qint32> captureVolume() const override { return volume; }
+    bool outputChosen() const override { return withOutputChannel; }
+    bool withOutputChannel = true;
 };
 
 class FakeOutputPath : public IAudioOutputPath {
@@ -109,6 +111,8 @@ public:
         running = false;
     }
     bool isRunning() const override { return running; }
+    bool deviceChosen() const override { return chosen; }
+    bool chosen = true;
 };
 
 class FakeRampTimer : public INoiseRampTimer {

@@ -65,12 +65,12 @@ private:
 class FakeNoise : public ITestNoise {
 public:
     std::vector<double> table;
-    std::int32_t position = 0;
+    std::atomic<std::int32_t> position{0};
     std::atomic<bool> on{false};
     double gain = 1.0;
 
     std::span<const double> NoiseTable() const override { return table; }
-    std::int32_t& NoisePlayPosition() override { return position; }
+    std::atomic<std::int32_t>& NoisePlayPosition() override { return position; }
     bool NoiseOn() const override { return on.load(); }
     double OutputGain() const override { return gain; }
 };

@@ -4,6 +4,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/RecordRing.h"
 #include "engine/TestNoise.h"
+#include "engine/TestNoiseSource.h"
 #include "foundation/TSchalter.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
@@ -155,14 +156,16 @@ TEST_F(TestNoiseTest, NoiseCommandOnlyDuringSearchOrCorrection)
 
 TEST_F(TestNoiseTest, StartNeedsAnOutputDeviceAndATable)
 {
-    setup(2, -1);
+    setup(2, 0);
+    out2.chosen = false; // no PulseAudio sink: the ALSA output id does not count here
     noise.PreparePinkNoise(2, false);
     noise.SetNoiseOn(true);
     EXPECT_EQ(noise.StartPinkNoise(), 2);
     EXPECT_FALSE(noise.NoiseOn());
     EXPECT_EQ(out2.starts, 0);
 
-    setup(2, 0);
+    out2.chosen = true;
+    setup(2, -1); // without an ALSA output the sink still plays
     TestNoise empty(frame);
     EXPECT_EQ(empty.StartPinkNoise(), 2);
     EXPECT_EQ(out2.starts, 0);
@@ -177,6 +180,12 @@ TEST_F(TestNoiseTest, Mode1RestartsTheDeviceWithOutputAndBackWithout)
     setup(1, 0);
     noise.PreparePinkNoise(1, false);
     frame.StartAudioDevice(false);
+    // The JACK set-up without an output channel: nothing restarts.
+    path1.withOutputChannel = false;
+    EXPECT_EQ(noise.StartPinkNoise(), 2);
+    EXPECT_EQ(path1.starts, (std::vector<bool>{false}));
+    path1.withOutputChannel = true;
+    setup(1, -1); // the ALSA output id does not count in this mode
     EXPECT_EQ(noise.StartPinkNoise(), 1);
     EXPECT_EQ(path1.starts, (std::vector<bool>{false, true}));
     EXPECT_TRUE(HasOutput());
@@ -315,3 +324,17 @@ TEST_F(TestNoiseTest, SwitchPostsOnlyAChangeWhileAnOutputExists)
 }
 
 } // namespace
+
+// The ALSA, JACK and PulseAudio outputs play from one position: a switch of the
+// output path goes on where the last one stopped.
+TEST_F(TestNoiseTest, EveryOutputPathSharesThePlayPosition)
+{
+    noise.PreparePinkNoise(0, false);
+    TestNoiseSource source(noise);
+    noise.playPosition().store(4321);
+    EXPECT_EQ(&source.NoisePlayPosition(), &noise.playPosition());
+    EXPECT_EQ(source.NoisePlayPosition().load(), 4321);
+    // A position behind the end of a new, shorter table starts over.
+    noise.playPosition().store(TestNoise::kTableLength);
+    EXPECT_EQ(source.NoisePlayPosition().load(), 0);
+}

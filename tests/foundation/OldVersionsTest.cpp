@@ -474,8 +474,11 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
 {
     const Layout& v2 = kLayouts[0];
     TDaten d;
-    // The header of version 2 must be complete.
+    // The header of version 2 must be complete; one cut short leaves the object's
+    // header as it was.
+    d.SetORT(QStringLiteral("Before"));
     EXPECT_EQ(load(d, oldProtocol(v2).left(5291), TDaten::kLoadHeader), TDaten::kLoadFailed);
+    EXPECT_EQ(d.GetORT(), "Before");
     EXPECT_EQ(load(d, oldProtocol(v2).left(5292), TDaten::kLoadHeader), TDaten::kLoadOk);
     for (const Layout& l : kLayouts) {
         SCOPED_TRACE(l.version);

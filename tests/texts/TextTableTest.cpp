@@ -267,3 +267,16 @@ TEST(TextTable, FormatTextFillsTableTextsInBothLanguages)
               QStringLiteral("Das JACK-Ger\u00E4t X bevorzugt 96 kSamples/s"));
     EXPECT_EQ(FormatText(GetTextByIdLang(921, kLangGerman), {QStringLiteral("7")}), "Kanal 7");
 }
+
+// The texts of the audio dialog and of the session's end say what the program uses
+// on this system, in both languages.
+TEST(TextTable, AudioAndSessionTextsNameTheLinuxSide)
+{
+    for (const int id : {329, 331, 334, 339, 865, 927}) {
+        for (const int language : {kLangEnglish, kLangGerman}) {
+            const QString text = GetTextByIdLang(id, language);
+            EXPECT_FALSE(text.contains(QStringLiteral("Windows")) || text.contains(QStringLiteral("ASIO")))
+                << "id " << id << ": " << text.toStdString();
+        }
+    }
+}
