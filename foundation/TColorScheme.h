@@ -16,6 +16,13 @@ constexpr TColor32 ColorToArgb(quint8 alpha, TWinColor c)
     return (quint32(alpha) << 24) | (c & 0x00FFFFFFu);
 }
 
+// A colour as the settings keep it (red in the low byte, then green, then blue) as a
+// window colour.
+constexpr TWinColor FromColorRef(quint32 ref)
+{
+    return ((ref & 0xFFu) << 16) | (ref & 0xFF00u) | ((ref >> 16) & 0xFFu);
+}
+
 constexpr int kLayoutLight = 0;
 constexpr int kLayoutDark = 1;
 

@@ -42,6 +42,13 @@ public:
     static constexpr int kWeightC = 2;
     static constexpr int kWeightZ = 4;
     static constexpr int kKorrLoudest = 8;
+    // Correction kinds (GetKorrArt).
+    static constexpr int kKorrUndetermined = -1;
+    static constexpr int kKorrSerial = 1;   // one microphone, measured one after the other
+    static constexpr int kKorrNone = 2;     // measured at the relevant place itself
+    static constexpr int kKorrParallel = 3; // two microphones at once
+    static constexpr int kKorrCopied = 4;   // from another protocol
+    static constexpr int kKorrTyped = 5;    // entered directly
 
     // Load modes of LoadFromFile.
     static constexpr int kLoadFull = 1;

@@ -14,14 +14,7 @@ public:
     // colour). doNewPage: pages were printed before, so the attachment starts with the
     // printer's next page.
     virtual void PrintSingleValues(ReportJob& job, const TDaten& data, const TPrintInfo& info, bool doNewPage) = 0;
-    virtual void PrintGraphPage(ReportJob& job, const TDaten& data, const TPrintInfo& info, bool highSpeed,
+    // The graph may repair the data's stored level range as it draws.
+    virtual void PrintGraphPage(ReportJob& job, TDaten& data, const TPrintInfo& info, bool highSpeed,
                                 bool doNewPage) = 0;
-};
-
-// Until the attachments are part of the program: each call reports itself as not built.
-class NotBuiltReportAttachments : public IReportAttachments {
-public:
-    void PrintSingleValues(ReportJob& job, const TDaten& data, const TPrintInfo& info, bool doNewPage) override;
-    void PrintGraphPage(ReportJob& job, const TDaten& data, const TPrintInfo& info, bool highSpeed,
-                        bool doNewPage) override;
 };

@@ -5,86 +5,13 @@
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "protocol/ReportJob.h"
+#include "protocol/ReportTexts.h"
 
 #include <cmath>
 
 namespace {
 
-// Texts of the report pages.
-enum : int {
-    kTextProgram = 101,
-    kTextCalibrationHeading = 430,
-    kTextEventName = 646,
-    kTextOrganizer = 647,
-    kTextLocation = 648,
-    kTextCompany = 654,
-    kTextSignatory = 655,
-    kTextContact = 656,
-    kTextLeqFull = 716,
-    kTextNoValidData = 718,
-    kTextEventHeading = 719,
-    kTextEventDate = 720,
-    kTextStartAndEnd = 721,
-    kTextMeasurementHeading = 722,
-    kTextStarted = 723,
-    kTextEnded = 724,
-    kTextRelevantLocation = 725,
-    kTextMeasurementLocation = 726,
-    kTextCopiedFrom = 727,
-    kTextCorrectionHeading = 728,
-    kTextMethodSerial = 730,
-    kTextMethodNone = 731,
-    kTextMethodParallel = 732,
-    kTextCalibrator = 733,
-    kTextComparison = 734,
-    kTextCalibrationDevice = 735,
-    kTextCalibration = 736,
-    kTextLimiting = 741,
-    kTextSoftware = 742,
-    kTextAudioDevice = 743,
-    kTextMaxBeforeClipping = 744,
-    kTextInformation = 745,
-    kTextSummary = 746,
-    kTextCrew = 749,
-    kTextPaSystem = 750,
-    kTextBenchmark = 753,
-    kTextFactorC = 758,
-    kTextFactorA = 759,
-    kTextDuration = 761,
-    kTextStart = 762,
-    kTextEnd = 763,
-    kTextClipping = 764,
-    kTextRemark = 765,
-    kTextFootnote = 766,
-    kTextPlaceDateSignature = 767,
-    kTextDate = 774,
-    kTextMaximum = 822,
-    kTextInformative = 831,
-    kTextFactorsHeading = 832,
-    kTextSpecialEvents = 861,
-    kTextDocumentPages = 912,
-    kTextAttachment = 913,
-    kTextAttachments = 914,
-    kTextFactorZ = 922,
-    kTextTime = 1018,
-    kTextVerificationDevice = 1019,
-    kTextTimestamp = 1067,
-    kTextPrecision = 1076,
-    kTextVerification = 1087,
-    kTextDifference = 1105,
-    kTextCalibrationUsed = 1106,
-    kTextBefore = 1111,
-    kTextAfter = 1112,
-    kTextReferenceSpl = 1192,
-    kTextDeviation = 1193,
-    kTextSingleValues = 293,
-    kTextGraphic = 294,
-};
-
-// Correction kinds.
-constexpr int kKorrSerial = 1;
-constexpr int kKorrNone = 2;
-constexpr int kKorrParallel = 3;
+using namespace reporttext;
 
 // The Leq 120 label: the Leq's weighting over 7200 s.
 constexpr int kLeq120Seconds = 7200;
@@ -183,51 +110,51 @@ private:
 
     void EventData()
     {
-        j.PrintHeading(T(kTextEventHeading));
+        j.PrintHeading(T(kEventHeading));
         const QString place = d.GetLocationText() + QStringLiteral("\r\n") + d.GetAdresse() + QStringLiteral(", ")
             + d.GetPLZ() + QLatin1Char(' ') + d.GetORT();
-        DrawPair(T(kTextLocation), place, false);
-        j.PrintRowById(kTextEventName, d.GetVeranstaltung());
+        DrawPair(T(kLocation), place, false);
+        j.PrintRowById(kEventName, d.GetVeranstaltung());
         const TDateTime start = d.GetStartTime();
-        j.PrintRowById(kTextEventDate, start > 10 ? j.Date(start) : GetNoValueText());
-        j.PrintRowById(kTextOrganizer, d.GetVeranstalter());
-        j.PrintRowById(kTextStartAndEnd, d.GetZeitraum());
+        j.PrintRowById(kEventDate, start > 10 ? j.Date(start) : GetNoValueText());
+        j.PrintRowById(kOrganizer, d.GetVeranstalter());
+        j.PrintRowById(kStartAndEnd, d.GetZeitraum());
     }
 
     void MeasurementData()
     {
-        j.PrintHeading(T(kTextMeasurementHeading));
-        j.PrintRowById(kTextCompany, d.GetMessFirma());
-        j.PrintRowById(kTextSignatory, d.GetUnterzeichner());
+        j.PrintHeading(T(kMeasurementHeading));
+        j.PrintRowById(kCompany, d.GetMessFirma());
+        j.PrintRowById(kSignatory, d.GetUnterzeichner());
         if (d.GetPAKontakt().size() > 1)
-            j.PrintRowById(kTextContact, d.GetPAKontakt());
+            j.PrintRowById(kContact, d.GetPAKontakt());
         if (d.GetPATeam().size() > 1)
-            j.PrintRowById(kTextCrew, d.GetPATeam());
+            j.PrintRowById(kCrew, d.GetPATeam());
         const QString noTime = QStringLiteral("--:--");
         const TDateTime start = d.GetStartTime();
         const TDateTime stop = d.GetStopTime();
-        j.PrintRowById(kTextStarted, start > 0 ? j.DateTime(start) : noTime);
-        j.PrintRowById(kTextEnded, stop > 0 ? j.DateTime(stop) : noTime);
-        j.PrintRowById(kTextPaSystem, d.GetPAText());
+        j.PrintRowById(kStarted, start > 0 ? j.DateTime(start) : noTime);
+        j.PrintRowById(kEnded, stop > 0 ? j.DateTime(stop) : noTime);
+        j.PrintRowById(kPaSystem, d.GetPAText());
     }
 
     void Correction()
     {
-        j.PrintHeading(T(kTextCorrectionHeading));
+        j.PrintHeading(T(kCorrectionHeading));
         if (d.GetCopyMode() & 2)
-            DrawPair(T(kTextCopiedFrom), d.GetCopyKorFrom(), true);
+            DrawPair(T(kCopiedFrom), d.GetCopyKorFrom(), true);
         j.CheckPageBreak();
         const int kind = d.GetKorrArt();
         switch (kind) {
-        case kKorrSerial:
-            j.PrintTextLine(T(kTextMethodSerial));
+        case TDaten::kKorrSerial:
+            j.PrintTextLine(T(kMethodSerial));
             break;
-        case kKorrNone:
-            j.PrintTextLine(T(kTextMethodNone));
+        case TDaten::kKorrNone:
+            j.PrintTextLine(T(kMethodNone));
             break;
-        case kKorrParallel: {
+        case TDaten::kKorrParallel: {
             const TDateTime micCal = d.GetVMicCalDate();
-            j.PrintTextLine(FormatText(T(kTextMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
+            j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
             break;
         }
         default:
@@ -237,8 +164,8 @@ private:
         const TFilterStatus fs = d.GetFilterStatus();
         if (fs.timeCount == 1) {
             const int id = fs.useA ? TDaten::kWeightA : fs.useC ? TDaten::kWeightC : TDaten::kWeightZ;
-            j.PrintRowById(kTextRelevantLocation, d.GetKorrText(id));
-            j.PrintRowById(kind == kKorrNone ? kTextTime : kTextTimestamp, j.DateHhMm(d.GetKorrTime(id)));
+            j.PrintRowById(kRelevantLocation, d.GetKorrText(id));
+            j.PrintRowById(kind == TDaten::kKorrNone ? kTimeOfDay : kTimestamp, j.DateHhMm(d.GetKorrTime(id)));
             j.AddGap();
         } else {
             struct Group {
@@ -250,32 +177,32 @@ private:
             for (const Group& g : groups) {
                 if (!g.used)
                     continue;
-                j.PrintRow(T(kTextRelevantLocation) + QLatin1String(g.suffix), d.GetKorrText(g.id));
-                j.PrintRowById(kTextTimestamp, j.DateHhMm(d.GetKorrTime(g.id)));
+                j.PrintRow(T(kRelevantLocation) + QLatin1String(g.suffix), d.GetKorrText(g.id));
+                j.PrintRowById(kTimestamp, j.DateHhMm(d.GetKorrTime(g.id)));
                 if (g.id != TDaten::kWeightZ)
                     j.AddGap();
             }
         }
         // Where the microphone stood, as the text form shows it.
-        if (kind == kKorrSerial || kind == kKorrParallel) {
-            j.PrintRowById(kTextMeasurementLocation, d.GetKorrText(TDaten::kKorrLoudest));
-            if (kind != kKorrParallel)
-                j.PrintRowById(kTextTimestamp, j.DateHhMm(d.GetKorrTime(TDaten::kKorrLoudest)));
+        if (kind == TDaten::kKorrSerial || kind == TDaten::kKorrParallel) {
+            j.PrintRowById(kMeasurementLocation, d.GetKorrText(TDaten::kKorrLoudest));
+            if (kind != TDaten::kKorrParallel)
+                j.PrintRowById(kTimestamp, j.DateHhMm(d.GetKorrTime(TDaten::kKorrLoudest)));
         }
     }
 
     void Calibration()
     {
-        j.PrintHeading(T(kTextCalibrationHeading));
+        j.PrintHeading(T(kCalibrationHeading));
         const int art = d.GetCalArt();
-        j.PrintTextLine(T(art == 0 ? kTextCalibrator : art == 1 ? kTextComparison : kTextNoValidData));
-        j.PrintRowById(kTextCalibrationDevice, d.GetCalText());
+        j.PrintTextLine(T(art == 0 ? kCalibrator : art == 1 ? kComparison : kNoValidData));
+        j.PrintRowById(kCalibrationDevice, d.GetCalText());
         const TDateTime cal = d.GetCalTime();
-        j.PrintRowById(kTextCalibration, cal > 0 ? j.DateHhMm(cal) : GetNoValueText());
+        j.PrintRowById(kCalibration, cal > 0 ? j.DateHhMm(cal) : GetNoValueText());
         if (d.GetPrecision() > 0)
-            j.PrintRowById(kTextPrecision, GetPrecisionClassText(d.GetPrecision(), j.language()));
+            j.PrintRowById(kPrecision, GetPrecisionClassText(d.GetPrecision(), j.language()));
         if (d.GetSplRef(1) > 0)
-            j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(1), false));
+            j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(1), false));
     }
 
     void Verification()
@@ -285,56 +212,56 @@ private:
         const TDateTime after = d.GetOffTimeNach();
         if (!(before > cal) && !(after > cal))
             return;
-        j.PrintHeading(T(kTextVerification));
-        j.PrintRowById(kTextVerificationDevice, d.GetOffDeviceText());
+        j.PrintHeading(T(kVerification));
+        j.PrintRowById(kVerificationDevice, d.GetOffDeviceText());
         if (before > 10) {
-            j.PrintRowById(kTextBefore, j.DateHhMm(before));
+            j.PrintRowById(kBefore, j.DateHhMm(before));
             if (TDateTimeToMs(before) == TDateTimeToMs(cal)) {
-                j.PrintRow(QString(), T(kTextCalibrationUsed));
+                j.PrintRow(QString(), T(kCalibrationUsed));
             } else {
                 if (d.GetSplRef(3) > 0)
-                    j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(3), false));
-                j.PrintRowById(kTextDeviation, j.Deviation(d.GetOffValVor()));
+                    j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(3), false));
+                j.PrintRowById(kDeviation, j.Deviation(d.GetOffValVor()));
             }
             j.AddGap();
         }
         if (after > cal) {
-            j.PrintRowById(kTextAfter, j.DateHhMm(after));
+            j.PrintRowById(kAfter, j.DateHhMm(after));
             if (d.GetSplRef(4) > 0)
-                j.PrintRowById(kTextReferenceSpl, referenceSpl(d.GetSplRef(4), true));
-            j.PrintRowById(kTextDeviation, j.Deviation(d.GetOffValNach()));
+                j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(4), true));
+            j.PrintRowById(kDeviation, j.Deviation(d.GetOffValNach()));
             j.AddGap();
         }
         if (before > cal && after > cal) {
-            j.PrintRowById(kTextDifference, j.Deviation(d.GetOffValNach() - d.GetOffValVor()));
+            j.PrintRowById(kDifference, j.Deviation(d.GetOffValNach() - d.GetOffValVor()));
             j.AddGap();
         }
     }
 
     void Information()
     {
-        j.PrintHeading(T(kTextInformation));
+        j.PrintHeading(T(kInformation));
         j.AddGap();
-        j.PrintRowById(kTextLimiting, d.GetLimitText());
+        j.PrintRowById(kLimiting, d.GetLimitText());
         j.AddGap();
-        j.PrintRowById(kTextSoftware, T(kTextProgram) + QStringLiteral(", Version: ") + MakeVersionString(quint64(d.GetOBVersion())));
-        j.PrintRowById(kTextAudioDevice, d.GetSoundCard());
-        j.PrintRowById(kTextMaxBeforeClipping, j.Db(d.GetRechMax()));
+        j.PrintRowById(kSoftware, T(kProgram) + QStringLiteral(", Version: ") + MakeVersionString(quint64(d.GetOBVersion())));
+        j.PrintRowById(kAudioDevice, d.GetSoundCard());
+        j.PrintRowById(kMaxBeforeClipping, j.Db(d.GetRechMax()));
         j.AddGap();
-        j.PrintRowById(kTextInformation, d.GetHinweisText());
+        j.PrintRowById(kInformation, d.GetHinweisText());
     }
 
     void Summary()
     {
-        j.PrintHeading(T(kTextSummary));
+        j.PrintHeading(T(kSummary));
         const TMaxInfo maxima = d.GetMaxData();
         const int limits[3] = {d.GetMaxLEQ(), d.GetMaxLeqK(), d.GetMaxPeak()};
         for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
             if (!selected(id) || !d.ForceProt(id))
                 continue;
             j.PrintHeading(measureLabel(id));
-            j.PrintRowById(kTextBenchmark, j.Db(limits[id]));
-            j.PrintRowById(kTextMaximum, maximumText(id, maxima));
+            j.PrintRowById(kBenchmark, j.Db(limits[id]));
+            j.PrintRowById(kMaximum, maximumText(id, maxima));
         }
     }
 
@@ -347,7 +274,7 @@ private:
             j.AddGap();
             return;
         }
-        j.PrintHeading(T(kTextInformative));
+        j.PrintHeading(T(kInformative));
         const TMaxInfo maxima = d.GetMaxData();
         for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
             if (!selected(id) || !d.ProtInfo(id))
@@ -359,18 +286,18 @@ private:
             j.PrintRow(BuildLeqLabel(d.GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
                        j.Level(d.GetLEQ120()));
         if (prot.lFull)
-            j.PrintRowById(kTextLeqFull, j.Level(d.GetLeqFull()));
+            j.PrintRowById(kLeqFull, j.Level(d.GetLeqFull()));
     }
 
     void CorrectionFactors()
     {
-        j.PrintHeading(T(kTextFactorsHeading));
+        j.PrintHeading(T(kFactorsHeading));
         struct Row {
             bool used;
             int textId;
             int id;
-        } rows[] = {{cols.useA, kTextFactorA, TDaten::kWeightA}, {cols.useC, kTextFactorC, TDaten::kWeightC},
-                    {cols.useZ, kTextFactorZ, TDaten::kWeightZ}};
+        } rows[] = {{cols.useA, kFactorA, TDaten::kWeightA}, {cols.useC, kFactorC, TDaten::kWeightC},
+                    {cols.useZ, kFactorZ, TDaten::kWeightZ}};
         for (const Row& r : rows) {
             if (!r.used)
                 continue;
@@ -426,13 +353,13 @@ private:
         const double top = j.textBox.bottom() + H(0.015);
         // A cell holds one bold line, whatever was measured before the table: a row
         // label of two lines would otherwise double every row on the table's first page.
-        cellH_ = j.Measure(T(kTextDate), j.rl, ReportJob::BoldFont(), ReportAlign::TopLeft).height();
+        cellH_ = j.Measure(T(kDate), j.rl, ReportJob::BoldFont(), ReportAlign::TopLeft).height();
         j.rl.moveTop(top);
         j.rl.setHeight(2.5 * cellH_);
         j.DrawFrame(j.rl);
-        DrawCells({T(kTextDate), T(kTextDuration), columnLabel(cols.first), columnLabel(cols.second)}, 0);
+        DrawCells({T(kDate), T(kDuration), columnLabel(cols.first), columnLabel(cols.second)}, 0);
         const bool peakThird = cols.third == TDaten::kMessPeak;
-        DrawCells({T(kTextStart), T(kTextEnd), peakThird ? d.GetPeakLabel() : T(kTextClipping), T(kTextRemark)},
+        DrawCells({T(kStart), T(kEnd), peakThird ? d.GetPeakLabel() : T(kClipping), T(kRemark)},
                   0.5 * j.rl.height());
     }
 
@@ -471,7 +398,7 @@ private:
             // Below the last row, not over it.
             j.rl.moveTop(j.rl.y() + j.rl.height() + j.RowGap());
             j.rl.setHeight(0);
-            j.PrintTextLine(T(kTextFootnote));
+            j.PrintTextLine(T(kFootnote));
         }
     }
 
@@ -482,7 +409,7 @@ private:
         const int count = d.GetSmsCount();
         if (count <= 0)
             return;
-        j.PrintHeading(T(kTextSpecialEvents));
+        j.PrintHeading(T(kSpecialEvents));
         for (int i = 0; i < count; ++i) {
             const TSMS sms = d.GetSms(i);
             j.PrintRow(j.DateTime(sms.zeitpunkt), sms.meldung);
@@ -492,15 +419,15 @@ private:
     void Signature(bool singleValuesFollow, bool graphFollows)
     {
         const QString signer = d.GetUnterzeichner();
-        const QString signedBy = signer.size() > 1 ? T(kTextSignatory) + QLatin1Char(' ') + signer : T(kTextSignatory);
+        const QString signedBy = signer.size() > 1 ? T(kSignatory) + QLatin1Char(' ') + signer : T(kSignatory);
         auto closingLine = [&] {
-            QString text = FormatText(T(kTextDocumentPages), {QString::number(j.seitenZahl - 1)}) + QLatin1Char('.');
+            QString text = FormatText(T(kDocumentPages), {QString::number(j.seitenZahl - 1)}) + QLatin1Char('.');
             if (singleValuesFollow && graphFollows)
-                text += QLatin1Char(' ') + T(kTextAttachments) + QStringLiteral(": ") + T(kTextSingleValues)
-                    + QStringLiteral(", ") + T(kTextGraphic);
+                text += QLatin1Char(' ') + T(kAttachments) + QStringLiteral(": ") + T(kSingleValues)
+                    + QStringLiteral(", ") + T(kGraphic);
             else if (singleValuesFollow || graphFollows)
-                text += QLatin1Char(' ') + T(kTextAttachment) + QStringLiteral(": ")
-                    + T(singleValuesFollow ? kTextSingleValues : kTextGraphic);
+                text += QLatin1Char(' ') + T(kAttachment) + QStringLiteral(": ")
+                    + T(singleValuesFollow ? kSingleValues : kGraphic);
             return text;
         };
         // The block moves to the next page as a whole: its height is that of all its
@@ -508,15 +435,15 @@ private:
         const auto normal = ReportJob::NormalFont();
         const double top = j.rl.y();
         const double blockHeight = H(0.003) + j.Measure(signedBy, j.rl, normal, ReportAlign::TopLeft).height()
-            + H(0.06) + j.Measure(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft).height()
+            + H(0.06) + j.Measure(T(kPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft).height()
             + j.Measure(closingLine(), j.rl, normal, ReportAlign::TopLeft).height() + 3 * j.RowGap();
         j.textBox = QRectF(j.rl.x(), top, j.rl.width(), blockHeight);
         j.CheckPageBreak();
         j.AddGap();
         j.PrintTextLine(signedBy);
         j.rl.moveTop(j.rl.y() + H(0.06));
-        j.Draw(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
-        const QRectF place = j.Measure(T(kTextPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
+        j.Draw(T(kPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
+        const QRectF place = j.Measure(T(kPlaceDateSignature), j.rl, normal, ReportAlign::TopLeft);
         j.rl.moveTop(place.bottom() + j.RowGap());
         j.Measure(closingLine(), j.rl, normal, ReportAlign::TopLeft);
         j.CheckPageBreak();

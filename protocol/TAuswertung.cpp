@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kTextLeqFull = 716;
@@ -19,8 +21,8 @@ constexpr int kTextDocumentTitle = 952;
 TAuswertung::TAuswertung(Devices devices)
     : devices_(std::move(devices))
 {
-    if (!devices_.attachments)
-        devices_.attachments = std::make_unique<NotBuiltReportAttachments>();
+    if (!devices_.options || !devices_.printer || !devices_.attachments)
+        throw std::invalid_argument("a report writer needs its options dialog, printer and attachments");
 }
 
 TAuswertung::~TAuswertung() = default;
@@ -58,7 +60,7 @@ QString TAuswertung::PrepareOptions(PrintOptionsModel& model, const TDaten& data
     return event.isEmpty() ? QFileInfo(data.GetSaveName()).fileName() : event;
 }
 
-PrintOutcome TAuswertung::DoProt(const TDaten* data, bool highSpeed)
+PrintOutcome TAuswertung::DoProt(TDaten* data, bool highSpeed)
 {
     if (!data)
         return PrintOutcome::Cancelled;
@@ -67,7 +69,7 @@ PrintOutcome TAuswertung::DoProt(const TDaten* data, bool highSpeed)
     const QString caption = PrepareOptions(model, *data);
     const auto& languages = PrintOptionsModel::Languages();
     int language = languages.at(size_t(PrintOptionsModel::LanguageIndex(CurrentLanguage()))).language;
-    if (!devices_.options || !devices_.options->Execute(model, caption, language))
+    if (!devices_.options->Execute(model, caption, language))
         return PrintOutcome::Cancelled;
     const TPrintInfo report = model.GetValues(kPrintModeReport);
     const TPrintInfo single = model.GetValues(kPrintModeSingleValues);

@@ -24,18 +24,20 @@ public:
     struct Devices {
         std::unique_ptr<IPrintOptionsDialog> options;
         std::unique_ptr<IReportPrinter> printer;
-        // The single-value list and the graph page; null until they are built.
+        // The single-value list and the graph page.
         std::unique_ptr<IReportAttachments> attachments;
         ReportLocale locale;
         // The print time in the page footers.
         std::function<TDateTime()> now = NowLocal;
     };
 
+    // Every device is required; a missing one throws std::invalid_argument.
     explicit TAuswertung(Devices devices);
     ~TAuswertung();
 
-    // Prints data (nothing without one). highSpeed goes to the graph page.
-    PrintOutcome DoProt(const TDaten* data, bool highSpeed);
+    // Prints data (nothing without one). highSpeed goes to the graph page, which may
+    // repair the data's stored level range as it draws.
+    PrintOutcome DoProt(TDaten* data, bool highSpeed);
 
     // Fills the options for a measurement as the dialog opens; returns the caption
     // (the event name, else the file name of the protocol).

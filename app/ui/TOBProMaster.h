@@ -17,6 +17,7 @@ class MainDisplays;
 class MainGraphView;
 class MainMenu;
 class MainPanels;
+class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TEndOfMeasurement;
@@ -91,6 +92,8 @@ public:
     // The printer and the file dialog of the print commands; tests print to PDF files.
     virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
     virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
+    // The report writer of the print commands, with the printer colours of the settings.
+    std::unique_ptr<TAuswertung> MakeReportWriter();
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;

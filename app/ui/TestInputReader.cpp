@@ -135,6 +135,18 @@ void TestInputReader::ReadLines()
 void TestInputReader::Handle(const QString& line)
 {
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "click dialog NAME X Y": a click on the open dialog's painted control of that name.
+    if (parts.size() == 5 && parts[0] == QLatin1String("click") && parts[1] == QLatin1String("dialog")) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        PaintBox* box = dialog ? dialog->findChild<PaintBox*>(parts[2]) : nullptr;
+        if (box && box->isVisible()) {
+            const QPoint pos(parts[3].toInt(), parts[4].toInt());
+            Send(box, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+            Send(box, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
+    }
     if (parts.size() >= 4 && parts[0] == QLatin1String("click")) {
         PaintBox* box = FindBox(window_.panels().face(), parts[1]);
         TSelectDisplay* chooser = window_.attention().DisplayChooser();

@@ -14,6 +14,7 @@ QWidget* FindDialogButton(const QString& caption);
 // Test runs only (ORBALEN_TEST_MODE): a person's clicks, read as lines from the
 // standard input and delivered to the window's widgets as mouse events:
 //   click BOX X Y [left|right|double]
+//   click dialog NAME X Y (the open dialog's painted control with that object name)
 //   drag BOX X1 Y1 X2 Y2 (left button: press at 1, move to 2 in steps of 4 pixels, release there)
 //   grab PATH          (a picture of the main window, PNG)
 //   press CAPTION      (the button of the open dialog with that caption; else the

@@ -216,6 +216,13 @@ QJsonObject TestViewWriter::Collect() const
             buttons.append(push ? push->text().remove(QLatin1Char('&')) : b->accessibleName());
         }
         o["buttons"] = buttons;
+        // The dialog's named painted controls, for clicks in them ("click dialog NAME X Y").
+        QJsonObject controls;
+        for (const PaintBox* box : open->findChildren<PaintBox*>()) {
+            if (box->isVisible() && !box->objectName().isEmpty())
+                controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
+        }
+        o["controls"] = controls;
         dialog = o;
     }
     v["dialog"] = dialog;

@@ -26,8 +26,9 @@ class TOBProMaster;
 //   notice    {header, text, buttons [captions]} or null,
 //   chooser   {title, type (the highlighted display type), rowStep} of the open
 //             display chooser, or null; its list is the box "chooser",
-//   dialog    {title, text, buttons [captions]} of the open modal dialog (the text:
-//             what a message or the password dialog asks), or null,
+//   dialog    {title, text, buttons [captions], controls {name: [0, 0, width,
+//             height]} of its named painted controls} of the open modal dialog (the
+//             text: what a message or the password dialog asks), or null,
 //   graph     {drawn (the last redraw), errorsShown, bitmap [w, h], values, range,
 //              upperLimit (of the display copy), cursorTime (0 or less: none),
 //              cursorX (the cursor line in the graph box, -1 none), antPos, block,

@@ -65,6 +65,9 @@ TfPrint::TfPrint(QWidget* owner, PrintOptionsModel& model)
     pbProt = new PaintBox(GroupBox3);
     pbEinzel = new PaintBox(GroupBox1);
     pbGrafik = new PaintBox(GroupBox2);
+    pbProt->setObjectName(QStringLiteral("pbProt"));
+    pbEinzel->setObjectName(QStringLiteral("pbEinzel"));
+    pbGrafik->setObjectName(QStringLiteral("pbGrafik"));
     pbCancel = new PaintBox(this);
     pbPrint = new PaintBox(this);
 

@@ -4,13 +4,18 @@
 #include "protocol/ReportCanvas.h"
 #include "protocol/ReportPrinter.h"
 
+#include <QPainter>
+#include <QPicture>
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 // A report canvas that keeps what was drawn, page by page: an A4 page at 600 pixels
 // per inch with fixed-width text (every character as wide, every line as high).
+// Pictures of other renderers (the level graph) go into a QPicture; the pages that
+// asked for the painter are kept.
 class RecordingReportCanvas : public IReportCanvas {
 public:
     struct Text {
@@ -24,6 +29,11 @@ public:
         int page;
         QRectF rect;
     };
+    struct Line {
+        int page;
+        QPointF from;
+        QPointF to;
+    };
 
     QRectF PageRect() const override { return QRectF(0, 0, 4800, 6800); }
     double DotsPerInch() const override { return 600; }
@@ -36,7 +46,7 @@ public:
         texts.push_back({page, text, rect, font, align});
     }
     void DrawRect(const QRectF& rect, double) override { frames.push_back({page, rect}); }
-    void DrawLine(QPointF, QPointF, double) override {}
+    void DrawLine(QPointF from, QPointF to, double) override { lines.push_back({page, from, to}); }
     void FillRect(const QRectF&, quint32) override {}
     bool NextPage() override
     {
@@ -48,7 +58,20 @@ public:
         return true;
     }
     bool Failed() const override { return failed; }
+    QPainter* Painter() override
+    {
+        if (!painter_)
+            painter_ = std::make_unique<QPainter>(&picture);
+        paintedPages.push_back(page);
+        return painter_.get();
+    }
 
+    // Finishes the picture, so that it can be read.
+    void EndPicture()
+    {
+        if (painter_)
+            painter_->end();
+    }
     int pages() const { return page + 1; }
     // The texts of a page in drawing order.
     QStringList PageTexts(int p) const
@@ -83,11 +106,15 @@ public:
 
     std::vector<Text> texts;
     std::vector<Frame> frames;
+    std::vector<Line> lines;
     int page = 0;
     int failAtPage = 0; // starting this page (1-based) fails
     bool failed = false;
+    QPicture picture;
+    std::vector<int> paintedPages;
 
 private:
+    std::unique_ptr<QPainter> painter_;
     FakeTextMeasurer body_{45, 110};
     FakeTextMeasurer title_{100, 200};
     FakeTextMeasurer small_{28, 56};

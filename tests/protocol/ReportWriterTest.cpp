@@ -7,6 +7,7 @@
 #include "protocol/PrintOptionsModel.h"
 #include "protocol/ReportCommands.h"
 #include "protocol/TAuswertung.h"
+#include "protocol/ui/ReportAttachments.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -59,6 +61,7 @@ struct Writer {
         printer = p.get();
         devices.options = std::move(o);
         devices.printer = std::move(p);
+        devices.attachments = std::make_unique<ReportAttachments>();
         devices.locale.numbers = FormatSettings{QLatin1Char('.')};
         devices.locale.dates = QLocale(QLocale::English, QLocale::UnitedStates);
         devices.now = [] { return At(23, 30); };
@@ -380,12 +383,16 @@ TEST(ReportWriter, ClosingLineNamesTheAttachments)
         };
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
-        const QString line = QStringLiteral("This document contains %1 pages.").arg(c.pages()) + k.tail;
-        EXPECT_EQ(c.IndexOf(line) >= 0, true) << k.tail;
+        // The report's own pages end with that line; the attachments follow them.
+        const auto closing = std::find_if(c.texts.begin(), c.texts.end(), [](const auto& t) {
+            return t.text.startsWith("This document contains");
+        });
+        ASSERT_NE(closing, c.texts.end()) << k.tail;
+        EXPECT_EQ(closing->text, QStringLiteral("This document contains %1 pages.").arg(closing->page + 1) + k.tail);
+        EXPECT_EQ(c.pages() > closing->page + 1, k.single || k.graph) << k.tail;
     }
-    // The attachments are not part of the program yet: they say so when chosen.
-    EXPECT_TRUE(NotBuiltYetReached().contains("PrintProtokoll"));
-    EXPECT_TRUE(NotBuiltYetReached().contains("PrintGraphPage"));
+    EXPECT_FALSE(NotBuiltYetReached().contains("PrintProtokoll"));
+    EXPECT_FALSE(NotBuiltYetReached().contains("PrintGraphPage"));
 }
 
 TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)

@@ -29,6 +29,17 @@ inline void SetUpSvHeader(TDaten& d, TDateTime start, int interval, int count)
     d.SetVeranstaltung(QStringLiteral("Open air"));
 }
 
+// The measures' labels of the report fixture: LAeq30min (Fixed), LAeq10s, LCpeak.
+inline void SetUpSvLabels(TDaten& d)
+{
+    d.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
+    d.SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
+    d.SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
+    d.SetLEQDauer(1800);
+    d.SetLEQKurzDauer(10);
+    d.SetPeakWerte(2);
+}
+
 inline TSaveIT6 SvRecord(int i, TDateTime stamp, const SvValue& v)
 {
     TSaveIT6 r;
