@@ -451,7 +451,15 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
         v->resize(979, 690);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        v->grab().save(shot);
+        v->raise();
+        v->activateWindow();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Under a real X server the screen as the user sees it, else the window alone.
+        const QPixmap screen = QGuiApplication::platformName() == "xcb"
+            ? QGuiApplication::primaryScreen()->grabWindow(0)
+            : v->grab();
+        screen.save(shot);
     }
     window->FormDestroy();
     window.reset();
