@@ -1240,19 +1240,30 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     finishPending_ = false;
     ProtocolFileKeeper& files = protocolFiles();
     files.SaveRunningProtocol();
+    SettleHintsEditor(mode);
+    bool saved = true;
     if (running_) {
         if (mode == 2) {
             if (files.EmergencySave(true).isEmpty())
                 qWarning() << "the emergency copy of the stopped measurement could not be written";
         } else if (!running_->SaveToFile(running_->GetSaveName(), password)) {
             qWarning().noquote() << "the protocol could not be saved to" << running_->GetSaveName();
+            saved = false;
         }
-        if (!running_->EndMessung(password, settings_.makeReadOnly))
+        if (!running_->EndMessung(password, settings_.makeReadOnly)) {
             qWarning().noquote() << "the protocol could not be finished in" << running_->GetSaveName();
+            saved = false;
+        }
     }
     MeasurementRunning = false;
     SetIdleMenus(true);
-    files.RegMarkIdle();
+    if (saved) {
+        files.RegMarkIdle();
+    } else {
+        // The crash marker stays, so the next start keeps the backup set and offers
+        // the restore: the protocol on disk is not the finished one.
+        ShowMessage(FormatText(GetTextById(919), {running_->GetSaveName()}), 918, 0, 0, 1054);
+    }
     if (hub())
         hub()->EndMeasuringHold();
     if (state()) {

@@ -311,6 +311,11 @@ public:
     void setCurrentInputAssignment(int assign) override;
     void sendInputAssignment(int assign) override;
 
+protected:
+    // The finish closes an open hints editor, asking about changed hints unless the
+    // stop was forced. Without a window there is no editor.
+    virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
+
 private:
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();

@@ -110,11 +110,8 @@ public:
 
     // ---- Post-create start-up ---------------------------------------------------
     virtual void ArchiveBackups() {}
-    virtual void ShowRestoreDialog(const QString& folder)
-    {
-        Q_UNUSED(folder);
-        NotBuiltYet("ShowRestoreDialog");
-    }
+    // The restore of a crashed measurement's protocol from the backup set in folder.
+    virtual void ShowRestoreDialog(const QString& folder) { Q_UNUSED(folder); }
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".
     virtual bool LoadSettings();
     virtual bool CheckCorrectionsAtStart() { return false; }
@@ -203,11 +200,8 @@ public:
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}
-    virtual void EndHinweise(bool take)
-    {
-        Q_UNUSED(take);
-        NotBuiltYet("EndHinweise");
-    }
+    // Codes 28 and 29: the hints editor closes, its text taken with true.
+    virtual void EndHinweise(bool take) { Q_UNUSED(take); }
     virtual void UpdateSoundLabel() {}
     virtual void ShowBlockPeakBalloon() {}
     virtual void ShowMaxPeakBalloon() {}
@@ -242,16 +236,10 @@ public:
     virtual void BackupRunningData() {}
     virtual void InputVolumeChanged(int event) { Q_UNUSED(event); }
     virtual void SetCalibrationStatus(bool open);
-    virtual void CloseKorrTextEditor(bool take)
-    {
-        Q_UNUSED(take);
-        NotBuiltYet("CloseKorrTextEditor");
-    }
-    virtual void ShowHinweise(int mode)
-    {
-        Q_UNUSED(mode);
-        NotBuiltYet("ShowHinweise");
-    }
+    // The position-description dialog closes, its text stored with true.
+    virtual void CloseKorrTextEditor(bool take) { Q_UNUSED(take); }
+    // The hints editor (0 centred over the main window, 1 at its top-left corner).
+    virtual void ShowHinweise(int mode) { Q_UNUSED(mode); }
     virtual void EndOfMeasurementClosed(int mode) { Q_UNUSED(mode); }
     virtual bool EndOfMeasurementOpen() { return false; }
     // The end of a stopped measurement: the dialog that asks for the protocol's
@@ -335,17 +323,9 @@ public:
     virtual void SelectRegulation() {}
     // The correction-text editor for a weighting set (1 A, 2 C, 4 Z, their sums,
     // 8 the substitute location), at the remembered editor position.
-    virtual void ShowKorrTextEditor(int bits)
-    {
-        Q_UNUSED(bits);
-        NotBuiltYet("ShowKorrTextEditor");
-    }
+    virtual void ShowKorrTextEditor(int bits) { Q_UNUSED(bits); }
     // Brings an open correction-text editor to the front; false when none is open.
-    virtual bool KorrTextEditorToFront()
-    {
-        NotBuiltYet("KorrTextEditorToFront");
-        return false;
-    }
+    virtual bool KorrTextEditorToFront() { return false; }
     // Prints a stored protocol file; a file that does not exist is reported.
     virtual void PrintIt(const QString& file)
     {

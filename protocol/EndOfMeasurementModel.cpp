@@ -2,6 +2,7 @@
 
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "protocol/PreStartContent.h"
 
@@ -23,33 +24,13 @@ constexpr int kTextCancel = 403;
 constexpr int kMinForcedPasswordLength = 5;
 constexpr double kMaxValidDeviationDb = 50.0;
 
-bool isAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-char16_t asciiLower(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') ? char16_t(u - u'A' + u'a') : u;
-}
-
 } // namespace
 
 bool SamePasswordText(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QChar x = a.at(i);
-        const QChar y = b.at(i);
-        if (x == y)
-            continue;
-        if (!isAsciiLetter(x) || !isAsciiLetter(y) || asciiLower(x) != asciiLower(y))
-            return false;
-    }
-    return true;
+    // Exactly equal: a password confirmed in another case would lock the protocol
+    // with a text the operator may not have meant.
+    return a == b;
 }
 
 EndOfMeasurementModel::EndOfMeasurementModel()
@@ -110,6 +91,10 @@ bool EndOfMeasurementModel::DoneAvailable() const
     if (!CheckSettled())
         return false;
     if (ForcePW() && pw1_.size() < kMinForcedPasswordLength)
+        return false;
+    // A password too short to encrypt would leave the file open while the operator
+    // believes it locked: either no password or one that really locks.
+    if (!pw1_.isEmpty() && pw1_.size() < TDaten::kMinPasswordLength)
         return false;
     return SamePasswordText(pw1_, pw2_);
 }

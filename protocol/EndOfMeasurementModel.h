@@ -85,6 +85,5 @@ private:
     TSelBox CheckNoCal;
 };
 
-// The two password entries are the same: ASCII letters compare without regard to
-// case, every other character exactly.
+// The two password entries are the same, character for character.
 bool SamePasswordText(const QString& a, const QString& b);

@@ -20,7 +20,9 @@ class MainPanels;
 class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
+class TEditKorr;
 class TEndOfMeasurement;
+class THinweise;
 class TProtokoll;
 class TOBProMaster;
 
@@ -87,6 +89,19 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
+    // until the main window handles its code or settles it at the finish.
+    void ShowHinweise(int mode) override;
+    void EndHinweise(bool take) override;
+    THinweise* HintsEditor() const;
+    // The position-description dialog for a set of weighting bits.
+    void ShowKorrTextEditor(int bits) override;
+    void CloseKorrTextEditor(bool take) override;
+    bool KorrTextEditorToFront() override;
+    // The restore of a crashed measurement's protocol; a restored file becomes the
+    // last protocol and opens in the viewer.
+    void ShowRestoreDialog(const QString& folder) override;
+    TEditKorr* KorrTextEditor() const;
     // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
     void PrintIt(const QString& file) override;
     void SelectAndPrintProt() override;
@@ -129,11 +144,14 @@ private:
     // Asked for by hooks the engine control calls under its display-values lock:
     // the panels are filled and repainted once the event loop runs again.
     void RefreshPanelsSoon();
+    void SettleHintsEditor(int mode) override;
 
     class ViewerHost;
 
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
+    QPointer<THinweise> hintsEditor_;
+    QPointer<TEditKorr> hEditKorr;
     QPointer<TProtokoll> hProt;
     std::shared_ptr<ViewerHost> viewerHost_;
     bool panelRefreshQueued_ = false;

@@ -76,7 +76,7 @@ TEST(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
     // No regulation store: the check counts as demanded.
     EXPECT_TRUE(dialog->Model().SkipBoxShown());
     dialog->PasswordEdit()->setText("Pegel7");
-    dialog->RepeatEdit()->setText("pegel7");
+    dialog->RepeatEdit()->setText("Pegel7");
 
     f.controller.HandleMainCommand(kCmdEndOfMeasurement, 0);
     ASSERT_EQ(f.services.finishes.size(), 1u);

@@ -8,6 +8,7 @@
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainMenu.h"
+#include "calibration/ui/TEditKorr.h"
 #include "app/ui/MenuBarStyle.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
@@ -284,9 +285,14 @@ TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
     EXPECT_TRUE(action("miEImmi")->isVisible());
     EXPECT_EQ(action("miEImmi")->data().toInt(), 8);
 
-    // The editor is not built yet: the entry reaches its marker.
+    // The entry opens the position-description dialog on the Z text.
+    d->SetKorrText(TDaten::kWeightZ, "Behind the mixing desk");
     action("miImmi2")->trigger();
-    EXPECT_TRUE(NotBuiltYetReached().contains("ShowKorrTextEditor"));
+    TEditKorr* editor = services().KorrTextEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Getmode(), TDaten::kWeightZ);
+    EXPECT_EQ(editor->GetIt(), "Behind the mixing desk");
+    EXPECT_TRUE(services().KorrTextEditorToFront());
 }
 
 TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)

@@ -147,7 +147,10 @@ TEST(TEndOfMeasurement, PasswordEntriesMaskCompareAndShowForThreeSeconds)
     w.PasswordEdit()->setText("Konz1");
     w.RepeatEdit()->setText("konz");
     EXPECT_FALSE(w.DoneShown());
+    // Another case is another password.
     w.RepeatEdit()->setText("kONZ1");
+    EXPECT_FALSE(w.DoneShown());
+    w.RepeatEdit()->setText("Konz1");
     EXPECT_TRUE(w.DoneShown());
     EXPECT_EQ(w.GetPW(), "Konz1");
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/TsaveItHeader13.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+
+class IFileSystem;
+class TDaten;
+
+// Reads the crash-recovery backup set of a folder and rebuilds a protocol from it.
+//
+// Each kind of backup file but the texts exists twice, written in turn. The copy that
+// is further along is the newer one: more whole records, or for the header image the
+// larger value count. The write time decides only between copies that are equally far,
+// so a clock set back during the measurement cannot make the restore take the older one.
+class BackupRestore {
+public:
+    explicit BackupRestore(IFileSystem& fs);
+    ~BackupRestore();
+
+    // Reads what the folder holds and what a restore would take from it. A folder
+    // without a usable set leaves RestoreDir() empty and says why in InfoText().
+    void ReadBackupFolder(const QString& folder, const QLocale& locale = QLocale::system());
+
+    const QString& InfoText() const { return infoText_; }
+    // The folder of the last reading when it holds a set that can be restored.
+    const QString& RestoreDir() const { return restoreDir_; }
+    bool CanRestore() const { return !restoreDir_.isEmpty(); }
+    const TsaveItHeader13& Header() const { return header_; }
+    // The files a restore takes (empty when none): the header image, the values
+    // and, in interval mode, the blocks.
+    const QString& HeaderFile() const { return headerFile_; }
+    const QString& ValuesFile() const { return valuesFile_; }
+    const QString& BlockFile() const { return blockFile_; }
+
+    // The protocol rebuilt from the last reading, not saved; null when the reading
+    // offers no restore.
+    std::unique_ptr<TDaten> BuildProtocol() const;
+
+    enum class Result { Restored, NothingToRestore, SaveFailed };
+    // Rebuilds the protocol and saves it, without password, as fileName. The backup
+    // files are never changed.
+    Result RestoreInto(const QString& fileName) const;
+
+private:
+    struct Copy {
+        QString path;
+        qint64 records = -1; // how far along the copy is; -1 missing or unreadable
+        TDateTime written = 0.0;
+    };
+    // A copy of the values or blocks: its whole records count.
+    Copy recordCopy(const QString& name, qsizetype recordSize) const;
+    // A header image: its value count, when the header record is whole.
+    Copy headerCopy(const QString& name, TSaveData13& record) const;
+    static const Copy& newer(const Copy& one, const Copy& two);
+
+    IFileSystem& fs_;
+    QString folder_;
+    QString restoreDir_;
+    QString infoText_;
+    TsaveItHeader13 header_;
+    QString headerFile_;
+    QString valuesFile_;
+    QString blockFile_;
+};

@@ -1,0 +1,181 @@
+#include "protocol/ui/TRestoreBackup.h"
+
+#include "foundation/MessagePrompt.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiMetrics.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/PaintButton.h"
+#include "foundation/ui/UiStyle.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/ISaveNameDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeView>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int kTextCaption = 232;
+constexpr int kTextRestoredAs = 811;
+constexpr int kTextRestoreHeader = 812;
+constexpr int kTextRestore = 813;
+constexpr int kTextCancelRestore = 814;
+constexpr int kTextCannotSave = 919;
+constexpr int kTextCannotSaveHeader = 918;
+constexpr int kTextOkay = 1054;
+
+} // namespace
+
+TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog& saveDialog)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowCloseButtonHint),
+      restore_(fs), saveDialog_(saveDialog)
+{
+    setModal(true);
+    setObjectName(QStringLiteral("TRestoreBackup"));
+    StyleForm(this);
+    setWindowTitle(GetTextById(kTextCaption));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setRootPath(QStringLiteral("/"));
+    ds1 = new QTreeView(this);
+    ds1->setObjectName(QStringLiteral("ds1"));
+    ds1->setModel(model_);
+    ds1->setRootIndex(model_->index(QStringLiteral("/")));
+    for (int c = 1; c < model_->columnCount(); ++c)
+        ds1->hideColumn(c);
+    ds1->header()->hide();
+    StyleEditColors(ds1);
+    connect(ds1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { ReadBackupFolder(model_->filePath(current)); });
+
+    pbInfo = new PaintBox(this);
+    pbInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { paintInfo(image); };
+    pTOk = new PaintBox(this);
+    pTExit = new PaintBox(this);
+    pTOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextRestore), true, false); };
+    pTExit->onPaintBuffer = [](PaintBox& b, QImage& image) {
+        PaintButton(b, image, GetTextById(kTextCancelRestore), true, false);
+    };
+    WireButtonHandlersB(*pTOk);
+    WireButtonHandlersB(*pTExit);
+    connect(pTOk, &PaintBox::clicked, this, [this] {
+        if (RestoreClicked())
+            done(kRestored);
+    });
+    connect(pTExit, &PaintBox::clicked, this, [this] { done(kCancelled); });
+
+    LayoutForScale(DpiFactorOf(this));
+    ReadBackupFolder(QString());
+    QApplication::restoreOverrideCursor();
+}
+
+void TRestoreBackup::InitDir(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QModelIndex index = model_->index(QDir(folder).absolutePath());
+    if (index.isValid()) {
+        ds1->setCurrentIndex(index);
+        ds1->scrollTo(index);
+    }
+    // The model may not know the folder yet; the reading must not wait for it.
+    if (restore_.RestoreDir() != folder)
+        ReadBackupFolder(folder);
+}
+
+void TRestoreBackup::ReadBackupFolder(const QString& folder)
+{
+    restore_.ReadBackupFolder(folder);
+    pTOk->setVisible(restore_.CanRestore());
+    pbInfo->update();
+}
+
+bool TRestoreBackup::RestoreOffered() const
+{
+    return !pTOk->isHidden();
+}
+
+bool TRestoreBackup::RestoreClicked()
+{
+    if (!restore_.CanRestore())
+        return false;
+    SaveDialogOptions options;
+    // A finished protocol is evidence: replacing one is asked first.
+    options.overwritePrompt = true;
+    saveDialog_.SetOptions(options);
+    SaveDialogRequest request;
+    request.title = QStringLiteral("Speicherort für die Wiederherstellung wählen");
+    request.filter = QStringLiteral("Orbalen Protokoll|*.OBM");
+    request.defaultSuffix = QStringLiteral("obm");
+    request.folder = restore_.RestoreDir();
+    const std::optional<QString> chosen = saveDialog_.Execute(request);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    const QString file = QDir::toNativeSeparators(*chosen);
+    if (restore_.RestoreInto(file) != BackupRestore::Result::Restored) {
+        MessageTextIds failed;
+        failed.text = FormatText(GetTextById(kTextCannotSave), {file});
+        failed.header = kTextCannotSaveHeader;
+        failed.right = kTextOkay;
+        failed.owner = this;
+        ShowMessageText(failed);
+        return false;
+    }
+    RestoreFileName = file;
+    MessageTextIds done;
+    done.text = FormatText(GetTextById(kTextRestoredAs), {file});
+    done.header = kTextRestoreHeader;
+    done.right = kTextOkay;
+    done.owner = this;
+    ShowMessageText(done);
+    return true;
+}
+
+void TRestoreBackup::paintInfo(QImage& image)
+{
+    const TColorScheme& s = ColorScheme();
+    QPainter p(&image);
+    const QRect r(QPoint(0, 0), image.deviceIndependentSize().toSize());
+    p.fillRect(r, QWinColor(s.formColor));
+    p.setPen(QWinColor(s.textColor));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    if (restore_.InfoText().isEmpty())
+        return;
+    p.setFont(font());
+    p.drawText(r.adjusted(5, 5, -5, -5), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, restore_.InfoText());
+}
+
+void TRestoreBackup::LayoutForScale(double scale)
+{
+    mySf = scale > 0 ? scale : 1.0;
+    setFont(ProgramFontPt(9, mySf));
+    auto px = [this](double v) { return ScaledPx(v, mySf); };
+    ds1->setGeometry(px(8), px(8), px(367), px(338));
+    pbInfo->setGeometry(px(381), px(8), px(239), px(244));
+    for (PaintBox* b : {pTOk, pTExit})
+        InitButton(*b, false, mySf);
+    pTOk->setGeometry(px(381), px(260), px(239), px(39));
+    pTExit->setGeometry(px(381), px(305), px(239), px(39));
+    setFixedSize(px(628), px(354));
+    for (PaintBox* b : {pbInfo, pTOk, pTExit})
+        b->update();
+}
+
+void TRestoreBackup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!screenHooked_ && windowHandle()) {
+        screenHooked_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { LayoutForScale(DpiFactorOf(this)); });
+    }
+}

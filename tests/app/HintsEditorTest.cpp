@@ -1,0 +1,294 @@
+#include "app/MainController.h"
+#include "app/ui/TOBProMaster.h"
+#include "calibration/ui/TEditKorr.h"
+#include "foundation/CommandSink.h"
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/ui/THinweise.h"
+#include "support/CommandRecorder.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The hints editor, the finish of a measurement around it and the position-description
+// dialog, through the main window's own services and command table (offscreen).
+namespace {
+
+class PasswordPrompt : public IProtocolPrompt {
+public:
+    QString answer;
+    int asked = 0;
+    // Answers once, then cancels.
+    bool askPassword(const QString&, QString& password) override
+    {
+        password = answer;
+        return ++asked == 1;
+    }
+    int showMessage(const QString&, const QString&, const QString&, const QString&) override { return kClosed; }
+    void sleepMs(int) override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    MemoryRegistryStore store;
+    TOBProMaster window{store, dir.filePath("config")};
+    MainWindowServices services{window, dir.filePath("config")};
+    MainController controller{store, services};
+    CommandRecorder commands;
+
+    Fixture()
+    {
+        SetCurrentLanguage(kLangEnglish);
+        MainWindowReady = true;
+        services.CreateDefaultData();
+        services.CreateRunningData();
+        services.defaultData()->SetHinweisText("Stage moved at 22:00");
+    }
+    ~Fixture() { MainWindowReady = false; }
+
+    THinweise* Open(int mode = 0)
+    {
+        services.ShowHinweise(mode);
+        return services.HintsEditor();
+    }
+    // The codes the editor posted, handled as the main window handles them.
+    std::vector<int> HandlePosted()
+    {
+        std::vector<int> codes;
+        for (const CommandRecorder::Message& m : commands.messages()) {
+            codes.push_back(m.code);
+            controller.HandleMainCommand(m.code, m.arg);
+        }
+        commands.clear();
+        return codes;
+    }
+    static void Key(QWidget* target, int key, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &press);
+    }
+    // A stopped measurement whose protocol waits for its finish.
+    QString Stopped()
+    {
+        const QString file = dir.filePath("event.obm");
+        services.runningData()->SetSaveName(file);
+        services.MeasurementStopped();
+        store.writeInteger("Messung", 2);
+        return file;
+    }
+};
+
+} // namespace
+
+TEST(HintsEditor, TypingThenEscapeDiscards)
+{
+    Fixture f;
+    QPointer<THinweise> editor = f.Open();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetTheHints(), "Stage moved at 22:00");
+    EXPECT_FALSE(editor->IsChanged());
+    Fixture::Key(editor->Memo(), Qt::Key_X, "x");
+    EXPECT_TRUE(editor->IsChanged());
+    Fixture::Key(editor->Memo(), Qt::Key_Escape);
+    EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
+    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_EQ(f.services.defaultData()->GetHinweisText(), "Stage moved at 22:00");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+}
+
+TEST(HintsEditor, CloseBoxAtOnceCancelsUnchanged)
+{
+    Fixture f;
+    QPointer<THinweise> editor = f.Open();
+    ASSERT_TRUE(editor);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(editor, &close);
+    EXPECT_FALSE(close.isAccepted()); // the main window releases it
+    EXPECT_FALSE(editor->IsChanged());
+    EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
+    EXPECT_FALSE(f.services.HintsEditor());
+}
+
+TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
+{
+    Fixture f;
+    THinweise* editor = f.Open(1);
+    ASSERT_TRUE(editor);
+    editor->Memo()->setPlainText("Rain from 21:30");
+    // Enter in the memo is a line break; in the button panel it applies.
+    Fixture::Key(editor->Memo(), Qt::Key_Return, "\r");
+    EXPECT_TRUE(f.commands.messages().empty());
+    EXPECT_EQ(editor->GetTheHints().count('\n'), 1);
+    const QString text = editor->GetTheHints();
+    Fixture::Key(editor->ButtonPanel(), Qt::Key_Return, "\r");
+    EXPECT_EQ(f.HandlePosted(), std::vector<int> {29});
+    EXPECT_EQ(f.services.defaultData()->GetHinweisText(), text);
+    EXPECT_EQ(f.services.runningData()->GetHinweisText(), text);
+}
+
+TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
+{
+    Fixture f;
+    THinweise* editor = f.Open();
+    editor->Memo()->setPlainText("draft");
+    editor->hide();
+    f.controller.HandleMainCommand(294, 1);
+    EXPECT_EQ(f.services.HintsEditor(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetTheHints(), "draft");
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        editor->grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/hints.png");
+}
+
+TEST(HintsEditor, OpensInsideTheWorkArea)
+{
+    Fixture f;
+    f.window.setGeometry(-2000, -2000, 400, 300);
+    THinweise* editor = f.Open(1);
+    const QRect area = f.services.workArea();
+    EXPECT_TRUE(area.contains(editor->pos())) << editor->pos().x() << "," << editor->pos().y();
+}
+
+TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
+{
+    Fixture f;
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Save"
+    const QString file = f.Stopped();
+    f.Open()->Memo()->setPlainText("Changed before the end");
+    f.services.FinishMeasurement(1, QString());
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
+    EXPECT_EQ(prompt.asked()[0].text, GetTextById(69) + "\n\n" + GetTextById(70));
+    EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
+    EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
+    EXPECT_FALSE(f.services.HintsEditor());
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetHinweisText(), "Changed before the end");
+    EXPECT_EQ(f.store.readInteger("Messung"), 0);
+}
+
+TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
+{
+    Fixture f;
+    ScriptedMessagePrompt prompt({kMsgLeft});
+    const QString file = f.Stopped();
+    f.Open()->Memo()->setPlainText("Changed before the end");
+    f.services.FinishMeasurement(1, QString());
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_NE(stored.GetHinweisText(), "Changed before the end");
+    EXPECT_FALSE(f.services.HintsEditor());
+}
+
+TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
+{
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Fixture f;
+        ScriptedMessagePrompt prompt;
+        f.services.protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+        QDir().mkpath(f.dir.filePath("user"));
+        const QString file = f.Stopped();
+        THinweise* editor = f.Open();
+        if (mode == 2)
+            editor->Memo()->setPlainText("Written when the device was lost");
+        f.services.FinishMeasurement(mode, QString());
+        EXPECT_TRUE(prompt.asked().empty());
+        EXPECT_FALSE(f.services.HintsEditor());
+        TDaten stored;
+        ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
+        EXPECT_EQ(stored.GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");
+    }
+}
+
+TEST(HintsEditor, FinishWithATwoCharacterPasswordEncrypts)
+{
+    Fixture f;
+    ScriptedMessagePrompt prompt;
+    const QString file = f.Stopped();
+    f.services.FinishMeasurement(1, "ab");
+    PasswordPrompt wrong;
+    wrong.answer = "AB";
+    TDaten locked;
+    EXPECT_NE(locked.LoadFromFile(file, TDaten::kLoadFull, &wrong), TDaten::kLoadOk);
+    PasswordPrompt right;
+    right.answer = "ab";
+    TDaten opened;
+    EXPECT_EQ(opened.LoadFromFile(file, TDaten::kLoadFull, &right), TDaten::kLoadOk);
+}
+
+TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
+{
+    Fixture f;
+    ScriptedMessagePrompt prompt;
+    f.Stopped();
+    // A save name in a folder that does not exist: no save can succeed, and the
+    // operator cancels the save dialog that offers another name.
+    f.services.SetSaveNameDialog(nullptr);
+    const QString file = f.dir.filePath("missing/event.obm");
+    f.services.runningData()->SetSaveName(file);
+    f.services.FinishMeasurement(1, "ab");
+    bool shown = false;
+    for (const MessageRequest& r : prompt.asked())
+        shown = shown || (r.header == GetTextById(918) && r.text == FormatText(GetTextById(919), {file}));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.store.readInteger("Messung"), 2);
+    EXPECT_FALSE(MeasurementRunning);
+}
+
+TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
+{
+    Fixture f;
+    TDaten& d = *f.services.defaultData();
+    d.SetKorrText(TDaten::kWeightA, "A place");
+    d.SetKorrText(TDaten::kWeightC, "C place");
+    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    f.services.settings().posEditKorr = QPoint(-5000, 90000);
+    f.services.ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
+    QPointer<TEditKorr> editor = f.services.KorrTextEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->GetIt(), "C place");
+    EXPECT_TRUE(editor->isVisible());
+    // The remembered place is fitted into the work area and kept so.
+    const QPoint fitted = f.services.settings().posEditKorr;
+    EXPECT_TRUE(f.services.workArea().contains(fitted));
+    EXPECT_EQ(editor->pos(), fitted);
+
+    editor->Memo()->setPlainText("Front of house, row 12");
+    f.controller.HandleMainCommand(293, 1);
+    EXPECT_FALSE(f.services.KorrTextEditor());
+    EXPECT_FALSE(f.services.KorrTextEditorToFront());
+    EXPECT_EQ(d.GetKorrText(TDaten::kWeightA), "Front of house, row 12");
+    EXPECT_EQ(d.GetKorrText(TDaten::kWeightC), "Front of house, row 12");
+    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
+}
+
+TEST(KorrTextEditor, PositionAloneAndCancel)
+{
+    Fixture f;
+    TDaten& d = *f.services.defaultData();
+    d.SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
+    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    f.services.ShowKorrTextEditor(TDaten::kKorrLoudest);
+    EXPECT_EQ(f.services.KorrTextEditor()->GetIt(), "Loudest spot");
+    f.services.ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
+    EXPECT_EQ(f.services.KorrTextEditor()->GetIt(), "Z place");
+    f.services.KorrTextEditor()->Memo()->setPlainText("Not to be kept");
+    f.controller.HandleMainCommand(293, 0);
+    EXPECT_FALSE(f.services.KorrTextEditor());
+    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
+    EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
+}

@@ -1,0 +1,353 @@
+#include "BackupFolderFixture.h"
+#include "ProtocolTestTools.h"
+
+#include "foundation/BackupFiles.h"
+#include "foundation/TDaten.h"
+#include "protocol/BackupRestore.h"
+#include "support/UnprivilegedRun.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace backupfixture;
+
+class BackupRestoreTest : public ::testing::Test {
+protected:
+    EnglishTexts english;
+    LocalFileSystem fs;
+    BackupRestore restore{fs};
+};
+
+} // namespace
+
+TEST_F(BackupRestoreTest, TheHeaderComesFromTheCopyFurtherAlong)
+{
+    struct Case {
+        const char* what;
+        qint32 count1;
+        int ago1; // seconds since the write; -1: the copy is missing
+        qint32 count2;
+        int ago2;
+        int expected;
+    };
+    const Case cases[] = {
+        {"second written later", 5, 120, 5, 60, 2},
+        {"equal times", 5, 60, 5, 60, 2},
+        {"first written later", 5, 60, 5, 120, 1},
+        {"only the first", 5, 60, 0, -1, 1},
+        {"only the second", 0, -1, 5, 60, 2},
+        // The clock was set back: the copy with more values is the newer one.
+        {"first further along but dated earlier", 7, 3600, 6, 60, 1},
+        {"second further along but dated earlier", 6, 60, 7, 3600, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        TSaveData13 d1 = BackupFolder::Record(c.count1);
+        d1.LIMITLEQ = 101;
+        TSaveData13 d2 = BackupFolder::Record(c.count2);
+        d2.LIMITLEQ = 102;
+        if (c.ago1 >= 0)
+            f.header(1, d1, c.ago1);
+        if (c.ago2 >= 0)
+            f.header(2, d2, c.ago2);
+        f.values(1, Minutes(3));
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.Header().theData.LIMITLEQ, 100 + c.expected);
+        EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(c.expected)));
+    }
+}
+
+TEST_F(BackupRestoreTest, FoldersWithoutAUsableSetSayWhyAndOfferNoRestore)
+{
+    {
+        SCOPED_TRACE("no header");
+        BackupFolder f;
+        f.values(1, Minutes(3));
+        restore.ReadBackupFolder(f.path());
+        EXPECT_FALSE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText(), "Please select a backup folder");
+        EXPECT_EQ(restore.BuildProtocol(), nullptr);
+    }
+    {
+        SCOPED_TRACE("older version");
+        BackupFolder f;
+        TSaveData13 d = BackupFolder::Record(3);
+        d.Version = 12;
+        f.header(1, d);
+        f.values(1, Minutes(3));
+        restore.ReadBackupFolder(f.path());
+        EXPECT_FALSE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText(), "Created using an older version");
+    }
+    {
+        SCOPED_TRACE("no values");
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(3));
+        restore.ReadBackupFolder(f.path());
+        EXPECT_FALSE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText(), "No valid data found");
+    }
+    {
+        SCOPED_TRACE("cut header images");
+        BackupFolder f;
+        f.write(BackupHeaderName(1), QByteArray(200, '\x0d'), 60);
+        f.write(BackupHeaderName(2), QByteArray(TSaveData13::kSize - 1, '\x0d'), 60);
+        f.values(1, Minutes(3));
+        restore.ReadBackupFolder(f.path());
+        EXPECT_FALSE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText(), "No valid data found");
+        EXPECT_EQ(restore.RestoreInto(f.file("x.obm")), BackupRestore::Result::NothingToRestore);
+        EXPECT_FALSE(QFile::exists(f.file("x.obm")));
+    }
+    {
+        SCOPED_TRACE("one cut header image beside a whole one");
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(3), 3600);
+        f.write(BackupHeaderName(2), QByteArray(100, '\0'), 10);
+        f.values(1, Minutes(3));
+        restore.ReadBackupFolder(f.path());
+        EXPECT_TRUE(restore.CanRestore());
+        EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(1)));
+    }
+}
+
+TEST_F(BackupRestoreTest, InfoTextNamesEventLocationStartAndLastData)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(3));
+    TsaveItHeader13 h;
+    h.Veranstaltung = "Summer Open Air";
+    h.LocationText = "Main stage";
+    f.texts(h);
+    f.values(2, Minutes(3), 90);
+    const QLocale c(QLocale::C);
+    restore.ReadBackupFolder(f.path(), c);
+    ASSERT_TRUE(restore.CanRestore());
+    const TDateTime written = ToTDateTime(QFileInfo(f.file(BackupValueName(2))).lastModified());
+    EXPECT_EQ(restore.InfoText(), "Summer Open Air\n\nMain stage\nMeasurement started:" + LocaleDateTimeText(kStart, c)
+                                      + "\nLast valid data: " + LocaleDateTimeText(written, c));
+    EXPECT_EQ(restore.RestoreDir(), f.path());
+}
+
+TEST_F(BackupRestoreTest, OnlyTheSecondValuesFileAndATrailingPartialRecord)
+{
+    BackupFolder f;
+    f.header(2, BackupFolder::Record(4));
+    const QList<TSaveIT6> values = Minutes(4);
+    f.values(2, values, 60, QByteArray(TSaveIT6::kSize - 1, '\x7f'));
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    EXPECT_EQ(restore.ValuesFile(), f.file(BackupValueName(2)));
+    const auto d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->GetWerteAnzahl(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d->GetWert(i), values[i]);
+    EXPECT_DOUBLE_EQ(d->GetStopTime(), values.last().TimeStamp);
+    EXPECT_EQ(d->GetNumBlocks(), 0); // moving Leq: no blocks
+    ASSERT_EQ(d->GetSmsCount(), 1);
+    EXPECT_EQ(d->GetSms(0).meldung, "Restored " + f.file(BackupValueName(2)));
+}
+
+TEST_F(BackupRestoreTest, TheValuesComeFromTheLongerCopyEvenWhenItIsDatedEarlier)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(5));
+    const QList<TSaveIT6> values = Minutes(5);
+    f.values(1, values, 3600);
+    f.values(2, values.mid(0, 4), 10);
+    restore.ReadBackupFolder(f.path());
+    EXPECT_EQ(restore.ValuesFile(), f.file(BackupValueName(1)));
+    EXPECT_EQ(restore.BuildProtocol()->GetWerteAnzahl(), 5);
+}
+
+TEST_F(BackupRestoreTest, MaximaTakeTheFirstRecordThatReachedThem)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(4));
+    f.values(1, {Value(0, kStart + kMinute, 101, 90, 95), Value(1, kStart + 2 * kMinute, 105, 92, 96),
+                    Value(2, kStart + 3 * kMinute, 105, 93, 94), Value(3, kStart + 4 * kMinute, 104, 93, 97)});
+    restore.ReadBackupFolder(f.path());
+    const auto d = restore.BuildProtocol();
+    const TSaveData13 h = d->GetHeader().theData;
+    EXPECT_DOUBLE_EQ(h.PEAKMaxVal, 105);
+    EXPECT_DOUBLE_EQ(h.PEAKMaxTime, kStart + 2 * kMinute);
+    EXPECT_DOUBLE_EQ(h.LEQMaxVal, 93);
+    EXPECT_DOUBLE_EQ(h.LEQMaxTime, kStart + 3 * kMinute);
+    EXPECT_DOUBLE_EQ(h.LEQKMaxVal, 97);
+    EXPECT_DOUBLE_EQ(h.LEQKMaxTime, kStart + 4 * kMinute);
+}
+
+TEST_F(BackupRestoreTest, ClosingBlockCoversTheValuesAfterTheLastBlock)
+{
+    // Blocks of an hour from 18:00; the third ends at 21:00, values run to 21:07.
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(0, 3600, 60));
+    QList<TBlockDaten7> blocks;
+    for (int i = 0; i < 3; ++i) {
+        TBlockDaten7 b;
+        b.id = i;
+        b.start = kStart + i * 60 * kMinute;
+        b.ende = kStart + (i + 1) * 60 * kMinute;
+        b.leq = 95;
+        blocks << b;
+    }
+    f.blocks(1, blocks.mid(0, 2), 10); // the older copy, dated later
+    f.blocks(2, blocks, 600);
+    const TDateTime nine = kStart + 180 * kMinute;
+    QList<TSaveIT6> values;
+    values << Value(0, nine - 2 * kMinute, 130, 99, 99, 50) << Value(1, nine - kMinute, 120, 98, 98, 40);
+    values << Value(2, nine, 110, 91, 93, 1) << Value(3, nine + 3 * kMinute, 112, 94, 92, 2)
+           << Value(4, nine + 7 * kMinute, 112, 90, 96, 3);
+    f.values(1, values);
+    restore.ReadBackupFolder(f.path());
+    EXPECT_EQ(restore.BlockFile(), f.file(BackupBlockName(2)));
+    const auto d = restore.BuildProtocol();
+    ASSERT_EQ(d->GetNumBlocks(), 4);
+    TBlockDaten7 last;
+    d->GetBlock(3, last);
+    EXPECT_EQ(last.id, 3);
+    EXPECT_DOUBLE_EQ(last.start, nine);
+    EXPECT_DOUBLE_EQ(last.ende, nine + 7 * kMinute);
+    EXPECT_DOUBLE_EQ(last.dBCMax, 112);
+    EXPECT_DOUBLE_EQ(last.PeakHighTime, nine + 3 * kMinute);
+    EXPECT_DOUBLE_EQ(last.leq, 94);
+    EXPECT_DOUBLE_EQ(last.LeqHighTime, nine + 3 * kMinute);
+    EXPECT_DOUBLE_EQ(last.leqK, 96);
+    EXPECT_DOUBLE_EQ(last.LeqKHighTime, nine + 7 * kMinute);
+    EXPECT_EQ(last.clipCount, 6);
+    EXPECT_TRUE(last.remark.isEmpty());
+    TBlockDaten7 first;
+    d->GetBlock(0, first);
+    EXPECT_EQ(first, blocks[0]);
+    EXPECT_EQ(d->GetSms(0).meldung, "Restored " + f.file(BackupBlockName(2)));
+}
+
+TEST_F(BackupRestoreTest, IntervalModeWithoutBlockFilesMakesOneBlockOverAllValues)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(0, 3600, 60));
+    const QList<TSaveIT6> values = {Value(0, kStart + kMinute, 130, 99, 90, 1), Value(1, kStart + 2 * kMinute, 120, 98, 91, 2)};
+    f.values(1, values);
+    restore.ReadBackupFolder(f.path());
+    const auto d = restore.BuildProtocol();
+    ASSERT_EQ(d->GetNumBlocks(), 1);
+    TBlockDaten7 b;
+    d->GetBlock(0, b);
+    EXPECT_EQ(b.id, 0);
+    EXPECT_DOUBLE_EQ(b.start, kStart);
+    EXPECT_DOUBLE_EQ(b.ende, kStart + 2 * kMinute);
+    EXPECT_DOUBLE_EQ(b.dBCMax, 130);
+    EXPECT_DOUBLE_EQ(b.leqK, 91);
+    EXPECT_EQ(b.clipCount, 3);
+}
+
+TEST_F(BackupRestoreTest, MovingLeqRestoresNoBlocks)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(0, -1, 60));
+    f.values(1, Minutes(3));
+    TBlockDaten7 b;
+    b.ende = kStart + kMinute;
+    f.blocks(1, {b});
+    restore.ReadBackupFolder(f.path());
+    EXPECT_EQ(restore.BuildProtocol()->GetNumBlocks(), 0);
+}
+
+TEST_F(BackupRestoreTest, TextsComeFromTheFolderReadLast)
+{
+    BackupFolder withTexts;
+    withTexts.header(1, BackupFolder::Record(1));
+    withTexts.values(1, Minutes(1));
+    TsaveItHeader13 h;
+    h.Veranstaltung = "Event";
+    h.HINWEIS = "Hints";
+    withTexts.texts(h);
+    BackupFolder without;
+    without.header(1, BackupFolder::Record(1));
+    without.values(1, Minutes(1));
+
+    restore.ReadBackupFolder(withTexts.path());
+    EXPECT_EQ(restore.Header().HINWEIS, "Hints");
+    restore.ReadBackupFolder(without.path());
+    EXPECT_TRUE(restore.Header().Veranstaltung.isEmpty());
+    EXPECT_TRUE(restore.Header().HINWEIS.isEmpty());
+}
+
+TEST_F(BackupRestoreTest, DamagedTextLengthsReadAsEmptyTexts)
+{
+    struct Case {
+        const char* what;
+        qint32 length;
+        QByteArray rest;
+    };
+    const Case cases[] = {
+        {"negative", -4, "ab"},
+        {"too long", 100000, "abcd"},
+        {"past the end", 40, "abcd"},
+        {"odd", 3, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(1));
+        f.values(1, Minutes(1));
+        QByteArray bytes;
+        LeWriter out(bytes);
+        out.i32(c.length);
+        f.write(BackupTextName(), bytes + c.rest, 60);
+        restore.ReadBackupFolder(f.path());
+        EXPECT_TRUE(restore.CanRestore());
+        EXPECT_TRUE(restore.Header().Veranstaltung.isEmpty());
+        ASSERT_NE(restore.BuildProtocol(), nullptr);
+    }
+}
+
+TEST_F(BackupRestoreTest, RestoredProtocolLoadsBackWithEveryValue)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(0, 3600, 60));
+    TsaveItHeader13 h;
+    h.Veranstaltung = "Event";
+    f.texts(h);
+    const QList<TSaveIT6> values = Minutes(30);
+    f.values(2, values);
+    restore.ReadBackupFolder(f.path());
+    const QString target = f.file("restored.obm");
+    ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::Restored);
+    TDaten loaded;
+    ASSERT_EQ(loaded.LoadFromFile(target, TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(loaded.GetWerteAnzahl(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(loaded.GetWert(i), values[i]);
+    EXPECT_EQ(loaded.GetNumBlocks(), 1);
+    EXPECT_EQ(loaded.GetHeader().Veranstaltung, "Event");
+    // The backup set stays as it was.
+    EXPECT_EQ(QDir(f.path()).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(BackupRestoreTest, ASaveIntoAFolderTheUserCannotWriteFails)
+{
+    RunAsUnprivilegedUser("BackupRestoreTest.UnprivilegedSaveFails", 1);
+}
+
+TEST_F(BackupRestoreTest, UnprivilegedSaveFails)
+{
+    const QString dir = UnprivilegedDir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the unprivileged child";
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(1));
+    f.values(1, Minutes(1));
+    const QString locked = dir + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    restore.ReadBackupFolder(f.path());
+    EXPECT_EQ(restore.RestoreInto(locked + "/restored.obm"), BackupRestore::Result::SaveFailed);
+    EXPECT_FALSE(QFile::exists(locked + "/restored.obm"));
+}

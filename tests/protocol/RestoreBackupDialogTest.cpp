@@ -1,0 +1,108 @@
+#include "BackupFolderFixture.h"
+#include "ProtocolTestTools.h"
+
+#include "foundation/ui/PaintBox.h"
+#include "protocol/ui/TRestoreBackup.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace backupfixture;
+
+namespace {
+
+struct Dialog {
+    EnglishTexts english;
+    LocalFileSystem fs;
+    ScriptedSaveDialog save;
+    ScriptedMessagePrompt prompt;
+    TRestoreBackup dialog{nullptr, fs, save};
+};
+
+void Usable(const BackupFolder& f)
+{
+    f.header(1, BackupFolder::Record(3));
+    f.values(1, Minutes(3));
+}
+
+} // namespace
+
+TEST(RestoreBackupDialog, FolderReadingDecidesTheRestoreButton)
+{
+    Dialog d;
+    BackupFolder empty;
+    d.dialog.InitDir(empty.path());
+    EXPECT_FALSE(d.dialog.RestoreOffered());
+    EXPECT_EQ(d.dialog.Reading().InfoText(), "Please select a backup folder");
+    EXPECT_FALSE(d.dialog.RestoreClicked());
+    EXPECT_TRUE(d.save.requests.empty());
+
+    BackupFolder f;
+    Usable(f);
+    d.dialog.InitDir(f.path());
+    EXPECT_TRUE(d.dialog.RestoreOffered());
+    EXPECT_TRUE(d.dialog.Reading().InfoText().contains("Last valid data: "));
+    EXPECT_FALSE(d.dialog.InfoBox()->renderBuffer().isNull());
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        d.dialog.grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/restore.png");
+}
+
+TEST(RestoreBackupDialog, RestoreAsksForTheFileWithTheOverwriteQuestionAndReports)
+{
+    Dialog d;
+    BackupFolder f;
+    Usable(f);
+    d.dialog.InitDir(f.path());
+    const QString target = f.file("restored.obm");
+    d.save.answers.push_back(target);
+    ASSERT_TRUE(d.dialog.RestoreClicked());
+    ASSERT_EQ(d.save.options.size(), 1u);
+    EXPECT_TRUE(d.save.options[0].overwritePrompt);
+    ASSERT_EQ(d.save.requests.size(), 1u);
+    EXPECT_EQ(d.save.requests[0].defaultSuffix, "obm");
+    EXPECT_EQ(d.save.requests[0].filter, "Orbalen Protokoll|*.OBM");
+    EXPECT_EQ(d.dialog.GetRestoreFile(), target);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    ASSERT_EQ(d.prompt.asked().size(), 1u);
+    EXPECT_EQ(d.prompt.asked()[0].header, GetTextById(812));
+    EXPECT_EQ(d.prompt.asked()[0].text, FormatText(GetTextById(811), {target}));
+}
+
+TEST(RestoreBackupDialog, CancelledSaveWritesNothing)
+{
+    Dialog d;
+    BackupFolder f;
+    Usable(f);
+    d.dialog.InitDir(f.path());
+    EXPECT_FALSE(d.dialog.RestoreClicked());
+    EXPECT_TRUE(d.prompt.asked().empty());
+    EXPECT_TRUE(d.dialog.GetRestoreFile().isEmpty());
+}
+
+TEST(RestoreBackupDialog, AFailedSaveIsReportedAndNeverCalledRestored)
+{
+    Dialog d;
+    BackupFolder f;
+    Usable(f);
+    d.dialog.InitDir(f.path());
+    const QString target = f.file("no such folder/restored.obm");
+    d.save.answers.push_back(target);
+    EXPECT_FALSE(d.dialog.RestoreClicked());
+    ASSERT_EQ(d.prompt.asked().size(), 1u);
+    EXPECT_EQ(d.prompt.asked()[0].header, GetTextById(918));
+    EXPECT_EQ(d.prompt.asked()[0].text, FormatText(GetTextById(919), {target}));
+    EXPECT_TRUE(d.dialog.GetRestoreFile().isEmpty());
+    // The dialog still offers the restore.
+    EXPECT_TRUE(d.dialog.RestoreOffered());
+}
+
+TEST(RestoreBackupDialog, TheTreeShowsFoldersFromTheRoot)
+{
+    Dialog d;
+    QTreeView* tree = d.dialog.FolderTree();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(d.dialog.result(), 0);
+    d.dialog.reject();
+    EXPECT_EQ(d.dialog.result(), TRestoreBackup::kCancelled);
+}
