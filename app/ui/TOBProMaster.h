@@ -23,12 +23,14 @@ class RegistryStore;
 class TEditKorr;
 class TEndOfMeasurement;
 class THinweise;
+class TProtokoll;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
 class MainWindowServices : public AppServices {
 public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder);
+    ~MainWindowServices() override;
 
     void ScaleToDpi() override;
     void SetDisplayColors(int layout, bool forced) override;
@@ -110,6 +112,16 @@ public:
     // The report writer of the print commands, with the printer colours of the settings.
     std::unique_ptr<TAuswertung> MakeReportWriter();
 
+    // The protocol viewer (MainWindowViewer.cpp): at most one, opened for the running
+    // measurement or a file, released by the command message it posts.
+    void ShowProt(const QString& file) override;
+    void CloseProt() override;
+    void ForgetProt() override;
+    void BringProtToFront();
+    TProtokoll* ProtocolViewer() const;
+    // The view a new viewer opens in; kept in memory only.
+    int LastProtMode = 3;
+
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
@@ -134,10 +146,14 @@ private:
     void RefreshPanelsSoon();
     void SettleHintsEditor(int mode) override;
 
+    class ViewerHost;
+
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
     QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
+    QPointer<TProtokoll> hProt;
+    std::shared_ptr<ViewerHost> viewerHost_;
     bool panelRefreshQueued_ = false;
 };
 
