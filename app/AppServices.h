@@ -6,11 +6,13 @@
 #include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
+#include "app/ICalibrationWizard.h"
 #include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
 #include "calibration/CorrectionWebState.h"
+#include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
@@ -72,6 +74,29 @@ public:
     CalibrationWizardEnv calibrationEnv();
     // What the web status reads of an open calibration wizard.
     CalibrationWebHolder& calibrationWeb() { return calWeb_; }
+
+    // ---- The calibration procedure (AppServicesCalibration.cpp) -------------------
+    // A calibration (canEdit, not verify), a verification before (canEdit, verify) or
+    // after a measurement (not canEdit, verify): the wizard runs modally and its
+    // results go into the default data, the calibration input's identity and the log.
+    void RunCalibration(bool canEdit, bool verify) override;
+    // The window gives its widget wizard (without: the run counts as cancelled).
+    virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
+    // Code 265: 3 while the wizard is open for remote control, else 6.
+    void SetCalibrationStatus(bool open) override;
+    // The calibration state ends; with check, stored corrections may be reset.
+    void EndCalibrationMode(bool check);
+    // Stored corrections or locations: the operator chooses Reset (true) or Keep.
+    bool AskResetCorrections();
+    // Code 297: the remark editor was closed; the run goes on by its mode.
+    void CalLogEditClosed(int mode) override;
+    // The log's rule for a remark after this deviation ("clModePre"/"clModePost").
+    bool NeedCalLogRemark(bool beforeMeasurement, double delta) const;
+    // The remark a new log entry starts with ("clModePreset").
+    QString GetCalLogPresetText() const;
+    // The calibrator's reference level ("RefVal", 94 when absent).
+    double ReadRefVal();
+    bool CalibrationWizardOpen() const { return calibrationOpen_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -312,6 +337,13 @@ public:
     void sendInputAssignment(int assign) override;
 
 protected:
+    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
+    // before, 3 verification after); false when it could not be opened.
+    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
+    virtual void FreeCalLogEditor() {}
+    // The end-of-measurement dialog steps aside for the remark editor and comes back.
+    virtual void MinimiseEndOfMeasurement() {}
+    virtual void RestoreEndOfMeasurement() {}
     // The finish closes an open hints editor, asking about changed hints unless the
     // stop was forced. Without a window there is no editor.
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
@@ -361,4 +393,8 @@ private:
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;
     double rmsCalLevel_ = 0.0;
+    bool calibrationOpen_ = false;
+    bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
+    bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
+    void SaveDefaultDataNow();
 };

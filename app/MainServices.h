@@ -194,7 +194,6 @@ public:
     {
         Q_UNUSED(canEdit);
         Q_UNUSED(verify);
-        NotBuiltYet("RunCalibration");
     }
     virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
     virtual void ShowFreeMeasurementDialog() {}
@@ -254,11 +253,7 @@ public:
         Q_UNUSED(password);
     }
     virtual void AfterMeasurementCalibrationDone() {}
-    virtual void CalLogEditClosed(int mode)
-    {
-        Q_UNUSED(mode);
-        NotBuiltYet("CalLogEditClosed");
-    }
+    virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() { NotBuiltYet("CloseCalTable"); }
     virtual void SetKorrStatus(bool on);
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }

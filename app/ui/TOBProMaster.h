@@ -20,6 +20,7 @@ class MainPanels;
 class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
+class TCalLogEdit;
 class TEditKorr;
 class TEndOfMeasurement;
 class THinweise;
@@ -87,6 +88,9 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // The calibration wizard window, and the remark editor of the calibration log.
+    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
+    TCalLogEdit* CalLogEditor() const;
     // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
     // until the main window handles its code or settles it at the finish.
     void ShowHinweise(int mode) override;
@@ -127,6 +131,12 @@ public:
     void ShowBlockPeakBalloon() override;
     void ShowMaxPeakBalloon() override;
 
+protected:
+    bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
+    void FreeCalLogEditor() override;
+    void MinimiseEndOfMeasurement() override;
+    void RestoreEndOfMeasurement() override;
+
 private:
     void RefreshPanels();
     // Asked for by hooks the engine control calls under its display-values lock:
@@ -136,6 +146,7 @@ private:
 
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
+    QPointer<TCalLogEdit> hCLE;
     QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
     bool panelRefreshQueued_ = false;
