@@ -11,6 +11,7 @@
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "app/WebMirror.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
@@ -23,6 +24,7 @@
 #include "protocol/ProtocolFileKeeper.h"
 #include "protocol/DefinitionEditorModel.h"
 #include "protocol/RegulationChooserModel.h"
+#include "remote/WebCommands.h"
 
 #include <memory>
 
@@ -159,6 +161,18 @@ public:
     TKorrLocation* locations() const;
     // What a running correction wizard publishes for the web server's threads.
     CorrectionWebState& correctionWeb() { return correctionWeb_; }
+    // The value fields as remote displays see them; the window's displays write it.
+    TWebMirror& webMirror() { return webMirror_; }
+
+    // ---- The web command interface (AppServicesWeb.cpp) ---------------------------
+    // One POST of the remote display, on a connection thread of the web server:
+    // documentPath "/GETSTATUS" or "/js/GETSTATUS" and so on, acceptEncoding the
+    // request's Accept-Encoding header. Reads only the mirror, the status integers,
+    // the data objects and calibration log under their locks and the wizards'
+    // holders; every effect is posted to the main thread or a wizard's window.
+    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding);
+    // Everything the commands read, taken now.
+    WebStatus WebStatusNow() const;
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
     void CreateLocationList(const QString& folder) override;
@@ -176,6 +190,7 @@ public:
     void StartVuThread() override;
     void StartCalcer() override;
     void ClockThreadChanged(TUpdateTime* clock) override;
+    void ClearWebMirrorCounters() override { webMirror_.Clear(); }
     void ResetLevelCalc() override;
     void ResetEngineCalculation() override;
     bool IsSecondInputUsable() const override;
@@ -349,6 +364,10 @@ protected:
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
 
 private:
+    // After the options' OK: keeps a confirmed certificate password, and with
+    // HTTPS chosen checks that the certificate opens with its password; when it
+    // does not, HTTPS is switched off and the operator told.
+    void TakeCertificatePassword(const std::optional<QString>& confirmed);
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
@@ -363,6 +382,7 @@ private:
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;
+    TWebMirror webMirror_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();
 

@@ -599,7 +599,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     MainFace* face = panels_->face();
     displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
                                      face->box(MainFace::VU)},
-        [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
+        services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
         [this] { services_.ResetVuPeakLatch(); });

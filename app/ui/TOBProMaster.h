@@ -24,12 +24,14 @@ class TCalLogEdit;
 class TEditKorr;
 class TEndOfMeasurement;
 class THinweise;
+class TProtokoll;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
 class MainWindowServices : public AppServices {
 public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder);
+    ~MainWindowServices() override;
 
     void ScaleToDpi() override;
     void SetDisplayColors(int layout, bool forced) override;
@@ -114,6 +116,16 @@ public:
     // The report writer of the print commands, with the printer colours of the settings.
     std::unique_ptr<TAuswertung> MakeReportWriter();
 
+    // The protocol viewer (MainWindowViewer.cpp): at most one, opened for the running
+    // measurement or a file, released by the command message it posts.
+    void ShowProt(const QString& file) override;
+    void CloseProt() override;
+    void ForgetProt() override;
+    void BringProtToFront();
+    TProtokoll* ProtocolViewer() const;
+    // The view a new viewer opens in; kept in memory only.
+    int LastProtMode = 3;
+
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
@@ -144,11 +156,15 @@ private:
     void RefreshPanelsSoon();
     void SettleHintsEditor(int mode) override;
 
+    class ViewerHost;
+
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
     QPointer<TCalLogEdit> hCLE;
     QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
+    QPointer<TProtokoll> hProt;
+    std::shared_ptr<ViewerHost> viewerHost_;
     bool panelRefreshQueued_ = false;
 };
 
