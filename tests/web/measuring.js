@@ -104,6 +104,34 @@ run(async () => {
   assert.ok(await page.isHidden('#kalPanel'), 'the broken reply did not open the calibration panel');
   assert.strictEqual(await page.getAttribute('body', 'data-status'), '2');
 
+  // The wizards' free texts (a warning, a location summary) are the rest of the
+  // reply: their ";" and markup show literally and shift no other item.
+  const remark = 'Mic moved; see <b>note</b> & recheck;';
+  const summary = 'A: Front row; C: <i>Stage</i> left';
+  let tail = '';
+  await page.route('**/GETSTATUS', async (route) => {
+    const response = await route.fetch();
+    const body = await response.text();
+    const items = body.slice(body.indexOf(';') + 1).split(';').slice(0, 27);
+    items[8] = tail.startsWith(';4;') ? '3' : '5';
+    const text = items.join(';') + tail;
+    await route.fulfill({ response, body: text.length + ';' + text });
+  });
+  tail = ';4;31;96;7;257;' + remark;
+  await until(async () => (await page.textContent('#kalInfo')) === remark, 'the warning text');
+  assert.strictEqual(await page.textContent('[data-item="crest"]'), '3.1');
+  assert.strictEqual(await page.textContent('[data-item="maxLevel"]'), '96 dB');
+  assert.strictEqual(await page.textContent('[data-item="seconds"]'), '7 s');
+  assert.strictEqual(await page.textContent('[data-item="mic"]'), 'Measurement microphone (verification)');
+  assert.strictEqual(await page.$eval('#kalInfo', (e) => e.childElementCount), 0);
+  tail = ';30;12;-3;5;' + summary;
+  await until(async () => (await page.textContent('#korText')) === summary, 'the location summary');
+  assert.ok(await page.isHidden('#kalPanel'));
+  assert.strictEqual(await page.textContent('#korNumbers'), 'A 1.2 dB   C -0.3 dB   Z 0.5 dB');
+  assert.strictEqual(await page.$eval('#korText', (e) => e.childElementCount), 0);
+  await page.unroute('**/GETSTATUS');
+  await until(async () => page.isHidden('#korPanel'), 'the correction panel to close with the real status');
+
   // The header changes; the change counter brings the new name.
   await ask('change-header');
   await until(async () => (await page.textContent('#eventName')) === 'Zweiter Abend; Halle 2', 'the new event name');
