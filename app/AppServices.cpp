@@ -16,11 +16,14 @@
 #include "app/NoticeSink.h"
 #include "app/OptionsExchange.h"
 #include "app/OptionsModel.h"
+#include "app/OptionsNetPages.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
+#include "platform/net/CertificateFile.h"
+#include "remote/CertPasswordStore.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -63,6 +66,8 @@ namespace {
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
+constexpr int kTextWarning = 900;
+constexpr int kTextCertificateNotOpened = 1153;
 } // namespace
 
 AppServices::AppServices(QString settingsFolder)
@@ -788,10 +793,15 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
     OptionsExchange::Fill(model, settings_, default_.get(), page);
+    OptionsNetPages net(model, {ips_.get(), light_.get(), artNet_ ? artNet_->Control() : nullptr});
+    model.net = &net;
+    net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
         const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, default_.get());
         if (state())
             state()->lastOptionID = r.lastOptionID;
+        net.ApplyIpStates();
+        TakeCertificatePassword(r.sslPassword);
         WriteOptionsToRegistry();
         if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
             qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
@@ -812,6 +822,23 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     PrepareDisplayData();
     PostMainCommand(MainCmd::TopTexts, 3);
     ResetStatusMessung();
+}
+
+void AppServices::TakeCertificatePassword(const std::optional<QString>& confirmed)
+{
+    if (confirmed)
+        settings_.theKeyName = CertPasswordStore::Keep(*confirmed, settings_.keyDataPassPhrase);
+    if (!settings_.doSSL)
+        return;
+    // The server would fail to start over a certificate it cannot open; the
+    // operator learns now, while the options are still in mind.
+    const QString password
+        = confirmed ? *confirmed : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
+    if (CertificateFile::Open(settings_.theCertFile, password) == CertificateFile::Check::Opened)
+        return;
+    settings_.doSSL = false;
+    ShowMessage(FormatText(GetTextById(kTextCertificateNotOpened), {QDir::toNativeSeparators(settings_.theCertFile)}),
+                kTextWarning, 0, 0, kTextGotIt);
 }
 
 std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()

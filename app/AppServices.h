@@ -6,11 +6,14 @@
 #include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
+#include "app/ICalibrationWizard.h"
 #include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
+#include "app/WebMirror.h"
 #include "calibration/CorrectionWebState.h"
+#include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
@@ -21,6 +24,7 @@
 #include "protocol/ProtocolFileKeeper.h"
 #include "protocol/DefinitionEditorModel.h"
 #include "protocol/RegulationChooserModel.h"
+#include "remote/WebCommands.h"
 
 #include <memory>
 
@@ -72,6 +76,29 @@ public:
     CalibrationWizardEnv calibrationEnv();
     // What the web status reads of an open calibration wizard.
     CalibrationWebHolder& calibrationWeb() { return calWeb_; }
+
+    // ---- The calibration procedure (AppServicesCalibration.cpp) -------------------
+    // A calibration (canEdit, not verify), a verification before (canEdit, verify) or
+    // after a measurement (not canEdit, verify): the wizard runs modally and its
+    // results go into the default data, the calibration input's identity and the log.
+    void RunCalibration(bool canEdit, bool verify) override;
+    // The window gives its widget wizard (without: the run counts as cancelled).
+    virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
+    // Code 265: 3 while the wizard is open for remote control, else 6.
+    void SetCalibrationStatus(bool open) override;
+    // The calibration state ends; with check, stored corrections may be reset.
+    void EndCalibrationMode(bool check);
+    // Stored corrections or locations: the operator chooses Reset (true) or Keep.
+    bool AskResetCorrections();
+    // Code 297: the remark editor was closed; the run goes on by its mode.
+    void CalLogEditClosed(int mode) override;
+    // The log's rule for a remark after this deviation ("clModePre"/"clModePost").
+    bool NeedCalLogRemark(bool beforeMeasurement, double delta) const;
+    // The remark a new log entry starts with ("clModePreset").
+    QString GetCalLogPresetText() const;
+    // The calibrator's reference level ("RefVal", 94 when absent).
+    double ReadRefVal();
+    bool CalibrationWizardOpen() const { return calibrationOpen_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -134,6 +161,18 @@ public:
     TKorrLocation* locations() const;
     // What a running correction wizard publishes for the web server's threads.
     CorrectionWebState& correctionWeb() { return correctionWeb_; }
+    // The value fields as remote displays see them; the window's displays write it.
+    TWebMirror& webMirror() { return webMirror_; }
+
+    // ---- The web command interface (AppServicesWeb.cpp) ---------------------------
+    // One POST of the remote display, on a connection thread of the web server:
+    // documentPath "/GETSTATUS" or "/js/GETSTATUS" and so on, acceptEncoding the
+    // request's Accept-Encoding header. Reads only the mirror, the status integers,
+    // the data objects and calibration log under their locks and the wizards'
+    // holders; every effect is posted to the main thread or a wizard's window.
+    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding);
+    // Everything the commands read, taken now.
+    WebStatus WebStatusNow() const;
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
     void CreateLocationList(const QString& folder) override;
@@ -151,6 +190,7 @@ public:
     void StartVuThread() override;
     void StartCalcer() override;
     void ClockThreadChanged(TUpdateTime* clock) override;
+    void ClearWebMirrorCounters() override { webMirror_.Clear(); }
     void ResetLevelCalc() override;
     void ResetEngineCalculation() override;
     bool IsSecondInputUsable() const override;
@@ -312,11 +352,22 @@ public:
     void sendInputAssignment(int assign) override;
 
 protected:
+    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
+    // before, 3 verification after); false when it could not be opened.
+    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
+    virtual void FreeCalLogEditor() {}
+    // The end-of-measurement dialog steps aside for the remark editor and comes back.
+    virtual void MinimiseEndOfMeasurement() {}
+    virtual void RestoreEndOfMeasurement() {}
     // The finish closes an open hints editor, asking about changed hints unless the
     // stop was forced. Without a window there is no editor.
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
 
 private:
+    // After the options' OK: keeps a confirmed certificate password, and with
+    // HTTPS chosen checks that the certificate opens with its password; when it
+    // does not, HTTPS is switched off and the operator told.
+    void TakeCertificatePassword(const std::optional<QString>& confirmed);
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
@@ -331,6 +382,7 @@ private:
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;
+    TWebMirror webMirror_;
     void applyAudioSettings();
     ArtNetOutput* ensureArtNet();
 
@@ -361,4 +413,8 @@ private:
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;
     double rmsCalLevel_ = 0.0;
+    bool calibrationOpen_ = false;
+    bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
+    bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
+    void SaveDefaultDataNow();
 };

@@ -68,6 +68,8 @@ public:
 
     // Takes the stored audio set-up (after every settings pass and the audio dialog).
     void ApplySettings(const Settings& settings);
+    // The capture volume of the newest calibration (tenths of a dB, 65551 none).
+    void SetCalibrationInputVolume(qint32 volume) { kalWasVol_ = volume; }
     // The stored ALSA input is a device of the current list: its id is in the list
     // and, in the ALSA mode, a stored device name is that device's.
     bool StoredInputUsable() const;

@@ -82,11 +82,15 @@ void CalibrationFiles::InitCalLog(const QString& file, const QString& previousFi
         return;
     }
     calLogFile_ = file;
-    calLog_ = std::make_unique<TCalLog>();
+    auto log = std::make_unique<TCalLog>();
     QString problem;
-    if (!calLog_->LoadData(file, &problem) && !previousFile.isEmpty())
-        calLog_->LoadData(previousFile, &problem);
-    calLog_->SetChangeListener([this] { SaveCalLog(); });
+    if (!log->LoadData(file, &problem) && !previousFile.isEmpty())
+        log->LoadData(previousFile, &problem);
+    log->SetChangeListener([this] { SaveCalLog(); });
+    {
+        std::lock_guard<std::mutex> lock(calLogLife_);
+        calLog_ = std::move(log);
+    }
     loadProblem(problem);
 }
 
@@ -106,5 +110,14 @@ void CalibrationFiles::EndCalLog()
     QString error;
     if (!calLog_->SaveData(calLogFile_, &error))
         qWarning().noquote() << "could not save" << calLogFile_ << ":" << error;
+    std::lock_guard<std::mutex> lock(calLogLife_);
     calLog_.reset();
+}
+
+std::optional<double> CalibrationFiles::CalLogAverage() const
+{
+    std::lock_guard<std::mutex> lock(calLogLife_);
+    if (!calLog_)
+        return std::nullopt;
+    return calLog_->GetAverage();
 }

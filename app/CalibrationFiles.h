@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QObject;
 class TCalLog;
@@ -38,6 +40,9 @@ public:
     // loads: later ones save.
     void InitCalLog(const QString& file, const QString& previousFile);
     TCalLog* calLog() const { return calLog_.get(); }
+    // The log's average calibration value; nothing while there is no log. Safe on
+    // any thread: the log is made and freed under the same lock.
+    std::optional<double> CalLogAverage() const;
     bool SaveCalLog();
     // Saves the log and frees it.
     void EndCalLog();
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<QObject> context_; // the idle connection and the deferred reports
     std::unique_ptr<TKorrLocation> locations_;
     std::unique_ptr<TCalLog> calLog_;
+    mutable std::mutex calLogLife_; // held while calLog_ is set or freed, and by CalLogAverage
     QString calLogFile_;
     bool locationsFailing_ = false;
     bool calLogFailing_ = false;

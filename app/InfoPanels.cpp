@@ -10,11 +10,6 @@
 
 namespace {
 
-int Round(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 constexpr int kRoleLimit = 2;
 
 } // namespace
@@ -51,7 +46,7 @@ bool TopBarButtonShown(int button, bool menuShown, bool measuring, bool canStart
 
 std::array<QRect, 3> TopBarButtonSquares(int W, int H, int M, double dpiFactor)
 {
-    const int d = Round(dpiFactor);
+    const int d = RoundToInt(dpiFactor);
     const int right3 = W - M;
     std::array<QRect, 3> sq{};
     sq[2] = QRect(right3 - H, 0, H, H);
@@ -111,9 +106,9 @@ AddressBarLayout LayoutAddressBar(QSize size, int M, int addressTextWidth, int t
     const int W = size.width();
     const int H = size.height();
     AddressBarLayout l;
-    const int clockLeft = Round(W * 0.75 - M);
+    const int clockLeft = RoundToInt(W * 0.75 - M);
     l.clockArea = QRect(clockLeft, 0, std::max(0, W - M - clockLeft), H);
-    l.clockX = Round((W - 2 * M) * 0.75) + M;
+    l.clockX = RoundToInt((W - 2 * M) * 0.75) + M;
     // The address never runs under the clock.
     const int textRight = std::min(W - 2 * M - textHeight, clockLeft);
     l.addressTextRect = QRect(M, 0, std::max(0, textRight - M), H);
@@ -155,7 +150,7 @@ StatusLineLayout LayoutStatusLine(QSize size, int M, bool onBattery, const std::
     const int W = size.width();
     const int H = size.height();
     StatusLineLayout l;
-    l.textY = Round((H - m.TextHeight(QStringLiteral("gPqT"), false)) * 0.5);
+    l.textY = RoundToInt((H - m.TextHeight(QStringLiteral("gPqT"), false)) * 0.5);
     int pos = M;
     if (onBattery) {
         l.batteryIcon = QRect(M, 0, H, H);
@@ -172,7 +167,7 @@ StatusLineLayout LayoutStatusLine(QSize size, int M, bool onBattery, const std::
         auto& s1 = l.slot[1];
         s1.text = texts[1];
         s1.width = m.TextWidth(texts[1], false);
-        s1.x = std::max(pos, Round((W - s1.width) * 0.5));
+        s1.x = std::max(pos, RoundToInt((W - s1.width) * 0.5));
         s1.visible = true;
         pos = s1.x + s1.width + M;
     }
@@ -264,9 +259,9 @@ IntervalListLayout LayoutIntervalList(QSize size, int blocks, int offset, int li
     const int W = size.width();
     const int H = size.height();
     IntervalListLayout l;
-    l.x1 = Round(W / 4.0);
-    l.x2 = Round(2 * W / 4.0);
-    l.x3 = Round(3 * W / 4.0);
+    l.x1 = RoundToInt(W / 4.0);
+    l.x2 = RoundToInt(2 * W / 4.0);
+    l.x3 = RoundToInt(3 * W / 4.0);
     l.lineHeight = std::max(1, lineHeight);
     offset = ClampIntervalOffset(offset, blocks);
     l.strip = QRect(W - iconSize, 0, iconSize, H);
@@ -340,11 +335,11 @@ LimitsPanelLayout LayoutLimitsPanel(QSize size, double dpiFactor, int l1, int l2
     const int W = size.width();
     const int H = size.height();
     LimitsPanelLayout l;
-    l.b = Round(15 * dpiFactor);
-    l.labelX = Round(1.5 * l.b);
-    l.valueX = Round(W * 0.75);
+    l.b = RoundToInt(15 * dpiFactor);
+    l.labelX = RoundToInt(1.5 * l.b);
+    l.valueX = RoundToInt(W * 0.75);
     l.headRect = QRect(0, 0, std::max(0, W - l.b), std::max(0, H - l.b));
-    l.eventY = Round(l1 / 2.0);
+    l.eventY = RoundToInt(l1 / 2.0);
     l.locationY = l.eventY + l1;
     const int Y = l.locationY;
     l.lineY = {Y + l2, Y + l2 + l1, Y + 2 * l2 + l1, Y + 2 * l2 + 2 * l1, Y + 3 * l2 + 2 * l1, Y + 3 * l2 + 3 * l1};

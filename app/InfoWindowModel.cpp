@@ -1,14 +1,11 @@
 #include "app/InfoWindowModel.h"
 
+#include "foundation/NumberFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-int Round(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 constexpr int kAnswerBits = 8;
 constexpr quint32 kAnswerMask = (1u << kAnswerBits) - 1;
@@ -25,10 +22,10 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea)
 
     int left;
     if (x < 0) {
-        left = Round((workArea.width() - w) * 0.5) + workArea.x();
+        left = RoundToInt((workArea.width() - w) * 0.5) + workArea.x();
     } else {
         if (anchor == kAnchorCentre)
-            x -= Round(w * 0.5);
+            x -= RoundToInt(w * 0.5);
         else if (anchor == kAnchorBottomRight)
             x -= w;
         if (x < workArea.x())
@@ -39,10 +36,10 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea)
 
     int top;
     if (y < workArea.y()) {
-        top = Round((workArea.height() - h) * 0.5) + workArea.y();
+        top = RoundToInt((workArea.height() - h) * 0.5) + workArea.y();
     } else {
         if (anchor == kAnchorCentre)
-            y -= Round(h * 0.5);
+            y -= RoundToInt(h * 0.5);
         else if (anchor == kAnchorBottomRight)
             y -= h;
         if (y < workArea.y())
@@ -55,9 +52,9 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea)
 
 int NoticeTextWidth(double scale, int maxWidth, const QRect& workArea)
 {
-    const int minimum = Round(250 * scale);
+    const int minimum = RoundToInt(250 * scale);
     if (maxWidth < minimum)
-        return Round(0.3 * workArea.width());
+        return RoundToInt(0.3 * workArea.width());
     return maxWidth;
 }
 
@@ -65,14 +62,14 @@ InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, co
 {
     InfoWindowLayout l;
     l.scale = scale;
-    l.myRand = Round(15 * scale);
-    l.iconSize = Round(22 * scale);
+    l.myRand = RoundToInt(15 * scale);
+    l.iconSize = RoundToInt(22 * scale);
     l.headerHeight = l.iconSize + 1;
-    l.barHeight = Round(40 * scale);
-    l.scrollerWidth = Round(20 * scale);
+    l.barHeight = RoundToInt(40 * scale);
+    l.scrollerWidth = RoundToInt(20 * scale);
     l.lineStep = std::max(1, lineStep);
     l.barVisible = barVisible;
-    const int minimum = Round(250 * scale);
+    const int minimum = RoundToInt(250 * scale);
     l.textSize = QSize(std::max(minimum, textSize.width()), std::max(0, textSize.height()));
 
     const int barH = barVisible ? l.barHeight : 0;
@@ -81,7 +78,7 @@ InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, co
     int clientW = textAreaW;
     if (b > 0.8 * workArea.height()) {
         l.scroll = true;
-        b = Round(0.8 * workArea.height());
+        b = RoundToInt(0.8 * workArea.height());
         clientW = textAreaW + l.scrollerWidth + 1;
     }
     l.client = QSize(clientW, b);

@@ -104,6 +104,11 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MainServices& sv, std
     d.on(71, [s](qint32 a) { s->SwitchLanguage(a); });
     d.on(72, [s](qint32 a) { s->ThreadProblem(a); });
     d.on(74, [s](qint32 a) { s->RecordingEnded(a); });
+    d.on(MainCmd::ResetPeakHold, [s, m](qint32) {
+        // The search may have ended since a browser asked.
+        if (m->statusMessung == 1 || m->statusMessung == 4)
+            s->ResetFindPeakHold();
+    });
     d.on(256, [s](qint32) { s->RepaintGraph(); });
     d.on(257, [s](qint32) { s->InvalidateTopTexts(); });
     d.on(258, [s](qint32) { s->BackupRunningData(); });

@@ -31,6 +31,8 @@ constexpr int Backup = 258;
 constexpr int EditHints = 294;
 constexpr int OptionsDestroyed = 321;
 constexpr int ArtNetSetupMode = 513;
+// The web server's PEAKRESET, carried out on the main thread.
+constexpr int ResetPeakHold = 80;
 constexpr int InputStarted = 324; // code of the status-check message
 } // namespace MainCmd
 

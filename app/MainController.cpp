@@ -7,6 +7,7 @@
 #include "app/TBlocker.h"
 #include "engine/TUpdateTime.h"
 #include "foundation/CommandSink.h"
+#include "foundation/SettingNames.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shell/SystemInhibitor.h"
@@ -21,7 +22,7 @@ std::atomic<bool> MeasurementRunning{false};
 
 namespace {
 
-const QString kIamRunning = QStringLiteral("IamRunning");
+const QString kIamRunning = QString::fromLatin1(SettingName::IamRunning);
 
 // The crash marker must survive a crash that follows it: written through at once.
 void writeCrashMarker(RegistryStore& store, bool running)

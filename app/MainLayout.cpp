@@ -1,52 +1,44 @@
 #include "app/MainLayout.h"
 
 #include "app/StatusLine.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-int Round(double v)
-{
-    return int(std::nearbyint(v));
-}
-
-} // namespace
-
 MainMetrics ScaleToDpi(double dpiFactor)
 {
     MainMetrics m;
     m.dpiFactor = dpiFactor;
-    m.marginUnit = Round(16 * dpiFactor);
-    m.smallGap = Round(7 * dpiFactor);
-    m.halfMargin = Round(m.marginUnit * 0.5);
-    m.iconSize = Round(22 * dpiFactor);
-    m.soundBarHeight = Round(22 * dpiFactor);
-    m.smallFontHeight = Round(12 * dpiFactor);
+    m.marginUnit = RoundToInt(16 * dpiFactor);
+    m.smallGap = RoundToInt(7 * dpiFactor);
+    m.halfMargin = RoundToInt(m.marginUnit * 0.5);
+    m.iconSize = RoundToInt(22 * dpiFactor);
+    m.soundBarHeight = RoundToInt(22 * dpiFactor);
+    m.smallFontHeight = RoundToInt(12 * dpiFactor);
     return m;
 }
 
 int LeftColumnWidth(int clientWidth, double dpiFactor)
 {
-    const int a = Round(kDesignRightMinWidth * dpiFactor);
-    const int b = Round(clientWidth * 0.25);
+    const int a = RoundToInt(kDesignRightMinWidth * dpiFactor);
+    const int b = RoundToInt(clientWidth * 0.25);
     if (a < b)
-        return Round(clientWidth * 0.75);
+        return RoundToInt(clientWidth * 0.75);
     return clientWidth - a;
 }
 
 int TopBarHeight(bool menuShown, double dpiFactor)
 {
-    return Round((menuShown ? 10 : 30) * dpiFactor);
+    return RoundToInt((menuShown ? 10 : 30) * dpiFactor);
 }
 
 std::array<QRect, 4> LayoutPeakAreas(QSize peakDisplay, const MainMetrics& m)
 {
     const int mu = m.marginUnit;
     const int sg = m.smallGap;
-    const int h = std::max(0, Round((peakDisplay.height() - 2.5 * sg - mu) / 3.0));
+    const int h = std::max(0, RoundToInt((peakDisplay.height() - 2.5 * sg - mu) / 3.0));
     const int w = std::max(0, peakDisplay.width() - 2 * mu);
     std::array<QRect, 4> a{};
     a[0] = QRect(mu, mu, w, h);
@@ -67,7 +59,7 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
     const int H = std::max(0, client.height());
 
     const int topH = std::min(H, TopBarHeight(menuShown, dpiFactor));
-    const int statusH = std::min(H - topH, Round(kDesignStatusHeight * dpiFactor));
+    const int statusH = std::min(H - topH, RoundToInt(kDesignStatusHeight * dpiFactor));
     g.topBar = QRect(0, 0, W, topH);
     g.statusLine = QRect(0, H - statusH, W, statusH);
     const int top = topH;
@@ -78,16 +70,16 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
     const int leftW = std::clamp(LeftColumnWidth(W, dpiFactor), 0, W);
     g.leftColumn = QRect(0, top, leftW, midH);
     int y = bottom;
-    const int graphH = std::min(midH, Round(kDesignGraphPanelHeight * dpiFactor));
+    const int graphH = std::min(midH, RoundToInt(kDesignGraphPanelHeight * dpiFactor));
     y -= graphH;
     g.graphPanel = QRect(0, y, leftW, graphH);
-    const int sliderH = std::min(graphH, Round(kDesignSliderHeight * dpiFactor));
+    const int sliderH = std::min(graphH, RoundToInt(kDesignSliderHeight * dpiFactor));
     g.sliderPanel = QRect(0, bottom - sliderH, leftW, sliderH);
     g.pbGrafik = QRect(0, y, leftW, graphH - sliderH);
     const int soundH = std::min(y - top, m.soundBarHeight);
     y -= soundH;
     g.soundBar = QRect(0, y, leftW, soundH);
-    const int mitteH = std::min(y - top, Round(kDesignMitteHeight * dpiFactor));
+    const int mitteH = std::min(y - top, RoundToInt(kDesignMitteHeight * dpiFactor));
     y -= mitteH;
     g.pbMitte = QRect(0, y, leftW, mitteH);
     g.pbTop = QRect(0, top, leftW, y - top);
@@ -96,16 +88,16 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
     const int rx = leftW;
     const int rw = W - leftW;
     g.rightColumn = QRect(rx, top, rw, midH);
-    const int ipH = std::min(midH, Round(kDesignIpInfoHeight * dpiFactor));
+    const int ipH = std::min(midH, RoundToInt(kDesignIpInfoHeight * dpiFactor));
     g.pbIpInfo = QRect(rx, bottom - ipH, rw, ipH);
 
     const int logoTop = g.pbMitte.y();
-    const int logoH = Round(rw / kLogoWidthUnits * kLogoHeightUnits);
+    const int logoH = RoundToInt(rw / kLogoWidthUnits * kLogoHeightUnits);
     g.pbLogo = QRect(rx, logoTop, rw, logoH);
 
     const int vuW = std::min(rw, 6 * mu);
     g.pbVU = QRect(rx, top, vuW, std::max(0, logoTop - top));
-    const int peakH = Round(3.5 * mu + ((g.pbTop.height() - 5.5 * mu) / 8.0) * 6.0);
+    const int peakH = RoundToInt(3.5 * mu + ((g.pbTop.height() - 5.5 * mu) / 8.0) * 6.0);
     g.peakDisplay = QRect(rx + vuW, top, rw - vuW, std::clamp(peakH, 0, std::max(0, logoTop - top)));
     g.peakArea = LayoutPeakAreas(g.peakDisplay.size(), m);
 
@@ -119,7 +111,7 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
     g.pbMInfo = QRect(g.pbRunten.x(), mInfoTop, g.pbRunten.width(), std::max(0, g.pbIpInfo.y() - mInfoTop));
 
     // The level meter's scale inside pbVU.
-    const int scaleRight = g.pbVU.width() - Round(2.5 * mu);
+    const int scaleRight = g.pbVU.width() - RoundToInt(2.5 * mu);
     const int scaleBottom = g.pbVU.height() - m.halfMargin;
     g.levelScale = QRect(m.halfMargin, mu, std::max(0, scaleRight - m.halfMargin), std::max(0, scaleBottom - mu));
     return g;
@@ -127,9 +119,9 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
 
 TestNoiseControl LayoutTestNoiseRects(const QRect& lowestField, const QRect& lowerSpan, double dpiFactor)
 {
-    const int c = Round(dpiFactor * 70 * 0.25);
-    const int e = Round(24 * dpiFactor);
-    const int h = Round(lowestField.height() * 0.3);
+    const int c = RoundToInt(dpiFactor * 70 * 0.25);
+    const int e = RoundToInt(24 * dpiFactor);
+    const int h = RoundToInt(lowestField.height() * 0.3);
     const int pLeft = lowerSpan.x();
     const int pRight = lowerSpan.x() + lowerSpan.width();
     const int pBottom = lowerSpan.y() + lowerSpan.height();

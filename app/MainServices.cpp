@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "foundation/MessagePrompt.h"
+#include "foundation/SettingNames.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -25,7 +26,7 @@ void MainServices::ResetStatusMessung()
 
 bool MainServices::LoadSettings()
 {
-    return store_ && store_->readBool(QStringLiteral("Laeuft")).value_or(false);
+    return store_ && store_->readBool(QString::fromLatin1(SettingName::Laeuft)).value_or(false);
 }
 
 void MainServices::StopMessung(int mode)

@@ -181,25 +181,22 @@ public:
     virtual void SetNoiseOn(bool on) { Q_UNUSED(on); }
     virtual void RepaintPeakDisplay() {}
     virtual void SetLevel(int dB) { Q_UNUSED(dB); }
-    virtual void ShowProt(const QString& file)
-    {
-        Q_UNUSED(file);
-        NotBuiltYet("ShowProt");
-    }
+    // The protocol viewer: opened for the running measurement or a file; closed on
+    // command 22/2; 22/3 reports that it is gone. Without a window there is none.
+    virtual void ShowProt(const QString& file) { Q_UNUSED(file); }
     virtual void InfoWindowResult(int answer) { Q_UNUSED(answer); }
-    virtual void CloseProt() { NotBuiltYet("CloseProt"); }
+    virtual void CloseProt() {}
     virtual void HideTrayIcon() {}
     // The calibration and correction wizards and the dialogs a start can lead to.
     virtual void RunCalibration(bool canEdit, bool verify)
     {
         Q_UNUSED(canEdit);
         Q_UNUSED(verify);
-        NotBuiltYet("RunCalibration");
     }
     virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
     virtual void ShowFreeMeasurementDialog() {}
     virtual void EnterProtocolData() {}
-    virtual void ForgetProt() { NotBuiltYet("ForgetProt"); }
+    virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}
     // Codes 28 and 29: the hints editor closes, its text taken with true.
@@ -254,11 +251,7 @@ public:
         Q_UNUSED(password);
     }
     virtual void AfterMeasurementCalibrationDone() {}
-    virtual void CalLogEditClosed(int mode)
-    {
-        Q_UNUSED(mode);
-        NotBuiltYet("CalLogEditClosed");
-    }
+    virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() { NotBuiltYet("CloseCalTable"); }
     virtual void SetKorrStatus(bool on);
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }

@@ -12,7 +12,7 @@
 extern std::atomic<bool> MeasurementRunning;
 
 // The main window's own fields that the start-up, the command handler and the
-// shutdown share. Main thread only.
+// shutdown share. Main thread only, except the three status integers.
 struct MainState {
     AppPaths paths;
     QString restorePfad;  // folder offered to the restore dialog
@@ -35,9 +35,10 @@ struct MainState {
     bool korrOn = false;      // the correction wizard runs
     bool calOn = false;       // the calibration window is open
 
-    int statusMessung = 0; // 0 idle, 1 spot search, 2 measuring, 3 calibration, 4 spot search with noise, 5 correction, 6 idle with logo
-    int statusInfo = 0;    // change counter of header and state
-    int kalStatus = 0;     // calibration wizard step
+    // Written by the main thread, read by the web server's connection threads.
+    std::atomic<int> statusMessung = 0; // 0 idle, 1 spot search, 2 measuring, 3 calibration, 4 spot search with noise, 5 correction, 6 idle with logo
+    std::atomic<int> statusInfo = 0;    // change counter of header and state
+    std::atomic<int> kalStatus = 0;     // calibration wizard step
     int artNetSetupMode = 0;
     int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;

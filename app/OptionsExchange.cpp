@@ -1,11 +1,13 @@
 #include "app/OptionsExchange.h"
 
 #include "app/OptionsModel.h"
+#include "app/OptionsNetPages.h"
 #include "app/Settings.h"
 #include "foundation/TDaten.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace OptionsExchange {
@@ -69,7 +71,8 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.showProgress = m.GetShowLeqBar();
     s.theCertFile = m.GetCertFile();
     s.doSSL = !s.theCertFile.isEmpty() && QFileInfo(s.theCertFile).isFile() && m.GetShowSSL();
-    r.sslPassword = m.GetSSLPW();
+    if (m.SSLPasswordTaken())
+        r.sslPassword = m.GetSSLPW();
 
     s.blockWinExit = m.GetBlockWin();
     s.printLeq = m.GetPrintColor(OptionsModel::sLEQ);
@@ -106,7 +109,8 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.overwritePrompt = m.GetOWPrompt();
     if (data)
         data->SetMusicKorr(m.GetMusikKorr());
-    s.ipPort = m.port;
+    // A port outside 1..65535 cannot be bound.
+    s.ipPort = std::clamp(m.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
     s.allowKorrCalc = m.GetAllowCalc();
     s.logoOnStop = m.GetLogoOnStop();
     return r;

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class OptionsModel;
 class TDaten;
 struct Settings;
@@ -22,7 +24,9 @@ void Fill(OptionsModel& model, const Settings& s, const TDaten* defaultData, int
 // What OK leaves besides the settings.
 struct Result {
     int lastOptionID = 0; // the page shown last
-    QString sslPassword;  // the certificate password typed in, to be stored encrypted
+    // The certificate password confirmed in the certificate dialog, to be kept by
+    // the password store; nothing when the dialog was not confirmed.
+    std::optional<QString> sslPassword;
 };
 
 // Takes every value back. TLS stays on only when the certificate file exists.

@@ -124,7 +124,7 @@ QString OptionsModel::PageCaption(int page)
 
 bool OptionsModel::PageEnabled(int page)
 {
-    return page != PageCommunication && page != PageLight;
+    return page >= 0 && page < PageCount;
 }
 
 void OptionsModel::Select_Window(int windowId)

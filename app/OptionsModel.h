@@ -207,11 +207,23 @@ public:
     void SetPrintColor(PrintColor c, qint32 colorRef) { colors_[size_t(c)] = colorRef; }
     qint32 GetPrintColor(PrintColor c) const { return colors_[size_t(c)]; }
 
-    // ---- the communication page's values, kept until it is built ----
+    // ---- the communication page's values ----
     int port = 80;
+    // The live addresses and light store the communication and light pages edit;
+    // without it those pages show nothing of them.
+    class OptionsNetPages* net = nullptr;
     void SetCertFile(const QString& file) { certFile_ = file; }
     QString GetCertFile() const { return certFile_; }
     QString GetSSLPW() const { return sslPassword_; }
+    // The certificate dialog was confirmed: its file and password replace the
+    // current ones, the password whatever its length.
+    void TakeCertificate(const QString& file, const QString& password)
+    {
+        certFile_ = file;
+        sslPassword_ = password;
+        sslPasswordTaken_ = true;
+    }
+    bool SSLPasswordTaken() const { return sslPasswordTaken_; }
 
     // ---- clicks ----
     // A click on a box with the rules of its page; true when any box changed.
@@ -240,4 +252,5 @@ private:
     int blinkLow_ = 0; // low bits of a blink mode that no item carries
     QString certFile_;
     QString sslPassword_;
+    bool sslPasswordTaken_ = false;
 };

@@ -114,7 +114,11 @@ bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const Setti
     out.put(N::UseSSL, s.doSSL);
     out.put(N::Certfile, s.theCertFile);
     // Stored as the encrypted text it is; the pass phrase is never written here.
-    out.put(N::KeyData, s.theKeyName);
+    // Empty when the session's keyring holds the password: no trace is left here.
+    if (s.theKeyName.isEmpty())
+        store.deleteValue(QString::fromLatin1(N::KeyData));
+    else
+        out.put(N::KeyData, s.theKeyName);
     out.put(N::SyncWebTime, s.syncWebTime);
     out.put(N::SntpServer, s.sntpServer);
     return store.flush();

@@ -1,6 +1,7 @@
 #include "app/StartupHelpers.h"
 
 #include "foundation/BackupFiles.h"
+#include "foundation/SettingNames.h"
 #include "foundation/Version.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -42,7 +43,7 @@ bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store)
     if (!header || !values)
         return false;
     if (store) {
-        if (const auto messung = store->readInteger(QStringLiteral("Messung")))
+        if (const auto messung = store->readInteger(QString::fromLatin1(SettingName::Messung)))
             return *messung > 0;
     }
     return true;

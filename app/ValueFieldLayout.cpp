@@ -1,20 +1,17 @@
 #include "app/ValueFieldLayout.h"
 
+#include "foundation/NumberFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-int R(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 int Fit(double factor, int minimum)
 {
     if (!std::isfinite(factor))
         return minimum;
-    return std::max(minimum, R(kFitReferenceHeight * factor));
+    return std::max(minimum, RoundToInt(kFitReferenceHeight * factor));
 }
 
 double Ratio(double space, int size)
@@ -34,7 +31,7 @@ QString ValueSampleText(int decimals, QChar decimalSeparator)
 
 std::pair<QRect, QRect> LayoutTopFields(const QRect& client, int marginUnit)
 {
-    const int h = std::max(0, R((client.height() - 2.5 * marginUnit) * 0.5));
+    const int h = std::max(0, RoundToInt((client.height() - 2.5 * marginUnit) * 0.5));
     const int left = client.left() + marginUnit;
     const int width = std::max(0, client.width() - 2 * marginUnit);
     const QRect a0(left, marginUnit, width, h);
@@ -44,7 +41,7 @@ std::pair<QRect, QRect> LayoutTopFields(const QRect& client, int marginUnit)
 
 std::pair<QRect, QRect> LayoutMiddleFields(const QRect& client, int marginUnit, int halfMargin)
 {
-    const int a = std::max(0, R((client.width() - 3 * marginUnit) * 0.5));
+    const int a = std::max(0, RoundToInt((client.width() - 3 * marginUnit) * 0.5));
     const int top = client.top() + halfMargin;
     const int height = std::max(0, client.height() - 2 * halfMargin);
     const int right = client.left() + client.width();
@@ -74,15 +71,15 @@ int FitMiddleTitleFont(QSize middleClient, QSize title)
 int FieldBaseline(const QRect& area, int textHeight, bool centred)
 {
     const double k = centred ? 0.5 : 0.38;
-    return R(area.height() * k + area.top() + 0.5 * textHeight);
+    return RoundToInt(area.height() * k + area.top() + 0.5 * textHeight);
 }
 
 QRect TitleBox(const QRect& area, bool narrow, double dpiFactor, int textHeight)
 {
-    const int w = R(area.width() * (narrow ? 0.85 : 0.95));
-    const int x = area.left() + R((area.width() - w) * 0.5);
+    const int w = RoundToInt(area.width() * (narrow ? 0.85 : 0.95));
+    const int x = area.left() + RoundToInt((area.width() - w) * 0.5);
     const int bottom = area.top() + area.height();
-    const int top = R(bottom - 3 * dpiFactor - textHeight);
+    const int top = RoundToInt(bottom - 3 * dpiFactor - textHeight);
     return QRect(x, top, w, bottom - top);
 }
 
@@ -90,7 +87,7 @@ PeakFonts FitPeakFonts(QSize area5, QSize sample)
 {
     PeakFonts f;
     const double factor = std::min(Ratio(area5.height(), sample.height()), Ratio(area5.width() * 0.45, sample.width()));
-    f.big = std::isfinite(factor) ? R(kFitReferenceHeight * factor) : 0;
-    f.small = R(f.big * 0.3);
+    f.big = std::isfinite(factor) ? RoundToInt(kFitReferenceHeight * factor) : 0;
+    f.small = RoundToInt(f.big * 0.3);
     return f;
 }

@@ -16,12 +16,12 @@ void TWebMirror::Update(const std::array<MirrorField, 4>& fields)
         const MirrorField& f = fields[i];
         const QString m = f.mainText + QLatin1Char(';') + f.unitText;
         if (Differs(m, data_.aFeldWert[i])) {
-            data_.aStatusColor[i] = f.brushId;
+            data_.aStatusColor[i] = quint32(f.brushId);
             data_.aFeldWert[i] = m;
             ++data_.aStatusWert[i];
         }
         if (f.showsValue && !f.mainText.isEmpty())
-            data_.aStatusColor[i] = f.brushId;
+            data_.aStatusColor[i] = quint32(f.brushId);
         if (Differs(f.title, data_.aFeldLabel[i])) {
             data_.aFeldLabel[i] = f.title;
             ++data_.aStatusLabel[i];

@@ -13,10 +13,10 @@ constexpr int kMirrorSize = 8;
 
 struct WebMirrorSnapshot {
     std::array<QString, kMirrorSize> aFeldWert;
-    std::array<int, kMirrorSize> aStatusWert{};
-    std::array<int, kMirrorSize> aStatusColor{};
+    std::array<quint32, kMirrorSize> aStatusWert{};
+    std::array<quint32, kMirrorSize> aStatusColor{};
     std::array<QString, kMirrorSize> aFeldLabel;
-    std::array<int, kMirrorSize> aStatusLabel{};
+    std::array<quint32, kMirrorSize> aStatusLabel{};
 };
 
 // One field as the main window computed it.

@@ -7,6 +7,7 @@
 #include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
+#include "foundation/SettingNames.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
@@ -109,7 +110,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     if (settings_.waveInId >= devices.size())
         settings_.waveInId = 0;
     if (store_) {
-        store_->writeBool(QStringLiteral("IOStart"), true);
+        store_->writeBool(QString::fromLatin1(SettingName::IOStart), true);
         store_->flush();
     }
     // The write position runs on across restarts: a reader (a running measurement
@@ -137,7 +138,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
         break;
     }
     if (store_) {
-        store_->writeBool(QStringLiteral("IOStart"), false);
+        store_->writeBool(QString::fromLatin1(SettingName::IOStart), false);
         store_->flush();
     }
     if (!measuring) {

@@ -17,6 +17,8 @@ void SetUserFormatSettings(const FormatSettings& settings);
 
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 qint64 RoundHalfEven(double value);
+// The same for pixel sizes and other small whole numbers.
+inline int RoundToInt(double value) { return int(RoundHalfEven(value)); }
 
 // Fixed-point text with exactly `decimals` decimals (0..15), rounded half to even
 // on the decimal value; NaN gives "NaN", infinities "INF"/"-INF".

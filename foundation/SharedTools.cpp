@@ -1,6 +1,7 @@
 #include "foundation/SharedTools.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/StreamString.h"
 
 #include <atomic>
 
@@ -63,16 +64,13 @@ QString JoinWithBullet(const QString& a, const QString& b)
     return a + QStringLiteral(" \u2022 ") + b;
 }
 
-QString FlattenLineBreaks(const QString& text)
+QString FlattenLineBreaks(const QString& untrimmed)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= 32)
-        --e;
+    const QString text = TrimControl(untrimmed);
+    const qsizetype e = text.size();
     QString out;
-    out.reserve(e - b);
-    for (qsizetype i = b; i < e; ++i) {
+    out.reserve(e);
+    for (qsizetype i = 0; i < e; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             out.append(QLatin1Char(' '));

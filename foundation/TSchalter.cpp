@@ -2,10 +2,6 @@
 
 #include "foundation/NumberFormat.h"
 
-namespace {
-int R(double v) { return int(RoundHalfEven(v)); }
-} // namespace
-
 void TSchalter::SetColors(TColor32 cOff, TColor32 cOn)
 {
     clOff = cOff;
@@ -71,8 +67,8 @@ void TSchalter::UpdateRects()
     const double cx = myCenter.x();
     const double cy = myCenter.y();
     // Corner points, not sizes: both halves meet on the centre line.
-    rOff = QRect(QPoint(R(cx - dx - dy), R(cy - dy)), QPoint(myCenter.x(), R(cy + dy)));
-    rOn = QRect(QPoint(myCenter.x(), rOff.top()), QPoint(R(cx + dy + dx), rOff.bottom()));
+    rOff = QRect(QPoint(RoundToInt(cx - dx - dy), RoundToInt(cy - dy)), QPoint(myCenter.x(), RoundToInt(cy + dy)));
+    rOn = QRect(QPoint(myCenter.x(), rOff.top()), QPoint(RoundToInt(cx + dy + dx), rOff.bottom()));
 }
 
 void TSchalterH::SetWidth(int newWidth)

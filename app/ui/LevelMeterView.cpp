@@ -3,6 +3,7 @@
 #include "app/ui/BackImage.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -17,18 +18,13 @@ namespace {
 
 constexpr int kCodeVuPaint = 16;
 
-int R(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 QColor Over(TColor32 base, TColor32 colour, int alpha)
 {
     const QColor b = QColor::fromRgba(base);
     const QColor c = QColor::fromRgba(colour);
     const double a = alpha / 255.0;
-    return QColor(R(c.red() * a + b.red() * (1 - a)), R(c.green() * a + b.green() * (1 - a)),
-        R(c.blue() * a + b.blue() * (1 - a)));
+    return QColor(RoundToInt(c.red() * a + b.red() * (1 - a)), RoundToInt(c.green() * a + b.green() * (1 - a)),
+        RoundToInt(c.blue() * a + b.blue() * (1 - a)));
 }
 
 } // namespace
@@ -69,14 +65,14 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     QPainter p(&image_);
     const int columnsRight = twoColumns_ ? layout_.right[0].left() + layout_.right[0].width()
                                          : area_.left() + area_.width();
-    const int x = columnsRight + R(6 * dpiFactor_);
+    const int x = columnsRight + RoundToInt(6 * dpiFactor_);
     QFont font = ProgramFont(25, true);
     {
         const QFontMetrics fm(font);
         const QString clip = QStringLiteral("CLIP");
         const double factor = std::min(2.0 * layout_.rowPitch / fm.height(),
             double(box_.width() - x) / std::max(1, fm.horizontalAdvance(clip)));
-        font.setPixelSize(std::max(1, R(factor * 25)));
+        font.setPixelSize(std::max(1, RoundToInt(factor * 25)));
     }
     p.setFont(font);
     const QFontMetrics fm = p.fontMetrics();
@@ -86,7 +82,7 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         const QRect& row = layout_.left[size_t(i)];
         const QString& label = labels[size_t(i)];
         if (label.size() > 1) {
-            const int y = R((row.height() - fm.height()) * 0.5 + row.top());
+            const int y = RoundToInt((row.height() - fm.height()) * 0.5 + row.top());
             if (y > lastBottom) {
                 p.drawText(QPoint(x, y + fm.ascent()), label);
                 lastBottom = y + fm.height();
@@ -101,8 +97,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         const QRect& leftLast = layout_.left[kLevelSegments - 1];
         const QRect& rightLast = layout_.right[kLevelSegments - 1];
         const auto caption = [&](const QRect& row, const QString& text) {
-            const int cx = R(row.left() + (row.width() - fm.horizontalAdvance(text)) * 0.5);
-            const int cy = R((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
+            const int cx = RoundToInt(row.left() + (row.width() - fm.horizontalAdvance(text)) * 0.5);
+            const int cy = RoundToInt((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
             p.drawText(QPoint(cx, cy + fm.ascent()), text);
         };
         const QString m = QStringLiteral("M"), r = QStringLiteral("R");

@@ -4,14 +4,15 @@
 
 #include <QEvent>
 
-MainDisplays::MainDisplays(const Boxes& boxes, std::function<DisplayContext()> context, std::function<void()> fetch,
-    std::function<VuLevels()> levels, FieldAssignment* assignment, QObject* parent)
+MainDisplays::MainDisplays(const Boxes& boxes, TWebMirror& mirror, std::function<DisplayContext()> context,
+    std::function<void()> fetch, std::function<VuLevels()> levels, FieldAssignment* assignment, QObject* parent)
     : QObject(parent)
     , boxes_(boxes)
     , context_(std::move(context))
     , fetch_(std::move(fetch))
     , ownFields_(assignment ? std::make_unique<TValueFields>(*assignment) : std::make_unique<TValueFields>())
     , fields_(*ownFields_)
+    , mirror_(mirror)
 {
     const auto ctx = [this] { return context_(); };
     valueView_ = std::make_unique<ValueFieldsView>(*boxes.top, *boxes.mitte, fields_, ctx);

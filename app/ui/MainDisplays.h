@@ -28,8 +28,10 @@ public:
         PaintBox* vu = nullptr;
     };
 
-    MainDisplays(const Boxes& boxes, std::function<DisplayContext()> context, std::function<void()> fetch,
-        std::function<VuLevels()> levels, FieldAssignment* assignment = nullptr, QObject* parent = nullptr);
+    // mirror: where the fields are mirrored for the web server; it outlives the displays.
+    MainDisplays(const Boxes& boxes, TWebMirror& mirror, std::function<DisplayContext()> context,
+        std::function<void()> fetch, std::function<VuLevels()> levels, FieldAssignment* assignment = nullptr,
+        QObject* parent = nullptr);
 
     TValueFields& fields() { return fields_; }
     TWebMirror& mirror() { return mirror_; }
@@ -75,7 +77,7 @@ private:
     std::function<void()> fetch_;
     std::unique_ptr<TValueFields> ownFields_;
     TValueFields& fields_;
-    TWebMirror mirror_;
+    TWebMirror& mirror_;
     std::unique_ptr<ValueFieldsView> valueView_;
     std::unique_ptr<PeakDisplayView> peakView_;
     std::unique_ptr<LevelMeterView> levelMeter_;

@@ -20,11 +20,6 @@
 
 namespace {
 
-int Round(double v)
-{
-    return int(std::nearbyint(v));
-}
-
 constexpr int kCodeRefreshValues = 45;
 
 QColor TextColour()
@@ -246,7 +241,7 @@ void MainFace::PaintTopBar(QImage& img)
     const int W = b->width(), H = b->height(), M = geo_.metrics.marginUnit;
     const auto sq = TopBarButtonSquares(W, H, M, geo_.metrics.dpiFactor);
     QPainter p(&img);
-    const int inset = Round(2 * geo_.metrics.dpiFactor);
+    const int inset = RoundToInt(2 * geo_.metrics.dpiFactor);
     const auto draw = [&](int button, PanelIcon icon) {
         const QRect r = sq[size_t(button - 1)];
         if (b->tag() == button)
@@ -283,7 +278,7 @@ void MainFace::PaintMessageList(QImage& img)
     const TColorScheme& s = ColorScheme();
     PaintBox* b = box(InfoMessung);
     const QtTextMeasurer m(b->font());
-    const int lh = Round(m.TextHeight(QStringLiteral("Igq1"), false) * 1.05);
+    const int lh = RoundToInt(m.TextHeight(QStringLiteral("Igq1"), false) * 1.05);
     const int count = int(data_.events.size());
     infoTopId_ = std::clamp(infoTopId_, 0, std::max(0, count - 1));
     msgLayout_ = LayoutMessageList(b->size(), count, infoTopId_, lh, geo_.metrics.iconSize);
@@ -317,7 +312,7 @@ void MainFace::PaintLogo(QImage& img)
     const int h = b->height();
     if (h <= 0)
         return;
-    const int w = Round(h * kLogoWidthUnits / kLogoHeightUnits);
+    const int w = RoundToInt(h * kLogoWidthUnits / kLogoHeightUnits);
     const QRect r(0, 0, std::min(w, b->width()), h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -330,10 +325,10 @@ void MainFace::PaintLogo(QImage& img)
         const double bh = r.height() * (0.3 + 0.15 * i);
         p.fillRect(QRectF(r.x() + r.height() * 0.2 + i * bw * 1.5, r.height() * 0.85 - bh, bw, bh), accent);
     }
-    QFont f = ProgramFont(std::max(1, Round(r.height() * 0.45)), true);
+    QFont f = ProgramFont(std::max(1, RoundToInt(r.height() * 0.45)), true);
     p.setFont(f);
     p.setPen(TextColour());
-    const int textLeft = Round(r.height() * 0.2 + bars * bw * 1.5 + r.height() * 0.15);
+    const int textLeft = RoundToInt(r.height() * 0.2 + bars * bw * 1.5 + r.height() * 0.15);
     DrawSingleLine(p, QRect(textLeft, 0, std::max(0, r.width() - textLeft), r.height()), GetTextById(101),
         Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -348,13 +343,13 @@ void MainFace::PaintLimits(QImage& img)
     QFont bold = normal;
     bold.setBold(true);
     const QtTextMeasurer m(normal);
-    const int l1 = Round(m.TextHeight(QStringLiteral("Gg1q"), true) * 1.1);
-    const int l2 = Round(m.TextHeight(QStringLiteral("Gg1q"), false) * 1.5);
+    const int l1 = RoundToInt(m.TextHeight(QStringLiteral("Gg1q"), true) * 1.1);
+    const int l2 = RoundToInt(m.TextHeight(QStringLiteral("Gg1q"), false) * 1.5);
     const LimitsPanelLayout l = LayoutLimitsPanel(b->size(), geo_.metrics.dpiFactor, l1, l2);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const int strip = geo_.metrics.iconSize;
-    const int quarter = Round(H * 0.25);
+    const int quarter = RoundToInt(H * 0.25);
     if (b->tag() == 1)
         p.fillRect(QRect(0, 0, W - strip, quarter), QColor32(s.barColor32));
     else if (b->tag() == 2)

@@ -29,11 +29,6 @@ namespace {
 constexpr int kCmdRedrawGraph = 2;
 constexpr int kCmdRepaintGraphArea = 256;
 
-int Round(double v)
-{
-    return int(RoundHalfEven(v));
-}
-
 // The tags of the popup's value items.
 constexpr int kRanges[] = {40, 60, 80, 100};
 constexpr const char* kRangeNames[] = {"N40dB1", "N60dB1", "N80dB1", "N100dB2"};
@@ -255,7 +250,7 @@ void MainGraphView::PaintSlider(QImage& img)
     QPainter p(&img);
     if (hover_)
         p.fillRect(l.button, QColor32(sc.barColor32));
-    const int side = Round(22 * f);
+    const int side = RoundToInt(22 * f);
     DrawPanelIcon(p, QRectF(l.button.x() + (H - side) / 2.0, (H - side) / 2.0, side, side), PanelIcon::Setup,
                   QWinColor(sc.textColor));
     if (!g)
@@ -287,8 +282,8 @@ void MainGraphView::PaintSlider(QImage& img)
         p.drawEllipse(l.thumb);
         break;
     }
-    const QPoint tl(Round(l.thumb.left()), Round(l.thumb.top()));
-    const QPoint br(Round(l.thumb.right()), Round(l.thumb.bottom()));
+    const QPoint tl(RoundToInt(l.thumb.left()), RoundToInt(l.thumb.top()));
+    const QPoint br(RoundToInt(l.thumb.right()), RoundToInt(l.thumb.bottom()));
     g->SetThumbRect(QRect(tl, QSize(br.x() - tl.x(), br.y() - tl.y())));
 }
 

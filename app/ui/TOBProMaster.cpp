@@ -24,6 +24,8 @@
 #include "app/ui/TinfoWindow.h"
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
+#include "app/ui/WidgetCalibrationWizard.h"
+#include "calibration/ui/TCalLogEdit.h"
 #include "app/ui/WidgetOptionsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
@@ -474,10 +476,68 @@ void MainWindowServices::AfterMeasurementCalibrationDone()
     // Above 10: a real date, not an unset time.
     if (hEOM && time > 10) {
         hEOM->SetKalDone(time, deviation);
+        // The remark editor of this check comes first; its close brings the dialog back.
+        if (hCLE)
+            return;
         hEOM->show();
         hEOM->raise();
         hEOM->activateWindow();
     }
+}
+
+std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()
+{
+    // As the basic settings: a test run answers it only through the test input.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: calibration -> cancelled";
+        return AppServices::MakeCalibrationWizard();
+    }
+    return std::make_unique<WidgetCalibrationWizard>(&window_, calibrationEnv(), &calibrationWeb());
+}
+
+TCalLogEdit* MainWindowServices::CalLogEditor() const
+{
+    return hCLE.data();
+}
+
+bool MainWindowServices::ShowCalLogEditor(TCalEntryKey key, int mode)
+{
+    const bool fresh = hCLE.isNull();
+    if (fresh)
+        hCLE = new TCalLogEdit(&window_, calLog());
+    if (!hCLE->InitLog(key, nullptr, mode)) {
+        if (fresh)
+            FreeCalLogEditor();
+        return false;
+    }
+    hCLE->show();
+    hCLE->raise();
+    hCLE->activateWindow();
+    return true;
+}
+
+void MainWindowServices::FreeCalLogEditor()
+{
+    if (!hCLE)
+        return;
+    hCLE->hide();
+    hCLE->deleteLater();
+    hCLE = nullptr;
+}
+
+void MainWindowServices::MinimiseEndOfMeasurement()
+{
+    if (hEOM)
+        hEOM->showMinimized();
+}
+
+void MainWindowServices::RestoreEndOfMeasurement()
+{
+    if (!hEOM)
+        return;
+    hEOM->showNormal();
+    hEOM->raise();
+    hEOM->activateWindow();
 }
 
 QRect MainWindowServices::workArea() const
@@ -539,7 +599,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     MainFace* face = panels_->face();
     displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
                                      face->box(MainFace::VU)},
-        [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
+        services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
         [this] { services_.ResetVuPeakLatch(); });

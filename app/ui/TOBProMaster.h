@@ -20,15 +20,18 @@ class MainPanels;
 class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
+class TCalLogEdit;
 class TEditKorr;
 class TEndOfMeasurement;
 class THinweise;
+class TProtokoll;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
 class MainWindowServices : public AppServices {
 public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder);
+    ~MainWindowServices() override;
 
     void ScaleToDpi() override;
     void SetDisplayColors(int layout, bool forced) override;
@@ -87,6 +90,9 @@ public:
     bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
     void AfterMeasurementCalibrationDone() override;
     TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // The calibration wizard window, and the remark editor of the calibration log.
+    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
+    TCalLogEdit* CalLogEditor() const;
     // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
     // until the main window handles its code or settles it at the finish.
     void ShowHinweise(int mode) override;
@@ -112,6 +118,16 @@ public:
     // The report writer of the print commands, with the printer colours of the settings.
     std::unique_ptr<TAuswertung> MakeReportWriter();
 
+    // The protocol viewer (MainWindowViewer.cpp): at most one, opened for the running
+    // measurement or a file, released by the command message it posts.
+    void ShowProt(const QString& file) override;
+    void CloseProt() override;
+    void ForgetProt() override;
+    void BringProtToFront();
+    TProtokoll* ProtocolViewer() const;
+    // The view a new viewer opens in; kept in memory only.
+    int LastProtMode = 3;
+
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
@@ -129,6 +145,12 @@ public:
     void ShowBlockPeakBalloon() override;
     void ShowMaxPeakBalloon() override;
 
+protected:
+    bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
+    void FreeCalLogEditor() override;
+    void MinimiseEndOfMeasurement() override;
+    void RestoreEndOfMeasurement() override;
+
 private:
     void RefreshPanels();
     // Asked for by hooks the engine control calls under its display-values lock:
@@ -136,10 +158,15 @@ private:
     void RefreshPanelsSoon();
     void SettleHintsEditor(int mode) override;
 
+    class ViewerHost;
+
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
+    QPointer<TCalLogEdit> hCLE;
     QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
+    QPointer<TProtokoll> hProt;
+    std::shared_ptr<ViewerHost> viewerHost_;
     bool panelRefreshQueued_ = false;
 };
 

@@ -75,7 +75,7 @@ QJsonObject TestViewWriter::Collect() const
     v["layout"] = ColorScheme().layout;
     v["measuring"] = MeasurementRunning.load();
     v["windowShown"] = window_.isVisible();
-    v["statusMessung"] = window_.controller().state().statusMessung;
+    v["statusMessung"] = window_.controller().state().statusMessung.load();
 
     QJsonArray fields;
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "app/ui/TinfoWindow.h"
 
 #include "app/ui/PanelIcons.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
 #include "foundation/ui/PaintBox.h"
@@ -18,11 +19,6 @@
 #include <cmath>
 
 namespace {
-
-int Round(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 constexpr double kAlpha = 240.0 / 255.0;
 
@@ -157,7 +153,7 @@ void TinfoWindow::Set_mess(quint32 noticeId, int timeOut, int mLeft, int mRight,
 void TinfoWindow::ApplyDpi(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
-    const QFont f = ProgramFont(Round(13 * mySf));
+    const QFont f = ProgramFont(RoundToInt(13 * mySf));
     pbTop->setFont(f);
     pbBottom->setFont(f);
     pbMainFull->setFont(f);
@@ -329,7 +325,7 @@ void TinfoWindow::HeaderDown(Qt::MouseButton button, QPoint pos)
 {
     if (button != Qt::LeftButton)
         return;
-    if (pos.x() < pbTop->width() - Round(22 * mySf)) {
+    if (pos.x() < pbTop->width() - RoundToInt(22 * mySf)) {
         dragging_ = true;
         dragStartGlobal_ = QCursor::pos();
         dragStartPos_ = this->pos();

@@ -3,6 +3,10 @@
 #include "app/MainGraph.h"
 #include "app/ui/DialogColorChooser.h"
 #include "foundation/ButtonLook.h"
+#include "foundation/Labels.h"
+#include "foundation/ui/FitRectToWorkArea.h"
+#include "remote/ui/TDMXSetup.h"
+#include "remote/ui/TSSLManager.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
@@ -20,7 +24,12 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -175,6 +184,29 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     setWindowTitle(QStringLiteral("Optionen Orbalen PRO"));
     StyleFormColors(this);
 
+    if (model_.net) {
+        net_ = model_.net;
+    } else {
+        ownNet_ = std::make_unique<OptionsNetPages>(model_, OptionsLive {});
+        net_ = ownNet_.get();
+    }
+    certificateDialog = [this](const QString& file, QPoint at) -> std::optional<Certificate> {
+        TSSLManager d(this);
+        d.SetCertFileName(file);
+        d.move(at);
+        if (d.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return Certificate {d.GetCertFileName(), d.GetPw()};
+    };
+    sceneEditor = [this](int mode, QPoint at) {
+        if (!net_->Light())
+            return false;
+        TDMXSetup d(*net_->Light(), this);
+        d.Init(mode);
+        d.move(FitRectToWorkArea(QRect(at, d.size())));
+        return d.exec() == QDialog::Accepted;
+    };
+
     pcOptions = new OptionsPages(this);
     for (int page = 0; page < OptionsModel::PageCount; ++page)
         AddPage(page);
@@ -184,6 +216,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     BuildRecordingPage();
     BuildVerificationPage();
     BuildOptionsPage();
+    BuildCommunicationPage();
+    BuildLightPage();
     for (int page = 0; page < OptionsModel::PageCount; ++page)
         pcOptions->setTabEnabled(page, OptionsModel::PageEnabled(page));
     connect(pcOptions, &QTabWidget::currentChanged, this, [this](int page) {
@@ -443,6 +477,354 @@ void TobpOptionen::BuildOptionsPage()
     RowBoxes(korr, OptionsModel::pbKorr, {10, 44 + 24 + 8, 255, 140 - 76 - 4});
 }
 
+
+void TobpOptionen::BuildCommunicationPage()
+{
+    QWidget* page = pcOptions->widget(OptionsModel::PageCommunication);
+    gbIp = Group(page, 928, {10, 10, 570, 250});
+    Label8 = Label(gbIp, GetTextById(347), {33, 28, 200, 20});
+
+    pbSSL = new PaintBox(gbIp);
+    pbSSL->setAccessibleName(model_.box(OptionsModel::sslCheck).GetLabel());
+    pbSSL->setMouseTracking(true);
+    pbSSL->onPaintBuffer = [this](PaintBox& box, QImage& image) {
+        const TColorScheme& s = ColorScheme();
+        image.fill(QColor32(s.formColor32));
+        PaintSelBox(model_.box(OptionsModel::sslCheck), image, QRect(0, 0, sslCheckRight, box.height()), localSf);
+        const QRect square(sslCheckRight, 0, box.height(), box.height());
+        QPainter p(&image);
+        if (sslHover_)
+            p.fillRect(square, QColor32(s.barColor32));
+        // Two links of a chain: the certificate.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QWinColor(s.textColor), std::max(1.0, 2 * localSf)));
+        const QRectF r = QRectF(square).adjusted(square.width() * 0.2, square.height() * 0.35,
+            -square.width() * 0.2, -square.height() * 0.35);
+        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * 0.6, r.height()), r.height() / 2, r.height() / 2);
+        p.drawRoundedRect(QRectF(r.left() + r.width() * 0.4, r.top(), r.width() * 0.6, r.height()), r.height() / 2,
+            r.height() / 2);
+    };
+    connect(pbSSL, &PaintBox::mouseMoved, this, [this](QPoint pos) {
+        const bool hover = pos.x() > sslCheckRight;
+        if (hover != sslHover_) {
+            sslHover_ = hover;
+            pbSSL->update();
+        }
+    });
+    connect(pbSSL, &PaintBox::mouseLeft, this, [this] {
+        sslHover_ = false;
+        pbSSL->update();
+    });
+    connect(pbSSL, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
+        if (button == Qt::LeftButton)
+            PressSsl(pos);
+    });
+    Place(pbSSL, {250, 22, 200, 30}, false);
+
+    portLabel_ = Label(gbIp, QStringLiteral("Port"), {420, 28, 40, 20});
+    sePort = new QSpinBox(gbIp);
+    sePort->setRange(OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    sePort->setValue(std::clamp(model_.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax));
+    model_.port = sePort->value();
+    StyleEditColors(sePort);
+    connect(sePort, &QSpinBox::valueChanged, this, [this](int v) { model_.port = v; });
+    sePort->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sePort, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        QMenu popPort(this);
+        const QStringList texts = OptionsNetPages::PortPresetTexts();
+        const QList<int> ports = OptionsNetPages::PortPresets();
+        for (int i = 0; i < texts.size(); ++i) {
+            const int port = ports[i];
+            connect(popPort.addAction(texts[i]), &QAction::triggered, this, [this, port] { sePort->setValue(port); });
+        }
+        popPort.exec(sePort->mapToGlobal(pos));
+    });
+    Place(sePort, {465, 24, 90, 26});
+
+    pbIp = new PaintBox(gbIp);
+    pbIp->setAccessibleName(GetTextById(347));
+    pbIp->onPaintBuffer = [this](PaintBox& box, QImage& image) {
+        const TColorScheme& s = ColorScheme();
+        image.fill(QColor32(s.formColor32));
+        const int row = ScaledPx(30, localSf);
+        QPainter p(&image);
+        QFont info(QStringLiteral("Verdana"));
+        info.setPixelSize(12);
+        for (int id = 0; id < int(ipBoxes_.size()); ++id) {
+            const QRect r(0, id * row, box.width(), row);
+            TSelBox& b = ipBoxes_[size_t(id)];
+            const int w = SelBoxWidth(b, b.GetLabel(), localSf);
+            QFont bold = info;
+            bold.setBold(true);
+            p.end();
+            PaintSelBox(b, image, QRect(r.left(), r.top(), w, row), localSf);
+            p.begin(&image);
+            p.setFont(info);
+            p.setPen(QWinColor(s.textColor));
+            const QRect text(w + ScaledPx(6, localSf), r.top(), box.width() - w - ScaledPx(6, localSf), row);
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                QFontMetrics(info).elidedText(net_->IpInfo(id), Qt::ElideRight, text.width()));
+        }
+    };
+    connect(pbIp, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
+        if (button != Qt::LeftButton)
+            return;
+        const int row = int(std::floor(pos.y() / (30.0 * localSf)));
+        if (row < 0 || row >= int(ipBoxes_.size()) || (row + 1) * ScaledPx(30, localSf) > pbIp->height() + ScaledPx(30, localSf) - 1)
+            return;
+        if (net_->ToggleIp(row)) {
+            ipBoxes_[size_t(row)].SetSelected(net_->IsIpActive(row));
+            pbIp->update();
+        }
+    });
+
+    for (int id = 0; id < net_->IpCount(); ++id) {
+        TSelBox b;
+        b.SetLabel(net_->IpText(id));
+        b.SetSelected(net_->IsIpActive(id));
+        ipBoxes_.push_back(b);
+    }
+    SingleBox(page, OptionsModel::sLogoOnStop, {16, 320 - 16 - 30, 590 - 32, 30});
+}
+
+void TobpOptionen::LayoutAddressPage()
+{
+    const int n = net_->IpCount();
+    Label8->setVisible(n > 0);
+    // The label is measured in another font than it is painted with: room to spare.
+    sslCheckRight = SelBoxWidth(model_.box(OptionsModel::sslCheck), model_.box(OptionsModel::sslCheck).GetLabel(),
+        localSf) + ScaledPx(24, localSf);
+    pbSSL->setGeometry(ScaledPx(250, localSf), ScaledPx(22, localSf), int(std::nearbyint(33 * localSf + sslCheckRight)),
+        ScaledPx(30, localSf));
+    const int top = ScaledPx(60, localSf);
+    const int left = ScaledPx(10, localSf);
+    const int pageHeight = ScaledPx(kDesignPageHeight, localSf);
+    int h = ScaledPx(n * 30, localSf);
+    // The list ends 30 above the page's bottom, above the logo box.
+    const int room = pageHeight - ScaledPx(30, localSf) - top - gbIp->y() - ScaledPx(46, localSf);
+    h = std::min(h, room);
+    gbIp->resize(gbIp->width(), h + ScaledPx(15, localSf) + top);
+    pbIp->setGeometry(left, top, gbIp->width() - 2 * left, std::max(0, h));
+    pbIp->setVisible(true);
+    UpdatePortVisibility();
+}
+
+void TobpOptionen::UpdatePortVisibility()
+{
+    const bool visible = net_->PortVisible();
+    sePort->setVisible(visible);
+    portLabel_->setVisible(visible);
+}
+
+void TobpOptionen::PressSsl(QPoint pos)
+{
+    if (net_->PressSsl(pos.x() >= sslCheckRight))
+        ShowCertificateDialog(pbSSL->mapToGlobal(QPoint(0, pbSSL->height())));
+    pbSSL->update();
+    UpdatePortVisibility();
+}
+
+void TobpOptionen::ShowCertificateDialog(QPoint at)
+{
+    if (const std::optional<Certificate> c = certificateDialog(model_.GetCertFile(), at))
+        model_.TakeCertificate(c->file, c->password);
+    UpdatePortVisibility();
+}
+
+void TobpOptionen::BuildLightPage()
+{
+    QWidget* page = pcOptions->widget(OptionsModel::PageLight);
+    const int sceneTexts[] = {899, 900, 901, 892};
+    const int modes[] = {16, 17, 18, 20};
+    for (int i = 0; i < 4; ++i) {
+        PaintBox* b = Button(page, sceneTexts[i], {420, 12 + 42 * i, 150, 33});
+        const int mode = modes[i];
+        connect(b, &PaintBox::clicked, this, [this, mode] { EditScene(mode); });
+        sceneButtons_[size_t(i)] = b;
+    }
+
+    pbDmxMode = new PaintBox(page);
+    pbDmxMode->setAccessibleName(model_.box(OptionsModel::sDmxUse).GetLabel());
+    pbDmxMode->onPaintBuffer = [this](PaintBox& pb, QImage& image) {
+        image.fill(QColor32(ColorScheme().formColor32));
+        const OptionsModel::Box rows[] = {
+            OptionsModel::sDmxUse, OptionsModel::sDmxLeq, OptionsModel::sDmxLeqK, OptionsModel::sDmxPeak};
+        const int h = int(std::nearbyint(pb.height() / 4.0));
+        for (int i = 0; i < 4; ++i)
+            PaintSelBox(model_.box(rows[i]), image, QRect(0, i * h, pb.width(), h), localSf);
+    };
+    connect(pbDmxMode, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
+        if (button != Qt::LeftButton)
+            return;
+        const int row = int(std::floor(pos.y() * 4.0 / std::max(1, pbDmxMode->height())));
+        net_->PressMode(row);
+        if (row == 0)
+            UpdateLightControls();
+        pbDmxMode->update();
+    });
+    boxViews_.push_back(pbDmxMode);
+    Place(pbDmxMode, {12, 12, 390, 120});
+
+    auto field = [this, page](int textId, QRect labelRect, QWidget* w, QRect rect) {
+        lightFields_.push_back(Label(page, GetTextById(textId), labelRect));
+        lightFields_.push_back(w);
+        Place(w, rect);
+    };
+    edDMXIP = new QLineEdit(page);
+    StyleEditColors(edDMXIP);
+    field(902, {12, 146, 130, 20}, edDMXIP, {150, 142, 150, 26});
+    seDMXNode = new QSpinBox(page);
+    seDMXNode->setRange(0, OptionsNetPages::kNetMax);
+    field(906, {12, 178, 130, 20}, seDMXNode, {150, 174, 80, 26});
+    seSubNode = new QSpinBox(page);
+    seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
+    field(903, {240, 178, 112, 20}, seSubNode, {354, 174, 52, 26});
+    seDMXUni = new QSpinBox(page);
+    seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
+    field(907, {12, 210, 130, 20}, seDMXUni, {150, 206, 80, 26});
+    for (QSpinBox* s : {seDMXNode, seSubNode, seDMXUni})
+        StyleEditColors(s);
+
+    cbArtNetDevice = new QComboBox(page);
+    StyleEditColors(cbArtNetDevice);
+    Place(cbArtNetDevice, {12, 242, 390, 24});
+    pbDMXFromCB = Button(page, 1167, {420, 238, 150, 33});
+    connect(pbDMXFromCB, &PaintBox::clicked, this, [this] {
+        if (cbArtNetDevice->currentIndex() >= 0)
+            TakeNodeFromList(cbArtNetDevice->currentIndex());
+    });
+    QLabel* notice = Label(page, GetArtNetNotice(), {12, 280, 560, 30});
+    notice->setWordWrap(true);
+
+    tArtPoll = new QTimer(this);
+    tArtPoll->setSingleShot(true);
+    tArtPoll->setInterval(1000);
+    connect(tArtPoll, &QTimer::timeout, this, &TobpOptionen::FinishPortSearch);
+    cbArtNetDevice->setVisible(false);
+    pbDMXFromCB->setVisible(false);
+
+    if (net_->HasLight()) {
+        const OptionsNetPages::NodeAddress n = net_->CurrentNode();
+        edDMXIP->setText(n.ip);
+        seDMXNode->setValue(n.net);
+        seSubNode->setValue(n.subNet);
+        seDMXUni->setValue(n.universe);
+    } else {
+        page->setEnabled(false);
+    }
+    connect(edDMXIP, &QLineEdit::textChanged, this, [this] { ApplyNodeIp(); });
+    // Popups of the fields: the default and the value from when the dialog opened.
+    auto popup = [this](QWidget* field, std::function<OptionsNetPages::Popup()> make,
+                     std::function<void(const QString&)> take) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this, [this, field, make, take](QPoint pos) {
+            const OptionsNetPages::Popup p = make();
+            QMenu menu(this);
+            QAction* header = menu.addAction(GetTextById(p.headerId));
+            QFont bold = header->font();
+            bold.setBold(true);
+            header->setFont(bold);
+            header->setEnabled(false);
+            const QString def = p.defaultValue;
+            connect(menu.addAction(p.defaultText), &QAction::triggered, this, [take, def] { take(def); });
+            menu.addSeparator();
+            if (p.lastVisible) {
+                const QString last = p.lastValue;
+                connect(menu.addAction(p.lastText), &QAction::triggered, this, [take, last] { take(last); });
+            }
+            menu.exec(field->mapToGlobal(pos));
+        });
+    };
+    popup(edDMXIP, [this] { return net_->AddressPopup(edDMXIP->text()); },
+        [this](const QString& v) { edDMXIP->setText(v); });
+    popup(seDMXNode, [this] { return net_->NodePopup(seDMXNode->value()); },
+        [this](const QString& v) { seDMXNode->setValue(v.toInt()); });
+    // The sub-net field offers the universe popup as well.
+    for (QSpinBox* s : {seDMXUni, seSubNode})
+        popup(s, [this] { return net_->UniversePopup(seDMXUni->value()); },
+            [this](const QString& v) { seDMXUni->setValue(v.toInt()); });
+    connect(seDMXNode, &QSpinBox::valueChanged, this, [this](int v) {
+        net_->ApplyNode(v);
+        SelectNodeInList();
+    });
+    connect(seSubNode, &QSpinBox::valueChanged, this, [this](int v) {
+        net_->ApplySubNode(v);
+        SelectNodeInList();
+    });
+    connect(seDMXUni, &QSpinBox::valueChanged, this, [this](int v) {
+        net_->ApplyUniverse(v);
+        SelectNodeInList();
+    });
+    UpdateLightControls();
+}
+
+void TobpOptionen::UpdateLightControls()
+{
+    const bool on = net_->LightOn();
+    for (QWidget* w : lightFields_)
+        w->setVisible(on);
+    if (on) {
+        tArtPoll->start();
+    } else {
+        tArtPoll->stop();
+        cbArtNetDevice->setVisible(false);
+        pbDMXFromCB->setVisible(false);
+    }
+}
+
+void TobpOptionen::FinishPortSearch()
+{
+    tArtPoll->stop();
+    const QStringList items = net_->PortItems();
+    cbArtNetDevice->clear();
+    for (int i = 0; i < items.size(); ++i)
+        cbArtNetDevice->addItem(items[i], i);
+    if (!items.isEmpty()) {
+        cbArtNetDevice->setCurrentIndex(0);
+        SelectNodeInList();
+    }
+    const bool found = !items.isEmpty() && net_->LightOn();
+    cbArtNetDevice->setVisible(found);
+    pbDMXFromCB->setVisible(found);
+    cbArtNetDevice->setEnabled(items.size() >= 2);
+}
+
+void TobpOptionen::SelectNodeInList()
+{
+    if (const std::optional<int> item = net_->SelectNodeInList(cbArtNetDevice->count()))
+        cbArtNetDevice->setCurrentIndex(*item);
+}
+
+void TobpOptionen::TakeNodeFromList(int index)
+{
+    const OptionsNetPages::NodeAddress n = net_->NodeOfPort(cbArtNetDevice->itemData(index).toInt());
+    edDMXIP->setText(n.ip);
+    seDMXNode->setValue(n.net);
+    seSubNode->setValue(n.subNet);
+    seDMXUni->setValue(n.universe);
+}
+
+void TobpOptionen::ApplyNodeIp()
+{
+    if (!net_->HasLight())
+        return;
+    nodeIpRefused_ = !net_->ApplyNodeIp(edDMXIP->text());
+    QPalette pal = edDMXIP->palette();
+    pal.setColor(QPalette::Base, nodeIpRefused_ ? QColor(0xFF, 0, 0) : QWinColor(ColorScheme().editColor));
+    edDMXIP->setPalette(pal);
+    if (!nodeIpRefused_)
+        SelectNodeInList();
+}
+
+void TobpOptionen::EditScene(int mode)
+{
+    if (!net_->HasLight())
+        return;
+    net_->BeginEditScene(mode);
+    const bool ok = sceneEditor(mode, QCursor::pos());
+    net_->EndEditScene(ok);
+}
+
 void TobpOptionen::ScaleLayout(double scale)
 {
     localSf = scale > 0 ? scale : 1.0;
@@ -470,6 +852,13 @@ void TobpOptionen::ScaleLayout(double scale)
         InitButton(*b, false, localSf);
     for (PaintBox* b : {pbCancel, pbOk})
         InitButton(*b, true, localSf);
+    for (PaintBox* b : sceneButtons_)
+        InitButton(*b, false, localSf);
+    InitButton(*pbDMXFromCB, false, localSf);
+    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(edDMXIP), static_cast<QWidget*>(seDMXNode),
+             static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
+        w->setFont(font);
+    LayoutAddressPage();
 
     const int width = ScaledPx(kDesignWidth, localSf);
     static_cast<OptionsPages*>(pcOptions)->Bar()->FitTo(width, localSf);

@@ -2,11 +2,13 @@
 
 #include "app/MainGraph.h"
 #include "app/OptionsModel.h"
+#include "app/OptionsNetPages.h"
 
 #include <QDialog>
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +17,10 @@ class PaintBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QSlider;
+class QSpinBox;
+class QTimer;
 class QTabWidget;
 
 // The protocol folder and the fixed protocol file as the user picks them: the
@@ -63,6 +68,42 @@ public:
     // Opens the colour dialog on a colour; the colour itself when the user cancels.
     TWinColor PickColor(TWinColor color);
 
+    // The certificate dialog at a screen point, on the current file: the file and
+    // password when confirmed. The certificate dialog by default; tests script it.
+    struct Certificate {
+        QString file;
+        QString password;
+    };
+    std::function<std::optional<Certificate>(const QString& file, QPoint at)> certificateDialog;
+    // The scene editor for an editor mode at a screen point: true when confirmed
+    // with OK. The scene editor by default; tests script it.
+    std::function<bool(int mode, QPoint at)> sceneEditor;
+
+    // ---- communication and light pages ----
+    OptionsNetPages& Net() { return *net_; }
+    PaintBox* AddressList() const { return pbIp; }
+    QLabel* AddressLabel() const { return Label8; }
+    PaintBox* SslBox() const { return pbSSL; }
+    int SslCheckRight() const { return sslCheckRight; }
+    QSpinBox* PortField() const { return sePort; }
+    QLabel* PortLabel() const { return portLabel_; }
+    PaintBox* LightModeBox() const { return pbDmxMode; }
+    QLineEdit* NodeAddressField() const { return edDMXIP; }
+    QSpinBox* NetField() const { return seDMXNode; }
+    QSpinBox* SubNetField() const { return seSubNode; }
+    QSpinBox* UniverseField() const { return seDMXUni; }
+    QComboBox* PortList() const { return cbArtNetDevice; }
+    PaintBox* CopyButton() const { return pbDMXFromCB; }
+    PaintBox* SceneButton(int i) const { return sceneButtons_[size_t(i)]; }
+    // The port search's end (the one-shot timer runs it after 1000 ms).
+    void FinishPortSearch();
+    void PressSsl(QPoint pos);
+    void ShowCertificateDialog(QPoint at);
+    void EditScene(int mode);
+    void TakeNodeFromList(int index);
+    // The node address field's background is red while its text is no address.
+    bool NodeAddressRefused() const { return nodeIpRefused_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -84,6 +125,13 @@ private:
     void BuildRecordingPage();
     void BuildVerificationPage();
     void BuildOptionsPage();
+    void BuildCommunicationPage();
+    void BuildLightPage();
+    void LayoutAddressPage();
+    void UpdatePortVisibility();
+    void UpdateLightControls();
+    void SelectNodeInList();
+    void ApplyNodeIp();
     void ClickBox(OptionsModel::Box b);
     void ChooseColor(OptionsModel::PrintColor c);
     void ChooseFolder();
@@ -122,4 +170,27 @@ private:
     PaintBox* pbSelFile = nullptr;
     PaintBox* pbCancel = nullptr;
     PaintBox* pbOk = nullptr;
+
+    std::unique_ptr<OptionsNetPages> ownNet_;
+    OptionsNetPages* net_ = nullptr;
+    std::vector<TSelBox> ipBoxes_;
+    int sslCheckRight = 0;
+    bool sslHover_ = false;
+    bool nodeIpRefused_ = false;
+    QGroupBox* gbIp = nullptr;
+    QLabel* Label8 = nullptr;
+    PaintBox* pbIp = nullptr;
+    PaintBox* pbSSL = nullptr;
+    QLabel* portLabel_ = nullptr;
+    QSpinBox* sePort = nullptr;
+    PaintBox* pbDmxMode = nullptr;
+    QLineEdit* edDMXIP = nullptr;
+    QSpinBox* seDMXNode = nullptr;
+    QSpinBox* seSubNode = nullptr;
+    QSpinBox* seDMXUni = nullptr;
+    std::vector<QWidget*> lightFields_;
+    QComboBox* cbArtNetDevice = nullptr;
+    PaintBox* pbDMXFromCB = nullptr;
+    std::array<PaintBox*, 4> sceneButtons_{};
+    QTimer* tArtPoll = nullptr;
 };

@@ -17,8 +17,6 @@
 
 namespace {
 
-int R(double v) { return int(RoundHalfEven(v)); }
-
 QRect AreaRect(int i)
 {
     if (i < 0 || i >= kDisplayAreaCount)
@@ -56,11 +54,11 @@ void DrawAreaText(QImage& image, int i, const QString& text, int fontHeight, TWi
     p.setFont(font);
     int width = p.fontMetrics().horizontalAdvance(text);
     if (width > 0.98 * area.width()) {
-        font.setPixelSize(std::max(1, R(fontHeight / (width / (0.98 * area.width())))));
+        font.setPixelSize(std::max(1, RoundToInt(fontHeight / (width / (0.98 * area.width())))));
         p.setFont(font);
         width = p.fontMetrics().horizontalAdvance(text);
     }
-    const int x = R((area.width() - width) * 0.5 + area.x());
+    const int x = RoundToInt((area.width() - width) * 0.5 + area.x());
     const int y = AreaBaseline(i) - p.fontMetrics().height();
     const TColorScheme& s = ColorScheme();
     p.setPen(QWinColor(s.layout == kLayoutDark ? colour : s.valueTextColor));
@@ -73,12 +71,12 @@ void DrawAreaCaption(QImage& image, int i, const QString& text)
     QPainter p(&image);
     p.setFont(ProgramFont(DisplayAreaState().captionFontHeight));
     p.setPen(QWinColor(ColorScheme().captionColor));
-    const int left = R(area.width() * 0.5) + area.x();
-    const int right = R(RightOf(area) - area.width() * 0.02);
+    const int left = RoundToInt(area.width() * 0.5) + area.x();
+    const int right = RoundToInt(RightOf(area) - area.width() * 0.02);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     QRect box(left, area.y(), std::max(0, right - left), area.height());
     const int textHeight = p.fontMetrics().boundingRect(box, flags, text).height();
-    box.moveTop(R((area.height() - textHeight) * 0.5 + area.y()));
+    box.moveTop(RoundToInt((area.height() - textHeight) * 0.5 + area.y()));
     box.setHeight(textHeight);
     p.drawText(box, flags, text);
 }
@@ -89,8 +87,8 @@ void DrawAreaValue(QImage& image, int i, const QString& text, int fontHeight, TW
     QPainter p(&image);
     p.setFont(ProgramFont(fontHeight, GetBoldValues()));
     const QFontMetrics fm = p.fontMetrics();
-    const int x = R(area.width() * 0.47 + area.x() - fm.horizontalAdvance(text));
-    const int y = R(BottomOf(area) - (area.height() + fm.height()) * 0.5);
+    const int x = RoundToInt(area.width() * 0.47 + area.x() - fm.horizontalAdvance(text));
+    const int y = RoundToInt(BottomOf(area) - (area.height() + fm.height()) * 0.5);
     const TColorScheme& s = ColorScheme();
     p.setPen(QWinColor(s.layout == kLayoutLight ? s.valueTextColor : colour));
     DrawTextTop(p, x, y, text);
@@ -160,7 +158,7 @@ void DrawLevelBar(int i, QImage& image, double r, double fraction)
     p.setBrush(Qt::NoBrush);
     p.drawRect(bar.adjusted(0, 0, -1, -1));
     for (int k = 1; k <= 3; ++k) {
-        const int y = R(area.height() * 0.25 * k + top);
+        const int y = RoundToInt(area.height() * 0.25 * k + top);
         p.drawLine(bar.x(), y, RightOf(bar) - 2, y);
     }
     p.fillRect(QRect(bar.x(), fillTop, bar.width(), bottom - fillTop), frame);
@@ -177,7 +175,7 @@ void DrawSymbol(QPainter& p, const QRectF& square, int kind, double strokeWidth,
     pen.setWidthF(strokeWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    QFont font = ProgramFont(R(q * 1.375 * 72 * 0.8 / (fontScale * 96)), true);
+    QFont font = ProgramFont(RoundToInt(q * 1.375 * 72 * 0.8 / (fontScale * 96)), true);
     p.setFont(font);
     if (kind == 0 || kind == 1) {
         p.setPen(pen);
@@ -234,7 +232,7 @@ void DrawInfoSymbolFull(QImage& image, int kind)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
-    p.setFont(ProgramFont(R(q * 1.375 * 72 * 0.8 / (dpi * 96)), true));
+    p.setFont(ProgramFont(RoundToInt(q * 1.375 * 72 * 0.8 / (dpi * 96)), true));
     if (kind == 0 || kind == 1) {
         p.setBrush(kind == 1 ? QBrush(QColor32(s.yellowColor32)) : QBrush(Qt::NoBrush));
         const double radius = (q - m) / 2;
@@ -265,13 +263,13 @@ void DrawMinTextHint(QImage& image, double scale)
     const QPointF centre(scale + 0.4 * h, h / 2);
     const double radius = 0.4 * h - scale;
     DrawCircle(p, centre, radius);
-    p.setFont(ProgramFont(R(scale * 12 * 1.375), true));
+    p.setFont(ProgramFont(RoundToInt(scale * 12 * 1.375), true));
     p.setPen(Qt::black);
     p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
         QStringLiteral("i"));
     p.setFont(ProgramFontPt(9, scale));
     p.setPen(QWinColor(s.textColor));
-    const int left = R(h + scale);
+    const int left = RoundToInt(h + scale);
     p.drawText(QRectF(left, 0, box.width() - left, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
         GetTextById(622));
 }

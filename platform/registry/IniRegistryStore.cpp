@@ -1,5 +1,7 @@
 #include "platform/registry/IniRegistryStore.h"
 
+#include "foundation/SettingNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,8 +145,9 @@ bool IniRegistryStore::fileExists() const
 
 bool IniRegistryStore::IsCrashMarker(const QString& name)
 {
-    static const QStringList markers = {QStringLiteral("IamRunning"), QStringLiteral("IOStart"),
-        QStringLiteral("Laeuft"), QStringLiteral("Start"), QStringLiteral("Messung")};
+    namespace N = SettingName;
+    static const QStringList markers = {QString::fromLatin1(N::IamRunning), QString::fromLatin1(N::IOStart),
+        QString::fromLatin1(N::Laeuft), QString::fromLatin1(N::Start), QString::fromLatin1(N::Messung)};
     return markers.contains(name, Qt::CaseInsensitive);
 }
 

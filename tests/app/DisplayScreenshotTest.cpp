@@ -239,18 +239,19 @@ TEST(MainDisplays, RefreshFeedsTheMirrorWhileTheWindowIsHidden)
     top.setGeometry(0, 0, 600, 300);
     mitte.setGeometry(0, 300, 600, 144);
     int fetches = 0;
-    MainDisplays displays({&top, &mitte, &peak, &vu}, [&] { return ctx; }, [&] { ++fetches; },
+    TWebMirror mirror;
+    MainDisplays displays({&top, &mitte, &peak, &vu}, mirror, [&] { return ctx; }, [&] { ++fetches; },
         [] { return VuLevels{}; });
     displays.RefreshValueDisplays(true);
     EXPECT_EQ(fetches, 1);
     WebMirrorSnapshot s = displays.mirror().Snapshot();
     EXPECT_EQ(s.aFeldWert[0], "99.3; dB");
-    EXPECT_EQ(s.aStatusColor[0], 3);
+    EXPECT_EQ(s.aStatusColor[0], 3u);
     EXPECT_EQ(s.aFeldWert[1], "96.0; dB");
-    EXPECT_EQ(s.aStatusColor[1], 2);
+    EXPECT_EQ(s.aStatusColor[1], 2u);
     ctx.leq = 99.4;
     displays.RefreshValueDisplays(false);
-    EXPECT_EQ(displays.mirror().Snapshot().aStatusWert[0], 2);
+    EXPECT_EQ(mirror.Snapshot().aStatusWert[0], 2u);
     displays.SelectDisplayResult((2 << 16) | 201);
     EXPECT_EQ(displays.fields().fields[1], 201);
     TOBPreset preset;

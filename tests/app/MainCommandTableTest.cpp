@@ -28,7 +28,7 @@ TEST(MainCommandTable, EveryCodeOfTheTableHasAnAction)
     Table t;
     for (int code : {0, 2, 3, 4, 5, 8, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 31, 32, 40, 42, 43, 45,
                      46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 70, 71, 72, 74, 256, 257, 258, 259, 264, 265, 293, 294,
-                     295, 296, 297, 298, 301, 321, 322, 323, 512, 513})
+                     295, 296, 297, 298, 301, 321, 322, 323, 512, 513, MainCmd::ResetPeakHold})
         EXPECT_TRUE(t.dispatcher.hasAction(code)) << code;
     EXPECT_FALSE(t.dispatcher.hasAction(1));
     EXPECT_FALSE(t.dispatcher.hasAction(324)); // its own message, not a command code
@@ -63,6 +63,16 @@ TEST(MainCommandTable, TestNoiseOnlyInSpotSearchOrCorrection)
         t.dispatcher.handle(18, c.arg);
         EXPECT_EQ(t.state.statusMessung, c.statusAfter) << c.status << " " << c.arg;
         EXPECT_EQ(t.services.calls, c.calls) << c.status << " " << c.arg;
+    }
+}
+
+TEST(MainCommandTable, PeakHoldResetOnlyWhileTheSpotSearchStillRuns)
+{
+    for (int status : {0, 1, 2, 3, 4, 5, 6}) {
+        Table t;
+        t.state.statusMessung = status;
+        t.dispatcher.handle(MainCmd::ResetPeakHold, 0);
+        EXPECT_EQ(t.services.count("ResetFindPeakHold"), status == 1 || status == 4 ? 1 : 0) << status;
     }
 }
 

@@ -99,7 +99,7 @@ protected:
 
 TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
 {
-    for (int page : {8, -1, 2, 5}) {
+    for (int page : {8, -1}) {
         M m;
         OptionsExchange::Fill(m, Settings {}, nullptr, page);
         TobpOptionen d(m);
@@ -112,8 +112,8 @@ TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
     EXPECT_EQ(d->Pages()->count(), 8);
     EXPECT_EQ(d->Pages()->tabText(5), "DMX");
     EXPECT_EQ(d->Pages()->tabText(7), GetTextById(366));
-    EXPECT_FALSE(d->Pages()->isTabEnabled(2));
-    EXPECT_FALSE(d->Pages()->isTabEnabled(5));
+    EXPECT_TRUE(d->Pages()->isTabEnabled(2));
+    EXPECT_TRUE(d->Pages()->isTabEnabled(5));
     EXPECT_TRUE(d->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ShowPage(*d, 3);
     EXPECT_EQ(model.GetSelectedWindowID(), 3);

@@ -343,8 +343,8 @@ TEST_F(OptionsModelTest, PagesAndPlacement)
     EXPECT_EQ(m.GetSelectedWindowID(), 7);
     EXPECT_EQ(M::PageCaption(M::PageLight), "DMX");
     EXPECT_EQ(M::PageCaption(M::PageVerification), "Verification");
-    EXPECT_FALSE(M::PageEnabled(M::PageCommunication));
-    EXPECT_FALSE(M::PageEnabled(M::PageLight));
+    EXPECT_TRUE(M::PageEnabled(M::PageCommunication));
+    EXPECT_TRUE(M::PageEnabled(M::PageLight));
 
     const QSize dialog(590, 637);
     // (0, 0): centred on the main window's client size from its top-left.

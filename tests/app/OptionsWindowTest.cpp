@@ -21,6 +21,8 @@
 #include "remote/TDMXData.h"
 #include "support/CommandRecorder.h"
 #include "support/ModalDialogActor.h"
+#include "remote/ui/TDMXSetup.h"
+#include <QKeyEvent>
 
 #include <QAction>
 #include <QApplication>
@@ -254,13 +256,72 @@ TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
     Program p;
     p.Start();
     QPoint at;
+    int shown = -1;
     DialogActor actor([&](TobpOptionen& d) {
         at = d.pos();
+        shown = d.Pages()->currentIndex();
         uitest::Click(d.CancelButton());
     });
-    // The communication page is not offered yet: the first page opens.
     p.services().ShowOptionsDialog(M::PageCommunication, 40, 30);
     ASSERT_EQ(actor.opened(), 1);
     EXPECT_EQ(at, QPoint(40, 30));
+    EXPECT_EQ(shown, M::PageCommunication);
     EXPECT_EQ(p.state().lastOptionID, 0) << "Cancel keeps the page shown last";
+}
+
+TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
+{
+    Program p;
+    p.Start();
+    TDMXData* light = p.services().lightStore();
+    ASSERT_TRUE(light);
+    int edited = 0;
+    DialogActor actor([&](TobpOptionen& d) {
+        d.Pages()->setCurrentIndex(M::PageLight);
+        // The real editor, driven by keys as a person would, confirmed with OK.
+        d.sceneEditor = [&](int mode, QPoint) {
+            ++edited;
+            TDMXSetup editor(*light, &d);
+            editor.Init(mode);
+            editor.show();
+            for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_F}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(&editor, &press);
+            }
+            return true;
+        };
+        uitest::Click(d.SceneButton(2), QPoint(5, 5));
+        uitest::Click(d.OkButton());
+    });
+    p.OpenFromMenu();
+    ASSERT_EQ(actor.opened(), 1);
+    ASSERT_EQ(edited, 1);
+    EXPECT_EQ(static_cast<unsigned char>(light->GetData(18)[2]), 255);
+    p.Stop();
+
+    p.Start();
+    light = p.services().lightStore();
+    ASSERT_TRUE(light);
+    EXPECT_EQ(static_cast<unsigned char>(light->GetData(18)[2]), 255);
+    EXPECT_EQ(static_cast<unsigned char>(light->GetData(18)[1]), 0);
+}
+
+TEST_F(OptionsWindow, CancelOfTheOptionsUndoesAConfirmedScene)
+{
+    Program p;
+    p.Start();
+    TDMXData* light = p.services().lightStore();
+    ASSERT_TRUE(light);
+    DialogActor actor([&](TobpOptionen& d) {
+        d.sceneEditor = [&](int mode, QPoint) {
+            light->UpdateVal(mode, 0, 77);
+            return true;
+        };
+        uitest::Click(d.SceneButton(0), QPoint(5, 5));
+        EXPECT_EQ(static_cast<unsigned char>(light->GetData(16)[0]), 77);
+        uitest::Click(d.CancelButton());
+    });
+    p.OpenFromMenu();
+    ASSERT_EQ(actor.opened(), 1);
+    EXPECT_EQ(static_cast<unsigned char>(light->GetData(16)[0]), 0);
 }

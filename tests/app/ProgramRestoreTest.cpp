@@ -89,7 +89,7 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | The report has been restored and saved as"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").toObject().isEmpty(); }));
     // The restored protocol is the last one now; the viewer opens it.
-    ASSERT_TRUE(p.waitForLog("not built yet: ShowProt"));
+    EXPECT_FALSE(p.log().contains("not built yet: ShowProt"));
 
     TDaten d;
     ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);

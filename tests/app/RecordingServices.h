@@ -88,6 +88,7 @@ public:
     void EvaluateStatus() override { note("EvaluateStatus"); }
     bool AudioOutputAvailable() override { return outputAvailable; }
     void SetNoiseOn(bool on) override { note(on ? "NoiseOn" : "NoiseOff"); }
+    void ResetFindPeakHold() override { note("ResetFindPeakHold"); }
     void RepaintPeakDisplay() override { note("RepaintPeakDisplay"); }
     void ShowProt(const QString& f) override { note("ShowProt " + f); }
     void CloseProt() override { note("CloseProt"); }

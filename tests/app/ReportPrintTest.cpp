@@ -1,5 +1,6 @@
 #include "app/MainController.h"
 #include "app/ui/TOBProMaster.h"
+#include "PrintingServices.h"
 #include "foundation/CommandSink.h"
 #include "foundation/NotBuiltYet.h"
 #include "foundation/TDaten.h"
@@ -26,51 +27,6 @@
 // real options dialog (pressed by the test as a user would), the program's printer
 // with the print dialog answered "print to this PDF file" (no printer here).
 namespace {
-
-class PrintingServices : public MainWindowServices {
-public:
-    using MainWindowServices::MainWindowServices;
-
-    QString pdf;
-    bool choose = true;
-    std::optional<QString> openAnswer;
-    std::vector<OpenDialogRequest> openRequests;
-
-    std::unique_ptr<IReportPrinter> MakeReportPrinter() override
-    {
-        return std::make_unique<QtReportPrinter>(nullptr, [this](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            return choose;
-        });
-    }
-
-    class Answer : public IOpenFileDialog {
-    public:
-        explicit Answer(PrintingServices& s) : s_(s) {}
-        std::optional<QString> Execute(const OpenDialogRequest& request) override
-        {
-            s_.openRequests.push_back(request);
-            return s_.openAnswer;
-        }
-
-    private:
-        PrintingServices& s_;
-    };
-    std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() override { return std::make_unique<Answer>(*this); }
-};
-
-// Commands sent by the dialog reach the window's dispatcher, as they do in the program.
-class DispatcherSink : public ICommandSink {
-public:
-    explicit DispatcherSink(MainController& c) : c_(c) { SetCommandSink(this); }
-    ~DispatcherSink() override { SetCommandSink(nullptr); }
-    void post(int, int code, qint64 arg) override { c_.HandleMainCommand(code, arg); }
-    void send(int, int code, qint64 arg) override { c_.HandleMainCommand(code, arg); }
-
-private:
-    MainController& c_;
-};
 
 class ReportPrint : public ::testing::Test {
 protected:

@@ -23,51 +23,51 @@ TEST(WebMirror, CountersMoveOnlyOnRealChange)
     m.Update(Fields("95.0", " dB", 1, "LAeq30min"));
     WebMirrorSnapshot s = m.Snapshot();
     EXPECT_EQ(s.aFeldWert[0], "95.0; dB");
-    EXPECT_EQ(s.aStatusWert[0], 1);
+    EXPECT_EQ(s.aStatusWert[0], 1u);
     EXPECT_EQ(s.aFeldLabel[0], "LAeq30min");
-    EXPECT_EQ(s.aStatusLabel[0], 1);
+    EXPECT_EQ(s.aStatusLabel[0], 1u);
     // Fields 1 to 3 got their first (empty-text) entries.
     EXPECT_EQ(s.aFeldWert[1], ";");
-    EXPECT_EQ(s.aStatusWert[1], 1);
+    EXPECT_EQ(s.aStatusWert[1], 1u);
 
     m.Update(Fields("95.0", " dB", 1, "LAEQ30MIN")); // the same value, the title only in another case
     s = m.Snapshot();
-    EXPECT_EQ(s.aStatusWert[0], 1);
-    EXPECT_EQ(s.aStatusLabel[0], 1);
+    EXPECT_EQ(s.aStatusWert[0], 1u);
+    EXPECT_EQ(s.aStatusLabel[0], 1u);
     EXPECT_EQ(s.aFeldLabel[0], "LAeq30min");
 
     m.Update(Fields("95.0", " dB(A)", 1, "LAeq30min")); // a unit change alone counts
-    EXPECT_EQ(m.Snapshot().aStatusWert[0], 2);
+    EXPECT_EQ(m.Snapshot().aStatusWert[0], 2u);
     m.Update(Fields("CAL", "", 0, "x"));
     m.Update(Fields("cal", "", 0, "X"));
     s = m.Snapshot();
-    EXPECT_EQ(s.aStatusWert[0], 3);
-    EXPECT_EQ(s.aStatusLabel[0], 2);
+    EXPECT_EQ(s.aStatusWert[0], 3u);
+    EXPECT_EQ(s.aStatusLabel[0], 2u);
     EXPECT_EQ(s.aFeldWert[0], "CAL;");
     // The entries behind the four fields stay empty.
     for (int i = 4; i < kMirrorSize; ++i) {
         EXPECT_EQ(s.aFeldWert[size_t(i)], "");
-        EXPECT_EQ(s.aStatusWert[size_t(i)], 0);
-        EXPECT_EQ(s.aStatusLabel[size_t(i)], 0);
+        EXPECT_EQ(s.aStatusWert[size_t(i)], 0u);
+        EXPECT_EQ(s.aStatusLabel[size_t(i)], 0u);
         EXPECT_EQ(m.Wert(i), "");
     }
     EXPECT_EQ(m.Wert(8), "");
     EXPECT_EQ(m.Label(-1), "");
     m.Clear();
-    EXPECT_EQ(m.Snapshot().aStatusWert[0], 0);
+    EXPECT_EQ(m.Snapshot().aStatusWert[0], 0u);
 }
 
 TEST(WebMirror, StateFollowsTheFieldButNotWhileDrawnEmpty)
 {
     TWebMirror m;
     m.Update(Fields("99.0", " dB", 4, "t"));
-    EXPECT_EQ(m.Snapshot().aStatusColor[0], 4); // the plain state, never the blink phase
+    EXPECT_EQ(m.Snapshot().aStatusColor[0], 4u); // the plain state, never the blink phase
     m.Update(Fields("99.0", " dB", 2, "t"));   // same text, other state
-    EXPECT_EQ(m.Snapshot().aStatusColor[0], 2);
+    EXPECT_EQ(m.Snapshot().aStatusColor[0], 2u);
     std::array<MirrorField, 4> hidden = Fields("99.0", " dB", 3, "t");
     hidden[0].showsValue = false;
     m.Update(hidden);
-    EXPECT_EQ(m.Snapshot().aStatusColor[0], 2);
+    EXPECT_EQ(m.Snapshot().aStatusColor[0], 2u);
 }
 
 TEST(WebMirror, ReaderSeesTextWithItsCounter)
@@ -88,7 +88,7 @@ TEST(WebMirror, ReaderSeesTextWithItsCounter)
     done = true;
     reader.join();
     EXPECT_EQ(mismatches.load(), 0);
-    EXPECT_EQ(m.Snapshot().aStatusWert[0], 20000);
+    EXPECT_EQ(m.Snapshot().aStatusWert[0], 20000u);
 }
 
 TEST(ValueFields, TopAreaPaintsOnlyChangedFieldsAndFlashes)
@@ -198,12 +198,12 @@ TEST(ValueFields, RefreshUpdatesTheMirrorWithoutAPaint)
     WebMirrorSnapshot s = m.Snapshot();
     EXPECT_EQ(s.aFeldWert[0], "90.0; dB");
     EXPECT_EQ(s.aFeldWert[1], "91.0; dB");
-    EXPECT_EQ(s.aStatusWert[0], 1);
+    EXPECT_EQ(s.aStatusWert[0], 1u);
 
     RefreshValueDisplays(false, host, f, m); // no fetch: nothing moved
     EXPECT_EQ(host.fetches, 1);
     EXPECT_FALSE(host.barFlagDuringRepaint);
-    EXPECT_EQ(m.Snapshot().aStatusWert[0], 1);
+    EXPECT_EQ(m.Snapshot().aStatusWert[0], 1u);
 
     host.ctx.spotSearch = true; // the search shows its own types
     RefreshValueDisplays(false, host, f, m);

@@ -1,0 +1,720 @@
+#include "protocol/ui/TProtokoll.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/GraphRenderer.h"
+#include "foundation/ui/NavGlyphs.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/PaintButton.h"
+#include "foundation/ui/UiStyle.h"
+#include "protocol/IOpenFileDialog.h"
+#include "protocol/ProtocolViewerRules.h"
+#include "protocol/TAuswertung.h"
+#include "protocol/ui/ProtocolMemo.h"
+#include "protocol/ui/TSingleValueView.h"
+#include "protocol/ui/TcsvExportSettings.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kTextReport = 228;
+constexpr int kTextFileNotFound = 286;
+constexpr int kTextLoad = 287;
+constexpr int kTextCsv = 288;
+constexpr int kTextPrint = 289;
+constexpr int kTextClose = 290;
+constexpr int kTextDisplay = 291;
+constexpr int kTextReportView = 292;
+constexpr int kTextSingleValues = 293;
+constexpr int kTextGraphic = 294;
+constexpr int kTextOptions = 295;
+constexpr int kTextTraces = 296;
+constexpr int kTextValues = 297;
+constexpr int kTextRange = 249;
+constexpr int kTextMaxSpl = 250;
+constexpr int kTextLookForTimestamp = 683;
+constexpr int kTextSelectReport = 204;
+constexpr int kTextReportFilter = 39;
+constexpr int kTextOkay = 1054;
+
+constexpr int kDesignWidth = 979;
+constexpr int kDesignHeight = 690;
+constexpr int kMargin = 15;
+constexpr int kButton = 56;
+constexpr int kButtonPanel = 68;
+
+int px(double v)
+{
+    return int(RoundHalfEven(v));
+}
+
+// Restores the cursor however the load ends.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QAction* AddChoice(QMenu* menu, const QString& text, int tag)
+{
+    QAction* a = menu->addAction(text);
+    a->setCheckable(true);
+    a->setData(tag);
+    return a;
+}
+
+} // namespace
+
+TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , host_(host)
+    , pdaten(std::make_unique<TDaten>())
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    StyleForm(this);
+    ::InitFontSettings(lg, 1.0);
+    lg.SetBlock(false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    // Drawn by the program in the scheme's colours, also where a desktop would take it.
+    menuBar_->setNativeMenuBar(false);
+    {
+        const TColorScheme& s = ColorScheme();
+        QPalette pal = menuBar_->palette();
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(r, QWinColor(s.textColor));
+        for (QPalette::ColorRole r : {QPalette::Window, QPalette::Button, QPalette::Base})
+            pal.setColor(r, QWinColor(s.formColor));
+        menuBar_->setPalette(pal);
+        menuBar_->setAutoFillBackground(true);
+    }
+    outer->setMenuBar(menuBar_);
+
+    Panel1 = new QWidget(this);
+    outer->addWidget(Panel1);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    pLinks = new QWidget(this);
+    pbMain = new PaintBox(this);
+    pbMain->setObjectName(QStringLiteral("pbMain"));
+    MemoProt = new QPlainTextEdit(this);
+    MemoProt->setReadOnly(true);
+    MemoProt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoProt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    singleView_ = new TSingleValueView(*pdaten, this);
+    middle->addWidget(pLinks);
+    middle->addWidget(pbMain, 1);
+    middle->addWidget(MemoProt, 1);
+    middle->addWidget(singleView_, 1);
+    outer->addLayout(middle, 1);
+
+    pUnten = new QWidget(this);
+    auto* buttons = new QHBoxLayout(pUnten);
+    buttons->setSpacing(px(4));
+    pbAll = new PaintBox(pUnten);
+    pbGrStart = new PaintBox(pUnten);
+    pbGrLeft = new PaintBox(pUnten);
+    pbGrJLeft = new PaintBox(pUnten);
+    tastenRechts = new QWidget(pUnten);
+    auto* right = new QHBoxLayout(tastenRechts);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(px(4));
+    pbGrRight = new PaintBox(tastenRechts);
+    pbGrJRight = new PaintBox(tastenRechts);
+    pbGrEnd = new PaintBox(tastenRechts);
+    for (PaintBox* b : {pbAll, pbGrStart, pbGrLeft, pbGrJLeft})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    for (PaintBox* b : {pbGrRight, pbGrJRight, pbGrEnd})
+        right->addWidget(b);
+    buttons->addWidget(tastenRechts);
+    outer->addWidget(pUnten);
+    pUnten->hide();
+
+    pbBottomInfo = new PaintBox(this);
+    pbBottomInfo->setObjectName(QStringLiteral("pbBottomInfo"));
+    outer->addWidget(pbBottomInfo);
+
+    pbMain->onPaintBuffer = [this](PaintBox&, QImage& image) { DrawGraph(image); };
+    pbBottomInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintBottomInfo(image); };
+
+    struct GraphButton {
+        PaintBox* box;
+        void (*paint)(PaintBox&, QImage&, double);
+        int move;
+        int points;
+    };
+    const GraphButton graphButtons[] = {
+        {pbGrStart, PaintGlyphToStart, int(GraphMove::ToStart), 0},
+        {pbGrLeft, PaintGlyphBack, int(GraphMove::Back), 150},
+        {pbGrJLeft, PaintGlyphFastBack, int(GraphMove::Back), 300},
+        {pbGrRight, PaintGlyphForward, int(GraphMove::Forward), 150},
+        {pbGrJRight, PaintGlyphFastForward, int(GraphMove::Forward), 300},
+        {pbGrEnd, PaintGlyphToEnd, int(GraphMove::ToEnd), 0},
+    };
+    for (const GraphButton& b : graphButtons) {
+        auto paint = b.paint;
+        b.box->onPaintBuffer = [this, paint](PaintBox& box, QImage& image) { paint(box, image, mySf); };
+        WireButtonHandlersB(*b.box);
+        const int move = b.move;
+        const int points = b.points;
+        connect(b.box, &PaintBox::clicked, this, [this, move, points] { MoveGraph(move, points); });
+    }
+    pbAll->onPaintBuffer = [this](PaintBox& box, QImage& image) { PaintGlyphFull(box, image, mySf); };
+    WireButtonHandlersB(*pbAll);
+    connect(pbAll, &PaintBox::clicked, this, [this] { ShowAll(); });
+
+    BuildMenus();
+    for (QWidget* w : std::initializer_list<QWidget*>{MemoProt, singleView_, pbMain, pUnten, pbBottomInfo, menuBar_})
+        w->installEventFilter(this);
+    for (QWidget* w : singleView_->findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    ApplyDpi(96.0 * DpiFactorOf(this));
+    resize(px(kDesignWidth * mySf), px(kDesignHeight * mySf));
+    SetTexts();
+    EnableViews(false);
+}
+
+TProtokoll::~TProtokoll()
+{
+    PostClose(3);
+}
+
+// ---------------------------------------------------------------- menus
+
+void TProtokoll::BuildMenus()
+{
+    Datei1 = menuBar_->addMenu(QString());
+    aLoad = Datei1->addAction(QString(), this, [this] { DoFileSelect(); });
+    aCSVEinzelwerte = Datei1->addAction(QString(), this, [this] { ExportCsv(); });
+    aPrintProt = Datei1->addAction(QString(), this, [this] { PrintProt(); });
+    aPrintProt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    aPrintProt->setShortcutContext(Qt::WindowShortcut);
+    addAction(aPrintProt);
+    Datei1->addSeparator();
+    aClose = Datei1->addAction(QString(), this, [this] { RequestClose(); });
+    connect(Datei1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
+
+    Anzeige1 = menuBar_->addMenu(QString());
+    aReport = Anzeige1->addAction(QString(), this, [this] { SetMode(kViewReport); });
+    aEinzelwerte = Anzeige1->addAction(QString(), this, [this] { ShowSingleValueView(); });
+    aGrafik = Anzeige1->addAction(QString(), this, [this] { SetMode(kViewGraph); });
+    for (QAction* a : {aReport, aEinzelwerte, aGrafik})
+        a->setCheckable(true);
+    connect(Anzeige1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
+
+    Optionen1 = menuBar_->addMenu(QString());
+    Obergrenze1 = Optionen1->addMenu(QString());
+    for (int top : {160, 140, 120, 100, 80})
+        AddChoice(Obergrenze1, QStringLiteral("%1 dB").arg(top), top);
+    connect(Obergrenze1, &QMenu::triggered, this, [this](QAction* a) {
+        pdaten->SetGraGap(a->data().toInt());
+        pbMain->update();
+    });
+    Anzeigebereich1 = Optionen1->addMenu(QString());
+    for (int range : {40, 60, 80, 100})
+        AddChoice(Anzeigebereich1, QStringLiteral("%1 dB").arg(range), range);
+    connect(Anzeigebereich1, &QMenu::triggered, this, [this](QAction* a) {
+        pdaten->SetGraRange(quint8(a->data().toInt()));
+        pbMain->update();
+    });
+    Kurven1 = Optionen1->addMenu(QString());
+    kLeq = AddChoice(Kurven1, QString(), 0);
+    kLeqK = AddChoice(Kurven1, QString(), 1);
+    kPeak = AddChoice(Kurven1, QString(), 2);
+    connect(Kurven1, &QMenu::triggered, this, [this](QAction* a) {
+        bool* flags[] = {&bkLeq, &bkLeqK, &bkPeak};
+        bool& f = *flags[a->data().toInt()];
+        f = !f;
+        pbMain->update();
+    });
+    Werte1 = Optionen1->addMenu(QString());
+    wLeq = AddChoice(Werte1, QString(), 0);
+    wLeqK = AddChoice(Werte1, QString(), 1);
+    wPeak = AddChoice(Werte1, QString(), 2);
+    connect(Werte1, &QMenu::triggered, this, [this](QAction* a) {
+        bool* flags[] = {&bwleq, &bwleqk, &bwPeak};
+        bool& f = *flags[a->data().toInt()];
+        f = !f;
+        ApplyColumns();
+    });
+    connect(Optionen1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
+
+    aZeitSuchen = menuBar_->addAction(QString(), this, [this] { singleView_->LookForTimestamp(); });
+    aZeitSuchen->setVisible(false);
+
+    aShowAll = new QAction(this);
+    aShowAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    aShowAll->setShortcutContext(Qt::WindowShortcut);
+    connect(aShowAll, &QAction::triggered, this, [this] { ShowAll(); });
+    addAction(aShowAll);
+}
+
+// What a menu shows as it opens: the items that depend on the running measurement,
+// the checked view, the graph settings of the data and the flags.
+void TProtokoll::RefreshMenus()
+{
+    const bool measuring = host_.GetMessungLaeuft();
+    aLoad->setEnabled(!measuring);
+    // Export and print also need a protocol: an empty one would give an empty file or sheet.
+    aCSVEinzelwerte->setEnabled(!measuring && loaded_);
+    aPrintProt->setEnabled(!measuring && loaded_);
+    aReport->setEnabled(!measuring && loaded_);
+    aGrafik->setChecked(lastMode == kViewGraph);
+    aEinzelwerte->setChecked(lastMode == kViewSingleValues);
+    aReport->setChecked(lastMode == kViewReport);
+    for (QAction* a : Obergrenze1->actions())
+        a->setChecked(a->data().toInt() == pdaten->GetGraGap());
+    for (QAction* a : Anzeigebereich1->actions())
+        a->setChecked(a->data().toInt() == int(pdaten->GetGraRange()));
+    const QString leq = pdaten->GetLEQLabel(CurrentLanguage());
+    const QString leqK = pdaten->GetLEQKLabel(CurrentLanguage());
+    const QString peak = pdaten->GetPeakLabel();
+    kLeq->setText(leq);
+    kLeqK->setText(leqK);
+    kPeak->setText(peak);
+    wLeq->setText(leq);
+    wLeqK->setText(leqK);
+    wPeak->setText(peak);
+    kLeq->setChecked(bkLeq);
+    kLeqK->setChecked(bkLeqK);
+    kPeak->setChecked(bkPeak);
+    wLeq->setChecked(bwleq);
+    wLeqK->setChecked(bwleqk);
+    wPeak->setChecked(bwPeak);
+}
+
+void TProtokoll::SetTexts()
+{
+    Datei1->setTitle(GetTextById(kTextReport));
+    aLoad->setText(GetTextById(kTextLoad));
+    aCSVEinzelwerte->setText(GetTextById(kTextCsv));
+    aPrintProt->setText(GetTextById(kTextPrint));
+    aClose->setText(GetTextById(kTextClose));
+    Anzeige1->setTitle(GetTextById(kTextDisplay));
+    aReport->setText(GetTextById(kTextReportView));
+    aEinzelwerte->setText(GetTextById(kTextSingleValues));
+    aGrafik->setText(GetTextById(kTextGraphic));
+    Optionen1->setTitle(GetTextById(kTextOptions));
+    Obergrenze1->setTitle(GetTextById(kTextMaxSpl));
+    Anzeigebereich1->setTitle(GetTextById(kTextRange));
+    Kurven1->setTitle(GetTextById(kTextTraces));
+    Werte1->setTitle(GetTextById(kTextValues));
+    aZeitSuchen->setText(GetTextById(kTextLookForTimestamp));
+    if (windowTitle().isEmpty() || !loaded_)
+        setWindowTitle(GetTextById(kTextReport));
+    RefreshMenus();
+    pbAll->update();
+    if (singleView_->isVisible())
+        singleView_->SetTexts();
+    else if (MemoProt->isVisible() && loaded_)
+        MemoProtokoll(*MemoProt, pdaten.get());
+}
+
+void TProtokoll::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        SetTexts();
+    QWidget::changeEvent(event);
+}
+
+// ---------------------------------------------------------------- views
+
+void TProtokoll::SetMode(int anzeigeMode)
+{
+    if (anzeigeMode == kViewGraph)
+        ShowGraphView();
+    else if (anzeigeMode == kViewSingleValues)
+        ShowSingleValueView();
+    else
+        ShowReportView();
+}
+
+void TProtokoll::SetGraphPanelsVisible(bool v)
+{
+    singleView_->hide();
+    pUnten->setVisible(v);
+    pbMain->setVisible(v);
+    MemoProt->setVisible(!v);
+}
+
+void TProtokoll::ShowGraphView()
+{
+    SetGraphPanelsVisible(true);
+    aZeitSuchen->setVisible(false);
+    Werte1->setEnabled(false);
+    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
+        m->setEnabled(true);
+    lastMode = kViewGraph;
+    RefreshMenus();
+    pbMain->update();
+}
+
+void TProtokoll::ShowReportView()
+{
+    SetGraphPanelsVisible(false);
+    Werte1->setEnabled(true);
+    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
+        m->setEnabled(false);
+    aZeitSuchen->setVisible(false);
+    lastMode = kViewReport;
+    if (loaded_)
+        MemoProtokoll(*MemoProt, pdaten.get());
+    RefreshMenus();
+}
+
+void TProtokoll::ShowSingleValueView()
+{
+    if (!aEinzelwerte->isEnabled() || lastMode == kViewSingleValues) {
+        RefreshMenus();
+        return;
+    }
+    BusyCursor busy;
+    pUnten->hide();
+    pbMain->hide();
+    MemoProt->hide();
+    singleView_->show();
+    aZeitSuchen->setVisible(!host_.GetMessungLaeuft());
+    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
+        m->setEnabled(false);
+    Werte1->setEnabled(true);
+    lastMode = kViewSingleValues;
+    RefreshMenus();
+    singleView_->EnterView();
+    singleView_->setFocus();
+}
+
+void TProtokoll::EnableViews(bool value)
+{
+    const ViewerActions a = EnabledViewerActions(value, host_.GetMessungLaeuft());
+    loaded_ = value;
+    aReport->setEnabled(a.report);
+    aEinzelwerte->setEnabled(a.singleValues);
+    aGrafik->setEnabled(a.graphic);
+    Anzeige1->setEnabled(a.display);
+    Anzeige1->menuAction()->setEnabled(a.display);
+    Optionen1->setEnabled(a.options);
+    Optionen1->menuAction()->setEnabled(a.options);
+    aCSVEinzelwerte->setEnabled(a.csvExport);
+    aPrintProt->setEnabled(a.print);
+    aLoad->setEnabled(!host_.GetMessungLaeuft());
+    if (value) {
+        pdaten->GetFlags(bkLeq, bkLeqK, bkPeak);
+        const ValueColumns c = ListColumnsFor({bkLeq, bkLeqK, bkPeak},
+                                              {pdaten->ForceProt(0), pdaten->ForceProt(1), pdaten->ForceProt(2)});
+        bwleq = c.leq;
+        bwleqk = c.leqK;
+        bwPeak = c.peak;
+        ApplyColumns();
+    }
+}
+
+void TProtokoll::ApplyColumns()
+{
+    singleView_->SetColumns(bwleq, bwleqk, bwPeak);
+}
+
+bool TProtokoll::CurvesShown(int which) const
+{
+    return which == 0 ? bkLeq : which == 1 ? bkLeqK : bkPeak;
+}
+
+bool TProtokoll::ColumnShown(int which) const
+{
+    return which == 0 ? bwleq : which == 1 ? bwleqk : bwPeak;
+}
+
+void TProtokoll::SetCaptionFromData()
+{
+    setWindowTitle(LocaleDateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
+}
+
+// ---------------------------------------------------------------- loading
+
+bool TProtokoll::LoadProt(const QString& fn)
+{
+    if (!QFileInfo::exists(fn)) {
+        setWindowTitle(GetTextById(kTextReport));
+        MessageTextIds msg;
+        msg.text = GetTextById(kTextFileNotFound) + QStringLiteral("\r\n") + fn;
+        msg.header = kTextReport;
+        msg.right = kTextOkay;
+        msg.owner = this;
+        ShowMessageText(msg);
+        return false;
+    }
+    BusyCursor busy;
+    // Loaded aside: a protocol that does not load leaves the shown one, its name and
+    // its actions as they were.
+    TDaten fresh;
+    if (fresh.LoadFromFile(fn, TDaten::kLoadFull) != TDaten::kLoadOk || !fresh.Loaded())
+        return false;
+    pdaten->InitValues();
+    fresh.CopyTo(*pdaten);
+    proName = fn;
+    fnt = proName;
+    pbBottomInfo->update();
+    EnableViews(true);
+    if (aReport->isEnabled())
+        ShowReportView();
+    singleView_->BuildMarksAndOverview();
+    SetCaptionFromData();
+    pbMain->update();
+    return true;
+}
+
+bool TProtokoll::LoadProt(const TDaten& daten)
+{
+    BusyCursor busy;
+    pdaten->InitValues();
+    daten.CopyTo(*pdaten);
+    const bool hasValues = pdaten->GetWerteAnzahl() > 0;
+    if (hasValues) {
+        EnableViews(true);
+        singleView_->BuildMarksAndOverview();
+        SetCaptionFromData();
+    }
+    pbMain->update();
+    return hasValues;
+}
+
+int TProtokoll::DoFileSelect()
+{
+    const std::unique_ptr<IOpenFileDialog> opd = host_.MakeOpenFileDialog();
+    if (!opd)
+        return kFileSelectCancelled;
+    OpenDialogRequest request;
+    request.title = GetTextById(kTextSelectReport);
+    request.filter = GetTextById(kTextReportFilter);
+    request.folder = proName.isEmpty() ? QString() : QFileInfo(proName).absolutePath();
+    const std::optional<QString> chosen = opd->Execute(request);
+    if (!chosen)
+        return kFileSelectCancelled;
+    if (!QFileInfo::exists(*chosen))
+        return kFileSelectNotLoaded;
+    return LoadProt(*chosen) ? kFileSelectLoaded : kFileSelectNotLoaded;
+}
+
+// ---------------------------------------------------------------- export and print
+
+void TProtokoll::ExportCsv()
+{
+    if (!loaded_ || host_.GetMessungLaeuft())
+        return;
+    RunCsvExport(this, *pdaten, answerCsvDialog);
+}
+
+void TProtokoll::PrintProt()
+{
+    if (!loaded_ || host_.GetMessungLaeuft() || !CanPrintProtocol(pdaten->GetStartTime(), pdaten->GetStopTime()))
+        return;
+    const std::unique_ptr<TAuswertung> writer = host_.MakeReportWriter();
+    if (writer)
+        writer->DoProt(pdaten.get(), false);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TProtokoll::Set_msg(ICommandSink* mh, int mi, int ci)
+{
+    mWin = mh;
+    mClose = mi;
+    cClose = ci;
+}
+
+void TProtokoll::PostClose(int arg)
+{
+    if (MainWindowReady.load() && mWin)
+        mWin->post(mClose, cClose, arg);
+}
+
+void TProtokoll::RequestClose()
+{
+    PostClose(2);
+}
+
+void TProtokoll::closeEvent(QCloseEvent* event)
+{
+    // The main window releases the viewer, outside this handler.
+    event->ignore();
+    RequestClose();
+}
+
+// ---------------------------------------------------------------- graph
+
+void TProtokoll::ShowAll()
+{
+    bShowAll = true;
+    pbMain->update();
+}
+
+void TProtokoll::MoveGraph(int graphMove, int points)
+{
+    bShowAll = false;
+    switch (GraphMove(graphMove)) {
+    case GraphMove::ToStart:
+        lg.SetAntPos(0);
+        break;
+    case GraphMove::Back:
+        lg.AntMinus(points);
+        break;
+    case GraphMove::Forward:
+        lg.AntPlus(points);
+        break;
+    case GraphMove::ToEnd:
+        lg.AntEnd();
+        break;
+    case GraphMove::None:
+        break;
+    }
+    pbMain->update();
+}
+
+void TProtokoll::DrawGraph(QImage& image)
+{
+    image.fill(QColor32(ColorScheme().formColor32));
+    if (!loaded_ && pdaten->GetWerteAnzahl() == 0)
+        return;
+    const QSize size = image.deviceIndependentSize().toSize();
+    const int width = size.width() - pLinks->width();
+    if (width <= 0 || size.height() <= 0)
+        return;
+    ::InitFontSettings(lg, mySf);
+    lg.SetBackgroundColor(0x00FFFFFFu);
+    AntiAliasedGraphOptions o;
+    o.drawAll = bShowAll;
+    o.showLeq = bkLeq;
+    o.showLeqK = bkLeqK;
+    o.showPeak = bkPeak;
+    o.highSpeed = host_.NeedHighSpeed();
+    o.useAnt = false;
+    o.scale = mySf;
+    o.langId = CurrentLanguage();
+    QPainter p(&image);
+    DrawDirect(lg, p, pdaten.get(), o, QRectF(0, 0, width, size.height()));
+}
+
+QImage TProtokoll::RenderGraph()
+{
+    return pbMain->renderBuffer();
+}
+
+void TProtokoll::PaintBottomInfo(QImage& image)
+{
+    image.fill(QColor32(ColorScheme().formColor32));
+    if (fnt.size() <= 1)
+        return;
+    const QSize size = image.deviceIndependentSize().toSize();
+    QPainter p(&image);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(std::max(1, px(12 * mySf)));
+    p.setFont(font);
+    p.setPen(QWinColor(ColorScheme().textColor));
+    const int margin = pLinks->width();
+    const QRect r(margin, 0, std::max(0, size.width() - 2 * margin), size.height());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(fnt, Qt::ElideMiddle, r.width()));
+}
+
+// ---------------------------------------------------------------- keys and wheel
+
+bool TProtokoll::HandleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && (key == Qt::Key_D || key == Qt::Key_E)) {
+        SwitchLanguage(key == Qt::Key_D ? kLangGerman : kLangEnglish);
+        return true;
+    }
+    if (mods != Qt::NoModifier)
+        return false;
+    if (lastMode == kViewGraph) {
+        const GraphStep step = GraphStepForKey(key);
+        if (step.move == GraphMove::None)
+            return false;
+        MoveGraph(int(step.move), step.points);
+        return true;
+    }
+    if (lastMode == kViewSingleValues)
+        return singleView_->HandleKey(key, modifiers);
+    return false;
+}
+
+void TProtokoll::SwitchLanguage(int language)
+{
+    if (CurrentLanguage() == language)
+        return;
+    SendMainCommand(71, language);
+    SetTexts();
+}
+
+bool TProtokoll::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (HandleKey(key->key(), key->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TProtokoll::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleKey(event->key(), event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TProtokoll::wheelEvent(QWheelEvent* event)
+{
+    if (lastMode != kViewGraph) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const GraphStep step = GraphStepForWheel(event->angleDelta().y());
+    MoveGraph(int(step.move), step.points);
+    event->accept();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TProtokoll::ApplyDpi(double ppi)
+{
+    mySf = ppi > 0 ? ppi / 96.0 : 1.0;
+    setFont(ProgramFont(std::max(1, px(1.375 * 9 * mySf))));
+    Panel1->setFixedHeight(px(kMargin * mySf));
+    pLinks->setFixedWidth(px(kMargin * mySf));
+    pUnten->setFixedHeight(px(kButtonPanel * mySf));
+    for (PaintBox* b : {pbAll, pbGrStart, pbGrLeft, pbGrJLeft, pbGrRight, pbGrJRight, pbGrEnd}) {
+        b->setFixedSize(px(kButton * mySf), px(kButton * mySf));
+        b->setTag(0);
+        b->update();
+    }
+    pbBottomInfo->setFixedHeight(px(21 * mySf));
+    StyleMemo(MemoProt, mySf);
+    SetMemoTabStops(*MemoProt);
+    singleView_->ApplyDpi(mySf);
+    pbBottomInfo->update();
+    pbMain->update();
+}

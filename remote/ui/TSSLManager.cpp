@@ -1,0 +1,177 @@
+#include "remote/ui/TSSLManager.h"
+
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiMetrics.h"
+#include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/PaintButton.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+constexpr int kTextFilter = 1195;
+constexpr int kTextSelect = 1196;
+constexpr int kTextCaption = 1197;
+constexpr int kTextPassword = 1198;
+constexpr int kTextPickFile = 1200;
+constexpr int kTextApply = 427;
+constexpr int kTextCancel = 403;
+
+QFont Verdana(double pixelHeight)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(std::max(1, int(std::nearbyint(pixelHeight))));
+    return f;
+}
+
+} // namespace
+
+TSSLManager::TSSLManager(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setModal(true);
+    setWindowTitle(GetTextById(kTextCaption));
+    StyleFormColors(this);
+
+    pbFn = new PaintBox(this);
+    pbFn->setAccessibleName(GetTextById(kTextSelect));
+    pbFn->setMouseTracking(true);
+    pbFn->onPaintBuffer = [this](PaintBox& box, QImage& image) {
+        const TColorScheme& s = ColorScheme();
+        image.fill(hoverFile_ ? QColor32(s.barColor32) : QColor32(s.formColor32));
+        QPainter p(&image);
+        p.setFont(box.font());
+        p.setPen(QWinColor(s.textColor));
+        const QRect r = box.rect().adjusted(ScaledPx(6, localSf), 0, -ScaledPx(6, localSf), 0);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            QFontMetrics(box.font()).elidedText(BoxText(), Qt::ElideMiddle, r.width()));
+    };
+    connect(pbFn, &PaintBox::mouseEntered, this, [this] { hoverFile_ = true; pbFn->update(); });
+    connect(pbFn, &PaintBox::mouseLeft, this, [this] { hoverFile_ = false; pbFn->update(); });
+    connect(pbFn, &PaintBox::clicked, this, &TSSLManager::ChooseFile);
+
+    lPW = new QLabel(GetTextById(kTextPassword), this);
+    StyleFormColors(lPW);
+    ePW = new QLineEdit(this);
+    ePW->setEchoMode(QLineEdit::Password);
+    StyleFormColors(ePW);
+
+    pbSPW = new PaintBox(this);
+    pbSPW->setAccessibleName(QStringLiteral("show password"));
+    pbSPW->onPaintBuffer = [this](PaintBox& box, QImage& image) {
+        const TColorScheme& s = ColorScheme();
+        image.fill(hoverShow_ ? QColor32(s.barColor32) : QColor32(s.formColor32));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QWinColor(s.textColor), std::max(1.0, 1.5 * localSf)));
+        // An eye; struck through while the password is shown in plain text.
+        const int inset = int(std::nearbyint(box.width() * 0.12));
+        const QRectF r = QRectF(box.rect()).adjusted(inset, box.height() * 0.3, -inset, -box.height() * 0.3);
+        p.drawEllipse(r);
+        p.drawEllipse(r.center(), r.height() / 4, r.height() / 4);
+        if (PasswordShown())
+            p.drawLine(QPointF(inset, box.height() - inset), QPointF(box.width() - inset, inset));
+    };
+    connect(pbSPW, &PaintBox::mouseEntered, this, [this] { hoverShow_ = true; pbSPW->update(); });
+    connect(pbSPW, &PaintBox::mouseLeft, this, [this] { hoverShow_ = false; pbSPW->update(); });
+    connect(pbSPW, &PaintBox::clicked, this, &TSSLManager::TogglePassword);
+
+    pbCancel = MakeCloseButton(this, *this, kTextCancel, Rejected);
+    pbOk = MakeCloseButton(this, *this, kTextApply, Accepted);
+
+    chooseFile = [this](const QString& start) -> std::optional<QString> {
+        QFileDialog d(this, GetTextById(kTextSelect), start,
+            GetTextById(kTextFilter) + QStringLiteral(" (*.pfx)"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!start.isEmpty())
+            d.selectFile(start);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QDir::toNativeSeparators(d.selectedFiles().constFirst());
+    };
+    ScaleLayout(DpiFactorOf(this));
+}
+
+void TSSLManager::SetCertFileName(const QString& file)
+{
+    myFileName = file;
+    pbFn->update();
+}
+
+QString TSSLManager::GetPw() const
+{
+    return ePW->text();
+}
+
+QString TSSLManager::BoxText() const
+{
+    if (!myFileName.isEmpty() && QFileInfo(myFileName).isFile())
+        return myFileName;
+    return GetTextById(kTextPickFile);
+}
+
+bool TSSLManager::PasswordShown() const
+{
+    return ePW->echoMode() == QLineEdit::Normal;
+}
+
+void TSSLManager::ChooseFile()
+{
+    const bool exists = !myFileName.isEmpty() && QFileInfo(myFileName).isFile();
+    if (const std::optional<QString> file = chooseFile(exists ? myFileName : QString()))
+        SetCertFileName(*file);
+}
+
+void TSSLManager::TogglePassword()
+{
+    ePW->setEchoMode(PasswordShown() ? QLineEdit::Password : QLineEdit::Normal);
+    pbSPW->update();
+}
+
+void TSSLManager::ScaleLayout(double scale)
+{
+    localSf = scale > 0 ? scale : 1.0;
+    const double f = localSf;
+    InitButton(*pbOk, true, f);
+    InitButton(*pbCancel, true, f);
+    const int margin = ScaledPx(15, f);
+    const int clientWidth = ScaledPx(400, f);
+    lPW->setFont(Verdana(1.375 * 9 * f));
+    pbFn->setGeometry(margin, margin, clientWidth - 2 * margin, ScaledPx(33, f));
+    lPW->adjustSize();
+    lPW->move(margin, margin + pbFn->geometry().bottom() + 1);
+    const QFont fieldFont = Verdana(1.375 * 10 * f);
+    ePW->setFont(fieldFont);
+    pbFn->setFont(fieldFont);
+    const int fieldHeight = ePW->sizeHint().height();
+    const int top = lPW->geometry().bottom() + 1 + ScaledPx(3, f);
+    ePW->setGeometry(margin, top, pbFn->width() - fieldHeight, fieldHeight);
+    pbSPW->setGeometry(ePW->geometry().right() + 1, top, fieldHeight, fieldHeight);
+    const int buttonsTop = ePW->geometry().bottom() + 1 + margin;
+    pbCancel->move(margin, buttonsTop);
+    pbOk->move(clientWidth - margin - pbOk->width(), buttonsTop);
+    setFixedSize(clientWidth, pbOk->geometry().bottom() + 1 + margin);
+}
+
+void TSSLManager::keyPressEvent(QKeyEvent* event)
+{
+    if (!CloseOnEnterOrEscape(*this, event, pbOk, pbCancel))
+        QDialog::keyPressEvent(event);
+}
+
+void TSSLManager::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    RelayoutOnScreenChange(*this, screenHooked_, [this](double s) { ScaleLayout(s); });
+}

@@ -1,0 +1,107 @@
+// The real program: the operator chooses the calibration in the menu, clicks
+// through the wizard with the virtual input as the calibrator's tone, and the new
+// calibration is in "Default.obm" and the calibration log when the program ends.
+
+#include "calibration/TCalLog.h"
+#include "foundation/TDaten.h"
+#include "support/ProgramHarness.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator.
+constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
+
+bool Offers(const QJsonObject& v, const QString& caption)
+{
+    return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption));
+}
+
+bool ReadyWithoutDialog(const QJsonObject& v)
+{
+    return v.value("windowShown").toBool() && v.value("dialog").isNull();
+}
+
+class CalibrationProgram : public ::testing::Test {
+protected:
+    ProgramHarness p;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(p.valid());
+        p.setVirtualInput("sine:1000:-45.5");
+        p.prepareMeasurementSettings();
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << p.log().toStdString() << std::endl;
+    }
+    // Presses the button once the wizard offers it (and no other button named in
+    // notOffered), then gives the program a moment to take the click, as a person
+    // would before the next one: three pages in a row offer "Next".
+    void Press(const QString& caption, const QStringList& notOffered = {}, int guardMs = 30000)
+    {
+        ASSERT_TRUE(p.waitForView(
+            [&](const QJsonObject& v) {
+                for (const QString& other : notOffered)
+                    if (Offers(v, other))
+                        return false;
+                return Offers(v, caption);
+            },
+            guardMs))
+            << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
+        p.send("press " + caption);
+        QTest::qWait(1000);
+    }
+    QString CalLogFile()
+    {
+        QDirIterator it(p.home(), {"CalLog.OBL"}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
+{
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("menu KalStart");
+    // The calibrator, the nominal level, the level check, the sampling.
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    EXPECT_TRUE(p.grab(artifacts + "/calibration_program_after.png"));
+    ASSERT_TRUE(p.terminate());
+
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_NEAR(stored.GetCalVal(), kExpectedCalibration, 0.1);
+    const QString logFile = CalLogFile();
+    ASSERT_FALSE(logFile.isEmpty());
+    TCalLog log;
+    ASSERT_TRUE(log.LoadData(logFile));
+    ASSERT_EQ(log.NumEntries(), 1);
+    EXPECT_EQ(log.GetEntryMode(0), kCalKindCalibration);
+    EXPECT_DOUBLE_EQ(log.GetEntryVal(0), stored.GetCalVal());
+    IniRegistryStore settings(p.iniPath());
+    settings.load();
+    EXPECT_EQ(settings.readInteger("KalIOMode"), 0);
+    EXPECT_FALSE(settings.readString("KalIODev").value_or(QString()).isEmpty());
+}

@@ -1,0 +1,282 @@
+// The calibration as an operator runs it in the program's own window: the real
+// engine threads measure the virtual input, a person clicks through the wizard the
+// procedure opens, and the results land in the default data, "Default.obm", the
+// calibration log on disk and the status. Then the check after a measurement from
+// the end-of-measurement dialog, and its remark. Network time is off and points at
+// loopback.
+
+#include "app/AppServices.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/TOBProMaster.h"
+#include "calibration/TCalLog.h"
+#include "calibration/ui/TCalLogEdit.h"
+#include "calibration/ui/TKalibrierung.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "support/WaitUntil.h"
+#include "TestStartOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+// A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator: its Leq of
+// -48.51 dBFS gives the calibration value 142.51 dB.
+constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
+constexpr double kSecond = 1.0 / 86400;
+
+bool Wait(const std::function<bool()>& done)
+{
+    return WaitUntil(done, kGuardMs);
+}
+
+void Click(QWidget* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+}
+
+// The readiness with a valid calibration of the input in use (with or without corrections).
+bool CalibrationAccepted(int statusId)
+{
+    return statusId == 1 || statusId == 3 || statusId == 5;
+}
+
+TKalibrierung* OpenWizard()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TKalibrierung*>(w); k && k->isVisible())
+            return k;
+    return nullptr;
+}
+
+// The operator at the wizard: presses the right-hand button whenever it is offered
+// and nothing is being measured, so the run goes from the description to Apply.
+// Notes what the level check showed.
+class WizardOperator : public QObject {
+public:
+    WizardOperator()
+    {
+        timer_.setInterval(150);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
+        timer_.start();
+    }
+    QString levelText;
+    QString crestText;
+    int runs = 0;
+
+private:
+    void Step()
+    {
+        TKalibrierung* w = OpenWizard();
+        if (!w) {
+            seen_ = nullptr;
+            return;
+        }
+        if (w != seen_) {
+            seen_ = w;
+            ++runs;
+        }
+        if (!w->RightButton()->isVisible() || w->SampleTimerActive() || w->ShowNextTimerActive())
+            return;
+        if (w->LevelTimerActive()) {
+            levelText = w->BigLabel()->text();
+            crestText = w->Model().View().crestText;
+        }
+        if (std::getenv("ORBALEN_TRACE_WIZARD"))
+            qInfo() << "wizard page" << int(w->Model().View().page) << w->Model().View().rightCaption
+                    << w->LevelTimerActive() << w->BigLabel()->text();
+        Click(w->RightButton());
+    }
+    QTimer timer_;
+    TKalibrierung* seen_ = nullptr;
+};
+
+class CalibrationRun : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<TOBProMaster> window;
+
+    QString config() const { return dir.filePath("config"); }
+    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetCurrentLanguage(kLangEnglish);
+        SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-45.5", 1);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(config());
+        QDir().mkpath(basis());
+    }
+    void start(double plantedCalibration = 0.0)
+    {
+        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
+        IniRegistryStore seed(ini);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeBool("CheckStart", false);
+        seed.writeInteger("InputAssign", 1);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        ASSERT_TRUE(seed.flush());
+        if (plantedCalibration > 0) {
+            TDaten d;
+            d.SetCalVal(plantedCalibration);
+            d.SetCalTime(NowLocal() - 1);
+            d.SetCalText("Calibrator CA-1");
+            d.SetKorrArt(0);
+            ASSERT_TRUE(d.SaveToFile(QDir(basis()).filePath("Default.obm")));
+        }
+        store = std::make_unique<IniRegistryStore>(ini);
+        store->load();
+        window = std::make_unique<TOBProMaster>(*store, config());
+        window->FormCreate(TestStartOptions(dir.path()));
+        // The test is the operator: the program's dialogs are shown to it.
+        window->controller().state().testMode = false;
+        AppServices& services = window->services();
+        services.SetEngineThreadsEnabled(true);
+        services.StartVuThread();
+        services.StartCalcer();
+        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->FormDestroy();
+        window.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+    }
+    MainWindowServices& services() { return window->services(); }
+    // The check after the measurement, asked for in the end-of-measurement dialog.
+    TEndOfMeasurement* CheckFromEndDialog()
+    {
+        services().ShowEndOfMeasurement();
+        TEndOfMeasurement* eom = services().EndOfMeasurementDialog();
+        if (eom)
+            Click(eom->KalButton());
+        return eom;
+    }
+};
+
+} // namespace
+
+TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
+{
+    start();
+    services().EvaluateStatus();
+    EXPECT_FALSE(CalibrationAccepted(services().status().statusId)) << "a program without a calibration must report it";
+
+    WizardOperator person;
+    const TDateTime started = NowLocal();
+    services().RunCalibration(true, false);
+    EXPECT_EQ(person.runs, 1);
+    EXPECT_EQ(person.levelText, "139dB");
+    EXPECT_EQ(person.crestText, "3.0");
+
+    const TDaten& d = *services().defaultData();
+    EXPECT_NEAR(d.GetCalVal(), kExpectedCalibration, 0.1);
+    EXPECT_GE(d.GetCalTime(), started - kSecond);
+    EXPECT_LE(d.GetCalTime(), NowLocal() + kSecond);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(basis()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_DOUBLE_EQ(stored.GetCalVal(), d.GetCalVal());
+    EXPECT_DOUBLE_EQ(stored.GetCalTime(), d.GetCalTime());
+
+    TCalLog onDisk;
+    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    ASSERT_EQ(onDisk.NumEntries(), 1);
+    EXPECT_EQ(onDisk.GetEntryMode(0), kCalKindCalibration);
+    EXPECT_DOUBLE_EQ(onDisk.GetEntryVal(0), d.GetCalVal());
+    const QString device = services().AudioStatusSnapshot().deviceName;
+    EXPECT_FALSE(device.isEmpty());
+    EXPECT_EQ(onDisk.GetEntryDevice(0), device);
+    EXPECT_EQ(services().settings().KalIODev, device);
+
+    services().EvaluateStatus();
+    EXPECT_TRUE(CalibrationAccepted(services().status().statusId)) << services().status().calibrationHint.toStdString();
+    for (int m = 0; m < 3; ++m)
+        EXPECT_NEAR(services().engine().Display().fullScale[m], d.GetCalVal() + 0.0, 1e-9);
+    EXPECT_EQ(window->controller().state().statusMessung, 0);
+
+    // The check after a measurement, from the end-of-measurement dialog.
+    const TDateTime checkStarted = NowLocal();
+    QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
+    ASSERT_TRUE(eom);
+    ASSERT_TRUE(Wait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }));
+    EXPECT_GE(d.GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_NEAR(d.GetOffValNach(), 0.0, 0.1);
+    EXPECT_NEAR(d.GetCalVal(), kExpectedCalibration, 0.1);
+    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    ASSERT_EQ(onDisk.NumEntries(), 2);
+    EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
+    // Within 1 dB: no remark is asked for.
+    EXPECT_EQ(services().CalLogEditor(), nullptr);
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    eom->grab().save(artifacts + "/calibration_check_done.png");
+}
+
+TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
+{
+    // The microphone's logged calibration, 1.2 dB below what the check finds.
+    start(kExpectedCalibration - 1.2);
+    services().calLog()->AddKal(kExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
+        65551, NowLocal() - 1);
+    WizardOperator person;
+    QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
+    ASSERT_TRUE(eom);
+    ASSERT_TRUE(Wait([&] { return services().CalLogEditor() != nullptr; }));
+    TCalLogEdit* editor = services().CalLogEditor();
+    EXPECT_EQ(editor->Mode(), 3);
+    EXPECT_TRUE(editor->IsOff());
+    EXPECT_TRUE(eom->isMinimized());
+    EXPECT_NEAR(services().defaultData()->GetOffValNach(), 1.2, 0.1);
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    editor->grab().save(artifacts + "/calibration_remark_editor.png");
+
+    editor->Memo()->setFocus();
+    QTest::keyClicks(editor->Memo(), "  Calibrator dropped");
+    QTest::keyClick(editor->Memo(), Qt::Key_Return);
+    Click(editor->OkButton());
+    ASSERT_TRUE(Wait([&] { return services().CalLogEditor() == nullptr; }));
+    TCalLog* log = services().calLog();
+    ASSERT_EQ(log->NumEntries(), 2);
+    EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);
+    EXPECT_EQ(log->GetEntryRemark(1), "Calibrator dropped");
+    EXPECT_EQ(log->GetEntryRemark(0), "");
+    EXPECT_FALSE(eom->isMinimized());
+    EXPECT_EQ(window->controller().state().statusMessung, 0);
+}

@@ -1,0 +1,425 @@
+// The communication and light pages over live address lists, light stores and
+// Art-Net port lists (offscreen), the certificate dialog and the scene editor.
+
+#include "app/OptionsExchange.h"
+#include "app/OptionsNetPages.h"
+#include "app/Settings.h"
+#include "app/ui/TobpOptionen.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/PaintBox.h"
+#include "remote/ArtNetOutput.h"
+#include "remote/DMXSceneEditor.h"
+#include "remote/FakeNetSystem.h"
+#include "remote/TArtNetControl.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
+#include "remote/ui/TDMXSetup.h"
+#include "remote/ui/TSSLManager.h"
+#include "support/CommandRecorder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSlider>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = OptionsModel;
+
+struct EnglishTexts {
+    EnglishTexts() { SetCurrentLanguage(kLangEnglish); }
+};
+
+TArtDevice Port(const QString& ip, quint16 adr)
+{
+    TArtDevice d;
+    d.Name = QStringLiteral("Node ") + ip;
+    d.ShortName = QStringLiteral("node");
+    d.Ip = ip;
+    d.adr = adr;
+    return d;
+}
+
+class OptionsNetPagesTest : public ::testing::Test, private EnglishTexts {
+protected:
+    OptionsNetPagesTest()
+    {
+        MainWindowReady = true;
+        light.SetUseIt(true);
+        light.SetIp(QStringLiteral("10.0.0.1"));
+    }
+    ~OptionsNetPagesTest() override { MainWindowReady = false; }
+
+    std::unique_ptr<TobpOptionen> Open(int page)
+    {
+        OptionsExchange::Fill(model, settings, nullptr, page);
+        net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, &light, &artNet});
+        model.net = net.get();
+        net->InitLight();
+        auto d = std::make_unique<TobpOptionen>(model);
+        d->certificateDialog = [this](const QString& file, QPoint) -> std::optional<TobpOptionen::Certificate> {
+            ++certAsked;
+            certStart = file;
+            return certAnswer;
+        };
+        d->sceneEditor = [this](int mode, QPoint) { return sceneEdit(mode); };
+        d->show();
+        return d;
+    }
+
+    CommandRecorder commands;
+    FakeNetSystem system;
+    TIpHandling ips {&system};
+    TDMXData light;
+    TArtNetControl artNet;
+    Settings settings;
+    M model;
+    std::unique_ptr<OptionsNetPages> net;
+    int certAsked = 0;
+    QString certStart;
+    std::optional<TobpOptionen::Certificate> certAnswer;
+    std::function<bool(int)> sceneEdit = [](int) { return false; };
+};
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+bool Posted(const CommandRecorder& r, int code, qint64 arg)
+{
+    for (const auto& m : r.messages())
+        if (m.code == code && m.arg == arg)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(OptionsNetPages, NodeAddressesAreFourPlainNumbersUpTo255)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"10.0.0.7", true}, {"0.0.0.0", true}, {"255.255.255.255", true}, {"10.0.0", false}, {"10.0.0.256", false},
+        {"10.0.0.7.1", false}, {"10. 0.0.7", false}, {"10.0.0.+7", false}, {"10.0.0.-1", false}, {"10.0.0.0007", false},
+        {"", false}, {"a.b.c.d", false}, {"10..0.7", false}, {" 10.0.0.7", false}, {"10.0.0.7 ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OptionsNetPages::IsValidNodeAddress(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
+{
+    for (int port : {0, -5, 70000}) {
+        M m;
+        m.port = port;
+        Settings s;
+        OptionsExchange::TakeBack(m, s, nullptr);
+        EXPECT_GE(s.ipPort, 1) << port;
+        EXPECT_LE(s.ipPort, 65535) << port;
+    }
+}
+
+TEST_F(OptionsNetPagesTest, WithoutLocalAddressesTheLabelIsHiddenAndOkChangesNothing)
+{
+    ips.FillNetList();
+    ASSERT_EQ(ips.GetNumIps(), 0);
+    auto d = Open(M::PageCommunication);
+    EXPECT_FALSE(d->AddressLabel()->isVisible());
+    uitest::Click(d->AddressList(), QPoint(10, 5));
+    EXPECT_EQ(net->IpCount(), 0);
+    EXPECT_FALSE(net->IsIpActive(0));
+    const quint32 before = ips.GetUseState();
+    net->ApplyIpStates();
+    EXPECT_EQ(ips.GetUseState(), before);
+}
+
+TEST_F(OptionsNetPagesTest, AddressRowsToggleAndReachTheListOnlyAtOk)
+{
+    system.add("eth0", 2, "192.168.1.20");
+    system.add("eth1", 3, "10.1.1.5");
+    ips.FillNetList();
+    ASSERT_EQ(ips.GetNumIps(), 2);
+    ips.SetIpState(0, false);
+    ips.SetIpState(1, false);
+    auto d = Open(M::PageCommunication);
+    EXPECT_TRUE(d->AddressLabel()->isVisible());
+    const int row = d->AddressList()->height() / 2 + 1;
+    uitest::Click(d->AddressList(), QPoint(10, row > 30 ? 40 : row));
+    EXPECT_TRUE(net->IsIpActive(1) || net->IsIpActive(0));
+    EXPECT_FALSE(ips.GetIpState(0) || ips.GetIpState(1)); // not before OK
+    net->ApplyIpStates();
+    EXPECT_EQ(ips.GetIpState(0), net->IsIpActive(0));
+    EXPECT_EQ(ips.GetIpState(1), net->IsIpActive(1));
+}
+
+TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertificateDialog)
+{
+    QTemporaryDir dir;
+    const QString pfx = dir.filePath("server.pfx");
+    {
+        QFile f(pfx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    settings.theCertFile = dir.filePath("missing.pfx");
+    auto d = Open(M::PageCommunication);
+    EXPECT_TRUE(d->PortField()->isVisible());
+    // The check part, the file missing: the dialog, and the box stays off.
+    d->PressSsl(QPoint(2, 5));
+    EXPECT_EQ(certAsked, 1);
+    EXPECT_EQ(certStart, dir.filePath("missing.pfx"));
+    EXPECT_FALSE(model.GetShowSSL());
+    // Cancelled: the file stays, no password is taken.
+    EXPECT_EQ(model.GetCertFile(), dir.filePath("missing.pfx"));
+    EXPECT_FALSE(model.SSLPasswordTaken());
+    EXPECT_FALSE(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword.has_value());
+
+    // Confirmed with a short password: it is kept whatever its length.
+    certAnswer = TobpOptionen::Certificate {pfx, QStringLiteral("ab")};
+    d->PressSsl(QPoint(d->SslCheckRight() + 2, 5));
+    EXPECT_EQ(certAsked, 2);
+    EXPECT_EQ(model.GetCertFile(), pfx);
+    EXPECT_FALSE(model.GetShowSSL()); // choosing a certificate does not switch HTTPS on
+    // Now the file exists: the check part toggles the box and the port hides.
+    d->PressSsl(QPoint(2, 5));
+    EXPECT_EQ(certAsked, 2);
+    EXPECT_TRUE(model.GetShowSSL());
+    EXPECT_FALSE(d->PortField()->isVisible());
+    EXPECT_FALSE(d->PortLabel()->isVisible());
+    d->PressSsl(QPoint(2, 5));
+    EXPECT_TRUE(d->PortField()->isVisible());
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_communication.png");
+    EXPECT_EQ(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword, std::optional<QString>("ab"));
+}
+
+TEST_F(OptionsNetPagesTest, PortFieldIsLimitedToBindablePorts)
+{
+    settings.ipPort = 70000;
+    auto d = Open(M::PageCommunication);
+    EXPECT_EQ(d->PortField()->minimum(), 1);
+    EXPECT_EQ(d->PortField()->maximum(), 65535);
+    EXPECT_EQ(model.port, 65535);
+    d->PortField()->setValue(8080);
+    EXPECT_EQ(model.port, 8080);
+}
+
+TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
+{
+    auto d = Open(M::PageLight);
+    EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 2));
+    for (const char* bad : {"10.0.0", "10.0.0.256", "10.0.0.+7", " 10.0.0.7"}) {
+        d->NodeAddressField()->setText(QString::fromLatin1(bad));
+        EXPECT_TRUE(d->NodeAddressRefused()) << bad;
+        EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.1")) << bad;
+        EXPECT_EQ(d->NodeAddressField()->palette().color(QPalette::Base), QColor(255, 0, 0)) << bad;
+    }
+    d->NodeAddressField()->setText(QStringLiteral("10.0.0.7"));
+    EXPECT_FALSE(d->NodeAddressRefused());
+    EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.7"));
+}
+
+TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
+{
+    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x2A5));
+    auto d = Open(M::PageLight);
+    d->FinishPortSearch();
+    // One port: the list shows, disabled.
+    EXPECT_TRUE(d->PortList()->isVisible());
+    EXPECT_FALSE(d->PortList()->isEnabled());
+    EXPECT_TRUE(d->CopyButton()->isVisible());
+    uitest::Click(d->CopyButton(), QPoint(5, 5));
+    EXPECT_EQ(d->NodeAddressField()->text(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(d->NetField()->value(), 2);
+    EXPECT_EQ(d->SubNetField()->value(), 10);
+    EXPECT_EQ(d->UniverseField()->value(), 5);
+    EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(light.GetNode(), 2);
+    EXPECT_EQ(light.GetSubNode(), 10);
+    EXPECT_EQ(light.GetSubUni(), 5);
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_light.png");
+}
+
+TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
+{
+    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x101));
+    artNet.AddDevice(Port(QStringLiteral("10.0.0.8"), 0x102));
+    auto d = Open(M::PageLight);
+    d->FinishPortSearch();
+    EXPECT_TRUE(d->PortList()->isEnabled());
+    EXPECT_EQ(d->PortList()->currentIndex(), 0);
+    // The node address of the second port selects it.
+    d->NetField()->setValue(1);
+    d->SubNetField()->setValue(0);
+    d->UniverseField()->setValue(2);
+    EXPECT_EQ(d->PortList()->currentIndex(), 1);
+    EXPECT_EQ(d->UniverseField()->maximum(), 15);
+}
+
+TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
+{
+    auto d = Open(M::PageLight);
+    EXPECT_TRUE(d->NodeAddressField()->isVisible());
+    uitest::Click(d->LightModeBox(), QPoint(5, 2));
+    EXPECT_FALSE(light.GetUseIt());
+    EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 0));
+    EXPECT_FALSE(d->NodeAddressField()->isVisible());
+}
+
+TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
+{
+    light.UpdateVal(17, 3, 40);
+    auto d = Open(M::PageLight);
+    sceneEdit = [this](int mode) {
+        EXPECT_EQ(mode, 17);
+        EXPECT_TRUE(Posted(commands, kCodeArtNetSetupMode, 17));
+        for (int ch = 0; ch < 512; ++ch)
+            light.UpdateVal(17, ch, 200);
+        return false;
+    };
+    commands.clear();
+    uitest::Click(d->SceneButton(1), QPoint(5, 5));
+    const QByteArray scene = light.GetData(17);
+    EXPECT_EQ(static_cast<unsigned char>(scene[3]), 40);
+    EXPECT_EQ(static_cast<unsigned char>(scene[4]), 0);
+    EXPECT_TRUE(Posted(commands, kCodeArtNetSetupMode, 255));
+
+    sceneEdit = [this](int) {
+        light.UpdateVal(17, 4, 99);
+        return true;
+    };
+    uitest::Click(d->SceneButton(1), QPoint(5, 5));
+    EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[4]), 99);
+}
+
+TEST(DMXSceneEditor, KeysMoveTheSelectionAndStepTheValue)
+{
+    TDMXData light;
+    DMXSceneEditor e(light);
+    e.Init(17);
+    EXPECT_EQ(e.Selected(), 0);
+    using E = DMXSceneEditor;
+    e.Select(78);
+    e.Press(E::Right, E::None);
+    EXPECT_EQ(e.Selected(), 79);
+    EXPECT_EQ(e.StartPos(), 0);
+    e.Press(E::Right, E::None);
+    EXPECT_EQ(e.Selected(), 80);
+    EXPECT_EQ(e.StartPos(), 10); // channels 11..90
+    e.Select(25);
+    e.Press(E::Left, E::Shift);
+    EXPECT_EQ(e.Selected(), 20);
+    e.Press(E::Left, E::Shift);
+    EXPECT_EQ(e.Selected(), 10);
+    e.Select(450);
+    e.Press(E::Right, E::Ctrl);
+    EXPECT_EQ(e.Selected(), 500);
+    e.Press(E::Right, E::Ctrl);
+    EXPECT_EQ(e.Selected(), 500);
+    EXPECT_EQ(e.StartPos(), 430);
+
+    e.Select(7);
+    e.Press(E::F, E::None);
+    EXPECT_EQ(e.Value(7), 255);
+    EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[7]), 255);
+    e.Press(E::C, E::None);
+    EXPECT_EQ(e.Value(7), 0);
+    e.Press(E::Down, E::None);
+    EXPECT_EQ(e.Value(7), 0);
+    e.Press(E::Up, E::Ctrl);
+    EXPECT_EQ(e.Value(7), 100);
+    e.ClearAll();
+    EXPECT_EQ(light.GetData(17), QByteArray(512, '\0'));
+}
+
+TEST(TDMXSetupWindow, CaptionFirstChannelAndSlider)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TDMXData light;
+    light.UpdateVal(17, 0, 30);
+    TDMXSetup d(light);
+    d.Init(17);
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Configure DMX: Warning"));
+    EXPECT_EQ(d.Editor().Selected(), 0);
+    EXPECT_EQ(d.Slider()->value(), 255 - 30);
+    d.Slider()->setValue(255 - 31);
+    EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[0]), 31);
+    SendKey(&d, Qt::Key_F);
+    EXPECT_EQ(d.Slider()->value(), 0);
+    EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[0]), 255);
+    SendKey(d.Slider(), Qt::Key_Right);
+    EXPECT_EQ(d.Editor().Selected(), 1);
+    QDir().mkpath("artifacts");
+    d.grab().save("artifacts/scene_editor.png");
+}
+
+TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)
+{
+    SetCurrentLanguage(kLangEnglish);
+    QTemporaryDir dir;
+    TSSLManager d;
+    d.SetCertFileName(dir.filePath("gone.pfx"));
+    EXPECT_EQ(d.BoxText(), GetTextById(1200));
+    EXPECT_EQ(d.windowTitle(), GetTextById(1197));
+    const QString pfx = dir.filePath("server.pfx");
+    {
+        QFile f(pfx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString started = QStringLiteral("unset");
+    d.chooseFile = [&](const QString& start) -> std::optional<QString> {
+        started = start;
+        return pfx;
+    };
+    d.show();
+    uitest::Click(d.FileBox(), QPoint(5, 5));
+    EXPECT_TRUE(started.isEmpty()); // no existing file to start from
+    EXPECT_EQ(d.GetCertFileName(), pfx);
+    EXPECT_EQ(d.BoxText(), pfx);
+    d.chooseFile = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    uitest::Click(d.FileBox(), QPoint(5, 5));
+    EXPECT_EQ(d.GetCertFileName(), pfx);
+
+    EXPECT_EQ(d.PasswordField()->echoMode(), QLineEdit::Password);
+    d.PasswordField()->setText(QStringLiteral("geheim"));
+    uitest::Click(d.ShowButton(), QPoint(2, 2));
+    EXPECT_TRUE(d.PasswordShown());
+    uitest::Click(d.ShowButton(), QPoint(2, 2));
+    EXPECT_FALSE(d.PasswordShown());
+    EXPECT_EQ(d.GetPw(), QStringLiteral("geheim"));
+    QDir().mkpath("artifacts");
+    d.grab().save("artifacts/certificate_dialog.png");
+}
+
+TEST_F(OptionsNetPagesTest, PopupsOfferTheDefaultAndTheValueFromBeforeTheDialog)
+{
+    light.SetNode(0);
+    light.SetUniverse(3);
+    auto d = Open(M::PageLight);
+    // The node was 0 when the dialog opened: no last-used item.
+    EXPECT_FALSE(net->NodePopup(5).lastVisible);
+    EXPECT_EQ(net->NodePopup(5).defaultText, GetTextById(929) + ": 0");
+    // The universe was 3: offered while the field shows another value.
+    EXPECT_TRUE(net->UniversePopup(0).lastVisible);
+    EXPECT_FALSE(net->UniversePopup(3).lastVisible);
+    EXPECT_EQ(net->UniversePopup(0).lastValue, "3");
+    // The address from before is offered unless it is the default or the field's text.
+    EXPECT_FALSE(net->AddressPopup("10.0.0.1").lastVisible);
+    EXPECT_TRUE(net->AddressPopup("10.0.0.9").lastVisible);
+    EXPECT_EQ(net->AddressPopup("10.0.0.9").defaultValue, "192.168.1.250");
+}

@@ -1,0 +1,467 @@
+#include "app/MainController.h"
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "app/ui/TOBProMaster.h"
+#include "PrintingServices.h"
+#include "TestStartOptions.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/MeasurementSetup.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NotBuiltYet.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
+#include "foundation/ui/FitRectToWorkArea.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/IOpenFileDialog.h"
+#include "protocol/PdfTestTools.h"
+#include "protocol/ReportFixture.h"
+#include "protocol/ui/QtReportPrinter.h"
+#include "protocol/ui/TProtokoll.h"
+#include "protocol/ui/TSingleValueView.h"
+#include "protocol/ui/TcsvExportSettings.h"
+#include "support/CommandRecorder.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// The protocol viewer as the main window opens, uses and closes it: the window's own
+// services, real protocol files on disk, the file dialog and the print dialog
+// answered as a person would.
+namespace {
+
+constexpr TDateTime kSecond = 1.0 / 86400.0;
+
+// The report fixture with a value per second for two hours.
+void WriteProtocol(const QString& file, const QString& event, int seconds = 7200, bool stopAfterStart = true)
+{
+    TDaten d;
+    reportfixture::Fill(d, file);
+    d.SetVeranstaltung(event);
+    d.SetDrawInterval(1);
+    const TDateTime start = d.GetStartTime();
+    for (int i = 0; i < seconds; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = start + (i + 1) * kSecond;
+        w.leq = 90.0 + (i % 600) / 60.0;
+        w.LeqK = 93.0 + (i % 300) / 30.0;
+        w.Peak = 120.0 + (i % 120) / 12.0;
+        d.AddWert(w);
+    }
+    if (!stopAfterStart)
+        d.SetStopTime(start);
+    ASSERT_TRUE(d.SaveToFile(file));
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+class ProtocolViewer : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    MemoryRegistryStore store;
+    TOBProMaster window{store, dir.filePath("config")};
+    PrintingServices services{window, dir.filePath("config")};
+    MainController controller{store, services};
+    QString protocol = dir.filePath("festival.obm");
+
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        services.pdf = dir.filePath("report.pdf");
+        services.CreateGraph();
+        WriteProtocol(protocol, "Summer Open Air");
+    }
+    void TearDown() override
+    {
+        MainWindowReady = false;
+        MeasurementRunning = false;
+        SetCurrentLanguage(kLangEnglish);
+    }
+    TProtokoll* viewer() { return services.ProtocolViewer(); }
+};
+
+} // namespace
+
+using namespace uitest;
+
+TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->getMode(), 3);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_TRUE(v->Memo()->isVisible());
+    EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
+    EXPECT_EQ(v->BottomText(), protocol);
+    EXPECT_EQ(v->data().GetWerteAnzahl(), 7200);
+    for (QAction* a : {v->LoadAction(), v->CsvAction(), v->PrintAction(), v->ReportAction(), v->SingleValuesAction(),
+                       v->GraphicAction()})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(v->FileMenu()->title(), "Report");
+    EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
+}
+
+TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
+{
+    MainWindowReady = true;
+    DispatcherSink sink(controller);
+    services.ShowProt(dir.filePath("gone.obm"));
+    ASSERT_EQ(services.openRequests.size(), 1u);
+    EXPECT_EQ(services.openRequests[0].title, "Select report");
+    EXPECT_EQ(services.openRequests[0].filter, GetTextById(39));
+    EXPECT_EQ(sink.posted, (std::vector<std::pair<int, int>>{{22, 2}}));
+    Settle();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(window.findChildren<TProtokoll*>().isEmpty());
+}
+
+TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
+{
+    services.openAnswer = protocol;
+    services.ShowProt(QString()); // no file: the dialog loads the chosen one
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->data().GetWerteAnzahl(), 7200);
+    ScriptedMessagePrompt prompt;
+    const QString gone = dir.filePath("gone.obm");
+    EXPECT_FALSE(v->LoadProt(gone));
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].text, "File not found:\r\n" + gone);
+    EXPECT_EQ(prompt.asked()[0].header, "Report");
+    EXPECT_EQ(v->windowTitle(), "Report");
+}
+
+TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    const QString caption = v->windowTitle();
+    const QString damaged = dir.filePath("damaged.obm");
+    {
+        QFile in(protocol);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray all = in.readAll();
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(all.left(all.size() / 3)); // cut short
+    }
+    ScriptedMessagePrompt prompt({kMsgRight, kMsgRight, kMsgRight});
+    EXPECT_FALSE(v->LoadProt(damaged));
+    EXPECT_EQ(v->data().GetWerteAnzahl(), 7200);
+    EXPECT_EQ(v->data().GetVeranstaltung(), "Summer Open Air");
+    EXPECT_EQ(v->ProName(), protocol);
+    EXPECT_EQ(v->BottomText(), protocol);
+    EXPECT_EQ(v->windowTitle(), caption);
+    EXPECT_TRUE(v->CsvAction()->isEnabled());
+    EXPECT_TRUE(v->PrintAction()->isEnabled());
+}
+
+TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
+{
+    services.CreateRunningData();
+    MeasurementRunning = true;
+    // No value yet: the viewer stays hidden.
+    services.ShowProt(protocol);
+    ASSERT_TRUE(viewer());
+    EXPECT_FALSE(viewer()->isVisible());
+    EXPECT_EQ(viewer()->getMode(), 1);
+    services.CloseProt();
+    Settle();
+
+    TSaveIT6 w;
+    w.id = 0;
+    w.TimeStamp = NowLocal();
+    w.leq = w.LeqK = w.Peak = 90.0;
+    services.runningData()->AddWert(w);
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->getMode(), 1); // the stored report view is not available while measuring
+    EXPECT_EQ(v->data().GetWerteAnzahl(), 1);
+    EXPECT_TRUE(v->GraphBox()->isVisible());
+    v->FileMenu()->popup(QPoint(0, 0));
+    v->FileMenu()->hide();
+    EXPECT_FALSE(v->LoadAction()->isEnabled());
+    EXPECT_FALSE(v->CsvAction()->isEnabled());
+    EXPECT_FALSE(v->PrintAction()->isEnabled());
+    EXPECT_FALSE(v->ReportAction()->isEnabled());
+    EXPECT_TRUE(v->SingleValuesAction()->isEnabled());
+}
+
+TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
+{
+    services.ShowProt(protocol);
+    ASSERT_TRUE(viewer());
+    viewer()->SetMode(2);
+    EXPECT_TRUE(viewer()->SingleValues()->isVisible());
+    viewer()->move(40, 30);
+    services.CloseProt();
+    EXPECT_EQ(services.LastProtMode, 2);
+    EXPECT_EQ(services.settings().protPos, QPoint(40, 30));
+    Settle();
+
+    services.ShowProt(protocol);
+    ASSERT_TRUE(viewer());
+    EXPECT_EQ(viewer()->getMode(), 2);
+    EXPECT_EQ(viewer()->pos(), FitRectToWorkArea(QRect(QPoint(40, 30), viewer()->frameGeometry().size())));
+    services.CloseProt();
+    Settle();
+
+    // The screen shrank: the stored place lies outside.
+    services.settings().protPos = QPoint(20000, 15000);
+    services.ShowProt(protocol);
+    ASSERT_TRUE(viewer());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(viewer()->frameGeometry().topLeft()));
+    EXPECT_EQ(services.settings().protPos, viewer()->pos());
+}
+
+TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
+{
+    services.ShowProt(protocol);
+    QPointer<TProtokoll> v = viewer();
+    ASSERT_TRUE(v);
+    {
+        CommandRecorder recorder;
+        v->Set_msg(&recorder, kMsgCommand, 22);
+        MainWindowReady = false;
+        QCloseEvent e;
+        QApplication::sendEvent(v, &e);
+        EXPECT_FALSE(e.isAccepted());
+        v->CloseAction()->trigger();
+        EXPECT_TRUE(recorder.messages().empty()); // ready flag clear: nothing posted
+        EXPECT_TRUE(v->isVisible());
+        MainWindowReady = true;
+        QCloseEvent again;
+        QApplication::sendEvent(v, &again);
+        EXPECT_FALSE(again.isAccepted());
+        const std::vector<CommandRecorder::Message> expected{{kMsgCommand, 22, 2, false}};
+        EXPECT_EQ(recorder.messages(), expected);
+        EXPECT_TRUE(v->isVisible());
+    }
+    // Through the window's dispatcher the main window releases it.
+    DispatcherSink sink(controller);
+    v->Set_msg(&sink, kMsgCommand, 22);
+    v->CloseAction()->trigger();
+    EXPECT_EQ(viewer(), nullptr);
+    ASSERT_TRUE(v); // released after the handler, not inside it
+    Settle();
+    EXPECT_FALSE(v);
+    // Its destruction reported the end (22/3).
+    EXPECT_EQ(sink.posted.back(), std::make_pair(22, 3));
+}
+
+TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    v->SetMode(1);
+    v->resize(979, 690);
+    Settle();
+    TLeqGrafik& g = v->graph();
+    g.SetAntPos(1000);
+    struct Step {
+        int key;
+        int pos;
+    };
+    const Step steps[] = {{Qt::Key_PageUp, 700}, {Qt::Key_PageDown, 1000}, {Qt::Key_Up, 1150},
+                          {Qt::Key_Down, 1000},  {Qt::Key_Home, 0},         {Qt::Key_End, TLeqGrafik::kAntToEnd}};
+    for (const Step& s : steps) {
+        Key(v->GraphBox(), s.key);
+        EXPECT_EQ(g.GetAntPos(), s.pos) << s.key;
+    }
+    Key(v->GraphBox(), Qt::Key_PageUp, Qt::ShiftModifier); // with a modifier: no move
+    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntToEnd);
+
+    g.SetAntPos(1000);
+    QWheelEvent back(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -23), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &back);
+    EXPECT_EQ(g.GetAntPos(), 999);
+    QWheelEvent forward(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &forward);
+    EXPECT_EQ(g.GetAntPos(), 1009);
+
+    Click(v->FullButton());
+    EXPECT_TRUE(v->ShowsAll());
+    const QImage full = v->RenderGraph();
+    Key(v->GraphBox(), Qt::Key_Home);
+    EXPECT_FALSE(v->ShowsAll());
+    const QImage window = v->RenderGraph();
+    EXPECT_NE(full, window);
+
+    // Max SPL for display changes only the viewer's copy.
+    const int fileGap = v->data().GetGraGap();
+    QAction* item = nullptr;
+    for (QAction* a : v->MaxSplMenu()->actions())
+        if (a->data().toInt() != fileGap)
+            item = a;
+    ASSERT_TRUE(item);
+    v->MaxSplMenu()->setEnabled(true);
+    emit v->MaxSplMenu()->triggered(item);
+    EXPECT_EQ(v->data().GetGraGap(), item->data().toInt());
+    ASSERT_TRUE(v->LoadProt(protocol));
+    EXPECT_EQ(v->data().GetGraGap(), fileGap);
+}
+
+TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
+{
+    DispatcherSink sink(controller);
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    SetCurrentLanguage(kLangGerman);
+    QCoreApplication::sendEvent(v, new QEvent(QEvent::LanguageChange));
+    Key(v->Memo(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(v->FileMenu()->title(), GetTextByIdLang(228, kLangGerman));
+    Key(v->Memo(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(sink.sent, (std::vector<std::pair<int, int>>{{71, 2}}));
+    EXPECT_EQ(CurrentLanguage(), kLangEnglish);
+    EXPECT_EQ(v->FileMenu()->title(), "Report");
+    EXPECT_EQ(v->DisplayMenu()->title(), "Display");
+}
+
+TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
+{
+    const QString flat = dir.filePath("flat.obm");
+    WriteProtocol(flat, "Zero Length Gig", 10, false);
+    services.ShowProt(flat);
+    ASSERT_TRUE(viewer());
+    viewer()->PrintAction()->trigger();
+    EXPECT_FALSE(QFile::exists(services.pdf));
+
+    ASSERT_TRUE(viewer()->LoadProt(protocol));
+    AnswerOptionsDialog(true);
+    viewer()->PrintAction()->trigger();
+    const QList<QStringList> pages = PdfText(services.pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_GE(FindLine(pages[0], "Summer Open Air"), 0);
+}
+
+TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    const QString target = dir.filePath("values.csv");
+    v->answerCsvDialog = [&](TcsvExportSettings& dlg) {
+        EXPECT_TRUE(dlg.GetELeq());
+        dlg.SeparatorList()->setCurrentIndex(1);
+        dlg.DecimalList()->setCurrentIndex(1);
+        dlg.chooseFile = [&](const QString&) { return std::optional<QString>(target); };
+        dlg.ChooseFile();
+        Click(dlg.OkButton());
+    };
+    v->CsvAction()->trigger();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 7200);
+    EXPECT_EQ(lines[0].split(';').mid(2).size(), 4);
+    EXPECT_TRUE(lines[0].contains(','));
+}
+
+// The program started with a protocol on its command line, in-process: after the
+// start-up the viewer shows its report.
+TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
+{
+    QTemporaryDir dir;
+    SetCurrentLanguage(kLangEnglish);
+    const QString config = dir.filePath("config");
+    const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config);
+    QDir().mkpath(config);
+    {
+        IniRegistryStore seed(ini);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("Lang", kLangEnglish);
+        ASSERT_TRUE(seed.flush());
+    }
+    ASSERT_TRUE(WriteCalibratedDefaults(dir.filePath("data/Orbalen_2025")));
+    const QString protocol = dir.filePath("festival.obm");
+    WriteProtocol(protocol, "Summer Open Air");
+
+    IniRegistryStore store(ini);
+    ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
+    auto window = std::make_unique<TOBProMaster>(store, config);
+    MainController::StartOptions o = TestStartOptions(dir.path());
+    o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
+    o.args = QStringList{protocol};
+    window->FormCreate(o);
+    window->show();
+    TProtokoll* v = nullptr;
+    for (int i = 0; i < 200 && !v; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        v = window->services().ProtocolViewer();
+    }
+    ASSERT_TRUE(v);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->getMode(), 3);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
+    EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
+    if (const QString shot = qEnvironmentVariable("ORBALEN_VIEWER_SHOT"); !shot.isEmpty()) {
+        v->SetMode(1);
+        v->resize(979, 690);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        v->raise();
+        v->activateWindow();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Under a real X server the screen as the user sees it, else the window alone.
+        const QPixmap screen = QGuiApplication::platformName() == "xcb"
+            ? QGuiApplication::primaryScreen()->grabWindow(0)
+            : v->grab();
+        screen.save(shot);
+    }
+    window->FormDestroy();
+    window.reset();
+    MainWindowReady = false;
+}

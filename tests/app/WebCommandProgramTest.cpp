@@ -1,0 +1,262 @@
+// The web command interface over the program's own window and services, as the
+// web server's connection threads will call it: a browser reads the header, the
+// status and the value fields while a measurement runs, switches the spot search's
+// test noise, and steps the calibration wizard once the operator allows remote
+// control. The real engine threads measure the virtual input. Network time is off
+// and points at loopback.
+
+#include "app/AppServices.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/MainDisplays.h"
+#include "app/ui/TOBProMaster.h"
+#include "calibration/ui/TKalibrierung.h"
+#include "engine/EngineControl.h"
+#include "engine/TWertCreate.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "remote/TIpHandling.h"
+#include "support/ScriptedMessagePrompt.h"
+#include "support/WaitUntil.h"
+#include "TestStartOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kGuardMs = 60000; // failure guard only: the waits end on their condition
+
+struct GoPreStart : IPreStartDialog {
+    int Show(const PreStartContent&) override { return kPreStartGo; }
+};
+
+// The status reply split at its separators, without the length prefix; the prefix
+// is checked on the way.
+QStringList StatusItems(const WebReply& reply)
+{
+    const QString& text = reply.text;
+    const qsizetype semicolon = text.indexOf(QLatin1Char(';'));
+    EXPECT_EQ(text.left(semicolon).toInt(), text.size() - semicolon - 1) << text.toStdString();
+    return text.mid(semicolon + 1).split(QLatin1Char(';'));
+}
+
+class WebCommandProgram : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<TOBProMaster> window;
+
+    QString config() const { return dir.filePath("config"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetCurrentLanguage(kLangEnglish);
+        SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1);
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(config());
+        QDir().mkpath(dir.filePath("protocols"));
+        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
+        IniRegistryStore seed(ini);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("InputAssign", 1);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        seed.writeBool("AutoFileName", true);
+        seed.writeBool("FileName", false);
+        seed.writeString("Verzeichnis", dir.filePath("protocols"));
+        ASSERT_TRUE(seed.flush());
+
+        // A calibrated and verified microphone; the header names the event.
+        const QString basis = dir.filePath("data/Orbalen_2025");
+        QDir().mkpath(basis);
+        TDaten d;
+        d.SetCalVal(140.0); // full scale above the peak limit: no headroom question
+        d.SetCalTime(NowLocal() - 2.0 / 24);
+        d.SetOffTimeVor(NowLocal() - 1.0 / 24);
+        d.SetOffValVor(0.25);
+        d.SetKorrArt(0);
+        d.SetDrawInterval(1);
+        d.SetVeranstaltung(QStringLiteral("Open Air am Fluss"));
+        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+
+        store = std::make_unique<IniRegistryStore>(ini);
+        store->load();
+        window = std::make_unique<TOBProMaster>(*store, config());
+        MainController::StartOptions o = TestStartOptions(dir.path());
+        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        window->FormCreate(o);
+        AppServices& services = window->services();
+        services.SetEngineThreadsEnabled(true);
+        services.StartVuThread();
+        services.StartCalcer();
+        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->FormDestroy();
+        window.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+        MeasurementRunning = false;
+    }
+
+    static bool Wait(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
+
+    // As a connection thread asks: never on the main thread.
+    WebReply Ask(const QString& path, const QString& acceptEncoding = QStringLiteral("gzip, deflate, br"))
+    {
+        WebReply reply;
+        std::thread browser([&] { reply = window->services().HandleWebCommand(path, acceptEncoding); });
+        browser.join();
+        return reply;
+    }
+    const MainState& state() { return window->controller().state(); }
+};
+
+} // namespace
+
+TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
+{
+    AppServices& services = window->services();
+    EXPECT_EQ(Ask("/js/GETHEADER").text, "Open Air am Fluss");
+
+    const QStringList idle = StatusItems(Ask("/GETSTATUS"));
+    ASSERT_EQ(idle.size(), 27);
+    const int infoBefore = idle[26].toInt();
+
+    ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
+        << "the engine does not run";
+    services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_EQ(state().statusMessung, 2);
+
+    // The value fields reach the browser through the main window's mirror.
+    ASSERT_TRUE(Wait([&] { return Ask("/GETWERT0").text.endsWith(" dB"); })) << Ask("/GETWERT0").text.toStdString();
+    const WebMirrorSnapshot mirror = window->displays().mirror().Snapshot();
+    EXPECT_EQ(Ask("/GETLABEL0").text, mirror.aFeldLabel[0]);
+    EXPECT_FALSE(mirror.aFeldLabel[0].isEmpty());
+    EXPECT_EQ(Ask("/GETWERT5").text, "---");
+
+    const QStringList running = StatusItems(Ask("/GETSTATUS"));
+    ASSERT_EQ(running.size(), 27);
+    EXPECT_GE(running[0].toInt(), 1) << "field 0 changed at least once";
+    EXPECT_EQ(running[8], "2");
+    EXPECT_EQ(running[26].toInt(), infoBefore + 1);
+    EXPECT_EQ(running[25].toInt(), services.runningData()->GetNumBlocks());
+
+    // The test noise belongs to the spot search: nothing happens while measuring.
+    EXPECT_EQ(Ask("/STARTPINK").text, "---");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state().statusMessung, 2);
+    EXPECT_FALSE(services.engine().IsFindPeak());
+
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    services.StopMessung(1);
+    const QStringList stopped = StatusItems(Ask("/GETSTATUS"));
+    EXPECT_NE(stopped[8], "2");
+    EXPECT_EQ(stopped[26].toInt(), infoBefore + 2);
+}
+
+TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
+{
+    AppServices& services = window->services();
+    services.FindPeakClick(false);
+    ASSERT_EQ(state().statusMessung, 1);
+    EXPECT_EQ(Ask("/STOPPINK").text, "---");
+    EXPECT_EQ(Ask("/STARTPINK").text, "---");
+    if (services.AudioOutputAvailable()) {
+        ASSERT_TRUE(Wait([&] { return state().statusMessung == 4; }));
+        EXPECT_EQ(Ask("/PEAKRESET").text, "---");
+        EXPECT_EQ(Ask("/js/stoppink").text, "---");
+        ASSERT_TRUE(Wait([&] { return state().statusMessung == 1; }));
+    } else {
+        // Without an audio output (the virtual input has none) the switch stays
+        // off, as a click on it would.
+        QTest::qWait(100);
+        EXPECT_EQ(state().statusMessung, 1);
+    }
+    EXPECT_EQ(Ask("/PEAKRESET").text, "---");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(services.engine().IsFindPeak());
+}
+
+TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl)
+{
+    AppServices& services = window->services();
+    TIpHandling* ips = services.ipList();
+    ASSERT_TRUE(ips && ips->GetNumIps() > 0);
+    ips->SetIpState(0, true); // the web server would listen there
+
+    CalibrationWebHolder& web = services.calibrationWeb();
+    const TDaten* defaults = services.defaultData();
+    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
+    wizard->SetCalibratorText(defaults->GetCalText());
+    wizard->SetRefVol(kNoCaptureVolume);
+    wizard->SetMode(0, 94.0, defaults->GetCalTime(), 0, defaults->GetCalVal(), 1, false, 0, 0);
+    wizard->EnableModeSelect(true);
+    wizard->EnableCalibratorEdit(true);
+    wizard->show();
+    const CalibrationView& v = wizard->Model().View();
+    ASSERT_EQ(v.page, CalPage::Beschreibung);
+
+    // Without the operator's consent a browser cannot step the wizard.
+    EXPECT_EQ(Ask("/KALNEXT").text, "---");
+    QTest::qWait(50);
+    EXPECT_EQ(v.page, CalPage::Beschreibung);
+
+    const auto click = [](PaintBox* b) {
+        ASSERT_TRUE(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    };
+    click(wizard->RightButton());
+    ASSERT_EQ(v.page, CalPage::Kalibrierung);
+    click(wizard->RightButton());
+    ASSERT_EQ(v.page, CalPage::VGL);
+    ASSERT_TRUE(wizard->UseIpBox()->isVisible());
+    click(wizard->UseIpBox());
+    ASSERT_TRUE(web.Snapshot() && web.Snapshot()->ipEnabled);
+
+    // "Start Calibration" from the browser: the level check runs on its timer.
+    EXPECT_EQ(Ask("/js/kalnext").text, "---");
+    ASSERT_TRUE(Wait([&] { return wizard->LevelTimerActive(); }));
+    ASSERT_TRUE(Wait([&] { return web.Snapshot() && web.Snapshot()->maxDb > 0; }));
+    const QStringList items = StatusItems(Ask("/GETSTATUS"));
+    EXPECT_GE(items.size(), 27);
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    wizard->grab().save(artifacts + "/web_remote_levelcheck.png");
+
+    // Cancel from the browser ends the wizard.
+    EXPECT_EQ(Ask("/KALCANCEL").text, "---");
+    ASSERT_TRUE(Wait([&] { return wizard->result() == QDialog::Rejected && !wizard->isVisible(); }));
+    wizard.reset();
+    EXPECT_FALSE(web.Snapshot().has_value());
+    EXPECT_EQ(Ask("/KALNEXT").text, "---");
+}
