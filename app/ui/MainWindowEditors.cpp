@@ -13,7 +13,6 @@
 #include "protocol/ui/TMessProtokollEingabe.h"
 #include "protocol/ui/TRestoreBackup.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <cmath>
@@ -113,8 +112,7 @@ void MainWindowServices::EnterProtocolData()
         if (dialog.exec() == QDialog::Accepted) {
             dialog.Header().WriteTo(*settingsData);
             ++state()->statusInfo;
-            if (!settingsData->SaveToFile(state()->paths.defaultDatenDatei))
-                qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
+            SaveDefaultDataNow();
         }
         state()->lastPindex = dialog.Page();
     }

@@ -273,10 +273,12 @@ void TMessProtokollEingabe::FillTree()
     bool atFile = false;
     const QString start = ImportTreeStartPath(places_.lastProt, places_.userPath, &atFile);
     QModelIndex index = start.isEmpty() ? QModelIndex() : model_->index(QDir::cleanPath(start));
-    if (index.isValid() && !fs1->rootIndex().isValid()) {
-        // Outside the tree's root: nothing to select there.
+    // A start outside the tree's root (the Documents folder) cannot be shown there.
+    QModelIndex up = index;
+    while (up.isValid() && up != fs1->rootIndex())
+        up = up.parent();
+    if (!up.isValid())
         index = QModelIndex();
-    }
     {
         const QSignalBlocker quiet(fs1->selectionModel());
         if (index.isValid())

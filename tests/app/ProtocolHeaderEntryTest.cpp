@@ -67,15 +67,17 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
     const int before = f.controller.state().statusInfo;
     int openedOn = -1;
     QString shownEvent;
-    ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
-        openedOn = d.Page();
-        shownEvent = d.Field("edVAName")->text();
-        FillAll(d);
-        d.SetPage(ProtocolHeader::kPATab);
-        d.OkButton()->clicked();
-    });
-    f.services.EnterProtocolData();
-    EXPECT_EQ(actor.opened(), 1);
+    {
+        ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            shownEvent = d.Field("edVAName")->text();
+            FillAll(d);
+            d.SetPage(ProtocolHeader::kPATab);
+            d.OkButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+        EXPECT_EQ(actor.opened(), 1);
+    }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
     EXPECT_EQ(shownEvent, "Old event");
     EXPECT_EQ(f.controller.state().statusInfo, before + 1);
@@ -97,19 +99,24 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
     EXPECT_EQ(stored.GetPAText(), "Line array");
 
     // The next opening starts on the PA tab it was closed on.
-    ModalDialogActor<TMessProtokollEingabe> again([&](TMessProtokollEingabe& d) {
-        openedOn = d.Page();
-        d.SetPage(ProtocolHeader::kImportTab);
-        d.CancelButton()->clicked();
-    });
-    f.services.EnterProtocolData();
+    {
+        ModalDialogActor<TMessProtokollEingabe> again([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            d.SetPage(ProtocolHeader::kImportTab);
+            d.CancelButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+    }
     EXPECT_EQ(openedOn, ProtocolHeader::kPATab);
     EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kImportTab);
-    ModalDialogActor<TMessProtokollEingabe> third([&](TMessProtokollEingabe& d) {
-        openedOn = d.Page();
-        d.CancelButton()->clicked();
-    });
-    f.services.EnterProtocolData();
+    // Closed on the import tab: the next opening is on the event tab.
+    {
+        ModalDialogActor<TMessProtokollEingabe> third([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            d.CancelButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+    }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
 }
 

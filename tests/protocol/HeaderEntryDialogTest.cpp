@@ -72,12 +72,12 @@ struct Fixture {
         return path;
     }
 
-    std::unique_ptr<TMessProtokollEingabe> Open(const QString& lastProt)
+    std::unique_ptr<TMessProtokollEingabe> Open(const QString& lastProt, const QString& treeRoot = {})
     {
         ProtocolImportPlaces places;
         places.lastProt = lastProt;
         places.userPath = dir.path();
-        places.treeRoot = dir.path();
+        places.treeRoot = treeRoot.isEmpty() ? dir.path() : treeRoot;
         auto d = std::make_unique<TMessProtokollEingabe>(nullptr, places, &password);
         d->SetHeader(Filled("A"));
         d->show();
@@ -137,6 +137,17 @@ TEST(HeaderEntryDialog, AMissingLastFileStartsAtItsFolderAMissingFolderAtTheUser
         EXPECT_EQ(d->SelectedPath(), f.dir.path());
         EXPECT_EQ(d->PreviewText(), GetTextById(667));
     }
+    {
+        // A last protocol outside the tree's root is not selected behind the operator's back.
+        const QString last = f.Store("last.obm", Filled("B"));
+        const QString root = QDir(f.dir.path()).filePath("documents");
+        QDir().mkpath(root);
+        auto d = f.Open(last, root);
+        f.ToImportTab(*d);
+        EXPECT_NE(d->SelectedPath(), last);
+        EXPECT_EQ(d->PreviewText(), GetTextById(667));
+        EXPECT_FALSE(d->ImportOffered());
+    }
 }
 
 TEST(HeaderEntryDialog, OnlyDotObmFilesArePreviewedThoughAllObmNamesAreListed)
@@ -148,8 +159,9 @@ TEST(HeaderEntryDialog, OnlyDotObmFilesArePreviewedThoughAllObmNamesAreListed)
     f.ToImportTab(*d);
     QFileSystemModel* m = d->TreeModel();
     const QModelIndex folder = m->index(f.folder);
-    ASSERT_TRUE(WaitUntil([&] { return m->rowCount(folder) >= 1 && !m->isDir(m->index(0, 0, folder)); }, 5000)
-                || m->rowCount(folder) >= 1);
+    // The model lists a folder when it is opened, as a click on its arrow does.
+    d->Tree()->expand(folder);
+    ASSERT_TRUE(WaitUntil([&] { return m->rowCount(folder) >= 1; }, 5000));
     QStringList listed;
     for (int r = 0; r < m->rowCount(folder); ++r)
         listed << m->fileName(m->index(r, 0, folder));
