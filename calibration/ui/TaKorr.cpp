@@ -991,7 +991,7 @@ void TaKorr::PaintResults(QImage& image)
         const int top = i * rowH + rowH / 4;
         p.setPen(QColor32(s.textColor32));
         p.setFont(normal);
-        p.drawText(QPoint(0, top + fm.ascent()), r.label + QLatin1Char(':'));
+        p.drawText(QPoint(0, top + fm.ascent()), r.label);
         const int textW = static_cast<int>(0.9 * factorX);
         p.drawText(QPoint(0, top + fm.height() + fm.ascent()), fm.elidedText(OneLine(r.locText), Qt::ElideRight, textW));
         p.drawText(QPoint(0, top + 2 * fm.height() + fm.ascent()), r.time > 0 ? LocaleDateTimeText(r.time) : QString());
