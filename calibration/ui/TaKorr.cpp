@@ -3,6 +3,7 @@
 #include "calibration/CorrectionWebState.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/AreaPainters.h"
@@ -54,18 +55,9 @@ constexpr int kModeText[5] = {614, 818, 617, 616, 615};
 constexpr int kDurations[5] = {15, 30, 45, 60, 120};
 constexpr int kLevelButtons[5] = {-50, -40, -30, -20, -10};
 
-QString PlainLines(const QString& text)
-{
-    // Table texts carry Windows line ends; the painter wants one break each.
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.remove(QLatin1Char('\r'));
-    return t;
-}
-
 QString OneLine(const QString& text)
 {
-    QString t = PlainLines(text);
+    QString t = NormalizeLineBreaks(text);
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return t;
 }
@@ -82,14 +74,6 @@ TColor32 ColourOf(Colour c)
         break;
     }
     return s.yellowColor32;
-}
-
-void SetTextColour(QWidget* w, TWinColor c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, QWinColor(c));
-    p.setColor(QPalette::Text, QWinColor(c));
-    w->setPalette(p);
 }
 
 void Fill(QPainter& p, const QImage& image)
@@ -162,7 +146,7 @@ void TaKorr::CreateControls()
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (textId >= 0)
-            l->setText(PlainLines(GetTextById(textId)));
+            l->setText(NormalizeLineBreaks(GetTextById(textId)));
         return l;
     };
     auto sync = [this](auto action) {
@@ -1029,7 +1013,7 @@ void TaKorr::PaintError(QImage& image)
     p.setFont(text);
     const int top = m + 2 * hm.height();
     p.drawText(QRect(m, top, std::max(0, right - m), int(size.height()) - top), Qt::TextWordWrap | Qt::AlignLeft,
-        PlainLines(model_.WarnText()));
+        NormalizeLineBreaks(model_.WarnText()));
 }
 
 TaKorr::ListGeometry TaKorr::LocationGeometry(const QSize& size) const
@@ -1117,7 +1101,7 @@ void TaKorr::PaintLocationList(QImage& image)
         p.drawText(QPoint(r.left(), r.top() + step + fm.ascent()), LocaleDateTimeText(rows[i].time));
     }
 
-    const QString bottom = PlainLines(model_.LocationBottomLine());
+    const QString bottom = NormalizeLineBreaks(model_.LocationBottomLine());
     if (!bottom.isEmpty()) {
         const QStringList lines = bottom.split(QLatin1Char('\n'));
         int y = size.height() - g.margin - static_cast<int>(lines.size()) * g.lineH;
@@ -1139,7 +1123,7 @@ void TaKorr::PaintWrapped(QImage& image, const QString& text, bool bold)
     p.setFont(f);
     p.setPen(QColor32(ColorScheme().textColor32));
     p.drawText(QRectF(QPointF(5, 5), size - QSizeF(10, 10)), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-        PlainLines(text));
+        NormalizeLineBreaks(text));
 }
 
 void TaKorr::PaintBottomLines(QImage& image)
@@ -1154,13 +1138,13 @@ void TaKorr::PaintBottomLines(QImage& image)
     p.setFont(f);
     const QFontMetrics fm(f);
     const QRectF all(QPointF(0, 0), size);
-    const QString first = PlainLines(model_.BottomLine1());
+    const QString first = NormalizeLineBreaks(model_.BottomLine1());
     const QRectF used = p.boundingRect(all, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, first);
     p.drawText(all, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, first);
     p.setFont(bold);
     const double top = first.isEmpty() ? 0.0 : used.height();
     p.drawText(QRectF(0, top, size.width(), size.height() - top), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-        PlainLines(model_.BottomLine2()));
+        NormalizeLineBreaks(model_.BottomLine2()));
 }
 
 void TaKorr::PaintPinkOption(PaintBox& box, QImage& image)

@@ -26,7 +26,7 @@
 #include "protocol/PreStartContent.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
-#include "TestStartOptions.h"
+#include "InProcessProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,11 +131,8 @@ struct ScriptedPreStart : IPreStartDialog {
 class CorrectionRun : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<IniRegistryStore> store;
-    std::unique_ptr<TOBProMaster> window;
+    std::unique_ptr<InProcessProgram> program;
 
-    QString config() const { return dir.filePath("config"); }
-    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
     QString protocols() const { return dir.filePath("protocols"); }
 
     void SetUp() override
@@ -144,57 +141,33 @@ protected:
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
         ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-45.5", 1);
-        SetPowerStatusReader([](SystemPowerStatus& s) {
-            s.acLineStatus = 1;
-            return true;
-        });
-        QDir().mkpath(config());
-        QDir().mkpath(basis());
         QDir().mkpath(protocols());
+        program = std::make_unique<InProcessProgram>(dir.path());
     }
     // A fresh profile: nothing planted but the settings a first start would have.
     void start(bool allowDirectEntry = false)
     {
-        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
-        IniRegistryStore seed(ini);
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeBool("CheckStart", false);
-        seed.writeInteger("InputAssign", 1);
-        seed.writeInteger("IoMode", 0);
-        seed.writeString("WaveInName", GetWaveInDeviceName(0));
-        seed.writeBool("AutoFileName", true);
-        seed.writeBool("FileName", false);
-        seed.writeString("Verzeichnis", protocols());
-        seed.writeBool("AllowKorrCalc", allowDirectEntry);
-        ASSERT_TRUE(seed.flush());
-        store = std::make_unique<IniRegistryStore>(ini);
-        store->load();
-        window = std::make_unique<TOBProMaster>(*store, config());
-        MainController::StartOptions o = TestStartOptions(dir.path());
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
-        window->FormCreate(o);
-        // The test is the operator: the program's dialogs are shown to it.
-        window->controller().state().testMode = false;
-        AppServices& services = window->services();
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
-        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(program->Start(
+            [&](IniRegistryStore& s) {
+                s.writeInteger("IoMode", 0);
+                s.writeString("WaveInName", GetWaveInDeviceName(0));
+                s.writeBool("AutoFileName", true);
+                s.writeBool("FileName", false);
+                s.writeString("Verzeichnis", protocols());
+                s.writeBool("AllowKorrCalc", allowDirectEntry);
+            },
+            kGuardMs))
+            << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] { return services().engine().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
-        if (window)
-            window->FormDestroy();
-        window.reset();
+        program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
-        SetPowerStatusReader({});
-        MainWindowReady = false;
-        MeasurementRunning = false;
     }
-    MainWindowServices& services() { return window->services(); }
+    MainWindowServices& services() { return program->services(); }
+    TOBProMaster& window() { return program->window(); }
+    QString basis() const { return program->basis(); }
 };
 
 } // namespace
@@ -240,7 +213,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     auto preStart = std::make_unique<ScriptedPreStart>();
     ScriptedPreStart* preStartSeen = preStart.get();
     services().SetStartDialogs(std::move(preStart), nullptr);
-    const MainState& st = window->controller().state();
+    const MainState& st = program->state();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     const TOBPreset regulationBefore = services().engine().Regulation();
     services().defaultData()->SetDrawInterval(1); // one stored value a second
@@ -317,7 +290,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
             break;
         }
     });
-    MainState& st = window->controller().state();
+    MainState& st = program->state();
     const TOBPreset before = services().engine().Regulation();
     bool seenDuring = false;
     QTimer watch;
@@ -341,7 +314,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     EXPECT_EQ(d.GetKorrArt(), 5);
     EXPECT_DOUBLE_EQ(d.GetKorr(TDaten::kWeightA), 1.24);
     EXPECT_DOUBLE_EQ(d.GetKorr(TDaten::kWeightC), -3.0);
-    EXPECT_EQ(window->panels().status().Text(1),
+    EXPECT_EQ(window().panels().status().Text(1),
         GetTextById(116) + "1.2dB, " + GetTextById(115) + "-3.0dB");
 
     // Run again: the stored factors come back in the edits with two decimals, and a

@@ -21,7 +21,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
-#include "app/TestStartOptions.h"
+#include "app/InProcessProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,11 +152,7 @@ void CancelAfterGuard(QObject* context, AppServices& services)
 class CorrectionPulse : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<IniRegistryStore> store;
-    std::unique_ptr<TOBProMaster> window;
-
-    QString config() const { return dir.filePath("config"); }
-    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
+    std::unique_ptr<InProcessProgram> program;
 
     void SetUp() override
     {
@@ -165,48 +161,29 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
-        SetPowerStatusReader([](SystemPowerStatus& s) {
-            s.acLineStatus = 1;
-            return true;
-        });
         Pactl({"set-source-volume", "testmic", "100%"});
         Pactl({"set-sink-volume", "testsink", "100%"});
-        QDir().mkpath(config());
-        QDir().mkpath(basis());
-        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
-        IniRegistryStore seed(ini);
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeBool("CheckStart", false);
-        seed.writeInteger("InputAssign", 1);
-        seed.writeInteger("IOMode", 2);
-        seed.writeString("wasIn", "testmic");
-        seed.writeString("wasOut", "testsink");
-        seed.writeBool("WasKanal", true);
-        seed.writeInteger("WaveOutID", -1);
-        // Calibrated at the source's full volume, on this input.
-        seed.writeInteger("KalWasVol", 0);
-        seed.writeInteger("KalIOMode", 2);
-        seed.writeString("KalWasIn", "testmic");
-        seed.writeBool("KalC1", true);
-        ASSERT_TRUE(seed.flush());
+        program = std::make_unique<InProcessProgram>(dir.path());
         TDaten d;
         d.SetCalVal(120.0);
         d.SetCalTime(NowLocal() - 1.0 / 24);
-        ASSERT_TRUE(d.SaveToFile(QDir(basis()).filePath("Default.obm")));
-
-        store = std::make_unique<IniRegistryStore>(ini);
-        store->load();
-        window = std::make_unique<TOBProMaster>(*store, config());
-        window->FormCreate(TestStartOptions(dir.path()));
-        window->controller().state().testMode = false;
-        AppServices& services = window->services();
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
-        ASSERT_TRUE(WaitUntil([] { return IsInputRunning(); }, kGuardMs)) << "the PulseAudio input did not start";
-        ASSERT_EQ(services.settings().IOMode, 2);
+        ASSERT_TRUE(d.SaveToFile(QDir(program->basis()).filePath("Default.obm")));
+        ASSERT_TRUE(program->Start(
+            [](IniRegistryStore& s) {
+                s.writeInteger("IOMode", 2);
+                s.writeString("wasIn", "testmic");
+                s.writeString("wasOut", "testsink");
+                s.writeBool("WasKanal", true);
+                s.writeInteger("WaveOutID", -1);
+                // Calibrated at the source's full volume, on this input.
+                s.writeInteger("KalWasVol", 0);
+                s.writeInteger("KalIOMode", 2);
+                s.writeString("KalWasIn", "testmic");
+                s.writeBool("KalC1", true);
+            },
+            kGuardMs))
+            << "the PulseAudio input did not start";
+        ASSERT_EQ(services().settings().IOMode, 2);
         // The start-up's posted commands (the input assignment restarts the input) are
         // handled before the operator opens the wizard.
         QTest::qWait(3000);
@@ -214,17 +191,13 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->FormDestroy();
-        window.reset();
-        SetPowerStatusReader({});
-        MainWindowReady = false;
+        program.reset();
         if (qEnvironmentVariableIsSet("ORBALEN_CORRECTION_PULSE_E2E")) {
             QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"});
             QProcess::execute(QStringLiteral("pactl"), {"set-sink-volume", "testsink", "100%"});
         }
     }
-    MainWindowServices& services() { return window->services(); }
+    MainWindowServices& services() { return program->services(); }
 };
 
 } // namespace
@@ -251,7 +224,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         EXPECT_NEAR(d.GetKorr(id), 0.0, 0.2) << id;
     EXPECT_LE(rampStart, -55) << "the noise ramps up from -60 dB";
     EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Mixing desk");
-    EXPECT_FALSE(window->controller().state().korrOn);
+    EXPECT_FALSE(program->state().korrOn);
 
     // The measured place is on disk once the program was idle.
     TKorrLocation* list = services().locations();
@@ -322,5 +295,5 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const MessageRequest& m) {
         return m.header == GetTextById(855) && m.text.startsWith(GetTextById(857));
     })) << "the operator is told that the input volume changed";
-    EXPECT_FALSE(window->controller().state().korrOn);
+    EXPECT_FALSE(program->state().korrOn);
 }

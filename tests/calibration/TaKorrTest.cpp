@@ -44,18 +44,6 @@ protected:
         Wizard::TearDown();
     }
 
-    CorrectionWizardModel::Deps Deps()
-    {
-        CorrectionWizardModel::Deps d;
-        d.engine = &access;
-        d.host = &host;
-        d.locations = locations.get();
-        d.defaults = &defaults;
-        d.protocolPrompt = &passwords;
-        d.web = &web;
-        d.now = [this] { return now; };
-        return d;
-    }
     // Made, preset and shown as the main window does it.
     void OpenWindow(int mode, bool canDual = false)
     {
