@@ -76,6 +76,12 @@ void TypeInto(QPlainTextEdit* memo, const QString& text)
     QTest::keyClicks(memo, text);
 }
 
+// On the mode page: the option first, then Next.
+void ChooseMode(TaKorr& w, int mode)
+{
+    Click(w.Model().KorrMode() != mode ? w.ModeBox(mode) : w.RightButton());
+}
+
 // The person at the wizards: every 150 ms looks at the open wizard and does what the
 // script says for its state (the calibration wizard: the right button whenever it is
 // offered and nothing is measured).
@@ -184,10 +190,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
         const CorrectionWizardModel& m = w.Model();
         switch (m.State()) {
         case 2:
-            if (m.KorrMode() != 2)
-                Click(w.ModeBox(2));
-            else
-                Click(w.RightButton());
+            ChooseMode(w, 2);
             break;
         case 1:
             if (m.MemoText().isEmpty())
@@ -261,10 +264,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
         const CorrectionWizardModel& m = w.Model();
         switch (m.State()) {
         case 2:
-            if (m.KorrMode() != 5)
-                Click(w.ModeBox(5));
-            else
-                Click(w.RightButton());
+            ChooseMode(w, 5);
             break;
         case 12:
         case 36:
