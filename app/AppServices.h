@@ -388,6 +388,8 @@ protected:
     // The limits panel steps aside while the correction wizard is open. Without a
     // window there is no panel.
     virtual void ShowLimitsPanel(bool shown) { Q_UNUSED(shown); }
+    // Writes the default data file now; a failed write is shown to the operator.
+    void SaveDefaultDataNow();
 
 private:
     // After the options' OK: keeps a confirmed certificate password, and with
@@ -446,5 +448,4 @@ private:
     std::unique_ptr<EngineCorrectionAccess> correctionEngine_;
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
-    void SaveDefaultDataNow();
 };
