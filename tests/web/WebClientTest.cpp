@@ -10,6 +10,7 @@
 #include "app/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/ui/TKalibrierung.h"
+#include "calibration/ui/TaKorr.h"
 #include "engine/EngineControl.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QTcpServer>
@@ -362,10 +365,11 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 
 // ---- A calibration with remote control ----------------------------------------------
 
-TKalibrierung* OpenWizard()
+template <class W>
+W* OpenWizard()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TKalibrierung*>(w); k && k->isVisible())
+        if (auto* k = qobject_cast<W*>(w); k && k->isVisible())
             return k;
     return nullptr;
 }
@@ -394,7 +398,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     QTimer person;
     person.setInterval(50);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        TKalibrierung* w = OpenWizard();
+        TKalibrierung* w = OpenWizard<TKalibrierung>();
         if (w && scriptEnded_) {
             w->reject(); // the script failed before it cancelled: never hang
             return;
@@ -414,13 +418,74 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     person.start();
     QTimer::singleShot(0, [&] {
         services().RunCalibration(true, false);
-        rejected = OpenWizard() ? 0 : 1;
+        rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
     RunScript("calibration");
     EXPECT_TRUE(allowed) << "the wizard did not reach the level check";
     ASSERT_TRUE(Wait([&] { return rejected >= 0; }));
     EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(state().statusMessung, 0);
+}
+
+// ---- A correction with remote control -----------------------------------------------
+
+class WebClientCorrection : public WebClient {
+protected:
+    void SetUp() override
+    {
+        // The built-in noise needs an output: ALSA's PulseAudio device into the
+        // private daemon of the test script.
+        if (GetWaveOutDeviceName(FindWaveOutDevice(QStringLiteral("pulse"))) != "pulse")
+            GTEST_FAIL() << "ALSA has no \"pulse\" output (libasound2-plugins)";
+        StartProgram([](IniRegistryStore& s) {
+            s.writeBool("CheckStart", false);
+            s.writeString("WaveOutName", QStringLiteral("pulse"));
+        });
+        window->controller().state().testMode = false;
+    }
+};
+
+TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
+{
+    // The operator chooses the serial measurement, allows remote control on the
+    // duration page and types the description when the page brought the wizard
+    // there; everything else comes from the page.
+    bool allowed = false;
+    bool typed = false;
+    int closed = -1;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        TaKorr* w = OpenWizard<TaKorr>();
+        if (w && scriptEnded_) {
+            w->reject(); // the script failed before it cancelled: never hang
+            return;
+        }
+        if (!w)
+            return;
+        const int st = w->Model().State();
+        if (st == 2 && !allowed) {
+            Click(w->Model().KorrMode() != 1 ? w->ModeBox(1) : w->RightButton());
+        } else if (st == 24 && !allowed && w->UseIpBox()->isVisible()) {
+            Click(w->UseIpBox());
+            allowed = true;
+        } else if (st == 1 && allowed && !typed) {
+            w->TextMemo()->setFocus();
+            QTest::keyClicks(w->TextMemo(), QStringLiteral("Front row; left <b>side</b>"));
+            typed = true;
+        }
+    });
+    person.start();
+    QTimer::singleShot(0, [&] {
+        services().RunKorrWizard();
+        closed = OpenWizard<TaKorr>() ? 0 : 1;
+    });
+    RunScript("correction");
+    EXPECT_TRUE(allowed) << "the wizard did not reach the duration page";
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(Wait([&] { return closed >= 0; }));
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(state().statusMessung, 0);
 }
 
