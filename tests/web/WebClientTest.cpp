@@ -379,6 +379,27 @@ void Click(QWidget* b)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
 }
 
+// A person at wizard W: acts on it every 50 ms while it is open. A wizard still
+// open when the script has ended is cancelled, so a failing script never hangs.
+template <class W>
+class WizardPerson {
+public:
+    WizardPerson(const bool& scriptEnded, std::function<void(W&)> act) : ended_(scriptEnded), act_(std::move(act))
+    {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (W* w = OpenWizard<W>())
+                ended_ ? w->reject() : act_(*w);
+        });
+        timer_.start();
+    }
+
+private:
+    const bool& ended_;
+    std::function<void(W&)> act_;
+    QTimer timer_;
+};
+
 class WebClientCalibration : public WebClient {
 protected:
     void SetUp() override
@@ -395,27 +416,17 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     // control; from there on only the page acts.
     bool allowed = false;
     int rejected = -1;
-    QTimer person;
-    person.setInterval(50);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-        TKalibrierung* w = OpenWizard<TKalibrierung>();
-        if (w && scriptEnded_) {
-            w->reject(); // the script failed before it cancelled: never hang
+    WizardPerson<TKalibrierung> person(scriptEnded_, [&](TKalibrierung& w) {
+        if (allowed)
             return;
-        }
-        if (!w || allowed)
-            return;
-        if (std::getenv("ORBALEN_TRACE_WIZARD"))
-            qInfo() << "wizard page" << int(w->Model().View().page) << w->UseIpBox()->isVisible();
-        const CalibrationView& v = w->Model().View();
-        if (v.page == CalPage::VGL && w->UseIpBox()->isVisible()) {
-            Click(w->UseIpBox());
+        const CalibrationView& v = w.Model().View();
+        if (v.page == CalPage::VGL && w.UseIpBox()->isVisible()) {
+            Click(w.UseIpBox());
             allowed = true;
-        } else if (v.page != CalPage::VGL && w->RightButton()->isVisible()) {
-            Click(w->RightButton());
+        } else if (v.page != CalPage::VGL && w.RightButton()->isVisible()) {
+            Click(w.RightButton());
         }
     });
-    person.start();
     QTimer::singleShot(0, [&] {
         services().RunCalibration(true, false);
         rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
@@ -454,29 +465,19 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
     bool allowed = false;
     bool typed = false;
     int closed = -1;
-    QTimer person;
-    person.setInterval(50);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-        TaKorr* w = OpenWizard<TaKorr>();
-        if (w && scriptEnded_) {
-            w->reject(); // the script failed before it cancelled: never hang
-            return;
-        }
-        if (!w)
-            return;
-        const int st = w->Model().State();
+    WizardPerson<TaKorr> person(scriptEnded_, [&](TaKorr& w) {
+        const int st = w.Model().State();
         if (st == 2 && !allowed) {
-            Click(w->Model().KorrMode() != 1 ? w->ModeBox(1) : w->RightButton());
-        } else if (st == 24 && !allowed && w->UseIpBox()->isVisible()) {
-            Click(w->UseIpBox());
+            Click(w.Model().KorrMode() != 1 ? w.ModeBox(1) : w.RightButton());
+        } else if (st == 24 && !allowed && w.UseIpBox()->isVisible()) {
+            Click(w.UseIpBox());
             allowed = true;
         } else if (st == 1 && allowed && !typed) {
-            w->TextMemo()->setFocus();
-            QTest::keyClicks(w->TextMemo(), QStringLiteral("Front row; left <b>side</b>"));
+            w.TextMemo()->setFocus();
+            QTest::keyClicks(w.TextMemo(), QStringLiteral("Front row; left <b>side</b>"));
             typed = true;
         }
     });
-    person.start();
     QTimer::singleShot(0, [&] {
         services().RunKorrWizard();
         closed = OpenWizard<TaKorr>() ? 0 : 1;
