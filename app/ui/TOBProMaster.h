@@ -43,6 +43,7 @@ public:
     void ShowStatus(const StatusResult& result) override;
     void SetBusyCursor(bool busy) override;
     void CloseMainWindow() override;
+    void PrepareLevelMeter() override;
     void ShowNewestMessage() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;
@@ -98,6 +99,8 @@ public:
     // until the main window handles its code or settles it at the finish.
     void ShowHinweise(int mode) override;
     void EndHinweise(bool take) override;
+    // The protocol header dialog on the default data.
+    void EnterProtocolData() override;
     THinweise* HintsEditor() const;
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;
