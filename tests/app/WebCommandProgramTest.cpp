@@ -10,6 +10,7 @@
 #include "app/PowerHelpers.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
+#include "app/ui/TZoomWindow.h"
 #include "calibration/ui/TKalibrierung.h"
 #include "engine/EngineControl.h"
 #include "engine/TWertCreate.h"
@@ -28,6 +29,7 @@
 #include "support/WaitUntil.h"
 #include "TestStartOptions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -355,6 +357,13 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     EXPECT_EQ(info->text.split("\r\n").size(), 2);
     services.ShowServerInfo();
     EXPECT_EQ(state().lastZoomId, 2);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* zoom = qobject_cast<TZoomWindow*>(w); zoom && zoom->isVisible()) {
+            const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+            QDir().mkpath(artifacts);
+            zoom->grab().save(artifacts + "/web_server_info.png");
+        }
+    }
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     services.StopMessung(1);
