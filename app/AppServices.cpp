@@ -21,6 +21,8 @@
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "calibration/TCalLog.h"
+#include "app/AppCorrectionHost.h"
+#include "calibration/EngineCorrectionAccess.h"
 #include "calibration/TKorrLocation.h"
 #include "platform/net/CertificateFile.h"
 #include "remote/CertPasswordStore.h"
@@ -65,6 +67,7 @@
 
 namespace {
 constexpr int kTextBackupNotWritten = 1199;
+constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
@@ -310,6 +313,8 @@ void AppServices::AllocateSampleRings()
         if (TKorrLocation* l = locations())
             l->InVolInvalid();
     });
+    // The open correction wizard's window gets code 259 and closes as cancelled.
+    audio_->SetCorrectionWizardNotifier([this] { correctionWeb_.PostToWizard(kCmdInputVolumeChanged, 1); });
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };

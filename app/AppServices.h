@@ -7,14 +7,17 @@
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
 #include "app/ICalibrationWizard.h"
+#include "app/ICorrectionWizard.h"
 #include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
 #include "app/WebMirror.h"
 #include "calibration/CorrectionWebState.h"
+#include "calibration/CorrectionWizardModel.h"
 #include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
+#include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -32,6 +35,8 @@
 #include <optional>
 
 class EngineControl;
+class EngineCorrectionAccess;
+class AppCorrectionHost;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
 class MainGraph;
@@ -103,6 +108,24 @@ public:
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
     bool CalibrationWizardOpen() const { return calibrationOpen_; }
+
+    // ---- The correction procedure (AppServicesCorrection.cpp) ---------------------
+    // The correction wizard with the engine set up for it (peak over 6000 samples C,
+    // short Leq 10 s A) and the test noise ready; OK stores its factors in the default
+    // data and "Default.obm". The regulation, the test noise and korrOn are put back.
+    void RunKorrWizard() override;
+    // The window gives its widget wizard (without: the run counts as cancelled).
+    virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
+    // What the correction wizard reads and drives of the program.
+    CorrectionWizardModel::Deps correctionDeps();
+    // Code 301: 5 while the wizard is open for remote control, else 6; only while it exists.
+    void SetKorrStatus(bool on) override;
+    bool CorrectionWizardOpen() const { return korrWizardOpen_; }
+    // The engine's copy of the regulation as the correction measures: the peak over
+    // 6000 samples C-weighted, the short Leq over 10 s A-weighted. Returns the one before.
+    TOBPreset SetKorrMeasurementPreset();
+    // The stored factors as the wizard's edits show them (two decimals).
+    std::array<QString, 3> FillKorrDialogValues() const;
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -388,6 +411,9 @@ protected:
     // The finish closes an open hints editor, asking about changed hints unless the
     // stop was forced. Without a window there is no editor.
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
+    // The limits panel steps aside while the correction wizard is open. Without a
+    // window there is no panel.
+    virtual void ShowLimitsPanel(bool shown) { Q_UNUSED(shown); }
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
 
@@ -445,6 +471,10 @@ private:
     bool finishPending_ = false;
     double rmsCalLevel_ = 0.0;
     bool calibrationOpen_ = false;
+    bool korrWizardOpen_ = false;
+    bool korIpState_ = false; // remote control of the last correction wizard
+    std::unique_ptr<AppCorrectionHost> correctionHost_;
+    std::unique_ptr<EngineCorrectionAccess> correctionEngine_;
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
 };

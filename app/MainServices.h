@@ -194,7 +194,7 @@ public:
         Q_UNUSED(canEdit);
         Q_UNUSED(verify);
     }
-    virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
+    virtual void RunKorrWizard() {}
     virtual void ShowFreeMeasurementDialog() {}
     virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
@@ -254,7 +254,9 @@ public:
     virtual void AfterMeasurementCalibrationDone() {}
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     virtual void CloseCalTable() { NotBuiltYet("CloseCalTable"); }
-    virtual void SetKorrStatus(bool on);
+    // Code 301: the correction wizard is remote-controlled (on) or not. Only the
+    // status follows it; korrOn belongs to the wizard's run.
+    virtual void SetKorrStatus(bool on) { Q_UNUSED(on); }
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }
     virtual void RepaintStatusLine() {}
     // One of the three status-line slots (0 measuring state, 1 corrections, 2 light output / server).

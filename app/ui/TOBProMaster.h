@@ -94,6 +94,8 @@ public:
     TEndOfMeasurement* EndOfMeasurementDialog() const;
     // The calibration wizard window, and the remark editor of the calibration log.
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
+    // The correction wizard window (TaKorr).
+    std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override;
     TCalLogEdit* CalLogEditor() const;
     // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
     // until the main window handles its code or settles it at the finish.
@@ -152,6 +154,7 @@ protected:
     void FreeCalLogEditor() override;
     void MinimiseEndOfMeasurement() override;
     void RestoreEndOfMeasurement() override;
+    void ShowLimitsPanel(bool shown) override;
 
 private:
     void RefreshPanels();

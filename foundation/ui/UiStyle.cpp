@@ -124,3 +124,11 @@ void SetCanvasColors(QPainter& canvas, TColor32 stroke, TColor32 fill, double st
     canvas.setPen(pen);
     canvas.setBrush(QColor32(fill));
 }
+
+void SetTextColour(QWidget* widget, TWinColor colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, QWinColor(colour));
+    p.setColor(QPalette::Text, QWinColor(colour));
+    widget->setPalette(p);
+}

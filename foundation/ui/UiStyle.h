@@ -36,6 +36,8 @@ void StyleFormColors(QWidget* window);
 void StyleEditColors(QWidget* control);
 // A window in the form colour of the scheme, its texts in the text colour.
 void StyleForm(QWidget* window);
+// A label's (or any widget's) text in the colour.
+void SetTextColour(QWidget* widget, TWinColor colour);
 // Memo in the edit colours with the 9-point font at the scale.
 void StyleMemo(QPlainTextEdit* memo, double scale);
 // Replaces the memo's whole text in one update.
