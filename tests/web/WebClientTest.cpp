@@ -1,5 +1,5 @@
-// The browser client of the remote display against the program's own services and
-// window: for each step a Playwright script drives Chromium on the page the
+// The browser client of the remote display against the program's own services,
+// window and web server: for each step a Playwright script drives Chromium on the page the
 // program serves, while this test acts on the program where the script asks it to.
 // Real engine threads measure the virtual input; network time is off and points at
 // loopback; the web server listens on the loopback address only.
@@ -24,12 +24,12 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -37,7 +37,6 @@
 #include <QProcess>
 #include <QTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,7 +132,6 @@ protected:
 
     void TearDown() override
     {
-        StopWebServer();
         if (window)
             window->FormDestroy();
         window.reset();
@@ -192,75 +190,31 @@ protected:
         EXPECT_EQ(node.exitCode(), 0) << script.toStdString() << " failed:\n" << err.toStdString();
     }
 
-    // ---- the web server ---------------------------------------------------------
     void StartWebServer();
-    void StopWebServer();
-    std::unique_ptr<QTcpServer> standIn_;
     bool scriptEnded_ = false; // the last script ended (also while a modal loop runs)
 };
 
-// Until the program's own web server exists, a loopback stand-in answers the page
-// the way the program will: the files from the folder beside the program and the
-// commands from the program's command interface.
+// The program's own web server, on the loopback address only and a free port: the
+// settings as the options dialog leaves them, applied as the program applies them.
 void WebClient::StartWebServer()
 {
-    // Only the loopback address is selected.
-    TIpHandling* ips = services().ipList();
+    AppServices& s = services();
+    TIpHandling* ips = s.ipList();
     ASSERT_TRUE(ips);
-    bool loopback = false;
-    for (int i = 0; i < ips->GetNumIps(); ++i) {
-        const bool mine = ips->GetIp(i) == QLatin1String("127.0.0.1");
-        ips->SetIpState(i, mine);
-        loopback = loopback || mine;
-    }
-    ASSERT_TRUE(loopback) << "the address list has no loopback entry";
-    standIn_ = std::make_unique<QTcpServer>();
-    ASSERT_TRUE(standIn_->listen(QHostAddress::LocalHost, 0));
-    port = standIn_->serverPort();
-    const QString docs = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath() + "/htmlDocs";
-    QObject::connect(standIn_.get(), &QTcpServer::newConnection, [this, docs] {
-        while (QTcpSocket* sock = standIn_->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
-            QObject::connect(sock, &QTcpSocket::readyRead, sock, [this, sock, buffer, docs] {
-                *buffer += sock->readAll();
-                const qsizetype end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-                if (first.size() < 2)
-                    return sock->close();
-                const QByteArray method = first[0];
-                const QString path = QString::fromUtf8(first[1]);
-                QByteArray head, body;
-                if (method == "GET") {
-                    QString name = path == "/" ? QStringLiteral("index.html") : path.mid(1);
-                    QFile f(docs + "/" + QFileInfo(name).fileName());
-                    if (f.open(QIODevice::ReadOnly)) {
-                        body = f.readAll();
-                        const QString ext = QFileInfo(name).suffix().toLower();
-                        const QByteArray type = ext == "js" ? "application/javascript" : ext == "css" ? "text/css"
-                            : ext == "svg" ? "image/svg+xml" : ext == "ico" ? "image/x-icon" : "text/html";
-                        head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n";
-                    } else {
-                        head = "HTTP/1.1 404 Not Found\r\n";
-                    }
-                } else {
-                    const WebReply r = services().HandleWebCommand(path, QStringLiteral("identity"));
-                    body = r.body;
-                    head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.contentType + "\r\nCache-Control: no-cache\r\n";
-                }
-                head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-                sock->write(head + body);
-                sock->disconnectFromHost();
-            });
-        }
-    });
-}
-
-void WebClient::StopWebServer()
-{
-    standIn_.reset();
+    int loopback = -1;
+    for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
+        if (ips->GetIp(i) == QLatin1String("127.0.0.1"))
+            loopback = i;
+    ASSERT_GE(loopback, 0) << "no loopback entry among the first 32 addresses";
+    ASSERT_TRUE(ips->SetUseState(1u << loopback));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+    probe.close();
+    s.settings().ipPort = port;
+    s.settings().doSSL = false;
+    s.startWebServer();
+    ASSERT_TRUE(s.webServer() && s.webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
 // ---- While measuring --------------------------------------------------------------
