@@ -20,8 +20,8 @@ QWidget* FindDialogButton(const QString& caption);
 //   press CAPTION      (the button of the open dialog with that caption; else the
 //                       open notice's or the display chooser's painted button)
 //   key KEYS           (a key of the main window, as "M", "Space" or "Ctrl+D")
-//   type FIELD TEXT    (the open dialog's text field of that object name emptied and
-//                       the text typed into it, as the print dialog's "filename")
+//   type FIELD TEXT    (the open dialog's text field or memo of that object name
+//                       emptied and the text typed into it, as the print dialog's "filename")
 //   menu NAME          (an entry of the menu bar or an open popup, by its object name,
 //                       chosen through its menus; a menu's name opens that menu)
 // BOX is a name of the view file's "boxes" or "chooser" (the display chooser's

@@ -1,0 +1,79 @@
+// The real program: the operator chooses the correction wizard in the menu, decides
+// to take no correction values, describes the microphone's position, and the result
+// is in "Default.obm" when the program ends.
+
+#include "foundation/TDaten.h"
+#include "support/ProgramHarness.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+bool Offers(const QJsonObject& v, const QString& caption)
+{
+    return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption));
+}
+
+bool ReadyWithoutDialog(const QJsonObject& v)
+{
+    return v.value("windowShown").toBool() && v.value("dialog").isNull();
+}
+
+class CorrectionProgram : public ::testing::Test {
+protected:
+    ProgramHarness p;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(p.valid());
+        p.setVirtualInput("sine:1000:-20");
+        p.prepareMeasurementSettings();
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << p.log().toStdString() << std::endl;
+    }
+    void WaitOffered(const QString& caption)
+    {
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Offers(v, caption); }))
+            << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
+{
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("menu Korrekturfaktoren1");
+    ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
+    p.send("click dialog pbArtNo 12 12");
+    p.send("press Next");
+    p.send("type editMemo Mixing desk, left of the stage");
+    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
+    p.send("press Next");
+    ASSERT_NO_FATAL_FAILURE(WaitOffered("OK"));
+    p.send("press OK");
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetKorrArt(), 2);
+    EXPECT_EQ(stored.GetKorrText(TDaten::kWeightA), "Mixing desk, left of the stage");
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        EXPECT_EQ(stored.GetKorr(id), 0.0) << id;
+        EXPECT_GT(stored.GetKorrTime(id), 0.0) << id;
+    }
+}
