@@ -242,5 +242,11 @@ void TestInputReader::Handle(const QString& line)
         qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
         return;
     }
+    if (parts.size() == 3 && parts[0] == QLatin1String("grab") && parts[1] == QLatin1String("dialog")) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        const bool saved = dialog && dialog->grab().save(parts[2], "PNG");
+        qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
+        return;
+    }
     qWarning().noquote() << "test input: not understood:" << line;
 }

@@ -17,6 +17,7 @@ QWidget* FindDialogButton(const QString& caption);
 //   click dialog NAME X Y (the open dialog's painted control with that object name)
 //   drag BOX X1 Y1 X2 Y2 (left button: press at 1, move to 2 in steps of 4 pixels, release there)
 //   grab PATH          (a picture of the main window, PNG)
+//   grab dialog PATH   (a picture of the open modal dialog, PNG)
 //   press CAPTION      (the button of the open dialog with that caption; else the
 //                       open notice's or the display chooser's painted button)
 //   key KEYS           (a key of the main window, as "M", "Space" or "Ctrl+D")

@@ -57,6 +57,9 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu Korrekturfaktoren1");
     ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    p.send("grab dialog " + artifacts + "/correction_program_mode.png");
     p.send("click dialog pbArtNo 12 12");
     p.send("press Next");
     p.send("type editMemo Mixing desk, left of the stage");
@@ -64,6 +67,8 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
     p.send("press Next");
     ASSERT_NO_FATAL_FAILURE(WaitOffered("OK"));
+    p.send("grab dialog " + artifacts + "/correction_program_results.png");
+    EXPECT_TRUE(p.waitForLog("correction_program_results.png saved"));
     p.send("press OK");
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
