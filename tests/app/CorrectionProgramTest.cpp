@@ -15,11 +15,6 @@
 
 namespace {
 
-bool Offers(const QJsonObject& v, const QString& caption)
-{
-    return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption));
-}
-
 bool ReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
@@ -42,10 +37,11 @@ protected:
         if (HasFailure())
             std::cerr << p.log().toStdString() << std::endl;
     }
-    void WaitOffered(const QString& caption)
+    // Presses the wizard's button once it is offered.
+    void Press(const QString& caption)
     {
-        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Offers(v, caption); }))
-            << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.answerDialog(caption)) << caption.toStdString() << "\n"
+                                             << QJsonDocument(p.view()).toJson().toStdString();
     }
 };
 
@@ -56,20 +52,21 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu Korrekturfaktoren1");
-    ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }));
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     p.send("grab dialog " + artifacts + "/correction_program_mode.png");
     p.send("click dialog pbArtNo 12 12");
-    p.send("press Next");
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
     p.send("type editMemo Mixing desk, left of the stage");
     QTest::qWait(500);
-    ASSERT_NO_FATAL_FAILURE(WaitOffered("Next"));
-    p.send("press Next");
-    ASSERT_NO_FATAL_FAILURE(WaitOffered("OK"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("OK"));
+    }));
     p.send("grab dialog " + artifacts + "/correction_program_results.png");
     EXPECT_TRUE(p.waitForLog("correction_program_results.png saved"));
-    p.send("press OK");
+    ASSERT_NO_FATAL_FAILURE(Press("OK"));
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
