@@ -55,6 +55,7 @@
 #include "remote/TDMXData.h"
 #include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 
 #include <QDebug>
 #include <QDir>
@@ -108,6 +109,9 @@ AppServices::AppServices(QString settingsFolder)
 
 AppServices::~AppServices()
 {
+    // Connection threads read the objects below: no request may outlive them.
+    if (web_)
+        web_->StopWebServer();
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();
     engine_->StopVuThread();
@@ -638,6 +642,7 @@ void AppServices::FreeRemainingObjects()
     graph_.reset();
     artNet_.reset();
     light_.reset();
+    web_.reset();
     ips_.reset();
     presets_.reset();
 }

@@ -29,7 +29,10 @@
 #include "protocol/RegulationChooserModel.h"
 #include "remote/WebCommands.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class EngineControl;
 class EngineCorrectionAccess;
@@ -52,6 +55,7 @@ class TDMXData;
 class TIpHandling;
 class TKorrLocation;
 class TOBPresetHandler;
+class WebServer;
 
 // The main window's services as far as the program has them without widgets:
 // the settings passes, the regulation store, the light store, the address list
@@ -196,6 +200,28 @@ public:
     WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding);
     // Everything the commands read, taken now.
     WebStatus WebStatusNow() const;
+
+    // ---- The web server (AppServicesWeb.cpp) ---------------------------------------
+    // Null until the first start.
+    WebServer* webServer() const { return web_.get(); }
+    void startWebServer() override;
+    void stopWebServer() override { StopWebServer(); }
+    void StopWebServer() override;
+    // Code 53: the status lines follow the admitted browsers; an open information
+    // popup of the server shows them at once.
+    void UpdateServerLines() override;
+    // One line per admitted browser: its address and since when it is connected.
+    const QStringList& serverLines() const { return serverLines_; }
+    // The server's information popup: the selected addresses with their adapters,
+    // then the status lines; text 361 heads one address, 362 several. Nothing
+    // while the server is stopped.
+    struct ServerInfoText {
+        QString header;
+        QString text;
+    };
+    std::optional<ServerInfoText> ServerInfo() const;
+    // Without a window there is no popup to show it in.
+    virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
     void CreateLocationList(const QString& folder) override;
@@ -406,6 +432,9 @@ private:
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<WebServer> web_; // uses the address list: stopped and freed before it
+    QStringList serverLines_;
+    WebServer* ensureWebServer();
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;

@@ -224,7 +224,7 @@ public:
     virtual void RepaintInfoPanel() {}
     // Ends the running measurement (mode 2: forced, no question, no end dialog).
     virtual void StopMessung(int mode);
-    virtual void UpdateServerLines() { NotBuiltYet("UpdateServerLines"); }
+    virtual void UpdateServerLines() {}
     virtual void LeqEvent(int kind) { Q_UNUSED(kind); }
     virtual void SetStatusPeak(int s) { Q_UNUSED(s); }
     virtual void SetStatusLeqK(int s) { Q_UNUSED(s); }
@@ -352,7 +352,7 @@ public:
 
     // ---- Shutdown steps, in the order the destruction calls them ----------------
     virtual void HaltArtNetOutput() {}
-    virtual void StopWebServer() { NotBuiltYet("StopWebServer"); }
+    virtual void StopWebServer() {}
     virtual void StopAudioOut() {}
     virtual void SavePresetIntern() {}
     // The audio callbacks only write the rings, which outlive them: StopAudioDevice

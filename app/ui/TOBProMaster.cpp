@@ -275,6 +275,12 @@ void MainWindowServices::HideZoomWindow()
     window_.HideZoomWindow();
 }
 
+void MainWindowServices::ShowServerInfo()
+{
+    if (const std::optional<ServerInfoText> info = ServerInfo())
+        window_.ShowZoomWindow(2, info->text, info->header);
+}
+
 bool MainWindowServices::LoadSettings()
 {
     const bool stillMeasuring = AppServices::LoadSettings();

@@ -58,6 +58,7 @@ public:
     void HideStartUpWindow() override;
     void ShowWelcomeNotice(const QString& header, const QString& text) override;
     void HideZoomWindow() override;
+    void ShowServerInfo() override;
     bool LoadSettings() override;
     void SaveSettings() override;
     // The value fields, the peak display and the level meter.
