@@ -4,6 +4,7 @@
 // Usage: web-load [seconds]
 
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ProgramHarness.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(h.log()));
         return 2;
     }
+    // The probe's session must have ended, or it would hold one of the 10 places.
+    QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
     QProcess wrk;
     wrk.setProcessChannelMode(QProcess::ForwardedChannels);
     wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",
