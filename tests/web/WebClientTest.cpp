@@ -23,6 +23,7 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
@@ -34,7 +35,6 @@
 #include <QProcess>
 #include <QTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -192,16 +192,13 @@ protected:
     // ---- the web server ---------------------------------------------------------
     void StartWebServer();
     void StopWebServer();
-    std::unique_ptr<QTcpServer> standIn_;
     bool scriptEnded_ = false; // the last script ended (also while a modal loop runs)
 };
 
-// Until the program's own web server exists, a loopback stand-in answers the page
-// the way the program will: the files from the folder beside the program and the
-// commands from the program's command interface.
+// The program's own web server, on a free port of the loopback address only: the
+// files from the folder beside the program, the commands from its command interface.
 void WebClient::StartWebServer()
 {
-    // Only the loopback address is selected.
     TIpHandling* ips = services().ipList();
     ASSERT_TRUE(ips);
     bool loopback = false;
@@ -211,53 +208,21 @@ void WebClient::StartWebServer()
         loopback = loopback || mine;
     }
     ASSERT_TRUE(loopback) << "the address list has no loopback entry";
-    standIn_ = std::make_unique<QTcpServer>();
-    ASSERT_TRUE(standIn_->listen(QHostAddress::LocalHost, 0));
-    port = standIn_->serverPort();
-    const QString docs = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath() + "/htmlDocs";
-    QObject::connect(standIn_.get(), &QTcpServer::newConnection, [this, docs] {
-        while (QTcpSocket* sock = standIn_->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
-            QObject::connect(sock, &QTcpSocket::readyRead, sock, [this, sock, buffer, docs] {
-                *buffer += sock->readAll();
-                const qsizetype end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-                if (first.size() < 2)
-                    return sock->close();
-                const QByteArray method = first[0];
-                const QString path = QString::fromUtf8(first[1]);
-                QByteArray head, body;
-                if (method == "GET") {
-                    QString name = path == "/" ? QStringLiteral("index.html") : path.mid(1);
-                    QFile f(docs + "/" + QFileInfo(name).fileName());
-                    if (f.open(QIODevice::ReadOnly)) {
-                        body = f.readAll();
-                        const QString ext = QFileInfo(name).suffix().toLower();
-                        const QByteArray type = ext == "js" ? "application/javascript" : ext == "css" ? "text/css"
-                            : ext == "svg" ? "image/svg+xml" : ext == "ico" ? "image/x-icon" : "text/html";
-                        head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n";
-                    } else {
-                        head = "HTTP/1.1 404 Not Found\r\n";
-                    }
-                } else {
-                    const WebReply r = services().HandleWebCommand(path, QStringLiteral("identity"));
-                    body = r.body;
-                    head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.contentType + "\r\nCache-Control: no-cache\r\n";
-                }
-                head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-                sock->write(head + body);
-                sock->disconnectFromHost();
-            });
-        }
-    });
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+    probe.close();
+    AppServices& s = services();
+    s.settings().ipPort = port;
+    s.settings().doSSL = false;
+    s.startWebServer();
+    ASSERT_TRUE(s.webServer() && s.webServer()->IsActive());
 }
 
 void WebClient::StopWebServer()
 {
-    standIn_.reset();
+    if (window)
+        services().StopWebServer();
 }
 
 // ---- While measuring --------------------------------------------------------------
