@@ -82,6 +82,8 @@ TShowCalTable::TShowCalTable(QWidget* owner, TCalLog* log, PrinterFactory printe
     , sink_(this)
 {
     setObjectName(QStringLiteral("TShowCalTable"));
+    // A list left open never keeps the program running after its main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     StyleForm(this);
     if (!printer_)
