@@ -149,8 +149,9 @@ public:
         Q_UNUSED(twoMics);
         NotBuiltYet("ChangeMicCount");
     }
-    // The menu entry that resets the meter's peak hold follows the return time.
-    virtual void PrepareLevelMeter() { NotBuiltYet("PrepareLevelMeter"); }
+    // The menu entry that resets the meter's peak hold follows the return time, and
+    // the meter takes its scale. Nothing to prepare without a window.
+    virtual void PrepareLevelMeter() {}
     // Bit 0: the stored calibration is valid; bit 1: the corrections are valid.
     virtual int CheckCalData() { return 0; }
     virtual void PrepareDisplayData() {}

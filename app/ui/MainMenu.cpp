@@ -243,7 +243,11 @@ void MainMenu::SetCaptions()
     for (const PopupEntry& e : TimeModeEntries())
         action(Name(e.name))->setText(MenuText(GetTextById(e.textId)));
     action(Name(kTimeSyncEntry))->setText(MenuText(GetTextById(kTimeSyncTextId)));
-    // The peak hold is cleared by hand only when it is held until then.
+    ShowPeakHoldReset();
+}
+
+void MainMenu::ShowPeakHoldReset()
+{
     action(QStringLiteral("resetVuPeak"))->setVisible(services_.settings().peakHoldTime == 0);
 }
 

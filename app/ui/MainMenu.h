@@ -33,6 +33,8 @@ public:
 
     // Every caption in the current language (the language switch).
     void SetCaptions();
+    // The peak hold is cleared by hand only when it is held until then.
+    void ShowPeakHoldReset();
     // The entries that exist only while no measurement runs.
     void SetIdleMenus(bool idle);
     void UpdateImmissionMenu(bool idle);

@@ -44,6 +44,7 @@ public:
     void ShowStatus(const StatusResult& result) override;
     void SetBusyCursor(bool busy) override;
     void CloseMainWindow() override;
+    void PrepareLevelMeter() override;
     void ShowNewestMessage() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;

@@ -53,6 +53,12 @@ void MainWindowServices::SetDisplayColors(int layout, bool forced)
     PostMainCommand(MainCmd::TopTexts, 5);
 }
 
+void MainWindowServices::PrepareLevelMeter()
+{
+    window_.menu().ShowPeakHoldReset();
+    window_.displays().RedrawLevelScale();
+}
+
 void MainWindowServices::SetIdleMenus(bool idle)
 {
     window_.menu().SetIdleMenus(idle);

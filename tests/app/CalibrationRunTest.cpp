@@ -111,7 +111,9 @@ private:
         Click(w->RightButton());
     }
     QTimer timer_;
-    TKalibrierung* seen_ = nullptr;
+    // A guarded pointer: the next wizard may be allocated where the last one lived,
+    // between two ticks, and must still count as a new run.
+    QPointer<TKalibrierung> seen_;
 };
 
 class CalibrationRun : public ::testing::Test {
@@ -234,7 +236,9 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     const TDateTime checkStarted = NowLocal();
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
-    ASSERT_TRUE(Wait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }));
+    ASSERT_TRUE(Wait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }))
+        << "runs " << person.runs << ", wizard open " << (OpenWizard() != nullptr) << ", check done "
+        << eom->Model().CalDone();
     EXPECT_GE(d.GetOffTimeNach(), checkStarted - kSecond);
     EXPECT_NEAR(d.GetOffValNach(), 0.0, 0.1);
     EXPECT_NEAR(d.GetCalVal(), kExpectedCalibration, 0.1);

@@ -494,6 +494,19 @@ TEST_F(MainMenuTest, BoldEntryAndPeakHoldEntry)
     EXPECT_TRUE(action("resetVuPeak")->isVisible());
 }
 
+// A hold until reset read from the settings offers its entry from the start.
+TEST_F(MainMenuTest, StoredPeakHoldUntilResetShowsItsEntryAtStart)
+{
+    window.reset();
+    MainWindowReady = false;
+    store.writeFloat("RLZ", 0.0);
+    window = std::make_unique<TOBProMaster>(store, dir.filePath("config"));
+    window->FormCreate(TestStartOptions(dir.path()));
+    ASSERT_TRUE(window->controller().created());
+    EXPECT_EQ(services().settings().peakHoldTime, 0.0);
+    EXPECT_TRUE(action("resetVuPeak")->isVisible());
+}
+
 TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
 {
     action("Soundkarten1")->trigger();
