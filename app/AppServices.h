@@ -362,6 +362,8 @@ protected:
     // The finish closes an open hints editor, asking about changed hints unless the
     // stop was forced. Without a window there is no editor.
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
+    // Writes the default data file now; a failed write is shown to the operator.
+    void SaveDefaultDataNow();
 
 private:
     // After the options' OK: keeps a confirmed certificate password, and with
@@ -416,5 +418,4 @@ private:
     bool calibrationOpen_ = false;
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
-    void SaveDefaultDataNow();
 };

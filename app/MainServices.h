@@ -196,7 +196,7 @@ public:
     }
     virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
     virtual void ShowFreeMeasurementDialog() {}
-    virtual void EnterProtocolData() { NotBuiltYet("EnterProtocolData"); }
+    virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
     virtual void LevelMeterLayout() {}
     virtual void ResetDataValues() {}

@@ -1,6 +1,7 @@
 #include "app/ui/TOBProMaster.h"
 
 #include "calibration/ui/TEditKorr.h"
+#include "engine/EngineControl.h"
 #include "foundation/Labels.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TDaten.h"
@@ -9,6 +10,7 @@
 #include "protocol/IFileSystem.h"
 #include "protocol/ui/SaveNameDialog.h"
 #include "protocol/ui/THinweise.h"
+#include "protocol/ui/TMessProtokollEingabe.h"
 #include "protocol/ui/TRestoreBackup.h"
 
 #include <QFileInfo>
@@ -83,6 +85,38 @@ void MainWindowServices::SettleHintsEditor(int mode)
         take = ShowMessage(question, 71, 403, 0, 843) == kMsgRight;
     }
     EndHinweise(take);
+}
+
+void MainWindowServices::EnterProtocolData()
+{
+    engine().StopFindPeak();
+    if (hintsEditor_ && hintsEditor_->IsChanged()) {
+        ToFront(hintsEditor_);
+        const QString question = GetTextById(69) + QStringLiteral("\n\n") + GetTextById(70);
+        const bool save = ShowMessage(question, 71, 403, 0, 843) == kMsgRight;
+        EndHinweise(save);
+        if (!save)
+            return;
+    }
+    TDaten* settingsData = defaultData();
+    if (!settingsData || !state())
+        return;
+    ProtocolImportPlaces places;
+    places.lastProt = settings().lastProt;
+    places.userPath = state()->paths.userPfad;
+    places.treeRoot = settings().useMyDocuments ? state()->paths.userRoot : QStringLiteral("/");
+    {
+        TMessProtokollEingabe dialog(&window_, places);
+        dialog.SetPage(ProtocolHeader::OpeningTab(state()->lastPindex));
+        dialog.SetData(*settingsData);
+        if (dialog.exec() == QDialog::Accepted) {
+            dialog.Header().WriteTo(*settingsData);
+            ++state()->statusInfo;
+            SaveDefaultDataNow();
+        }
+        state()->lastPindex = dialog.Page();
+    }
+    RepaintLimitsPanel();
 }
 
 void MainWindowServices::ShowKorrTextEditor(int bits)

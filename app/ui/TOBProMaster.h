@@ -104,6 +104,8 @@ public:
     // until the main window handles its code or settles it at the finish.
     void ShowHinweise(int mode) override;
     void EndHinweise(bool take) override;
+    // The protocol header dialog on the default data.
+    void EnterProtocolData() override;
     THinweise* HintsEditor() const;
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;

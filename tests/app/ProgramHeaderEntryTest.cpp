@@ -1,0 +1,122 @@
+// The real program: the report header entered from the menu, once typed and once
+// imported from the last protocol; the default protocol on disk and the limits panel
+// hold what was confirmed, and Cancel keeps the file as it was.
+
+#include "foundation/TDaten.h"
+#include "support/ProgramTest.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Enter the Data for the Report");
+
+bool DialogOpen(const QJsonObject& v)
+{
+    return v.value("dialog").toObject().value("title").toString() == kTitle;
+}
+
+bool ReadyWithoutDialog(const QJsonObject& v)
+{
+    return v.value("windowShown").toBool() && v.value("dialog").isNull();
+}
+
+QString LimitsEvent(const QJsonObject& v)
+{
+    return v.value("panels").toObject().value("limits").toObject().value("event").toString();
+}
+
+class ProgramHeaderEntry : public ProgramTest {
+protected:
+    QString DefaultFile() const { return QDir(p.dataFolder()).filePath("Default.obm"); }
+
+    void Open()
+    {
+        p.send("menu miDaten");
+        ASSERT_TRUE(p.waitForView(DialogOpen)) << QJsonDocument(p.view()).toJson().toStdString();
+    }
+    void Close(const QString& caption)
+    {
+        ASSERT_TRUE(p.answerDialog(caption)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramHeaderEntry, TypedFieldsAreSavedInTheDefaultProtocolAndCancelKeepsThem)
+{
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+
+    Open();
+    p.send("type edVAName Summer Festival");
+    p.send("type edVeranstalter City Events");
+    p.send("type edVAPLZ 10115");
+    p.send("type edVAOrt Berlin");
+    Close("Apply");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return LimitsEvent(v) == "Summer Festival"; }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    const QByteArray saved = ReadFileBytes(DefaultFile());
+    TDaten d;
+    ASSERT_EQ(d.LoadFromFile(DefaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    EXPECT_EQ(d.GetVeranstaltung(), "Summer Festival");
+    EXPECT_EQ(d.GetVeranstalter(), "City Events");
+    EXPECT_EQ(d.GetPLZ(), "10115");
+    EXPECT_EQ(d.GetORT(), "Berlin");
+
+    Open();
+    p.send("type edVAName Not Kept");
+    Close("Cancel");
+    EXPECT_EQ(LimitsEvent(p.view()), "Summer Festival");
+    EXPECT_EQ(ReadFileBytes(DefaultFile()), saved);
+    EXPECT_TRUE(p.terminate());
+    EXPECT_FALSE(p.log().contains("not built yet: EnterProtocolData"));
+}
+
+TEST_F(ProgramHeaderEntry, ThePADataOfTheLastProtocolAreImportedAndSaved)
+{
+    ASSERT_TRUE(QDir().mkpath(p.protocolsFolder()));
+    const QString last = QDir(p.protocolsFolder()).filePath("Last Event.obm");
+    {
+        TDaten stored;
+        stored.SetVeranstaltung("Last event");
+        stored.SetMessFirma("Acoustic Survey Ltd");
+        stored.SetUnterzeichner("J. Doe");
+        stored.SetPATeam("FOH crew");
+        stored.SetPAText("Line array, flown");
+        ASSERT_TRUE(stored.SaveToFile(last));
+    }
+    p.prepareMeasurementSettings();
+    p.settings().writeString("LastProt", last);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+
+    Open();
+    p.send("type edVAName This event");
+    // To the import tab, as from the keyboard: the tree opens on the last protocol
+    // and offers its import.
+    p.send("key Ctrl+Tab");
+    p.send("key Ctrl+Tab");
+    ASSERT_TRUE(p.answerDialog("Start Import")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForLog("test input: press Start Import"));
+    Close("Apply");
+
+    TDaten d;
+    ASSERT_EQ(d.LoadFromFile(DefaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    EXPECT_EQ(d.GetVeranstaltung(), "This event");
+    EXPECT_EQ(d.GetMessFirma(), "Acoustic Survey Ltd");
+    EXPECT_EQ(d.GetUnterzeichner(), "J. Doe");
+    EXPECT_EQ(d.GetPATeam(), "FOH crew");
+    EXPECT_EQ(d.GetPAText(), "Line array, flown");
+    EXPECT_TRUE(p.terminate());
+}

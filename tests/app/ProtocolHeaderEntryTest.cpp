@@ -1,0 +1,183 @@
+#include "app/MainController.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/ui/THinweise.h"
+#include "protocol/ui/TMessProtokollEingabe.h"
+#include "support/ModalDialogActor.h"
+#include "support/ScriptedMessagePrompt.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The main window's protocol header command through its own services, with the real
+// dialog offscreen and the default data file on disk.
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    MemoryRegistryStore store;
+    TOBProMaster window{store, dir.filePath("config")};
+    MainWindowServices services{window, dir.filePath("config")};
+    MainController controller{store, services};
+
+    Fixture()
+    {
+        SetCurrentLanguage(kLangEnglish);
+        MainWindowReady = true;
+        AppPaths& p = controller.state().paths;
+        p.defaultDatenDatei = dir.filePath("Default.obm");
+        p.userPfad = dir.filePath("user");
+        p.userRoot = dir.path();
+        QDir().mkpath(p.userPfad);
+        services.CreateDefaultData();
+        TDaten* d = services.defaultData();
+        d->SetVeranstaltung("Old event");
+        d->SetPAText("Old PA");
+        d->SetHinweisText("Stage moved at 22:00");
+    }
+    ~Fixture() { MainWindowReady = false; }
+
+    void Stored(TDaten& d) const
+    {
+        EXPECT_EQ(d.LoadFromFile(dir.filePath("Default.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    }
+};
+
+void FillAll(TMessProtokollEingabe& d)
+{
+    int n = 0;
+    for (const char* name : {"edVAName", "edVeranstalter", "edVAAnschrift", "edVAPLZ", "edVAOrt", "edVAZeit", "edMessFA",
+             "edUnterzeichnung", "edPATel", "edPATeam"})
+        d.Field(name)->setText(QString("value %1").arg(++n));
+    d.SetVAOrtText("Hall\r\nback stage");
+    d.SetHinweisText("Doors 19:00");
+    d.SetPaText("Line array");
+}
+
+} // namespace
+
+TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
+{
+    Fixture f;
+    const int before = f.controller.state().statusInfo;
+    int openedOn = -1;
+    QString shownEvent;
+    {
+        ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            shownEvent = d.Field("edVAName")->text();
+            FillAll(d);
+            d.SetPage(ProtocolHeader::kPATab);
+            d.OkButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+        EXPECT_EQ(actor.opened(), 1);
+    }
+    EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
+    EXPECT_EQ(shownEvent, "Old event");
+    EXPECT_EQ(f.controller.state().statusInfo, before + 1);
+    EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kPATab);
+    TDaten stored;
+    f.Stored(stored);
+    EXPECT_EQ(stored.GetVeranstaltung(), "value 1");
+    EXPECT_EQ(stored.GetVeranstalter(), "value 2");
+    EXPECT_EQ(stored.GetAdresse(), "value 3");
+    EXPECT_EQ(stored.GetPLZ(), "value 4");
+    EXPECT_EQ(stored.GetORT(), "value 5");
+    EXPECT_EQ(stored.GetZeitraum(), "value 6");
+    EXPECT_EQ(stored.GetMessFirma(), "value 7");
+    EXPECT_EQ(stored.GetUnterzeichner(), "value 8");
+    EXPECT_EQ(stored.GetPAKontakt(), "value 9");
+    EXPECT_EQ(stored.GetPATeam(), "value 10");
+    EXPECT_EQ(stored.GetLocationText(), "Hall\r\nback stage");
+    EXPECT_EQ(stored.GetHinweisText(), "Doors 19:00");
+    EXPECT_EQ(stored.GetPAText(), "Line array");
+
+    // The next opening starts on the PA tab it was closed on.
+    {
+        ModalDialogActor<TMessProtokollEingabe> again([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            d.SetPage(ProtocolHeader::kImportTab);
+            d.CancelButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+    }
+    EXPECT_EQ(openedOn, ProtocolHeader::kPATab);
+    EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kImportTab);
+    // Closed on the import tab: the next opening is on the event tab.
+    {
+        ModalDialogActor<TMessProtokollEingabe> third([&](TMessProtokollEingabe& d) {
+            openedOn = d.Page();
+            d.CancelButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+    }
+    EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
+}
+
+TEST(ProtocolHeaderEntry, CancelChangesNothing)
+{
+    Fixture f;
+    const int before = f.controller.state().statusInfo;
+    ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
+        FillAll(d);
+        d.CancelButton()->clicked();
+    });
+    f.services.EnterProtocolData();
+    EXPECT_EQ(actor.opened(), 1);
+    EXPECT_EQ(f.controller.state().statusInfo, before);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("Default.obm")));
+    EXPECT_EQ(f.services.defaultData()->GetVeranstaltung(), "Old event");
+}
+
+TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
+{
+    Fixture f;
+    ScriptedMessagePrompt prompt;
+    f.services.ShowHinweise(0);
+    ASSERT_TRUE(f.services.HintsEditor());
+    ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
+    f.services.EnterProtocolData();
+    EXPECT_TRUE(prompt.asked().empty());
+    EXPECT_TRUE(f.services.HintsEditor());
+    EXPECT_EQ(actor.opened(), 1);
+}
+
+TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
+{
+    {
+        Fixture f;
+        ScriptedMessagePrompt prompt({kMsgLeft});
+        f.services.ShowHinweise(0);
+        f.services.HintsEditor()->Memo()->setPlainText("Discarded");
+        ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
+        f.services.EnterProtocolData();
+        ASSERT_EQ(prompt.asked().size(), 1u);
+        EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
+        EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
+        EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
+        EXPECT_EQ(actor.opened(), 0);
+        EXPECT_FALSE(f.services.HintsEditor());
+        EXPECT_EQ(f.services.defaultData()->GetHinweisText(), "Stage moved at 22:00");
+    }
+    {
+        Fixture f;
+        ScriptedMessagePrompt prompt({kMsgRight});
+        f.services.ShowHinweise(0);
+        f.services.HintsEditor()->Memo()->setPlainText("Kept");
+        QString shown;
+        ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
+            shown = d.GetHinweisText();
+            d.CancelButton()->clicked();
+        });
+        f.services.EnterProtocolData();
+        EXPECT_EQ(actor.opened(), 1);
+        EXPECT_EQ(shown, "Kept");
+        EXPECT_FALSE(f.services.HintsEditor());
+    }
+}
