@@ -21,6 +21,8 @@
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "calibration/TCalLog.h"
+#include "app/AppCorrectionHost.h"
+#include "calibration/EngineCorrectionAccess.h"
 #include "calibration/TKorrLocation.h"
 #include "platform/net/CertificateFile.h"
 #include "remote/CertPasswordStore.h"
@@ -53,6 +55,7 @@
 #include "remote/TDMXData.h"
 #include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 
 #include <QDebug>
 #include <QDir>
@@ -64,6 +67,7 @@
 
 namespace {
 constexpr int kTextBackupNotWritten = 1199;
+constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
@@ -105,6 +109,9 @@ AppServices::AppServices(QString settingsFolder)
 
 AppServices::~AppServices()
 {
+    // Connection threads read the objects below: no request may outlive them.
+    if (web_)
+        web_->StopWebServer();
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();
     engine_->StopVuThread();
@@ -306,6 +313,8 @@ void AppServices::AllocateSampleRings()
         if (TKorrLocation* l = locations())
             l->InVolInvalid();
     });
+    // The open correction wizard's window gets code 259 and closes as cancelled.
+    audio_->SetCorrectionWizardNotifier([this] { correctionWeb_.PostToWizard(kCmdInputVolumeChanged, 1); });
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };
@@ -633,6 +642,7 @@ void AppServices::FreeRemainingObjects()
     graph_.reset();
     artNet_.reset();
     light_.reset();
+    web_.reset();
     ips_.reset();
     presets_.reset();
 }

@@ -7,14 +7,17 @@
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
 #include "app/ICalibrationWizard.h"
+#include "app/ICorrectionWizard.h"
 #include "app/IOptionsDialog.h"
 #include "app/MainServices.h"
 #include "app/Settings.h"
 #include "app/SettingsHost.h"
 #include "app/WebMirror.h"
 #include "calibration/CorrectionWebState.h"
+#include "calibration/CorrectionWizardModel.h"
 #include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
+#include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -26,9 +29,14 @@
 #include "protocol/RegulationChooserModel.h"
 #include "remote/WebCommands.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class EngineControl;
+class EngineCorrectionAccess;
+class AppCorrectionHost;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
 class MainGraph;
@@ -47,6 +55,7 @@ class TDMXData;
 class TIpHandling;
 class TKorrLocation;
 class TOBPresetHandler;
+class WebServer;
 
 // The main window's services as far as the program has them without widgets:
 // the settings passes, the regulation store, the light store, the address list
@@ -99,6 +108,24 @@ public:
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
     bool CalibrationWizardOpen() const { return calibrationOpen_; }
+
+    // ---- The correction procedure (AppServicesCorrection.cpp) ---------------------
+    // The correction wizard with the engine set up for it (peak over 6000 samples C,
+    // short Leq 10 s A) and the test noise ready; OK stores its factors in the default
+    // data and "Default.obm". The regulation, the test noise and korrOn are put back.
+    void RunKorrWizard() override;
+    // The window gives its widget wizard (without: the run counts as cancelled).
+    virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
+    // What the correction wizard reads and drives of the program.
+    CorrectionWizardModel::Deps correctionDeps();
+    // Code 301: 5 while the wizard is open for remote control, else 6; only while it exists.
+    void SetKorrStatus(bool on) override;
+    bool CorrectionWizardOpen() const { return korrWizardOpen_; }
+    // The engine's copy of the regulation as the correction measures: the peak over
+    // 6000 samples C-weighted, the short Leq over 10 s A-weighted. Returns the one before.
+    TOBPreset SetKorrMeasurementPreset();
+    // The stored factors as the wizard's edits show them (two decimals).
+    std::array<QString, 3> FillKorrDialogValues() const;
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -173,6 +200,28 @@ public:
     WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding);
     // Everything the commands read, taken now.
     WebStatus WebStatusNow() const;
+
+    // ---- The web server (AppServicesWeb.cpp) ---------------------------------------
+    // Null until the first start.
+    WebServer* webServer() const { return web_.get(); }
+    void startWebServer() override;
+    void stopWebServer() override { StopWebServer(); }
+    void StopWebServer() override;
+    // Code 53: the status lines follow the admitted browsers; an open information
+    // popup of the server shows them at once.
+    void UpdateServerLines() override;
+    // One line per admitted browser: its address and since when it is connected.
+    const QStringList& serverLines() const { return serverLines_; }
+    // The server's information popup: the selected addresses with their adapters,
+    // then the status lines; text 361 heads one address, 362 several. Nothing
+    // while the server is stopped.
+    struct ServerInfoText {
+        QString header;
+        QString text;
+    };
+    std::optional<ServerInfoText> ServerInfo() const;
+    // Without a window there is no popup to show it in.
+    virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
     void CreateLocationList(const QString& folder) override;
@@ -362,6 +411,9 @@ protected:
     // The finish closes an open hints editor, asking about changed hints unless the
     // stop was forced. Without a window there is no editor.
     virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
+    // The limits panel steps aside while the correction wizard is open. Without a
+    // window there is no panel.
+    virtual void ShowLimitsPanel(bool shown) { Q_UNUSED(shown); }
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
 
@@ -380,6 +432,9 @@ private:
     std::unique_ptr<TDMXData> light_;
     std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
+    std::unique_ptr<WebServer> web_; // uses the address list: stopped and freed before it
+    QStringList serverLines_;
+    WebServer* ensureWebServer();
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
@@ -416,6 +471,10 @@ private:
     bool finishPending_ = false;
     double rmsCalLevel_ = 0.0;
     bool calibrationOpen_ = false;
+    bool korrWizardOpen_ = false;
+    bool korIpState_ = false; // remote control of the last correction wizard
+    std::unique_ptr<AppCorrectionHost> correctionHost_;
+    std::unique_ptr<EngineCorrectionAccess> correctionEngine_;
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
 };

@@ -6,9 +6,25 @@
 #include "app/MainCommandTable.h"
 #include "app/MainState.h"
 #include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/Labels.h"
+#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "platform/net/HttpServer.h"
+#include "remote/CertPasswordStore.h"
+#include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
+
+constexpr int kTextServerAddress = 361;
+constexpr int kTextServerAddresses = 362;
+constexpr int kTextWebStartFailed = 839;
+constexpr int kTextGotIt = 1126;
 
 // Effects of a command: the main window's ones through the command path, the
 // wizards' through their holders, which post while they hold their lock.
@@ -80,4 +96,76 @@ WebReply AppServices::HandleWebCommand(const QString& documentPath, const QStrin
 {
     WebEffects effects(calWeb_, correctionWeb_);
     return WebCommands(effects).HandleWebCommand(documentPath, acceptEncoding, WebStatusNow());
+}
+
+WebServer* AppServices::ensureWebServer()
+{
+    if (!web_ && ips_) {
+        web_ = std::make_unique<WebServer>(ips_.get(), std::make_unique<HttpServer>());
+        web_->setCommandHandler([this](const QString& path, const QString& acceptEncoding) {
+            return HandleWebCommand(path, acceptEncoding);
+        });
+        web_->setReadySource([] { return MainWindowReady.load(); });
+        web_->setClock([] { return NowCorrected(); });
+        web_->setPostSink([](int code, qint64 arg) { ::PostMainCommand(code, arg); });
+        web_->setFailureSink([this](const QString& text) { ShowMessage(text, kTextWebStartFailed, 0, 0, kTextGotIt); });
+    }
+    if (web_ && state())
+        web_->setDocumentFolder(QDir(state()->paths.progDir).filePath(QStringLiteral("htmlDocs")));
+    return web_.get();
+}
+
+void AppServices::startWebServer()
+{
+    WebServer* web = ensureWebServer();
+    if (!web)
+        return;
+    WebServerSettings ws;
+    ws.certFile = settings_.theCertFile;
+    ws.doSSL = settings_.doSSL;
+    ws.ipPort = settings_.ipPort;
+    ws.sslPort = settings_.sslPort;
+    // The keyring is asked only when HTTPS can be meant.
+    if (ws.doSSL && QFileInfo(ws.certFile).isFile())
+        ws.certPassword = CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
+    web->StartWebServer(ws);
+    settings_.doSSL = ws.doSSL;
+    UpdateServerLines();
+}
+
+void AppServices::StopWebServer()
+{
+    if (!web_ || !web_->IsActive())
+        return;
+    web_->StopWebServer();
+    serverLines_.clear();
+}
+
+void AppServices::UpdateServerLines()
+{
+    serverLines_.clear();
+    if (web_ && web_->IsActive()) {
+        for (const TWebSession& s : web_->Sessions())
+            serverLines_ << s.ipAddress + GetBulletSeparator() + TimeText(s.connected);
+    }
+    if (state() && state()->lastZoomId == 2)
+        ShowServerInfo();
+}
+
+std::optional<AppServices::ServerInfoText> AppServices::ServerInfo() const
+{
+    if (!web_ || !web_->IsActive() || !ips_)
+        return std::nullopt;
+    QStringList lines;
+    int addresses = 0;
+    for (int i = 0; i < ips_->GetNumIps(); ++i) {
+        if (!ips_->GetIpState(i))
+            continue;
+        ++addresses;
+        lines << ips_->GetIp(i) + QLatin1Char(':') + QString::number(web_->Port()) + QStringLiteral("  ")
+                + ips_->GetInfo(i);
+    }
+    lines << serverLines_;
+    return ServerInfoText{GetTextById(addresses == 1 ? kTextServerAddress : kTextServerAddresses),
+                          lines.join(QStringLiteral("\r\n"))};
 }

@@ -237,3 +237,9 @@ void AudioServices::InvalidateLocationVolume()
     if (invalidateLocations_)
         invalidateLocations_();
 }
+
+void AudioServices::NotifyCorrectionWizardVolumeChanged()
+{
+    if (notifyCorrectionWizard_)
+        notifyCorrectionWizard_();
+}

@@ -50,6 +50,8 @@ public:
     // What a changed capture volume does to the measured locations (they no longer
     // match the set-up).
     void SetLocationVolumeInvalidator(std::function<void()> invalidate) { invalidateLocations_ = std::move(invalidate); }
+    // What a changed capture volume does to an open correction wizard (it cancels).
+    void SetCorrectionWizardNotifier(std::function<void()> notify) { notifyCorrectionWizard_ = std::move(notify); }
     // The settings the fallback to the ALSA input changes from the next start on.
     void SetStoredSettings(Settings* settings) { pathHost_.SetStoredSettings(settings); }
     // Creates the PulseAudio device layer once and registers the mode 2 paths over it.
@@ -94,7 +96,7 @@ public:
     void SetStatusID(int status) override { services_.SetStatusID(status); }
     void SpecialEvent(const QString& text) override;
     void InvalidateLocationVolume() override;
-    void NotifyCorrectionWizardVolumeChanged() override {}
+    void NotifyCorrectionWizardVolumeChanged() override;
     void ClearDefaultCalibration() override;
     double MeasurementInputLevel() const override;
     qint32 CalibrationInputVolume() const override;
@@ -110,6 +112,7 @@ private:
     MainServices& services_;
     DefaultDataAccess data_;
     std::function<void()> invalidateLocations_;
+    std::function<void()> notifyCorrectionWizard_;
     AudioInputFrame frame_;
     TestNoise noise_;
     std::unique_ptr<RampTimer> ramp_;

@@ -18,7 +18,7 @@ QString AudioSetupInfoText(const AudioSetupInfo& in)
         t += GetTextById(in.soundExt ? 7 : 8) + kCrLf + GetTextById(in.highRes ? 9 : 10) + kCrLf;
         break;
     case 1:
-        t += QStringLiteral("ASIO-Audio: ") + in.asioDeviceName + kCrLf;
+        t += GetTextById(715) + QLatin1Char(' ') + in.asioDeviceName + kCrLf;
         if (in.asioSampleRate)
             t += QStringLiteral("Samplerate: ") + FormatShortest(*in.asioSampleRate / 1000.0) + QStringLiteral(" kSamples/s ")
                + kCrLf;

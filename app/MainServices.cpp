@@ -48,9 +48,3 @@ void MainServices::SetCalibrationStatus(bool open)
     if (state_)
         state_->calOn = open;
 }
-
-void MainServices::SetKorrStatus(bool on)
-{
-    if (state_)
-        state_->korrOn = on;
-}

@@ -194,7 +194,7 @@ public:
         Q_UNUSED(canEdit);
         Q_UNUSED(verify);
     }
-    virtual void RunKorrWizard() { NotBuiltYet("RunKorrWizard"); }
+    virtual void RunKorrWizard() {}
     virtual void ShowFreeMeasurementDialog() {}
     virtual void EnterProtocolData() {}
     virtual void ForgetProt() {}
@@ -224,7 +224,7 @@ public:
     virtual void RepaintInfoPanel() {}
     // Ends the running measurement (mode 2: forced, no question, no end dialog).
     virtual void StopMessung(int mode);
-    virtual void UpdateServerLines() { NotBuiltYet("UpdateServerLines"); }
+    virtual void UpdateServerLines() {}
     virtual void LeqEvent(int kind) { Q_UNUSED(kind); }
     virtual void SetStatusPeak(int s) { Q_UNUSED(s); }
     virtual void SetStatusLeqK(int s) { Q_UNUSED(s); }
@@ -255,7 +255,9 @@ public:
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
     // Code 298: the calibration list window asks to be released; without windows there is none.
     virtual void CloseCalTable() {}
-    virtual void SetKorrStatus(bool on);
+    // Code 301: the correction wizard is remote-controlled (on) or not. Only the
+    // status follows it; korrOn belongs to the wizard's run.
+    virtual void SetKorrStatus(bool on) { Q_UNUSED(on); }
     virtual void SelectDisplayResult(int arg) { Q_UNUSED(arg); }
     virtual void RepaintStatusLine() {}
     // One of the three status-line slots (0 measuring state, 1 corrections, 2 light output / server).
@@ -352,7 +354,7 @@ public:
 
     // ---- Shutdown steps, in the order the destruction calls them ----------------
     virtual void HaltArtNetOutput() {}
-    virtual void StopWebServer() { NotBuiltYet("StopWebServer"); }
+    virtual void StopWebServer() {}
     virtual void StopAudioOut() {}
     virtual void SavePresetIntern() {}
     // The audio callbacks only write the rings, which outlive them: StopAudioDevice

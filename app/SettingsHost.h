@@ -79,8 +79,8 @@ public:
     virtual void buildValueLabels() {}
     // The protocol files take the option from the settings at each question.
     virtual void setSaveDialogOverwritePrompt(bool prompt) { Q_UNUSED(prompt); }
-    virtual void startWebServer() { NotBuiltYet("startWebServer"); }
-    virtual void stopWebServer() { NotBuiltYet("stopWebServer"); }
+    virtual void startWebServer() {}
+    virtual void stopWebServer() {}
     virtual void switchLanguage(int language) { Q_UNUSED(language); } // forced
     virtual void setUpperAreaHints(bool on) { Q_UNUSED(on); }
     virtual void resetCalculation() {} // new-data event, calculation reset with the time offset

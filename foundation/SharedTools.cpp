@@ -118,3 +118,11 @@ QString FormatValueDate(TDateTime t)
 {
     return FormatDateTime(t, QStringLiteral("dd.MM."));
 }
+
+QString NormalizeLineBreaks(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}

@@ -48,3 +48,6 @@ QString CleanFileName(const QString& name);
 // and both date formats "dd.MM.".
 QString FormatValueTime(TDateTime t);
 QString FormatValueDate(TDateTime t);
+
+// Line breaks as painters and widgets expect them: the table's CR LF and lone CR become LF.
+QString NormalizeLineBreaks(const QString& text);

@@ -5,13 +5,6 @@
 #include <cmath>
 #include <limits>
 
-QString NormalizeLineBreaks(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
 
 QRectF PlaceText(QSizeF size, const QRectF& rect, ReportAlign align)
 {

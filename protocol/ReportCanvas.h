@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SharedTools.h"
 #include "foundation/TextMeasurer.h"
 
 #include <QPointF>
@@ -61,9 +62,6 @@ public:
     // graph); null where there is none (a recording canvas).
     virtual QPainter* Painter() { return nullptr; }
 };
-
-// Line breaks as the canvases expect them: CR LF and lone CR become LF.
-QString NormalizeLineBreaks(const QString& text);
 
 // The box a text takes when drawn in rect with the alignment: its wrapped size placed
 // in rect. The size comes from the canvas's measurer for the font.

@@ -25,6 +25,7 @@
 #include "app/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
 #include "app/ui/WidgetCalibrationWizard.h"
+#include "app/ui/WidgetCorrectionWizard.h"
 #include "calibration/ui/TCalLogEdit.h"
 #include "app/ui/WidgetOptionsDialog.h"
 #include "app/ui/TZoomWindow.h"
@@ -55,6 +56,7 @@
 #include <QEventLoop>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -271,6 +273,12 @@ void MainWindowServices::ShowWelcomeNotice(const QString& header, const QString&
 void MainWindowServices::HideZoomWindow()
 {
     window_.HideZoomWindow();
+}
+
+void MainWindowServices::ShowServerInfo()
+{
+    if (const std::optional<ServerInfoText> info = ServerInfo())
+        window_.ShowZoomWindow(2, info->text, info->header);
 }
 
 bool MainWindowServices::LoadSettings()
@@ -493,6 +501,27 @@ std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()
         return AppServices::MakeCalibrationWizard();
     }
     return std::make_unique<WidgetCalibrationWizard>(&window_, calibrationEnv(), &calibrationWeb());
+}
+
+std::unique_ptr<ICorrectionWizard> MainWindowServices::MakeCorrectionWizard()
+{
+    // As the calibration: a test run answers it only through the test input.
+    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
+        qInfo().noquote() << "Orbalen test mode: correction -> cancelled";
+        return AppServices::MakeCorrectionWizard();
+    }
+    // The file page's tree starts in the documents folder or on the desktop.
+    const QString root = settings().useMyDocuments && state()
+        ? state()->paths.userRoot
+        : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return std::make_unique<WidgetCorrectionWizard>(&window_, correctionDeps(), root);
+}
+
+void MainWindowServices::ShowLimitsPanel(bool shown)
+{
+    MainFace* face = window_.panels().face();
+    if (face)
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
 }
 
 TCalLogEdit* MainWindowServices::CalLogEditor() const

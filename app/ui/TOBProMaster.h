@@ -59,6 +59,7 @@ public:
     void HideStartUpWindow() override;
     void ShowWelcomeNotice(const QString& header, const QString& text) override;
     void HideZoomWindow() override;
+    void ShowServerInfo() override;
     bool LoadSettings() override;
     void SaveSettings() override;
     // The value fields, the peak display and the level meter.
@@ -94,6 +95,8 @@ public:
     TEndOfMeasurement* EndOfMeasurementDialog() const;
     // The calibration wizard window, and the remark editor of the calibration log.
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
+    // The correction wizard window (TaKorr).
+    std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override;
     TCalLogEdit* CalLogEditor() const;
     // The calibration list window (MainWindowCalTable.cpp): a new one replaces an open
     // one; code 298 releases it.
@@ -157,6 +160,7 @@ protected:
     void FreeCalLogEditor() override;
     void MinimiseEndOfMeasurement() override;
     void RestoreEndOfMeasurement() override;
+    void ShowLimitsPanel(bool shown) override;
 
 private:
     void RefreshPanels();

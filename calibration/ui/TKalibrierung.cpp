@@ -41,23 +41,6 @@ constexpr double kCalDataHeight = 66;
 constexpr int kTickMs = 250;
 constexpr int kShowNextMs = 3000;
 
-QString PlainLines(const QString& text)
-{
-    // Table texts carry Windows line ends; the painter wants one break each.
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.remove(QLatin1Char('\r'));
-    return t;
-}
-
-void SetTextColour(QWidget* w, TWinColor c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, QWinColor(c));
-    p.setColor(QPalette::Text, QWinColor(c));
-    w->setPalette(p);
-}
-
 TColor32 SquareFill(SquareColour c)
 {
     const TColorScheme& s = ColorScheme();
@@ -837,7 +820,7 @@ void TKalibrierung::PaintCalData(PaintBox& box, QImage& image)
     const QRect sym0 = CalDataSymbolRect(0);
     const int textRight = sym0.left() - ScaledPx(4, mySf);
     p.setFont(normal);
-    const QString firstLine = PlainLines(v.calibratorText).section(QLatin1Char('\n'), 0, 0);
+    const QString firstLine = NormalizeLineBreaks(v.calibratorText).section(QLatin1Char('\n'), 0, 0);
     p.drawText(QPoint(0, static_cast<int>(1.5 * lineH) + fm.ascent()),
         fm.elidedText(firstLine, Qt::ElideRight, std::max(0, textRight)));
     const int baseY = int(size.height()) - fm.descent();
@@ -927,7 +910,7 @@ void TKalibrierung::PaintWarning(QImage& image)
     p.setFont(f);
     const int top = 2 * m + bm.height();
     p.drawText(QRect(m, top, std::max(0, right - m), int(size.height()) - top), Qt::TextWordWrap | Qt::AlignLeft,
-        PlainLines(v.warningText));
+        NormalizeLineBreaks(v.warningText));
 }
 
 void TKalibrierung::PaintWrapped(QImage& image, const QString& text, bool bold)
@@ -939,5 +922,5 @@ void TKalibrierung::PaintWrapped(QImage& image, const QString& text, bool bold)
     QFont f = ProgramFont(ScaledPx(13, mySf), bold);
     p.setFont(f);
     p.setPen(QColor32(s.textColor32));
-    p.drawText(QRectF(QPointF(0, 0), size), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, PlainLines(text));
+    p.drawText(QRectF(QPointF(0, 0), size), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, NormalizeLineBreaks(text));
 }

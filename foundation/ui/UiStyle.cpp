@@ -140,3 +140,11 @@ void StyleMenuBar(QMenuBar* bar)
     bar->setPalette(pal);
     bar->setAutoFillBackground(true);
 }
+
+void SetTextColour(QWidget* widget, TWinColor colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, QWinColor(colour));
+    p.setColor(QPalette::Text, QWinColor(colour));
+    widget->setPalette(p);
+}

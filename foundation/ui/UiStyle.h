@@ -40,6 +40,8 @@ void StyleForm(QWidget* window);
 // A window's own menu bar, drawn by the program in the scheme's colours, also where
 // a desktop would take it.
 void StyleMenuBar(QMenuBar* bar);
+// A label's (or any widget's) text in the colour.
+void SetTextColour(QWidget* widget, TWinColor colour);
 // Memo in the edit colours with the 9-point font at the scale.
 void StyleMemo(QPlainTextEdit* memo, double scale);
 // Replaces the memo's whole text in one update.

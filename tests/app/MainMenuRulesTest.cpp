@@ -173,13 +173,13 @@ TEST(AudioSetupInfo, TextPerAudioPath)
     jack.asioMicLabel = "capture_1";
     jack.asioRefLabel = "capture_2";
     jack.twoInputs = true;
-    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "ASIO-Audio: jackd" + crlf + "Samplerate: 44.1 kSamples/s "
+    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "JACK-Audio: jackd" + crlf + "Samplerate: 44.1 kSamples/s "
                                             + crlf + GetTextById(264) + "capture_1" + crlf + GetTextById(265) + "capture_2"
                                             + crlf + crlf + GetTextById(13) + crlf + GetTextById(14) + crlf);
     jack.asioSampleRate.reset();
     jack.twoInputs = false;
     jack.measuring = true;
-    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "ASIO-Audio: jackd" + crlf + GetTextById(264) + "capture_1"
+    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "JACK-Audio: jackd" + crlf + GetTextById(264) + "capture_1"
                                             + crlf + crlf + crlf + GetTextById(12) + crlf);
 
     AudioSetupInfo pulse;

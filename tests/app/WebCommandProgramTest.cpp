@@ -10,6 +10,7 @@
 #include "app/PowerHelpers.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
+#include "app/ui/TZoomWindow.h"
 #include "calibration/ui/TKalibrierung.h"
 #include "engine/EngineControl.h"
 #include "engine/TWertCreate.h"
@@ -23,12 +24,16 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "TestStartOptions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,4 +264,107 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
     wizard.reset();
     EXPECT_FALSE(web.Snapshot().has_value());
     EXPECT_EQ(Ask("/KALNEXT").text, "---");
+}
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A POST as the browser client sends it, with its own cookie jar.
+QByteArray PostOverHttp(int port, const QString& command, const QString& jar)
+{
+    QProcess p;
+    p.start("curl", {"-sS", "--max-time", "20", "-X", "POST", "-H", "Content-Length: 0", "-H",
+                        "Accept-Encoding: identity", "-b", jar, "-c", jar,
+                        QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(command)});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+// The same over the program's web server, only on the loopback address.
+TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines)
+{
+    AppServices& services = window->services();
+    TIpHandling* ips = services.ipList();
+    ASSERT_TRUE(ips);
+    int loopback = -1;
+    for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
+        if (ips->GetIp(i) == QLatin1String("127.0.0.1"))
+            loopback = i;
+    if (loopback < 0)
+        GTEST_SKIP() << "no loopback entry among the first 32 addresses";
+    const int port = FreePort();
+    ips->SetUseState(1u << loopback);
+    services.settings().ipPort = port;
+    services.settings().doSSL = false;
+
+    // A measurement runs, so the value fields show levels; its start applies the
+    // settings, which starts the server.
+    ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
+    services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_NE(services.webServer(), nullptr);
+    ASSERT_TRUE(services.webServer()->IsActive());
+    EXPECT_EQ(services.webServer()->Port(), port);
+    EXPECT_FALSE(services.webServer()->UsesTls());
+
+    const QString jarA = dir.filePath("a.jar");
+    const QString jarB = dir.filePath("b.jar");
+
+    // Field 0 as the window shows it, asked until the display stood still around
+    // the request.
+    const auto field0 = [&] { return window->displays().mirror().Snapshot().aFeldWert[0]; };
+    ASSERT_TRUE(Wait([&] { return field0().endsWith(" dB"); })) << field0().toStdString();
+    bool matched = false;
+    for (int i = 0; i < 50 && !matched; ++i) {
+        const QString before = field0();
+        const QString reply = QString::fromUtf8(PostOverHttp(port, "GETWERT0", jarA));
+        matched = reply == before && field0() == before;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(matched) << field0().toStdString();
+
+    // The status counters move while the program measures.
+    const QByteArray first = PostOverHttp(port, "GETSTATUS", jarB);
+    ASSERT_TRUE(first.contains(';'));
+    ASSERT_TRUE(Wait([&] { return PostOverHttp(port, "GETSTATUS", jarB) != first; }));
+
+    // Two browsers in the status lines; one falls silent and leaves after 5 s.
+    ASSERT_TRUE(Wait([&] { return services.serverLines().size() == 2; }))
+        << services.serverLines().join(" | ").toStdString();
+    EXPECT_TRUE(services.serverLines()[0].startsWith("127.0.0.1"));
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Wait([&] {
+        PostOverHttp(port, "GETSTATUS", jarB);
+        QTest::qWait(300);
+        return services.serverLines().size() == 1;
+    }));
+    EXPECT_GE(t.elapsed(), WebServer::kSessionTimeoutMs - 1000);
+
+    // The information popup lists the address and the remaining browser.
+    const std::optional<AppServices::ServerInfoText> info = services.ServerInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->header, "Web-Server Address");
+    EXPECT_TRUE(info->text.startsWith(QStringLiteral("127.0.0.1:%1").arg(port))) << info->text.toStdString();
+    EXPECT_EQ(info->text.split("\r\n").size(), 2);
+    services.ShowServerInfo();
+    EXPECT_EQ(state().lastZoomId, 2);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* zoom = qobject_cast<TZoomWindow*>(w); zoom && zoom->isVisible()) {
+            const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+            QDir().mkpath(artifacts);
+            zoom->grab().save(artifacts + "/web_server_info.png");
+        }
+    }
+
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    services.StopMessung(1);
 }

@@ -111,7 +111,8 @@ protected:
         ctl.Calcer()->turn(now);
     }
 
-    void MakeModel()
+    // The engine, the host, the list and the default data above, on the manual clock.
+    CorrectionWizardModel::Deps Deps()
     {
         CorrectionWizardModel::Deps d;
         d.engine = &access;
@@ -121,8 +122,9 @@ protected:
         d.protocolPrompt = &passwords;
         d.web = &web;
         d.now = [this] { return now; };
-        model = std::make_unique<CorrectionWizardModel>(d);
+        return d;
     }
+    void MakeModel() { model = std::make_unique<CorrectionWizardModel>(Deps()); }
 
     // Creation, the main window's preset and the first show, as the program runs them.
     void Open(int mode, bool canDual = false, bool music = false, int minSpl = -60)

@@ -90,13 +90,14 @@ TEST(Labels, TooManyClientsPage)
 
 TEST(TextTable, InvalidIdsAndLanguagesNeverThrow)
 {
-    EXPECT_EQ(GetTextByIdLang(1201, 2), "Invalid String ID: 1201");
+    const QString beyond = QString::number(kMaxTextId + 1);
+    EXPECT_EQ(GetTextByIdLang(kMaxTextId + 1, 2), "Invalid String ID: " + beyond);
     EXPECT_EQ(GetTextByIdLang(-1, 2), "Invalid String ID: -1");
-    EXPECT_EQ(GetTextByIdLang(1201, 1), QStringLiteral("Ungültiger Textindex 1201"));
+    EXPECT_EQ(GetTextByIdLang(kMaxTextId + 1, 1), QStringLiteral("Ungültiger Textindex ") + beyond);
     EXPECT_EQ(GetTextByIdLang(5, 3), "Invalid Language: 3");
     EXPECT_EQ(GetTextByIdLang(-7, 0), "Invalid Language: 0");
-    EXPECT_NO_THROW(GetTextByIdLang(1200, 1));
-    EXPECT_NO_THROW(GetTextByIdLang(1200, 2));
+    EXPECT_NO_THROW(GetTextByIdLang(kMaxTextId, 1));
+    EXPECT_NO_THROW(GetTextByIdLang(kMaxTextId, 2));
     LanguageGuard bad(7);
     EXPECT_EQ(GetTextById(823), "Invalid Language: 7");
 }

@@ -1,0 +1,58 @@
+#include "app/AppCorrectionHost.h"
+
+#include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "engine/AudioInputFrame.h"
+#include "engine/TWasAudio.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+#include "remote/TIpHandling.h"
+
+bool AppCorrectionHost::MainReady() const
+{
+    return MainWindowReady.load();
+}
+
+bool AppCorrectionHost::HasOutput() const
+{
+    return ::HasOutput();
+}
+
+bool AppCorrectionHost::CanOut() const
+{
+    // The output the test noise plays on is chosen for the audio path in use: an ALSA
+    // output device, the JACK outputs or the PulseAudio sink.
+    AudioServices* audio = services_.audio();
+    return ::HasOutput() && audio && audio->frame().OutputChosen();
+}
+
+bool AppCorrectionHost::IsWASAudio() const
+{
+    AudioServices* audio = services_.audio();
+    return services_.settings().IOMode == 2 && audio && audio->EndpointLayer();
+}
+
+int AppCorrectionHost::GetInVol() const
+{
+    AudioServices* audio = services_.audio();
+    TWasAudio* layer = audio ? audio->EndpointLayer() : nullptr;
+    return layer ? layer->GetInVol() : kVolumeNone;
+}
+
+int AppCorrectionHost::GetOutVol() const
+{
+    AudioServices* audio = services_.audio();
+    TWasAudio* layer = audio ? audio->EndpointLayer() : nullptr;
+    return layer ? layer->GetOutVol() : kVolumeNone;
+}
+
+int AppCorrectionHost::ActiveAddressCount() const
+{
+    const TIpHandling* ips = services_.ipList();
+    return ips ? ips->GetNumActive() : 0;
+}
+
+bool AppCorrectionHost::AllowKorrCalc() const
+{
+    return services_.settings().allowKorrCalc;
+}

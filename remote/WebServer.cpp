@@ -1,0 +1,367 @@
+#include "remote/WebServer.h"
+
+#include "foundation/Labels.h"
+#include "foundation/TextTable.h"
+#include "remote/TIpHandling.h"
+#include "remote/WebCompression.h"
+#include "remote/WebDocumentPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr int kTextProductName = 101;
+constexpr int kTextStartFailed = 838;
+constexpr int kTextPortCapability = 1201;
+
+constexpr char kServerName[] = "Orbalen";
+constexpr char kHtml[] = "text/html; charset=utf-8";
+
+// A session id: 128 bits from the system's random source, as 32 hex digits.
+QString NewSessionId()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
+bool IsSessionId(const QByteArray& value)
+{
+    if (value.size() != 32)
+        return false;
+    for (char c : value)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The value of our cookie in a Cookie header ("a=1; ORBALEN=...; b=2").
+QByteArray CookieValue(const QByteArray& header)
+{
+    for (const QByteArray& part : header.split(';')) {
+        const QByteArray item = part.trimmed();
+        const qsizetype eq = item.indexOf('=');
+        if (eq > 0 && item.left(eq) == WebServer::kCookieName)
+            return item.mid(eq + 1);
+    }
+    return {};
+}
+
+QByteArray ContentTypeOf(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("css"))
+        return "text/css; charset=utf-8";
+    if (ext == QLatin1String("js"))
+        return "application/javascript; charset=utf-8";
+    if (ext == QLatin1String("ico"))
+        return "image/x-icon";
+    if (ext == QLatin1String("svg"))
+        return "image/svg+xml; charset=utf-8";
+    return kHtml;
+}
+
+HttpReply HtmlPage(int status, const QString& html)
+{
+    HttpReply r;
+    r.status = status;
+    r.contentType = kHtml;
+    r.body = html.toUtf8();
+    return r;
+}
+
+} // namespace
+
+WebServer::WebServer(TIpHandling* addresses, std::unique_ptr<IHttpServer> http)
+    : addresses_(addresses), http_(std::move(http)), makeTable_([] { return TMD5Check::Released(); }),
+      ready_([] { return true; }), now_([] { return NowLocal(); })
+{
+}
+
+WebServer::~WebServer()
+{
+    StopWebServer();
+}
+
+QString WebServer::FailureText(int port, HttpStartResult result)
+{
+    QString text = FormatText(GetTextById(kTextStartFailed), {QString::number(port)});
+    if (result == HttpStartResult::NoPermission)
+        text += QStringLiteral("\r\n")
+            + FormatText(GetTextById(kTextPortCapability), {QString::number(HttpServer::UnprivilegedPortStart())});
+    return text;
+}
+
+void WebServer::StartWebServer(WebServerSettings& settings)
+{
+    StopWebServer();
+
+    const bool tls
+        = settings.doSSL && QFileInfo(settings.certFile).isFile() && settings.certPassword.size() > 3;
+    if (!tls)
+        settings.doSSL = false;
+    const int port = tls ? settings.sslPort : settings.ipPort;
+
+    QStringList bindings;
+    if (addresses_)
+        for (int i = 0; i < addresses_->GetNumIps(); ++i)
+            if (addresses_->GetIpState(i))
+                bindings << addresses_->GetIp(i);
+    if (bindings.isEmpty())
+        return;
+
+    auto run = std::make_shared<Run>();
+    run->documents = documents_;
+    run->tls = tls;
+    // Made before the listeners open, so no request ever finds it missing; a
+    // request that does (none can) gets the checksum page.
+    run->table = makeTable_();
+    run_ = run;
+
+    std::optional<HttpTls> tlsSetup;
+    if (tls)
+        tlsSetup = HttpTls{settings.certFile, settings.certPassword};
+    const HttpStartResult result
+        = http_->Start(bindings, port, tlsSetup, [this](const HttpRequest& request) { return Handle(request); });
+    if (result != HttpStartResult::Started) {
+        run_.reset();
+        if (addresses_)
+            for (int i = 0; i < addresses_->GetNumIps(); ++i)
+                addresses_->SetIpState(i, false);
+        if (failure_)
+            failure_(FailureText(port, result));
+        return;
+    }
+    tls_ = tls;
+    port_ = port;
+    {
+        std::lock_guard<std::mutex> lock(cleanerLock_);
+        cleanerStop_ = false;
+    }
+    cleaner_ = std::thread([this] { CleanLoop(); });
+}
+
+void WebServer::StopWebServer()
+{
+    if (http_->IsActive())
+        http_->Stop();
+    StopCleaner();
+    EndSessions(true);
+    run_.reset();
+    tls_ = false;
+    port_ = 0;
+}
+
+void WebServer::StopCleaner()
+{
+    {
+        std::lock_guard<std::mutex> lock(cleanerLock_);
+        cleanerStop_ = true;
+    }
+    cleanerWake_.notify_all();
+    if (cleaner_.joinable())
+        cleaner_.join();
+}
+
+void WebServer::CleanLoop()
+{
+    std::unique_lock<std::mutex> lock(cleanerLock_);
+    while (!cleanerStop_) {
+        cleanerWake_.wait_for(lock, std::chrono::milliseconds(kCleanIntervalMs), [this] { return cleanerStop_; });
+        if (cleanerStop_)
+            break;
+        lock.unlock();
+        EndSessions(false);
+        lock.lock();
+    }
+}
+
+void WebServer::EndSessions(bool all)
+{
+    const auto now = std::chrono::steady_clock::now();
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(sessionLock_);
+        for (auto it = known_.begin(); it != known_.end();) {
+            if (!all && now - it->second.lastSeen <= std::chrono::milliseconds(kSessionTimeoutMs)) {
+                ++it;
+                continue;
+            }
+            for (qsizetype i = sessions_.size() - 1; i >= 0; --i) {
+                if (sessions_[i].sessionID == it->first) {
+                    sessions_.removeAt(i);
+                    changed = true;
+                    break;
+                }
+            }
+            it = known_.erase(it);
+        }
+    }
+    if (changed)
+        Post(kCodeServerLines, 1);
+}
+
+void WebServer::Post(int code, qint64 arg) const
+{
+    if (post_)
+        post_(code, arg);
+}
+
+QList<TWebSession> WebServer::Sessions() const
+{
+    std::lock_guard<std::mutex> lock(sessionLock_);
+    return sessions_;
+}
+
+QString WebServer::TouchSession(const QByteArray& cookieHeader, const QString& remoteAddr)
+{
+    const QByteArray value = CookieValue(cookieHeader);
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(sessionLock_);
+        if (IsSessionId(value)) {
+            const auto it = known_.find(QString::fromLatin1(value));
+            if (it != known_.end()) {
+                it->second.lastSeen = now;
+                return it->first;
+            }
+        }
+    }
+    // A new session (also for a forged or expired cookie).
+    const QString id = NewSessionId();
+    const TDateTime connected = now_();
+    bool stored = false;
+    {
+        std::lock_guard<std::mutex> lock(sessionLock_);
+        known_[id] = Known{now};
+        if (sessions_.size() < kMaxSessions) {
+            sessions_.append(TWebSession{remoteAddr, connected, id, id, 1});
+            stored = true;
+        }
+    }
+    if (stored)
+        Post(kCodeServerLines, 1);
+    return id;
+}
+
+bool WebServer::IsListed(const QString& id) const
+{
+    std::lock_guard<std::mutex> lock(sessionLock_);
+    for (const TWebSession& s : sessions_)
+        if (s.sessionID == id)
+            return true;
+    return false;
+}
+
+HttpReply WebServer::Handle(const HttpRequest& request)
+{
+    HttpReply reply;
+    reply.hasBody = false;
+    // Set before the listeners open and cleared after they stopped.
+    const std::shared_ptr<const Run> run = run_;
+    if (!run || !ready_())
+        return reply;
+    try {
+        const QByteArray known = CookieValue(request.cookie);
+        const QString id = TouchSession(request.cookie, request.remoteAddr);
+        const bool listed = IsListed(id);
+        if (listed) {
+            const QByteArray method = request.method;
+            if (method == "GET" || method == "HEAD")
+                reply = ServeWebFile(*run, request);
+            else if (method == "POST")
+                reply = HandleCommand(request);
+            reply.headers.emplace_back("Server", GetTextById(kTextProductName).toUtf8());
+        } else {
+            reply = SendTooManyClients();
+            reply.headers.emplace_back("Server", kServerName);
+        }
+        if (known != id.toLatin1()) {
+            QByteArray cookie = QByteArray(kCookieName) + '=' + id.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
+            if (run->tls)
+                cookie += "; Secure";
+            reply.headers.emplace_back("Set-Cookie", cookie);
+        }
+        reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    } catch (...) {
+        // A failed request ends quietly with what its reply held.
+    }
+    return reply;
+}
+
+HttpReply WebServer::ServeWebFile(const Run& run, const HttpRequest& request) const
+{
+    const std::optional<WebDocument> doc = ResolveWebDocument(run.documents, request.path);
+    if (!doc)
+        return SendNotFound(QString::fromUtf8(request.path));
+    QFile file(doc->localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return SendNotFound(QString::fromUtf8(request.path));
+    // Read once: the bytes that were checked are the bytes that go out.
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!run.table || !run.table->CheckMD5(doc->fileName, bytes))
+        return SendChecksumError(doc->fileName);
+
+    HttpReply r;
+    r.status = 200;
+    r.contentType = ContentTypeOf(doc->fileName);
+    r.headers.emplace_back("Cache-Control", doc->noCache ? QByteArray("no-cache") : QByteArray("public,max-age=31536000,immutable"));
+    const WebCompression mode = GetCompressionMode(bytes.size(), QString::fromLatin1(request.acceptEncoding));
+    if (mode != WebCompression::None) {
+        const QByteArray packed = CompressBytes(bytes, mode);
+        if (!packed.isEmpty()) {
+            r.body = packed;
+            r.headers.emplace_back("Content-Encoding", ContentEncodingName(mode));
+            return r;
+        }
+    }
+    r.body = bytes;
+    return r;
+}
+
+HttpReply WebServer::HandleCommand(const HttpRequest& request) const
+{
+    HttpReply r;
+    if (!commands_) {
+        r.hasBody = false;
+        return r;
+    }
+    const WebReply w = commands_(QString::fromUtf8(request.path), QString::fromLatin1(request.acceptEncoding));
+    r.status = w.status;
+    r.hasBody = w.hasBody;
+    if (!w.hasBody)
+        return r;
+    r.contentType = w.contentType;
+    r.body = w.body;
+    if (!w.cacheControl.isEmpty())
+        r.headers.emplace_back("Cache-Control", w.cacheControl);
+    if (!w.contentEncoding.isEmpty())
+        r.headers.emplace_back("Content-Encoding", w.contentEncoding);
+    return r;
+}
+
+HttpReply WebServer::SendChecksumError(const QString& fileName)
+{
+    return HtmlPage(403, QStringLiteral("<h2>Verify the integrity of ") + fileName.toHtmlEscaped()
+                             + QStringLiteral(" on this server </h2></br></br>"));
+}
+
+HttpReply WebServer::SendNotFound(const QString& requestName)
+{
+    return HtmlPage(404,
+        QStringLiteral("<h2>Could not find ") + requestName.toHtmlEscaped() + QStringLiteral(" on this server</h2>"));
+}
+
+HttpReply WebServer::SendTooManyClients()
+{
+    const QChar q = QLatin1Char('"');
+    return HtmlPage(403, QStringLiteral("<!DOCTYPE html><html lang=") + q + QStringLiteral("en") + q
+                             + QStringLiteral("><head><meta charset=") + q + QStringLiteral("utf-8") + q
+                             + QStringLiteral("><title>Orbalen webinterface 1.1</title></head><body><div align=") + q
+                             + QStringLiteral("center") + q + QStringLiteral(">")
+                             + GetTooManyClientsHtml(CurrentLanguage(), kMaxSessions)
+                             + QStringLiteral("</align></body></html>"));
+}

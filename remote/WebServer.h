@@ -1,0 +1,139 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "platform/net/HttpServer.h"
+#include "remote/TMD5Check.h"
+#include "remote/WebCommands.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class TIpHandling;
+
+constexpr int kCodeServerLines = 53; // argument 1: the session list changed
+
+// One admitted browser session.
+struct TWebSession {
+    QString ipAddress;
+    TDateTime connected = 0.0;
+    QString sessionID;
+    QString clientId;
+    int clientMode = 1;
+};
+
+// What a start reads of the settings.
+struct WebServerSettings {
+    QString certFile;
+    QString certPassword; // plain, as the certificate store gives it
+    bool doSSL = false;
+    int ipPort = 80;
+    int sslPort = 443;
+};
+
+// The main window's web server: serves the browser client's files from "htmlDocs"
+// after a name and digest check, hands POST requests to the command interface and
+// admits at most 10 browser sessions (cookie "ORBALEN", 5 s idle life). Start and
+// stop on the main thread; requests arrive on the HTTP layer's connection threads.
+class WebServer {
+public:
+    static constexpr int kMaxSessions = 10;
+    static constexpr int kSessionTimeoutMs = 5000;
+    static constexpr int kCleanIntervalMs = 1000;
+    static constexpr char kCookieName[] = "ORBALEN";
+
+    WebServer(TIpHandling* addresses, std::unique_ptr<IHttpServer> http);
+    ~WebServer();
+
+    // The folder the files are served from (the program folder's "htmlDocs").
+    void setDocumentFolder(const QString& folder) { documents_ = folder; }
+    // The checksum table made at each start (default: the built-in one).
+    void setChecksumTable(std::function<TMD5Check()> make) { makeTable_ = std::move(make); }
+    // One POST of an admitted session: (path, Accept-Encoding).
+    void setCommandHandler(std::function<WebReply(const QString&, const QString&)> handler)
+    {
+        commands_ = std::move(handler);
+    }
+    // Whether the main window is ready; before, requests get nothing from the program.
+    void setReadySource(std::function<bool()> ready) { ready_ = std::move(ready); }
+    void setClock(std::function<TDateTime()> now) { now_ = std::move(now); }
+    // The command message to the main window (code, argument).
+    void setPostSink(std::function<void(int, qint64)> post) { post_ = std::move(post); }
+    // An activation failure (text with the port); the caller shows it.
+    void setFailureSink(std::function<void(const QString&)> sink) { failure_ = std::move(sink); }
+
+    // (Re)starts with the selected addresses. TLS needs the certificate file, a
+    // password longer than 3 characters and doSSL; otherwise doSSL is cleared and
+    // plain HTTP runs on ipPort. A failed activation deselects every address.
+    void StartWebServer(WebServerSettings& settings);
+    void StopWebServer();
+
+    bool IsActive() const { return http_->IsActive(); }
+    bool UsesTls() const { return tls_; }
+    int Port() const { return port_; }
+    QList<TWebSession> Sessions() const;
+
+    // One request, on a connection thread.
+    HttpReply Handle(const HttpRequest& request);
+
+    // The failure text of a start on that port (838, and for a refused privileged
+    // port the capability line).
+    static QString FailureText(int port, HttpStartResult result);
+
+private:
+    struct Known {
+        std::chrono::steady_clock::time_point lastSeen;
+    };
+    // Everything one run of the server serves from; requests hold it while they run.
+    struct Run {
+        QString documents;
+        std::optional<TMD5Check> table;
+        bool tls = false;
+    };
+
+    QString TouchSession(const QByteArray& cookieHeader, const QString& remoteAddr);
+    bool IsListed(const QString& id) const;
+    void EndSessions(bool all);
+    void CleanLoop();
+    void StopCleaner();
+    void Post(int code, qint64 arg) const;
+
+    HttpReply ServeWebFile(const Run& run, const HttpRequest& request) const;
+    HttpReply HandleCommand(const HttpRequest& request) const;
+    static HttpReply SendChecksumError(const QString& fileName);
+    static HttpReply SendNotFound(const QString& requestName);
+    static HttpReply SendTooManyClients();
+
+    TIpHandling* addresses_;
+    std::unique_ptr<IHttpServer> http_;
+    QString documents_;
+    std::function<TMD5Check()> makeTable_;
+    std::function<WebReply(const QString&, const QString&)> commands_;
+    std::function<bool()> ready_;
+    std::function<TDateTime()> now_;
+    std::function<void(int, qint64)> post_;
+    std::function<void(const QString&)> failure_;
+    std::shared_ptr<const Run> run_;
+    bool tls_ = false;
+    int port_ = 0;
+
+    // The session-list lock: held only to search, append or remove, never while a
+    // reply is built or a message posted.
+    mutable std::mutex sessionLock_;
+    std::map<QString, Known> known_;   // every live session of the HTTP layer
+    QList<TWebSession> sessions_;      // the admitted ones, in the order they started
+
+    std::mutex cleanerLock_;
+    std::condition_variable cleanerWake_;
+    bool cleanerStop_ = false;
+    std::thread cleaner_;
+};

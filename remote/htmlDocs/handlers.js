@@ -1,0 +1,82 @@
+// The poll loop: the status every half second (which also keeps the session), and
+// the texts whose change counters moved.
+'use strict';
+
+(function (OB) {
+  var seen = { wert: [], label: [], info: null };
+  var timer = 0, running = false, again = false, failures = 0;
+
+  function fetchText(word) {
+    return OB.net.post(word);
+  }
+
+  function apply(st) {
+    var pos = OB.def.pos, c = OB.def.commands, jobs = [];
+    for (var i = 0; i < OB.def.fieldCount; i++) {
+      (function (i) {
+        var wert = st.n(pos.wert + i), label = st.n(pos.label + i);
+        if (seen.wert[i] !== wert) {
+          jobs.push(fetchText(c.wert + i).then(function (t) {
+            if (t === null) return;
+            OB.display.setValue(i, t);
+            seen.wert[i] = wert;
+          }));
+        }
+        if (seen.label[i] !== label) {
+          jobs.push(fetchText(c.label + i).then(function (t) {
+            if (t === null) return;
+            OB.display.setTitle(i, t);
+            seen.label[i] = label;
+          }));
+        }
+        OB.display.setState(i, st.n(pos.color + i));
+      })(i);
+    }
+    var info = st.n(pos.statusInfo);
+    if (seen.info !== info) {
+      jobs.push(fetchText(c.header).then(function (t) {
+        if (t === null) return;
+        OB.display.setEvent(t);
+        seen.info = info;
+      }));
+    }
+    var status = st.n(pos.statusMessung);
+    OB.display.setStatus(status);
+    OB.menu.update(status);
+    OB.kalControl.update(status, st);
+    OB.korControl.update(status, st);
+    OB.stats.applied++;
+    return Promise.all(jobs);
+  }
+
+  function schedule(ms) {
+    window.clearTimeout(timer);
+    timer = window.setTimeout(poll, ms);
+  }
+
+  function poll() {
+    if (running) { again = true; return; }
+    running = true;
+    OB.net.status().then(function (r) {
+      failures = r.online ? 0 : failures + 1;
+      OB.display.setOnline(failures < 2);
+      return r.status ? apply(r.status) : null;
+    }).catch(function () {
+      // A broken reply must never stop the loop.
+    }).then(function () {
+      running = false;
+      if (again) { again = false; schedule(0); } else schedule(OB.def.pollMs);
+    });
+  }
+
+  OB.handlers = {
+    // After a button press: show its effect without waiting for the next turn.
+    pollSoon: function () { if (running) again = true; else schedule(0); }
+  };
+
+  document.addEventListener('DOMContentLoaded', function () {
+    OB.buildPage();
+    window.setInterval(OB.display.blink, OB.def.blinkMs);
+    poll();
+  });
+})(window.OB);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/TOBProMaster.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "support/WaitUntil.h"
+#include "app/TestStartOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+
+// The program's own main window in-process (offscreen) below a test folder, as an
+// operator starts it: settings seeded first (network time off and pointing at
+// loopback, the basic settings done, no start-up question), the window created as
+// the program does it, the test as the person who answers its dialogs, the engine
+// threads running on the stored input.
+class InProcessProgram {
+public:
+    explicit InProcessProgram(QString root)
+        : root_(std::move(root))
+    {
+        QDir().mkpath(config());
+        QDir().mkpath(basis());
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+    }
+    ~InProcessProgram()
+    {
+        if (window_)
+            window_->FormDestroy();
+        window_.reset();
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+        MeasurementRunning = false;
+    }
+
+    QString config() const { return QDir(root_).filePath("config"); }
+    // The program's data folder, where "Default.obm" lies.
+    QString basis() const { return QDir(root_).filePath("data/Orbalen_2025"); }
+
+    // seed adds the test's own settings; the input must be running within guardMs.
+    bool Start(const std::function<void(IniRegistryStore&)>& seed, int guardMs)
+    {
+        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
+        {
+            IniRegistryStore s(ini);
+            s.writeBool("SyncWebTime", false);
+            s.writeString("SntpServer", "127.0.0.1");
+            s.writeBool("Grundeinstellung", true);
+            s.writeBool("CheckStart", false);
+            s.writeInteger("InputAssign", 1);
+            if (seed)
+                seed(s);
+            if (!s.flush())
+                return false;
+        }
+        store_ = std::make_unique<IniRegistryStore>(ini);
+        store_->load();
+        window_ = std::make_unique<TOBProMaster>(*store_, config());
+        MainController::StartOptions o = TestStartOptions(root_);
+        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
+        window_->FormCreate(o);
+        window_->controller().state().testMode = false;
+        AppServices& s = window_->services();
+        s.SetEngineThreadsEnabled(true);
+        s.StartVuThread();
+        s.StartCalcer();
+        return WaitUntil([] { return IsInputRunning(); }, guardMs);
+    }
+
+    TOBProMaster& window() { return *window_; }
+    MainWindowServices& services() { return window_->services(); }
+    MainState& state() { return window_->controller().state(); }
+
+private:
+    QString root_;
+    std::unique_ptr<IniRegistryStore> store_;
+    std::unique_ptr<TOBProMaster> window_;
+};

@@ -1,0 +1,273 @@
+// The correction wizard's window over the program's real engine, fed through its
+// rings on a manual clock (see CorrectionWizardFixture.h): what a person sees and
+// presses, the folder tree of the file page, the command target the web server
+// posts to, and renders of the main pages.
+
+#include "calibration/ui/TaKorr.h"
+#include "CorrectionWizardFixture.h"
+
+#include "foundation/ui/PaintBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+using namespace corrtest;
+
+namespace {
+
+void Click(QWidget* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+}
+
+QString Artifacts()
+{
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class KorrWindow : public Wizard {
+protected:
+    QTemporaryDir docs;
+    std::unique_ptr<TaKorr> w;
+
+    void TearDown() override
+    {
+        w.reset();
+        Wizard::TearDown();
+    }
+
+    // Made, preset and shown as the main window does it.
+    void OpenWindow(int mode, bool canDual = false)
+    {
+        w = std::make_unique<TaKorr>(nullptr, Deps(), docs.path());
+        CorrectionWizardModel& m = w->Model();
+        m.SetMode(canDual, -60, false);
+        m.SetCorrMode(mode);
+        m.UseIp(true);
+        w->Sync();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+    }
+    CorrectionWizardModel& M() { return w->Model(); }
+    void Right()
+    {
+        ASSERT_TRUE(w->RightButton()->isVisible()) << "state " << M().State();
+        Click(w->RightButton());
+    }
+    void Type(const QString& text)
+    {
+        w->TextMemo()->setFocus();
+        w->TextMemo()->selectAll();
+        QTest::keyClicks(w->TextMemo(), text);
+    }
+    // Measuring ticks with a tone of amplitude a until the measurement ends.
+    void MeasureWith(double a, int maxTicks = 100000)
+    {
+        for (int n = 0; M().MessInterval() > 0 && n < maxTicks; ++n) {
+            Feed(M().MessInterval(), a);
+            w->MessTimerTick();
+        }
+    }
+    // Mode 1 up to the end of the first loudest place (state 16).
+    void FirstPlace(const QString& text, double a)
+    {
+        Right(); // 2 -> 24
+        Right(); // 24 -> 1
+        Type(text);
+        Right(); // 1 -> 4
+        Right(); // 4 -> 5
+        MeasureWith(a);
+    }
+};
+
+} // namespace
+
+TEST_F(KorrWindow, RemoteCodesReachTheWindowOnlyWhileItExists)
+{
+    StartEngine();
+    OpenWindow(1);
+    ASSERT_TRUE(web.PostToWizard(303, 0)) << "the window registers itself when it opens";
+    QApplication::processEvents();
+    EXPECT_EQ(M().State(), 24) << "the posted right-button code ran";
+    EXPECT_FALSE(web.Read().webString.isEmpty()) << "the model publishes its web status";
+
+    ASSERT_TRUE(web.PostToWizard(305, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(M().Result(), CorrectionWizardModel::End::Cancel);
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
+    EXPECT_FALSE(web.PostToWizard(303, 0)) << "a freed window must not be reachable";
+    EXPECT_FALSE(web.Read().open);
+}
+
+TEST_F(KorrWindow, EnterPressesTheRightButtonOnlyWhileShownAndNoMemoHasTheFocus)
+{
+    StartEngine();
+    OpenWindow(1);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_EQ(M().State(), 24);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    ASSERT_EQ(M().State(), 1);
+    ASSERT_EQ(w->CurrentPage(), w->TextMemo()->parentWidget());
+
+    // In the memo Enter is a line break; the page stays.
+    Type("Front of stage");
+    ASSERT_TRUE(w->TextMemo()->hasFocus());
+    QTest::keyClick(w->TextMemo(), Qt::Key_Return);
+    EXPECT_EQ(M().State(), 1);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_EQ(M().State(), 1) << "Enter must not leave the memo's page";
+    EXPECT_EQ(M().MemoText(), "Front of stage\n");
+
+    w->setFocus();
+    w->TextMemo()->clearFocus();
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    ASSERT_EQ(M().State(), 4);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    ASSERT_EQ(M().State(), 5);
+    ASSERT_FALSE(w->RightButton()->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_EQ(M().State(), 5) << "no right button while measuring: Enter does nothing";
+    EXPECT_TRUE(w->MessTimerActive());
+}
+
+TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
+{
+    const QDir d(docs.path());
+    ASSERT_TRUE(d.mkpath("Events"));
+    TDaten protocol;
+    protocol.SetVeranstaltung("Open Air");
+    protocol.SetKorrVal(TDaten::kWeightA, -2.5);
+    protocol.SetKorrArt(1);
+    ASSERT_TRUE(protocol.SaveToFile(d.filePath("A.OBM")));
+    QFile junk(d.filePath("b.obm"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a protocol at all, but it has the name of one");
+    junk.close();
+    ASSERT_TRUE(protocol.SaveToFile(d.filePath("Locked.obm"), QStringLiteral("secret")));
+    QFile other(d.filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    OpenWindow(4);
+    Right(); // mode page -> file page
+    ASSERT_EQ(M().State(), 14);
+    QTreeView* tree = w->FolderTree();
+    auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(fs, nullptr);
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs->rowCount(root) >= 4; }, 10000));
+    QTest::qWait(200);
+    QStringList names;
+    for (int r = 0; r < fs->rowCount(root); ++r)
+        names << fs->index(r, 0, root).data().toString();
+    names.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, (QStringList{"A.OBM", "b.obm", "Events", "Locked.obm"}));
+    EXPECT_FALSE(w->RightButton()->isVisible()) << "nothing chosen yet";
+
+    struct Case {
+        const char* file;
+        int textId;
+        bool right;
+    };
+    for (const Case& c : {Case{"b.obm", 593, false}, Case{"Locked.obm", 1000, true}, Case{"A.OBM", -1, true}}) {
+        tree->setCurrentIndex(fs->index(d.filePath(c.file)));
+        QApplication::processEvents();
+        if (c.textId > 0)
+            EXPECT_TRUE(M().FileInfoText().startsWith(GetTextById(c.textId))) << c.file;
+        else
+            EXPECT_TRUE(M().FileInfoText().startsWith("Open Air")) << c.file;
+        EXPECT_EQ(w->RightButton()->isVisible(), c.right) << c.file;
+    }
+    Right();
+    EXPECT_EQ(M().State(), 10);
+    EXPECT_DOUBLE_EQ(M().Result(0).factor, -2.5);
+}
+
+TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
+{
+    host.hasOutput = false;
+    StartEngine();
+    OpenWindow(1);
+    w->grab().save(Artifacts() + "/correction_mode.png");
+    EXPECT_TRUE(w->ModeBox(1)->isVisible());
+    EXPECT_FALSE(w->ModeBox(3)->isVisible()) << "no two-microphone option without dual";
+
+    FirstPlace("Front of stage, left", 0.1);
+    ASSERT_EQ(M().State(), 16);
+    Right(); // 16 -> 30
+    ASSERT_EQ(M().State(), 30);
+    Click(w->MiddleButton()); // add a location: 31 -> 32
+    ASSERT_EQ(M().State(), 32);
+    Type("Balcony, row 3");
+    Right(); // 32 -> 33
+    Right(); // 33 -> 35
+    MeasureWith(0.2);
+    ASSERT_EQ(M().State(), 16);
+    Right();
+    ASSERT_EQ(M().State(), 30);
+    ASSERT_EQ(locations->GetLocCount(), 2);
+    ASSERT_EQ(M().LocationRows().size(), 1u) << "the louder place is relevant for every weighting";
+
+    EXPECT_EQ(M().LocationBottomLine(), FormatText(GetTextById(1070), {"2"}));
+    w->grab().save(Artifacts() + "/correction_locations.png");
+    // The pointer over the row marks it and shows its values at the bottom.
+    PaintBox* list = w->LocationList();
+    const int row = [&] {
+        for (int y = 0; y < list->height(); y += 2)
+            if (w->LocationRowAt(QPoint(list->width() / 2, y)) == 0)
+                return y;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(list->width() / 2, row), list->mapToGlobal(QPointF(list->width() / 2, row)),
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    EXPECT_EQ(M().SelectedLocationRow(), 0);
+    EXPECT_TRUE(M().LocationBottomLine().contains("dB"));
+    w->grab().save(Artifacts() + "/correction_location_hover.png");
+
+    Right(); // 30 -> 6
+    Type("Mixing desk");
+    Right(); // 6 -> 7
+    Right(); // 7 -> 8
+    ASSERT_EQ(M().State(), 8);
+    // Louder at the position: the live differences are negative.
+    for (int i = 0; i < 40; ++i) {
+        Feed(M().MessInterval(), 0.4);
+        w->MessTimerTick();
+    }
+    ASSERT_TRUE(w->Monitor()->isVisible());
+    ASSERT_TRUE(M().Live(0).shown);
+    EXPECT_NEAR(M().Live(0).dB, -6.0, 0.3);
+    w->grab().save(Artifacts() + "/correction_measuring.png");
+
+    MeasureWith(0.4);
+    ASSERT_EQ(M().State(), 10);
+    EXPECT_NEAR(M().Result(0).factor, -6.0, 0.2);
+    w->grab().save(Artifacts() + "/correction_results.png");
+    QSignalSpy finished(w.get(), &QDialog::finished);
+    Right();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(M().Result(), CorrectionWizardModel::End::Ok);
+}
+
+TEST_F(KorrWindow, LayoutScalesWithTheResolution)
+{
+    OpenWindow(1);
+    const QSize one = w->size();
+    w->ApplyDpi(1.5);
+    EXPECT_NEAR(w->width(), one.width() * 1.5, one.width() * 0.08);
+    EXPECT_NEAR(w->height(), one.height() * 1.5, one.height() * 0.08);
+    w->grab().save(Artifacts() + "/correction_mode_1.5.png");
+}

@@ -1,0 +1,496 @@
+// The web server on loopback with real clients: curl for HTTP and HTTPS, openssl
+// s_client for the protocol versions. Files lie in a temporary "htmlDocs" with a
+// digest table made by the test.
+
+#include "FakeNetSystem.h"
+#include "foundation/TextTable.h"
+#include "platform/net/HttpServer.h"
+#include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+struct Reply {
+    int status = 0;
+    QByteArray headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : headers.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+};
+
+// One curl run; the reply as sent (no decompression unless asked).
+Reply Curl(QStringList args)
+{
+    QProcess p;
+    args.prepend(QStringLiteral("--path-as-is"));
+    args.prepend(QStringLiteral("-sS"));
+    args.prepend(QStringLiteral("-i"));
+    args << QStringLiteral("--max-time") << QStringLiteral("20");
+    p.start(QStringLiteral("curl"), args);
+    p.waitForFinished(30000);
+    const QByteArray out = p.readAllStandardOutput();
+    Reply r;
+    const qsizetype end = out.indexOf("\r\n\r\n");
+    if (end < 0)
+        return r;
+    r.headers = out.left(end);
+    r.body = out.mid(end + 4);
+    const QList<QByteArray> status = r.headers.split(' ');
+    if (status.size() > 1)
+        r.status = status[1].toInt();
+    return r;
+}
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+QByteArray Filled(int size, char c)
+{
+    return QByteArray(size, c);
+}
+
+QString Md5(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+class WebServerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeNetSystem net;
+    std::unique_ptr<TIpHandling> ips;
+    std::unique_ptr<WebServer> web;
+    QStringList table;
+    QString docs;
+    int port = 0;
+    std::atomic<int> posts{0};
+    QString failure;
+    QByteArray indexHtml = "<!DOCTYPE html><html><body>Orbalen remote display</body></html>";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetCurrentLanguage(kLangEnglish);
+        net.add("lo", 1, "127.0.0.1", "unknown", true);
+        ips = std::make_unique<TIpHandling>(&net);
+        ips->FillNetList();
+        ips->SetIpState(0, true);
+        docs = dir.filePath("htmlDocs");
+        QDir().mkpath(docs + "/js");
+        port = FreePort();
+        Put("index.html", indexHtml);
+        Put("obStyle.css", Filled(200, 'c'));
+        Put("display.js", Filled(201, 'd'));
+        Put("js/drawTools.js", Filled(300, 't'));
+        Put("favicon.ico", QByteArray("\0\0\1\0", 4));
+    }
+    void TearDown() override { web.reset(); }
+
+    void Put(const QString& relative, const QByteArray& bytes, bool listed = true)
+    {
+        QFile f(QDir(docs).filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        if (listed)
+            table << QFileInfo(relative).fileName() << Md5(bytes);
+    }
+
+    void Start(WebServerSettings s = {})
+    {
+        if (s.ipPort == 80)
+            s.ipPort = port;
+        web = std::make_unique<WebServer>(ips.get(), std::make_unique<HttpServer>());
+        web->setDocumentFolder(docs);
+        const QStringList t = table;
+        web->setChecksumTable([t] { return TMD5Check(t); });
+        web->setPostSink([this](int code, qint64 arg) {
+            if (code == kCodeServerLines && arg == 1)
+                ++posts;
+        });
+        web->setFailureSink([this](const QString& text) { failure = text; });
+        web->setCommandHandler([](const QString& path, const QString&) {
+            WebReply r;
+            r.text = QStringLiteral("command ") + path;
+            r.body = r.text.toUtf8();
+            return r;
+        });
+        web->StartWebServer(s);
+    }
+
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
+    // As one browser: its cookie jar unless the test brings its own cookie.
+    Reply Get(const QString& path, const QStringList& extra = {})
+    {
+        const QString jar = dir.filePath("browser.jar");
+        QStringList args{url(path)};
+        if (!extra.contains("-b"))
+            args << "-b" << jar << "-c" << jar;
+        return Curl(args + extra);
+    }
+};
+
+TEST_F(WebServerTest, StartPageAndScriptsCarryTheirHeaders)
+{
+    Start();
+    ASSERT_TRUE(web->IsActive());
+    for (const QString& path : {QStringLiteral("/"), QStringLiteral("/INDEX.HTML"), QStringLiteral("/index.html")}) {
+        const Reply r = Get(path);
+        EXPECT_EQ(r.status, 200) << path.toStdString();
+        EXPECT_EQ(r.body, indexHtml) << path.toStdString();
+        EXPECT_EQ(r.header("Cache-Control"), "no-cache");
+        EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(r.header("Server"), "Orbalen 2025");
+        // The session cookie comes with the first reply only.
+        if (path == QLatin1String("/")) {
+            EXPECT_TRUE(r.header("Set-Cookie").startsWith("ORBALEN="));
+            EXPECT_TRUE(r.header("Set-Cookie").endsWith("; HttpOnly; SameSite=Strict")) << r.header("Set-Cookie").data();
+        } else {
+            EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+        }
+    }
+    const Reply js = Get("/display.js");
+    EXPECT_EQ(js.status, 200);
+    EXPECT_EQ(js.header("Cache-Control"), "public,max-age=31536000,immutable");
+    EXPECT_EQ(js.header("Content-Type"), "application/javascript; charset=utf-8");
+    EXPECT_EQ(Get("/favicon.ico").header("Content-Type"), "image/x-icon");
+    EXPECT_EQ(Get("/obStyle.css").header("Content-Type"), "text/css; charset=utf-8");
+    // A listed name in a sub-folder, in any letter case.
+    EXPECT_EQ(Get("/js/drawTools.js").body, Filled(300, 't'));
+    EXPECT_EQ(Get("/JS/DRAWTOOLS.JS").status, 200);
+}
+
+TEST_F(WebServerTest, RepliesOverTwoHundredBytesAreCompressedAsTheBrowserAccepts)
+{
+    Start();
+    struct Case {
+        const char* path;
+        const char* accept; // nullptr: no header
+        QByteArray magic;   // the first bytes on the wire
+        QByteArray encoding;
+    };
+    const Case cases[] = {
+        {"/obStyle.css", "gzip, deflate, br", "cc", ""},
+        {"/display.js", "gzip, deflate, br", "\x1f\x8b", "gzip"},
+        {"/display.js", "deflate", "\x78\x9c", "deflate"},
+        {"/display.js", "br", "dd", ""},
+        {"/display.js", nullptr, "dd", ""},
+    };
+    for (const Case& c : cases) {
+        QStringList extra;
+        if (c.accept)
+            extra << "-H" << QStringLiteral("Accept-Encoding: %1").arg(QString::fromLatin1(c.accept));
+        const Reply r = Get(c.path, extra);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_TRUE(r.body.startsWith(c.magic)) << c.path << " " << (c.accept ? c.accept : "-");
+        EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.path << " " << (c.accept ? c.accept : "-");
+    }
+    // What the browser unpacks is the file.
+    EXPECT_EQ(Curl({url("/display.js"), "--compressed"}).body, Filled(201, 'd'));
+}
+
+TEST_F(WebServerTest, AChangedOrUnlistedFileGetsTheChecksumPage)
+{
+    Start();
+    QByteArray changed = Filled(201, 'd');
+    changed[100] = 'e';
+    Put("display.js", changed, false);
+    Put("notes.txt", "not part of the client", false);
+    const Reply r = Get("/display.js");
+    EXPECT_EQ(r.status, 403);
+    EXPECT_EQ(r.body, "<h2>Verify the integrity of display.js on this server </h2></br></br>");
+    EXPECT_EQ(Get("/notes.txt").status, 403);
+    EXPECT_EQ(Get("/missing.js").status, 404);
+}
+
+TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
+{
+    // A listed file with its right digest just outside the folder: it would pass the
+    // check if it were ever opened.
+    QFile outside(dir.filePath("display.js"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(Filled(201, 'd'));
+    outside.close();
+    Start();
+    for (const char* path : {"/../display.js", "/%2e%2e/display.js", "/..%2fdisplay.js", "/js/../../display.js",
+             "/..\\display.js", "/index.html%00.js", "/../"}) {
+        const Reply r = Get(path);
+        EXPECT_EQ(r.status, 404) << path;
+        EXPECT_FALSE(r.body.contains(dir.path().toUtf8())) << path << " shows a local path";
+    }
+    // Inside the folder the same steps are fine.
+    EXPECT_EQ(Get("/js/../display.js").status, 200);
+    // The request name is escaped.
+    EXPECT_EQ(Get("/%3Cscript%3E.js").body, "<h2>Could not find /&lt;script&gt;.js on this server</h2>");
+    // Over-long names end in a refusal, never in a crash.
+    EXPECT_EQ(Get("/" + QString(3000, QLatin1Char('a'))).status, 404);
+    EXPECT_GE(Get("/" + QString(9000, QLatin1Char('a'))).status, 400);
+    EXPECT_EQ(Get("/").status, 200);
+}
+
+TEST_F(WebServerTest, PostsGoToTheCommandInterface)
+{
+    Start();
+    const Reply r = Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "command /GETSTATUS");
+    EXPECT_EQ(r.header("Cache-Control"), "no-cache");
+    // A body over the limit is refused by the layer; the server goes on.
+    QFile big(dir.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(Filled(int(HttpServer::kPayloadLimit) + 1, 'x'));
+    big.close();
+    EXPECT_EQ(Curl({url("/GETSTATUS"), "--data-binary", "@" + big.fileName()}).status, 413);
+    EXPECT_EQ(Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"}).status, 200);
+}
+
+TEST_F(WebServerTest, ForgedCookiesStartANewSession)
+{
+    Start();
+    const Reply first = Get("/", {"-b", ""});
+    const QByteArray cookie = first.header("Set-Cookie").split(';').first();
+    ASSERT_EQ(cookie.size(), int(sizeof("ORBALEN=") - 1 + 32));
+    // The session's own cookie is accepted silently.
+    EXPECT_TRUE(Get("/", {"-b", QString::fromLatin1(cookie)}).header("Set-Cookie").isEmpty());
+    for (const char* forged : {"ORBALEN=zzzz", "ORBALEN=00000000000000000000000000000000", "ORBALEN="}) {
+        const Reply r = Get("/", {"-b", forged});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_FALSE(r.header("Set-Cookie").isEmpty()) << forged;
+        EXPECT_NE(r.header("Set-Cookie").split(';').first(), cookie);
+    }
+    EXPECT_EQ(web->Sessions().size(), 4);
+}
+
+TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
+{
+    Start();
+    QStringList jars;
+    for (int i = 0; i < 11; ++i)
+        jars << dir.filePath(QStringLiteral("jar%1").arg(i));
+    auto ask = [&](int i) { return Get("/", {"-b", jars[i], "-c", jars[i]}); };
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(ask(i).status, 200) << i;
+    EXPECT_EQ(posts.load(), 10);
+    const Reply refused = ask(10);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_TRUE(refused.body.contains("10 clients")) << refused.body.data();
+    EXPECT_EQ(refused.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(web->Sessions().size(), 10);
+
+    // Browsers 1 to 9 keep polling; browser 0 and the refused one fall silent.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs) {
+        for (int i = 1; i < 10; ++i)
+            ask(i);
+        QThread::msleep(500);
+    }
+    EXPECT_EQ(web->Sessions().size(), 9);
+    EXPECT_EQ(posts.load(), 11);
+    const Reply admitted = ask(10);
+    EXPECT_EQ(admitted.status, 200);
+    EXPECT_EQ(web->Sessions().size(), 10);
+}
+
+TEST_F(WebServerTest, NothingComesBeforeTheWindowIsReady)
+{
+    Start();
+    std::atomic<bool> ready{false};
+    web->setReadySource([&] { return ready.load(); });
+    const Reply r = Get("/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+    ready = true;
+    EXPECT_EQ(Get("/").body, indexHtml);
+}
+
+TEST_F(WebServerTest, APortInUseDeselectsEveryAddress)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
+    Start();
+    EXPECT_FALSE(web->IsActive());
+    EXPECT_FALSE(ips->IsUseIp());
+    EXPECT_EQ(failure, QStringLiteral("Failed to start the web-server on port %1\r\nPlease change the port setting.").arg(port));
+}
+
+TEST_F(WebServerTest, StopEndsSessionsAndARestartServesAgain)
+{
+    Start();
+    ASSERT_EQ(Get("/").status, 200);
+    WebServerSettings s;
+    s.ipPort = port;
+    web->StartWebServer(s);
+    EXPECT_TRUE(web->Sessions().isEmpty());
+    EXPECT_EQ(Get("/").status, 200);
+    web->StopWebServer();
+    EXPECT_FALSE(web->IsActive());
+    EXPECT_NE(Get("/").status, 200);
+}
+
+// ---- HTTPS -------------------------------------------------------------------------
+
+class WebServerTlsTest : public WebServerTest {
+protected:
+    QString MakePfx(const QString& name, const QString& password, bool legacy)
+    {
+        const QString key = dir.filePath(name + ".key");
+        const QString crt = dir.filePath(name + ".crt");
+        const QString pfx = dir.filePath(name + ".pfx");
+        QProcess req;
+        req.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt, "-days",
+                                 "2", "-subj", "/CN=127.0.0.1"});
+        req.waitForFinished(60000);
+        QStringList args{"pkcs12", "-export", "-inkey", key, "-in", crt, "-out", pfx, "-passout", "pass:" + password};
+        if (legacy)
+            args << "-legacy";
+        QProcess exp;
+        exp.start("openssl", args);
+        exp.waitForFinished(60000);
+        EXPECT_EQ(exp.exitCode(), 0) << exp.readAllStandardError().data();
+        return pfx;
+    }
+    // Whether a handshake with only that protocol version succeeds.
+    bool Handshake(int tlsPort, const QString& version)
+    {
+        QProcess p;
+        // The client's own floor is lowered, so only the server can refuse.
+        p.start("openssl", {"s_client", "-ign_eof", "-cipher", "DEFAULT@SECLEVEL=0", "-connect",
+                               QStringLiteral("127.0.0.1:%1").arg(tlsPort), version});
+        p.write("GET / HTTP/1.0\r\n\r\n");
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().contains("HTTP/1.1 200");
+    }
+};
+
+TEST_F(WebServerTlsTest, CurrentAndLegacyCertificatesServeTls12AndNewerOnly)
+{
+    for (const bool legacy : {false, true}) {
+        WebServerSettings s;
+        s.certFile = MakePfx(legacy ? "legacy" : "current", "secret-1", legacy);
+        s.certPassword = "secret-1";
+        s.doSSL = true;
+        s.ipPort = port;
+        s.sslPort = FreePort();
+        Start(s);
+        ASSERT_TRUE(web->IsActive()) << (legacy ? "legacy" : "current") << " " << failure.toStdString();
+        EXPECT_TRUE(web->UsesTls());
+        EXPECT_EQ(web->Port(), s.sslPort);
+        EXPECT_TRUE(Handshake(s.sslPort, "-tls1_2"));
+        EXPECT_FALSE(Handshake(s.sslPort, "-tls1_1"));
+        const Reply r = Curl({QStringLiteral("https://127.0.0.1:%1/").arg(s.sslPort), "-k"});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, indexHtml);
+        EXPECT_TRUE(r.header("Set-Cookie").endsWith("; Secure")) << r.header("Set-Cookie").data();
+        web.reset();
+    }
+}
+
+TEST_F(WebServerTlsTest, WithoutCertificateOrWithAShortPasswordPlainHttpRuns)
+{
+    const QString pfx = MakePfx("short", "abc", false);
+    struct Case {
+        QString file;
+        QString password;
+    };
+    for (const Case& c : {Case{dir.filePath("missing.pfx"), "secret-1"}, Case{pfx, "abc"}}) {
+        WebServerSettings s;
+        s.certFile = c.file;
+        s.certPassword = c.password;
+        s.doSSL = true;
+        s.sslPort = FreePort();
+        Start(s);
+        EXPECT_TRUE(web->IsActive());
+        EXPECT_FALSE(web->UsesTls());
+        EXPECT_EQ(web->Port(), port);
+        EXPECT_EQ(Get("/").status, 200);
+        web.reset();
+    }
+}
+
+TEST_F(WebServerTlsTest, AWrongPasswordIsAStartFailureOnTheTlsPort)
+{
+    WebServerSettings s;
+    s.certFile = MakePfx("wrong", "secret-1", false);
+    s.certPassword = "secret-2";
+    s.doSSL = true;
+    s.sslPort = FreePort();
+    Start(s);
+    EXPECT_FALSE(web->IsActive());
+    EXPECT_FALSE(ips->IsUseIp());
+    EXPECT_TRUE(failure.contains(QString::number(s.sslPort)));
+}
+
+// ---- A privileged port as an ordinary user ------------------------------------------
+
+// Runs only inside the child started below, as user nobody.
+TEST(WebServerUnprivileged, ChildPort80)
+{
+    if (!qEnvironmentVariableIsSet("ORBALEN_WEB_CHILD"))
+        GTEST_SKIP() << "runs as user nobody from WebServerUnprivileged.Port80";
+    SetCurrentLanguage(kLangEnglish);
+    FakeNetSystem net;
+    net.add("lo", 1, "127.0.0.1", "unknown", true);
+    TIpHandling ips(&net);
+    ips.FillNetList();
+    ips.SetIpState(0, true);
+    QString failure;
+    WebServer web(&ips, std::make_unique<HttpServer>());
+    web.setFailureSink([&](const QString& text) { failure = text; });
+    WebServerSettings s;
+    s.ipPort = 80;
+    web.StartWebServer(s);
+    EXPECT_FALSE(web.IsActive());
+    EXPECT_TRUE(failure.startsWith("Failed to start the web-server on port 80\r\n")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("CAP_NET_BIND_SERVICE")) << failure.toStdString();
+}
+
+TEST(WebServerUnprivileged, Port80)
+{
+    if (HttpServer::UnprivilegedPortStart() <= 80)
+        GTEST_SKIP() << "net.ipv4.ip_unprivileged_port_start lets everybody bind port 80 here";
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORBALEN_WEB_CHILD", "1");
+    env.insert("HOME", "/tmp");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory("/tmp");
+    p.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QString::fromLocal8Bit(self),
+                           "--gtest_filter=WebServerUnprivileged.ChildPort80"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << out.data();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.data();
+}
+
+} // namespace

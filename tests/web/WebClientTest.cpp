@@ -1,0 +1,427 @@
+// The browser client of the remote display against the program's own services and
+// window: for each step a Playwright script drives Chromium on the page the
+// program serves, while this test acts on the program where the script asks it to.
+// Real engine threads measure the virtual input; network time is off and points at
+// loopback; the web server listens on the loopback address only.
+
+#include "app/AppServices.h"
+#include "app/MainState.h"
+#include "app/PowerHelpers.h"
+#include "app/ui/MainDisplays.h"
+#include "app/ui/TOBProMaster.h"
+#include "calibration/ui/TKalibrierung.h"
+#include "engine/EngineControl.h"
+#include "engine/TWertCreate.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/SettingNames.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "remote/TIpHandling.h"
+#include "support/ScriptedMessagePrompt.h"
+#include "support/WaitUntil.h"
+#include "app/TestStartOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+
+struct GoPreStart : IPreStartDialog {
+    int Show(const PreStartContent&) override { return kPreStartGo; }
+};
+
+QString ArtifactsDir()
+{
+    const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class WebClient : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<IniRegistryStore> store;
+    std::unique_ptr<TOBProMaster> window;
+    quint16 port = 0;
+
+    QString config() const { return dir.filePath("config"); }
+    AppServices& services() { return window->services(); }
+    const MainState& state() { return window->controller().state(); }
+
+    // seed: the fixture's own registry values on top of the common ones.
+    void StartProgram(const std::function<void(IniRegistryStore&)>& seedMore = {})
+    {
+        ASSERT_TRUE(dir.isValid());
+        if (!QFileInfo::exists(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web/node_modules/playwright-core")))
+            GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup";
+        SetCurrentLanguage(kLangEnglish);
+        SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+        SetPowerStatusReader([](SystemPowerStatus& s) {
+            s.acLineStatus = 1;
+            return true;
+        });
+        QDir().mkpath(config());
+        QDir().mkpath(dir.filePath("protocols"));
+        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
+        IniRegistryStore seed(ini);
+        seed.writeBool("SyncWebTime", false);
+        seed.writeString("SntpServer", "127.0.0.1");
+        seed.writeBool("Grundeinstellung", true);
+        seed.writeInteger("InputAssign", 1);
+        // A loud 1 kHz tone on the virtual input.
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-3", 1);
+        seed.writeInteger("IoMode", 0);
+        seed.writeString("WaveInName", GetWaveInDeviceName(0));
+        seed.writeBool("AutoFileName", true);
+        seed.writeBool("FileName", false);
+        seed.writeString("Verzeichnis", dir.filePath("protocols"));
+        if (seedMore)
+            seedMore(seed);
+        ASSERT_TRUE(seed.flush());
+
+        // A calibrated and verified microphone; the event name is hostile markup.
+        const QString basis = dir.filePath("data/Orbalen_2025");
+        QDir().mkpath(basis);
+        TDaten d;
+        d.SetCalVal(140.0);
+        d.SetCalTime(NowLocal() - 2.0 / 24);
+        d.SetOffTimeVor(NowLocal() - 1.0 / 24);
+        d.SetOffValVor(0.25);
+        d.SetKorrArt(0);
+        d.SetDrawInterval(1);
+        d.SetVeranstaltung(QStringLiteral("<img src=x onerror=alert(1)>;x"));
+        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+
+        store = std::make_unique<IniRegistryStore>(ini);
+        store->load();
+        window = std::make_unique<TOBProMaster>(*store, config());
+        MainController::StartOptions o = TestStartOptions(dir.path());
+        // The regulation library and the web files beside the program.
+        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
+        window->FormCreate(o);
+        AppServices& s = services();
+        s.SetEngineThreadsEnabled(true);
+        s.StartVuThread();
+        s.StartCalcer();
+        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the input did not start";
+        StartWebServer();
+    }
+
+    void TearDown() override
+    {
+        StopWebServer();
+        if (window)
+            window->FormDestroy();
+        window.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+        SetPowerStatusReader({});
+        MainWindowReady = false;
+        MeasurementRunning = false;
+    }
+
+    static bool Wait(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
+
+    // Runs tests/web/<script>.js under node; its "@@ step" lines are handed to act,
+    // whose answer goes back on the script's stdin. True when the script passed.
+    void RunScript(const QString& script, const std::function<QString(const QString&)>& act = {})
+    {
+        QProcess node;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORBALEN_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        env.insert("ORBALEN_ARTIFACTS", ArtifactsDir());
+        node.setProcessEnvironment(env);
+        node.setWorkingDirectory(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"));
+        node.setProcessChannelMode(QProcess::SeparateChannels);
+        node.start(QStringLiteral("node"), {script + QStringLiteral(".js")});
+        ASSERT_TRUE(node.waitForStarted()) << "node did not start";
+        QByteArray out, err;
+        bool finished = false;
+        scriptEnded_ = false;
+        QObject::connect(&node, &QProcess::finished, [&] {
+            finished = true;
+            scriptEnded_ = true;
+        });
+        const bool ended = Wait([&] {
+            err += node.readAllStandardError();
+            out += node.readAllStandardOutput();
+            qsizetype nl;
+            while ((nl = out.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(out.left(nl));
+                out.remove(0, nl + 1);
+                if (line.startsWith(QLatin1String("@@ "))) {
+                    const QString step = line.mid(3);
+                    const QString answer = act ? act(step) : QStringLiteral("fail: no step expected");
+                    node.write((answer + QLatin1Char('\n')).toUtf8());
+                } else {
+                    std::fprintf(stderr, "[%s] %s\n", qPrintable(script), qPrintable(line));
+                }
+            }
+            return finished;
+        });
+        if (!ended) {
+            node.kill();
+            node.waitForFinished();
+        }
+        err += node.readAllStandardError();
+        EXPECT_TRUE(ended) << script.toStdString() << " did not end\n" << err.toStdString();
+        EXPECT_EQ(node.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(node.exitCode(), 0) << script.toStdString() << " failed:\n" << err.toStdString();
+    }
+
+    // ---- the web server ---------------------------------------------------------
+    void StartWebServer();
+    void StopWebServer();
+    std::unique_ptr<QTcpServer> standIn_;
+    bool scriptEnded_ = false; // the last script ended (also while a modal loop runs)
+};
+
+// Until the program's own web server exists, a loopback stand-in answers the page
+// the way the program will: the files from the folder beside the program and the
+// commands from the program's command interface.
+void WebClient::StartWebServer()
+{
+    // Only the loopback address is selected.
+    TIpHandling* ips = services().ipList();
+    ASSERT_TRUE(ips);
+    bool loopback = false;
+    for (int i = 0; i < ips->GetNumIps(); ++i) {
+        const bool mine = ips->GetIp(i) == QLatin1String("127.0.0.1");
+        ips->SetIpState(i, mine);
+        loopback = loopback || mine;
+    }
+    ASSERT_TRUE(loopback) << "the address list has no loopback entry";
+    standIn_ = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(standIn_->listen(QHostAddress::LocalHost, 0));
+    port = standIn_->serverPort();
+    const QString docs = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath() + "/htmlDocs";
+    QObject::connect(standIn_.get(), &QTcpServer::newConnection, [this, docs] {
+        while (QTcpSocket* sock = standIn_->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
+            QObject::connect(sock, &QTcpSocket::readyRead, sock, [this, sock, buffer, docs] {
+                *buffer += sock->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                if (first.size() < 2)
+                    return sock->close();
+                const QByteArray method = first[0];
+                const QString path = QString::fromUtf8(first[1]);
+                QByteArray head, body;
+                if (method == "GET") {
+                    QString name = path == "/" ? QStringLiteral("index.html") : path.mid(1);
+                    QFile f(docs + "/" + QFileInfo(name).fileName());
+                    if (f.open(QIODevice::ReadOnly)) {
+                        body = f.readAll();
+                        const QString ext = QFileInfo(name).suffix().toLower();
+                        const QByteArray type = ext == "js" ? "application/javascript" : ext == "css" ? "text/css"
+                            : ext == "svg" ? "image/svg+xml" : ext == "ico" ? "image/x-icon" : "text/html";
+                        head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n";
+                    } else {
+                        head = "HTTP/1.1 404 Not Found\r\n";
+                    }
+                } else {
+                    const WebReply r = services().HandleWebCommand(path, QStringLiteral("identity"));
+                    body = r.body;
+                    head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.contentType + "\r\nCache-Control: no-cache\r\n";
+                }
+                head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+                sock->write(head + body);
+                sock->disconnectFromHost();
+            });
+        }
+    });
+}
+
+void WebClient::StopWebServer()
+{
+    standIn_.reset();
+}
+
+// ---- While measuring --------------------------------------------------------------
+
+class WebClientMeasuring : public WebClient {
+protected:
+    void SetUp() override
+    {
+        StartProgram();
+    }
+};
+
+TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies)
+{
+    AppServices& s = services();
+    ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    s.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.StartDinMessung());
+    ASSERT_EQ(state().statusMessung, 2);
+
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    RunScript("measuring", [&](const QString& step) -> QString {
+        if (step == "hold-engine") {
+            s.StopCalcer();
+            return "ok";
+        }
+        if (step == "run-engine") {
+            s.StartCalcer();
+            return "ok";
+        }
+        if (step == "flash-over-limit") {
+            s.settings().blinkMode = 0x10; // as the options dialog leaves it
+            return "ok";
+        }
+        if (step == "change-header") {
+            s.defaultData()->SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
+            s.StopMessung(1); // the stop moves the information counter
+            return "ok";
+        }
+        return "fail: unknown step";
+    });
+}
+
+// ---- The loudest-spot search ------------------------------------------------------
+
+class WebClientSpotSearch : public WebClient {
+protected:
+    void SetUp() override
+    {
+        // The test noise goes out through ALSA's PulseAudio device into the private
+        // daemon of the test script.
+        if (!qEnvironmentVariableIsSet("PULSE_SERVER") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            GTEST_SKIP() << "needs the PulseAudio daemon of its script";
+        if (FindWaveOutDevice(QStringLiteral("pulse")) < 0 || GetWaveOutDeviceName(FindWaveOutDevice("pulse")) != "pulse")
+            GTEST_FAIL() << "ALSA has no \"pulse\" output (libasound2-plugins)";
+        StartProgram([](IniRegistryStore& s) { s.writeString("WaveOutName", QStringLiteral("pulse")); });
+    }
+
+    // Streams the private daemon plays into its sink.
+    static int PlayingStreams()
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        pactl.waitForFinished();
+        return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+    }
+};
+
+TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
+{
+    AppServices& s = services();
+    s.FindPeakClick(false);
+    ASSERT_EQ(state().statusMessung, 1);
+
+    RunScript("spot", [&](const QString& step) -> QString {
+        if (step == "noise-is-on") {
+            if (state().statusMessung != 4 || !HasOutput())
+                return "fail: the test noise is not on";
+            if (!Wait([] { return PlayingStreams() > 0; }))
+                return "fail: nothing plays into the PulseAudio daemon";
+            return "ok";
+        }
+        if (step == "noise-is-off")
+            return state().statusMessung == 1 ? "ok" : "fail: status " + QString::number(state().statusMessung);
+        if (step == "hold-levels") {
+            // Without new samples the held levels stay where they are.
+            s.StopAudioDevice();
+            const double held = s.engine().ValueLayer()->GetRMSPeak();
+            QTest::qWait(500);
+            if (held <= 0 || s.engine().ValueLayer()->GetRMSPeak() != held)
+                return "fail: the hold does not stay";
+            return "ok";
+        }
+        if (step == "hold-was-reset") {
+            if (!Wait([&] { return s.engine().ValueLayer()->GetRMSPeak() <= 0; }))
+                return "fail: the hold stays at " + QString::number(s.engine().ValueLayer()->GetRMSPeak());
+            return state().statusMessung == 1 ? "ok" : "fail: the search ended";
+        }
+        return "fail: unknown step";
+    });
+}
+
+// ---- A calibration with remote control ----------------------------------------------
+
+TKalibrierung* OpenWizard()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* k = qobject_cast<TKalibrierung*>(w); k && k->isVisible())
+            return k;
+    return nullptr;
+}
+
+void Click(QWidget* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+}
+
+class WebClientCalibration : public WebClient {
+protected:
+    void SetUp() override
+    {
+        StartProgram([](IniRegistryStore& s) { s.writeBool("CheckStart", false); });
+        // The test is the operator: the program's dialogs are shown to it.
+        window->controller().state().testMode = false;
+    }
+};
+
+TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt)
+{
+    // The operator opens the wizard, goes to the level check and allows remote
+    // control; from there on only the page acts.
+    bool allowed = false;
+    int rejected = -1;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        TKalibrierung* w = OpenWizard();
+        if (w && scriptEnded_) {
+            w->reject(); // the script failed before it cancelled: never hang
+            return;
+        }
+        if (!w || allowed)
+            return;
+        if (std::getenv("ORBALEN_TRACE_WIZARD"))
+            qInfo() << "wizard page" << int(w->Model().View().page) << w->UseIpBox()->isVisible();
+        const CalibrationView& v = w->Model().View();
+        if (v.page == CalPage::VGL && w->UseIpBox()->isVisible()) {
+            Click(w->UseIpBox());
+            allowed = true;
+        } else if (v.page != CalPage::VGL && w->RightButton()->isVisible()) {
+            Click(w->RightButton());
+        }
+    });
+    person.start();
+    QTimer::singleShot(0, [&] {
+        services().RunCalibration(true, false);
+        rejected = OpenWizard() ? 0 : 1;
+    });
+    // The wizard runs modally inside the script's run, as it would beside a browser.
+    RunScript("calibration");
+    EXPECT_TRUE(allowed) << "the wizard did not reach the level check";
+    ASSERT_TRUE(Wait([&] { return rejected >= 0; }));
+    EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(state().statusMessung, 0);
+}
+
+} // namespace
