@@ -1,10 +1,7 @@
 # The browser client of the remote display: the files of remote/htmlDocs go into the
 # folder "htmlDocs" beside the executable, where the web server serves them from.
 # Every one of the 19 released names must be there: a missing one fails the build.
-set(ORBALEN_WEB_FILES favicon.ico index.html obStyle.css beschriftung.js buttonTools.js
-  definitions.js display.js drawFullPic.js drawTools.js handlers.js interfacing.js
-  kalControl.js korControl.js korrConst.js obMenu.js obSizer.js obTextEdit.js
-  dayLogo.svg nightLogo.svg)
+include(${CMAKE_SOURCE_DIR}/remote/WebFileNames.cmake)
 
 get_target_property(_web_exe_dir orbalen RUNTIME_OUTPUT_DIRECTORY)
 if(NOT _web_exe_dir)

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -215,10 +216,12 @@ void TestInputReader::Handle(const QString& line)
     }
     if (parts.size() >= 3 && parts[0] == QLatin1String("type")) {
         QWidget* dialog = QApplication::activeModalWidget();
-        auto* field = dialog ? dialog->findChild<QLineEdit*>(parts[1]) : nullptr;
+        auto* line1 = dialog ? dialog->findChild<QLineEdit*>(parts[1]) : nullptr;
+        auto* memo = dialog && !line1 ? dialog->findChild<QPlainTextEdit*>(parts[1]) : nullptr;
+        QWidget* field = line1 ? static_cast<QWidget*>(line1) : memo;
         if (field && field->isVisible() && field->isEnabled()) {
             field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
+            line1 ? line1->selectAll() : memo->selectAll();
             for (const QChar c : line.section(QLatin1Char(' '), 2)) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QCoreApplication::sendEvent(field, &press);
@@ -236,6 +239,12 @@ void TestInputReader::Handle(const QString& line)
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("grab")) {
         const bool saved = window_.grab().save(parts[1], "PNG");
+        qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
+        return;
+    }
+    if (parts.size() == 3 && parts[0] == QLatin1String("grab") && parts[1] == QLatin1String("dialog")) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        const bool saved = dialog && dialog->grab().save(parts[2], "PNG");
         qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
         return;
     }

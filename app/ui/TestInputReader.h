@@ -17,11 +17,12 @@ QWidget* FindDialogButton(const QString& caption);
 //   click dialog NAME X Y (the open dialog's painted control with that object name)
 //   drag BOX X1 Y1 X2 Y2 (left button: press at 1, move to 2 in steps of 4 pixels, release there)
 //   grab PATH          (a picture of the main window, PNG)
+//   grab dialog PATH   (a picture of the open modal dialog, PNG)
 //   press CAPTION      (the button of the open dialog with that caption; else the
 //                       open notice's or the display chooser's painted button)
 //   key KEYS           (a key of the main window, as "M", "Space" or "Ctrl+D")
-//   type FIELD TEXT    (the open dialog's text field of that object name emptied and
-//                       the text typed into it, as the print dialog's "filename")
+//   type FIELD TEXT    (the open dialog's text field or memo of that object name
+//                       emptied and the text typed into it, as the print dialog's "filename")
 //   menu NAME          (an entry of the menu bar or an open popup, by its object name,
 //                       chosen through its menus; a menu's name opens that menu)
 // BOX is a name of the view file's "boxes" or "chooser" (the display chooser's

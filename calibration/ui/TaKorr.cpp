@@ -52,6 +52,7 @@ constexpr int kWebRefreshMs = 500;
 // The mode options from the top: one microphone, two microphones, none, copied, typed.
 constexpr int kModeOrder[5] = {1, 3, 2, 4, 5};
 constexpr int kModeText[5] = {614, 818, 617, 616, 615};
+constexpr const char* kModeNames[5] = {"pbArtOne", "pbArtTwo", "pbArtNo", "pbArtLoad", "pbArtDirekt"};
 constexpr int kDurations[5] = {15, 30, 45, 60, 120};
 constexpr int kLevelButtons[5] = {-50, -40, -30, -20, -10};
 
@@ -191,6 +192,7 @@ void TaKorr::CreateControls()
     for (size_t i = 0; i < 5; ++i) {
         aCheckArt[i].SetLabel(kModeText[i]);
         aArt[i] = new PaintBox(tsART);
+        aArt[i]->setObjectName(QString::fromLatin1(kModeNames[i]));
         aArt[i]->onPaintBuffer = [this, i](PaintBox&, QImage& image) { PaintSelBox(aCheckArt[i], image, mySf); };
         const int mode = kModeOrder[i];
         connect(aArt[i], &PaintBox::clicked, this, sync([this, mode] { model_.SelectMode(mode); }));
@@ -199,6 +201,7 @@ void TaKorr::CreateControls()
     // Direct values page.
     Header_Info_Calc = label(tsRECH, 623);
     mKorrCalc = new QPlainTextEdit(tsRECH);
+    mKorrCalc->setObjectName(QStringLiteral("mKorrCalc"));
     mKorrCalc->installEventFilter(this);
     connect(mKorrCalc, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_)
@@ -210,6 +213,7 @@ void TaKorr::CreateControls()
     int index = 0;
     for (QLineEdit** e : {&Edit1, &Edit2, &edRFlat}) {
         *e = new QLineEdit(tsRECH);
+        (*e)->setObjectName(QString::fromLatin1(index == 0 ? "Edit1" : index == 1 ? "Edit2" : "edRFlat"));
         (*e)->setContextMenuPolicy(Qt::NoContextMenu);
         (*e)->installEventFilter(this);
         connect(*e, &QLineEdit::textChanged, this, [this, index](const QString& t) {
@@ -227,6 +231,7 @@ void TaKorr::CreateControls()
     for (QLabel*& l : editLabel)
         l = label(tsEdit);
     editMemo = new QPlainTextEdit(tsEdit);
+    editMemo->setObjectName(QStringLiteral("editMemo"));
     editMemo->installEventFilter(this);
     connect(editMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_)

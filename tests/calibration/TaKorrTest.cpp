@@ -118,6 +118,9 @@ TEST_F(KorrWindow, EnterPressesTheRightButtonOnlyWhileShownAndNoMemoHasTheFocus)
     QTest::keyClick(w.get(), Qt::Key_Return);
     ASSERT_EQ(M().State(), 1);
     ASSERT_EQ(w->CurrentPage(), w->TextMemo()->parentWidget());
+    Type("Front");
+    EXPECT_FALSE(w->RightButton()->isVisible()) << "five characters are not a description";
+    w->grab().save(Artifacts() + "/correction_text_page.png");
 
     // In the memo Enter is a line break; the page stays.
     Type("Front of stage");

@@ -1,5 +1,5 @@
-// The browser client of the remote display against the program's own services and
-// window: for each step a Playwright script drives Chromium on the page the
+// The browser client of the remote display against the program's own services,
+// window and web server: for each step a Playwright script drives Chromium on the page the
 // program serves, while this test acts on the program where the script asks it to.
 // Real engine threads measure the virtual input; network time is off and points at
 // loopback; the web server listens on the loopback address only.
@@ -10,6 +10,7 @@
 #include "app/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/ui/TKalibrierung.h"
+#include "calibration/ui/TaKorr.h"
 #include "engine/EngineControl.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
@@ -23,18 +24,19 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,7 +132,6 @@ protected:
 
     void TearDown() override
     {
-        StopWebServer();
         if (window)
             window->FormDestroy();
         window.reset();
@@ -189,75 +190,31 @@ protected:
         EXPECT_EQ(node.exitCode(), 0) << script.toStdString() << " failed:\n" << err.toStdString();
     }
 
-    // ---- the web server ---------------------------------------------------------
     void StartWebServer();
-    void StopWebServer();
-    std::unique_ptr<QTcpServer> standIn_;
     bool scriptEnded_ = false; // the last script ended (also while a modal loop runs)
 };
 
-// Until the program's own web server exists, a loopback stand-in answers the page
-// the way the program will: the files from the folder beside the program and the
-// commands from the program's command interface.
+// The program's own web server, on the loopback address only and a free port: the
+// settings as the options dialog leaves them, applied as the program applies them.
 void WebClient::StartWebServer()
 {
-    // Only the loopback address is selected.
-    TIpHandling* ips = services().ipList();
+    AppServices& s = services();
+    TIpHandling* ips = s.ipList();
     ASSERT_TRUE(ips);
-    bool loopback = false;
-    for (int i = 0; i < ips->GetNumIps(); ++i) {
-        const bool mine = ips->GetIp(i) == QLatin1String("127.0.0.1");
-        ips->SetIpState(i, mine);
-        loopback = loopback || mine;
-    }
-    ASSERT_TRUE(loopback) << "the address list has no loopback entry";
-    standIn_ = std::make_unique<QTcpServer>();
-    ASSERT_TRUE(standIn_->listen(QHostAddress::LocalHost, 0));
-    port = standIn_->serverPort();
-    const QString docs = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath() + "/htmlDocs";
-    QObject::connect(standIn_.get(), &QTcpServer::newConnection, [this, docs] {
-        while (QTcpSocket* sock = standIn_->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
-            QObject::connect(sock, &QTcpSocket::readyRead, sock, [this, sock, buffer, docs] {
-                *buffer += sock->readAll();
-                const qsizetype end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-                if (first.size() < 2)
-                    return sock->close();
-                const QByteArray method = first[0];
-                const QString path = QString::fromUtf8(first[1]);
-                QByteArray head, body;
-                if (method == "GET") {
-                    QString name = path == "/" ? QStringLiteral("index.html") : path.mid(1);
-                    QFile f(docs + "/" + QFileInfo(name).fileName());
-                    if (f.open(QIODevice::ReadOnly)) {
-                        body = f.readAll();
-                        const QString ext = QFileInfo(name).suffix().toLower();
-                        const QByteArray type = ext == "js" ? "application/javascript" : ext == "css" ? "text/css"
-                            : ext == "svg" ? "image/svg+xml" : ext == "ico" ? "image/x-icon" : "text/html";
-                        head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n";
-                    } else {
-                        head = "HTTP/1.1 404 Not Found\r\n";
-                    }
-                } else {
-                    const WebReply r = services().HandleWebCommand(path, QStringLiteral("identity"));
-                    body = r.body;
-                    head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.contentType + "\r\nCache-Control: no-cache\r\n";
-                }
-                head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-                sock->write(head + body);
-                sock->disconnectFromHost();
-            });
-        }
-    });
-}
-
-void WebClient::StopWebServer()
-{
-    standIn_.reset();
+    int loopback = -1;
+    for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
+        if (ips->GetIp(i) == QLatin1String("127.0.0.1"))
+            loopback = i;
+    ASSERT_GE(loopback, 0) << "no loopback entry among the first 32 addresses";
+    ASSERT_TRUE(ips->SetUseState(1u << loopback));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+    probe.close();
+    s.settings().ipPort = port;
+    s.settings().doSSL = false;
+    s.startWebServer();
+    ASSERT_TRUE(s.webServer() && s.webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
 // ---- While measuring --------------------------------------------------------------
@@ -362,10 +319,11 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 
 // ---- A calibration with remote control ----------------------------------------------
 
-TKalibrierung* OpenWizard()
+template <class W>
+W* OpenWizard()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TKalibrierung*>(w); k && k->isVisible())
+        if (auto* k = qobject_cast<W*>(w); k && k->isVisible())
             return k;
     return nullptr;
 }
@@ -374,6 +332,27 @@ void Click(QWidget* b)
 {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
 }
+
+// A person at wizard W: acts on it every 50 ms while it is open. A wizard still
+// open when the script has ended is cancelled, so a failing script never hangs.
+template <class W>
+class WizardPerson {
+public:
+    WizardPerson(const bool& scriptEnded, std::function<void(W&)> act) : ended_(scriptEnded), act_(std::move(act))
+    {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (W* w = OpenWizard<W>())
+                ended_ ? w->reject() : act_(*w);
+        });
+        timer_.start();
+    }
+
+private:
+    const bool& ended_;
+    std::function<void(W&)> act_;
+    QTimer timer_;
+};
 
 class WebClientCalibration : public WebClient {
 protected:
@@ -391,36 +370,77 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     // control; from there on only the page acts.
     bool allowed = false;
     int rejected = -1;
-    QTimer person;
-    person.setInterval(50);
-    QObject::connect(&person, &QTimer::timeout, [&] {
-        TKalibrierung* w = OpenWizard();
-        if (w && scriptEnded_) {
-            w->reject(); // the script failed before it cancelled: never hang
+    WizardPerson<TKalibrierung> person(scriptEnded_, [&](TKalibrierung& w) {
+        if (allowed)
             return;
-        }
-        if (!w || allowed)
-            return;
-        if (std::getenv("ORBALEN_TRACE_WIZARD"))
-            qInfo() << "wizard page" << int(w->Model().View().page) << w->UseIpBox()->isVisible();
-        const CalibrationView& v = w->Model().View();
-        if (v.page == CalPage::VGL && w->UseIpBox()->isVisible()) {
-            Click(w->UseIpBox());
+        const CalibrationView& v = w.Model().View();
+        if (v.page == CalPage::VGL && w.UseIpBox()->isVisible()) {
+            Click(w.UseIpBox());
             allowed = true;
-        } else if (v.page != CalPage::VGL && w->RightButton()->isVisible()) {
-            Click(w->RightButton());
+        } else if (v.page != CalPage::VGL && w.RightButton()->isVisible()) {
+            Click(w.RightButton());
         }
     });
-    person.start();
     QTimer::singleShot(0, [&] {
         services().RunCalibration(true, false);
-        rejected = OpenWizard() ? 0 : 1;
+        rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
     RunScript("calibration");
     EXPECT_TRUE(allowed) << "the wizard did not reach the level check";
     ASSERT_TRUE(Wait([&] { return rejected >= 0; }));
     EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(state().statusMessung, 0);
+}
+
+// ---- A correction with remote control -----------------------------------------------
+
+class WebClientCorrection : public WebClient {
+protected:
+    void SetUp() override
+    {
+        // The built-in noise needs an output: ALSA's PulseAudio device into the
+        // private daemon of the test script.
+        if (GetWaveOutDeviceName(FindWaveOutDevice(QStringLiteral("pulse"))) != "pulse")
+            GTEST_FAIL() << "ALSA has no \"pulse\" output (libasound2-plugins)";
+        StartProgram([](IniRegistryStore& s) {
+            s.writeBool("CheckStart", false);
+            s.writeString("WaveOutName", QStringLiteral("pulse"));
+        });
+        window->controller().state().testMode = false;
+    }
+};
+
+TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
+{
+    // The operator chooses the serial measurement, allows remote control on the
+    // duration page and types the description when the page brought the wizard
+    // there; everything else comes from the page.
+    bool allowed = false;
+    bool typed = false;
+    int closed = -1;
+    WizardPerson<TaKorr> person(scriptEnded_, [&](TaKorr& w) {
+        const int st = w.Model().State();
+        if (st == 2 && !allowed) {
+            Click(w.Model().KorrMode() != 1 ? w.ModeBox(1) : w.RightButton());
+        } else if (st == 24 && !allowed && w.UseIpBox()->isVisible()) {
+            Click(w.UseIpBox());
+            allowed = true;
+        } else if (st == 1 && allowed && !typed) {
+            w.TextMemo()->setFocus();
+            QTest::keyClicks(w.TextMemo(), QStringLiteral("Front row; left <b>side</b>"));
+            typed = true;
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        services().RunKorrWizard();
+        closed = OpenWizard<TaKorr>() ? 0 : 1;
+    });
+    RunScript("correction");
+    EXPECT_TRUE(allowed) << "the wizard did not reach the duration page";
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(Wait([&] { return closed >= 0; }));
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(state().statusMessung, 0);
 }
 
