@@ -233,6 +233,7 @@ bool MainController::FormCloseQuery()
 {
     services_.FreeInfoWindow();
     services_.CloseProt();
+    services_.CloseCalTable();
     if (state_.windowsEnde)
         return true;
     if (MeasurementRunning) {

@@ -253,7 +253,8 @@ public:
     }
     virtual void AfterMeasurementCalibrationDone() {}
     virtual void CalLogEditClosed(int mode) { Q_UNUSED(mode); }
-    virtual void CloseCalTable() { NotBuiltYet("CloseCalTable"); }
+    // Code 298: the calibration list window asks to be released; without windows there is none.
+    virtual void CloseCalTable() {}
     // Code 301: the correction wizard is remote-controlled (on) or not. Only the
     // status follows it; korrOn belongs to the wizard's run.
     virtual void SetKorrStatus(bool on) { Q_UNUSED(on); }
@@ -333,7 +334,8 @@ public:
     // Asks for a protocol file and prints it; Cancel does nothing.
     virtual void SelectAndPrintProt() { NotBuiltYet("SelectAndPrintProt"); }
     // The calibration list window (a new one replaces an open one).
-    virtual void ShowCalTable() { NotBuiltYet("ShowCalTable"); }
+    // Without windows there is no list to show.
+    virtual void ShowCalTable() {}
     // The number of entries of the calibration log.
     virtual int CalLogEntryCount() const { return 0; }
 

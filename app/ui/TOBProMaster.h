@@ -21,6 +21,7 @@ class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TCalLogEdit;
+class TShowCalTable;
 class TEditKorr;
 class TEndOfMeasurement;
 class THinweise;
@@ -97,6 +98,11 @@ public:
     // The correction wizard window (TaKorr).
     std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override;
     TCalLogEdit* CalLogEditor() const;
+    // The calibration list window (MainWindowCalTable.cpp): a new one replaces an open
+    // one; code 298 releases it.
+    void ShowCalTable() override;
+    void CloseCalTable() override;
+    TShowCalTable* CalTable() const;
     // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
     // until the main window handles its code or settles it at the finish.
     void ShowHinweise(int mode) override;
@@ -168,6 +174,7 @@ private:
     TOBProMaster& window_;
     QPointer<TEndOfMeasurement> hEOM;
     QPointer<TCalLogEdit> hCLE;
+    QPointer<TShowCalTable> hCalTable;
     QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
     QPointer<TProtokoll> hProt;

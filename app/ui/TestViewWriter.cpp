@@ -1,5 +1,7 @@
 #include "app/ui/TestViewWriter.h"
 
+#include "calibration/ui/TShowCalTable.h"
+
 #include "app/InfoPanels.h"
 #include "app/MainState.h"
 #include "app/StatusLine.h"
@@ -14,6 +16,7 @@
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
+#include "calibration/ui/TShowCalTable.h"
 #include "engine/LevelScale.h"
 #include "foundation/DateTime.h"
 #include "foundation/TColorScheme.h"
@@ -263,6 +266,32 @@ QJsonObject TestViewWriter::Collect() const
             boxes[MainFace::BoxName(MainFace::Box(b))] = Rect(QRect(box->mapTo(&window_, QPoint(0, 0)), box->size()));
     }
     v["boxes"] = boxes;
+
+    // The calibration list window: its rows from the top down and what it shows below them.
+    QJsonValue calList = QJsonValue::Null;
+    if (const TShowCalTable* list = window_.services().CalTable(); list && list->isVisible()) {
+        const CalListModel& m = list->model();
+        QJsonObject o;
+        o["title"] = list->windowTitle();
+        o["filter"] = m.filter();
+        o["count"] = m.count();
+        o["strip"] = !list->Strip()->isHidden();
+        o["startId"] = m.startId();
+        o["selected"] = m.HasSelection() ? m.selId() : -1;
+        QJsonArray rows;
+        for (int p : m.VisiblePositions()) {
+            const qint32 id = m.filtered()[size_t(p)];
+            rows.append(QJsonObject{{"id", id}, {"kind", m.KindLetter(id)}, {"reference", m.ReferenceText(id)},
+                {"deviation", m.DeviationText(id)}, {"calibrator", m.log()->GetEntryCalStr(id)}});
+        }
+        o["rows"] = rows;
+        o["statistics"] = m.ShowsStatistics() ? QJsonValue(m.StatisticsMean() + QStringLiteral(" ")
+                                                             + m.StatisticsDeviation())
+                                              : QJsonValue::Null;
+        o["deviceLine"] = m.DeviceLine();
+        calList = o;
+    }
+    v["calList"] = calList;
 
     QJsonObject menuBar;
     menuBar["shown"] = window_.MenuShown();

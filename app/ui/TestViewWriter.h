@@ -38,6 +38,10 @@ class TOBProMaster;
 //   boxes     {name: [x, y, width, height]} in the window's coordinates,
 //   menu      {shown, items {object name: {caption, visible, enabled, checked}}} of the
 //              menu bar, its menus and the clock and test-noise popups.
+//   calList   {title, filter, count, strip, startId, selected (log index, -1 none),
+//              rows [{id, kind, reference, deviation, calibrator}] from the top down,
+//              statistics (the mean and deviation line, or null), deviceLine} of the
+//              open calibration list window, or null.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT

@@ -1,9 +1,11 @@
 // Load on the real program's web server: starts Orbalen with the virtual input and
 // its web server on loopback only, then runs wrk (10 threads, 10 connections, 20 s)
 // polling GETSTATUS with one session cookie per connection. Prints wrk's report.
-// Usage: web-load [seconds]
+// Usage: web-load [seconds]; web-load serve SECONDS only starts the program and
+// prints its address, for looking at the served pages with a browser.
 
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 #include "support/ProgramHarness.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("20");
+    const bool serveOnly = argc > 2 && QByteArray(argv[1]) == "serve";
+    const QString seconds = QString::fromLocal8Bit(argc > 2 ? argv[2] : argc > 1 ? argv[1] : "20");
 
     TIpHandling probe;
     probe.FillNetList();
@@ -59,6 +62,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(h.log()));
         return 2;
     }
+    if (serveOnly) {
+        std::printf("serving http://127.0.0.1:%d/\n", port);
+        std::fflush(stdout);
+        QThread::sleep(seconds.toULong());
+        h.terminate();
+        return 0;
+    }
+    // The probe's session must have ended, or it would hold one of the 10 places.
+    QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
     QProcess wrk;
     wrk.setProcessChannelMode(QProcess::ForwardedChannels);
     wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",

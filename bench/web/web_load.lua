@@ -1,10 +1,12 @@
--- One ORBALEN cookie per connection, kept from the first reply that sets it; every
--- request is the browser client's status poll.
+-- One ORBALEN cookie per connection (one connection per wrk thread), kept from the
+-- first reply that sets it; every request is the browser client's status poll.
+-- The empty body makes wrk.format send "Content-Length: 0": a POST without it is
+-- read to the connection's end.
 
 request = function()
-  local headers = { ["Content-Length"] = "0" }
+  local headers = {}
   if cookie then headers["Cookie"] = cookie end
-  return wrk.format("POST", "/GETSTATUS", headers, nil)
+  return wrk.format("POST", "/GETSTATUS", headers, "")
 end
 
 response = function(status, headers, body)

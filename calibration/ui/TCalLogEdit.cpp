@@ -9,6 +9,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -57,29 +58,8 @@ TCalLogEdit::TCalLogEdit(QWidget* owner, TCalLog* log)
         QPainter p(&image);
         p.setFont(b.font());
         p.setPen(QWinColor(s.textColor));
-        const QRect r(0, 0, b.width(), b.height());
-        const QFontMetrics fm(b.font());
         // Word-wrapped; the last line that fits ends in an ellipsis when more follows.
-        const QString text = HeaderText();
-        const QRect need = fm.boundingRect(r, Qt::TextWordWrap, text);
-        if (need.height() <= r.height()) {
-            p.drawText(r, Qt::TextWordWrap, text);
-            return;
-        }
-        const int lines = std::max(1, r.height() / fm.lineSpacing());
-        QString rest = text;
-        for (int i = 0; i < lines && !rest.isEmpty(); ++i) {
-            const QRect line(0, i * fm.lineSpacing(), r.width(), fm.lineSpacing());
-            if (i == lines - 1) {
-                p.drawText(line, Qt::AlignLeft, fm.elidedText(rest, Qt::ElideRight, r.width()));
-                break;
-            }
-            int n = rest.size();
-            while (n > 1 && fm.horizontalAdvance(rest.left(n)) > r.width())
-                n = rest.lastIndexOf(QLatin1Char(' '), n - 1) > 0 ? rest.lastIndexOf(QLatin1Char(' '), n - 1) : n - 1;
-            p.drawText(line, Qt::AlignLeft, rest.left(n));
-            rest = rest.mid(n).trimmed();
-        }
+        DrawWrappedText(p, QRect(0, 0, b.width(), b.height()), HeaderText());
     };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, QStringLiteral("OK"), true, false); };
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) {

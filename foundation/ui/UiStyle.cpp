@@ -5,6 +5,7 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -123,6 +124,21 @@ void SetCanvasColors(QPainter& canvas, TColor32 stroke, TColor32 fill, double st
     pen.setWidthF(strokeWidth);
     canvas.setPen(pen);
     canvas.setBrush(QColor32(fill));
+}
+
+void StyleMenuBar(QMenuBar* bar)
+{
+    if (!bar)
+        return;
+    bar->setNativeMenuBar(false);
+    const TColorScheme& s = ColorScheme();
+    QPalette pal = bar->palette();
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(r, QWinColor(s.textColor));
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Button, QPalette::Base})
+        pal.setColor(r, QWinColor(s.formColor));
+    bar->setPalette(pal);
+    bar->setAutoFillBackground(true);
 }
 
 void SetTextColour(QWidget* widget, TWinColor colour)

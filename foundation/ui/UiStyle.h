@@ -6,6 +6,7 @@
 #include <QFont>
 
 class QLabel;
+class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
 class QWidget;
@@ -36,6 +37,9 @@ void StyleFormColors(QWidget* window);
 void StyleEditColors(QWidget* control);
 // A window in the form colour of the scheme, its texts in the text colour.
 void StyleForm(QWidget* window);
+// A window's own menu bar, drawn by the program in the scheme's colours, also where
+// a desktop would take it.
+void StyleMenuBar(QMenuBar* bar);
 // A label's (or any widget's) text in the colour.
 void SetTextColour(QWidget* widget, TWinColor colour);
 // Memo in the edit colours with the 9-point font at the scale.

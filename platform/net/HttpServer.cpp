@@ -181,6 +181,9 @@ HttpStartResult HttpServer::Start(const QStringList& addresses, int port, const 
         s.set_keep_alive_timeout(2);
         s.set_keep_alive_max_count(100);
         s.set_address_family(AF_INET);
+        // Headers and body leave in separate writes: without this, Nagle's
+        // algorithm holds the body until the client's delayed acknowledgement.
+        s.set_tcp_nodelay(true);
         s.set_socket_options(ReuseAddressOnly);
         s.Get(R"([\s\S]*)", serve);
         s.Post(R"([\s\S]*)", serve);

@@ -95,18 +95,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     menuBar_ = new QMenuBar(this);
-    // Drawn by the program in the scheme's colours, also where a desktop would take it.
-    menuBar_->setNativeMenuBar(false);
-    {
-        const TColorScheme& s = ColorScheme();
-        QPalette pal = menuBar_->palette();
-        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(r, QWinColor(s.textColor));
-        for (QPalette::ColorRole r : {QPalette::Window, QPalette::Button, QPalette::Base})
-            pal.setColor(r, QWinColor(s.formColor));
-        menuBar_->setPalette(pal);
-        menuBar_->setAutoFillBackground(true);
-    }
+    StyleMenuBar(menuBar_);
     outer->setMenuBar(menuBar_);
 
     Panel1 = new QWidget(this);

@@ -14,6 +14,7 @@
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TinfoWindow.h"
 #include "calibration/TCalLog.h"
+#include "calibration/ui/TShowCalTable.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
@@ -524,11 +525,48 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
     EXPECT_TRUE(notice()->LeftCaption().isEmpty());
 }
 
-TEST_F(MainMenuTest, EntriesOfLaterPartsReachTheirMarkers)
+TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
 {
-    action("miShowCalList")->trigger();
+    TCalLog* log = services().calLog();
+    ASSERT_TRUE(log);
+    log->AddKal(114.0, "KL 1", "", "Mic A", kCalKindCalibration, 65551, 46000.5);
+    log->AddKal(114.2, "KL 1", "", "Mic A", kCalKindCalibration, 65551, 46001.5);
+    log->AddOff(0.3, "KL 1", "", "Mic A", kCalKindVerificationAfter, 65551, 46001.9);
     menu().ReportOpening();
-    EXPECT_TRUE(NotBuiltYetReached().contains("ShowCalTable"));
+    action("miShowCalList")->trigger();
+    QPointer<TShowCalTable> list = services().CalTable();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), "Calibration & Verification");
+    EXPECT_EQ(list->model().count(), 3);
+    EXPECT_FALSE(NotBuiltYetReached().contains("ShowCalTable"));
+
+    // Opened again, a new list replaces the open one.
+    action("miShowCalList")->trigger();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    list = services().CalTable();
+    ASSERT_TRUE(list);
+
+    // The newest entry deleted in the list: the log file on disk follows at once.
+    QTest::mouseClick(list->List(), Qt::LeftButton, {}, QPoint(20, int(2.5 * list->RowHeight())));
+    ASSERT_EQ(list->model().selId(), 2);
+    prompt->answer(kMsgLeft);
+    QTest::mouseClick(list->DeleteButton(), Qt::LeftButton, {}, list->DeleteButton()->rect().center());
+    TCalLog onDisk;
+    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    EXPECT_EQ(onDisk.NumEntries(), 2);
+    EXPECT_TRUE(list->model().ShowsStatistics());
+
+    // Its close button asks the main window, which releases it.
+    QTest::mouseClick(list->CloseButton(), Qt::LeftButton, {}, list->CloseButton()->rect().center());
+    EXPECT_TRUE(list);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(services().CalTable(), nullptr);
+    EXPECT_TRUE(list.isNull());
 }
 
 TEST_F(MainMenuTest, OptionsEntryOpensTheOptionsOnTheLastPage)

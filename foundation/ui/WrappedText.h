@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QFont;
+class QPainter;
+
+// Texts from files of other releases and machines can be of any length: in a box of
+// fixed size they wrap at words (a word longer than a line at any character) and the
+// last line that fits ends in an ellipsis when more follows. Line breaks are kept.
+
+// The height the wrapped text takes at a width in the font (at least one line).
+int WrappedTextHeight(const QFont& font, int width, const QString& text);
+// Draws the text wrapped in rect with the painter's font and pen; never below rect.
+void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text);
+// One line: line breaks become blanks, cut with an ellipsis at the width.
+QString ElidedLine(const QFont& font, int width, const QString& text);
