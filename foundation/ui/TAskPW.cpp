@@ -7,6 +7,7 @@
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -28,20 +29,7 @@ constexpr int kTextOkay = 1054;
 int LayoutPrompt(const QString& text, const QFont& font, int width, QPainter* p)
 {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
+    const double y = LayOutWrapped(layout, width);
     if (p)
         layout.draw(p, QPointF(0, 0));
     return int(std::ceil(y));

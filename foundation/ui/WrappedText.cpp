@@ -15,7 +15,9 @@ QString WithLineSeparators(QString text)
     return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
-void LayOut(QTextLayout& layout, int width)
+} // namespace
+
+double LayOutWrapped(QTextLayout& layout, int width)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -31,14 +33,13 @@ void LayOut(QTextLayout& layout, int width)
         y += line.height();
     }
     layout.endLayout();
+    return y;
 }
-
-} // namespace
 
 int WrappedTextHeight(const QFont& font, int width, const QString& text)
 {
     QTextLayout layout(WithLineSeparators(text), font);
-    LayOut(layout, width);
+    LayOutWrapped(layout, width);
     const QFontMetrics fm(font);
     return std::max(fm.height(), int(std::ceil(layout.boundingRect().height())));
 }
@@ -55,7 +56,7 @@ void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text)
 {
     const QString laid = WithLineSeparators(text);
     QTextLayout layout(laid, painter.font());
-    LayOut(layout, rect.width());
+    LayOutWrapped(layout, rect.width());
     const QFontMetrics fm(painter.font());
     const int lines = layout.lineCount();
     // At least one line shows, however small the box.

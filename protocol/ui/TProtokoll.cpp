@@ -59,11 +59,6 @@ constexpr int kMargin = 15;
 constexpr int kButton = 56;
 constexpr int kButtonPanel = 68;
 
-int px(double v)
-{
-    return int(RoundHalfEven(v));
-}
-
 // Restores the cursor however the load ends.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -119,7 +114,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
 
     pUnten = new QWidget(this);
     auto* buttons = new QHBoxLayout(pUnten);
-    buttons->setSpacing(px(4));
+    buttons->setSpacing(RoundToInt(4));
     pbAll = new PaintBox(pUnten);
     pbGrStart = new PaintBox(pUnten);
     pbGrLeft = new PaintBox(pUnten);
@@ -127,7 +122,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     tastenRechts = new QWidget(pUnten);
     auto* right = new QHBoxLayout(tastenRechts);
     right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(px(4));
+    right->setSpacing(RoundToInt(4));
     pbGrRight = new PaintBox(tastenRechts);
     pbGrJRight = new PaintBox(tastenRechts);
     pbGrEnd = new PaintBox(tastenRechts);
@@ -180,7 +175,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
         w->installEventFilter(this);
 
     ApplyDpi(96.0 * DpiFactorOf(this));
-    resize(px(kDesignWidth * mySf), px(kDesignHeight * mySf));
+    resize(RoundToInt(kDesignWidth * mySf), RoundToInt(kDesignHeight * mySf));
     SetTexts();
     EnableViews(false);
 }
@@ -617,7 +612,7 @@ void TProtokoll::PaintBottomInfo(QImage& image)
     const QSize size = image.deviceIndependentSize().toSize();
     QPainter p(&image);
     QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(std::max(1, px(12 * mySf)));
+    font.setPixelSize(std::max(1, RoundToInt(12 * mySf)));
     p.setFont(font);
     p.setPen(QWinColor(ColorScheme().textColor));
     const int margin = pLinks->width();
@@ -691,16 +686,16 @@ void TProtokoll::wheelEvent(QWheelEvent* event)
 void TProtokoll::ApplyDpi(double ppi)
 {
     mySf = ppi > 0 ? ppi / 96.0 : 1.0;
-    setFont(ProgramFont(std::max(1, px(1.375 * 9 * mySf))));
-    Panel1->setFixedHeight(px(kMargin * mySf));
-    pLinks->setFixedWidth(px(kMargin * mySf));
-    pUnten->setFixedHeight(px(kButtonPanel * mySf));
+    setFont(ProgramFont(std::max(1, RoundToInt(1.375 * 9 * mySf))));
+    Panel1->setFixedHeight(RoundToInt(kMargin * mySf));
+    pLinks->setFixedWidth(RoundToInt(kMargin * mySf));
+    pUnten->setFixedHeight(RoundToInt(kButtonPanel * mySf));
     for (PaintBox* b : {pbAll, pbGrStart, pbGrLeft, pbGrJLeft, pbGrRight, pbGrJRight, pbGrEnd}) {
-        b->setFixedSize(px(kButton * mySf), px(kButton * mySf));
+        b->setFixedSize(RoundToInt(kButton * mySf), RoundToInt(kButton * mySf));
         b->setTag(0);
         b->update();
     }
-    pbBottomInfo->setFixedHeight(px(21 * mySf));
+    pbBottomInfo->setFixedHeight(RoundToInt(21 * mySf));
     StyleMemo(MemoProt, mySf);
     SetMemoTabStops(*MemoProt);
     singleView_->ApplyDpi(mySf);

@@ -40,11 +40,6 @@ constexpr int kTextSaveFilter = 756;
 constexpr int kTextNotWritten = 781;
 constexpr int kTextOkay = 1054;
 
-int px(double v)
-{
-    return int(RoundHalfEven(v));
-}
-
 // "CSV file |*.csv|Text file|*.txt" -> the file dialog's "CSV file (*.csv);;..." form.
 QString QtFilter(const QString& pipes)
 {
@@ -117,7 +112,7 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
     pbExport->onPaintBuffer = [this](PaintBox&, QImage& image) {
         const QSize size = image.deviceIndependentSize().toSize();
         image.fill(QColor32(ColorScheme().formColor32));
-        const int rowHeight = px(size.height() / 3.0);
+        const int rowHeight = RoundToInt(size.height() / 3.0);
         for (int row = 0; row < 3; ++row)
             PaintSelBox(model_.ColumnBox(row), image, QRect(0, row * rowHeight, size.width(), rowHeight), localSf);
     };
@@ -180,9 +175,9 @@ void TcsvExportSettings::ApplyDpi(double ppi)
 {
     localSf = ppi > 0 ? ppi / 96.0 : 1.0;
     auto r = [this](int x, int y, int w, int h) {
-        return QRect(px(x * localSf), px(y * localSf), px(w * localSf), px(h * localSf));
+        return QRect(RoundToInt(x * localSf), RoundToInt(y * localSf), RoundToInt(w * localSf), RoundToInt(h * localSf));
     };
-    setFixedSize(px(kClientWidth * localSf), px(kClientHeight * localSf));
+    setFixedSize(RoundToInt(kClientWidth * localSf), RoundToInt(kClientHeight * localSf));
     const QFont font = ProgramFontPt(9, localSf);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, GroupBox1, GroupBox2, Label3}) {
         w->setFont(font);
@@ -190,24 +185,24 @@ void TcsvExportSettings::ApplyDpi(double ppi)
     }
     Label1->setGeometry(r(16, 12, 160, 18));
     StyleComboBox(cbTrenn, localSf);
-    cbTrenn->setGeometry(px(16 * localSf), px(32 * localSf), px(160 * localSf), cbTrenn->sizeHint().height());
+    cbTrenn->setGeometry(RoundToInt(16 * localSf), RoundToInt(32 * localSf), RoundToInt(160 * localSf), cbTrenn->sizeHint().height());
     Label2->setGeometry(r(195, 12, 160, 18));
     StyleComboBox(cbDezi, localSf);
-    cbDezi->setGeometry(px(195 * localSf), px(32 * localSf), px(160 * localSf), cbDezi->sizeHint().height());
+    cbDezi->setGeometry(RoundToInt(195 * localSf), RoundToInt(32 * localSf), RoundToInt(160 * localSf), cbDezi->sizeHint().height());
     pbUseLabels->setGeometry(r(16, 66, 339, 24));
     GroupBox1->setGeometry(r(16, 96, 339, 100));
-    const int left = px(10 * localSf);
-    const int bottom = px(4 * localSf);
-    const int top = px(20 * localSf);
+    const int left = RoundToInt(10 * localSf);
+    const int bottom = RoundToInt(4 * localSf);
+    const int top = RoundToInt(20 * localSf);
     pbExport->setGeometry(left, top, GroupBox1->width() - 2 * left, GroupBox1->height() - top - bottom);
     GroupBox2->setGeometry(r(16, 202, 339, 52));
     SpeedButton1->setGeometry(r(10, 20, 24, 24));
     Label3->setGeometry(r(42, 22, 285, 20));
     for (PaintBox* b : {pbCancel, pbOk})
         InitButton(*b, true, localSf);
-    const int buttonTop = px(264 * localSf);
-    pbCancel->move(px(16 * localSf), buttonTop);
-    pbOk->move(width() - px(16 * localSf) - pbOk->width(), buttonTop);
+    const int buttonTop = RoundToInt(264 * localSf);
+    pbCancel->move(RoundToInt(16 * localSf), buttonTop);
+    pbOk->move(width() - RoundToInt(16 * localSf) - pbOk->width(), buttonTop);
     for (PaintBox* b : {pbUseLabels, pbExport, pbCancel, pbOk})
         b->update();
 }

@@ -35,11 +35,6 @@ constexpr int kClientHeight = 577;
 // Room of a group box's caption above its paint box.
 constexpr int kCaptionHeight = 18;
 
-int px(double v)
-{
-    return int(RoundHalfEven(v));
-}
-
 } // namespace
 
 TfPrint::TfPrint(QWidget* owner, PrintOptionsModel& model)
@@ -141,8 +136,8 @@ void TfPrint::SetTexts()
 void TfPrint::ApplyScale(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
-    auto r = [this](int x, int y, int w, int h) { return QRect(px(x * mySf), px(y * mySf), px(w * mySf), px(h * mySf)); };
-    setFixedSize(px(kClientWidth * mySf), px(kClientHeight * mySf));
+    auto r = [this](int x, int y, int w, int h) { return QRect(RoundToInt(x * mySf), RoundToInt(y * mySf), RoundToInt(w * mySf), RoundToInt(h * mySf)); };
+    setFixedSize(RoundToInt(kClientWidth * mySf), RoundToInt(kClientHeight * mySf));
     GroupBox4->setGeometry(r(8, 8, 377, 49));
     GroupBox3->setGeometry(r(8, 63, 377, 114));
     GroupBox1->setGeometry(r(8, 183, 377, 136));
@@ -153,22 +148,22 @@ void TfPrint::ApplyScale(double scale)
         g->setPalette(palette());
     }
     QFont captionFont(QStringLiteral("Tahoma"));
-    captionFont.setPixelSize(px(13 * mySf));
+    captionFont.setPixelSize(RoundToInt(13 * mySf));
     captionFont.setBold(true);
     lMessung->setFont(captionFont);
-    lMessung->move(px(17 * mySf), px(24 * mySf));
+    lMessung->move(RoundToInt(17 * mySf), RoundToInt(24 * mySf));
     lMessung->adjustSize();
     StyleComboBox(cbSprache, mySf);
-    cbSprache->setGeometry(px(17 * mySf), px(24 * mySf), px(344 * mySf), cbSprache->sizeHint().height());
+    cbSprache->setGeometry(RoundToInt(17 * mySf), RoundToInt(24 * mySf), RoundToInt(344 * mySf), cbSprache->sizeHint().height());
     for (PaintBox* b : {pbCancel, pbPrint})
         InitButton(*b, true, mySf);
     const QRect lang = gbSprache->geometry();
-    const int buttonTop = px(535 * mySf);
+    const int buttonTop = RoundToInt(535 * mySf);
     pbCancel->move(lang.left(), buttonTop);
     pbPrint->move(width() - lang.left() - pbPrint->width(), buttonTop);
-    const int left = px(10 * mySf);
-    const int bottom = px(4 * mySf);
-    const int top = px(kCaptionHeight * mySf);
+    const int left = RoundToInt(10 * mySf);
+    const int bottom = RoundToInt(4 * mySf);
+    const int top = RoundToInt(kCaptionHeight * mySf);
     for (PaintBox* b : {pbProt, pbEinzel, pbGrafik}) {
         const QWidget* g = b->parentWidget();
         b->setGeometry(left, top, g->width() - left, g->height() - top - bottom);

@@ -24,7 +24,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/WaitUntil.h"
-#include "TestStartOptions.h"
+#include "InProcessProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,11 +119,9 @@ private:
 class CalibrationRun : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<IniRegistryStore> store;
-    std::unique_ptr<TOBProMaster> window;
+    std::unique_ptr<InProcessProgram> program;
 
-    QString config() const { return dir.filePath("config"); }
-    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
+    QString basis() const { return program->basis(); }
 
     void SetUp() override
     {
@@ -131,25 +129,10 @@ protected:
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
         ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-45.5", 1);
-        SetPowerStatusReader([](SystemPowerStatus& s) {
-            s.acLineStatus = 1;
-            return true;
-        });
-        QDir().mkpath(config());
-        QDir().mkpath(basis());
+        program = std::make_unique<InProcessProgram>(dir.path());
     }
     void start(double plantedCalibration = 0.0)
     {
-        const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
-        IniRegistryStore seed(ini);
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeBool("CheckStart", false);
-        seed.writeInteger("InputAssign", 1);
-        seed.writeInteger("IoMode", 0);
-        seed.writeString("WaveInName", GetWaveInDeviceName(0));
-        ASSERT_TRUE(seed.flush());
         if (plantedCalibration > 0) {
             TDaten d;
             d.SetCalVal(plantedCalibration);
@@ -158,29 +141,21 @@ protected:
             d.SetKorrArt(0);
             ASSERT_TRUE(d.SaveToFile(QDir(basis()).filePath("Default.obm")));
         }
-        store = std::make_unique<IniRegistryStore>(ini);
-        store->load();
-        window = std::make_unique<TOBProMaster>(*store, config());
-        window->FormCreate(TestStartOptions(dir.path()));
-        // The test is the operator: the program's dialogs are shown to it.
-        window->controller().state().testMode = false;
-        AppServices& services = window->services();
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
-        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(program->Start(
+            [](IniRegistryStore& seed) {
+                seed.writeInteger("IoMode", 0);
+                seed.writeString("WaveInName", GetWaveInDeviceName(0));
+            },
+            kGuardMs))
+            << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] { return services().engine().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
-        if (window)
-            window->FormDestroy();
-        window.reset();
+        program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
-        SetPowerStatusReader({});
-        MainWindowReady = false;
     }
-    MainWindowServices& services() { return window->services(); }
+    MainWindowServices& services() { return program->services(); }
     // The check after the measurement, asked for in the end-of-measurement dialog.
     TEndOfMeasurement* CheckFromEndDialog()
     {
@@ -230,7 +205,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_TRUE(CalibrationAccepted(services().status().statusId)) << services().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
         EXPECT_NEAR(services().engine().Display().fullScale[m], d.GetCalVal() + 0.0, 1e-9);
-    EXPECT_EQ(window->controller().state().statusMessung, 0);
+    EXPECT_EQ(program->state().statusMessung, 0);
 
     // The check after a measurement, from the end-of-measurement dialog.
     const TDateTime checkStarted = NowLocal();
@@ -282,5 +257,5 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     EXPECT_EQ(log->GetEntryRemark(1), "Calibrator dropped");
     EXPECT_EQ(log->GetEntryRemark(0), "");
     EXPECT_FALSE(eom->isMinimized());
-    EXPECT_EQ(window->controller().state().statusMessung, 0);
+    EXPECT_EQ(program->state().statusMessung, 0);
 }
