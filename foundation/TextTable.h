@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The bilingual text table: ids 0..1201, language 1 German, 2 English.
+// The bilingual text table: ids 0..1699, language 1 German, 2 English.
 constexpr int kLangGerman = 1;
 constexpr int kLangEnglish = 2;
-constexpr int kMaxTextId = 1201;
+constexpr int kMaxTextId = 1699;
 
 // The interface language; -1 until set at start. Any int may be stored: an
 // invalid language makes every lookup return the invalid-language text.
