@@ -803,7 +803,10 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
     OptionsExchange::Fill(model, settings_, default_.get(), page);
-    OptionsNetPages net(model, {ips_.get(), light_.get(), artNet_ ? artNet_->Control() : nullptr});
+    // The page asks the light node for the light store and the ports found each time:
+    // the output may stop and start any number of times while the dialog is open,
+    // and every stop frees the list of ports.
+    OptionsNetPages net(model, {ips_.get(), ensureArtNet()});
     model.net = &net;
     net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {

@@ -42,6 +42,12 @@ void ArtNetOutput::Status(const QString& text)
         statusSink_(kStatusSlot, text);
 }
 
+void ArtNetOutput::ShowTarget(const QString& ip)
+{
+    shownTarget_ = ip;
+    Status(QStringLiteral("ArtNet: ") + ip);
+}
+
 void ArtNetOutput::CreateArtNetControl()
 {
     setupMode_ = 0;
@@ -100,7 +106,7 @@ bool ArtNetOutput::StartArtNet()
         Status(QStringLiteral("ArtNet: ") + socket_->errorString());
         return false;
     }
-    Status(QStringLiteral("ArtNet: ") + dmx_->GetIp());
+    ShowTarget(dmx_->GetIp());
     SendArtPoll();
     timers_->start(IArtNetTimers::Output, kArtNetOutputIntervalMs);
     timers_->start(IArtNetTimers::Poll, kArtNetPollIntervalMs);
@@ -127,6 +133,7 @@ void ArtNetOutput::StopArtNet()
     control_.reset();
     firstBinding_.reset();
     pollSource_.reset();
+    shownTarget_.clear();
     Status(GetNoValueText());
     stopping_ = false;
 }
@@ -183,12 +190,17 @@ void ArtNetOutput::SendDMX(bool force)
         return;
     const int state = ChooseState(force);
     const QByteArray packet = dmx_->GetSendData(state);
-    const QHostAddress target(dmx_->GetIp());
+    const QString ip = dmx_->GetIp();
+    const QHostAddress target(ip);
     const bool sent = target.protocol() == QAbstractSocket::IPv4Protocol
         && socket_->send(packet, firstBinding_.value_or(ArtNetBinding{}), target, kArtNetPort);
     // A failed send during the stop itself must not start the stop again.
     if (!sent && !stopping_)
         StopArtNet();
+    // The address can change while the node runs (the options dialog hands it on
+    // at once): the status line names the one the lights are sent to.
+    else if (sent && !stopping_ && ip != shownTarget_)
+        ShowTarget(ip);
 }
 
 void ArtNetOutput::SendArtPoll()

@@ -633,17 +633,21 @@ void TobpOptionen::ShowCertificateDialog(QPoint at)
 
 void TobpOptionen::BuildLightPage()
 {
+    // The scene buttons in a column at the left, the mode box right of them, the
+    // node address in two rows below, the port list and its Copy button under it,
+    // the notice at the bottom.
     QWidget* page = pcOptions->widget(OptionsModel::PageLight);
     const int sceneTexts[] = {899, 900, 901, 892};
     const int modes[] = {16, 17, 18, 20};
     for (int i = 0; i < 4; ++i) {
-        PaintBox* b = Button(page, sceneTexts[i], {420, 12 + 42 * i, 150, 33});
+        PaintBox* b = Button(page, sceneTexts[i], {16, 16 + 36 * i, 150, 33});
         const int mode = modes[i];
         connect(b, &PaintBox::clicked, this, [this, mode] { EditScene(mode); });
         sceneButtons_[size_t(i)] = b;
     }
 
     pbDmxMode = new PaintBox(page);
+    pbDmxMode->setObjectName(QStringLiteral("pbDmxMode"));
     pbDmxMode->setAccessibleName(model_.box(OptionsModel::sDmxUse).GetLabel());
     pbDmxMode->onPaintBuffer = [this](PaintBox& pb, QImage& image) {
         image.fill(QColor32(ColorScheme().formColor32));
@@ -663,37 +667,41 @@ void TobpOptionen::BuildLightPage()
         pbDmxMode->update();
     });
     boxViews_.push_back(pbDmxMode);
-    Place(pbDmxMode, {12, 12, 390, 120});
+    Place(pbDmxMode, {166, 16, 408, 141});
 
-    auto field = [this, page](int textId, QRect labelRect, QWidget* w, QRect rect) {
-        lightFields_.push_back(Label(page, GetTextById(textId), labelRect));
+    // Each label ends just left of its field.
+    auto field = [this, page](int textId, int labelLeft, QWidget* w, QRect rect) {
+        QLabel* label = Label(page, GetTextById(textId), {labelLeft, rect.y(), rect.x() - 3 - labelLeft, rect.height()});
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lightFields_.push_back(label);
         lightFields_.push_back(w);
         Place(w, rect);
     };
     edDMXIP = new QLineEdit(page);
+    edDMXIP->setObjectName(QStringLiteral("edDMXIP"));
     StyleEditColors(edDMXIP);
-    field(902, {12, 146, 130, 20}, edDMXIP, {150, 142, 150, 26});
+    field(902, 16, edDMXIP, {92, 173, 130, 26});
     seDMXNode = new QSpinBox(page);
     seDMXNode->setRange(0, OptionsNetPages::kNetMax);
-    field(906, {12, 178, 130, 20}, seDMXNode, {150, 174, 80, 26});
+    field(906, 238, seDMXNode, {325, 173, 56, 26});
     seSubNode = new QSpinBox(page);
     seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
-    field(903, {240, 178, 112, 20}, seSubNode, {354, 174, 52, 26});
+    field(903, 397, seSubNode, {514, 173, 56, 26});
     seDMXUni = new QSpinBox(page);
     seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
-    field(907, {12, 210, 130, 20}, seDMXUni, {150, 206, 80, 26});
+    field(907, 340, seDMXUni, {514, 215, 56, 26});
     for (QSpinBox* s : {seDMXNode, seSubNode, seDMXUni})
         StyleEditColors(s);
 
     cbArtNetDevice = new QComboBox(page);
     StyleEditColors(cbArtNetDevice);
-    Place(cbArtNetDevice, {12, 242, 390, 24});
-    pbDMXFromCB = Button(page, 1167, {420, 238, 150, 33});
+    Place(cbArtNetDevice, {16, 257, 455, 26});
+    pbDMXFromCB = Button(page, 1167, {474, 257, 100, 26});
     connect(pbDMXFromCB, &PaintBox::clicked, this, [this] {
         if (cbArtNetDevice->currentIndex() >= 0)
             TakeNodeFromList(cbArtNetDevice->currentIndex());
     });
-    QLabel* notice = Label(page, GetArtNetNotice(), {12, 280, 560, 30});
+    QLabel* notice = Label(page, GetArtNetNotice(), {16, 288, 558, 30});
     notice->setWordWrap(true);
 
     tArtPoll = new QTimer(this);

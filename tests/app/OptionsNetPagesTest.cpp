@@ -8,6 +8,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "remote/ArtNetFakes.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/DMXSceneEditor.h"
 #include "remote/FakeNetSystem.h"
@@ -39,16 +40,6 @@ struct EnglishTexts {
     EnglishTexts() { SetCurrentLanguage(kLangEnglish); }
 };
 
-TArtDevice Port(const QString& ip, quint16 adr)
-{
-    TArtDevice d;
-    d.Name = QStringLiteral("Node ") + ip;
-    d.ShortName = QStringLiteral("node");
-    d.Ip = ip;
-    d.adr = adr;
-    return d;
-}
-
 class OptionsNetPagesTest : public ::testing::Test, private EnglishTexts {
 protected:
     OptionsNetPagesTest()
@@ -56,13 +47,18 @@ protected:
         MainWindowReady = true;
         light.SetUseIt(true);
         light.SetIp(QStringLiteral("10.0.0.1"));
+        nodeSystem.add("eth0", 2, "10.0.0.2");
+        nodeIps = std::make_unique<TIpHandling>(&nodeSystem);
+        auto s = std::make_unique<RecordingSocket>();
+        socket = s.get();
+        node = std::make_unique<ArtNetOutput>(&light, nodeIps.get(), std::move(s), std::make_unique<ManualTimers>());
     }
     ~OptionsNetPagesTest() override { MainWindowReady = false; }
 
     std::unique_ptr<TobpOptionen> Open(int page)
     {
         OptionsExchange::Fill(model, settings, nullptr, page);
-        net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, &light, &artNet});
+        net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, node.get()});
         model.net = net.get();
         net->InitLight();
         auto d = std::make_unique<TobpOptionen>(model);
@@ -76,11 +72,31 @@ protected:
         return d;
     }
 
+    // Another node on the network answers the polls of the running node with one
+    // output port at that port address.
+    void Announce(const QString& ip, quint16 adr)
+    {
+        if (!node->IsActive()) {
+            ASSERT_TRUE(node->StartArtNet());
+        }
+        const quint32 a = QHostAddress(ip).toIPv4Address();
+        QByteArray ip4;
+        for (int shift : {24, 16, 8, 0})
+            ip4.append(char(a >> shift));
+        socket->receive(NodeReply(ip4, quint8(adr >> 8), quint8((adr >> 4) & 0xF), ("Node " + ip).toLatin1(),
+                            {0x80, 0, 0, 0}, {quint8(adr & 0xF), 0, 0, 0}),
+            ip, kArtNetPort, 2);
+    }
+
     CommandRecorder commands;
     FakeNetSystem system;
     TIpHandling ips {&system};
     TDMXData light;
-    TArtNetControl artNet;
+    // The program's node on a network of its own, sending from one address.
+    FakeNetSystem nodeSystem;
+    std::unique_ptr<TIpHandling> nodeIps;
+    RecordingSocket* socket = nullptr;
+    std::unique_ptr<ArtNetOutput> node;
     Settings settings;
     M model;
     std::unique_ptr<OptionsNetPages> net;
@@ -234,7 +250,7 @@ TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
 
 TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 {
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x2A5));
+    Announce(QStringLiteral("10.0.0.9"), 0x2A5);
     auto d = Open(M::PageLight);
     d->FinishPortSearch();
     // One port: the list shows, disabled.
@@ -256,8 +272,8 @@ TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 
 TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
 {
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x101));
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.8"), 0x102));
+    Announce(QStringLiteral("10.0.0.9"), 0x101);
+    Announce(QStringLiteral("10.0.0.8"), 0x102);
     auto d = Open(M::PageLight);
     d->FinishPortSearch();
     EXPECT_TRUE(d->PortList()->isEnabled());
@@ -268,6 +284,60 @@ TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
     d->UniverseField()->setValue(2);
     EXPECT_EQ(d->PortList()->currentIndex(), 1);
     EXPECT_EQ(d->UniverseField()->maximum(), 15);
+}
+
+TEST_F(OptionsNetPagesTest, PortSearchAsksTheNodeRunningNow)
+{
+    // Opened while the node is stopped: nothing to list yet.
+    auto d = Open(M::PageLight);
+    d->FinishPortSearch();
+    EXPECT_FALSE(d->PortList()->isVisible());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString ip = QStringLiteral("10.0.0.%1").arg(20 + round);
+        Announce(ip, quint16(0x10 + round));
+        d->FinishPortSearch();
+        ASSERT_EQ(d->PortList()->count(), 1);
+        EXPECT_TRUE(d->PortList()->isVisible());
+        EXPECT_TRUE(d->PortList()->itemText(0).contains(ip));
+        // Every stop frees the node's list: the next search finds the list of the
+        // node running then, or none.
+        node->StopArtNet();
+        d->FinishPortSearch();
+        EXPECT_FALSE(d->PortList()->isVisible());
+        EXPECT_FALSE(d->CopyButton()->isVisible());
+    }
+}
+
+TEST_F(OptionsNetPagesTest, SwitchingTheOutputOnWithNoLevelStateChosenChoosesAllThree)
+{
+    const quint32 all = TDMXData::kShowPeak | TDMXData::kShowLeq | TDMXData::kShowLeqShort;
+    const struct {
+        quint32 stored;
+        quint32 afterOn;
+    } cases[] = {{0, all}, {TDMXData::kShowLeq, TDMXData::kShowLeq}, {TDMXData::kShowPeak | TDMXData::kShowLeqShort,
+        TDMXData::kShowPeak | TDMXData::kShowLeqShort}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        light.SetUseIt(false);
+        light.SetDMXShow(c.stored & TDMXData::kShowPeak, c.stored & TDMXData::kShowLeq,
+            c.stored & TDMXData::kShowLeqShort);
+        auto d = Open(M::PageLight);
+        // With the output off the boxes show the stored choice, disabled.
+        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.stored & TDMXData::kShowLeq));
+        EXPECT_FALSE(model.box(M::sDmxLeq).GetIsEnabled());
+        uitest::Click(d->LightModeBox(), QPoint(5, 2));
+        EXPECT_TRUE(light.GetUseIt());
+        EXPECT_EQ(light.GetDMXShow(), c.afterOn);
+        EXPECT_EQ(model.box(M::sDmxPeak).GetIsSelected(), bool(c.afterOn & TDMXData::kShowPeak));
+        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeq));
+        EXPECT_EQ(model.box(M::sDmxLeqK).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeqShort));
+    }
+    // Opened with the output on and nothing chosen, the page shows it as stored.
+    light.SetDMXShow(false, false, false);
+    auto d = Open(M::PageLight);
+    EXPECT_EQ(light.GetDMXShow(), 0u);
+    EXPECT_FALSE(model.box(M::sDmxLeq).GetIsSelected());
 }
 
 TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
