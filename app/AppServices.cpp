@@ -815,7 +815,10 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
             state()->lastOptionID = r.lastOptionID;
         net.ApplyIpStates();
         TakeCertificatePassword(r.sslPassword);
-        WriteOptionsToRegistry();
+        // Everything the dialog changed, the light store with it, reaches the file
+        // now: a crash or a power cut later loses none of it.
+        if (store() && !WriteOptionsDialogSettings(*store(), settings_, *this))
+            qWarning().noquote() << "the options could not be written to the settings file";
         if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
             qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
         ResetLevelCalc();

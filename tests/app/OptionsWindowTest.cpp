@@ -192,13 +192,13 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     EXPECT_TRUE(p.window->menu().action("resetVuPeak")->isVisible());
     EXPECT_EQ(p.services().displayData()->GetDrawInterval(), 300) << "the display copy took the default data";
 
-    // Written at once, before any shutdown: the W1 values and the default data file.
+    // Written at once, before any shutdown: every changed option and the default data file.
     {
         const auto stored = p.Stored();
         EXPECT_EQ(stored->readFloat("RLZ"), 0.0);
         EXPECT_EQ(stored->readBool("showProgress"), false);
         EXPECT_EQ(stored->readInteger("Oben"), 201);
-        EXPECT_EQ(stored->readInteger("BlinkMode"), 0x13) << "kept for the shutdown";
+        EXPECT_EQ(stored->readInteger("BlinkMode"), 5);
         EXPECT_EQ(p.StoredDefaults()->GetDrawInterval(), 300);
         EXPECT_EQ(p.StoredDefaults()->GetMinKorrSpl(), -60);
     }
