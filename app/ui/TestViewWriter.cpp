@@ -23,6 +23,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -314,10 +314,9 @@ void TestViewWriter::WriteNow()
 {
     ++seq_;
     const QByteArray json = QJsonDocument(Collect()).toJson(QJsonDocument::Indented);
-    QSaveFile file(path_);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit();
-    if (!ok && !warned_) {
+    QString why;
+    if (!ReplaceFile(path_, json, &why) && !warned_) {
         warned_ = true;
-        qWarning().noquote() << "test view: cannot write" << path_ << "-" << file.errorString();
+        qWarning().noquote() << "test view: cannot write" << path_ << "-" << why;
     }
 }

@@ -245,10 +245,11 @@ std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data
     }
     if (result != QDialog::Accepted)
         return std::nullopt;
-    const TDaten::CsvResult written = dialog.Model().Export(data);
+    QString why;
+    const TDaten::CsvResult written = dialog.Model().Export(data, nullptr, &why);
     if (written == TDaten::CsvResult::Failed) {
         MessageTextIds ids;
-        ids.text = FormatText(GetTextById(kTextNotWritten), {dialog.getFile()});
+        ids.text = FormatText(GetTextById(kTextNotWritten), {dialog.getFile()}) + QStringLiteral("\r\n\r\n") + why;
         ids.header = 685;
         ids.right = kTextOkay;
         ids.owner = owner;

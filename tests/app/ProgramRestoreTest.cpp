@@ -3,6 +3,7 @@
 
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
+#include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
 #include "support/TestFiles.h"
 
@@ -17,21 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-qint64 WholeRecords(const QString& file, qsizetype size)
-{
-    return QFileInfo(file).size() / size;
-}
-
-// The copy of a pair that is further along, and its whole records.
-QByteArray NewerRecords(const QString& folder, QString (*name)(int), qsizetype size)
-{
-    const QString one = QDir(folder).filePath(name(1));
-    const QString two = QDir(folder).filePath(name(2));
-    const QString newer = WholeRecords(one, size) > WholeRecords(two, size) ? one : two;
-    const QByteArray bytes = ReadFileBytes(newer);
-    return bytes.left(bytes.size() / size * size);
-}
 
 QString FindArchive(const QString& home)
 {
@@ -93,11 +79,7 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
 
     TDaten d;
     ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);
-    QByteArray stored;
-    LeWriter out(stored);
-    for (int i = 0; i < d.GetWerteAnzahl(); ++i)
-        d.GetWert(i).encode(out);
-    EXPECT_EQ(stored, values) << d.GetWerteAnzahl() << " values restored";
+    EXPECT_EQ(StoredValueBytes(d), values) << d.GetWerteAnzahl() << " values restored";
     // Every backed-up block, then the closing block when the regulation uses blocks.
     const TSaveData13 h = d.GetHeader().theData;
     QByteArray storedBlocks;
