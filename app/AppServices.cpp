@@ -636,6 +636,13 @@ void AppServices::WriteOptionsToRegistry()
         ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
+void AppServices::RememberLastProtocol(const QString& file)
+{
+    settings_.lastProt = file;
+    if (store() && !SaveLastProtocol(*store(), settings_, file))
+        qWarning().noquote() << "the last protocol could not be stored:" << file;
+}
+
 void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
@@ -1295,6 +1302,8 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     MeasurementRunning = false;
     SetIdleMenus(true);
     if (saved) {
+        if (running_)
+            RememberLastProtocol(running_->GetSaveName());
         files.RegMarkIdle();
     } else {
         // The crash marker stays, so the next start keeps the backup set and offers
