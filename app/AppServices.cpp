@@ -683,6 +683,13 @@ void AppServices::WriteOptionsToRegistry()
         ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
+void AppServices::RememberLastProtocol(const QString& file)
+{
+    settings_.lastProt = file;
+    if (store() && !SaveLastProtocol(*store(), settings_, file))
+        qWarning().noquote() << "the last protocol could not be stored:" << file;
+}
+
 void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
@@ -1421,8 +1428,11 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     SetIdleMenus(true);
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
-    if (saved)
+    if (saved) {
+        if (running_)
+            RememberLastProtocol(running_->GetSaveName());
         files.RegMarkIdle();
+    }
     if (hub())
         hub()->EndMeasuringHold();
     if (state()) {
