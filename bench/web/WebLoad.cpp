@@ -2,9 +2,10 @@
 // virtual input and its web server on 127.0.0.1, then
 //  1. runs wrk (10 connections, one session cookie each, kept alive) polling
 //     GETSTATUS, over HTTP and then over HTTPS: requests/s and p99 latency;
-//  2. over HTTP, ten browsers polling every 500 ms, once over kept-alive
-//     connections and once with "Connection: close", beside a stretch without
-//     polls: the program's CPU time per 1000 polls in each way.
+//  2. over HTTP, ten browsers polling every 500 ms, in turns over kept-alive
+//     connections and with "Connection: close": the CPU time of the web
+//     server's threads per 1000 polls in each way, and what they use while the
+//     program runs without polls.
 // Usage: web-load [seconds per stretch, default 20]; web-load serve SECONDS only
 // starts the program and prints its address, for looking at the pages in a browser.
 
@@ -17,6 +18,7 @@
 #include "support/TestCertificates.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -39,19 +41,21 @@ int FreePort()
     return s.serverPort();
 }
 
-// User and system time of a process so far, in milliseconds.
-double CpuMs(qint64 pid)
+// CPU time so far, in milliseconds, of a process's threads whose name begins with
+// prefix (all of them for an empty one); from the scheduler's nanosecond count.
+double CpuMs(qint64 pid, const QByteArray& prefix = {})
 {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = f.readAll();
-    // The fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields[11].toDouble() + fields[12].toDouble(); // utime, stime
-    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').first().toDouble();
+    }
+    return ns / 1e6;
 }
 
 struct Program {
@@ -155,8 +159,10 @@ int main(int argc, char** argv)
     }
 
     WrkFigures figures[2];
-    double perThousand[2] = {0, 0};
+    double webPerThousand[2] = {0, 0};     // the web server's threads
+    double ioPerThousand[2] = {0, 0};      // its event thread alone
     double baselinePerSecond = 0;
+    double idleWebPerSecond = 0;
     for (const bool tls : {false, true}) {
         Program p;
         if (!Serve(p, bit, tls)) {
@@ -170,19 +176,30 @@ int main(int argc, char** argv)
             const int span = seconds.toInt();
             // The sessions of wrk end first.
             QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
-            double cpu = CpuMs(pid);
+            const double cpu = CpuMs(pid);
+            double web = CpuMs(pid, "web-");
             QThread::sleep(ulong(span));
             baselinePerSecond = (CpuMs(pid) - cpu) / span;
-            for (const bool close : {false, true}) {
-                cpu = CpuMs(pid);
-                QElapsedTimer t;
-                t.start();
-                const int polls = PollLikeBrowsers(p.port, 10, span * 1000, 500, 5000, close).answered;
-                const double used = CpuMs(pid) - cpu - baselinePerSecond * double(t.elapsed()) / 1000.0;
-                perThousand[close ? 1 : 0] = polls > 0 ? used * 1000.0 / polls : 0;
-                std::printf("---- %d polls %s: %.1f ms of CPU above the idle program\n", polls,
-                    close ? "with Connection: close" : "kept alive", used);
+            idleWebPerSecond = (CpuMs(pid, "web-") - web) / span;
+            // The two ways take turns, so a change in the machine's other load
+            // falls on both alike.
+            int polls[2] = {0, 0};
+            double webMs[2] = {0, 0};
+            double ioMs[2] = {0, 0};
+            for (int turn = 0; turn < 6; ++turn) {
+                const int k = turn % 2; // 0 kept alive, 1 with Connection: close
+                web = CpuMs(pid, "web-");
+                const double io = CpuMs(pid, "web-io");
+                polls[k] += PollLikeBrowsers(p.port, 10, span * 1000 / 3, 500, 5000, k == 1).answered;
+                webMs[k] += CpuMs(pid, "web-") - web;
+                ioMs[k] += CpuMs(pid, "web-io") - io;
+                // The sessions end between the turns, as a browser's would.
                 QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            }
+            for (int k = 0; k < 2; ++k) {
+                webPerThousand[k] = polls[k] > 0 ? webMs[k] * 1000.0 / polls[k] : 0;
+                ioPerThousand[k] = polls[k] > 0 ? ioMs[k] * 1000.0 / polls[k] : 0;
+                std::printf("---- %d polls %s\n", polls[k], k ? "with Connection: close" : "kept alive");
             }
         }
         p.h.terminate();
@@ -190,8 +207,11 @@ int main(int argc, char** argv)
     std::printf("\n| | requests/s | p99 |\n|---|---|---|\n");
     std::printf("| HTTP | %.0f | %s |\n| HTTPS | %.0f | %s |\n", figures[0].requestsPerSecond,
         qPrintable(figures[0].p99), figures[1].requestsPerSecond, qPrintable(figures[1].p99));
-    std::printf("\nidle program: %.1f ms CPU per second\n", baselinePerSecond);
-    std::printf("CPU per 1000 polls, kept alive: %.1f ms; with Connection: close: %.1f ms\n", perThousand[0],
-        perThousand[1]);
+    std::printf("\nidle program: %.1f ms CPU per second, of which the web server's threads %.2f ms\n",
+        baselinePerSecond, idleWebPerSecond);
+    std::printf("\n| CPU per 1000 polls | kept alive | Connection: close |\n|---|---|---|\n");
+    std::printf("| web server threads | %.1f ms | %.1f ms |\n", webPerThousand[0], webPerThousand[1]);
+    std::printf("| of these the event thread | %.1f ms | %.1f ms |\n", ioPerThousand[0], ioPerThousand[1]);
+
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -124,7 +125,10 @@ public:
             if (!Watch(listeners_[i].fd, 1 + i, EPOLLIN))
                 return errno;
         workers_ = std::make_unique<HttpWorkers>(std::max(1, limits_.workers));
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            ::pthread_setname_np(::pthread_self(), "web-io"); // for top -H and the load tool
+            Run();
+        });
         return 0;
     }
 

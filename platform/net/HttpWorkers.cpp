@@ -1,9 +1,14 @@
 #include "platform/net/HttpWorkers.h"
 
+#include <pthread.h>
+
 HttpWorkers::HttpWorkers(int count)
 {
     for (int i = 0; i < count; ++i)
-        threads_.emplace_back([this] { Run(); });
+        threads_.emplace_back([this] {
+            ::pthread_setname_np(::pthread_self(), "web-worker");
+            Run();
+        });
 }
 
 HttpWorkers::~HttpWorkers()
