@@ -109,25 +109,25 @@ WebServer::~WebServer()
 
 QString WebServer::FailureText(int port, const HttpStart& start)
 {
-    QString text = FormatText(GetTextById(kTextStartFailed), {QString::number(port)});
     const QString lowest = QString::number(HttpServer::UnprivilegedPortStart());
+    QString reason;
     switch (start.result) {
     case HttpStartResult::PortInUse:
-        text += QStringLiteral("\r\n") + FormatText(GetTextById(kTextPortInUse), {QString::number(port)});
+        reason = FormatText(GetTextById(kTextPortInUse), {QString::number(port)});
         break;
     case HttpStartResult::NoPermission:
-        text += QStringLiteral("\r\n") + FormatText(GetTextById(kTextPortPrivileged), {QString::number(port), lowest})
-            + QStringLiteral("\r\n") + FormatText(GetTextById(kTextPortCapability), {lowest});
+        reason = FormatText(GetTextById(kTextPortPrivileged), {QString::number(port), lowest}) + QStringLiteral("\r\n")
+            + FormatText(GetTextById(kTextPortCapability), {lowest});
         break;
     case HttpStartResult::Failed:
-        text += QStringLiteral("\r\n")
-            + FormatText(GetTextById(kTextAddressFailed),
-                {start.address, QString::fromLocal8Bit(std::strerror(start.systemError))});
+        reason = FormatText(GetTextById(kTextAddressFailed),
+            {start.address, QString::fromLocal8Bit(std::strerror(start.systemError))});
         break;
     default:
         break;
     }
-    return text;
+    const QString text = FormatText(GetTextById(kTextStartFailed), {QString::number(port)});
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + reason;
 }
 
 bool WebServer::IsUsablePassword(const QString& password)

@@ -521,7 +521,7 @@ void TobpOptionen::BuildCommunicationPage()
     });
     Place(pbSSL, {250, 22, 200, 30}, false);
 
-    portLabel_ = Label(gbIp, QStringLiteral("Port"), {420, 28, 40, 20});
+    portLabel_ = Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
     sePort = MakePortField(model_.port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
     seSslPort = MakePortField(model_.sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
 
@@ -590,7 +590,7 @@ QSpinBox* TobpOptionen::MakePortField(int& value, const QStringList& texts, cons
         }
         popup.exec(field->mapToGlobal(pos));
     });
-    Place(field, {465, 24, 90, 26});
+    Place(field, {476, 24, 84, 26});
     return field;
 }
 

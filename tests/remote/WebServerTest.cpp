@@ -367,7 +367,7 @@ TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
     EXPECT_FALSE(web->IsActive());
     EXPECT_TRUE(ips->GetIpState(0));
     EXPECT_EQ(failure, QStringLiteral("Failed to start the web-server on port %1\r\nPlease change the port setting."
-                                      "\r\nPort %1 is already in use by another program.").arg(port));
+                                      "\r\n\r\nPort %1 is already in use by another program.").arg(port));
     EXPECT_EQ(noticeHeaders, QList<int>{839});
     // Told once while the cause lasts: restarts (each measurement start) say nothing more.
     WebServerSettings s;
