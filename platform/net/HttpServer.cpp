@@ -34,7 +34,6 @@ using Io = HttpConnection::Io;
 constexpr std::uint64_t kWakeId = 0;
 constexpr std::uint64_t kFirstConnectionId = 1 << 20; // below: listeners
 constexpr int kAcceptsPerWake = 64;
-constexpr int kReadsPerWake = 8;
 constexpr std::size_t kLingerBytes = 1 << 20;
 
 struct Listener {
@@ -416,26 +415,32 @@ private:
         return limits_.request.headerBytes * 2 + limits_.request.bodyBytes;
     }
 
+    // Reads until the socket has nothing more or the input is full: the cap bounds
+    // the work of one wake, and nothing is left in a TLS buffer unseen by epoll.
     void ReadRequests(std::uint64_t id, HttpConnection& c)
     {
-        for (int round = 0; round <= kReadsPerWake; ++round) {
+        for (;;) {
             if (Dispatch(id, c))
                 return;
-            if (round == kReadsPerWake)
-                return; // more next time: others get their turn
-            const std::size_t room = InputCap() > std::size_t(c.input.size()) ? InputCap() - c.input.size() : 0;
-            const bool wasEmpty = c.input.isEmpty();
-            const Io io = c.Read(room);
-            if (io == Io::Progress) {
-                if (wasEmpty && !c.requestBegun) {
-                    c.requestBegun = true;
-                    c.since = Clock::now();
-                    SetReadDeadline(c);
-                }
-                continue;
+            if (std::size_t(c.input.size()) >= InputCap()) {
+                // Cannot happen with the parser's caps below the input's; refused
+                // rather than waited on.
+                LeavePending(c);
+                c.input.clear();
+                Send(id, c, HttpReplyText::Refusal(431), false);
+                return;
             }
-            Blocked(id, c, io);
-            return;
+            const bool wasEmpty = c.input.isEmpty();
+            const Io io = c.Read(InputCap() - std::size_t(c.input.size()));
+            if (io != Io::Progress) {
+                Blocked(id, c, io);
+                return;
+            }
+            if (wasEmpty && !c.requestBegun) {
+                c.requestBegun = true;
+                c.since = Clock::now();
+                SetReadDeadline(c);
+            }
         }
     }
 
