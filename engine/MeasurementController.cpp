@@ -144,7 +144,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     window_.SetStartTime(start);
     window_.PrepareMeasurementData(base);
     window_.ResetCalculation();
-    window_.ShowMeasurementStarted(base + QStringLiteral(".OBM"), start);
+    window_.ShowMeasurementStarted(file, start);
     window_.WriteRunningMarkers(start);
     ClipCounter = 0;
     running_ = true;

@@ -24,13 +24,16 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "platform/fs/FileReplace.h"
+#include "protocol/ui/TProtokoll.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTreeView>
 
 namespace {
 
@@ -226,6 +229,22 @@ QJsonObject TestViewWriter::Collect() const
                 controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
         }
         o["controls"] = controls;
+        // The dialog's folder trees: the node shown as current, and whether the tree
+        // shows it (its folders opened, its row in view).
+        QJsonObject trees;
+        for (const QTreeView* tree : open->findChildren<QTreeView*>()) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(tree->model());
+            if (!files || !tree->isVisible() || tree->objectName().isEmpty())
+                continue;
+            const QModelIndex current = tree->currentIndex();
+            bool opened = current.isValid();
+            for (QModelIndex up = current.parent(); opened && up.isValid() && up != tree->rootIndex(); up = up.parent())
+                opened = tree->isExpanded(up);
+            const QRect row = tree->visualRect(current);
+            trees[tree->objectName()] = QJsonObject{{"current", current.isValid() ? files->filePath(current) : QString()},
+                {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
+        }
+        o["trees"] = trees;
         dialog = o;
     }
     v["dialog"] = dialog;
@@ -292,6 +311,12 @@ QJsonObject TestViewWriter::Collect() const
         calList = o;
     }
     v["calList"] = calList;
+
+    // The protocol viewer: the file it shows.
+    QJsonValue viewer = QJsonValue::Null;
+    if (const TProtokoll* prot = window_.services().ProtocolViewer(); prot && prot->isVisible())
+        viewer = QJsonObject{{"title", prot->windowTitle()}, {"file", prot->ProName()}};
+    v["viewer"] = viewer;
 
     QJsonObject menuBar;
     menuBar["shown"] = window_.MenuShown();

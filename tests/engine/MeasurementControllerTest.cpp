@@ -63,6 +63,7 @@ struct FakeWindow : IMeasurementWindow {
     void EndMeasuringHold() override { held = false; }
     void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
     void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
+    void ShowMeasurementStarted(const QString& file, TDateTime) override { calls << QStringLiteral("started ") + file; }
     void WriteRunningMarkers(TDateTime) override { calls << QStringLiteral("markers on"); }
     void WriteStoppedMarkers() override { calls << QStringLiteral("markers off"); }
     void AskEngineToStop() override { calls << QStringLiteral("engine stop"); }
@@ -129,8 +130,10 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.window.dataName, QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 0"), QStringLiteral("measuring"),
-                           QStringLiteral("data /d/Event"),
-                           QStringLiteral("reset calc"), QStringLiteral("markers on"), QStringLiteral("space watch 0")};
+                           QStringLiteral("data /d/Event"), QStringLiteral("reset calc"),
+                           // The file as it is stored, not with its extension rewritten.
+                           QStringLiteral("started /d/Event.obm"), QStringLiteral("markers on"),
+                           QStringLiteral("space watch 0")};
     EXPECT_EQ(f.window.calls, want);
 }
 
