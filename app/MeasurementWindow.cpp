@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kTextHoldRefused = 1407;
+
 TOBPreset CurrentRegulation(const AppServices& s)
 {
     return s.presets() ? s.presets()->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
@@ -228,6 +230,11 @@ void MeasurementWindow::EnterMeasuringState()
 bool MeasurementWindow::BeginMeasuringHold()
 {
     return !hub_ || hub_->BeginMeasuringHold();
+}
+
+void MeasurementWindow::ShowMeasuringHoldRefused()
+{
+    s_.SpecialEvent(GetTextById(kTextHoldRefused), false, false);
 }
 
 void MeasurementWindow::EndMeasuringHold()

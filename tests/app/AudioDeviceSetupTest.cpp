@@ -14,6 +14,7 @@
 #include "platform/audio/AsioTestDriver.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -383,6 +384,7 @@ TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
 
 TEST(EndpointFormatLine, BitsMonoAndExclusive)
 {
+    LanguageGuard english(kLangEnglish);
     struct Case {
         int exclusive, shared;
         bool mono;

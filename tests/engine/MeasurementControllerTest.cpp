@@ -21,6 +21,7 @@ struct FakeWindow : IMeasurementWindow {
     EndRules rules;
     QString dataName;
     bool held = false;
+    bool holdRefused = false; // the system answers the hold with no
 
     int ShowMessage(const QString& text, int headerId, int, int, int) override
     {
@@ -53,8 +54,9 @@ struct FakeWindow : IMeasurementWindow {
     bool BeginMeasuringHold() override
     {
         held = true;
-        return true;
+        return !holdRefused;
     }
+    void ShowMeasuringHoldRefused() override { calls << QStringLiteral("hold refused"); }
     void EndMeasuringHold() override { held = false; }
     void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
     void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
@@ -127,6 +129,17 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
                            QStringLiteral("data /d/Event"),
                            QStringLiteral("reset calc"), QStringLiteral("markers on")};
     EXPECT_EQ(f.window.calls, want);
+}
+
+TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
+{
+    Fixture f;
+    f.window.holdRefused = true;
+    EXPECT_TRUE(f.control.MessungStarten(false));
+    EXPECT_TRUE(f.running);
+    // After the markers, when the measurement's messages take it; once.
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("hold refused")), 1);
+    EXPECT_EQ(f.window.calls.last(), QStringLiteral("hold refused"));
 }
 
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)

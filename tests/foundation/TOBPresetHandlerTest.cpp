@@ -4,6 +4,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "support/LanguageGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LanguageGuard {
-    int saved = CurrentLanguage();
-    explicit LanguageGuard(int lang) { SetCurrentLanguage(lang); }
-    ~LanguageGuard() { SetCurrentLanguage(saved); }
-};
 
 const QString kPass = DefaultLibraryPassphrase();
 

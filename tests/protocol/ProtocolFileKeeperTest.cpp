@@ -210,7 +210,7 @@ TEST_F(ProtocolFileKeeperTest, FailedSaveKeepsAnEmergencyCopyAndRetriesChosenNam
 
     EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, "Unable to save the file " + lost + ". Please use an other filename");
+    EXPECT_EQ(prompt.asked()[0].text, "Unable to save the file " + lost + ". Please use another file name");
     EXPECT_EQ(prompt.asked()[0].header, "Could not Save!");
     EXPECT_EQ(prompt.asked()[0].right, "Got It");
     EXPECT_EQ(prompt.asked()[0].left, QString());
