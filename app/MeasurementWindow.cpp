@@ -4,10 +4,13 @@
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/SettingsApply.h"
+#include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
+#include "engine/TCalcer.h"
 #include "engine/InputChannels.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/RegulationValues.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -21,6 +24,10 @@
 
 namespace {
 
+constexpr int kTextLeqDuration = 1211;
+constexpr int kTextShortDuration = 1212;
+constexpr int kTextPeakAveraging = 1213;
+constexpr int kTextCannotSetUp = 1218;
 constexpr int kTextHoldRefused = 1407;
 
 TOBPreset CurrentRegulation(const AppServices& s)
@@ -116,6 +123,30 @@ QString MeasurementWindow::LeqKLabel() const
 QString MeasurementWindow::RegulationName() const
 {
     return CurrentRegulation(s_).vor;
+}
+
+QString MeasurementWindow::RegulationSetupProblem() const
+{
+    const TOBPreset r = CurrentRegulation(s_);
+    CalcerSetupSource source;
+    source.regulation = &r;
+    const CalcerSetup setup = BuildCalcerSetup(source);
+    const auto& m = r.messungen;
+    int nameId = 0;
+    QString value;
+    if (!TCalcer::LeqWindowFits(setup.leqSamples)) {
+        nameId = kTextLeqDuration;
+        value = ListValueText(EditorList::LeqDuration, m[0].Dauer);
+    } else if (!TCalcer::ShortLeqWindowFits(setup.leqKSamples)) {
+        nameId = kTextShortDuration;
+        value = ListValueText(EditorList::ShortDuration, m[1].Dauer);
+    } else if (!TCalcer::PeakWindowFits(setup.peakSamples)) {
+        nameId = kTextPeakAveraging;
+        value = ListValueText(EditorList::PeakAveraging, m[2].Dauer);
+    } else {
+        return {};
+    }
+    return FormatText(GetTextById(kTextCannotSetUp), {r.vor, GetTextById(nameId), value});
 }
 
 void MeasurementWindow::SetRegulationNameInData(const QString& name)
@@ -302,6 +333,11 @@ void MeasurementWindow::ShowMeasurementStarted(const QString& file, TDateTime st
 void MeasurementWindow::WriteRunningMarkers(TDateTime start)
 {
     s_.protocolFiles().RegMarkStart(start);
+}
+
+void MeasurementWindow::StartSpaceWatch(bool protocolSpaceShown)
+{
+    s_.protocolFiles().StartSpaceWatch(protocolSpaceShown);
 }
 
 void MeasurementWindow::WriteStoppedMarkers()
