@@ -127,6 +127,9 @@ protected:
             },
             kGuardMs))
             << "the virtual input did not start";
+        // For a person looking at the pictures (ORBALEN_WALK_SHOTS): another layout.
+        if (qEnvironmentVariableIsSet("ORBALEN_WALK_LAYOUT"))
+            program->services().SetDisplayColors(qEnvironmentVariableIntValue("ORBALEN_WALK_LAYOUT"), true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);
         program->window().resize(1280, 800);
@@ -164,7 +167,16 @@ TEST_P(OneLanguage, EveryMenuAndWindowSpeaksOnlyTheChosenLanguage)
     static const QRegularExpression germanLetters(QStringLiteral("[\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df]"));
     QStringList wrong;
     int texts = 0;
+    // ORBALEN_WALK_SHOTS=FOLDER keeps a picture of every surface, for a person to look at.
+    const QString shots = qEnvironmentVariable("ORBALEN_WALK_SHOTS");
+    int shot = 0;
     const WalkResult walk = WalkProgram(*program, [&](const ProgramSurface& s) {
+        if (!shots.isEmpty()) {
+            QString name = s.path;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+            s.widget->grab().save(QDir(shots).filePath(
+                QStringLiteral("%1-%2-%3.png").arg(language == kLangGerman ? "de" : "en").arg(shot++, 3, 10, QLatin1Char('0')).arg(name)));
+        }
         // Qt's own dialogs speak Qt's English without the table; in German they must
         // not (its translation is loaded).
         const bool qtEnglish = language == kLangEnglish && IsQtStandardDialog(s.widget);

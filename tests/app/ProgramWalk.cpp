@@ -159,6 +159,7 @@ public:
             handling_.remove(m);
         });
         stray.start();
+        Visit(QStringLiteral("main window"), &window());
         Menus(QString());
         Popups();
         SettingsDialogs();
