@@ -62,7 +62,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTimer>
 
 #include <cmath>
@@ -1258,7 +1257,7 @@ void AppServices::EvaluateStatus()
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
-        status_ = ::EvaluateStatus(s, [](TDateTime t) { return LocaleDateTimeText(t, QLocale::system()); });
+        status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
     } catch (const std::exception& e) {
         // Not ready until an evaluation succeeds; the stored calibration and
         // corrections are kept (the hub answers this reset request by logging only).
@@ -1295,7 +1294,7 @@ void AppServices::ShowReminders()
     in.calibrationTime = default_->GetCalTime();
     in.verificationBefore = default_->GetOffTimeVor();
     in.verificationAfter = default_->GetOffTimeNach();
-    const QString text = ReminderText(in, [](TDateTime t) { return LocaleDateText(t, QLocale::system()); });
+    const QString text = ReminderText(in, [](TDateTime t) { return DateText(t); });
     if (text.size() > 1)
         ShowMessage(text, 1088, 0, 0, 1126);
 }

@@ -320,12 +320,12 @@ void CalibrationWizardModel::UpdateCaption()
 void CalibrationWizardModel::UpdateStatusTexts()
 {
     if (IsVerification()) {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + LocaleDateTimeText(Cal_Time_M_)
+        view_.statusL = Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(Cal_Time_M_)
                                         : Text(1091);
     } else {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(503) + LocaleDateTimeText(Cal_Time_M_) : Text(504);
+        view_.statusL = Cal_Time_M_ > 1 ? Text(503) + DateTimeText(Cal_Time_M_) : Text(504);
         if (Cal_Time_R_ > 1)
-            view_.statusR = Text(505) + LocaleDateTimeText(Cal_Time_R_);
+            view_.statusR = Text(505) + DateTimeText(Cal_Time_R_);
         else
             view_.statusR = KALART_ == 1 ? Text(506) : QStringLiteral("---");
     }
@@ -1172,7 +1172,7 @@ void CalibrationWizardModel::EvaluateResult()
         ClearResultLabels();
         const TDateTime calTime = env_.storedCalibrationTime ? env_.storedCalibrationTime() : 0.0;
         const QString text = Text(557) + QLatin1Char(' ') + FormatFixed(std::fabs(calResM_ - Last_Result_), 1)
-            + QStringLiteral(" dB ") + kCrLf + FormatText(Text(555), {LocaleDateText(calTime)}) + kCrLf + Text(528)
+            + QStringLiteral(" dB ") + kCrLf + FormatText(Text(555), {DateText(calTime)}) + kCrLf + Text(528)
             + FormatFixed(crest, 1);
         ShowWarning(Text(556), text, true);
         ok = false;
@@ -1198,7 +1198,7 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
         calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
         if (std::fabs(calLogDif_) > kLogNoteFrom) {
             const TDateTime last = env_.log ? env_.log->GetLastCalDate(kCalMaskCalibrations) : 0.0;
-            calLogInfo_ = FormatText(Text(1002), {FormatFixed(calLogDif_, 3), LocaleDateText(last)});
+            calLogInfo_ = FormatText(Text(1002), {FormatFixed(calLogDif_, 3), DateText(last)});
             view_.resultInfo = calLogInfo_;
             view_.resultInfoVisible = true;
         } else {

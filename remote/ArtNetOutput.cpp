@@ -1,5 +1,6 @@
 #include "remote/ArtNetOutput.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/CommandSink.h"
 #include "foundation/Labels.h"
 #include "remote/TArtNetControl.h"
@@ -97,7 +98,7 @@ bool ArtNetOutput::StartArtNet()
     firstBinding_ = ChooseFirstBinding();
     if (!firstBinding_) {
         control_.reset();
-        Status(QStringLiteral("ArtNet: no local IPv4 address, Art-Net cannot start"));
+        Status(QStringLiteral("ArtNet: ") + GetTextById(1418));
         return false;
     }
     if (!socket_->bind(kArtNetPort)) {

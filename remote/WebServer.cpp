@@ -168,7 +168,7 @@ QString WebServer::TlsNotice(const WebTlsCheck& check, const QString& certFile, 
 {
     const QString file = QDir::toNativeSeparators(certFile);
     if (check.usable()) {
-        const QString date = LocaleDateTimeText(ToTDateTime(check.validityDate.toLocalTime()));
+        const QString date = DateTimeText(ToTDateTime(check.validityDate.toLocalTime()));
         if (check.validity == CertificateFile::Validity::Expired)
             return FormatText(GetTextById(kTextCertExpired), {file, date});
         if (check.validity == CertificateFile::Validity::NotYetValid)

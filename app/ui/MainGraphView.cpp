@@ -146,7 +146,7 @@ void MainGraphView::Redraw()
     // Reported after the lock: the message's own event loop may redraw meanwhile.
     if (g->TakeErrorToShow(r.drawn, r.error, MeasurementRunning.load())) {
         ++errorsShown_;
-        ShowMessageText({QStringLiteral("Draw Graphic Error: \r\n") + r.error, 101, 0, 0, 1054, window_});
+        ShowMessageText({FormatText(GetTextById(1408), {r.error}), 101, 0, 0, 1054, window_});
     }
     PostMainCommand(kCmdRepaintGraphArea, 0);
 }
@@ -410,14 +410,14 @@ void MainGraphView::PrepareGraphMenu()
     text("Obergrenze1", GetTextById(250));
     text("Farbe1", GetTextById(251));
     text("Peak1", GetTextById(254));
-    text("Leq1", QStringLiteral("LEQ"));
-    text("LeqProzent1", QStringLiteral("Leq Prozent"));
+    text("Leq1", GetTextById(438));
+    text("LeqProzent1", GetTextById(412));
     text("Beschriftung1", GetTextById(257));
     text("Strichstrke1", GetTextById(252));
     for (size_t i = 0; i < std::size(kWidths); ++i)
         text(kWidthNames[i], GetTextById(kWidthTexts[i]));
     text("Aktive1", GetTextById(253));
-    text("skLeqP", QStringLiteral("Leq Prozent"));
+    text("skLeqP", GetTextById(412));
     text("cbDrawMark", GetTextById(299));
 
     const MainGraph* g = graph();

@@ -160,7 +160,7 @@ QJsonObject TestViewWriter::Collect() const
     }
     limits["rows"] = rows;
     panelTexts["limits"] = limits;
-    panelTexts["clock"] = ClockText(data.timeShowMode, data.measuring, FormatDateTime(data.now, QStringLiteral("hh:mm:ss")),
+    panelTexts["clock"] = ClockText(data.timeShowMode, data.measuring, TimeText(data.now),
         data.runTimeText, data.remainingTimeText);
     panelTexts["sound"] = data.soundLabel;
     panelTexts["address"] = BuildAddressText(data.server, data.measuring);

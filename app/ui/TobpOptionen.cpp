@@ -147,8 +147,9 @@ public:
     }
     std::optional<QString> ChooseFixedFile(const QString& current) override
     {
-        QFileDialog d(parent_, QStringLiteral("Datei für die Aufzeichnung wählen"), current,
-            QStringLiteral("Orbalen Messung (*.OBM *.obm)"));
+        // The name of the protocol files from the table, both spellings of their ending.
+        QFileDialog d(parent_, GetTextById(371), current,
+            GetTextById(39).section(QLatin1Char('|'), 0, 0) + QStringLiteral(" (*.OBM *.obm)"));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(QStringLiteral("OBM"));
@@ -180,8 +181,7 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     , files_(files ? std::move(files) : std::make_unique<DialogFileChooser>(this))
 {
     setModal(true);
-    // The caption is the same in every language.
-    setWindowTitle(QStringLiteral("Optionen Orbalen PRO"));
+    setWindowTitle(GetTextById(217));
     StyleFormColors(this);
 
     if (model_.net) {

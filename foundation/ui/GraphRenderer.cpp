@@ -1,5 +1,6 @@
 #include "foundation/ui/GraphRenderer.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TLeqGrafik.h"
 #include "foundation/ui/GraphPainter.h"
@@ -17,7 +18,7 @@ constexpr int kMinWidth = 50;
 
 QString PainterError()
 {
-    return QStringLiteral("The graph cannot be painted on this device.");
+    return GetTextById(1409);
 }
 
 GraphDrawResult Paint(QPainter& p, const GraphDisplayList& list)

@@ -431,7 +431,7 @@ bool TProtokoll::ColumnShown(int which) const
 
 void TProtokoll::SetCaptionFromData()
 {
-    setWindowTitle(LocaleDateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
+    setWindowTitle(DateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
 }
 
 // ---------------------------------------------------------------- loading

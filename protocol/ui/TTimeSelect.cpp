@@ -22,11 +22,9 @@ constexpr int kTextSearch = 684;
 
 } // namespace
 
-TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
+TTimeSelect::TTimeSelect(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
-    , model_(locale)
-    , locale_(locale)
 {
     setWindowTitle(GetTextById(kTextCaption));
     StyleForm(this);
@@ -47,8 +45,7 @@ TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
     editPal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
     timeSel->setPalette(editPal);
     cbDate->setPalette(editPal);
-    timeSel->setDisplayFormat(LocaleTimeFormat(locale_));
-    timeSel->setLocale(locale_);
+    timeSel->setDisplayFormat(TimeFormat(CurrentLanguage()));
 
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextSearch), true, false); };

@@ -3,7 +3,6 @@
 #include "protocol/TimeSpanModel.h"
 
 #include <QDialog>
-#include <QLocale>
 
 class PaintBox;
 class QComboBox;
@@ -19,7 +18,7 @@ class QTimeEdit;
 class TTimeSelect : public QDialog {
     Q_OBJECT
 public:
-    explicit TTimeSelect(QWidget* owner, const QLocale& locale = QLocale());
+    explicit TTimeSelect(QWidget* owner);
     ~TTimeSelect() override;
 
     void SetTimeLatch(TDateTime newTime);
@@ -41,7 +40,6 @@ private:
     void LayoutForScale(double scale);
 
     TimeSpanModel model_;
-    QLocale locale_;
     QComboBox* cbDate = nullptr;
     QLabel* Label1 = nullptr;
     QTimeEdit* timeSel = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/audio/AsioTestDriver.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -216,7 +217,7 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     services.RunAudioDialog();
     ASSERT_TRUE(IsInputRunning());
     services.audio()->frame().UpdateSoundLabel();
-    const QString device = "Virtual input (sine 1000 Hz, -20 dBFS), Right Channel, 32Bit, EXT";
+    const QString device = "Virtual input, Right Channel, 32Bit, EXT";
     EXPECT_EQ(services.audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
     ASSERT_TRUE(services.defaultData());
     EXPECT_EQ(services.defaultData()->GetSoundCard(), device);
@@ -409,6 +410,7 @@ TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
 
 TEST(EndpointFormatLine, BitsMonoAndExclusive)
 {
+    LanguageGuard english(kLangEnglish);
     struct Case {
         int exclusive, shared;
         bool mono;

@@ -108,7 +108,7 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("Exit"));
+    ASSERT_TRUE(p.answerDialog("End Measurement"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("title").toString() == "Could not Save!";
     })) << QJsonDocument(p.view()).toJson().toStdString();

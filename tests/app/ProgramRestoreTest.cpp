@@ -152,7 +152,7 @@ TEST_F(ProgramRestore, AFinishedProtocolStaysTheLastOneWhenTheProgramIsKilledRig
         return v.value("measuring").toBool() && v.value("topBar").toArray().contains(QJsonValue("stop"));
     })) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("Exit")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << QJsonDocument(p.view()).toJson().toStdString();
 
     auto lastProt = [&] {
         QThread::msleep(100); // between looks at the file

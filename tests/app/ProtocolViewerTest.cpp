@@ -133,7 +133,7 @@ TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->isVisible());
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_EQ(v->BottomText(), protocol);
@@ -559,7 +559,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
     if (const QString shot = qEnvironmentVariable("ORBALEN_VIEWER_SHOT"); !shot.isEmpty()) {

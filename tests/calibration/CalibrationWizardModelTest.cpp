@@ -363,7 +363,7 @@ TEST_F(CalWizard, VerificationSamplesSeventyFiveTicksAndCountsTheLastFifteenLeqs
     EXPECT_EQ(v.warningHeader, GetTextById(556));
     // 113.9316 found, 113.9316 stored.
     EXPECT_TRUE(v.warningText.startsWith(GetTextById(557) + " 0.0 dB \r\n")) << v.warningText.toStdString();
-    EXPECT_TRUE(v.warningText.contains(LocaleDateText(kStoredCal)));
+    EXPECT_TRUE(v.warningText.contains(DateText(kStoredCal)));
     EXPECT_NEAR(m->GetMaxDb(), 0.0, 1e-4);
     EXPECT_EQ(m->GetMicId(), 257);
     EXPECT_EQ(v.modeRight, 1);
@@ -392,7 +392,7 @@ TEST_F(CalWizard, DeviationFromTheNewestLoggedCalibration)
             const QString dif = FormatFixed(calRes - c.logged, 3);
             EXPECT_EQ(m->View().resultInfo,
                 "The calibration value differs by " + dif + " dB from the last calibration of "
-                    + LocaleDateText(kStoredCal) + ".");
+                    + DateText(kStoredCal) + ".");
             EXPECT_TRUE(dif == "0.260" || dif == "-0.260") << dif.toStdString();
         }
     }

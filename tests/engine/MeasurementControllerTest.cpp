@@ -23,6 +23,7 @@ struct FakeWindow : IMeasurementWindow {
     QString setupProblem;
     int space = 0;
     bool held = false;
+    bool holdRefused = false; // the system answers the hold with no
 
     int ShowMessage(const QString& text, int headerId, int, int, int) override
     {
@@ -58,8 +59,9 @@ struct FakeWindow : IMeasurementWindow {
     bool BeginMeasuringHold() override
     {
         held = true;
-        return true;
+        return !holdRefused;
     }
+    void ShowMeasuringHoldRefused() override { calls << QStringLiteral("hold refused"); }
     void EndMeasuringHold() override { held = false; }
     void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
     void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
@@ -135,6 +137,17 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
                            QStringLiteral("started /d/Event.obm"), QStringLiteral("markers on"),
                            QStringLiteral("space watch 0")};
     EXPECT_EQ(f.window.calls, want);
+}
+
+TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
+{
+    Fixture f;
+    f.window.holdRefused = true;
+    EXPECT_TRUE(f.control.MessungStarten(false));
+    EXPECT_TRUE(f.running);
+    // After the markers, when the measurement's messages take it; once.
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("hold refused")), 1);
+    EXPECT_GT(f.window.calls.indexOf(QStringLiteral("hold refused")), f.window.calls.indexOf(QStringLiteral("markers on")));
 }
 
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)

@@ -1,3 +1,4 @@
+#include "support/LanguageGuard.h"
 #include "foundation/ButtonLook.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -399,7 +400,7 @@ namespace {
 // The dialog as the view calls it: the start as the result, then the span.
 std::unique_ptr<TTimeSelect> ShownTimeSelect(TDateTime start, TDateTime end)
 {
-    auto d = std::make_unique<TTimeSelect>(nullptr, QLocale(QLocale::German, QLocale::Germany));
+    auto d = std::make_unique<TTimeSelect>(nullptr);
     d->SetTimeLatch(start);
     d->setZeiten(start, end);
     d->show();
@@ -410,6 +411,7 @@ std::unique_ptr<TTimeSelect> ShownTimeSelect(TDateTime start, TDateTime end)
 
 TEST(TimeSelectDialog, DaysAndClampedPicks)
 {
+    LanguageGuard german(kLangGerman);
     const TDateTime start = EncodeDateTime(2024, 3, 9, 22, 0, 0);
     const auto shown = ShownTimeSelect(start, EncodeDateTime(2024, 3, 10, 1, 30, 0));
     TTimeSelect& d = *shown;
@@ -426,8 +428,8 @@ TEST(TimeSelectDialog, DaysAndClampedPicks)
     d.TimePicker()->setTime(QTime(2, 0));
     EXPECT_EQ(d.TimePicker()->time(), QTime(1, 30));
     EXPECT_EQ(TDateTimeToMs(d.GetTimeLatch()), TDateTimeToMs(EncodeDateTime(2024, 3, 10, 1, 30, 0)));
-    EXPECT_TRUE(d.StartLabel()->text().startsWith("09.03.24 22:00:00"));
-    EXPECT_TRUE(d.EndLabel()->text().startsWith("10.03.24 01:30:00"));
+    EXPECT_TRUE(d.StartLabel()->text().startsWith("09.03.2024 22:00:00"));
+    EXPECT_TRUE(d.EndLabel()->text().startsWith("10.03.2024 01:30:00"));
 }
 
 // A time is typed digit by digit: nothing is clamped while typing (the first digit
@@ -470,11 +472,12 @@ TEST(TimeSelectDialog, TypedTimesAreClampedWhenConfirmed)
 
 TEST(TimeSelectDialog, OneDayShowsItsDate)
 {
+    LanguageGuard german(kLangGerman);
     const auto shown = ShownTimeSelect(EncodeDateTime(2024, 3, 9, 14, 0, 0), EncodeDateTime(2024, 3, 9, 18, 0, 0));
     TTimeSelect& d = *shown;
     EXPECT_FALSE(d.DayList()->isVisible());
     ASSERT_TRUE(d.DateLabel()->isVisible());
-    EXPECT_EQ(d.DateLabel()->text(), "09.03.24");
+    EXPECT_EQ(d.DateLabel()->text(), "09.03.2024");
     // The close box is Cancel.
     d.close();
     EXPECT_EQ(d.result(), QDialog::Rejected);

@@ -13,15 +13,14 @@
 using reportfixture::At;
 using reportfixture::NextDay;
 
-// The report's text form and the value list, line by line, in English with US dates
-// and a decimal point.
+// The report's text form and the value list, line by line, in English with the
+// English dates and a decimal point.
 namespace {
 
 ReportLocale UsLocale()
 {
     ReportLocale loc;
     loc.numbers = FormatSettings{QLatin1Char('.')};
-    loc.dates = QLocale(QLocale::English, QLocale::UnitedStates);
     return loc;
 }
 
@@ -66,7 +65,7 @@ TEST(TextProtocol, TheFixtureLineByLine)
         " Harbour Road 1",
         " 20457 Hamburg",
         "Name of the event\tSummer Open Air",
-        "Date of the event\t6/5/26",
+        "Date of the event\t05/06/2026",
         "",
         "Organizer\tCity Events Ltd",
         "Start and end\t18:00 - 02:00",
@@ -74,44 +73,44 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "Data of the measurement",
         "  Measuring company\tAcoustic Survey",
         "  Signatory of the report\tJane Roe",
-        "  Phone/ Mail\tfoh@example.org",
+        "  Phone / Mail\tfoh@example.org",
         "  Operator(s) of the PA-system\tFoH crew",
-        "  Measurement started\t6/5/26 6:00:00 PM",
-        "  Measurement ended\t6/6/26 2:00:00 AM",
+        "  Measurement started\t05/06/2026 18:00:00",
+        "  Measurement ended\t06/06/2026 02:00:00",
         "",
         "PA system & position\tLine array, desk 30 m from stage",
         "",
         "The factors were determined by comparing measurements.",
         "",
-        "Relevant location of immission MIA:\tBarrier centre",
-        "Timestamp\t6/5/26 17:20",
+        "Relevant location of immission RIA:\tBarrier centre",
+        "Timestamp\t05/06/2026 17:20",
         "",
-        "Relevant location of immission MIC:\tBarrier left",
-        "Timestamp\t6/5/26 17:35",
+        "Relevant location of immission RIC:\tBarrier left",
+        "Timestamp\t05/06/2026 17:35",
         "",
         "",
         "Location of measurement\tFoH tower",
-        "Timestamp\t6/5/26 17:40",
+        "Timestamp\t05/06/2026 17:40",
         "",
         "\tCalibration",
-        "Time:\t6/5/26 17:00",
+        "Time:\t05/06/2026 17:00",
         "A calibrator had been used for calibration.",
         "Details of the calibration device\tCalibrator class 1, 94 dB",
         QStringLiteral("Precision\tClass 2 (\u00b1 1.5 dB)"),
         "",
         "\tVerification",
         "Details of the calibration device\tCalibrator class 1",
-        "Verification prior to measurement\t6/5/26 17:00",
+        "Verification prior to measurement\t05/06/2026 17:00",
         "\tCalibration data used",
         "",
-        "Repeat Calibration after Measurement\t6/6/26 02:10",
+        "Repeat Calibration after Measurement\t06/06/2026 02:10",
         "Deviation from calibration\t+0.3 dB",
         "",
         "Difference\t+0.3 dB",
         "",
         "Peak - Limiting\tLimiter at 132 dB",
         "",
-        "Software used\tOrbalen Pro, Version: 2025.1.0.7",
+        "Software used\tOrbalen 2025, Version: 2025.1.0.7",
         "",
         "Audio device used\tVirtual input",
         "",
@@ -122,12 +121,12 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "Summary of results",
         "",
         "Benchmark (LAeq30min (Fixed)Max Rating level)\t99.0 dB",
-        "Peak measured: LAeq30min (Fixed)\t97.4 dB, 6/5/26 9:30:00 PM",
+        "Peak measured: LAeq30min (Fixed)\t97.4 dB, 05/06/2026 21:30:00",
         "",
-        "Peak measured: LAeq10s\t101.3 dB, 6/5/26 9:42:10 PM",
+        "Peak measured: LAeq10s\t101.3 dB, 05/06/2026 21:42:10",
         "",
         "Benchmark (LCpeakMax Rating level)\t135.0 dB",
-        "Peak measured: LCpeak\t131.2 dB, 6/5/26 10:05:03 PM",
+        "Peak measured: LCpeak\t131.2 dB, 05/06/2026 22:05:03",
         "",
         "LAeq120min\t96.1 dB",
         "",
@@ -140,7 +139,7 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "Date\tDuration [hh:mm:ss]\tLAeq30min (Fixed)\tLAeq10s",
         "Start [hh:mm:ss]\tEnd [hh:mm:ss]\tLCpeak\tRemark",
         QString(65, QLatin1Char('*')),
-        "6/5/26\t00:30:00\t90.0  dB\t95.0  dB",
+        "05/06/2026\t00:30:00\t90.0  dB\t95.0  dB",
         "18:00:00\t18:30:00\t125.0  dB\t---",
         QString(65, QLatin1Char('*')),
     };
@@ -152,17 +151,17 @@ TEST(TextProtocol, TheFixtureLineByLine)
     // footnote for it, the events and the signer.
     const int midnight = IndexOf(lines, "23:30:00\t24:00:00\t126.0  dB\t---");
     ASSERT_GT(midnight, 0);
-    EXPECT_EQ(lines[midnight + 2], "6/6/26\t00:30:00\t91.0  dB\t96.0  dB");
+    EXPECT_EQ(lines[midnight + 2], "06/06/2026\t00:30:00\t91.0  dB\t96.0  dB");
     EXPECT_GT(IndexOf(lines, "01:00:00\t01:30:00\t129.0  dB\tdelta 2.2%"), midnight);
     const QStringList tail = {
         "01:30:00\t02:00:00\t130.0  dB\t---",
         QString(65, QLatin1Char('*')),
-        "* The data-size of the interval deviates  from the size calculated by the percentage shown.",
+        "* The data-size of the interval deviates from the size calculated by the percentage shown.",
         "",
         "Special Events",
-        " 6/5/26 6:30:00 PM: Support act started",
-        " 6/5/26 8:15:00 PM: Main act started",
-        " 6/5/26 10:40:00 PM: Encore",
+        " 05/06/2026 18:30:00: Support act started",
+        " 05/06/2026 20:15:00: Main act started",
+        " 05/06/2026 22:40:00: Encore",
         "",
         "",
         "Signatory of the report: Jane Roe",
@@ -246,8 +245,8 @@ TEST(TextProtocol, CorrectionKinds)
         const QStringList lines = p.Lines();
         const int method = IndexOf(lines, "The factors had been determined using two microphones");
         ASSERT_GT(method, 0);
-        EXPECT_EQ(lines[method + 1], "The measurement had been taken on 6/5/26 at 17:40:05.");
-        EXPECT_EQ(lines[method + 2], "The reference mic had been calibrated on 6/5/26 at 16:55:00.");
+        EXPECT_EQ(lines[method + 1], "The measurement had been taken on 05/06/2026 at 17:40:05.");
+        EXPECT_EQ(lines[method + 2], "The reference mic had been calibrated on 05/06/2026 at 16:55:00.");
         const int place = IndexOf(lines, "Location of measurement\tFoH tower");
         ASSERT_GT(place, method);
         EXPECT_EQ(lines[place + 1], "");
@@ -260,7 +259,7 @@ TEST(TextProtocol, CorrectionKinds)
         const int none = IndexOf(lines, "No correction factors had been used.");
         ASSERT_GT(none, 0);
         EXPECT_EQ(lines[none + 1], "The measurement had been taken at the location of relevant immission.");
-        EXPECT_EQ(lines[none + 2], "Location of immision: \tBarrier centre");
+        EXPECT_EQ(lines[none + 2], "Location of immission: \tBarrier centre");
         EXPECT_FALSE(AnyStartsWith(lines, "Relevant location of immission"));
         EXPECT_FALSE(AnyStartsWith(lines, "Location of measurement"));
     }
@@ -313,7 +312,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
     EXPECT_GE(IndexOf(lines, "Correction factor KA (used for Leq)\t---"), 0);
     EXPECT_GE(IndexOf(lines, "Correction factor KC (used for peak)\t-99.99 dB"), 0);
     for (const auto& l : levels)
-        EXPECT_GE(IndexOf(lines, "6/5/26\t00:30:00\t" + l.text + "\t95.0  dB"), 0) << l.leq;
+        EXPECT_GE(IndexOf(lines, "05/06/2026\t00:30:00\t" + l.text + "\t95.0  dB"), 0) << l.leq;
 }
 
 TEST(TextProtocol, WithoutThePeakAsThirdMeasureTheTableShowsTheClipping)
@@ -337,7 +336,7 @@ TEST(TextProtocol, MoreThanTenThousandEventsWriteNoEventSection)
         ASSERT_EQ(p.d.GetSmsCount(), count);
         const QStringList lines = p.Lines();
         EXPECT_EQ(lines.contains("Special Events"), count == 10000) << count;
-        EXPECT_EQ(lines.filter(" 6/5/26 7:00:00 PM: event ").size(), count == 10000 ? count : 0);
+        EXPECT_EQ(lines.filter(" 05/06/2026 19:00:00: event ").size(), count == 10000 ? count : 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ TEST_F(ArtNetOutputTest, NoStartWithoutLightOutputOrAddress)
     socket = fresh.get();
     node = std::make_unique<ArtNetOutput>(&dmx, ips.get(), std::move(fresh), std::make_unique<ManualTimers>());
     node->setStatusSink([this](int, const QString& text) { status = text; });
+    LanguageGuard english(kLangEnglish);
     EXPECT_FALSE(node->StartArtNet());
     EXPECT_TRUE(socket->binds.empty());
     EXPECT_FALSE(node->IsActive());
