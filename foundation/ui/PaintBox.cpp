@@ -19,14 +19,26 @@ const QImage& PaintBox::renderBuffer()
         buffer_.setDevicePixelRatio(dpr);
     }
     buffer_.fill(Qt::transparent);
+    if (cacheKey)
+        renderedKey_ = cacheKey();
     if (onPaintBuffer)
         onPaintBuffer(*this, buffer_);
+    valid_ = true;
     return buffer_;
+}
+
+void PaintBox::invalidate()
+{
+    valid_ = false;
+    update();
 }
 
 void PaintBox::paintEvent(QPaintEvent*)
 {
-    const QImage& image = renderBuffer();
+    const qreal dpr = devicePixelRatioF();
+    const bool current = cacheKey && valid_ && buffer_.size() == size() * dpr && buffer_.devicePixelRatio() == dpr
+        && cacheKey() == renderedKey_;
+    const QImage& image = current ? buffer_ : renderBuffer();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), image);
 }

@@ -25,6 +25,15 @@ public:
     // uses it).
     const QImage& renderBuffer();
 
+    // With a cache key the box keeps what it rendered: a paint event (an expose,
+    // a window moved away) shows the buffer as it is, and the paint handler runs
+    // again only after invalidate(), a change of size or device pixel ratio, or
+    // when the key answers another value than at the last rendering (whatever the
+    // content depends on that nobody announces, e.g. the colour scheme).
+    std::function<quint64()> cacheKey;
+    // The content changed: render it again at the next paint.
+    void invalidate();
+
 signals:
     void clicked();
     void mouseDown(Qt::MouseButton button, QPoint pos);
@@ -46,6 +55,8 @@ protected:
 
 private:
     QImage buffer_;
+    bool valid_ = false;
+    quint64 renderedKey_ = 0;
     int tag_ = 0;
     bool pressedInside_ = false;
 };
