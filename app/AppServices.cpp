@@ -24,7 +24,6 @@
 #include "app/AppCorrectionHost.h"
 #include "calibration/EngineCorrectionAccess.h"
 #include "calibration/TKorrLocation.h"
-#include "platform/net/CertificateFile.h"
 #include "remote/CertPasswordStore.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
@@ -56,23 +55,44 @@
 #include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "protocol/IProtocolFileHost.h"
+#include "app/TestModePrompt.h"
+#include "platform/fs/DamagedFile.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
+constexpr int kTextFileNotSaved = 1206;
+constexpr int kTextDefaultDataReset = 1220;
+constexpr int kTextNotMovedAside = 1222;
+constexpr int kTextNoValidData = 816;
+constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
-constexpr int kTextCertificateNotOpened = 1153;
 } // namespace
+
+class AppServices::ProtocolHost : public IProtocolFileHost {
+public:
+    explicit ProtocolHost(AppServices& s) : s_(s) {}
+    bool CanAsk() const override { return !(s_.state() && s_.state()->windowsEnde); }
+    // The save sequence runs its own dialogs: its message comes at once.
+    void Tell(const QString& text, int headerId) override { s_.ShowMessage(text, headerId, 0, 0, kTextGotIt); }
+    void Warn(const QString& text, int headerId) override { s_.TellOperator(text, headerId); }
+
+private:
+    AppServices& s_;
+};
 
 AppServices::AppServices(QString settingsFolder)
     : settingsFolder_(std::move(settingsFolder))
@@ -217,8 +237,8 @@ void AppServices::SetStatusLeq(int s) { engine_->SetStatusLeq(s); }
 void AppServices::ThreadProblem(int kind)
 {
     // A failed recording is forgotten, so the next violation records again.
-    if (kind == 2 && recording_)
-        recording_->RecordingFailed();
+    if (kind == 2 && recording_ && recording_->RecordingFailed())
+        return;
     engine_->ThreadProblem(kind);
 }
 
@@ -355,7 +375,21 @@ void AppServices::CreateDefaultData()
 
 bool AppServices::LoadDefaultData(const QString& file)
 {
-    return default_ && default_->LoadFromFile(file, TDaten::kLoadHeaderQuiet) == TDaten::kLoadOk;
+    if (!default_)
+        return false;
+    if (default_->LoadFromFile(file, TDaten::kLoadHeaderQuiet) == TDaten::kLoadOk)
+        return true;
+    // The calibration cannot be read: the file is kept for recovery by hand, so the
+    // save at the end cannot destroy it, and the operator learns what was reset.
+    if (QFileInfo::exists(file)) {
+        const QString kept = KeepDamagedFile(file);
+        qWarning().noquote() << "the default data could not be read from" << file << "; kept as" << kept;
+        TellOperator(FormatText(GetTextById(kTextDefaultDataReset),
+                         {GetTextById(kTextNoValidData),
+                             kept.isEmpty() ? GetTextById(kTextNotMovedAside) : QDir::toNativeSeparators(kept)}),
+            kTextWarning);
+    }
+    return false;
 }
 
 void AppServices::CreateRunningData()
@@ -409,8 +443,9 @@ void AppServices::ResetDataValues()
 
 void AppServices::SaveDefaultData(const QString& file)
 {
-    if (default_ && !default_->SaveToFile(file))
-        qWarning().noquote() << "the default data could not be saved to" << file;
+    QString why;
+    if (default_ && !default_->SaveToFile(file, QString(), &why))
+        ReportFileNotSaved(file, why);
     default_.reset();
     syncEngine();
 }
@@ -433,6 +468,16 @@ void AppServices::CreateRegulationStore(const QString& libraryDir, const QString
     presets_->SetCurrent(TOBPresetHandler::kDinId);
     if (store())
         presets_->GetPresetIntern(*store());
+    // The stored regulations were brought to values the engine measures with.
+    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    TellRegulationCorrections(TOBPresetHandler::kUserId);
+}
+
+void AppServices::TellRegulationCorrections(int presetId)
+{
+    const QString text = presets_ ? presets_->TakeCorrections(presetId) : QString();
+    if (!text.isEmpty())
+        TellOperator(text, kTextWarning);
 }
 
 void AppServices::ReadFirstSettings()
@@ -636,6 +681,13 @@ void AppServices::WriteOptionsToRegistry()
         ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
+void AppServices::RememberLastProtocol(const QString& file)
+{
+    settings_.lastProt = file;
+    if (store() && !SaveLastProtocol(*store(), settings_, file))
+        qWarning().noquote() << "the last protocol could not be stored:" << file;
+}
+
 void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
@@ -654,6 +706,17 @@ ProtocolFileKeeper& AppServices::protocolFiles()
         protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store() ? *store() : noStore, *saveDialog_);
         if (state())
             protocolFiles_->SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+        if (!protocolHost_)
+            protocolHost_ = std::make_unique<ProtocolHost>(*this);
+        protocolFiles_->SetHost(protocolHost_.get());
+        // Test runs only: the archive of a backup set stops dead after that many
+        // files, as a kill at that moment would.
+        const int stopAfter = IsTestMode() ? qEnvironmentVariableIntValue("ORBALEN_TEST_ARCHIVE_KILL_AFTER") : 0;
+        if (stopAfter > 0)
+            protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {
+                if (moved >= stopAfter)
+                    std::_Exit(9);
+            });
     }
     ProtocolFileSettings s;
     s.DoFileName = settings_.useFileName;
@@ -671,6 +734,14 @@ void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
 {
     saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
     protocolFiles_.reset(); // it refers to the dialog it was made with
+}
+
+bool AppServices::HasUnfinishedArchive()
+{
+    ProtocolFileKeeper& files = protocolFiles();
+    if (state())
+        files.SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
+    return files.HasUnfinishedArchive();
 }
 
 void AppServices::ArchiveBackups()
@@ -811,10 +882,12 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
         if (state())
             state()->lastOptionID = r.lastOptionID;
         net.ApplyIpStates();
+        // Confirmed options: what the web server meets is told again.
+        if (WebServer* web = ensureWebServer())
+            web->ForgetNotices();
         TakeCertificatePassword(r.sslPassword);
         WriteOptionsToRegistry();
-        if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
-            qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
+        SaveDefaultDataNow();
         ResetLevelCalc();
         ApplySettings(settings_, *this);
     } else if (light_) {
@@ -836,19 +909,25 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
 
 void AppServices::TakeCertificatePassword(const std::optional<QString>& confirmed)
 {
-    if (confirmed)
+    // A password shorter than the rule leaves the kept one as it is.
+    const bool usable = confirmed && WebServer::IsUsablePassword(*confirmed);
+    if (usable)
         settings_.theKeyName = CertPasswordStore::Keep(*confirmed, settings_.keyDataPassPhrase);
     if (!settings_.doSSL)
         return;
-    // The server would fail to start over a certificate it cannot open; the
-    // operator learns now, while the options are still in mind.
-    const QString password
-        = confirmed ? *confirmed : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
-    if (CertificateFile::Open(settings_.theCertFile, password) == CertificateFile::Check::Opened)
+    // The server would not run HTTPS over a certificate it cannot use; the
+    // operator learns now, while the options are still in mind, by the same rule
+    // and in the same words as at the start, which then does not repeat it.
+    const std::optional<QString> password = confirmed
+        ? confirmed
+        : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
+    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(settings_.theCertFile, password),
+        settings_.theCertFile, settings_.ipPort);
+    if (notice.isEmpty())
         return;
-    settings_.doSSL = false;
-    ShowMessage(FormatText(GetTextById(kTextCertificateNotOpened), {QDir::toNativeSeparators(settings_.theCertFile)}),
-                kTextWarning, 0, 0, kTextGotIt);
+    ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
+    if (WebServer* web = ensureWebServer())
+        web->NoteTold(notice);
 }
 
 std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
@@ -1022,6 +1101,63 @@ void AppServices::StopArtNet()
         artNet_->StopArtNet();
 }
 
+
+void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
+{
+    // The protocol keeps what went wrong among its event messages.
+    SpecialEvent(text, false, false);
+    NoticeRequest r;
+    r.header = GetTextById(headerId);
+    r.info = text;
+    r.rightCaption = GetTextById(kTextClose);
+    r.rightAnswer = kAnswerClose;
+    r.anchor = kAnchorCentre;
+    if (ShowNotice(r) == 0)
+        qWarning().noquote() << "Orbalen:" << text;
+}
+
+void AppServices::TellOperator(const QString& text, int headerId)
+{
+    const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
+    if (ending) {
+        ShowMessage(text, headerId, 0, 0, kTextGotIt);
+        return;
+    }
+    if (MeasurementRunning) {
+        WarnWhileMeasuring(text, headerId);
+        return;
+    }
+    // Saves run inside other handlers: the message waits for the event loop.
+    QTimer::singleShot(0, hub(), [this, text, headerId] { ShowMessage(text, headerId, 0, 0, kTextGotIt); });
+}
+
+void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
+{
+    qWarning().noquote() << "could not save" << file << ":" << why;
+    TellOperator(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCouldNotSave);
+}
+
+void AppServices::WatchSettingsSaves()
+{
+    auto* ini = dynamic_cast<IniRegistryStore*>(store());
+    if (!ini)
+        return;
+    // The store may outlive these services (it is the program's): the listener asks
+    // first whether they are still there.
+    std::weak_ptr<bool> alive = alive_;
+    const QString file = ini->filePath();
+    ini->setFlushListener([this, alive, file](bool ok, const QString& why) {
+        if (alive.expired())
+            return;
+        if (ok) {
+            settingsFailureTold_ = false;
+        } else if (!settingsFailureTold_) {
+            settingsFailureTold_ = true;
+            ReportFileNotSaved(file, why);
+        }
+    });
+}
+
 class AppServices::RecordingHost : public IRecordingHost {
 public:
     explicit RecordingHost(AppServices& s) : s_(s) {}
@@ -1180,6 +1316,7 @@ void AppServices::SelectRegulation()
     if (!chosen)
         return;
     presets_->SetCurrent(*chosen);
+    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     ApplySettings(settings_, *this);
     RepaintInfoPanel();
 }
@@ -1199,8 +1336,7 @@ void AppServices::ShowFreeMeasurementDialog()
             settings_.checkCal = edited->kalStart;
             settings_.checkMax = edited->maxHeadroom;
             settings_.calStop = edited->kalEnde;
-            if (default_ && state() && !default_->SaveToFile(state()->paths.defaultDatenDatei))
-                qWarning().noquote() << "the default data could not be saved to" << state()->paths.defaultDatenDatei;
+            SaveDefaultDataNow();
             presets_->SetCurrent(settings_.lastPresetId);
             ApplySettings(settings_, *this);
             WriteOptionsToRegistry();
@@ -1280,26 +1416,29 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     SettleHintsEditor(mode);
     bool saved = true;
     if (running_) {
+        QString why;
         if (mode == 2) {
-            if (files.EmergencySave(true).isEmpty())
-                qWarning() << "the emergency copy of the stopped measurement could not be written";
-        } else if (!running_->SaveToFile(running_->GetSaveName(), password)) {
-            qWarning().noquote() << "the protocol could not be saved to" << running_->GetSaveName();
+            QString copyWhy;
+            if (files.EmergencySave(true, &copyWhy).isEmpty())
+                qWarning().noquote() << "the emergency copy of the stopped measurement could not be written:" << copyWhy;
+        } else if (!running_->SaveToFile(running_->GetSaveName(), password, &why)) {
+            files.ReportSaveFailure(running_->GetSaveName(), why);
             saved = false;
         }
-        if (!running_->EndMessung(password, settings_.makeReadOnly)) {
-            qWarning().noquote() << "the protocol could not be finished in" << running_->GetSaveName();
+        if (!running_->EndMessung(password, settings_.makeReadOnly, &why)) {
+            // Told once per file: a save that failed before was told already.
+            files.ReportSaveFailure(running_->GetSaveName(), why);
             saved = false;
         }
     }
     MeasurementRunning = false;
     SetIdleMenus(true);
+    // A protocol that is not the finished one on disk keeps the crash marker, so the
+    // next start keeps the backup set and offers the restore.
     if (saved) {
+        if (running_)
+            RememberLastProtocol(running_->GetSaveName());
         files.RegMarkIdle();
-    } else {
-        // The crash marker stays, so the next start keeps the backup set and offers
-        // the restore: the protocol on disk is not the finished one.
-        ShowMessage(FormatText(GetTextById(919), {running_->GetSaveName()}), 918, 0, 0, 1054);
     }
     if (hub())
         hub()->EndMeasuringHold();

@@ -281,6 +281,8 @@ public:
     void ReadOptions() override;
     bool LoadSettings() override;
     void ArchiveBackups() override;
+    bool HasUnfinishedArchive() override;
+    void WatchSettingsSaves() override;
     bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
     void PrepareDisplayData() override;
     void ResetDataValues() override;
@@ -295,6 +297,8 @@ public:
     void SaveDefaultData(const QString& file) override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
+    // A finished or restored protocol becomes the last one, in memory and at once on disk.
+    void RememberLastProtocol(const QString& file);
     void FreeDisplayObjects() override;
     void FreeEngineObjects() override;
     void FreeRemainingObjects() override;
@@ -417,6 +421,19 @@ protected:
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
 
+public:
+    // What went wrong with a file, told to the operator: while measuring as a notice
+    // that stays open and an event message of the measurement, otherwise in the
+    // message form once the current handler has ended (at once while the program
+    // ends, and only logged at the end of the session).
+    void TellOperator(const QString& text, int headerId);
+    // "Orbalen could not save <file>" with the reason, through TellOperator.
+    void ReportFileNotSaved(const QString& file, const QString& why);
+    // The notice and event message of TellOperator while measuring.
+    void WarnWhileMeasuring(const QString& text, int headerId);
+    // Says once which values of a regulation were replaced when it was read.
+    void TellRegulationCorrections(int presetId);
+
 private:
     // After the options' OK: keeps a confirmed certificate password, and with
     // HTTPS chosen checks that the certificate opens with its password; when it
@@ -454,6 +471,13 @@ private:
     StatusResult status_;
     class RecordingHost;
     std::unique_ptr<RecordingHost> recordingHost_;
+    class ProtocolHost;
+    std::unique_ptr<ProtocolHost> protocolHost_;
+    // The settings file could not be saved and the operator was told; cleared by
+    // the next save that works.
+    bool settingsFailureTold_ = false;
+    // Expires with these services; listeners kept by longer-lived objects ask it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
     AppEngineView engineView_{*this};
     std::unique_ptr<EngineControl> engine_;

@@ -32,7 +32,6 @@ constexpr int kTextResetCorrections = 266;
 constexpr int kHeaderCorrectionData = 104;
 constexpr int kButtonReset = 1122;
 constexpr int kButtonKeep = 1127;
-constexpr int kHeaderCouldNotSave = 918;
 constexpr int kButtonOk = 1126;
 constexpr int kShortLeqSeconds = 10;
 constexpr int kPeakWindowSamples = 2;
@@ -61,11 +60,10 @@ void AppServices::SaveDefaultDataNow()
     if (!default_ || !state())
         return;
     const QString file = state()->paths.defaultDatenDatei;
-    if (default_->SaveToFile(file))
-        return;
+    QString why;
     // The calibration is the basis of every level: the operator must know it is not on disk.
-    qWarning().noquote() << "the default data could not be saved to" << file;
-    ShowMessage(file, kHeaderCouldNotSave, 0, 0, kButtonOk);
+    if (!default_->SaveToFile(file, QString(), &why))
+        ReportFileNotSaved(file, why);
 }
 
 void AppServices::RunCalibration(bool canEdit, bool verify)

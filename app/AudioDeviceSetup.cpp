@@ -166,5 +166,10 @@ void AudioDeviceSetup::Run()
     PostMainCommand(kCmdLevelMeterLayout, 1);
     host_.RedrawLevelMeterHeader();
     host_.SaveAudioSettings();
+    // The dialog's own event loop may have run a start posted before it opened (the
+    // start-up's input assignment after a crash): that input runs the old set-up and
+    // keeps the device open, so the start below would find it busy. Started afresh,
+    // the input, its label and the protocol's device text are the device chosen here.
+    host_.StopAudioDevice();
     host_.StartAudioDevice();
 }

@@ -14,6 +14,8 @@ namespace {
 constexpr int kTextProgramName = 101;
 constexpr int kTextNoValidData = 816;
 constexpr int kTextCouldNotSave = 918;
+constexpr int kTextFileNotSaved = 1206;
+constexpr int kTextCalLogPartlyRead = 1221;
 
 } // namespace
 
@@ -41,7 +43,7 @@ bool CalibrationFiles::saved(bool ok, const QString& file, const QString& error,
     if (!failing && report_) {
         // Saves run when the event loop goes idle or inside other handlers: the
         // message waits for the loop, so it never runs a loop inside them.
-        const QString text = file + QStringLiteral("\r\n") + error;
+        const QString text = FormatText(GetTextById(kTextFileNotSaved), {file, error});
         QTimer::singleShot(0, context_.get(), [report = report_, text] { report(text, kTextCouldNotSave); });
     }
     failing = true;
@@ -91,7 +93,8 @@ void CalibrationFiles::InitCalLog(const QString& file, const QString& previousFi
         std::lock_guard<std::mutex> lock(calLogLife_);
         calLog_ = std::move(log);
     }
-    loadProblem(problem);
+    if (!problem.isEmpty() && report_)
+        report_(FormatText(GetTextById(kTextCalLogPartlyRead), {problem}), kTextProgramName);
 }
 
 bool CalibrationFiles::SaveCalLog()

@@ -70,6 +70,7 @@ void MainController::FormCreate(const StartOptions& o)
     state_.displayLayout = o.displayLayout;
     state_.testMode = o.testMode;
 
+    services_.WatchSettingsSaves();
     services_.CreateLightStore();
     state_.artNetSetupMode = 0;
     services_.InitAudioOut();
@@ -167,7 +168,7 @@ void MainController::AfterCreateStart(bool wasRunning)
     // The archive step points this at the new archive folder; when it cannot make
     // one, the restore dialog still opens in a real folder.
     state_.restorePfad = state_.paths.userPfad;
-    if (HasPendingBackup(state_.paths.basisPfad, &store_)) {
+    if (HasPendingBackup(state_.paths.basisPfad, &store_) || services_.HasUnfinishedArchive()) {
         services_.ArchiveBackups();
         if (!state_.autoStart)
             services_.ShowRestoreDialog(state_.restorePfad);

@@ -35,6 +35,8 @@ public:
     virtual int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId);
 
     // ---- Start-up steps, in the order the creation calls them ------------------
+    // Failed saves of the settings file reach the operator from now on.
+    virtual void WatchSettingsSaves() {}
     virtual void CreateLightStore() {}
     virtual void InitAudioOut() {}
     virtual void ResetInfoPanel() {}
@@ -110,6 +112,8 @@ public:
 
     // ---- Post-create start-up ---------------------------------------------------
     virtual void ArchiveBackups() {}
+    // An archive of a backup set that a killed run left half done.
+    virtual bool HasUnfinishedArchive() { return false; }
     // The restore of a crashed measurement's protocol from the backup set in folder.
     virtual void ShowRestoreDialog(const QString& folder) { Q_UNUSED(folder); }
     // Registry pass 3 with the window placement; answers the crash marker "Laeuft".

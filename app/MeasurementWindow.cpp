@@ -4,10 +4,13 @@
 #include "app/MainController.h"
 #include "app/MainState.h"
 #include "app/SettingsApply.h"
+#include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
+#include "engine/TCalcer.h"
 #include "engine/InputChannels.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/RegulationValues.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -20,6 +23,11 @@
 #include <QDebug>
 
 namespace {
+
+constexpr int kTextLeqDuration = 1211;
+constexpr int kTextShortDuration = 1212;
+constexpr int kTextPeakAveraging = 1213;
+constexpr int kTextCannotSetUp = 1218;
 
 TOBPreset CurrentRegulation(const AppServices& s)
 {
@@ -114,6 +122,30 @@ QString MeasurementWindow::LeqKLabel() const
 QString MeasurementWindow::RegulationName() const
 {
     return CurrentRegulation(s_).vor;
+}
+
+QString MeasurementWindow::RegulationSetupProblem() const
+{
+    const TOBPreset r = CurrentRegulation(s_);
+    CalcerSetupSource source;
+    source.regulation = &r;
+    const CalcerSetup setup = BuildCalcerSetup(source);
+    const auto& m = r.messungen;
+    int nameId = 0;
+    QString value;
+    if (!TCalcer::LeqWindowFits(setup.leqSamples)) {
+        nameId = kTextLeqDuration;
+        value = ListValueText(EditorList::LeqDuration, m[0].Dauer);
+    } else if (!TCalcer::ShortLeqWindowFits(setup.leqKSamples)) {
+        nameId = kTextShortDuration;
+        value = ListValueText(EditorList::ShortDuration, m[1].Dauer);
+    } else if (!TCalcer::PeakWindowFits(setup.peakSamples)) {
+        nameId = kTextPeakAveraging;
+        value = ListValueText(EditorList::PeakAveraging, m[2].Dauer);
+    } else {
+        return {};
+    }
+    return FormatText(GetTextById(kTextCannotSetUp), {r.vor, GetTextById(nameId), value});
 }
 
 void MeasurementWindow::SetRegulationNameInData(const QString& name)
@@ -295,6 +327,11 @@ void MeasurementWindow::ShowMeasurementStarted(const QString& file, TDateTime st
 void MeasurementWindow::WriteRunningMarkers(TDateTime start)
 {
     s_.protocolFiles().RegMarkStart(start);
+}
+
+void MeasurementWindow::StartSpaceWatch(bool protocolSpaceShown)
+{
+    s_.protocolFiles().StartSpaceWatch(protocolSpaceShown);
 }
 
 void MeasurementWindow::WriteStoppedMarkers()

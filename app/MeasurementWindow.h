@@ -29,6 +29,7 @@ public:
     QString LeqLabel() const override;
     QString LeqKLabel() const override;
     QString RegulationName() const override;
+    QString RegulationSetupProblem() const override;
     void SetRegulationNameInData(const QString& name) override;
     void PrepareDataHeader() override;
     int CorrectionKind() const override;
@@ -56,6 +57,7 @@ public:
     void ResetCalculation() override;
     void ShowMeasurementStarted(const QString& file, TDateTime start) override;
     void WriteRunningMarkers(TDateTime start) override;
+    void StartSpaceWatch(bool protocolSpaceShown) override;
     void WriteStoppedMarkers() override;
     void RepaintStartPanels() override;
 

@@ -69,6 +69,16 @@ QList<int> OptionsNetPages::PortPresets()
     return {12, 14, 80, 81, 8080};
 }
 
+QStringList OptionsNetPages::SslPortPresetTexts()
+{
+    return {QStringLiteral("443 (HTTPS)"), QStringLiteral("8443")};
+}
+
+QList<int> OptionsNetPages::SslPortPresets()
+{
+    return {443, 8443};
+}
+
 bool OptionsNetPages::CertFileExists() const
 {
     const QString file = model_.GetCertFile();
@@ -86,6 +96,11 @@ bool OptionsNetPages::PressSsl(bool onIcon)
 bool OptionsNetPages::PortVisible() const
 {
     return !model_.GetShowSSL();
+}
+
+bool OptionsNetPages::SslPortVisible() const
+{
+    return model_.GetShowSSL();
 }
 
 void OptionsNetPages::InitLight()

@@ -45,12 +45,18 @@ public:
     static constexpr int kPortMax = 65535;
     static QStringList PortPresetTexts();
     static QList<int> PortPresets();
+    // The HTTPS port field's popup.
+    static QStringList SslPortPresetTexts();
+    static QList<int> SslPortPresets();
 
     // A press on the HTTPS box: true when it opens the certificate dialog (on
     // the icon, or while the certificate file does not exist) and leaves the box.
     bool PressSsl(bool onIcon);
     bool CertFileExists() const;
+    // The HTTP port field shows while the HTTPS box is off, the HTTPS port field
+    // while it is on, in the same place.
     bool PortVisible() const;
+    bool SslPortVisible() const;
 
     // ---- light ----
     bool HasLight() const { return live_.light != nullptr; }

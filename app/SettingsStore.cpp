@@ -1,6 +1,25 @@
 #include "app/SettingsStore.h"
 
+#include "foundation/TextTable.h"
+
 #include <QDebug>
+#include <QDir>
+
+namespace {
+
+constexpr int kTextSettingsReset = 1219;
+constexpr int kTextNotMovedAside = 1222;
+
+} // namespace
+
+QString OpenedSettingsStore::ProblemText() const
+{
+    if (problem.isEmpty() || !store)
+        return {};
+    const QString kept = store->keptFilePath();
+    return FormatText(GetTextById(kTextSettingsReset),
+        {store->loadProblem(), kept.isEmpty() ? GetTextById(kTextNotMovedAside) : QDir::toNativeSeparators(kept)});
+}
 
 OpenedSettingsStore OpenSettingsStore(const QString& folder)
 {

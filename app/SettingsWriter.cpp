@@ -208,3 +208,10 @@ bool SaveAudioSettings(RegistryStore& store, Settings& s)
     s.audioResetPending = false;
     return store.flush();
 }
+
+bool SaveLastProtocol(RegistryStore& store, Settings& s, const QString& file)
+{
+    s.lastProt = file;
+    Out(store).put(N::LastProt, s.lastProt);
+    return store.flush();
+}

@@ -18,3 +18,8 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
 
 // The audio set-up, after the audio device dialog closed with OK.
 bool SaveAudioSettings(RegistryStore& store, Settings& s);
+
+// The last protocol, when a measurement's protocol is finished or a crashed one is
+// restored: written through at once, so a crash that follows keeps it and the next
+// start's settings name it.
+bool SaveLastProtocol(RegistryStore& store, Settings& s, const QString& file);

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     if (!opened.problem.isEmpty()) {
         // The settings file could not be read: the user must know the program
         // runs on defaults and where the old file was kept.
-        ShowMessageText({opened.problem, 101, 0, 0, 1054});
+        ShowMessageText({opened.ProblemText(), 101, 0, 0, 1054});
     }
     if (testMode)
         qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;

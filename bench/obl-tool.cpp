@@ -10,10 +10,10 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/PresetLibrary.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -52,9 +52,9 @@ bool writeAll(const QString& path, const QByteArray& data, QString* error)
         std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stdout);
         return std::fflush(stdout) == 0;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        *error = path + QStringLiteral(": ") + f.errorString();
+    QString why;
+    if (!ReplaceFile(path, data, &why)) {
+        *error = path + QStringLiteral(": ") + why;
         return false;
     }
     return true;

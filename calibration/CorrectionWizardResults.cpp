@@ -136,7 +136,8 @@ void CorrectionWizardModel::ShowFilePage()
     SetSidebar(15);
     middleShown_ = false;
     rightShown_ = false;
-    selectedPath_ = QFileInfo(loadFileName_).isFile() ? loadFileName_ : QString();
+    // The protocol to copy from, or the folder given as the start: the tree opens it.
+    selectedPath_ = QFileInfo::exists(loadFileName_) ? loadFileName_ : QString();
     SetPage(Page::Load);
     UpdateFileInfo();
 }

@@ -6,6 +6,7 @@
 #include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"
 #include "foundation/TextTable.h"
+#include "platform/fs/DamagedFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,12 +36,14 @@ QString oldText(LeReader& in, qint32 count)
 }
 
 // Files of earlier releases: records of a 28-byte head and two texts up to the end.
-// A record cut off by the end of the file is dropped.
+// A record cut off by the end of the file is not read; the reader then stands at
+// its start.
 bool decodeOld(LeReader& in, std::vector<TCalLogData>& entries)
 {
     while (in.remaining() > 0) {
         if (in.remaining() < TCalInfo::kSize)
             return false;
+        const qsizetype start = in.pos();
         TCalLogData e;
         e.TheInfo.Zeit = in.f64();
         e.TheInfo.RefVal = in.f64();
@@ -48,8 +51,10 @@ bool decodeOld(LeReader& in, std::vector<TCalLogData>& entries)
         const qint32 cSize = in.i32();
         const qint32 rSize = in.i32();
         const qint64 need = qint64(qMax(cSize, 0)) + qMax(rSize, 0);
-        if (need > in.remaining())
+        if (need > in.remaining()) {
+            in.seek(start);
             return false;
+        }
         e.Remark = oldText(in, rSize);
         e.calibrator = oldText(in, cSize);
         e.Device = GetNoValueText();
@@ -419,30 +424,85 @@ QByteArray TCalLog::Encode(const std::vector<TCalLogData>& entries)
     return data;
 }
 
-bool TCalLog::Decode(const QByteArray& data, std::vector<TCalLogData>& entries)
+namespace {
+
+// A version-1 entry read at the reader's position; false leaves the position undefined.
+bool readEntry(LeReader& in, TCalLogData& e)
 {
-    entries.clear();
+    e.TheInfo = TCalInfo::Read(in);
+    return in.ok() && ReadStreamStringChecked(in, e.calibrator) && ReadStreamStringChecked(in, e.Remark)
+        && ReadStreamStringChecked(in, e.Device);
+}
+
+// A text as this program writes it: empty, or an even length the reader accepts.
+bool plausibleText(LeReader& in)
+{
+    const qint32 n = in.i32();
+    if (!in.ok() || !(n == 0 || (n >= 2 && n <= kStreamStringMaxBytes && n % 2 == 0)))
+        return false;
+    in.skip(n);
+    return in.ok();
+}
+
+// Whether an entry as this program writes it starts at pos: used to find the next
+// whole entry behind a damaged one, so it asks more than the reader does.
+bool plausibleEntryAt(const QByteArray& data, qsizetype pos)
+{
+    LeReader in(data);
+    in.seek(pos);
+    const TCalInfo i = TCalInfo::Read(in);
+    constexpr TDateTime kLastDay = 2958465.0; // 31 December 9999
+    if (!in.ok() || !std::isfinite(i.Zeit) || i.Zeit < 1.0 || i.Zeit > kLastDay || !std::isfinite(i.RefVal)
+        || std::fabs(i.RefVal) > 1000.0 || !std::isfinite(i.RefVol) || i.cMode <= 0 || (i.cMode & ~kCalMaskAll) != 0)
+        return false;
+    return plausibleText(in) && plausibleText(in) && plausibleText(in);
+}
+
+} // namespace
+
+TCalLog::LogContent TCalLog::ReadLog(const QByteArray& data)
+{
+    LogContent c;
     LeReader in(data);
     const qint32 version = in.i32();
     if (!in.ok() || version != kFileVersion) {
         LeReader old(data);
-        return decodeOld(old, entries);
+        if (!decodeOld(old, c.entries))
+            c.damaged = data.mid(old.pos());
+        return c;
     }
     const qint32 n = in.i32();
-    if (!in.ok() || n < 0 || qint64(n) * kMinEntryBytes > in.remaining())
-        return false;
-    entries.reserve(static_cast<size_t>(n));
-    for (qint32 i = 0; i < n; ++i) {
-        TCalLogData e;
-        e.TheInfo = TCalInfo::Read(in);
-        if (!in.ok() || !ReadStreamStringChecked(in, e.calibrator) || !ReadStreamStringChecked(in, e.Remark)
-            || !ReadStreamStringChecked(in, e.Device)) {
-            entries.clear();
-            return false;
-        }
-        entries.push_back(std::move(e));
+    if (!in.ok()) {
+        c.damaged = data;
+        return c;
     }
-    return true;
+    // The count is not trusted to end the reading: entries behind a damaged count
+    // or a damaged entry are kept as well.
+    while (in.remaining() > 0) {
+        const qsizetype start = in.pos();
+        TCalLogData e;
+        if (readEntry(in, e)) {
+            c.entries.push_back(std::move(e));
+            continue;
+        }
+        qsizetype next = start + 1;
+        while (next + kMinEntryBytes <= data.size() && !plausibleEntryAt(data, next))
+            ++next;
+        if (next + kMinEntryBytes > data.size())
+            next = data.size();
+        c.damaged += data.mid(start, next - start);
+        in.seek(next);
+    }
+    c.count = n;
+    c.countMatches = qint64(n) == qint64(c.entries.size());
+    return c;
+}
+
+bool TCalLog::Decode(const QByteArray& data, std::vector<TCalLogData>& entries)
+{
+    LogContent c = ReadLog(data);
+    entries = std::move(c.entries);
+    return c.damaged.isEmpty() && c.countMatches;
 }
 
 bool TCalLog::SaveData(const QString& fn, QString* error) const
@@ -459,23 +519,39 @@ bool TCalLog::LoadData(const QString& fn, QString* problem)
     QFile file(fn);
     if (!file.exists())
         return false;
-    std::vector<TCalLogData> entries;
-    QString why;
-    if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    else if (!Decode(file.readAll(), entries))
-        why = QStringLiteral("damaged after %1 entries").arg(entries.size());
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString why = file.errorString();
+        aCalLogs.clear();
+        const QString bad = KeepDamagedFile(fn);
+        report(problem, bad.isEmpty() ? QStringLiteral("%1: %2; it could not be moved aside").arg(fn, why)
+                                      : QStringLiteral("%1: %2; kept as %3").arg(fn, why, bad));
+        return true;
+    }
+    LogContent c = ReadLog(file.readAll());
     file.close();
-    for (TCalLogData& e : entries)
+    for (TCalLogData& e : c.entries)
         e.key = nextKey_++;
-    aCalLogs = std::move(entries);
-    if (!why.isEmpty()) {
-        const QString bad = MoveAsideAsBad(fn);
-        const QString text = bad.isEmpty() ? QStringLiteral("%1: %2; it could not be moved aside").arg(fn, why)
-                                           : QStringLiteral("%1: %2; kept as %3").arg(fn, why, bad);
-        qWarning().noquote() << "calibration log:" << text;
-        if (problem)
-            *problem = text;
+    aCalLogs = std::move(c.entries);
+    const qint64 read = qint64(aCalLogs.size());
+    if (!c.damaged.isEmpty()) {
+        // Only the damaged part leaves the log; every entry that could be read stays.
+        const QString bad = KeepDamagedBytes(fn, c.damaged);
+        QString why = bad.isEmpty() ? QStringLiteral("%1: %2 damaged bytes could not be kept aside").arg(fn).arg(c.damaged.size())
+                                    : QStringLiteral("%1: %2 damaged bytes kept as %3; %4 entries read")
+                                          .arg(fn).arg(c.damaged.size()).arg(bad).arg(read);
+        QString error;
+        if (!bad.isEmpty() && !SaveData(fn, &error))
+            why += QStringLiteral("; the log could not be rewritten: ") + error;
+        report(problem, why);
+    } else if (!c.countMatches) {
+        report(problem, QStringLiteral("%1: %2 entries expected, %3 read").arg(fn).arg(c.count).arg(read));
     }
     return true;
+}
+
+void TCalLog::report(QString* problem, const QString& text)
+{
+    qWarning().noquote() << "calibration log:" << text;
+    if (problem)
+        *problem = text;
 }

@@ -146,13 +146,25 @@ public:
     // file then stays as it was.
     bool SaveData(const QString& fn, QString* error = nullptr) const;
     // Replaces the entries by the file's. False when the file does not exist (the
-    // log is unchanged). A file that cannot be read whole leaves the log with what
-    // came before the fault (nothing for a version-1 file) and is moved aside as
-    // ".bad"; problem then says what happened and where the file went.
+    // log is unchanged). Every entry that can be read is kept; damaged entries are
+    // written aside ("<file>.<time>.bad", never replacing an earlier one) and the
+    // log is saved without them. A file that cannot be opened is moved aside whole.
+    // problem then says what happened and where the damaged part went.
     bool LoadData(const QString& fn, QString* problem = nullptr);
 
+    // What a log file holds: the entries that could be read, the bytes that could
+    // not (damaged entries, in file order), and whether a version-1 file's count
+    // names as many entries as were read.
+    struct LogContent {
+        std::vector<TCalLogData> entries;
+        QByteArray damaged;
+        qint32 count = 0;
+        bool countMatches = true;
+    };
+    static LogContent ReadLog(const QByteArray& data);
+
     // The file image of the entries (version 1), and its reader: false for data
-    // that is not a whole log (entries holds what was read before the fault).
+    // that is not a whole log (entries holds every entry that could be read).
     static QByteArray Encode(const std::vector<TCalLogData>& entries);
     static bool Decode(const QByteArray& data, std::vector<TCalLogData>& entries);
 
@@ -164,6 +176,7 @@ private:
                 double refVolume, TDateTime daLa);
     bool valid(qint32 eId) const { return eId >= 0 && eId < static_cast<qint32>(aCalLogs.size()); }
     void changed();
+    static void report(QString* problem, const QString& text);
 
     mutable std::recursive_mutex csDam;
     std::vector<TCalLogData> aCalLogs;

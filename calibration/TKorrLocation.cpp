@@ -6,6 +6,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"
+#include "platform/fs/DamagedFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -135,7 +136,7 @@ void TKorrLocation::LoadValues()
         file.close();
         if (!why.isEmpty()) {
             setDefaults();
-            const QString bad = MoveAsideAsBad(savePath);
+            const QString bad = KeepDamagedFile(savePath);
             loadProblem_ = bad.isEmpty() ? QStringLiteral("%1: %2; it could not be moved aside").arg(savePath, why)
                                          : QStringLiteral("%1: %2; kept as %3").arg(savePath, why, bad);
             qWarning().noquote() << "location list:" << loadProblem_;

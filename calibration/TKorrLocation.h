@@ -44,7 +44,7 @@ public:
 
     // Replaces the list by the file's (the settings keep their values when it has
     // none). A file that cannot be read whole leaves an empty list with the default
-    // settings and is moved aside as ".bad"; LoadProblem then says what happened.
+    // settings and is kept aside ("<file>.<time>.bad"); LoadProblem then says what happened.
     // Afterwards nothing counts as changed.
     void LoadValues();
     QString LoadProblem() const;

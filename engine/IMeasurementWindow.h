@@ -44,6 +44,9 @@ public:
     virtual QString LeqKLabel() const { return {}; }
 
     virtual QString RegulationName() const { return {}; }
+    // Why the engine cannot set up the current regulation (the start is refused
+    // with it); empty when it can.
+    virtual QString RegulationSetupProblem() const { return {}; }
     virtual void SetRegulationNameInData(const QString& name) { Q_UNUSED(name); }
     // Calibration volume, verification before and after, curves, roles, durations,
     // weightings, version and class into the default data.
@@ -100,6 +103,9 @@ public:
     }
     // Crash markers: "Laeuft" and "Start" at the start, "Laeuft" false and "Messung" 2 at the stop.
     virtual void WriteRunningMarkers(TDateTime start) { Q_UNUSED(start); }
+    // The free space of the protocol's and the backup folder is watched from now on;
+    // protocolSpaceShown: the pre-start confirmation showed the protocol's low space.
+    virtual void StartSpaceWatch(bool protocolSpaceShown) { Q_UNUSED(protocolSpaceShown); }
     virtual void WriteStoppedMarkers() {}
     virtual void RepaintStartPanels() {}
 

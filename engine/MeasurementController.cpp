@@ -11,6 +11,13 @@
 #include <cmath>
 #include <mutex>
 
+namespace {
+
+constexpr int kTextWarningHeader = 900;
+constexpr int kTextGotIt = 1126;
+
+} // namespace
+
 MeasurementController::MeasurementController(IMeasurementWindow& window, std::atomic<bool>& running,
                                              RecordingControl* recording)
     : window_(window), running_(running), recording_(recording)
@@ -60,6 +67,14 @@ bool MeasurementController::MessungStarten(bool autoStart)
     window_.ApplySettings();
     if (recording_)
         recording_->BeginMeasurement(window_.EventName8Bit());
+
+    // A regulation the engine cannot set up would show "Measuring" and record nothing.
+    const QString problem = window_.RegulationSetupProblem();
+    if (!problem.isEmpty()) {
+        window_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
+        window_.RepaintStartPanels();
+        return false;
+    }
 
     const IMeasurementWindow::Limits l = window_.StartLimits();
     const bool leqShort = l.realLeqLimit > l.leqFullScale && l.leqRole == 2;
@@ -129,10 +144,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
     window_.SetStartTime(start);
     window_.PrepareMeasurementData(base);
     window_.ResetCalculation();
-    window_.ShowMeasurementStarted(base + QStringLiteral(".OBM"), start);
+    window_.ShowMeasurementStarted(file, start);
     window_.WriteRunningMarkers(start);
     ClipCounter = 0;
     running_ = true;
+    // Said before it bites: an automatic start shows no confirmation that would.
+    window_.StartSpaceWatch(!autoStart && space == 1);
     window_.RepaintStartPanels();
     return true;
 }

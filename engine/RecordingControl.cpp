@@ -6,6 +6,14 @@
 #include "foundation/TextTable.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kTextRecordingNotSaved = 1209;
+
+} // namespace
 
 #include <algorithm>
 #include <exception>
@@ -60,7 +68,12 @@ void RecordingControl::StartTriggeredRecording()
             return;
         }
         name = MakeRecordFileName();
+        const bool existed = QFileInfo::exists(name);
         const int space = host_.CheckFileSpace(name, 300);
+        // The check leaves the empty file it tried the folder with; a recording
+        // that does not start leaves none.
+        if (space != 0 && !existed)
+            QFile::remove(name);
         if (space == 0) {
             auto rec = std::make_unique<TRecordIt>(ring_);
             rec->Init(name, options_.recVor * kEngineSampleRate, options_.recNach, recId_, options_.recMax,
@@ -117,9 +130,22 @@ void RecordingControl::RecordingEnded(int track)
     Reap();
 }
 
-void RecordingControl::RecordingFailed()
+bool RecordingControl::RecordingFailed()
 {
+    bool told = false;
+    const auto tell = [this, &told](const TRecordIt& r) {
+        if (r.Running() || r.error().isEmpty())
+            return;
+        host_.SpecialEvent(FormatText(GetTextById(kTextRecordingNotSaved), {r.fileName(), r.error()}), true, true);
+        told = true;
+    };
+    if (hRec_)
+        tell(*hRec_);
+    for (const auto& r : stopping_)
+        tell(*r);
     if (hRec_ && !hRec_->Running())
         hRec_.reset();
+    // A told recording is gone with the reap; one still writing is told by its own report.
     Reap();
+    return told;
 }

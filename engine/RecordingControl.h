@@ -55,10 +55,11 @@ public:
 
     void StartTriggeredRecording();
     void StopRecording();
-    // Command 74: the thread has written its file. Command 72 with 2: it failed
-    // (the event line is the engine control's).
+    // Command 74: the thread has written its file. Command 72 with 2: it failed; the
+    // event line names the file and the reason. False when no ended recording had
+    // a reason to tell (the engine control's own line stands then).
     void RecordingEnded(int track);
-    void RecordingFailed();
+    bool RecordingFailed();
 
     QString MakeRecordFileName();
     bool Recording() const;

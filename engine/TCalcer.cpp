@@ -862,6 +862,28 @@ void TCalcer::SetupCalculation()
         valueLayer_->resetIt();
 }
 
+bool TCalcer::LeqWindowFits(qint32 leqSteps)
+{
+    if (leqSteps == 0)
+        return false;
+    // A grid step under one minute has no place on the minute grid.
+    if (leqSteps > 0)
+        return (leqSteps / 8) / 60 >= 1;
+    // A moving window longer than the step rings cannot be summed.
+    return std::abs(qint64(leqSteps)) <= kMaxLeqIndex;
+}
+
+bool TCalcer::ShortLeqWindowFits(qint32 leqKSteps)
+{
+    return leqKSteps > 0 && leqKSteps <= kMaxLeqIndex;
+}
+
+bool TCalcer::PeakWindowFits(qint32 peakSamples)
+{
+    // A window longer than the peak ring cannot be summed.
+    return peakSamples >= 1 && peakSamples <= kPeakRing;
+}
+
 void TCalcer::InitInputs()
 {
     validSetup_ = true;
@@ -887,8 +909,7 @@ void TCalcer::InitPeak()
     energyLeqK_ = SquareToEnergy(k1);
     peakIndex_ = 0;
     const qint32 N = host_->GetPeakSamples();
-    // A window longer than the peak ring cannot be summed.
-    if (N < 1 || N > kPeakRing)
+    if (!PeakWindowFits(N))
         validSetup_ = false;
     peakVal1_ = peakVal2_ = 0.0;
     peakAdd_ = 0;
@@ -939,8 +960,7 @@ void TCalcer::InitLeq()
 
 void TCalcer::StartMovingWindow(TDateTime t)
 {
-    // A window longer than the step rings cannot be summed.
-    if (std::abs(leqSamples_) > maxLeqIndex_)
+    if (!LeqWindowFits(leqSamples_))
         validSetup_ = false;
     leqRemove_ = maxLeqIndex_ - std::min(std::abs(leqSamples_), maxLeqIndex_) + 1;
     const qint32 D = host_->GetMessDauerMin();
@@ -957,8 +977,7 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     leqRemove_ = 0;
     leqKRemove_ = 0;
     blockStepMin_ = (leqSamples_ / 8) / 60;
-    if (blockStepMin_ < 1) {
-        // A grid step under one minute has no place on the minute grid.
+    if (!LeqWindowFits(leqSamples_)) {
         validSetup_ = false;
         isLeqBlock_ = false;
         return false;
@@ -993,7 +1012,7 @@ void TCalcer::InitLeqK()
     leqKLatch1_ = 0.0;
     leqKLatch2_ = 0.0;
     leqKSamples_ = host_->GetSamplesLeqKurz();
-    if (leqKSamples_ <= 0 || leqKSamples_ > maxLeqIndex_)
+    if (!ShortLeqWindowFits(leqKSamples_))
         validSetup_ = false;
     leqKRemove_ = maxLeqIndex_ - std::clamp(leqKSamples_, 1, maxLeqIndex_) + 1;
     leqKSamplesAktuell_ = 0;

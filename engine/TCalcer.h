@@ -38,6 +38,15 @@ public:
     static constexpr qint32 kRmsFast = 6000;        // fast RMS window
     static constexpr double kLeq120Steps = 57600.0; // steps of 120 minutes
 
+    // Whether the engine can set up these windows (in steps of 125 ms, as the host
+    // gives them): the Leq as a fixed grid of at least one minute, as a moving window
+    // within the step rings or over the whole measurement (-2); the short Leq within
+    // the step rings; the peak window within its ring. A set-up that fails any of
+    // them measures nothing.
+    static bool LeqWindowFits(qint32 leqSteps);
+    static bool ShortLeqWindowFits(qint32 leqKSteps);
+    static bool PeakWindowFits(qint32 peakSamples);
+
     // values receives the publication; recordRing may be null (no recording).
     TCalcer(SampleRings& rings, EngineValues& values, RecordRing* recordRing = nullptr);
     ~TCalcer();

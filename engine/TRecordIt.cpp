@@ -3,8 +3,9 @@
 #include "engine/RecordRing.h"
 #include "engine/RecordingWav.h"
 #include "foundation/CommandSink.h"
+#include "platform/fs/FileReplace.h"
 
-#include <QSaveFile>
+#include <QDebug>
 
 #include <chrono>
 #include <new>
@@ -115,13 +116,17 @@ bool TRecordIt::Finish()
 {
     bool ok = !failed_;
     if (ok) {
-        QSaveFile file(fnl_);
-        ok = file.open(QIODevice::WriteOnly);
-        if (ok) {
-            const QByteArray bytes = BuildRecordingWav(samples_, eventName_, tidl_);
-            ok = file.write(bytes) == bytes.size() && file.commit();
+        try {
+            ok = ReplaceFile(fnl_, BuildRecordingWav(samples_, eventName_, tidl_), &error_);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            error_ = QStringLiteral("not enough memory");
         }
+    } else {
+        error_ = QStringLiteral("not enough memory");
     }
+    if (!ok)
+        qWarning().noquote() << "the recording could not be saved to" << fnl_ << ":" << error_;
     std::vector<qint16>().swap(samples_);
     buffer_.reset();
     done_ = true;

@@ -49,6 +49,9 @@ public:
     bool Finish();
 
     const QString& fileName() const { return fnl_; }
+    // Why the file could not be written; empty while it was not tried or when it was
+    // written. Read it once the thread has ended (Running() false).
+    const QString& error() const { return error_; }
     int trackId() const { return tidl_; }
     qsizetype sampleCount() const { return count_; } // recorded so far (kept after the file is written)
 
@@ -59,6 +62,7 @@ private:
     RecordRing* ring_;
     std::shared_ptr<RecordBuffer> buffer_;
     QString fnl_;
+    QString error_;
     QByteArray eventName_;
     qint32 prl_ = 0;
     int rtl_ = 0;

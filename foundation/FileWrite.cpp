@@ -1,8 +1,9 @@
 #include "foundation/FileWrite.h"
 
+#include "platform/fs/FileReplace.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool WriteWholeFile(const QString& fn, const QByteArray& data, QString* error)
 {
@@ -12,14 +13,9 @@ bool WriteWholeFile(const QString& fn, const QByteArray& data, QString* error)
     bool madeWritable = false;
     if (existed && info.isFile() && !(old & QFile::WriteOwner))
         madeWritable = QFile::setPermissions(fn, old | QFile::WriteOwner);
-    QSaveFile file(fn);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        if (madeWritable)
-            QFile::setPermissions(fn, old);
-    }
+    const bool ok = ReplaceFile(fn, data, error);
+    if (!ok && madeWritable)
+        QFile::setPermissions(fn, old);
     return ok;
 }
 
@@ -31,11 +27,4 @@ bool RemoveFileIfPresent(const QString& fn, QString* error)
     if (error)
         *error = file.errorString();
     return false;
-}
-
-QString MoveAsideAsBad(const QString& fn)
-{
-    const QString bad = fn + QStringLiteral(".bad");
-    QFile::remove(bad);
-    return QFile::rename(fn, bad) ? bad : QString();
 }

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Whole files of the program (protocols, logs, lists) are replaced through a
-// temporary file and a rename, so a failed save never destroys the previous file.
+// Whole files of the program (protocols, logs, lists) are replaced through
+// ReplaceFile (platform/fs): a failed save never destroys the previous file.
 
 // Replaces fn with data. A read-only target (a finished protocol) is made writable
 // first and gets its old permissions back when the write fails. error, when given,
@@ -13,8 +13,3 @@ bool WriteWholeFile(const QString& fn, const QByteArray& data, QString* error = 
 
 // Deletes fn when it exists; false, with the reason, when it is still there.
 bool RemoveFileIfPresent(const QString& fn, QString* error = nullptr);
-
-// Keeps a file that could not be read as fn + ".bad" (replacing an older one), so
-// the next save cannot destroy what may still be recovered by hand. Returns the
-// new name, empty when the file could not be moved.
-QString MoveAsideAsBad(const QString& fn);

@@ -2,10 +2,10 @@
 
 #include "foundation/NumberFormat.h"
 #include "foundation/Windows1252.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -172,20 +172,7 @@ bool IniFile::load(const QString& path, QString* error)
 
 bool IniFile::save(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, toBytes(), error);
 }
 
 int IniFile::findSection(const QString& section) const

@@ -18,6 +18,7 @@
 #include <shared_mutex>
 
 class IProtocolPrompt;
+class QFile;
 
 // One measurement protocol in memory: the header with its texts, the stored values,
 // the interval blocks and the event messages, and the protocol file it is saved as.
@@ -283,8 +284,9 @@ public:
     // --- protocol file ---
     // Writes the protocol; enciphered when pw has 2 or more characters. False when
     // nothing could be written: the file is replaced whole or not at all. An existing
-    // read-only target (a finished protocol) is made writable first.
-    bool SaveToFile(const QString& fn, const QString& pw = QString());
+    // read-only target (a finished protocol) is made writable first. error, when
+    // given, receives the reason of a failure.
+    bool SaveToFile(const QString& fn, const QString& pw = QString(), QString* error = nullptr);
     // Reads a protocol: kLoadOk, kLoadFailed (missing, damaged, unsupported, declined
     // reset; the object then holds the defaults, except after a file of the oldest
     // version too short for its header, which leaves the header as it was) or
@@ -327,9 +329,14 @@ public:
     // each pair; in any case the next header image when the header changed. True when
     // a value file or a header image was written and nothing failed; never throws.
     bool SecSave(bool saveBlock);
+    // Why the last backup step (or StartMessung) failed, with the file it failed on;
+    // empty when it did not fail. Every backup file written is on the disk (synced)
+    // before the step counts as done.
+    QString BackupError() const { return backupError_; }
     // Saves the protocol under its save name with pw; with lockFile the saved file is
-    // made read-only. False when the protocol could not be saved (nothing is locked).
-    bool EndMessung(const QString& pw, bool lockFile);
+    // made read-only. False when the protocol could not be saved (nothing is locked);
+    // error, when given, receives the reason.
+    bool EndMessung(const QString& pw, bool lockFile, QString* error = nullptr);
 
     // --- CSV export ---
     // What an export did: the file was written; nothing was written because the user
@@ -339,9 +346,10 @@ public:
     // Writes the stored values as separator-delimited text (Windows-1252, CR LF): date,
     // time, the chosen levels with one decimal written with DezimalPunkt, the clipping
     // count. An existing file is replaced only when the user agrees (asked through
-    // prompt, or the installed ProtocolPrompt() when it is null).
+    // prompt, or the installed ProtocolPrompt() when it is null). error receives why
+    // the file could not be written.
     CsvResult SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader, bool wLeq,
-                        bool wLeqK, bool wPeak, IProtocolPrompt* prompt = nullptr) const;
+                        bool wLeqK, bool wPeak, IProtocolPrompt* prompt = nullptr, QString* error = nullptr) const;
 
 private:
     using ReadLock = std::shared_lock<std::shared_mutex>;
@@ -392,10 +400,12 @@ private:
     bool saveValueBackup(bool& written);
     bool saveBlockBackup();
     bool saveHeaderBackup();
+    bool backupFailed(const QFile& f, const QString& why);
     void finishLoad();
 
     TsaveItHeader13 DatenLatch;
     QString BUP;
+    QString backupError_;
     std::atomic<qint32> status{kStatusEmpty};
     QList<TSaveIT6> aW6;
     QList<TBlockDaten7> aB7;

@@ -1,12 +1,14 @@
 #include "foundation/TDaten.h"
 
 #include "foundation/BackupFiles.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -23,19 +25,33 @@ QString backupPath(const QString& folder, const QString& name)
     return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
-bool writeNewFile(const QString& path, const QByteArray& data)
+// The backup files are the crash record: a step counts only once its bytes are on
+// the disk. why receives the reason of a failure.
+bool writeNewFile(const QString& path, const QByteArray& data, QString& why)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size() && f.flush();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+        why = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    if (!FlushToDisk(f, &why)) {
+        why = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
 }
 
 // Puts records into a backup file from record index `from` on and cuts the file
 // right behind them. Writing at the computed offset rather than at the end keeps a
 // record that was cut short by a failed write from shifting every later one.
-bool writeRecordsAt(QFile& f, qsizetype recordSize, qint64 from, const QByteArray& records)
+bool writeRecordsAt(QFile& f, qsizetype recordSize, qint64 from, const QByteArray& records, QString& why)
 {
     const qint64 end = from * recordSize + records.size();
-    return f.seek(from * recordSize) && f.write(records) == records.size() && f.resize(end) && f.flush();
+    if (!f.seek(from * recordSize) || f.write(records) != records.size() || !f.resize(end)) {
+        why = f.errorString();
+        return false;
+    }
+    return FlushToDisk(f, &why);
 }
 
 } // namespace
@@ -68,7 +84,10 @@ bool TDaten::StartMessung(const QString& BackUpPfad)
         firstWertToSave[2] = 0;
     }
 
+    backupError_.clear();
     bool ok = QFileInfo(BackUpPfad).isDir();
+    if (!ok)
+        backupError_ = BackUpPfad + QStringLiteral(": not a folder");
     // Records of an earlier set must not be taken for this measurement's.
     for (const QString& name : {BackupValueName(1), BackupValueName(2), BackupBlockName(1), BackupBlockName(2)}) {
         for (const QString& p : FindAllNoCase(BackUpPfad, name))
@@ -91,9 +110,15 @@ bool TDaten::StartMessung(const QString& BackUpPfad)
         WriteHeaderStrings(out, DatenLatch);
     }
     const QDir dir(BackUpPfad);
-    ok = writeNewFile(dir.filePath(BackupHeaderName(1)), image) && ok;
-    ok = writeNewFile(dir.filePath(BackupHeaderName(2)), image) && ok;
-    ok = writeNewFile(dir.filePath(BackupTextName()), texts) && ok;
+    QString why;
+    for (const auto& [name, data] : {std::pair{BackupHeaderName(1), image}, std::pair{BackupHeaderName(2), image},
+             std::pair{BackupTextName(), texts}}) {
+        if (!writeNewFile(dir.filePath(name), data, why)) {
+            ok = false;
+            if (backupError_.isEmpty())
+                backupError_ = why;
+        }
+    }
     return ok;
 }
 
@@ -113,7 +138,7 @@ bool TDaten::saveValueBackup(bool& written)
 
     QFile f(backupPath(BUP, BackupValueName(id)));
     if (!f.open(QIODevice::ReadWrite))
-        return false;
+        return backupFailed(f, f.errorString());
     // A file that lost records behind our back is refilled from where it really ends.
     const qint64 k = qMin<qint64>(firstWertToSave[id], f.size() / TSaveIT6::kSize);
     if (k >= n)
@@ -127,8 +152,9 @@ bool TDaten::saveValueBackup(bool& written)
         for (qint64 i = k; i < n && i < available; ++i)
             aW6.at(i).encode(out);
     }
-    if (!writeRecordsAt(f, TSaveIT6::kSize, k, records))
-        return false;
+    QString why;
+    if (!writeRecordsAt(f, TSaveIT6::kSize, k, records, why))
+        return backupFailed(f, why);
     firstWertToSave[id] = static_cast<qint32>(k + records.size() / TSaveIT6::kSize);
     written = true;
     return true;
@@ -150,7 +176,7 @@ bool TDaten::saveBlockBackup()
     const bool create = existing.isEmpty();
     QFile f(create ? QDir(BUP).filePath(BackupBlockName(id)) : existing);
     if (!f.open(QIODevice::ReadWrite))
-        return false;
+        return backupFailed(f, f.errorString());
     // The file's own length tells which blocks it holds; only whole records count.
     const qint64 from = create ? 0 : qMin<qint64>(f.size() / TBlockDaten7::kSize, m);
     QByteArray records;
@@ -160,8 +186,9 @@ bool TDaten::saveBlockBackup()
         for (qint64 i = from; i < m && i < aB7.size(); ++i)
             aB7.at(i).encode(out);
     }
-    if (!writeRecordsAt(f, TBlockDaten7::kSize, from, records))
-        return false;
+    QString why;
+    if (!writeRecordsAt(f, TBlockDaten7::kSize, from, records, why))
+        return backupFailed(f, why);
     if (create)
         lastSavedBlock = m - 1;
     return true;
@@ -174,18 +201,31 @@ bool TDaten::saveHeaderBackup()
     // brought up to date; the header stays dirty until one of them takes it.
     datenSaveId = otherFile(id);
     const QString path = FindFileNoCase(BUP, BackupHeaderName(id));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        backupError_ = QDir(BUP).filePath(BackupHeaderName(id)) + QStringLiteral(": the file is gone");
         return false;
+    }
     QByteArray image;
     {
         ReadLock lock(DataSync);
         image = backupHeaderImageUnlocked();
     }
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !writeRecordsAt(f, image.size(), 0, image))
-        return false;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return backupFailed(f, f.errorString());
+    QString why;
+    if (!writeRecordsAt(f, image.size(), 0, image, why))
+        return backupFailed(f, why);
     saveDaten = false;
     return true;
+}
+
+bool TDaten::backupFailed(const QFile& f, const QString& why)
+{
+    // The first failure of a step is the one the operator is told of.
+    if (backupError_.isEmpty())
+        backupError_ = f.fileName() + QStringLiteral(": ") + why;
+    return false;
 }
 
 bool TDaten::SecSave(bool saveBlock)
@@ -194,6 +234,7 @@ bool TDaten::SecSave(bool saveBlock)
         return false;
     bool written = false;
     bool failed = false;
+    backupError_.clear();
     try {
         if (saveBlock) {
             failed = !saveValueBackup(written);
@@ -207,14 +248,20 @@ bool TDaten::SecSave(bool saveBlock)
         }
     } catch (const std::bad_alloc&) {
         failed = true;
+        backupError_ = BUP + QStringLiteral(": not enough memory");
     }
     return written && !failed;
 }
 
-bool TDaten::EndMessung(const QString& pw, bool lockFile)
+bool TDaten::EndMessung(const QString& pw, bool lockFile, QString* error)
 {
     const QString fn = GetSaveName();
-    if (fn.isEmpty() || !SaveToFile(fn, pw))
+    if (fn.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the protocol has no file name");
+        return false;
+    }
+    if (!SaveToFile(fn, pw, error))
         return false;
     if (lockFile) {
         const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;

@@ -4,11 +4,11 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "foundation/Windows1252.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kTextReplace = 1123;
 } // namespace
 
 TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader,
-                                    bool wLeq, bool wLeqK, bool wPeak, IProtocolPrompt* prompt) const
+                                    bool wLeq, bool wLeqK, bool wPeak, IProtocolPrompt* prompt, QString* error) const
 {
     if (QFileInfo::exists(Datei)) {
         IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
@@ -73,9 +73,12 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
     }
 
     const QByteArray bytes = ToWindows1252(text);
-    QSaveFile file(Datei);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        qWarning().noquote() << "CSV export to" << Datei << "failed:" << file.errorString();
+    QString why;
+    const bool written = ReplaceFile(Datei, bytes, &why);
+    if (!written) {
+        qWarning().noquote() << "CSV export to" << Datei << "failed:" << why;
+        if (error)
+            *error = why;
+    }
     return written ? CsvResult::Written : CsvResult::Failed;
 }

@@ -136,18 +136,23 @@ QByteArray TDaten::buildImage()
     return image;
 }
 
-bool TDaten::SaveToFile(const QString& fn, const QString& pw)
+bool TDaten::SaveToFile(const QString& fn, const QString& pw, QString* error)
 {
+    const auto fail = [error](const char* why) {
+        if (error)
+            *error = QString::fromLatin1(why);
+        return false;
+    };
     QByteArray file;
     try {
         const QByteArray plain = buildImage();
         if (pw.size() >= kMinPasswordLength) {
             // A cipher that fails its known answers would write a file nobody can open.
             if (!crypto::Cipher::selfTest(crypto::Algorithm::Rijndael))
-                return false;
+                return fail("the cipher failed its self test");
             crypto::Cipher cipher;
             if (!cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1, CryptKeyText(pw)))
-                return false;
+                return fail("the cipher could not be set up");
             QByteArray text;
             text.reserve(plain.size() + 4);
             LeWriter t(text);
@@ -155,7 +160,7 @@ bool TDaten::SaveToFile(const QString& fn, const QString& pw)
             t.bytes(plain);
             const QByteArray enciphered = cipher.encryptCbc(text);
             if (enciphered.size() != text.size())
-                return false;
+                return fail("the protocol could not be enciphered");
             LeWriter f(file);
             f.i32(kCryptTag);
             f.bytes(enciphered);
@@ -163,9 +168,9 @@ bool TDaten::SaveToFile(const QString& fn, const QString& pw)
             file = plain;
         }
     } catch (const std::bad_alloc&) {
-        return false;
+        return fail("not enough memory");
     }
-    return WriteWholeFile(fn, file);
+    return WriteWholeFile(fn, file, error);
 }
 
 // ---------------------------------------------------------------- loading

@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Labels.h"
 #include "foundation/PresetLibrary.h"
+#include "foundation/RegulationValues.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -192,6 +193,8 @@ TOBPreset TOBPresetHandler::DinPreset()
 
 void TOBPresetHandler::GetPresetIntern(const RegistryStore& store)
 {
+    currentCorrections_.clear();
+    userCorrections_.clear();
     // A store that holds nothing stands for a settings key that does not exist yet.
     if (store.valueNames().isEmpty()) {
         currentPreset = dinPreset;
@@ -201,7 +204,9 @@ void TOBPresetHandler::GetPresetIntern(const RegistryStore& store)
         return;
     }
     readFromStore(store, QStringLiteral("Current"), currentPreset);
+    currentCorrections_ = ConformRegulation(currentPreset);
     readFromStore(store, QStringLiteral("User"), userPreset);
+    userCorrections_ = ConformRegulation(userPreset);
 }
 
 bool TOBPresetHandler::SavePresetIntern(RegistryStore& store) const
@@ -215,16 +220,20 @@ bool TOBPresetHandler::ScanForData()
 {
     aPreset.clear();
     loadErrors_.clear();
+    corrections_.clear();
     const QStringList files = filesWithSuffix(dirLa, QStringLiteral(".obl")) + filesWithSuffix(dirLaU, QStringLiteral(".oup"));
     if (files.isEmpty()) {
         aPreset.append(dinPreset);
         loadErrors_.append(QString());
+        corrections_.append(QStringList());
         return false;
     }
     for (const QString& f : files) {
         QString error;
-        aPreset.append(LoadPreset(f, &error));
+        QStringList corrections;
+        aPreset.append(LoadPreset(f, &error, &corrections));
         loadErrors_.append(error);
+        corrections_.append(corrections);
     }
     return true;
 }
@@ -269,6 +278,31 @@ void TOBPresetHandler::SetPreset(int presetId, const TOBPreset& newData)
         return;
     if (TOBPreset* p = presetFor(presetId))
         *p = newData;
+    // What was to be said about the regulation held before does not hold for this one.
+    if (QStringList* c = correctionsFor(presetId))
+        c->clear();
+}
+
+QStringList* TOBPresetHandler::correctionsFor(int presetId)
+{
+    switch (presetId) {
+    case kUserId: return &userCorrections_;
+    case kCurrentId: return &currentCorrections_;
+    default: break;
+    }
+    if (presetId >= 0 && presetId < corrections_.size())
+        return &corrections_[presetId];
+    return nullptr;
+}
+
+QString TOBPresetHandler::TakeCorrections(int presetId)
+{
+    QStringList* c = correctionsFor(presetId);
+    if (!c || c->isEmpty())
+        return {};
+    const QString text = RegulationCorrectionText(GetVorschrift(presetId), *c);
+    c->clear();
+    return text;
 }
 
 void TOBPresetHandler::SetDinPreset(int presetId)
@@ -278,8 +312,13 @@ void TOBPresetHandler::SetDinPreset(int presetId)
 
 void TOBPresetHandler::SetCurrent(int presetId)
 {
-    if (const TOBPreset* p = presetFor(presetId))
+    if (presetId == kCurrentId)
+        return;
+    if (const TOBPreset* p = presetFor(presetId)) {
         currentPreset = TOBPreset(*p);
+        const QStringList* c = correctionsFor(presetId);
+        currentCorrections_ = c ? *c : QStringList();
+    }
 }
 
 QString TOBPresetHandler::GetPresetText(int presetId, int laId) const
@@ -334,10 +373,12 @@ bool TOBPresetHandler::IsUserPreset(int presetId) const
     return p && p->isUser;
 }
 
-TOBPreset TOBPresetHandler::LoadPreset(const QString& fn, QString* error) const
+TOBPreset TOBPresetHandler::LoadPreset(const QString& fn, QString* error, QStringList* corrections) const
 {
     if (error)
         error->clear();
+    if (corrections)
+        corrections->clear();
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("Regulation file \"%1\": %2").arg(QDir::toNativeSeparators(fn), why);
@@ -371,6 +412,9 @@ TOBPreset TOBPresetHandler::LoadPreset(const QString& fn, QString* error) const
     }
     TOBPreset p;
     readFromIni(ini, p);
+    const QStringList replaced = ConformRegulation(p);
+    if (corrections)
+        *corrections = replaced;
     p.fn = fn;
     if (p.lastModDate < 0) {
         const QDateTime modified = info.lastModified();
@@ -387,7 +431,7 @@ bool TOBPresetHandler::LoadUserPreset(const QString& fn, QString* error)
             *error = QStringLiteral("Regulation file \"%1\": the file does not exist").arg(QDir::toNativeSeparators(fn));
         return false;
     }
-    userPreset = LoadPreset(fn, error);
+    userPreset = LoadPreset(fn, error, &userCorrections_);
     return true;
 }
 

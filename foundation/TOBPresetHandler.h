@@ -13,6 +13,10 @@ class RegistryStore;
 // regulation, 0..count-1 the regulation files found by ScanForData (library
 // files ".obl" first, then user files ".oup", each group sorted by name).
 // Main thread only.
+//
+// Every regulation read from a file or from the settings passes ConformRegulation:
+// its list values are those the editor offers. What had to be replaced is kept with
+// the regulation until the program says it (TakeCorrections).
 class TOBPresetHandler {
 public:
     static constexpr int kDinId = -3;
@@ -54,12 +58,17 @@ public:
 
     // Reads one regulation file; a missing file or another extension gives the
     // built-in default. Missing keys take their defaults. error (when given)
-    // receives why a file could not be read, and is cleared otherwise.
-    TOBPreset LoadPreset(const QString& fn, QString* error = nullptr) const;
+    // receives why a file could not be read, and is cleared otherwise; corrections
+    // (when given) the values that had to be replaced.
+    TOBPreset LoadPreset(const QString& fn, QString* error = nullptr, QStringList* corrections = nullptr) const;
     // When the file exists, loads it as the user regulation.
     bool LoadUserPreset(const QString& fn, QString* error = nullptr);
     // Why list entry presetId could not be read at the last scan; empty when it was.
     QString GetLoadError(int presetId) const;
+    // The message about the values of regulation presetId that were replaced when
+    // it was read, once: empty afterwards, and when nothing was replaced. SetCurrent
+    // passes the corrections on with the regulation.
+    QString TakeCorrections(int presetId);
     QString GetPresetDir() const;
     // Writes regulation presetId as a plain user regulation file; keys of the file
     // that the regulation does not use stay as they are. False for an invalid id
@@ -70,8 +79,13 @@ private:
     TOBPreset* presetFor(int presetId);
     const TOBPreset* presetFor(int presetId) const;
 
+    QStringList* correctionsFor(int presetId);
+
     QList<TOBPreset> aPreset;
     QStringList loadErrors_;
+    QList<QStringList> corrections_;
+    QStringList currentCorrections_;
+    QStringList userCorrections_;
     QString dirLa;
     QString dirLaU;
     QString passphrase_;

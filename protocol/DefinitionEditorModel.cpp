@@ -41,55 +41,6 @@ int clampSpin(int v)
 
 } // namespace
 
-const QList<EditorListItem>& EditorListItems(EditorList list)
-{
-    static const QList<EditorListItem> leq = {
-        {279, -60}, {280, -300}, {281, -600}, {282, -900}, {283, -1800}, {284, -3600}, {285, -7200},
-        {272, 60},  {273, 300},  {274, 600},  {275, 900},  {276, 1800},  {277, 3600},  {278, 7200},
-        {716, -2},
-    };
-    static const QList<EditorListItem> shortLeq = {
-        {375, 2},   {376, 5},   {377, 10},   {378, 20},   {379, 30},    {380, 60},
-        {381, 120}, {382, 300}, {1145, 600}, {1146, 900}, {1147, 1200}, {1148, 1800},
-    };
-    static const QList<EditorListItem> averaging = {{395, 2}, {396, 1680}, {397, 6000}, {398, 48000}};
-    static const QList<EditorListItem> weighting = {{391, 1}, {392, 2}, {393, 4}};
-    static const QList<EditorListItem> decimals = {{357, 0}, {358, 1}, {359, 2}};
-    switch (list) {
-    case EditorList::LeqDuration: return leq;
-    case EditorList::ShortDuration: return shortLeq;
-    case EditorList::PeakAveraging: return averaging;
-    case EditorList::Weighting: return weighting;
-    case EditorList::Decimals: break;
-    }
-    return decimals;
-}
-
-int EditorListIndex(EditorList list, int value)
-{
-    const QList<EditorListItem>& items = EditorListItems(list);
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].value == value)
-            return i;
-    return -1;
-}
-
-int LeqDurationFromCode(int leqTime)
-{
-    if (leqTime < -30 || leqTime > 30)
-        return leqTime;
-    switch (leqTime) {
-    case -2: return -2;
-    case 0: return 1800;
-    case 1: return 3600;
-    case 2: return -60;
-    case 3: return -300;
-    case 4: return -600;
-    case 5: return -1800;
-    default: return -3600;
-    }
-}
-
 const QList<int>& EditorLimitValues()
 {
     static const QList<int> values = {90, 95, 99, 100, 110, 120, 130, 135};
@@ -394,6 +345,8 @@ bool DefinitionEditorModel::LoadFile(const QString& file)
 {
     if (!store_.LoadUserPreset(file))
         return false;
+    // The editor shows what was read; its values say what was replaced.
+    store_.TakeCorrections(TOBPresetHandler::kUserId);
     ShowUserPreset();
     ShowRoles();
     if (EnsureMonitored())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/RegulationValues.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TSelBox.h"
 
@@ -10,23 +11,6 @@
 #include <optional>
 
 class TOBPresetHandler;
-
-// One item of a value list: its text id and the value it stands for.
-struct EditorListItem {
-    int textId = 0;
-    int value = 0;
-};
-
-// The value lists of the measurement definition editor. Lists are looked up by value,
-// never by text.
-enum class EditorList { LeqDuration, ShortDuration, PeakAveraging, Weighting, Decimals };
-const QList<EditorListItem>& EditorListItems(EditorList list);
-// The item holding value; -1 when none does.
-int EditorListIndex(EditorList list, int value);
-
-// The Leq duration an older regulation's code -30..30 stands for (-2 stays the whole
-// measurement); any other value is returned as it is.
-int LeqDurationFromCode(int leqTime);
 
 // The limit values the spin edits' pop-up menu offers.
 const QList<int>& EditorLimitValues();

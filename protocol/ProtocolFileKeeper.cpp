@@ -8,9 +8,12 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
 #include "protocol/IFileSystem.h"
+#include "protocol/IProtocolFileHost.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -27,6 +30,14 @@ constexpr int kTextReplace = 1123;
 constexpr int kTextCannotSave = 917;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kTextGotIt = 1126;
+constexpr int kTextLowSpaceHeader = 916;
+constexpr int kTextProtocolNotSaved = 1202;
+constexpr int kTextEmergencyCopyAt = 1203;
+constexpr int kTextNoEmergencyCopy = 1204;
+constexpr int kTextChooseAnotherPlace = 1205;
+constexpr int kTextFileNotSaved = 1206;
+constexpr int kTextBackupFailing = 1207;
+constexpr int kTextLowSpace = 1208;
 
 constexpr int kSaveAttempts = 10;
 // A chosen name shorter than this is not tried.
@@ -34,9 +45,16 @@ constexpr int kMinCandidateLength = 4;
 constexpr int kMinProtocolNameLength = 6;
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kParagraph = QStringLiteral("\r\n\r\n");
 
+qint64 WholeMB(qint64 bytes)
+{
+    return bytes / 1024 / 1024;
+}
 
 } // namespace
+
+const char kArchivePartialSuffix[] = ".partial";
 
 ProtocolFileKeeper::ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog)
     : fs_(fs), store_(store), saveDialog_(saveDialog), clock_([] { return NowCorrected(); })
@@ -151,52 +169,140 @@ int ProtocolFileKeeper::AskSaveName()
     return kSaveNameChosen;
 }
 
-bool ProtocolFileKeeper::trySave(TDaten& data, const QString& fileName)
+bool ProtocolFileKeeper::trySave(TDaten& data, const QString& fileName, QString* error)
 {
-    try {
-        return data.SaveToFile(fileName, QString());
-    } catch (const std::exception&) {
+    if (fileName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the protocol has no file name");
         return false;
     }
+    try {
+        return data.SaveToFile(fileName, QString(), error);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+bool ProtocolFileKeeper::canAsk() const
+{
+    return !host_ || host_->CanAsk();
+}
+
+void ProtocolFileKeeper::tell(const QString& text, int headerId)
+{
+    if (host_) {
+        host_->Tell(text, headerId);
+        return;
+    }
+    MessageTextIds msg;
+    msg.text = text;
+    msg.header = headerId;
+    msg.right = kTextGotIt;
+    ShowMessageText(msg);
 }
 
 void ProtocolFileKeeper::SaveRunningProtocol()
 {
     if (!runningData_)
         return;
-    if (!trySave(*runningData_, runningData_->GetSaveName()))
+    QString why;
+    if (!trySave(*runningData_, runningData_->GetSaveName(), &why)) {
+        lastSaveError_ = why;
         SaveFailed();
+    }
 }
 
-QString ProtocolFileKeeper::EmergencySave(bool alsoRegular)
+QStringList ProtocolFileKeeper::emergencyFolders() const
+{
+    QStringList folders;
+    const auto add = [&folders](const QString& folder) {
+        // A relative folder would put the copy wherever the program was started.
+        if (folder.isEmpty() || QDir::isRelativePath(folder))
+            return;
+        const QString clean = QDir::cleanPath(folder);
+        if (!folders.contains(clean))
+            folders << clean;
+    };
+    add(userPfad_);
+    add(basisPfad_);
+    if (runningData_ && !runningData_->GetSaveName().isEmpty())
+        add(QFileInfo(runningData_->GetSaveName()).absolutePath());
+    add(QDir::tempPath());
+    return folders;
+}
+
+QString ProtocolFileKeeper::EmergencySave(bool alsoRegular, QString* error)
 {
     if (!runningData_)
         return {};
-    const QDir dir(userPfad_);
-    QString name;
-    for (int n = 0;; ++n) {
-        name = dir.filePath(QStringLiteral("Notstop%1.obm").arg(n));
-        if (!fs_.FileExists(name))
+    QString written;
+    QString firstWhy;
+    // This measurement's copy is brought up to date rather than joined by another.
+    if (!emergencyFile_.isEmpty() && trySave(*runningData_, emergencyFile_, &firstWhy))
+        written = emergencyFile_;
+    for (const QString& folder : emergencyFolders()) {
+        if (!written.isEmpty())
             break;
+        if (!fs_.FolderExists(folder))
+            continue;
+        const QDir dir(folder);
+        QString name;
+        for (int n = 0;; ++n) {
+            name = dir.filePath(QStringLiteral("Notstop%1.obm").arg(n));
+            if (!fs_.FileExists(name))
+                break;
+        }
+        QString why;
+        if (trySave(*runningData_, name, &why))
+            written = name;
+        else if (firstWhy.isEmpty())
+            firstWhy = name + QStringLiteral(": ") + why;
     }
-    const bool written = trySave(*runningData_, name);
-    if (alsoRegular)
-        trySave(*runningData_, runningData_->GetSaveName());
-    return written ? name : QString();
+    if (!written.isEmpty())
+        emergencyFile_ = written;
+    else if (error)
+        *error = firstWhy.isEmpty() ? QStringLiteral("no folder for it") : firstWhy;
+    if (alsoRegular) {
+        QString why;
+        if (!trySave(*runningData_, runningData_->GetSaveName(), &why))
+            ReportSaveFailure(runningData_->GetSaveName(), why);
+    }
+    return written;
+}
+
+void ProtocolFileKeeper::ReportSaveFailure(const QString& file, const QString& why)
+{
+    if (toldFailures_.contains(file))
+        return;
+    toldFailures_ << file;
+    tell(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCannotSaveHeader);
 }
 
 void ProtocolFileKeeper::SaveFailed()
 {
     if (!runningData_)
         return;
+    const QString name = runningData_->GetSaveName();
+    const QString why = lastSaveError_.isEmpty() ? GetTextById(kTextCannotSaveHeader) : lastSaveError_;
+    lastSaveError_.clear();
     // The emergency copy comes first, so the data exist whatever the operator does.
-    EmergencySave(false);
+    QString copyWhy;
+    const QString copy = EmergencySave(false, &copyWhy);
+    const bool ask = canAsk();
 
-    MessageTextIds msg;
-    msg.text = FormatText(GetTextById(kTextCannotSave), {runningData_->GetSaveName()});
-    msg.header = kTextCannotSaveHeader;
-    msg.right = kTextGotIt;
-    ShowMessageText(msg);
+    if (!toldFailures_.contains(name)) {
+        toldFailures_ << name;
+        QString text = FormatText(GetTextById(kTextProtocolNotSaved), {QDir::toNativeSeparators(name), why});
+        text += kParagraph + (copy.isEmpty() ? FormatText(GetTextById(kTextNoEmergencyCopy), {copyWhy})
+                                             : FormatText(GetTextById(kTextEmergencyCopyAt), {QDir::toNativeSeparators(copy)}));
+        if (ask)
+            text += kParagraph + GetTextById(kTextChooseAnotherPlace);
+        tell(text, kTextCannotSaveHeader);
+    }
+    if (!ask)
+        return;
 
     SetSaveDialogOptions();
     QString candidate;
@@ -223,6 +329,10 @@ void ProtocolFileKeeper::writeMarker(const char* name, qint32 value)
 
 void ProtocolFileKeeper::RegMarkMeasuring()
 {
+    // A new measurement: its failures are told anew and it gets its own emergency copy.
+    toldFailures_.clear();
+    emergencyFile_.clear();
+    backupFailureTold_ = false;
     writeMarker(SettingName::Messung, 1);
     store_.flush();
 }
@@ -257,36 +367,161 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
         lastBackup_ = now;
     runningData_->SetLEQ120(leq120);
     runningData_->SetLeqFull(leqFull);
-    return runningData_->SecSave(saveBlock);
+    const bool written = runningData_->SecSave(saveBlock);
+    const QString why = runningData_->BackupError();
+    if (!why.isEmpty()) {
+        // Told once while the backups keep failing, again after they worked once more.
+        if (!backupFailureTold_ && host_)
+            host_->Warn(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
+        else if (!backupFailureTold_)
+            tell(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
+        backupFailureTold_ = true;
+    } else if (saveBlock) {
+        backupFailureTold_ = false;
+    }
+    if (saveBlock)
+        WatchFreeSpace();
+    return written;
 }
 
-QString ProtocolFileKeeper::ArchiveBackups()
+void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown)
+{
+    lowFolders_.clear();
+    if (alreadyShown && runningData_ && !runningData_->GetSaveName().isEmpty())
+        lowFolders_ << QFileInfo(runningData_->GetSaveName()).absolutePath();
+    WatchFreeSpace();
+}
+
+void ProtocolFileKeeper::WatchFreeSpace()
+{
+    QStringList folders;
+    if (runningData_ && !runningData_->GetSaveName().isEmpty())
+        folders << QFileInfo(runningData_->GetSaveName()).absolutePath();
+    if (!basisPfad_.isEmpty() && !folders.contains(QDir::cleanPath(basisPfad_)))
+        folders << QDir::cleanPath(basisPfad_);
+    for (const QString& folder : folders) {
+        const qint64 bytes = fs_.FreeBytes(folder);
+        if (bytes < 0)
+            continue; // unknown: nothing to say
+        const qint64 mb = WholeMB(bytes);
+        if (mb >= kMinFreeMB) {
+            lowFolders_.removeAll(folder);
+            continue;
+        }
+        if (lowFolders_.contains(folder))
+            continue;
+        lowFolders_ << folder;
+        const QString text = FormatText(GetTextById(kTextLowSpace),
+            {QString::number(mb), QDir::toNativeSeparators(folder), QString::number(kMinFreeMB)});
+        if (host_)
+            host_->Warn(text, kTextLowSpaceHeader);
+        else
+            tell(text, kTextLowSpaceHeader);
+    }
+}
+
+QString ProtocolFileKeeper::nextArchiveName() const
 {
     const QString prefix = QStringLiteral("Backup_") + FormatDateTime(clock_(), QStringLiteral("yyyy_MM_dd_"));
     const QDir user(userPfad_);
-    QString folder;
     for (int n = 1; n <= 9999; ++n) {
         const QString candidate = user.filePath(prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
-        if (!fs_.FolderExists(candidate)) {
-            folder = candidate;
-            break;
-        }
+        if (!fs_.FolderExists(candidate) && !fs_.FolderExists(candidate + QLatin1String(kArchivePartialSuffix)))
+            return candidate;
     }
-    if (folder.isEmpty() || !fs_.MakePath(folder))
-        return {};
+    return {};
+}
 
+QStringList ProtocolFileKeeper::unfinishedArchives() const
+{
+    if (userPfad_.isEmpty())
+        return {};
+    static const QRegularExpression name(QStringLiteral("^Backup_\\d{4}_\\d{2}_\\d{2}_\\d{4}")
+            + QRegularExpression::escape(QLatin1String(kArchivePartialSuffix)) + QLatin1Char('$'),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    const QDir user(userPfad_);
+    for (const QString& entry : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (name.match(entry).hasMatch())
+            found << user.filePath(entry);
+    return found;
+}
+
+bool ProtocolFileKeeper::HasUnfinishedArchive() const
+{
+    return !unfinishedArchives().isEmpty();
+}
+
+bool ProtocolFileKeeper::moveSetInto(const QString& folder, QStringList* moved)
+{
     bool allMoved = true;
     const QDir target(folder);
     for (const QString& name : BackupSetNames()) {
         const QString source = fs_.FindFile(basisPfad_, name);
         if (source.isEmpty())
             continue;
-        if (!fs_.MoveFile(source, target.filePath(QFileInfo(source).fileName())))
+        const QString to = target.filePath(QFileInfo(source).fileName());
+        // A copy to another file system that was cut short by a kill: the file left
+        // in the backup folder is the whole one.
+        const QString already = fs_.FindFile(folder, name);
+        if (!already.isEmpty() && !QFile::remove(already)) {
             allMoved = false;
+            continue;
+        }
+        if (!fs_.MoveFile(source, to)) {
+            allMoved = false;
+            continue;
+        }
+        if (moved)
+            *moved << to;
+        if (archiveMoveHook_)
+            archiveMoveHook_(++archiveMoves_);
     }
-    // A file left behind keeps the marker, so the next start archives the rest.
-    if (allMoved)
-        RegMarkIdle();
-    restorePfad_ = folder;
+    return allMoved;
+}
+
+QString ProtocolFileKeeper::finishArchive(const QString& partial)
+{
+    QString folder = partial;
+    folder.chop(int(qstrlen(kArchivePartialSuffix)));
+    if (fs_.FolderExists(folder))
+        folder = nextArchiveName();
+    if (folder.isEmpty() || !QDir().rename(partial, folder))
+        return {};
     return folder;
+}
+
+QString ProtocolFileKeeper::ArchiveBackups()
+{
+    // A set a killed run was archiving: the rest of it joins the files already moved.
+    for (const QString& partial : unfinishedArchives()) {
+        if (!moveSetInto(partial, nullptr))
+            continue;
+        const QString folder = finishArchive(partial);
+        if (folder.isEmpty())
+            continue;
+        RegMarkIdle();
+        restorePfad_ = folder;
+        return folder;
+    }
+
+    const QString folder = nextArchiveName();
+    const QString partial = folder + QLatin1String(kArchivePartialSuffix);
+    if (folder.isEmpty() || !fs_.MakePath(partial))
+        return {};
+    QStringList moved;
+    QString archived;
+    if (moveSetInto(partial, &moved))
+        archived = finishArchive(partial);
+    if (archived.isEmpty()) {
+        // Not whole: the set goes back where the next start looks for it, and the
+        // crash marker stays.
+        for (const QString& file : moved)
+            fs_.MoveFile(file, QDir(basisPfad_).filePath(QFileInfo(file).fileName()));
+        QDir().rmdir(partial);
+        return {};
+    }
+    RegMarkIdle();
+    restorePfad_ = archived;
+    return archived;
 }

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class IFileSystem;
+class IProtocolFileHost;
 class RegistryStore;
 class TDaten;
 
@@ -33,10 +35,16 @@ constexpr int kMinFreeMB = 300;
 constexpr int kSaveNameChosen = 0;
 constexpr int kSaveNameCancelled = 1;
 
+// The folder name an archive gets while its files are moved in ("<name>.partial");
+// only a whole set takes the archive's own name.
+extern const char kArchivePartialSuffix[];
+
 // The life of one measurement's protocol file, run on the main thread: its name
 // before the start, the write and free-space check, the crash markers in the
-// registry, the saves after the stop and the emergency copies, and the archive of
-// an interrupted measurement's backup set at the next start.
+// registry, the saves after the stop and the emergency copies, the free space while
+// it runs, and the archive of an interrupted measurement's backup set at the next
+// start. Every failed save reaches the operator once per file and measurement,
+// with the file and the reason.
 class ProtocolFileKeeper {
 public:
     ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog);
@@ -50,6 +58,11 @@ public:
     void SetDataObjects(TDaten* settingsData, TDaten* runningData);
     // The corrected clock (NowCorrected unless a test gives its own).
     void SetClock(std::function<TDateTime()> clock);
+    // Messages to the operator; without a host they go to the message form and
+    // someone can always answer.
+    void SetHost(IProtocolFileHost* host) { host_ = host; }
+    // Called after each file the archive moved (1, 2, ...): test runs stop there.
+    void SetArchiveMoveHook(std::function<void(int moved)> hook) { archiveMoveHook_ = std::move(hook); }
 
     QString GetUserPath() const { return userPfad_; }
     // basisPfad when its probe file "BackUp1.ltb" passes CheckFileSpace, else empty.
@@ -70,11 +83,24 @@ public:
     // Saves the running measurement under its save name without password; a failed
     // save runs SaveFailed.
     void SaveRunningProtocol();
-    // Emergency copy, then up to ten save-dialog attempts.
+    // Emergency copy, the message with the file, the reason and where the copy went,
+    // then (while someone can answer) up to ten save-dialog attempts.
     void SaveFailed();
-    // Writes the next free "Notstop<n>.obm" in userPfad (and with alsoRegular the
-    // save name as well). Returns the emergency file's name, empty when it failed.
-    QString EmergencySave(bool alsoRegular);
+    // Writes the running measurement as an emergency copy (and with alsoRegular under
+    // its save name as well): the copy this measurement already has is written
+    // again, else the next free "Notstop<n>.obm" in userPfad, then in basisPfad, the
+    // protocol's own folder and the temporary folder, the first that takes it.
+    // Returns the emergency file's name, empty (why in error) when none was written.
+    QString EmergencySave(bool alsoRegular, QString* error = nullptr);
+    // Tells the operator that file could not be saved, once per file and measurement.
+    void ReportSaveFailure(const QString& file, const QString& why);
+
+    // Free space of the protocol's folder and of the backup folder against the
+    // minimum a measurement needs. A folder that falls below it is told once, and
+    // again only after it was above it once more. StartSpaceWatch begins anew for a
+    // measurement (alreadyShown: the protocol's low space was shown before the start).
+    void StartSpaceWatch(bool alreadyShown);
+    void WatchFreeSpace();
 
     // Crash markers, each written through to disk at once.
     void RegMarkMeasuring();
@@ -83,9 +109,15 @@ public:
     void RegMarkIdle();
 
     // Moves the backup set from basisPfad into a new "Backup_YYYY_MM_DD_NNNN" folder
-    // of userPfad, which becomes RestorePfad. Returns that folder, empty when it
-    // could not be created (then nothing moved).
+    // of userPfad, which becomes RestorePfad. All or nothing: the files go into the
+    // folder's ".partial" name first, which takes the archive's name only once every
+    // file is in it; a set that cannot be moved whole stays in basisPfad. An archive
+    // a killed run left unfinished is completed first (the rest of its set moved in
+    // from basisPfad) and is the one returned. Returns the folder, empty when
+    // nothing could be archived.
     QString ArchiveBackups();
+    // An archive folder a killed run left unfinished.
+    bool HasUnfinishedArchive() const;
 
     // The periodic crash-recovery backup after new stored records: copies the two
     // Leq values into the running measurement and writes the backup set, with values
@@ -97,9 +129,16 @@ public:
     void SetLastBackup(TDateTime t) { lastBackup_ = t; }
 
 private:
-    bool trySave(TDaten& data, const QString& fileName);
+    bool trySave(TDaten& data, const QString& fileName, QString* error = nullptr);
     SaveDialogRequest saveDialogRequest(const QString& fileName) const;
     void writeMarker(const char* name, qint32 value);
+    bool canAsk() const;
+    void tell(const QString& text, int headerId);
+    QStringList emergencyFolders() const;
+    QString nextArchiveName() const;
+    QStringList unfinishedArchives() const;
+    bool moveSetInto(const QString& folder, QStringList* moved);
+    QString finishArchive(const QString& partial);
 
     IFileSystem& fs_;
     RegistryStore& store_;
@@ -112,4 +151,14 @@ private:
     TDaten* runningData_ = nullptr;
     std::function<TDateTime()> clock_;
     TDateTime lastBackup_ = 0.0;
+    IProtocolFileHost* host_ = nullptr;
+    std::function<void(int)> archiveMoveHook_;
+    int archiveMoves_ = 0;
+    // Per measurement: the files whose failed save was told, its emergency copy, the
+    // folders below the minimum free space, and whether a failed backup was told.
+    QStringList toldFailures_;
+    QString emergencyFile_;
+    QString lastSaveError_;
+    QStringList lowFolders_;
+    bool backupFailureTold_ = false;
 };

@@ -6,12 +6,12 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "platform/fs/FileReplace.h"
 #include "protocol/RegulationChooserModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -206,13 +206,7 @@ bool CopyRegulationFile(const QString& from, const QString& to, QString* error)
         return false;
     }
     in.close();
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceFile(to, bytes, error);
 }
 
 RegulationImport RunRegulationImport(const TOBPresetHandler& store, const QString& chosenFile,

@@ -21,8 +21,6 @@ constexpr int kLeqWholeMeasurement = -2;
 
 // A value longer than this is wrapped; a wrapped line stays below it.
 constexpr int kWrapWidth = 90;
-// A label longer than this is followed by one tab.
-constexpr int kLongLabel = 20;
 // The value list cuts longer measure labels to 15 characters and "..".
 constexpr int kListLabelWidth = 17;
 constexpr int kMaxEventMessages = 10000;
@@ -427,7 +425,7 @@ QString ValueId(qint32 id)
 
 void AddMemoRow(QStringList& lines, const QString& label, const QString& text)
 {
-    lines << label + (label.size() > kLongLabel ? QStringLiteral("\t") : QStringLiteral("\t\t")) + text;
+    lines << label + QLatin1Char('\t') + text;
 }
 
 void AddWrappedRow(QStringList& lines, const QString& label, const QString& value)

@@ -23,14 +23,17 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "platform/fs/FileReplace.h"
+#include "protocol/ui/TProtokoll.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QTreeView>
 
 namespace {
 
@@ -226,6 +229,22 @@ QJsonObject TestViewWriter::Collect() const
                 controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
         }
         o["controls"] = controls;
+        // The dialog's folder trees: the node shown as current, and whether the tree
+        // shows it (its folders opened, its row in view).
+        QJsonObject trees;
+        for (const QTreeView* tree : open->findChildren<QTreeView*>()) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(tree->model());
+            if (!files || !tree->isVisible() || tree->objectName().isEmpty())
+                continue;
+            const QModelIndex current = tree->currentIndex();
+            bool opened = current.isValid();
+            for (QModelIndex up = current.parent(); opened && up.isValid() && up != tree->rootIndex(); up = up.parent())
+                opened = tree->isExpanded(up);
+            const QRect row = tree->visualRect(current);
+            trees[tree->objectName()] = QJsonObject{{"current", current.isValid() ? files->filePath(current) : QString()},
+                {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
+        }
+        o["trees"] = trees;
         dialog = o;
     }
     v["dialog"] = dialog;
@@ -293,6 +312,12 @@ QJsonObject TestViewWriter::Collect() const
     }
     v["calList"] = calList;
 
+    // The protocol viewer: the file it shows.
+    QJsonValue viewer = QJsonValue::Null;
+    if (const TProtokoll* prot = window_.services().ProtocolViewer(); prot && prot->isVisible())
+        viewer = QJsonObject{{"title", prot->windowTitle()}, {"file", prot->ProName()}};
+    v["viewer"] = viewer;
+
     QJsonObject menuBar;
     menuBar["shown"] = window_.MenuShown();
     QJsonObject items;
@@ -314,10 +339,9 @@ void TestViewWriter::WriteNow()
 {
     ++seq_;
     const QByteArray json = QJsonDocument(Collect()).toJson(QJsonDocument::Indented);
-    QSaveFile file(path_);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit();
-    if (!ok && !warned_) {
+    QString why;
+    if (!ReplaceFile(path_, json, &why) && !warned_) {
         warned_ = true;
-        qWarning().noquote() << "test view: cannot write" << path_ << "-" << file.errorString();
+        qWarning().noquote() << "test view: cannot write" << path_ << "-" << why;
     }
 }

@@ -8,7 +8,7 @@
 class TOBProMaster;
 
 // Test runs only (ORBALEN_TEST_VIEW with ORBALEN_TEST_MODE): what the main window
-// shows, written as JSON through QSaveFile at most every 500 ms while the window is
+// shows, written as JSON through ReplaceFile at most every 500 ms while the window is
 // shown (or the start-up waits for a notice or question), and once more at exit, so
 // that tests of the whole program read the screen without pixels. Other tests read
 // the key names; keep them stable:

@@ -521,25 +521,9 @@ void TobpOptionen::BuildCommunicationPage()
     });
     Place(pbSSL, {250, 22, 200, 30}, false);
 
-    portLabel_ = Label(gbIp, QStringLiteral("Port"), {420, 28, 40, 20});
-    sePort = new QSpinBox(gbIp);
-    sePort->setRange(OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
-    sePort->setValue(std::clamp(model_.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax));
-    model_.port = sePort->value();
-    StyleEditColors(sePort);
-    connect(sePort, &QSpinBox::valueChanged, this, [this](int v) { model_.port = v; });
-    sePort->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sePort, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        QMenu popPort(this);
-        const QStringList texts = OptionsNetPages::PortPresetTexts();
-        const QList<int> ports = OptionsNetPages::PortPresets();
-        for (int i = 0; i < texts.size(); ++i) {
-            const int port = ports[i];
-            connect(popPort.addAction(texts[i]), &QAction::triggered, this, [this, port] { sePort->setValue(port); });
-        }
-        popPort.exec(sePort->mapToGlobal(pos));
-    });
-    Place(sePort, {465, 24, 90, 26});
+    portLabel_ = Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
+    sePort = MakePortField(model_.port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
+    seSslPort = MakePortField(model_.sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
 
     pbIp = new PaintBox(gbIp);
     pbIp->setAccessibleName(GetTextById(347));
@@ -587,6 +571,29 @@ void TobpOptionen::BuildCommunicationPage()
     SingleBox(page, OptionsModel::sLogoOnStop, {16, 320 - 16 - 30, 590 - 32, 30});
 }
 
+// A port field at the place of the port label, with its popup of usual ports; it
+// edits value.
+QSpinBox* TobpOptionen::MakePortField(int& value, const QStringList& texts, const QList<int>& ports)
+{
+    auto* field = new QSpinBox(gbIp);
+    field->setRange(OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    field->setValue(std::clamp(value, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax));
+    value = field->value();
+    StyleEditColors(field);
+    connect(field, &QSpinBox::valueChanged, this, [&value](int v) { value = v; });
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QWidget::customContextMenuRequested, this, [this, field, texts, ports](QPoint pos) {
+        QMenu popup(this);
+        for (int i = 0; i < texts.size() && i < ports.size(); ++i) {
+            const int port = ports[i];
+            connect(popup.addAction(texts[i]), &QAction::triggered, this, [field, port] { field->setValue(port); });
+        }
+        popup.exec(field->mapToGlobal(pos));
+    });
+    Place(field, {476, 24, 84, 26});
+    return field;
+}
+
 void TobpOptionen::LayoutAddressPage()
 {
     const int n = net_->IpCount();
@@ -611,9 +618,9 @@ void TobpOptionen::LayoutAddressPage()
 
 void TobpOptionen::UpdatePortVisibility()
 {
-    const bool visible = net_->PortVisible();
-    sePort->setVisible(visible);
-    portLabel_->setVisible(visible);
+    sePort->setVisible(net_->PortVisible());
+    seSslPort->setVisible(net_->SslPortVisible());
+    portLabel_->setVisible(true);
 }
 
 void TobpOptionen::PressSsl(QPoint pos)
@@ -855,8 +862,8 @@ void TobpOptionen::ScaleLayout(double scale)
     for (PaintBox* b : sceneButtons_)
         InitButton(*b, false, localSf);
     InitButton(*pbDMXFromCB, false, localSf);
-    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(edDMXIP), static_cast<QWidget*>(seDMXNode),
-             static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
+    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(seSslPort), static_cast<QWidget*>(edDMXIP),
+             static_cast<QWidget*>(seDMXNode), static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
         w->setFont(font);
     LayoutAddressPage();
 

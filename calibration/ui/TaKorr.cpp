@@ -7,6 +7,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/AreaPainters.h"
+#include "foundation/ui/FolderTree.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
@@ -700,13 +701,11 @@ void TaKorr::ShowModel()
     pbUseIp->setVisible(m.UseIpOptionShown());
     CheckUseIp.SetStatus(m.GetUseIP(), true);
 
-    // File page: the tree shows the selected file.
+    // File page: the tree shows the selected file or opens the start folder.
     if (m.CurrentPage() == Page::Load && !m.SelectedPath().isEmpty()) {
         const QModelIndex i = fsModel->index(m.SelectedPath());
-        if (i.isValid() && fs1->currentIndex() != i) {
-            fs1->setCurrentIndex(i);
-            fs1->scrollTo(i);
-        }
+        if (i.isValid() && fs1->currentIndex() != i)
+            ShowPathInTree(*fs1, *fsModel, m.SelectedPath());
     }
 }
 

@@ -83,6 +83,8 @@ void StyleEditColors(QWidget* control)
     pal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QWinColor(s.comboDimTextColor));
+    // The hint of an empty field ("---"), readable on the edit colour of either layout.
+    pal.setColor(QPalette::PlaceholderText, QWinColor(s.comboDimTextColor));
     control->setPalette(pal);
 }
 

@@ -1,11 +1,12 @@
 #include "platform/registry/IniRegistryStore.h"
 
 #include "foundation/SettingNames.h"
+#include "platform/fs/DamagedFile.h"
+#include "platform/fs/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -295,12 +296,12 @@ bool IniRegistryStore::Parse(const QByteArray& data, QMap<QString, Entry>& out, 
 
 void IniRegistryStore::keepBadFile(const QString& why)
 {
-    const QString bad = badFilePath();
-    QFile::remove(bad);
-    if (QFile::rename(filePath_, bad))
-        lastError_ = QStringLiteral("%1: %2; kept as %3").arg(filePath_, why, bad);
+    loadProblem_ = why;
+    keptFilePath_ = KeepDamagedFile(filePath_);
+    if (!keptFilePath_.isEmpty())
+        lastError_ = QStringLiteral("%1: %2; kept as %3").arg(filePath_, why, keptFilePath_);
     else
-        lastError_ = QStringLiteral("%1: %2; it could not be moved to %3").arg(filePath_, why, bad);
+        lastError_ = QStringLiteral("%1: %2; it could not be moved aside").arg(filePath_, why);
 }
 
 IniRegistryStore::LoadStatus IniRegistryStore::load()
@@ -308,6 +309,8 @@ IniRegistryStore::LoadStatus IniRegistryStore::load()
     entries_.clear();
     dirty_ = false;
     lastError_.clear();
+    keptFilePath_.clear();
+    loadProblem_.clear();
 
     const QFileInfo info(filePath_);
     if (!info.exists() && !info.isSymLink())
@@ -369,24 +372,23 @@ bool IniRegistryStore::flush()
     const QFileInfo info(filePath_);
     if (!QDir().mkpath(info.absolutePath())) {
         lastError_ = QStringLiteral("%1: the folder cannot be created").arg(info.absolutePath());
+        if (flushListener_)
+            flushListener_(false, QStringLiteral("the folder cannot be created"));
         return false;
     }
     // A settings file made read-only by hand would make every save fail.
     if (info.exists() && !info.isWritable())
         QFile::setPermissions(filePath_, kOwnerOnly);
 
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError_ = QStringLiteral("%1: %2").arg(filePath_, file.errorString());
-        return false;
-    }
-    file.setPermissions(kOwnerOnly);
-    const QByteArray data = serialize();
-    if (file.write(data) != data.size() || !file.commit()) {
-        lastError_ = QStringLiteral("%1: %2").arg(filePath_, file.errorString());
-        file.cancelWriting();
+    QString why;
+    if (!ReplaceFile(filePath_, serialize(), &why, kOwnerOnly)) {
+        lastError_ = QStringLiteral("%1: %2").arg(filePath_, why);
+        if (flushListener_)
+            flushListener_(false, why);
         return false;
     }
     dirty_ = false;
+    if (flushListener_)
+        flushListener_(true, QString());
     return true;
 }

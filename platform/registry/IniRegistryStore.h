@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The program's registry key kept in a typed INI file under the XDG config folder:
 //   <config>/Vard Soft/Orbalen2025.ini  ~  HKEY_CURRENT_USER\Software\Vard Soft\Orbalen2025
 //
@@ -16,8 +18,8 @@
 //
 // Writes stay in memory until flush(); the settings passes flush when they end,
 // the destructor flushes what is left, and the crash markers are flushed at once
-// (they must survive a crash that follows them). The file is replaced through
-// QSaveFile and is readable by its owner only.
+// (they must survive a crash that follows them). The file is replaced whole
+// (ReplaceFile: a failed save keeps the old file) and is readable by its owner only.
 class IniRegistryStore : public MemoryRegistryStore {
 public:
     static constexpr const char* kCompanyFolder = "Vard Soft";
@@ -27,7 +29,7 @@ public:
     enum class LoadStatus {
         Loaded, // the file was read
         Missing, // no file: the key does not exist yet, every value is absent
-        Damaged, // the file could not be parsed; it was moved aside to badFilePath()
+        Damaged, // the file could not be parsed; it was moved aside to keptFilePath()
         Unreadable, // the file could not be opened or read; moved aside when possible
     };
 
@@ -48,7 +50,8 @@ public:
 
     // Replaces the values in memory with the file's. A damaged or unreadable file
     // leaves the store empty (every value takes its default) and is kept beside
-    // the new one as filePath() + ".bad"; lastError() says what went wrong.
+    // the new one under a name of its own (keptFilePath(), "<file>.<time>.bad",
+    // never replacing an earlier one); lastError() says what went wrong.
     LoadStatus load();
 
     // Copies every value of another key's file into this key and saves it at once;
@@ -57,7 +60,10 @@ public:
     bool importFrom(const QString& olderFilePath);
 
     QString filePath() const { return filePath_; }
-    QString badFilePath() const { return filePath_ + QStringLiteral(".bad"); }
+    // Where the last load kept a damaged file; empty when it kept none. And why it
+    // could not be read (without the file's name).
+    QString keptFilePath() const { return keptFilePath_; }
+    QString loadProblem() const { return loadProblem_; }
     bool fileExists() const;
     QString lastError() const { return lastError_; }
     bool hasUnsavedChanges() const { return dirty_; }
@@ -70,6 +76,13 @@ public:
 
     static bool IsCrashMarker(const QString& name);
 
+    // Told after every save of the file: whether it worked and, when not, why (the
+    // reason without the file's name; the old file stays as it was).
+    void setFlushListener(std::function<void(bool ok, const QString& error)> listener)
+    {
+        flushListener_ = std::move(listener);
+    }
+
     // The file text for the values in memory.
     QByteArray serialize() const;
 
@@ -81,5 +94,8 @@ private:
     QString filePath_;
     QString keyName_;
     QString lastError_;
+    QString keptFilePath_;
+    QString loadProblem_;
     bool dirty_ = false;
+    std::function<void(bool, const QString&)> flushListener_;
 };

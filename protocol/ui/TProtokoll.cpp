@@ -512,7 +512,7 @@ void TProtokoll::ExportCsv()
 {
     if (!loaded_ || host_.GetMessungLaeuft())
         return;
-    RunCsvExport(this, *pdaten, answerCsvDialog);
+    RunCsvExport(this, *pdaten, proName.isEmpty() ? QString() : QFileInfo(proName).absolutePath(), answerCsvDialog);
 }
 
 void TProtokoll::PrintProt()

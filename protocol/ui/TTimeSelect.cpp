@@ -55,13 +55,31 @@ TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
     for (PaintBox* b : {pbCancel, pbOk})
         WireButtonHandlersA(*b);
     connect(pbCancel, &PaintBox::clicked, this, &QDialog::reject);
-    connect(pbOk, &PaintBox::clicked, this, &QDialog::accept);
+    connect(pbOk, &PaintBox::clicked, this, [this] {
+        // A time still being typed counts, clamped like one that was confirmed.
+        timeSel->interpretText();
+        ReadPickedTime();
+        accept();
+    });
 
+    // While a time is typed it is not clamped (a half-typed hour would jump to the
+    // span's edge): the arrows step at once, typing counts when the field is left or
+    // confirmed with Enter.
+    timeSel->setKeyboardTracking(false);
     connect(timeSel, &QTimeEdit::timeChanged, this, [this] { ReadPickedTime(); });
+    connect(timeSel, &QTimeEdit::editingFinished, this, [this] { ReadPickedTime(); });
     connect(cbDate, &QComboBox::currentIndexChanged, this, [this] { ReadPickedTime(); });
 
     cbDate->hide();
     LayoutForScale(DpiFactorOf(owner ? owner : this));
+}
+
+TTimeSelect::~TTimeSelect()
+{
+    // The picker loses the focus while the dialog's children are deleted and reports
+    // the end of an edit then: this dialog's own fields are gone by that time.
+    timeSel->disconnect(this);
+    cbDate->disconnect(this);
 }
 
 void TTimeSelect::LayoutForScale(double scale)

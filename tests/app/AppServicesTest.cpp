@@ -11,6 +11,7 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,11 +105,10 @@ TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultData
         ASSERT_TRUE(older.flush());
     }
     QDir().mkpath(dir.filePath("data/Orbalen_2023"));
-    {
-        QFile f(dir.filePath("data/Orbalen_2023/Default.obm"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("old default");
-    }
+    TDaten oldDefault;
+    oldDefault.SetCalVal(117.5);
+    ASSERT_TRUE(oldDefault.SaveToFile(dir.filePath("data/Orbalen_2023/Default.obm")));
+    const QByteArray oldBytes = ReadFileBytes(dir.filePath("data/Orbalen_2023/Default.obm"));
     IniRegistryStore store(iniPath("Orbalen2025"));
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
     ScriptedMessagePrompt prompt({kMsgRight}); // "Apply"
@@ -117,9 +117,7 @@ TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultData
     controller.FormCreate(options());
     ASSERT_GE(prompt.asked().size(), 1u);
     EXPECT_EQ(store.readInteger("Lang"), 1);
-    QFile copied(dir.filePath("data/Orbalen_2025/Default.obm"));
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copied.readAll(), QByteArray("old default"));
+    EXPECT_EQ(ReadFileBytes(dir.filePath("data/Orbalen_2025/Default.obm")), oldBytes);
     controller.FormDestroy();
     EXPECT_TRUE(QFile::exists(iniPath("Orbalen2023"))); // the old key stays
 }

@@ -68,8 +68,10 @@ TEST_F(CalibrationFilesProgram, DamagedListIsReportedAndKeptAside)
     ASSERT_TRUE(p.waitForLog("Orbalen: ready"));
     ASSERT_TRUE(p.terminate());
     EXPECT_TRUE(p.log().contains(GetTextByIdLang(816, kLangEnglish) + ":")) << p.log().toStdString();
-    EXPECT_TRUE(p.log().contains(file + ".bad"));
-    EXPECT_EQ(ReadFileBytes(file + ".bad"), QByteArray("\xfe\xff\xff\xff not a list", 16));
+    const QStringList kept = KeptDamagedFiles(file);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(p.log().contains(kept[0]));
+    EXPECT_EQ(ReadFileBytes(kept[0]), QByteArray("\xfe\xff\xff\xff not a list", 16));
     // Nothing was asked about corrections: the list is empty and the corrections 0.
     EXPECT_FALSE(p.log().contains(correctionQuestion()));
 }

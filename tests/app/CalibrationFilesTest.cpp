@@ -3,6 +3,7 @@
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
 #include "support/IdleLoop.h"
+#include "foundation/TextTable.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedRun.h"
 
@@ -25,6 +26,7 @@ struct Reported {
 };
 
 struct Files {
+    Files() { SetCurrentLanguage(kLangEnglish); }
     std::vector<Reported> reports;
     CalibrationFiles files{[this](const QString& text, int header) { reports.push_back({text, header}); }};
 };
@@ -93,10 +95,13 @@ TEST(CalibrationFiles, DamagedFilesAreReportedOnceAndKeptAside)
     f.files.InitCalLog(log, QString());
     ASSERT_EQ(f.reports.size(), 2u);
     EXPECT_EQ(f.reports[0].header, 101);
-    EXPECT_TRUE(f.reports[0].text.contains(list + ".bad")) << f.reports[0].text.toStdString();
-    EXPECT_TRUE(f.reports[1].text.contains(log + ".bad")) << f.reports[1].text.toStdString();
-    EXPECT_EQ(ReadFileBytes(list + ".bad"), QByteArray(20, '\x7f'));
-    EXPECT_EQ(ReadFileBytes(log + ".bad"), badLog);
+    ASSERT_EQ(KeptDamagedFiles(list).size(), 1);
+    EXPECT_TRUE(f.reports[0].text.contains(KeptDamagedFiles(list)[0])) << f.reports[0].text.toStdString();
+    EXPECT_EQ(ReadFileBytes(KeptDamagedFiles(list)[0]), QByteArray(20, '\x7f'));
+    // The log announces five entries and holds none: nothing to keep aside, the
+    // operator is told the count does not fit.
+    EXPECT_TRUE(f.reports[1].text.contains(log)) << f.reports[1].text.toStdString();
+    EXPECT_TRUE(KeptDamagedFiles(log).isEmpty());
     EXPECT_EQ(f.files.locations()->GetLocCount(), 0);
     EXPECT_EQ(f.files.calLog()->NumEntries(), 0);
     idle();
@@ -178,7 +183,9 @@ TEST(CalibrationFilesAsUser, FailedSavesAreReportedOnceAndKeepThePreviousFiles)
     ASSERT_EQ(f.reports.size(), 2u);
     for (const Reported& r : f.reports)
         EXPECT_EQ(r.header, 918);
-    EXPECT_TRUE(f.reports[0].text.startsWith(logFile) || f.reports[1].text.startsWith(logFile));
+    // The file and the reason, once each.
+    EXPECT_TRUE(f.reports[0].text.contains(logFile) || f.reports[1].text.contains(logFile));
+    EXPECT_TRUE(f.reports[0].text.startsWith("Orbalen could not save\r\n"));
     EXPECT_EQ(ReadFileBytes(list.FilePath()), listBefore);
     EXPECT_EQ(ReadFileBytes(logFile), logBefore);
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -238,13 +239,17 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     // A save name in a folder that does not exist: no save can succeed, and the
     // operator cancels the save dialog that offers another name.
     f.services.SetSaveNameDialog(nullptr);
+    f.services.protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+    QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
     f.services.runningData()->SetSaveName(file);
     f.services.FinishMeasurement(1, "ab");
-    bool shown = false;
+    // Told once, with the file, although every save of the finish failed.
+    int shown = 0;
     for (const MessageRequest& r : prompt.asked())
-        shown = shown || (r.header == GetTextById(918) && r.text == FormatText(GetTextById(919), {file}));
-    EXPECT_TRUE(shown);
+        shown += r.header == GetTextById(918) && r.text.startsWith("The protocol could not be saved to\r\n" + file);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QFileInfo(f.dir.filePath("user/Notstop0.obm")).isFile());
     EXPECT_EQ(f.store.readInteger("Messung"), 2);
     EXPECT_FALSE(MeasurementRunning);
 }

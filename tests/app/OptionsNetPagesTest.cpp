@@ -125,10 +125,13 @@ TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
     for (int port : {0, -5, 70000}) {
         M m;
         m.port = port;
+        m.sslPort = port;
         Settings s;
         OptionsExchange::TakeBack(m, s, nullptr);
-        EXPECT_GE(s.ipPort, 1) << port;
-        EXPECT_LE(s.ipPort, 65535) << port;
+        for (int taken : {s.ipPort, s.sslPort}) {
+            EXPECT_GE(taken, 1) << port;
+            EXPECT_LE(taken, 65535) << port;
+        }
     }
 }
 
@@ -165,7 +168,7 @@ TEST_F(OptionsNetPagesTest, AddressRowsToggleAndReachTheListOnlyAtOk)
     EXPECT_EQ(ips.GetIpState(1), net->IsIpActive(1));
 }
 
-TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertificateDialog)
+TEST_F(OptionsNetPagesTest, HttpsBoxSwapsThePortFieldsAndAMissingFileOpensTheCertificateDialog)
 {
     QTemporaryDir dir;
     const QString pfx = dir.filePath("server.pfx");
@@ -175,8 +178,13 @@ TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertifica
         f.write("x");
     }
     settings.theCertFile = dir.filePath("missing.pfx");
+    settings.ipPort = 8080;
+    settings.sslPort = 8443;
     auto d = Open(M::PageCommunication);
     EXPECT_TRUE(d->PortField()->isVisible());
+    EXPECT_FALSE(d->SslPortField()->isVisible());
+    EXPECT_EQ(d->PortField()->value(), 8080);
+    EXPECT_EQ(d->SslPortField()->value(), 8443);
     // The check part, the file missing: the dialog, and the box stays off.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 1);
@@ -193,28 +201,42 @@ TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertifica
     EXPECT_EQ(certAsked, 2);
     EXPECT_EQ(model.GetCertFile(), pfx);
     EXPECT_FALSE(model.GetShowSSL()); // choosing a certificate does not switch HTTPS on
-    // Now the file exists: the check part toggles the box and the port hides.
+    // Now the file exists: the check part toggles the box, and the HTTPS port
+    // field takes the place of the HTTP one.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 2);
     EXPECT_TRUE(model.GetShowSSL());
     EXPECT_FALSE(d->PortField()->isVisible());
-    EXPECT_FALSE(d->PortLabel()->isVisible());
+    EXPECT_TRUE(d->SslPortField()->isVisible());
+    EXPECT_TRUE(d->PortLabel()->isVisible());
+    EXPECT_EQ(d->SslPortField()->geometry(), d->PortField()->geometry());
+    d->SslPortField()->setValue(9443);
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_communication_https.png");
     d->PressSsl(QPoint(2, 5));
     EXPECT_TRUE(d->PortField()->isVisible());
-    QDir().mkpath("artifacts");
-    d->grab().save("artifacts/options_communication.png");
+    EXPECT_FALSE(d->SslPortField()->isVisible());
     EXPECT_EQ(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword, std::optional<QString>("ab"));
+    EXPECT_EQ(settings.sslPort, 9443);
+    EXPECT_EQ(settings.ipPort, 8080);
+    d->grab().save("artifacts/options_communication.png");
 }
 
-TEST_F(OptionsNetPagesTest, PortFieldIsLimitedToBindablePorts)
+TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
 {
     settings.ipPort = 70000;
+    settings.sslPort = 0;
     auto d = Open(M::PageCommunication);
-    EXPECT_EQ(d->PortField()->minimum(), 1);
-    EXPECT_EQ(d->PortField()->maximum(), 65535);
+    for (QSpinBox* field : {d->PortField(), d->SslPortField()}) {
+        EXPECT_EQ(field->minimum(), 1);
+        EXPECT_EQ(field->maximum(), 65535);
+    }
     EXPECT_EQ(model.port, 65535);
+    EXPECT_EQ(model.sslPort, 1);
     d->PortField()->setValue(8080);
+    d->SslPortField()->setValue(8443);
     EXPECT_EQ(model.port, 8080);
+    EXPECT_EQ(model.sslPort, 8443);
 }
 
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)

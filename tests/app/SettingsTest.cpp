@@ -9,6 +9,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -812,7 +813,15 @@ TEST(Settings, DamagedSettingsFileIsKeptAsBadAndTheProgramStartsOnDefaults)
     OpenedSettingsStore opened = OpenSettingsStore(dir.path());
     EXPECT_EQ(opened.status, IniRegistryStore::LoadStatus::Damaged);
     EXPECT_TRUE(opened.problem.contains(QStringLiteral(".bad")));
-    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+    const QString kept = opened.store->keptFilePath();
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(kept.startsWith(path + QLatin1Char('.')) && kept.endsWith(QStringLiteral(".bad")));
+    // The operator is told what was reset and where the file went.
+    const int language = CurrentLanguage();
+    SetCurrentLanguage(kLangEnglish);
+    EXPECT_TRUE(opened.ProblemText().contains(QStringLiteral("All settings were reset to their defaults")));
+    EXPECT_TRUE(opened.ProblemText().contains(QDir::toNativeSeparators(kept)));
+    SetCurrentLanguage(language);
 
     RecordingSettingsHost host;
     StartResult r = ReadLikeStart(*opened.store, host);

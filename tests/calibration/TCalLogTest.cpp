@@ -41,6 +41,14 @@ class CalLog : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString file() const { return dir.filePath("CalLog.OBL"); }
+    // The damaged parts kept beside the log, oldest first.
+    QStringList kept() const
+    {
+        QStringList names = QDir(dir.path()).entryList({"CalLog.OBL.*.bad"}, QDir::Files, QDir::Name);
+        for (QString& n : names)
+            n = dir.filePath(n);
+        return names;
+    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -151,7 +159,7 @@ TEST_F(CalLog, OldFormatLoadsAndIsSavedAsVersionOne)
     EXPECT_EQ(back.GetEntryRefVol(1), -1.0);
 }
 
-TEST_F(CalLog, OldRecordCutOffByTheEndIsDroppedAndTheFileKept)
+TEST_F(CalLog, OldRecordCutOffByTheEndIsKeptAsideAndTheRestStays)
 {
     QByteArray old;
     LeWriter w(old);
@@ -174,8 +182,13 @@ TEST_F(CalLog, OldRecordCutOffByTheEndIsDroppedAndTheFileKept)
     ASSERT_EQ(log.NumEntries(), 1);
     EXPECT_EQ(log.GetEntryVal(0), 94.5);
     EXPECT_FALSE(problem.isEmpty());
-    EXPECT_EQ(readAll(file() + ".bad"), old);
-    EXPECT_FALSE(QFile::exists(file()));
+    // Only the cut record leaves the log; the log holds the whole one, now as version 1.
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readAll(kept()[0]), old.mid(28));
+    TCalLog back;
+    ASSERT_TRUE(back.LoadData(file(), &problem));
+    EXPECT_EQ(back.NumEntries(), 1);
+    EXPECT_EQ(back.GetEntryVal(0), 94.5);
 }
 
 TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
@@ -204,8 +217,9 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
     EXPECT_FALSE(log.LoadData(file()));
     EXPECT_EQ(log.NumEntries(), 1);
 
-    // Damaged version-1 files: counts far beyond the data, a text running past the
-    // end, a cut entry. The log is emptied, the file moved aside and reported.
+    // Damaged version-1 files: counts that do not fit the data (the entry is read
+    // all the same and the mismatch reported), a text running past the end, a cut
+    // entry (the entry is kept aside, the log left without it).
     auto damaged = [](qint32 n, qint32 textBytes, bool cut) {
         QByteArray b;
         LeWriter d(b);
@@ -221,9 +235,18 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
             d.i32(0);
         return b;
     };
-    const QByteArray cases[] = {damaged(std::numeric_limits<qint32>::max(), 0, false), damaged(-3, 0, false),
-        damaged(1, 2000, false), damaged(1, 0, true)};
-    for (const QByteArray& c : cases) {
+    for (const qint32 count : {std::numeric_limits<qint32>::max(), -3}) {
+        const QByteArray c = damaged(count, 0, false);
+        writeFile(file(), c);
+        TCalLog d;
+        QString why;
+        EXPECT_TRUE(d.LoadData(file(), &why));
+        EXPECT_EQ(d.NumEntries(), 1);
+        EXPECT_TRUE(why.contains("expected")) << why.toStdString();
+        EXPECT_TRUE(kept().isEmpty());
+    }
+    int keptBefore = 0;
+    for (const QByteArray& c : {damaged(1, 2000, false), damaged(1, 0, true)}) {
         writeFile(file(), c);
         TCalLog d;
         d.AddKal(100, "", "", "", 1, 0, kMorning);
@@ -232,8 +255,46 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
         EXPECT_EQ(d.NumEntries(), 0);
         EXPECT_TRUE(why.contains(".bad")) << why.toStdString();
         EXPECT_FALSE(QFile::exists(file()));
-        EXPECT_EQ(readAll(file() + ".bad"), c);
+        // Each damaged part is kept beside the earlier ones.
+        ASSERT_EQ(kept().size(), ++keptBefore);
+        const QString keptFile = why.section(" kept as ", 1).section(';', 0, 0);
+        EXPECT_TRUE(kept().contains(keptFile)) << why.toStdString();
+        EXPECT_EQ(readAll(keptFile), c.mid(8));
     }
+}
+
+// One damaged entry in the middle of the log: the entries before and after it stay,
+// the damaged one alone is kept aside, and the log is saved without it.
+TEST_F(CalLog, ADamagedEntryLeavesOnlyItselfAside)
+{
+    TCalLog log;
+    log.AddKal(94.0, "first", "", "Mic A", kCalKindCalibration, 0, kMorning);
+    log.AddKal(95.0, "second", "", "Mic A", kCalKindCalibration, 0, kMorning + 0.1);
+    log.AddKal(96.0, "third", "", "Mic A", kCalKindCalibration, 0, kEvening);
+    ASSERT_TRUE(log.SaveData(file()));
+    QByteArray bytes = readAll(file());
+    const qsizetype second = bytes.indexOf(QByteArray("s\0e\0c\0", 6)) - 4; // its calibrator's length
+    ASSERT_GT(second, 0);
+    const qsizetype entryStart = second - TCalInfo::kSize;
+    const qsizetype third = bytes.indexOf(QByteArray("t\0h\0i\0", 6)) - 4 - TCalInfo::kSize;
+    const QByteArray length = QByteArray::fromHex("00ffff7f"); // 0x7fffff00: runs far past the end
+    bytes.replace(second, 4, length);
+    writeFile(file(), bytes);
+
+    TCalLog back;
+    QString why;
+    ASSERT_TRUE(back.LoadData(file(), &why));
+    ASSERT_EQ(back.NumEntries(), 2) << why.toStdString();
+    EXPECT_EQ(back.GetEntryCalStr(0), "first");
+    EXPECT_EQ(back.GetEntryCalStr(1), "third");
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readAll(kept()[0]), bytes.mid(entryStart, third - entryStart));
+    // The log on disk no longer holds the damage: read again, it is whole.
+    TCalLog again;
+    QString none;
+    ASSERT_TRUE(again.LoadData(file(), &none));
+    EXPECT_TRUE(none.isEmpty()) << none.toStdString();
+    EXPECT_EQ(again.NumEntries(), 2);
 }
 
 TEST_F(CalLog, DifferencesAndStatistics)

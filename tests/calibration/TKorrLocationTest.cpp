@@ -154,9 +154,13 @@ TEST_F(Locations, CountFieldOfTheFile)
         EXPECT_EQ(bad.GetOutVol(), kLocationVolumeNotSet);
         EXPECT_TRUE(bad.GetUseTg());
         EXPECT_FALSE(bad.NeedsSave());
-        EXPECT_TRUE(bad.LoadProblem().contains(".bad")) << bad.LoadProblem().toStdString();
         EXPECT_FALSE(QFile::exists(file()));
-        EXPECT_EQ(readAll(file() + ".bad"), c);
+        // Each kept beside the ones before, never replacing them.
+        const QStringList kept = KeptDamagedFiles(file());
+        ASSERT_EQ(kept.size(), &c - cases + 1);
+        const QString keptFile = bad.LoadProblem().section(" kept as ", 1);
+        EXPECT_TRUE(kept.contains(keptFile)) << bad.LoadProblem().toStdString();
+        EXPECT_EQ(readAll(keptFile), c);
     }
     writeFile(file(), head(-2));
     TKorrLocation minusTwo(dir.path());

@@ -20,6 +20,8 @@ struct FakeWindow : IMeasurementWindow {
     Limits limits;
     EndRules rules;
     QString dataName;
+    QString setupProblem;
+    int space = 0;
     bool held = false;
 
     int ShowMessage(const QString& text, int headerId, int, int, int) override
@@ -33,6 +35,9 @@ struct FakeWindow : IMeasurementWindow {
     QString LeqLabel() const override { return QStringLiteral("LAeq"); }
     QString LeqKLabel() const override { return QStringLiteral("LAeq,short"); }
     QString RegulationName() const override { return QStringLiteral("DIN"); }
+    QString RegulationSetupProblem() const override { return setupProblem; }
+    int CheckFileSpace(const QString&, int) override { return space; }
+    void StartSpaceWatch(bool shown) override { calls << QStringLiteral("space watch %1").arg(shown); }
     void SetRegulationNameInData(const QString& name) override { dataName = name; }
     int CorrectionKind() const override { return korrKind; }
     void RunKorrWizard() override { calls << QStringLiteral("korr"); }
@@ -58,6 +63,7 @@ struct FakeWindow : IMeasurementWindow {
     void EndMeasuringHold() override { held = false; }
     void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
     void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
+    void ShowMeasurementStarted(const QString& file, TDateTime) override { calls << QStringLiteral("started ") + file; }
     void WriteRunningMarkers(TDateTime) override { calls << QStringLiteral("markers on"); }
     void WriteStoppedMarkers() override { calls << QStringLiteral("markers off"); }
     void AskEngineToStop() override { calls << QStringLiteral("engine stop"); }
@@ -124,8 +130,10 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.window.dataName, QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 0"), QStringLiteral("measuring"),
-                           QStringLiteral("data /d/Event"),
-                           QStringLiteral("reset calc"), QStringLiteral("markers on")};
+                           QStringLiteral("data /d/Event"), QStringLiteral("reset calc"),
+                           // The file as it is stored, not with its extension rewritten.
+                           QStringLiteral("started /d/Event.obm"), QStringLiteral("markers on"),
+                           QStringLiteral("space watch 0")};
     EXPECT_EQ(f.window.calls, want);
 }
 
@@ -236,4 +244,28 @@ TEST(MeasurementController, AForcedStopWhileIdleDoesNothing)
     Fixture f;
     EXPECT_FALSE(f.control.StopMessung(2));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("save")));
+}
+
+// A regulation the engine cannot set up never starts into a silent "Measuring":
+// the start is refused with the reason, before anything is asked or written.
+TEST(MeasurementController, ARegulationTheEngineCannotSetUpIsRefused)
+{
+    Fixture f;
+    f.window.setupProblem = QStringLiteral("cannot set up the Leq of 10 s");
+    EXPECT_FALSE(f.control.MessungStarten(true));
+    EXPECT_FALSE(f.running);
+    EXPECT_EQ(f.window.messages, QList<QString>({QStringLiteral("cannot set up the Leq of 10 s")}));
+    EXPECT_EQ(f.window.calls, QStringList({QStringLiteral("message 900")}));
+}
+
+// Low space is said at the start: by the confirmation of a start by hand (the watch
+// then leaves the protocol's folder out), by the watch alone for an automatic start.
+TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
+{
+    for (const bool automatic : {false, true}) {
+        Fixture f;
+        f.window.space = 1;
+        EXPECT_TRUE(f.control.MessungStarten(automatic));
+        EXPECT_EQ(f.window.calls.last(), QStringLiteral("space watch %1").arg(!automatic));
+    }
 }

@@ -2,7 +2,9 @@
 #include "engine/RecordingControl.h"
 #include "engine/RecordingWav.h"
 #include "engine/TRecordIt.h"
+#include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +107,14 @@ struct HostRecorder : IRecordingHost {
     int space = 0;
     QStringList events;
     void SpecialEvent(const QString& text, bool, bool) override { events << text; }
-    int CheckFileSpace(const QString&, int) override { return space; }
+    // As the program's check: it tries the folder with an empty file of that name.
+    int CheckFileSpace(const QString& file, int) override
+    {
+        QFile probe(file);
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            probe.close();
+        return space;
+    }
     QString RunningProtocolFile() const override { return protocol; }
     bool measuring = false;
     bool IsMeasuring() const override { return measuring; }
@@ -270,8 +279,17 @@ TEST(RecordingControl, AFailedRecordingIsForgottenSoTheNextViolationRecords)
     rec->StopRec();
     rec->Turn();
     EXPECT_FALSE(rec->Finish());
-    control.RecordingFailed();
+    EXPECT_FALSE(rec->error().isEmpty());
+    const int language = CurrentLanguage();
+    SetCurrentLanguage(kLangEnglish);
+    EXPECT_TRUE(control.RecordingFailed());
+    SetCurrentLanguage(language);
     EXPECT_FALSE(control.Recording());
+    // The operator reads which recording is missing and why.
+    ASSERT_FALSE(host.events.isEmpty());
+    EXPECT_TRUE(host.events.last().startsWith(
+        QStringLiteral("The recording could not be saved to /nonexistent-folder/Event_REC_1.WAV: ")))
+        << host.events.last().toStdString();
     control.LimitExceeded();
     ASSERT_NE(control.current(), nullptr);
     EXPECT_TRUE(control.current()->fileName().endsWith(QStringLiteral("Event_REC_2.WAV")));
@@ -280,9 +298,10 @@ TEST(RecordingControl, AFailedRecordingIsForgottenSoTheNextViolationRecords)
 
 TEST(RecordingControl, NoSpaceOrIdleOrOptionOffMeansNoRecording)
 {
+    QTemporaryDir dir;
     RingFeeder feed(50000);
     HostRecorder host;
-    host.protocol = QStringLiteral("/tmp/Event.obm");
+    host.protocol = dir.filePath(QStringLiteral("Event.obm"));
     RecordingControl control(host, &feed.ring);
     control.SetStarter([](TRecordIt&) {});
     RecordingOptions opt;
@@ -296,8 +315,30 @@ TEST(RecordingControl, NoSpaceOrIdleOrOptionOffMeansNoRecording)
     control.LimitExceeded();
     EXPECT_FALSE(control.Recording());
     EXPECT_EQ(host.events.size(), 1);
+    // A refused recording leaves no empty file behind.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     host.measuring = false;
     host.space = 0;
     control.LimitExceeded();
     EXPECT_FALSE(control.Recording());
+}
+
+// A recording on a full disk: no file, the reason kept for the operator.
+TEST(TRecordIt, AFullDiskLeavesNoFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    SmallDisk disk;
+    const QString why = disk.mount(dir.filePath(QStringLiteral("disk")), 128 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    CommandRecorder commands;
+    RingFeeder feed(50000);
+    const QString file = QDir(disk.folder()).filePath(QStringLiteral("Event_REC_1.WAV"));
+    TRecordIt rec(&feed.ring);
+    rec.Init(file, 48000, 1, 1, 60, {});
+    ASSERT_TRUE(rec.Begin());
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(rec.Finish());
+    EXPECT_FALSE(rec.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
 }

@@ -523,3 +523,25 @@ TEST(TCalcer, SetupResetsTheMaximaToTheCorrectedTime)
     EXPECT_EQ(v.leqFullEnergy, 0.0);
     EXPECT_EQ(e.layer.resets, 2);
 }
+
+// The windows the engine can set up: a fixed Leq grid of whole minutes from one
+// minute on, a moving window within the step rings (62.5 minutes) or the whole
+// measurement, a short Leq within the rings, a peak window within its ring.
+TEST(TCalcerWindows, WhatTheEngineCanSetUp)
+{
+    struct Case {
+        qint32 steps;
+        bool fits;
+    };
+    for (const Case c : {Case {0, false}, Case {10 * 8, false}, Case {30 * 8, false}, Case {59 * 8, false},
+             Case {60 * 8, true}, Case {7200 * 8, true}, Case {-2, true}, Case {-60 * 8, true},
+             Case {-3600 * 8, true}, Case {-7200 * 8, false}}) {
+        EXPECT_EQ(TCalcer::LeqWindowFits(c.steps), c.fits) << c.steps;
+    }
+    EXPECT_FALSE(TCalcer::ShortLeqWindowFits(0));
+    EXPECT_TRUE(TCalcer::ShortLeqWindowFits(1800 * 8));
+    EXPECT_FALSE(TCalcer::ShortLeqWindowFits(TCalcer::kMaxLeqIndex + 1));
+    EXPECT_FALSE(TCalcer::PeakWindowFits(0));
+    EXPECT_TRUE(TCalcer::PeakWindowFits(48000));
+    EXPECT_FALSE(TCalcer::PeakWindowFits(TCalcer::kPeakRing + 1));
+}

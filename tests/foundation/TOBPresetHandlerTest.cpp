@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/PresetLibrary.h"
+#include "foundation/RegulationValues.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -454,4 +455,83 @@ TEST(PresetLibrary, ShippedLibrarySourceIsTheBuiltInDefault)
     expected.fn = obl;
     EXPECT_EQ(h.GetPreset(0), expected);
     EXPECT_TRUE(h.GetLoadError(0).isEmpty());
+}
+
+// Regulations are brought to the editor's values when read: older Leq codes as the
+// editor reads them, anything else the lists lack to the nearest value they hold;
+// every change is one line of the message.
+TEST(RegulationValues, OutOfListValuesBecomeTheNearestAllowedOnes)
+{
+    LanguageGuard english(kLangEnglish);
+    struct Case {
+        const char* what;
+        int leq, shortLeq, peak, weighting, decimals;
+        int wantLeq, wantShort, wantPeak, wantWeighting, wantDecimals;
+        int lines;
+    };
+    const Case cases[] = {
+        {"all in the lists", -600, 10, 6000, 2, 1, -600, 10, 6000, 2, 1, 0},
+        {"older code 0", 0, 10, 2, 1, 0, 1800, 10, 2, 1, 0, 1},
+        {"older code 10", 10, 10, 2, 1, 0, -3600, 10, 2, 1, 0, 1},
+        {"older code 30", 30, 10, 2, 1, 0, -3600, 10, 2, 1, 0, 1},
+        {"fixed 45 s", 45, 10, 2, 1, 0, 60, 10, 2, 1, 0, 1}, // above the codes: a duration
+        {"fixed 2 h 10 min", 7800, 10, 2, 1, 0, 7200, 10, 2, 1, 0, 1},
+        {"moving 100 s", -100, 10, 2, 1, 0, -60, 10, 2, 1, 0, 1},
+        {"older code -1", -1, 10, 2, 1, 0, -3600, 10, 2, 1, 0, 1},
+        {"short 0, peak 100", 1800, 0, 100, 1, 0, 1800, 2, 2, 1, 0, 2},
+        {"short 7 h, weighting 3, decimals 5", 1800, 25200, 48000, 3, 5, 1800, 1800, 48000, 4, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOBPreset p = TOBPresetHandler::DinPreset();
+        p.messungen[0].Dauer = c.leq;
+        p.messungen[1].Dauer = c.shortLeq;
+        p.messungen[2].Dauer = c.peak;
+        p.messungen[2].Filter = c.weighting;
+        p.naKoS = c.decimals;
+        const QStringList lines = ConformRegulation(p);
+        EXPECT_EQ(p.messungen[0].Dauer, c.wantLeq);
+        EXPECT_EQ(p.messungen[1].Dauer, c.wantShort);
+        EXPECT_EQ(p.messungen[2].Dauer, c.wantPeak);
+        EXPECT_EQ(p.messungen[2].Filter, c.wantWeighting);
+        EXPECT_EQ(p.naKoS, c.wantDecimals);
+        EXPECT_EQ(lines.size(), c.lines) << lines.join(" | ").toStdString();
+    }
+    TOBPreset p = TOBPresetHandler::DinPreset();
+    p.messungen[0].Dauer = 0;
+    EXPECT_EQ(ConformRegulation(p), QStringList({"Leq averaging time: 0 s -> 30 Minutes, Fixed"}));
+}
+
+// An old regulation file with Dauer=0 and stored regulations with codes: read as
+// the editor reads them, and said once, when the regulation becomes the current one.
+TEST_F(PresetFolders, ReplacedValuesAreSaidOnce)
+{
+    LanguageGuard english(kLangEnglish);
+    writeBytes(userFile(QStringLiteral("old.oup")),
+        "[Messung 1]\r\nDauer=0\r\n[Info]\r\nVorschrift=Old club\r\nLastModDate=44000\r\n");
+    writeBytes(userFile(QStringLiteral("good.oup")), "[Info]\r\nVorschrift=Good\r\nLastModDate=44000\r\n");
+    TOBPresetHandler h(lib, user, kPass);
+    ASSERT_EQ(h.GetPresetCount(), 2);
+    ASSERT_EQ(h.GetVorschrift(0), "Good"); // sorted by file name
+    EXPECT_EQ(h.GetPreset(1).messungen[0].Dauer, 1800);
+    h.SetCurrent(0);
+    EXPECT_EQ(h.TakeCorrections(TOBPresetHandler::kCurrentId), QString());
+    h.SetCurrent(1);
+    const QString said = h.TakeCorrections(TOBPresetHandler::kCurrentId);
+    EXPECT_TRUE(said.startsWith("The regulation \"Old club\" held values Orbalen cannot measure with.")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("Leq averaging time: 0 s -> 30 Minutes, Fixed"));
+    EXPECT_EQ(h.TakeCorrections(TOBPresetHandler::kCurrentId), QString());
+
+    TOBPreset stored = TOBPresetHandler::DinPreset();
+    stored.messungen[0].Dauer = 10;
+    // Written as they are, as an older release would have them.
+    MemoryRegistryStore raw;
+    TOBPresetHandler writer(lib, user, kPass);
+    writer.SetPreset(TOBPresetHandler::kCurrentId, stored);
+    ASSERT_TRUE(writer.SavePresetIntern(raw));
+    TOBPresetHandler reader(lib, user, kPass);
+    reader.GetPresetIntern(raw);
+    EXPECT_EQ(reader.GetPreset(TOBPresetHandler::kCurrentId).messungen[0].Dauer, -3600);
+    EXPECT_FALSE(reader.TakeCorrections(TOBPresetHandler::kCurrentId).isEmpty());
+    EXPECT_EQ(reader.TakeCorrections(TOBPresetHandler::kUserId), QString());
 }

@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     log.GetSD();
     log.GetDevicesList();
-    QFile::remove(fn + QStringLiteral(".bad"));
+    RemoveKeptDamagedFiles();
     return 0;
 }

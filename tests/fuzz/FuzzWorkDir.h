@@ -9,3 +9,12 @@ inline QTemporaryDir& FuzzWorkDir()
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orbalen-fuzz-XXXXXX"));
     return dir;
 }
+
+// Removes the copies a loader kept of a damaged file ("<file>.<time>.bad"), so the
+// folder does not fill up over a run.
+inline void RemoveKeptDamagedFiles()
+{
+    QDir dir(FuzzWorkDir().path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.bad")}, QDir::Files))
+        dir.remove(name);
+}

@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TKorrLocation loaded(folder);
     if (loaded.NeedsSave() || loaded.GetLocCount() < 0)
         std::abort();
-    QFile::remove(fn + QStringLiteral(".bad"));
+    RemoveKeptDamagedFiles();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "platform/registry/IniRegistryStore.h"
+#include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,13 +187,15 @@ TEST_F(IniRegistryStoreTest, DamagedFileIsKeptAsBadAndStoreStartsEmpty)
         EXPECT_TRUE(store.valueNames().isEmpty());
         EXPECT_FALSE(store.lastError().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path()));
-        EXPECT_EQ(ReadAll(store.badFilePath()), c.text);
+        EXPECT_TRUE(store.keptFilePath().endsWith(".bad")) << store.keptFilePath().toStdString();
+        EXPECT_TRUE(store.lastError().contains(store.keptFilePath()));
+        EXPECT_EQ(ReadAll(store.keptFilePath()), c.text);
         // The program goes on with its defaults and saves a new, good file.
         store.writeInteger(QStringLiteral("Oben"), 2);
         ASSERT_TRUE(store.flush());
         IniRegistryStore back(path());
         EXPECT_EQ(back.load(), IniRegistryStore::LoadStatus::Loaded);
-        EXPECT_EQ(ReadAll(store.badFilePath()), c.text);
+        EXPECT_EQ(ReadAll(store.keptFilePath()), c.text);
     }
 }
 
@@ -200,7 +204,7 @@ TEST_F(IniRegistryStoreTest, SomethingThatIsNoFileIsUnreadableAndMovedAside)
     ASSERT_TRUE(QDir().mkpath(path()));
     IniRegistryStore store(path());
     EXPECT_EQ(store.load(), IniRegistryStore::LoadStatus::Unreadable);
-    EXPECT_TRUE(QFileInfo(store.badFilePath()).isDir());
+    EXPECT_TRUE(QFileInfo(store.keptFilePath()).isDir());
     store.writeInteger(QStringLiteral("Oben"), 2);
     EXPECT_TRUE(store.flush()) << store.lastError().toStdString();
 }
@@ -225,10 +229,29 @@ TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
     IniRegistryStore store(file);
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Unreadable);
     EXPECT_TRUE(store.valueNames().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(store.badFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(store.keptFilePath()));
     store.writeInteger(QStringLiteral("Oben"), 2);
     EXPECT_TRUE(store.flush()) << store.lastError().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".bad")));
+    EXPECT_TRUE(QFileInfo::exists(store.keptFilePath()));
+}
+
+// A second damaged file is kept beside the first, which stays as it was: what may
+// still be recovered by hand is never deleted.
+TEST_F(IniRegistryStoreTest, ASecondDamagedFileNeverReplacesTheFirst)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QStringList kept;
+    for (const QByteArray text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
+        WriteAll(path(), text);
+        IniRegistryStore store(path());
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Damaged);
+        kept << store.keptFilePath();
+    }
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(QSet<QString>(kept.begin(), kept.end()).size(), 3);
+    EXPECT_EQ(ReadAll(kept[0]), "first damage\n");
+    EXPECT_EQ(ReadAll(kept[1]), "second damage\n");
+    EXPECT_EQ(ReadAll(kept[2]), "third\n");
 }
 
 TEST_F(IniRegistryStoreTest, FailedSaveReportsAndKeepsTheChanges)
@@ -298,3 +321,43 @@ TEST_F(IniRegistryStoreTest, DamagedOlderKeyIsNotImported)
 }
 
 } // namespace
+
+// The settings on a full disk: the save fails and says why, the file on disk stays
+// as it was (cut or empty it would reset every setting at the next start), and the
+// listener hears of the failure and of the next save that works.
+TEST(IniRegistryStoreFullDisk, AFailedSaveKeepsTheFileAndIsHeard)
+{
+    QTemporaryDir dir;
+    SmallDisk disk;
+    const QString why = disk.mount(dir.filePath(QStringLiteral("config")), 256 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    const QString file = QDir(disk.folder()).filePath(QStringLiteral("Orbalen2025.ini"));
+    IniRegistryStore store(file);
+    // More than a page of settings, as a real settings file has.
+    for (int i = 0; i < 150; ++i)
+        store.writeString(QStringLiteral("Value%1").arg(i), QStringLiteral("some setting text %1").arg(i));
+    ASSERT_TRUE(store.flush());
+    const QByteArray before = ReadAll(file);
+    ASSERT_GT(before.size(), 4096);
+
+    QList<std::pair<bool, QString>> heard;
+    store.setFlushListener([&heard](bool ok, const QString& error) { heard.append({ok, error}); });
+    ASSERT_TRUE(disk.fill());
+    store.writeInteger(QStringLiteral("Oben"), 7);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.lastError().startsWith(file)) << store.lastError().toStdString();
+    EXPECT_EQ(ReadAll(file), before);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_FALSE(heard[0].first);
+    EXPECT_FALSE(heard[0].second.isEmpty());
+
+    disk.release();
+    EXPECT_TRUE(store.flush());
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_TRUE(heard[1].first);
+    IniRegistryStore back(file);
+    ASSERT_EQ(back.load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(back.readInteger(QStringLiteral("Oben")), 7);
+}

@@ -4,7 +4,9 @@
 #include "foundation/TDaten.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/IProtocolFileHost.h"
 #include "protocol/ProtocolFileKeeper.h"
+#include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,9 @@ TEST_F(ProtocolFileKeeperTest, EmergencyCopiesFillTheFirstGap)
     WriteFile(inUser("NOTSTOP2.OBM"), "two");
     EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
     EXPECT_FALSE(QFileInfo::exists(inUser("regular.obm")));
+    // The same measurement brings its copy up to date; the next one gets its own.
+    EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
+    keeper.RegMarkMeasuring();
     EXPECT_EQ(keeper.EmergencySave(true), inUser("Notstop3.obm"));
     for (const QString& name : {QString("Notstop1.obm"), QString("Notstop3.obm"), QString("regular.obm")}) {
         TDaten back;
@@ -210,7 +215,12 @@ TEST_F(ProtocolFileKeeperTest, FailedSaveKeepsAnEmergencyCopyAndRetriesChosenNam
 
     EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, "Unable to save the file " + lost + ". Please use an other filename");
+    // The file, the reason, where the emergency copy went, and what comes next.
+    const QString text = prompt.asked()[0].text;
+    EXPECT_TRUE(text.startsWith("The protocol could not be saved to\r\n" + lost + "\r\n\r\nReason: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("An emergency copy was written to\r\n" + inUser("Notstop0.obm"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Please choose another place for the protocol in the next window."));
     EXPECT_EQ(prompt.asked()[0].header, "Could not Save!");
     EXPECT_EQ(prompt.asked()[0].right, "Got It");
     EXPECT_EQ(prompt.asked()[0].left, QString());
@@ -318,16 +328,51 @@ TEST_F(ArchiveTest, MissingFilesAreSkipped)
     EXPECT_EQ(store.readInteger("Messung"), 0);
 }
 
-TEST_F(ArchiveTest, AFileLeftBehindKeepsTheMarker)
+// All or nothing: a file that cannot be moved brings the others back, the crash
+// marker stays and no archive folder is left, so the next start finds the set whole.
+TEST_F(ArchiveTest, AFileThatCannotBeMovedLeavesTheSetWhereItWas)
 {
     writeSet();
+    keeper.SetRestorePfad("before");
     fs.failMovesOf = {"werteBackup1.obb"};
-    const QString folder = keeper.ArchiveBackups();
-    ASSERT_FALSE(folder.isEmpty());
-    EXPECT_EQ(fs.moved.size(), 6);
-    EXPECT_TRUE(QFileInfo(inBasis("WERTEBACKUP1.OBB")).isFile());
+    EXPECT_EQ(keeper.ArchiveBackups(), QString());
+    EXPECT_EQ(QDir(basis).entryList(QDir::Files).size(), 8);
+    EXPECT_EQ(ReadFile(inBasis("SBU1.obb")), "SBU1.obb");
+    EXPECT_TRUE(userEntries().isEmpty()) << userEntries().join(' ').toStdString();
     EXPECT_EQ(store.readInteger("Messung"), 2);
-    EXPECT_EQ(keeper.RestorePfad(), folder);
+    EXPECT_EQ(keeper.RestorePfad(), "before");
+}
+
+// A run killed between the moves leaves the set split between the backup folder
+// and the archive's ".partial" folder. The next start completes that archive with
+// the rest of the set and offers it.
+TEST_F(ArchiveTest, ASetSplitByAKillIsCompletedAtTheNextStart)
+{
+    writeSet();
+    struct Killed {};
+    keeper.SetArchiveMoveHook([](int moved) {
+        if (moved == 3)
+            throw Killed {};
+    });
+    EXPECT_THROW(keeper.ArchiveBackups(), Killed);
+    const QString partial = inUser("Backup_2026_03_07_0001.partial");
+    ASSERT_TRUE(QFileInfo(partial).isDir());
+    EXPECT_EQ(QDir(partial).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+
+    ProtocolFileKeeper next(fs, store, dialog);
+    next.SetPaths(basis, user);
+    next.SetClock([this] { return now + 1; }); // the next day
+    EXPECT_TRUE(next.HasUnfinishedArchive());
+    const QString folder = next.ArchiveBackups();
+    EXPECT_EQ(folder, inUser("Backup_2026_03_07_0001"));
+    EXPECT_EQ(next.RestorePfad(), folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(ReadFile(QDir(folder).filePath("werteBackup2.obb")), "werteBackup2.obb");
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_EQ(QDir(basis).entryList(QDir::Files), QStringList({"BackUp1.ltb"}));
+    EXPECT_EQ(store.readInteger("Messung"), 0);
+    EXPECT_FALSE(next.HasUnfinishedArchive());
 }
 
 TEST_F(ArchiveTest, NoFolderNoMove)
@@ -446,6 +491,162 @@ TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
     keeper.SetDataObjects(&settingsData, &other);
     now = start + 30.0 / 86400.0;
     EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+}
+
+} // namespace
+
+namespace {
+
+// The window's side as the tests see it: what is told, what is warned, and whether
+// anyone can answer.
+class RecordingFileHost : public IProtocolFileHost {
+public:
+    bool canAsk = true;
+    QStringList told;
+    QStringList warned;
+    bool CanAsk() const override { return canAsk; }
+    void Tell(const QString& text, int) override { told << text; }
+    void Warn(const QString& text, int) override { warned << text; }
+};
+
+class KeeperWithHost : public ProtocolFileKeeperTest {
+protected:
+    void SetUp() override
+    {
+        ProtocolFileKeeperTest::SetUp();
+        keeper.SetHost(&host);
+    }
+    RecordingFileHost host;
+};
+
+// The same failing file is told once per measurement, with one emergency copy that
+// the later saves bring up to date; a new measurement is told again.
+TEST_F(KeeperWithHost, AFailedSaveIsToldOnceAndKeepsOneEmergencyCopy)
+{
+    const QString lost = inUser("gone/away.obm");
+    running.SetSaveName(lost);
+    keeper.RegMarkMeasuring();
+    keeper.SaveRunningProtocol();
+    running.SetVeranstaltung("later");
+    keeper.SaveRunningProtocol();
+    keeper.ReportSaveFailure(lost, "again");
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_TRUE(host.told[0].contains(lost));
+    EXPECT_EQ(QDir(user).entryList({"Notstop*"}), QStringList({"Notstop0.obm"}));
+    TDaten back;
+    ASSERT_EQ(back.LoadFromFile(inUser("Notstop0.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.GetVeranstaltung(), "later");
+
+    keeper.RegMarkMeasuring();
+    keeper.SaveRunningProtocol();
+    EXPECT_EQ(host.told.size(), 2);
+    EXPECT_EQ(QDir(user).entryList({"Notstop*"}), QStringList({"Notstop0.obm", "Notstop1.obm"}));
+}
+
+// At the end of the session nobody answers: the message is told (the host logs it)
+// without the save dialog, and no dialog opens.
+TEST_F(KeeperWithHost, NobodyToAnswerNoSaveDialog)
+{
+    host.canAsk = false;
+    running.SetSaveName(inUser("gone/away.obm"));
+    keeper.SaveRunningProtocol();
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_FALSE(host.told[0].contains("next window"));
+    EXPECT_TRUE(dialog.requests.empty());
+    EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
+}
+
+// The protocol disk is full and so is the user folder: the emergency copy goes to
+// the next folder that takes it, and the message says where.
+TEST_F(KeeperWithHost, TheEmergencyCopyGoesWhereThereIsRoom)
+{
+    SmallDisk disk;
+    const QString why = disk.mount(user, 256 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    host.canAsk = false;
+    const QString protocol = inUser("2026-03-07_09-05-03.obm");
+    WriteFile(protocol, "the probe's empty file of the start");
+    ASSERT_TRUE(disk.fill());
+    running.SetSaveName(protocol);
+    keeper.SaveRunningProtocol();
+    EXPECT_EQ(ReadFile(protocol), "the probe's empty file of the start");
+    EXPECT_FALSE(QFileInfo::exists(inUser("Notstop0.obm")));
+    ASSERT_TRUE(QFileInfo(inBasis("Notstop0.obm")).isFile());
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_TRUE(host.told[0].contains(inBasis("Notstop0.obm"))) << host.told[0].toStdString();
+    EXPECT_TRUE(host.told[0].contains("No space left on device")) << host.told[0].toStdString();
+}
+
+// Backups that cannot be written are told at the first failed step, not at every
+// one, and again once they worked in between.
+TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
+{
+    SmallDisk disk;
+    const QString why = disk.mount(basis, 256 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    fs.freeBytes = 1000 * kMB; // the space watch stays quiet
+    keeper.SetLastBackup(now);
+    ASSERT_TRUE(running.StartMessung(basis));
+    int id = 0;
+    const auto step = [&](int values) {
+        for (int i = 0; i < values; ++i) {
+            TSaveIT6 w;
+            w.id = ++id;
+            w.TimeStamp = now;
+            running.AddWert(w);
+        }
+        now += 11.0 / 86400.0;
+        keeper.BackupRunningData(true, 90.0, 90.0, 10);
+    };
+    step(1);
+    EXPECT_TRUE(host.warned.isEmpty());
+    // Full: the value files need room they do not get.
+    for (const QString& name : {QStringLiteral("werteBackup1.obb"), QStringLiteral("werteBackup2.obb")})
+        QFile::remove(inBasis(name));
+    ASSERT_TRUE(disk.fill());
+    step(100);
+    step(100);
+    ASSERT_EQ(host.warned.size(), 1);
+    EXPECT_TRUE(host.warned[0].startsWith("The crash-recovery backup could not be written: " + inBasis("werteBackup")))
+        << host.warned[0].toStdString();
+    disk.release();
+    step(1);
+    step(1);
+    EXPECT_EQ(host.warned.size(), 1);
+    ASSERT_TRUE(disk.fill());
+    step(100);
+    EXPECT_EQ(host.warned.size(), 2);
+}
+
+// Low space is said when a folder falls below what a measurement needs, once per
+// crossing; the protocol's folder is not said again at the start when the
+// confirmation already showed it.
+TEST_F(KeeperWithHost, LowSpaceIsSaidOncePerCrossing)
+{
+    running.SetSaveName(inUser("p.obm"));
+    fs.freeBytes = 1000 * kMB;
+    keeper.StartSpaceWatch(false);
+    EXPECT_TRUE(host.warned.isEmpty());
+    fs.freeBytes = 200 * kMB;
+    keeper.WatchFreeSpace();
+    ASSERT_EQ(host.warned.size(), 2); // the protocol's folder and the backup folder
+    EXPECT_EQ(host.warned[0], "Low disk space: only 200 MB are free in " + user + ". A measurement needs at least 300 MB.");
+    EXPECT_TRUE(host.warned[1].contains(basis));
+    fs.freeBytes = 100 * kMB;
+    keeper.WatchFreeSpace();
+    EXPECT_EQ(host.warned.size(), 2);
+    fs.freeBytes = 400 * kMB;
+    keeper.WatchFreeSpace();
+    fs.freeBytes = 250 * kMB;
+    keeper.WatchFreeSpace();
+    EXPECT_EQ(host.warned.size(), 4);
+
+    host.warned.clear();
+    keeper.StartSpaceWatch(true);
+    ASSERT_EQ(host.warned.size(), 1);
+    EXPECT_TRUE(host.warned[0].contains(basis));
 }
 
 } // namespace

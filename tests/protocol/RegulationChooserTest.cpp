@@ -8,6 +8,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "protocol/ui/TSelectMV.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QComboBox>
@@ -356,4 +357,24 @@ TEST_F(ImportFolders, PanelOfDamagedRegulationFilesPaints)
         const QImage& img = chooser.InfoPanel()->renderBuffer();
         EXPECT_FALSE(img.isNull());
     }
+}
+
+// Importing over a regulation of the same name on a full disk: the copy fails with
+// its reason and the regulation that was there keeps every byte.
+TEST(RegulationImportFullDisk, TheOldRegulationStaysWhole)
+{
+    QTemporaryDir dir;
+    SmallDisk disk;
+    const QString why = disk.mount(dir.filePath("OB_PRESETS"), 128 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    const QString from = dir.filePath("club.oup");
+    WriteFile(from, QByteArray("[Info]\r\nVorschrift=New club rules\r\n").repeated(40));
+    const QString to = QDir(disk.folder()).filePath("club.oup");
+    WriteFile(to, "[Info]\r\nVorschrift=Club\r\n");
+    ASSERT_TRUE(disk.fill());
+    QString error;
+    EXPECT_FALSE(CopyRegulationFile(from, to, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadFile(to), "[Info]\r\nVorschrift=Club\r\n");
 }

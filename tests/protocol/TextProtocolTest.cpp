@@ -65,59 +65,59 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "",
         " Harbour Road 1",
         " 20457 Hamburg",
-        "Name of the event\t\tSummer Open Air",
-        "Date of the event\t\t6/5/26",
+        "Name of the event\tSummer Open Air",
+        "Date of the event\t6/5/26",
         "",
-        "Organizer\t\tCity Events Ltd",
-        "Start and end\t\t18:00 - 02:00",
+        "Organizer\tCity Events Ltd",
+        "Start and end\t18:00 - 02:00",
         "",
         "Data of the measurement",
-        "  Measuring company\t\tAcoustic Survey",
+        "  Measuring company\tAcoustic Survey",
         "  Signatory of the report\tJane Roe",
-        "  Phone/ Mail\t\tfoh@example.org",
+        "  Phone/ Mail\tfoh@example.org",
         "  Operator(s) of the PA-system\tFoH crew",
         "  Measurement started\t6/5/26 6:00:00 PM",
-        "  Measurement ended\t\t6/6/26 2:00:00 AM",
+        "  Measurement ended\t6/6/26 2:00:00 AM",
         "",
-        "PA system & position\t\tLine array, desk 30 m from stage",
+        "PA system & position\tLine array, desk 30 m from stage",
         "",
         "The factors were determined by comparing measurements.",
         "",
         "Relevant location of immission MIA:\tBarrier centre",
-        "Timestamp\t\t6/5/26 17:20",
+        "Timestamp\t6/5/26 17:20",
         "",
         "Relevant location of immission MIC:\tBarrier left",
-        "Timestamp\t\t6/5/26 17:35",
+        "Timestamp\t6/5/26 17:35",
         "",
         "",
         "Location of measurement\tFoH tower",
-        "Timestamp\t\t6/5/26 17:40",
+        "Timestamp\t6/5/26 17:40",
         "",
-        "\t\tCalibration",
-        "Time:\t\t6/5/26 17:00",
+        "\tCalibration",
+        "Time:\t6/5/26 17:00",
         "A calibrator had been used for calibration.",
         "Details of the calibration device\tCalibrator class 1, 94 dB",
-        QStringLiteral("Precision\t\tClass 2 (\u00b1 1.5 dB)"),
+        QStringLiteral("Precision\tClass 2 (\u00b1 1.5 dB)"),
         "",
-        "\t\tVerification",
+        "\tVerification",
         "Details of the calibration device\tCalibrator class 1",
         "Verification prior to measurement\t6/5/26 17:00",
-        "\t\tCalibration data used",
+        "\tCalibration data used",
         "",
         "Repeat Calibration after Measurement\t6/6/26 02:10",
         "Deviation from calibration\t+0.3 dB",
         "",
-        "Difference\t\t+0.3 dB",
+        "Difference\t+0.3 dB",
         "",
-        "Peak - Limiting\t\tLimiter at 132 dB",
+        "Peak - Limiting\tLimiter at 132 dB",
         "",
-        "Software used\t\tOrbalen Pro, Version: 2025.1.0.7",
+        "Software used\tOrbalen Pro, Version: 2025.1.0.7",
         "",
-        "Audio device used\t\tVirtual input",
+        "Audio device used\tVirtual input",
         "",
         "Max peak level before clipping\t100.0 dB",
         "",
-        "Information  \t\tWind from the west",
+        "Information  \tWind from the west",
         "",
         "Summary of results",
         "",
@@ -129,7 +129,7 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "Benchmark (LCpeakMax Rating level)\t135.0 dB",
         "Peak measured: LCpeak\t131.2 dB, 6/5/26 10:05:03 PM",
         "",
-        "LAeq120min\t\t96.1 dB",
+        "LAeq120min\t96.1 dB",
         "",
         "LAeq of the whole measurement\t95.0 dB",
         "",
@@ -177,12 +177,12 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
     QStringList lines;
     const QString ninety = QString(44, 'a') + ' ' + QString(45, 'b');
     AddWrappedRow(lines, "Information", ninety);
-    EXPECT_EQ(lines, QStringList{"Information\t\t" + ninety});
+    EXPECT_EQ(lines, QStringList{"Information\t" + ninety});
 
     lines.clear();
     const QString ninetyOne = ninety + 'c';
     AddWrappedRow(lines, "Information", ninetyOne);
-    EXPECT_EQ(lines, (QStringList{"Information\t\t " + QString(44, 'a'), " \t\t " + QString(45, 'b') + 'c'}));
+    EXPECT_EQ(lines, (QStringList{"Information\t " + QString(44, 'a'), " \t " + QString(45, 'b') + 'c'}));
 
     // Words are refilled: each line stays below 90 characters.
     lines.clear();
@@ -207,25 +207,25 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
         word += QChar('a' + i % 26);
     AddWrappedRow(lines, "Remark", "short " + word + " end");
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Remark\t\t short");
-    EXPECT_EQ(lines[1], " \t\t " + word.left(89));
-    EXPECT_EQ(lines[2], " \t\t " + word.mid(89) + " end");
+    EXPECT_EQ(lines[0], "Remark\t short");
+    EXPECT_EQ(lines[1], " \t " + word.left(89));
+    EXPECT_EQ(lines[2], " \t " + word.mid(89) + " end");
 
     // Line breaks are flattened before the length is counted.
     lines.clear();
     AddWrappedRow(lines, "Information", "first\r\nsecond");
-    EXPECT_EQ(lines, QStringList{"Information\t\tfirst second"});
+    EXPECT_EQ(lines, QStringList{"Information\tfirst second"});
 }
 
-TEST(TextProtocol, LabelsLongerThanTwentyCharactersTakeOneTab)
+TEST(TextProtocol, EveryLabelTakesOneTabWhateverItsLength)
 {
     const struct {
         QString label;
         QString line;
     } cases[] = {
         {QString(21, 'x'), QString(21, 'x') + "\tv"},
-        {QString(20, 'x'), QString(20, 'x') + "\t\tv"},
-        {QString(), "\t\tv"},
+        {QString(20, 'x'), QString(20, 'x') + "\tv"},
+        {QString(), "\tv"},
     };
     for (const auto& c : cases) {
         QStringList lines;
@@ -273,7 +273,7 @@ TEST(TextProtocol, CorrectionKinds)
         const QStringList lines = p.Lines();
         const int notDone = IndexOf(lines, "Not done");
         ASSERT_GT(notDone, 0);
-        EXPECT_EQ(lines[notDone - 2], "PA system & position\t\tLine array, desk 30 m from stage");
+        EXPECT_EQ(lines[notDone - 2], "PA system & position\tLine array, desk 30 m from stage");
         EXPECT_EQ(lines.filter("PA system & position").size(), 1);
         EXPECT_FALSE(AnyStartsWith(lines, "The factors were determined"));
         EXPECT_FALSE(AnyStartsWith(lines, "Correction copied from"));

@@ -1,0 +1,337 @@
+// The real program on disks that fill up during an event: a full disk or a damaged
+// file never destroys good data, and the operator hears of it. The disks are small
+// file systems the test mounts in its own mount namespace.
+
+#include "foundation/BackupFiles.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "support/BackupRecords.h"
+#include "support/ProgramTest.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kSmall = 1024 * 1024;
+
+class ProgramFullDisk : public ProgramTest {
+protected:
+    // The user folder: emergency copies and archives go there.
+    QString userFolder() const { return QDir(p.home()).filePath("Documents/Orbalen_2025"); }
+    QString defaults() const { return QDir(p.dataFolder()).filePath("Default.obm"); }
+
+    // Mounts a small disk over folder; false (the test skips) where that cannot be.
+    bool mount(SmallDisk& disk, const QString& folder, qint64 size = kSmall)
+    {
+        const QString why = disk.mount(folder, size);
+        if (!why.isEmpty())
+            skip_ = SmallDiskSkip(why);
+        return why.isEmpty();
+    }
+    QString skip_;
+
+    // An automatic start with a regulation that ends without the end dialog, so a
+    // stop saves and finishes at once.
+    void prepareAutomaticMeasurement()
+    {
+        p.prepareMeasurementSettings();
+        p.settings().writeBool("AutoStart", true);
+        p.settings().writeBool("offErinnern", false);
+        TOBPreset direct = TOBPresetHandler::DinPreset();
+        direct.offCheck = false;
+        direct.endDirect = true;
+        ASSERT_TRUE(p.setCurrentRegulation(direct));
+        ASSERT_TRUE(p.plantCalibratedDefaults());
+    }
+
+    // Waits until the backup holds at least count stored values.
+    bool waitForBackedUpValues(int count)
+    {
+        const auto values = [this](int n) {
+            return WholeRecords(QDir(p.dataFolder()).filePath(BackupValueName(n)), TSaveIT6::kSize);
+        };
+        QElapsedTimer guard;
+        guard.start();
+        while (std::max(values(1), values(2)) < count && guard.elapsed() < 60000 && p.running())
+            QThread::msleep(100);
+        return std::max(values(1), values(2)) >= count;
+    }
+
+    static QString dialogText(const QJsonObject& v) { return v.value("dialog").toObject().value("text").toString(); }
+};
+
+int StoredValues(const QString& file)
+{
+    TDaten d;
+    return d.LoadFromFile(file, TDaten::kLoadFull) == TDaten::kLoadOk ? d.GetWerteAnzahl() : -1;
+}
+
+} // namespace
+
+// The protocol disk fills up during the event. The automatic start already said that
+// it was low; the stop cannot save the protocol: the operator reads the file, the
+// reason and where the emergency copy went, then saves the protocol elsewhere. The
+// file on the full disk is left as it was.
+TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
+{
+    SmallDisk disk;
+    if (!mount(disk, p.protocolsFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    prepareAutomaticMeasurement();
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    // Said before it bites: the automatic start shows no confirmation; the notice and
+    // the measurement's event messages do.
+    ASSERT_TRUE(p.waitForView([this](const QJsonObject& v) {
+        for (const QJsonValue& line : v.value("panels").toObject().value("messages").toArray())
+            if (line.toString().contains("Low disk space: only ") && line.toString().contains(p.protocolsFolder()))
+                return true;
+        return false;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(waitForBackedUpValues(3));
+
+    const QStringList onDisk = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(onDisk.size(), 1);
+    const QString protocol = QDir(p.protocolsFolder()).filePath(onDisk[0]);
+    const QByteArray before = ReadFileBytes(protocol);
+    ASSERT_TRUE(disk.fill());
+
+    ASSERT_TRUE(p.clickTopBar("stop"));
+    ASSERT_TRUE(p.answerDialog("Exit"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Could not Save!";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const QString told = dialogText(p.view());
+    const QString copy = QDir(userFolder()).filePath("Notstop0.obm");
+    EXPECT_TRUE(told.contains(protocol)) << told.toStdString();
+    EXPECT_TRUE(told.contains("No space left on device")) << told.toStdString();
+    EXPECT_TRUE(told.contains(copy)) << told.toStdString();
+    ASSERT_TRUE(p.answerDialog("Got It"));
+
+    // The operator saves the protocol where there is room.
+    const QString elsewhere = QDir(p.home()).filePath("saved-elsewhere.obm");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Save the report at";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("type fileNameEdit " + elsewhere);
+    ASSERT_TRUE(p.answerDialog("Save"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return !v.value("measuring").toBool() && v.value("dialog").isNull();
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate());
+
+    EXPECT_EQ(ReadFileBytes(protocol), before);
+    const int copied = StoredValues(copy);
+    EXPECT_GE(copied, 3);
+    EXPECT_GE(StoredValues(elsewhere), copied);
+}
+
+// The end of the session with every disk of the program full: the protocol, the
+// default data (the calibration) and the settings on disk stay as they were, the
+// emergency copy goes where there is room, and each failure is said. The next start
+// finds the settings and the calibration it had.
+TEST_F(ProgramFullDisk, TheEndOfTheSessionOnFullDisksDestroysNothing)
+{
+    SmallDisk config;
+    SmallDisk data;
+    SmallDisk protocols;
+    if (!mount(config, p.configFolder()) || !mount(data, p.dataFolder()) || !mount(protocols, p.protocolsFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    prepareAutomaticMeasurement();
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    ASSERT_TRUE(waitForBackedUpValues(3));
+
+    for (SmallDisk* disk : {&config, &data, &protocols})
+        ASSERT_TRUE(disk->fill());
+    const QByteArray settingsBefore = ReadFileBytes(p.iniPath());
+    const QByteArray defaultsBefore = ReadFileBytes(defaults());
+    ASSERT_GT(settingsBefore.size(), 0);
+    ASSERT_GT(defaultsBefore.size(), 0);
+
+    ASSERT_TRUE(p.terminate());
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString log = p.log();
+    EXPECT_EQ(ReadFileBytes(p.iniPath()), settingsBefore);
+    EXPECT_EQ(ReadFileBytes(defaults()), defaultsBefore);
+    const QString copy = QDir(userFolder()).filePath("Notstop0.obm");
+    EXPECT_GE(StoredValues(copy), 3);
+    EXPECT_EQ(QDir(userFolder()).entryList({"Notstop*"}), QStringList({"Notstop0.obm"}));
+    // Nobody answers at the end of the session: what went wrong is in the log.
+    EXPECT_TRUE(log.contains("at the end of the session: The protocol could not be saved to")) << log.toStdString();
+    EXPECT_TRUE(log.contains("An emergency copy was written to\r\n" + copy)) << log.toStdString();
+    EXPECT_TRUE(log.contains("Orbalen could not save\r\n" + defaults())) << log.toStdString();
+    EXPECT_TRUE(log.contains("Orbalen could not save\r\n" + p.iniPath())) << log.toStdString();
+    EXPECT_EQ(log.count("Orbalen could not save\r\n" + p.iniPath()), 1);
+
+    // The next start, with room again, works with what was kept.
+    for (SmallDisk* disk : {&config, &data, &protocols})
+        disk->release();
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    p.environment().insert("ORBALEN_QUIT_AFTER_START", "1");
+    ASSERT_TRUE(p.start());
+    // The protocol on disk is not the finished one: the backups are offered.
+    ASSERT_TRUE(p.answerDialog("Cancel Restore")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForExit());
+    const QString second = p.log().mid(log.size());
+    EXPECT_FALSE(second.contains("could not be read")) << second.toStdString();
+    EXPECT_FALSE(second.contains("The current SPL Calibration is not valid")) << second.toStdString();
+}
+
+// The backup folder fills up while the measurement runs: the operator hears of it
+// within seconds, and the measurement goes on.
+TEST_F(ProgramFullDisk, BackupsThatCannotBeWrittenAreToldWithinSeconds)
+{
+    SmallDisk data;
+    if (!mount(data, p.dataFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    prepareAutomaticMeasurement();
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    ASSERT_TRUE(waitForBackedUpValues(2));
+
+    // The value backups need room from now on, and there is none.
+    for (int n : {1, 2})
+        QFile::remove(QDir(p.dataFolder()).filePath(BackupValueName(n)));
+    ASSERT_TRUE(data.fill());
+    EXPECT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("notice").toObject().value("text").toString().startsWith(
+            "The crash-recovery backup could not be written: ");
+    }, 10000)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.view().value("measuring").toBool());
+    // The protocol keeps it among its event messages.
+    bool listed = false;
+    for (const QJsonValue& line : p.view().value("panels").toObject().value("messages").toArray())
+        listed = listed || line.toString().contains("The crash-recovery backup could not be written");
+    EXPECT_TRUE(listed) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate());
+}
+
+// A stored regulation with the Leq time 0 (an older code): the program measures with
+// what the editor reads it as, and says so.
+TEST_F(ProgramFullDisk, ARegulationWithAnOldLeqCodeIsCorrectedAndSaid)
+{
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("AutoStart", true);
+    p.settings().writeBool("offErinnern", false);
+    TOBPreset zero = TOBPresetHandler::DinPreset();
+    zero.vor = "Old club";
+    zero.messungen[0].Dauer = 0;
+    ASSERT_TRUE(p.setCurrentRegulation(zero));
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForLog("The regulation \"Old club\" held values Orbalen cannot measure with."));
+    EXPECT_TRUE(p.waitForLog("Leq averaging time: 0 s -> 30 Minutes, Fixed"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    ASSERT_TRUE(p.terminate());
+    IniRegistryStore stored(p.iniPath());
+    ASSERT_EQ(stored.load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(stored.readInteger("Current1Dauer"), 1800);
+    const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    TDaten d;
+    ASSERT_EQ(d.LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(d.GetHeader().theData.DAUERLEQ, 1800);
+}
+
+// A regulation the engine cannot set up (a moving Leq longer than its rings) is not
+// started into a silent "Measuring": the start is refused with the reason.
+TEST_F(ProgramFullDisk, AStartTheEngineCannotSetUpIsRefused)
+{
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("AutoStart", true);
+    TOBPreset moving = TOBPresetHandler::DinPreset();
+    moving.vor = "Long moving";
+    moving.messungen[0].Dauer = -7200;
+    ASSERT_TRUE(p.setCurrentRegulation(moving));
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForLog("The regulation \"Long moving\" cannot be measured: Orbalen cannot set up its "
+                             "Leq averaging time of 120 Minutes, Moving."));
+    ASSERT_TRUE(p.waitForLog("Orbalen: ready"));
+    EXPECT_FALSE(p.readView().value_or(QJsonObject()).value("measuring").toBool());
+    EXPECT_TRUE(QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(p.terminate());
+}
+
+// A damaged default data file is kept for recovery by hand, the operator is told
+// what was reset, and the save at the end writes a new file beside it.
+TEST_F(ProgramFullDisk, ADamagedDefaultDataFileIsKeptAndTheResetSaid)
+{
+    const QByteArray damaged = QByteArray("\x0d\x00\x00\x00 not a protocol", 19).repeated(10);
+    QDir().mkpath(p.dataFolder());
+    ASSERT_TRUE(WriteFileBytes(defaults(), damaged));
+    p.environment().insert("ORBALEN_QUIT_AFTER_START", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForExit());
+    const QStringList kept = KeptDamagedFiles(defaults());
+    ASSERT_EQ(kept.size(), 1) << p.log().toStdString();
+    EXPECT_EQ(ReadFileBytes(kept[0]), damaged);
+    EXPECT_TRUE(p.log().contains("The calibration, the correction values and the protocol header data were reset."))
+        << p.log().toStdString();
+    EXPECT_TRUE(p.log().contains(kept[0]));
+    TDaten fresh;
+    EXPECT_EQ(fresh.LoadFromFile(defaults(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+}
+
+// A kill while the backup set of an interrupted measurement is being archived (the
+// test run stops dead after the third file) splits the set. The next start
+// completes the archive and offers the restore, and every value comes back.
+TEST_F(ProgramFullDisk, AKillWhileArchivingLosesNoValue)
+{
+    prepareAutomaticMeasurement();
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    ASSERT_TRUE(waitForBackedUpValues(4));
+    p.process().kill();
+    ASSERT_TRUE(p.waitForExit());
+    const QByteArray values = NewerRecords(p.dataFolder(), BackupValueName, TSaveIT6::kSize);
+    ASSERT_GE(values.size(), 4 * TSaveIT6::kSize);
+
+    // The next start is killed after the third file of the archive.
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    p.environment().insert("ORBALEN_TEST_ARCHIVE_KILL_AFTER", "3");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForExit());
+    EXPECT_NE(p.exitCode(), 0);
+    QDirIterator split(userFolder(), {"Backup_*.partial"}, QDir::Dirs);
+    ASSERT_TRUE(split.hasNext()) << "the archive was not split";
+    EXPECT_EQ(QDir(split.next()).entryList(QDir::Files).size(), 3);
+
+    // The start after that offers the restore of the whole set.
+    p.environment().remove("ORBALEN_TEST_ARCHIVE_KILL_AFTER");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
+    const QString restored = QDir(p.home()).filePath("restored.obm");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("type fileNameEdit " + restored);
+    ASSERT_TRUE(p.answerDialog("Save"));
+    ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | The report has been restored and saved as"));
+    EXPECT_TRUE(p.terminate());
+
+    TDaten d;
+    ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(StoredValueBytes(d), values) << d.GetWerteAnzahl() << " values restored";
+    QDirIterator left(userFolder(), {"Backup_*.partial"}, QDir::Dirs);
+    EXPECT_FALSE(left.hasNext());
+}

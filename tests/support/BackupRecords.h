@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/LittleEndian.h"
+#include "foundation/TDaten.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// What a crash-recovery backup set and a protocol hold, as tests compare them.
+
+// Whole records of size bytes in file.
+inline qint64 WholeRecords(const QString& file, qsizetype size)
+{
+    return QFileInfo(file).size() / size;
+}
+
+// The copy of a pair (name(1), name(2)) that is further along, whole records only.
+inline QByteArray NewerRecords(const QString& folder, QString (*name)(int), qsizetype size)
+{
+    const QString one = QDir(folder).filePath(name(1));
+    const QString two = QDir(folder).filePath(name(2));
+    const QString newer = WholeRecords(one, size) > WholeRecords(two, size) ? one : two;
+    const QByteArray bytes = ReadFileBytes(newer);
+    return bytes.left(bytes.size() / size * size);
+}
+
+// The stored values of a protocol as the value backups hold them.
+inline QByteArray StoredValueBytes(const TDaten& d)
+{
+    QByteArray stored;
+    LeWriter out(stored);
+    for (int i = 0; i < d.GetWerteAnzahl(); ++i)
+        d.GetWert(i).encode(out);
+    return stored;
+}
