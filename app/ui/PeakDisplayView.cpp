@@ -62,7 +62,7 @@ PeakDisplayView::PeakDisplayView(PaintBox& box, std::function<DisplayContext()> 
 PeakDisplayView::~PeakDisplayView()
 {
     if (guard_)
-        box_.onPaintBuffer = nullptr;
+        box_.showImage(nullptr);
 }
 
 void PeakDisplayView::SetAreas(const std::array<QRect, 4>& areas, double dpiFactor)

@@ -54,9 +54,9 @@ ValueFieldsView::ValueFieldsView(PaintBox& top, PaintBox& mitte, TValueFields& m
 ValueFieldsView::~ValueFieldsView()
 {
     if (topGuard_)
-        top_.onPaintBuffer = nullptr;
+        top_.showImage(nullptr);
     if (mitteGuard_)
-        mitte_.onPaintBuffer = nullptr;
+        mitte_.showImage(nullptr);
 }
 
 void ValueFieldsView::SetMetrics(double dpiFactor, int marginUnit, int halfMargin)

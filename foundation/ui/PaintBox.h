@@ -34,6 +34,11 @@ public:
     // The content changed: render it again at the next paint.
     void invalidate();
 
+    // The box shows this image (a back buffer its owner paints and keeps) instead
+    // of running a paint handler: a paint copies the part of it that needs
+    // painting, nothing more. Null: back to the paint handler.
+    void showImage(const QImage* image);
+
 signals:
     void clicked();
     void mouseDown(Qt::MouseButton button, QPoint pos);
@@ -55,6 +60,7 @@ protected:
 
 private:
     QImage buffer_;
+    const QImage* shown_ = nullptr;
     bool valid_ = false;
     quint64 renderedKey_ = 0;
     int tag_ = 0;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 using namespace enginetest;
@@ -224,6 +225,11 @@ struct Case {
     size_t blockCount;
     const EndBits* end;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.setup->name << (c.path == EnergyPath::Avx2 ? " (AVX2)" : " (scalar)");
+}
 
 class EngineBitExact : public testing::TestWithParam<Case> {
 protected:

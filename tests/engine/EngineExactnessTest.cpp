@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 using namespace enginetest;
@@ -181,6 +182,11 @@ void ExpectDb(double actual, double expected, const char* what)
         EXPECT_EQ(actual, kNone) << what;
     else
         EXPECT_NEAR(actual, expected, 1e-9) << what;
+}
+
+void PrintTo(const Config& c, std::ostream* os)
+{
+    *os << c.setup->name;
 }
 
 class EngineExactness : public testing::TestWithParam<Config> {};
