@@ -18,6 +18,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/IOpenFileDialog.h"
 #include "protocol/PdfTestTools.h"
+#include "protocol/ProtocolViewerRules.h"
 #include "protocol/ReportFixture.h"
 #include "protocol/ReportTexts.h"
 #include "protocol/ui/QtReportPrinter.h"
@@ -580,4 +581,48 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     window->FormDestroy();
     window.reset();
     MainWindowReady = false;
+}
+
+// Drawing a long protocol takes a while: an expose of the graph shows it as drawn,
+// and only a change of what it shows (navigation, "FULL", the colour scheme, the
+// size) draws it again.
+TEST_F(ProtocolViewer, TheGraphIsDrawnAgainOnlyWhenWhatItShowsChanges)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    v->SetMode(1);
+    Settle();
+    PaintBox* box = v->GraphBox();
+    int renders = 0;
+    const auto draw = box->onPaintBuffer;
+    box->onPaintBuffer = [&](PaintBox& b, QImage& image) {
+        ++renders;
+        draw(b, image);
+    };
+    box->repaint();
+    const int first = renders;
+    EXPECT_LE(first, 1);
+    box->repaint();
+    box->repaint();
+    EXPECT_EQ(renders, first);
+
+    v->MoveGraph(int(GraphMove::Back), 150);
+    box->repaint();
+    EXPECT_EQ(renders, first + 1);
+    v->ShowAll();
+    box->repaint();
+    EXPECT_EQ(renders, first + 2);
+
+    const int layout = ColorScheme().layout;
+    SetColorScheme(layout == kLayoutDark ? kLayoutLight : kLayoutDark);
+    box->repaint();
+    SetColorScheme(layout);
+    EXPECT_EQ(renders, first + 3);
+
+    v->resize(v->width() + 40, v->height());
+    Settle();
+    box->repaint();
+    EXPECT_EQ(renders, first + 4);
+    box->onPaintBuffer = draw;
 }
