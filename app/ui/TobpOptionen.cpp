@@ -591,9 +591,8 @@ void TobpOptionen::LayoutAddressPage()
 {
     const int n = net_->IpCount();
     Label8->setVisible(n > 0);
-    // The label is measured in another font than it is painted with: room to spare.
     sslCheckRight = SelBoxWidth(model_.box(OptionsModel::sslCheck), model_.box(OptionsModel::sslCheck).GetLabel(),
-        localSf) + ScaledPx(24, localSf);
+        localSf) + ScaledPx(10, localSf);
     pbSSL->setGeometry(ScaledPx(250, localSf), ScaledPx(22, localSf), int(std::nearbyint(33 * localSf + sslCheckRight)),
         ScaledPx(30, localSf));
     const int top = ScaledPx(60, localSf);

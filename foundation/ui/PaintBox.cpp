@@ -1,5 +1,7 @@
 #include "foundation/ui/PaintBox.h"
 
+#include "foundation/ui/TextFit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,8 +21,10 @@ const QImage& PaintBox::renderBuffer()
         buffer_.setDevicePixelRatio(dpr);
     }
     buffer_.fill(Qt::transparent);
-    if (onPaintBuffer)
+    if (onPaintBuffer) {
+        const PaintingWidget painting(this);
         onPaintBuffer(*this, buffer_);
+    }
     return buffer_;
 }
 
