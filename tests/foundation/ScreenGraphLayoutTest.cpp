@@ -17,7 +17,8 @@ namespace {
 using namespace graphtest;
 
 constexpr TWinColor kLabel = 0xC0C0C0;
-constexpr TWinColor kLeq = 0x0000FF;
+// Colours that stand out from the dark panel, so the graph draws them as they are.
+constexpr TWinColor kLeq = 0x4080FF;
 constexpr TWinColor kLeqK = 0x00FF00;
 constexpr TWinColor kPeak = 0xFF00FF;
 constexpr TWinColor kLeqP = 0x00FFFF;
@@ -35,6 +36,7 @@ class ScreenGraph : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetColorScheme(kLayoutDark);
         g.InitFontSettings(1.0, m);
         Colour(g);
     }
