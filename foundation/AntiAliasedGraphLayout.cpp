@@ -189,9 +189,12 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
                 continue;
             const double X = xOff + Rnd(x);
             list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(g.GridPen(), f), aa});
-            if (labels)
-                list.items.append(GraphText{Label(tick, false), QPointF(X, labelTop), GraphText::HCenter,
-                                            GraphText::Top, g.LabelBrush(), fontPx});
+            // A label that would reach past the graph's edge is left out rather than cut.
+            const QString text = Label(tick, false);
+            const double half = m.TextWidth(text, false) / 2.0;
+            if (labels && X - half >= A.left() && X + half <= A.right())
+                list.items.append(GraphText{text, QPointF(X, labelTop), GraphText::HCenter, GraphText::Top,
+                                            g.LabelBrush(), fontPx});
         }
     }
 

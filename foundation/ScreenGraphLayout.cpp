@@ -218,7 +218,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.getLabelColor(), 1.0));
             const QString text = Label(tick, true);
             const int tw = m.TextWidth(text, false);
-            if (previousRight < X - 0.6 * tw) {
+            // A label that would reach past the graph's edge is left out rather than cut.
+            const bool whole = X - tw / 2.0 >= R.left && X + tw / 2.0 <= R.right;
+            if (whole && previousRight < X - 0.6 * tw) {
                 AddText(list, text, QPointF(X, R.top + 1), GraphText::HCenter, GraphText::Top, label, fontPx);
                 previousRight = Rnd(X + 0.5 * tw);
             }

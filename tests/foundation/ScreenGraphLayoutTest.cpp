@@ -197,9 +197,11 @@ TEST_F(ScreenGraph, TimeLabelsCloserThanSixTenthsOfTheirWidthAreSkipped)
         FakeTextMeasurer wide(charWidth, 12);
         const QRect target(0, 0, 700, 200);
         const GraphDisplayList list = LayoutScreenGraph(g, d.get(), {}, target, target.size(), ColorScheme(), wide, kStart);
+        // Ticks whose label has room inside the graph ("HH:MM" is 5 characters).
         int ticks = 0;
         for (const GraphLine& l : ItemsOf<GraphLine>(list))
-            if (l.from.x() == l.to.x() && l.from.y() == plotTop() && l.to.y() == 200)
+            if (l.from.x() == l.to.x() && l.from.y() == plotTop() && l.to.y() == 200
+                && l.from.x() + 2.5 * charWidth <= 700)
                 ++ticks;
         int labels = 0;
         for (const GraphText& t : ItemsOf<GraphText>(list))
@@ -212,8 +214,30 @@ TEST_F(ScreenGraph, TimeLabelsCloserThanSixTenthsOfTheirWidthAreSkipped)
     EXPECT_GE(ticks, 10);
     EXPECT_EQ(labels, ticks);
     const auto [ticks2, labels2] = countLabels(20);
-    EXPECT_EQ(ticks2, ticks);
-    EXPECT_EQ(labels2, (ticks + 1) / 2);
+    EXPECT_EQ(labels2, (ticks2 + 1) / 2);
+}
+
+// The time grid's labels lie whole inside the graph: one whose tick is too near an
+// edge is left out, as the screen would cut it.
+TEST_F(ScreenGraph, TimeLabelsNeverReachPastTheGraphsEdges)
+{
+    for (int values : {1000, 1237, 3600}) {
+        for (int width : {640, 700, 733}) {
+            auto d = SawToothData(values);
+            const QRect target(0, 0, width, 200);
+            const GraphDisplayList list = LayoutScreenGraph(g, d.get(), {}, target, target.size(), ColorScheme(), m, kStart);
+            int labels = 0;
+            for (const GraphText& t : ItemsOf<GraphText>(list)) {
+                if (t.hAlign != GraphText::HCenter)
+                    continue;
+                ++labels;
+                const double half = m.TextWidth(t.text, false) / 2.0;
+                EXPECT_GE(t.anchor.x() - half, 0) << t.text.toStdString();
+                EXPECT_LE(t.anchor.x() + half, width) << t.text.toStdString() << " values " << values;
+            }
+            EXPECT_GE(labels, 5);
+        }
+    }
 }
 
 TEST_F(ScreenGraph, ClockLabelsShowSecondsOnlyWhenThereAreAny)
