@@ -5,6 +5,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QEvent>
@@ -62,6 +63,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     const auto& labels = LevelLabels();
     if (layout_.rowPitch <= 0)
         return;
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&box_);
     QPainter p(&image_);
     const int columnsRight = twoColumns_ ? layout_.right[0].left() + layout_.right[0].width()
                                          : area_.left() + area_.width();
@@ -97,9 +100,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         const QRect& leftLast = layout_.left[kLevelSegments - 1];
         const QRect& rightLast = layout_.right[kLevelSegments - 1];
         const auto caption = [&](const QRect& row, const QString& text) {
-            const int cx = RoundToInt(row.left() + (row.width() - fm.horizontalAdvance(text)) * 0.5);
             const int cy = RoundToInt((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
-            p.drawText(QPoint(cx, cy + fm.ascent()), text);
+            DrawTextLine(p, QRect(row.left(), cy, row.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         };
         const QString m = QStringLiteral("M"), r = QStringLiteral("R");
         caption(leftLast, refRight ? m : r);

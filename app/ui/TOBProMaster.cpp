@@ -637,7 +637,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     panels_->resetRmsPeak = [this](int input) { services_.ResetRmsPeak(input); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
-        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.inputChannels())};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     attention_ = new AttentionHost(*this, services_);
