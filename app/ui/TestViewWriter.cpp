@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QJsonArray>
+#include <QScreen>
 #include <QJsonDocument>
 
 namespace {
@@ -289,6 +290,9 @@ QJsonObject TestViewWriter::Collect() const
                                                              + m.StatisticsDeviation())
                                               : QJsonValue::Null;
         o["deviceLine"] = m.DeviceLine();
+        const auto rect = [](const QRect& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+        o["frame"] = rect(list->frameGeometry());
+        o["workArea"] = list->screen() ? rect(list->screen()->availableGeometry()) : QJsonArray();
         calList = o;
     }
     v["calList"] = calList;

@@ -435,7 +435,15 @@ bool TShowCalTable::event(QEvent* event)
             EditorClosed();
         return true;
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // A window manager frames the window after it is shown: the fit made at the show
+    // knew only the bare window, so it is made again with the frame, once.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !framed_ && isVisible()
+        && frameGeometry() != geometry()) {
+        framed_ = true;
+        FitToWorkArea();
+    }
+    return handled;
 }
 
 void TShowCalTable::closeEvent(QCloseEvent* event)
@@ -488,6 +496,7 @@ void TShowCalTable::keyReleaseEvent(QKeyEvent* event)
 void TShowCalTable::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    framed_ = false;
     if (!screenHooked_ && windowHandle()) {
         screenHooked_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) {
