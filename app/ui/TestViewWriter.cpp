@@ -297,6 +297,14 @@ QJsonObject TestViewWriter::Collect() const
     }
     v["calList"] = calList;
 
+    QJsonValue zoom = QJsonValue::Null;
+    if (const TZoomWindow* z = window_.zoomWindow(); z && z->isVisible()) {
+        const QRect g = z->geometry();
+        zoom = QJsonObject{{"id", window_.controller().state().lastZoomId}, {"header", z->windowTitle()},
+            {"text", z->info()}, {"centre", QJsonArray{g.x() + g.width() / 2, g.y() + g.height() / 2}}};
+    }
+    v["zoom"] = zoom;
+
     QJsonObject menuBar;
     menuBar["shown"] = window_.MenuShown();
     QJsonObject items;

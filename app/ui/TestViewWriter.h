@@ -43,6 +43,8 @@ class TOBProMaster;
 //              statistics (the mean and deviation line, or null), deviceLine,
 //              frame [x, y, w, h] with the window manager's frame, workArea [x, y, w,
 //              h] of its screen} of the open calibration list window, or null.
+//   zoom      {id (1 measurement infos, 2 server addresses), header, text, centre
+//              [x, y]} of the shown information popup, or null.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT

@@ -170,14 +170,14 @@ TEST(PanelNotices, FieldInfoNotice)
 TEST(PanelNotices, MemoAndSettingsNotices)
 {
     SetCurrentLanguage(kLangEnglish);
-    EXPECT_FALSE(IntervalMemoNotice({}, QStringLiteral("Gig"), QPoint(10, 10)));
-    auto memo = IntervalMemoNotice({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Gig"), QPoint(900, 600));
+    // The information popup only for more than one line.
+    EXPECT_FALSE(IntervalMemoPopup({}));
+    EXPECT_FALSE(IntervalMemoPopup({QStringLiteral("a")}));
+    auto memo = IntervalMemoPopup({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(memo);
-    EXPECT_EQ(memo->anchor, kAnchorBottomRight);
-    EXPECT_EQ(memo->timeoutAnswer, kAnswerKeepOpen);
-    EXPECT_EQ(memo->timeoutMs, 15000);
-    EXPECT_EQ(memo->info, QStringLiteral("a\r\nb"));
-    EXPECT_TRUE(memo->leftCaption.isEmpty());
+    EXPECT_EQ(memo->id, 1);
+    EXPECT_EQ(memo->header, QStringLiteral("Measurement Infos"));
+    EXPECT_EQ(memo->text, QStringLiteral("a\r\nb"));
 
     const NoticeRequest s = CurrentSettingsNotice(QStringLiteral("x"), QPoint(120, 40));
     EXPECT_EQ(s.header, QStringLiteral("Current Settings"));
