@@ -64,7 +64,7 @@ TSSLManager::TSSLManager(QWidget* owner)
     StyleFormColors(lPW);
     ePW = new QLineEdit(this);
     ePW->setEchoMode(QLineEdit::Password);
-    StyleFormColors(ePW);
+    StyleEditColors(ePW);
 
     pbSPW = new PaintBox(this);
     pbSPW->setAccessibleName(QStringLiteral("show password"));
