@@ -24,7 +24,6 @@
 #include "app/AppCorrectionHost.h"
 #include "calibration/EngineCorrectionAccess.h"
 #include "calibration/TKorrLocation.h"
-#include "platform/net/CertificateFile.h"
 #include "remote/CertPasswordStore.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
@@ -63,7 +62,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTimer>
 
 #include <cmath>
@@ -81,7 +79,6 @@ constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it canc
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
-constexpr int kTextCertificateNotOpened = 1153;
 } // namespace
 
 class AppServices::ProtocolHost : public IProtocolFileHost {
@@ -683,6 +680,13 @@ void AppServices::WriteOptionsToRegistry()
         ::WriteOptionsToRegistry(*store(), settings_, *this);
 }
 
+void AppServices::RememberLastProtocol(const QString& file)
+{
+    settings_.lastProt = file;
+    if (store() && !SaveLastProtocol(*store(), settings_, file))
+        qWarning().noquote() << "the last protocol could not be stored:" << file;
+}
+
 void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
@@ -869,7 +873,10 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
     OptionsExchange::Fill(model, settings_, default_.get(), page);
-    OptionsNetPages net(model, {ips_.get(), light_.get(), artNet_ ? artNet_->Control() : nullptr});
+    // The page asks the light node for the light store and the ports found each time:
+    // the output may stop and start any number of times while the dialog is open,
+    // and every stop frees the list of ports.
+    OptionsNetPages net(model, {ips_.get(), ensureArtNet()});
     model.net = &net;
     net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
@@ -877,8 +884,15 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
         if (state())
             state()->lastOptionID = r.lastOptionID;
         net.ApplyIpStates();
+        // Confirmed options: what the web server meets is told again.
+        if (WebServer* web = ensureWebServer())
+            web->ForgetNotices();
         TakeCertificatePassword(r.sslPassword);
-        WriteOptionsToRegistry();
+        // Everything the dialog changed, the light store with it, reaches the file
+        // now: a crash or a power cut later loses none of it. A failed save is told
+        // by the store's flush listener.
+        if (store())
+            WriteOptionsDialogSettings(*store(), settings_, *this);
         SaveDefaultDataNow();
         ResetLevelCalc();
         ApplySettings(settings_, *this);
@@ -901,19 +915,25 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
 
 void AppServices::TakeCertificatePassword(const std::optional<QString>& confirmed)
 {
-    if (confirmed)
+    // A password shorter than the rule leaves the kept one as it is.
+    const bool usable = confirmed && WebServer::IsUsablePassword(*confirmed);
+    if (usable)
         settings_.theKeyName = CertPasswordStore::Keep(*confirmed, settings_.keyDataPassPhrase);
     if (!settings_.doSSL)
         return;
-    // The server would fail to start over a certificate it cannot open; the
-    // operator learns now, while the options are still in mind.
-    const QString password
-        = confirmed ? *confirmed : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
-    if (CertificateFile::Open(settings_.theCertFile, password) == CertificateFile::Check::Opened)
+    // The server would not run HTTPS over a certificate it cannot use; the
+    // operator learns now, while the options are still in mind, by the same rule
+    // and in the same words as at the start, which then does not repeat it.
+    const std::optional<QString> password = confirmed
+        ? confirmed
+        : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
+    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(settings_.theCertFile, password),
+        settings_.theCertFile, settings_.ipPort);
+    if (notice.isEmpty())
         return;
-    settings_.doSSL = false;
-    ShowMessage(FormatText(GetTextById(kTextCertificateNotOpened), {QDir::toNativeSeparators(settings_.theCertFile)}),
-                kTextWarning, 0, 0, kTextGotIt);
+    ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
+    if (WebServer* web = ensureWebServer())
+        web->NoteTold(notice);
 }
 
 std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
@@ -1237,7 +1257,7 @@ void AppServices::EvaluateStatus()
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
-        status_ = ::EvaluateStatus(s, [](TDateTime t) { return LocaleDateTimeText(t, QLocale::system()); });
+        status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
     } catch (const std::exception& e) {
         // Not ready until an evaluation succeeds; the stored calibration and
         // corrections are kept (the hub answers this reset request by logging only).
@@ -1274,7 +1294,7 @@ void AppServices::ShowReminders()
     in.calibrationTime = default_->GetCalTime();
     in.verificationBefore = default_->GetOffTimeVor();
     in.verificationAfter = default_->GetOffTimeNach();
-    const QString text = ReminderText(in, [](TDateTime t) { return LocaleDateText(t, QLocale::system()); });
+    const QString text = ReminderText(in, [](TDateTime t) { return DateText(t); });
     if (text.size() > 1)
         ShowMessage(text, 1088, 0, 0, 1126);
 }
@@ -1421,8 +1441,11 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     SetIdleMenus(true);
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
-    if (saved)
+    if (saved) {
+        if (running_)
+            RememberLastProtocol(running_->GetSaveName());
         files.RegMarkIdle();
+    }
     if (hub())
         hub()->EndMeasuringHold();
     if (state()) {

@@ -297,6 +297,8 @@ public:
     void SaveDefaultData(const QString& file) override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
+    // A finished or restored protocol becomes the last one, in memory and at once on disk.
+    void RememberLastProtocol(const QString& file);
     void FreeDisplayObjects() override;
     void FreeEngineObjects() override;
     void FreeRemainingObjects() override;

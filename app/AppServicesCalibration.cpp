@@ -115,7 +115,7 @@ void AppServices::RunCalibration(bool canEdit, bool verify)
             rq.lastCalTimeR = d.GetVMicCalDate();
             rq.lastCalValR = d.GetVMicCalVal();
         } else {
-            ShowMessage(QStringLiteral("Invalid Mic Configuration, ID: ") + QString::number(assignment),
+            ShowMessage(FormatText(GetTextById(1412), {QString::number(assignment)}),
                 kTextStartCalibration, 0, 0, kButtonOk);
             runnable = false;
         }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kTextServerAddress = 361;
 constexpr int kTextServerAddresses = 362;
-constexpr int kTextWebStartFailed = 839;
 constexpr int kTextGotIt = 1126;
 
 // Effects of a command: the main window's ones through the command path, the
@@ -108,7 +107,7 @@ WebServer* AppServices::ensureWebServer()
         web_->setReadySource([] { return MainWindowReady.load(); });
         web_->setClock([] { return NowCorrected(); });
         web_->setPostSink([](int code, qint64 arg) { ::PostMainCommand(code, arg); });
-        web_->setFailureSink([this](const QString& text) { ShowMessage(text, kTextWebStartFailed, 0, 0, kTextGotIt); });
+        web_->setNoticeSink([this](int headerId, const QString& text) { ShowMessage(text, headerId, 0, 0, kTextGotIt); });
     }
     if (web_ && state())
         web_->setDocumentFolder(QDir(state()->paths.progDir).filePath(QStringLiteral("htmlDocs")));
@@ -128,8 +127,8 @@ void AppServices::startWebServer()
     // The keyring is asked only when HTTPS can be meant.
     if (ws.doSSL && QFileInfo(ws.certFile).isFile())
         ws.certPassword = CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
+    // The choice "UseSSL" stays as the user set it, whatever this start meets.
     web->StartWebServer(ws);
-    settings_.doSSL = ws.doSSL;
     UpdateServerLines();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/TextTable.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void AudioDeviceSetup::Fill(AudioSetupModel& model, AudioSetupValues& v)
 {
     // The wave assignment list.
     if (!ValidAssign(v.inputAssign))
-        host_.ShowWarning(QStringLiteral("Wave Setup"), QStringLiteral("Invalid Audio Assign, Id: ") + QString::number(v.inputAssign));
+        host_.ShowWarning(GetTextById(20), FormatText(GetTextById(1412), {QString::number(v.inputAssign)}));
     model.selWaveAssign = v.kanal ? 0 : 1;
     model.SetInputAssign(v.inputAssign);
     model.SetWaveDevices(layers_.WaveInputs(), layers_.WaveOutputs(), v.waveID, v.waveOutID);
@@ -80,8 +81,7 @@ void AudioDeviceSetup::Fill(AudioSetupModel& model, AudioSetupValues& v)
     // The endpoint lists and their assignment list.
     FillEndpoints(model, layers_.Endpoints(false), v.wasIn, v.wasOut);
     if (!ValidAssign(v.inputAssign))
-        host_.ShowWarning(QStringLiteral("Prepare Audio Setup"),
-                          QStringLiteral("Invalid Mic Configuration, Id: ") + QString::number(v.inputAssign));
+        host_.ShowWarning(GetTextById(20), FormatText(GetTextById(1412), {QString::number(v.inputAssign)}));
     model.selWasAssign = v.wasKanal ? 0 : 1;
 
     // The driver page; without any driver the dialog starts in the wave mode.
@@ -166,5 +166,10 @@ void AudioDeviceSetup::Run()
     PostMainCommand(kCmdLevelMeterLayout, 1);
     host_.RedrawLevelMeterHeader();
     host_.SaveAudioSettings();
+    // The dialog's own event loop may have run a start posted before it opened (the
+    // start-up's input assignment after a crash): that input runs the old set-up and
+    // keeps the device open, so the start below would find it busy. Started afresh,
+    // the input, its label and the protocol's device text are the device chosen here.
+    host_.StopAudioDevice();
     host_.StartAudioDevice();
 }

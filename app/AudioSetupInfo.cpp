@@ -20,8 +20,7 @@ QString AudioSetupInfoText(const AudioSetupInfo& in)
     case 1:
         t += GetTextById(715) + QLatin1Char(' ') + in.asioDeviceName + kCrLf;
         if (in.asioSampleRate)
-            t += QStringLiteral("Samplerate: ") + FormatShortest(*in.asioSampleRate / 1000.0) + QStringLiteral(" kSamples/s ")
-               + kCrLf;
+            t += FormatText(GetTextById(1436), {FormatShortest(*in.asioSampleRate / 1000.0)}) + kCrLf;
         t += GetTextById(264) + in.asioMicLabel;
         if (in.twoInputs)
             t += kCrLf + GetTextById(265) + in.asioRefLabel;
@@ -36,13 +35,13 @@ QString AudioSetupInfoText(const AudioSetupInfo& in)
         if (in.layerPresent) {
             t += in.captureName + (in.captureMono ? QStringLiteral(" (Mono)") : QString()) + kCrLf;
             if (in.captureVolumeTenths)
-                t += QStringLiteral("Vol: ") + FormatFixed(*in.captureVolumeTenths / 10.0, 1) + QStringLiteral("dB") + kCrLf;
-            t += QString::number(in.captureBits) + QStringLiteral("Bits")
-               + (in.captureExclusive ? QStringLiteral(" (Exclusive Mode)") : QString()) + kCrLf;
+                t += FormatText(GetTextById(1437), {FormatFixed(*in.captureVolumeTenths / 10.0, 1)}) + kCrLf;
+            t += FormatText(GetTextById(1438), {QString::number(in.captureBits)})
+               + (in.captureExclusive ? GetTextById(1439) : QString()) + kCrLf;
             if (in.outputAvailable) {
                 t += kCrLf + GetTextById(326) + kCrLf + in.renderName + kCrLf;
-                t += QString::number(in.renderBits) + QStringLiteral("Bits, Buffer: ")
-                   + QString::number(in.renderBufferFrames) + QStringLiteral(" Samples") + kCrLf;
+                t += FormatText(GetTextById(1440), {QString::number(in.renderBits), QString::number(in.renderBufferFrames)})
+                   + kCrLf;
             }
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "app/AudioServices.h"
 #include "engine/EngineControl.h"
+#include "engine/TVuThread.h"
 #include "foundation/TOBPreset.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ qint32 CalibrationLevels::CaptureVolume() const
     if (!audio)
         return kNoCaptureVolume;
     return audio->CaptureVolume().value_or(kNoCaptureVolume);
+}
+
+quint64 CalibrationLevels::ClippedSamples(int input) const
+{
+    const TVuThread* vu = engine_.VuThread();
+    return vu ? vu->ClippedSamples(input) : 0;
 }
 
 double HighestLimit(const TOBPreset& regulation)

@@ -8,8 +8,8 @@ class AudioServices;
 class EngineControl;
 
 // The calibration wizard's view of the live input: the engine's peak, slow RMS and
-// short-Leq energy of each input, and the capture volume of the PulseAudio input
-// (none on the other audio paths).
+// short-Leq energy of each input, the level meter's count of clipped samples, and
+// the capture volume of the PulseAudio input (none on the other audio paths).
 class CalibrationLevels : public ICalibrationLevelSource {
 public:
     // audio: the audio services as they are now (made after the window's services).
@@ -24,6 +24,7 @@ public:
     double GetRMSSlow(int input) const override;
     double GetLEQCal(int input) const override;
     qint32 CaptureVolume() const override;
+    quint64 ClippedSamples(int input) const override;
 
 private:
     const EngineControl& engine_;

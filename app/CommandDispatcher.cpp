@@ -1,5 +1,7 @@
 #include "app/CommandDispatcher.h"
 
+#include "foundation/TextTable.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -30,7 +32,7 @@ void CommandDispatcher::handle(int code, qint64 arg)
     } catch (const std::exception& e) {
         what = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        what = QStringLiteral("unknown error");
+        what = GetTextById(kTextUnknownError);
     }
     const bool dataCode = kDataCodes.count(code) > 0;
     qWarning().noquote() << "command" << code << "failed:" << what;

@@ -5,7 +5,6 @@
 #include "foundation/TextTable.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 #include <cstdlib>
@@ -79,7 +78,7 @@ void SetRmsDelta(TMainInfo& info, double slow, double highest, const DisplayCont
 
 QString TimeOfDay(TDateTime t, bool withSeconds)
 {
-    return FormatDateTime(t, withSeconds ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+    return withSeconds ? TimeText(t) : TimeHhMmText(t);
 }
 
 const TPresetMessung& LeqRecord(const DisplayContext& ctx) { return ctx.preset.messungen[0]; }
@@ -297,7 +296,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     const TPresetMessung& peak = PeakRecord(ctx);
     const QString open = QStringLiteral(" (");
     const QString close = QStringLiteral(")");
-    const QString max = QStringLiteral("Max ");
+    const QString max = GetTextById(128);
     switch (type) {
     case 0:
         return GetTextById(120);
@@ -324,7 +323,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
         QString t = leq.Dauer == -2 ? GetTextById(128) + BuildLeqLabel(leq.Filter, -2, false, lang)
                                     : Fmt(GetTextById(127), MeasureLabel(leq));
         if (ctx.running)
-            t += QStringLiteral(": ") + LocaleDateTimeText(ctx.maxLeqTime);
+            t += QStringLiteral(": ") + DateTimeText(ctx.maxLeqTime);
         return t;
     }
     case 8:
@@ -375,7 +374,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
         return Fmt(GetTextById(138), Letter(peak));
     case 201:
     case 202:
-        return LocaleDateText(ctx.now);
+        return DateText(ctx.now);
     default:
         return {};
     }

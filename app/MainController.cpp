@@ -9,6 +9,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/SettingNames.h"
 #include "foundation/TextTable.h"
+#include "foundation/Version.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shell/SystemInhibitor.h"
 
@@ -155,7 +156,7 @@ void MainController::FormCreate(const StartOptions& o)
     created_ = true;
 
     if (!state_.autoStart && (!o.testMode || o.testWelcome))
-        services_.ShowWelcomeNotice(QStringLiteral("Orbalen Pro, Version ") + state_.versionText, state_.welcomeText);
+        services_.ShowWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
     // The session may end while the start-up waits for an answer: nothing more is
     // started or asked then.
     if (state_.windowsEnde)
@@ -243,7 +244,7 @@ bool MainController::FormCloseQuery()
         state_.canSetForeGround = true;
         return false;
     }
-    return services_.ShowMessage(GetTextById(80), 101, 1125, 0, 208) == 4;
+    return services_.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
 }
 
 bool MainController::QueryEndSession()
@@ -322,9 +323,9 @@ bool MainController::CheckPowerSupply()
 
 bool MainController::BeginMeasuringHold()
 {
-    if (awake_)
-        awake_->inhibit(SystemInhibitor::KeepAwake, GetTextById(76));
-    return blocker_ && blocker_->BlockIt(windowId_ ? windowId_ : reinterpret_cast<quintptr>(this), GetTextById(76));
+    const bool awake = awake_ && awake_->inhibit(SystemInhibitor::KeepAwake, GetTextById(76));
+    const bool held = blocker_ && blocker_->BlockIt(windowId_ ? windowId_ : reinterpret_cast<quintptr>(this), GetTextById(76));
+    return awake && held;
 }
 
 void MainController::EndMeasuringHold()

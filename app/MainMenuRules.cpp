@@ -17,65 +17,63 @@ constexpr int kReadinessTimeoutMs = 15000;
 const std::vector<MainMenuEntry>& MainMenuEntries()
 {
     static const std::vector<MainMenuEntry> entries = {
-        {"Datei1", nullptr, 207, nullptr, false},
-        {"Beenden1", "Datei1", 208, nullptr, false},
+        {"Datei1", nullptr, 207, false},
+        {"Beenden1", "Datei1", 208, false},
 
-        {"Einstellung1", nullptr, 209, nullptr, false},
-        {"DoGrundeinstellung", "Einstellung1", 210, nullptr, false},
-        {"Soundkarte1", "Einstellung1", 211, nullptr, false},
-        {"miVerify", "Einstellung1", 1087, nullptr, true},
-        {"KalStart", "Einstellung1", 212, nullptr, false},
-        {"lsMic", "Einstellung1", 213, nullptr, false},
-        {"lsRef", "Einstellung1", 300, nullptr, false},
-        {"Korrekturfaktoren1", "Einstellung1", 214, nullptr, false},
-        {"mmMV", "Einstellung1", 1154, nullptr, true},
-        {"Optionen1", "Einstellung1", 217, nullptr, false},
-        {"Sprache1", "Einstellung1", 261, nullptr, true},
-        {"Deutsch1", "Sprache1", 262, nullptr, false},
-        {"English1", "Sprache1", 263, nullptr, false},
-        {"miResetAll", "Einstellung1", 852, nullptr, true},
+        {"Einstellung1", nullptr, 209, false},
+        {"DoGrundeinstellung", "Einstellung1", 210, false},
+        {"Soundkarte1", "Einstellung1", 211, false},
+        {"miVerify", "Einstellung1", 1087, true},
+        {"KalStart", "Einstellung1", 212, false},
+        {"lsMic", "Einstellung1", 213, false},
+        {"lsRef", "Einstellung1", 300, false},
+        {"Korrekturfaktoren1", "Einstellung1", 214, false},
+        {"mmMV", "Einstellung1", 1154, true},
+        {"Optionen1", "Einstellung1", 217, false},
+        {"Sprache1", "Einstellung1", 261, true},
+        {"Deutsch1", "Sprache1", 262, false},
+        {"English1", "Sprache1", 263, false},
+        {"miResetAll", "Einstellung1", 852, true},
 
-        {"Messung1", nullptr, 221, nullptr, false},
-        {"miDaten", "Messung1", 222, nullptr, false},
-        {"Hinweisendern1", "Messung1", 223, nullptr, false},
-        {"miImmi1", "Messung1", 636, nullptr, true},
-        {"miImmi2", "Messung1", 636, nullptr, false},
-        {"miImmi3", "Messung1", 636, nullptr, false},
-        {"miEImmi", "Messung1", 638, nullptr, false},
+        {"Messung1", nullptr, 221, false},
+        {"miDaten", "Messung1", 222, false},
+        {"Hinweisendern1", "Messung1", 223, false},
+        {"miImmi1", "Messung1", 636, true},
+        {"miImmi2", "Messung1", 636, false},
+        {"miImmi3", "Messung1", 636, false},
+        {"miEImmi", "Messung1", 638, false},
 
-        {"DIN1590551", nullptr, 224, nullptr, false},
-        {"AuswahlMessung", "DIN1590551", 215, nullptr, false},
-        {"dinStart", "DIN1590551", 225, nullptr, true},
-        {"mmMDIN", "DIN1590551", 0, "Messung DIN15905-5 starten", false},
-        {"Messungbeenden1", "DIN1590551", 227, nullptr, false},
+        {"DIN1590551", nullptr, 224, false},
+        {"AuswahlMessung", "DIN1590551", 215, false},
+        {"dinStart", "DIN1590551", 225, true},
+        {"mmMDIN", "DIN1590551", 1404, false},
+        {"Messungbeenden1", "DIN1590551", 227, false},
 
-        {"Protokoll1", nullptr, 228, nullptr, false},
-        {"Anzeigen1", "Protokoll1", 229, nullptr, false},
-        {"ProtokollderletztenMessungdrucken1", "Protokoll1", 231, nullptr, true},
-        {"Durcken1", "Protokoll1", 230, nullptr, false},
-        {"AbgebrocheneMessungwiederherstellen1", "Protokoll1", 232, nullptr, true},
-        {"miShowCalList", "Protokoll1", 1009, nullptr, true},
+        {"Protokoll1", nullptr, 228, false},
+        {"Anzeigen1", "Protokoll1", 229, false},
+        {"ProtokollderletztenMessungdrucken1", "Protokoll1", 231, true},
+        {"Durcken1", "Protokoll1", 230, false},
+        {"AbgebrocheneMessungwiederherstellen1", "Protokoll1", 232, true},
+        {"miShowCalList", "Protokoll1", 1009, true},
 
-        {"Info1", nullptr, 233, nullptr, false},
-        {"mInfoParameter", "Info1", 234, nullptr, false},
-        {"Soundkarten1", "Info1", 235, nullptr, false},
+        {"Info1", nullptr, 233, false},
+        {"mInfoParameter", "Info1", 234, false},
+        {"Soundkarten1", "Info1", 235, false},
 
-        {"Layout", nullptr, 0, "Layout", false},
-        {"mDLMod_D", "Layout", 1174, nullptr, false},
-        {"mDlMod_N", "Layout", 1173, nullptr, false},
-        {"mmFullSize", "Layout", 1175, nullptr, true},
-        {"mmLHideMenu", "Layout", 1176, nullptr, false},
-        {"mmLBoldLabel", "Layout", 1186, nullptr, true},
+        {"Layout", nullptr, 1405, false},
+        {"mDLMod_D", "Layout", 1174, false},
+        {"mDlMod_N", "Layout", 1173, false},
+        {"mmFullSize", "Layout", 1175, true},
+        {"mmLHideMenu", "Layout", 1176, false},
+        {"mmLBoldLabel", "Layout", 1186, true},
 
-        {"resetVuPeak", nullptr, 236, nullptr, false},
+        {"resetVuPeak", nullptr, 236, false},
     };
     return entries;
 }
 
 QString MainMenuCaption(const MainMenuEntry& entry, int language)
 {
-    if (entry.textId <= 0)
-        return QString::fromLatin1(entry.fixedCaption);
     return GetTextByIdLang(entry.textId, language);
 }
 

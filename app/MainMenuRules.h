@@ -18,12 +18,11 @@ struct TOBPreset;
 // and popups follow.
 
 // One entry of the menu tree. A top-level entry has no parent; one without a parent
-// and without children is an item of the bar itself. textId 0: the fixed caption.
+// and without children is an item of the bar itself. Every caption is a table text.
 struct MainMenuEntry {
     const char* name;
     const char* parent;
     int textId;
-    const char* fixedCaption;
     bool separatorBefore;
 };
 // In the order the bar and the menus show them.

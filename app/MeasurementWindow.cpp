@@ -28,6 +28,7 @@ constexpr int kTextLeqDuration = 1211;
 constexpr int kTextShortDuration = 1212;
 constexpr int kTextPeakAveraging = 1213;
 constexpr int kTextCannotSetUp = 1218;
+constexpr int kTextHoldRefused = 1407;
 
 TOBPreset CurrentRegulation(const AppServices& s)
 {
@@ -260,6 +261,11 @@ void MeasurementWindow::EnterMeasuringState()
 bool MeasurementWindow::BeginMeasuringHold()
 {
     return !hub_ || hub_->BeginMeasuringHold();
+}
+
+void MeasurementWindow::ShowMeasuringHoldRefused()
+{
+    s_.SpecialEvent(GetTextById(kTextHoldRefused), false, false);
 }
 
 void MeasurementWindow::EndMeasuringHold()

@@ -46,6 +46,7 @@ public:
     bool HasValueLayer() const override;
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;
+    void ShowMeasuringHoldRefused() override;
     void EndMeasuringHold() override;
     void PrepareDisplays() override;
     void SetLastProt(const QString& file) override;

@@ -17,6 +17,7 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.SetLogoOnStop(s.logoOnStop);
     m.SetPeakHoldTime(s.peakHoldTime);
     m.port = s.ipPort;
+    m.sslPort = s.sslPort;
     // The display options.
     m.SetBlinkMode(s.blinkMode);
     m.SetPrintColor(OptionsModel::sLEQ, s.printLeq);
@@ -111,6 +112,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
         data->SetMusicKorr(m.GetMusikKorr());
     // A port outside 1..65535 cannot be bound.
     s.ipPort = std::clamp(m.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    s.sslPort = std::clamp(m.sslPort, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
     s.allowKorrCalc = m.GetAllowCalc();
     s.logoOnStop = m.GetLogoOnStop();
     return r;

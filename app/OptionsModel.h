@@ -208,7 +208,8 @@ public:
     qint32 GetPrintColor(PrintColor c) const { return colors_[size_t(c)]; }
 
     // ---- the communication page's values ----
-    int port = 80;
+    int port = 80;     // HTTP port
+    int sslPort = 443; // HTTPS port
     // The live addresses and light store the communication and light pages edit;
     // without it those pages show nothing of them.
     class OptionsNetPages* net = nullptr;

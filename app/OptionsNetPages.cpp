@@ -4,11 +4,15 @@
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"
 #include "remote/ArtNetOutput.h"
+#include "remote/ILightNode.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -23,8 +27,18 @@ OptionsNetPages::OptionsNetPages(OptionsModel& model, OptionsLive live) : model_
     if (live_.addresses)
         for (int id = 0; id < live_.addresses->GetNumIps(); ++id)
             ipStates_.push_back(live_.addresses->GetIpState(id));
-    if (live_.light)
+    if (HasLight())
         old_ = CurrentNode();
+}
+
+TDMXData* OptionsNetPages::Light() const
+{
+    return live_.light ? live_.light->LightStore() : nullptr;
+}
+
+const TArtNetControl* OptionsNetPages::Node() const
+{
+    return live_.light ? live_.light->RunningNode() : nullptr;
 }
 
 QString OptionsNetPages::IpText(int id) const
@@ -69,6 +83,16 @@ QList<int> OptionsNetPages::PortPresets()
     return {12, 14, 80, 81, 8080};
 }
 
+QStringList OptionsNetPages::SslPortPresetTexts()
+{
+    return {QStringLiteral("443 (HTTPS)"), QStringLiteral("8443")};
+}
+
+QList<int> OptionsNetPages::SslPortPresets()
+{
+    return {443, 8443};
+}
+
 bool OptionsNetPages::CertFileExists() const
 {
     const QString file = model_.GetCertFile();
@@ -88,16 +112,24 @@ bool OptionsNetPages::PortVisible() const
     return !model_.GetShowSSL();
 }
 
+bool OptionsNetPages::SslPortVisible() const
+{
+    return model_.GetShowSSL();
+}
+
 void OptionsNetPages::InitLight()
 {
-    if (!live_.light)
+    TDMXData* light = Light();
+    if (!light)
         return;
-    model_.box(OptionsModel::sDmxUse).SetSelected(live_.light->GetUseIt());
+    model_.box(OptionsModel::sDmxUse).SetSelected(light->GetUseIt());
+    // Before the boxes are disabled with the output off, so that switching it on
+    // shows and keeps the stored choice.
+    const quint32 show = light->GetDMXShow();
+    model_.box(OptionsModel::sDmxPeak).SetSelected(show & TDMXData::kShowPeak);
+    model_.box(OptionsModel::sDmxLeq).SetSelected(show & TDMXData::kShowLeq);
+    model_.box(OptionsModel::sDmxLeqK).SetSelected(show & TDMXData::kShowLeqShort);
     UpdateLightControls();
-    const quint32 show = live_.light->GetDMXShow();
-    model_.box(OptionsModel::sDmxPeak).SetSelected(show & 1);
-    model_.box(OptionsModel::sDmxLeq).SetSelected(show & 2);
-    model_.box(OptionsModel::sDmxLeqK).SetSelected(show & 4);
 }
 
 bool OptionsNetPages::LightOn() const
@@ -122,9 +154,17 @@ bool OptionsNetPages::PressMode(int row)
     const bool changed = model_.box(rows[row]).DoClick();
     if (row == 0)
         UpdateLightControls();
-    if (changed && live_.light) {
-        live_.light->SetUseIt(LightOn());
-        live_.light->SetDMXShow(model_.box(OptionsModel::sDmxPeak).GetIsSelected(),
+    const OptionsModel::Box states[] = {OptionsModel::sDmxPeak, OptionsModel::sDmxLeq, OptionsModel::sDmxLeqK};
+    if (changed && row == 0 && LightOn()
+        && std::none_of(std::begin(states), std::end(states), [this](OptionsModel::Box b) {
+               return model_.box(b).GetIsSelected();
+           })) {
+        for (OptionsModel::Box b : states)
+            model_.box(b).SetSelected(true);
+    }
+    if (TDMXData* light = Light(); changed && light) {
+        light->SetUseIt(LightOn());
+        light->SetDMXShow(model_.box(OptionsModel::sDmxPeak).GetIsSelected(),
             model_.box(OptionsModel::sDmxLeq).GetIsSelected(), model_.box(OptionsModel::sDmxLeqK).GetIsSelected());
     }
     return changed;
@@ -152,54 +192,56 @@ bool OptionsNetPages::ApplyNodeIp(const QString& text)
 {
     if (!IsValidNodeAddress(text))
         return false;
-    if (live_.light)
-        live_.light->SetIp(text);
+    if (TDMXData* light = Light())
+        light->SetIp(text);
     return true;
 }
 
 void OptionsNetPages::ApplyNode(int net)
 {
-    if (live_.light)
-        live_.light->SetNode(net);
+    if (TDMXData* light = Light())
+        light->SetNode(net);
 }
 
 void OptionsNetPages::ApplySubNode(int subNet)
 {
-    if (live_.light)
-        live_.light->SetSubNode(subNet);
+    if (TDMXData* light = Light())
+        light->SetSubNode(subNet);
 }
 
 void OptionsNetPages::ApplyUniverse(int universe)
 {
-    if (live_.light)
-        live_.light->SetUniverse(universe);
+    if (TDMXData* light = Light())
+        light->SetUniverse(universe);
 }
 
 QStringList OptionsNetPages::PortItems() const
 {
     QStringList items;
-    if (live_.artNet)
-        for (int id = 0; id < live_.artNet->GetNumDevices(); ++id)
-            items << live_.artNet->GetInfoById(id);
+    if (const TArtNetControl* node = Node())
+        for (int id = 0; id < node->GetNumDevices(); ++id)
+            items << node->GetInfoById(id);
     return items;
 }
 
 std::optional<int> OptionsNetPages::SelectNodeInList(int itemCount) const
 {
-    if (itemCount < 2 || !live_.artNet || !live_.light)
+    const TArtNetControl* node = Node();
+    if (itemCount < 2 || !node || !HasLight())
         return std::nullopt;
     const NodeAddress n = CurrentNode();
-    const int id = live_.artNet->GetIdByAdr(quint16((n.net << 8) | (n.subNet << 4) | n.universe));
+    const int id = node->GetIdByAdr(quint16((n.net << 8) | (n.subNet << 4) | n.universe));
     return id >= 0 && id < itemCount ? id : 0;
 }
 
 OptionsNetPages::NodeAddress OptionsNetPages::NodeOfPort(int port) const
 {
     NodeAddress n;
-    if (!live_.artNet)
+    const TArtNetControl* node = Node();
+    if (!node)
         return n;
-    n.ip = live_.artNet->GetIpById(port);
-    const quint16 a = live_.artNet->GetAddress(port);
+    n.ip = node->GetIpById(port);
+    const quint16 a = node->GetAddress(port);
     n.net = (a >> 8) & 0x7F;
     n.subNet = (a >> 4) & 0xF;
     n.universe = a & 0xF;
@@ -209,12 +251,13 @@ OptionsNetPages::NodeAddress OptionsNetPages::NodeOfPort(int port) const
 OptionsNetPages::NodeAddress OptionsNetPages::CurrentNode() const
 {
     NodeAddress n;
-    if (!live_.light)
+    const TDMXData* light = Light();
+    if (!light)
         return n;
-    n.ip = live_.light->GetIp();
-    n.net = live_.light->GetNode();
-    n.subNet = live_.light->GetSubNode();
-    n.universe = live_.light->GetSubUni();
+    n.ip = light->GetIp();
+    n.net = light->GetNode();
+    n.subNet = light->GetSubNode();
+    n.universe = light->GetSubUni();
     return n;
 }
 
@@ -261,13 +304,13 @@ OptionsNetPages::Popup OptionsNetPages::UniversePopup(int fieldValue) const
 void OptionsNetPages::BeginEditScene(int mode)
 {
     PostMainCommand(kCodeArtNetSetupMode, mode);
-    if (live_.light)
-        live_.light->BackItUp(1);
+    if (TDMXData* light = Light())
+        light->BackItUp(1);
 }
 
 void OptionsNetPages::EndEditScene(bool confirmed)
 {
-    if (!confirmed && live_.light)
-        live_.light->RestoreBackUp(1);
+    if (TDMXData* light = Light(); !confirmed && light)
+        light->RestoreBackUp(1);
     PostMainCommand(kCodeArtNetSetupMode, kPreviewEnd);
 }

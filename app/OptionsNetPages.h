@@ -7,17 +7,18 @@
 #include <optional>
 #include <vector>
 
+class ILightNode;
 class OptionsModel;
 class TArtNetControl;
 class TDMXData;
 class TIpHandling;
 
 // The live objects the communication and light pages edit. Any may be absent:
-// then the page shows nothing of it (no addresses, light page disabled).
+// then the page shows nothing of it (no addresses, light page disabled). The light
+// store and the node's found ports are asked of their owner at every use.
 struct OptionsLive {
     TIpHandling* addresses = nullptr;
-    TDMXData* light = nullptr;
-    TArtNetControl* artNet = nullptr;
+    const ILightNode* light = nullptr;
 };
 
 // The communication page (addresses, HTTPS, port, logo) and the light page
@@ -45,23 +46,31 @@ public:
     static constexpr int kPortMax = 65535;
     static QStringList PortPresetTexts();
     static QList<int> PortPresets();
+    // The HTTPS port field's popup.
+    static QStringList SslPortPresetTexts();
+    static QList<int> SslPortPresets();
 
     // A press on the HTTPS box: true when it opens the certificate dialog (on
     // the icon, or while the certificate file does not exist) and leaves the box.
     bool PressSsl(bool onIcon);
     bool CertFileExists() const;
+    // The HTTP port field shows while the HTTPS box is off, the HTTPS port field
+    // while it is on, in the same place.
     bool PortVisible() const;
+    bool SslPortVisible() const;
 
     // ---- light ----
-    bool HasLight() const { return live_.light != nullptr; }
-    TDMXData* Light() const { return live_.light; }
+    bool HasLight() const { return Light() != nullptr; }
+    TDMXData* Light() const;
     // The dialog's start: the use box and the state boxes from the light store.
+    // The state boxes show the stored choice also while the output is off.
     void InitLight();
     // The use box changed: starts (512/2) or stops (512/0) the Art-Net output.
     void UpdateLightControls();
     bool LightOn() const;
     // A press on row 0..3 of the mode box (use, Leq, short Leq, peak); true when
-    // a box changed.
+    // a box changed. Switching the output on with no level state chosen chooses
+    // all three, as a new light store does: lights that never warn help nobody.
     bool PressMode(int row);
 
     // Four parts split at ".", each a plain decimal number 0..255.
@@ -114,6 +123,9 @@ public:
     void EndEditScene(bool confirmed);
 
 private:
+    // The ports of the node running now; null while it is stopped.
+    const TArtNetControl* Node() const;
+
     OptionsModel& model_;
     OptionsLive live_;
     std::vector<bool> ipStates_;

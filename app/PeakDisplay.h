@@ -28,6 +28,7 @@ struct PeakAreaPaint {
     QString caption;
     TColor32 frameFill = 0;
     TWinColor textColour = 0;
+    bool operator==(const PeakAreaPaint&) const = default;
 };
 
 struct PeakDisplayPlan {
@@ -35,6 +36,7 @@ struct PeakDisplayPlan {
     PeakAreaPaint interval; // area 5
     PeakAreaPaint measurement; // area 6
     bool noiseControls = false; // areas 5 and 6 show the test-noise controls
+    bool operator==(const PeakDisplayPlan&) const = default;
 };
 
 // Frame fill and text colour of a peak area for the colour layout.

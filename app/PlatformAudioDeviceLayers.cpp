@@ -27,7 +27,7 @@ std::vector<AudioListItem> Accepted(const QList<WaveDeviceInfo>& devices, Probe 
     for (int i = 0; i < devices.size(); ++i) {
         const WaveDeviceInfo& d = devices[i];
         if (probe(d.name, ProbeFormat()) == 0)
-            result.push_back({d.description.isEmpty() ? d.name : d.description, i, {}, true, {}});
+            result.push_back({d.description.isEmpty() ? d.name : d.description, i, {}, true, d.details});
     }
     return result;
 }
@@ -41,9 +41,9 @@ QString EndpointFormatLine(const TDeviceInfo& device)
 {
     QString line = QString::number(std::max(device.max48E, device.max48S)) + QLatin1Char(' ') + GetTextById(895);
     if (device.IsMono)
-        line += QStringLiteral(", mono");
+        line += GetTextById(1441);
     if (device.max48E >= device.max48S)
-        line += QStringLiteral(", exclusive");
+        line += GetTextById(1442);
     return line;
 }
 

@@ -27,6 +27,7 @@ public:
         put(y, p.y());
     }
     void remove(const char* name) { store_.deleteValue(QString::fromLatin1(name)); }
+    RegistryStore& store() { return store_; }
     // Keeps put(name, "literal") away from the bool overload.
     void put(const char* name, const char* v) = delete;
 
@@ -68,11 +69,9 @@ void WriteAudioDefaults(Out& out, const Settings& s)
     out.remove(N::WaveOutID);
 }
 
-} // namespace
-
-bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host)
+// The values of the first writer, without the flush.
+void PutOptions(Out& out, const Settings& s, const SettingsHost& host)
 {
-    Out out(store);
     out.put(N::Lang, s.language);
     out.put(N::BoldLabel, s.boldLabel);
     out.put(N::Oben, s.fieldType[0]);
@@ -116,11 +115,53 @@ bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const Setti
     // Stored as the encrypted text it is; the pass phrase is never written here.
     // Empty when the session's keyring holds the password: no trace is left here.
     if (s.theKeyName.isEmpty())
-        store.deleteValue(QString::fromLatin1(N::KeyData));
+        out.remove(N::KeyData);
     else
         out.put(N::KeyData, s.theKeyName);
     out.put(N::SyncWebTime, s.syncWebTime);
     out.put(N::SntpServer, s.sntpServer);
+}
+
+// What the options dialog changes beyond the first writer's values: otherwise
+// written only at shutdown. The print colours go with the graph's other colours
+// (only while the graph exists); the light store writes its own values.
+void PutOptionsDialogRest(Out& out, const Settings& s, const SettingsHost& host)
+{
+    out.put(N::BlinkMode, s.blinkMode);
+    out.put(N::UsePics, s.usePics);
+    out.put(N::AEMode, s.aeMode);
+    out.put(N::AELimit, s.aeLimit);
+    if (host.graphExists()) {
+        out.put(N::PrintLeq, int(s.printLeq));
+        out.put(N::PrintLeqK, int(s.printLeqK));
+        out.put(N::PrintPeak, int(s.printPeak));
+        out.put(N::PrintGrid, int(s.printGrid));
+    }
+    out.put(N::AutoStart, s.autoStart);
+    out.put(N::MakeReadOnly, s.makeReadOnly);
+    out.put(N::BlockWinExit, s.blockWinExit);
+    out.put(N::UseMyDocuments, s.useMyDocuments);
+    out.put(N::ClModePre, s.clModePre);
+    out.put(N::ClModePost, s.clModePost);
+    out.put(N::ClModePreset, s.clModePreset);
+    if (const TDMXData* light = host.lightStore())
+        light->SaveToReg(&out.store());
+}
+
+} // namespace
+
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host)
+{
+    Out out(store);
+    PutOptions(out, s, host);
+    return store.flush();
+}
+
+bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const SettingsHost& host)
+{
+    Out out(store);
+    PutOptions(out, s, host);
+    PutOptionsDialogRest(out, s, host);
     return store.flush();
 }
 
@@ -128,10 +169,6 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
 {
     Out out(store);
     out.put(N::DisplayLayout, s.displayLayout);
-    out.put(N::BlinkMode, s.blinkMode);
-    out.put(N::UsePics, s.usePics);
-    out.put(N::AEMode, s.aeMode);
-    out.put(N::AELimit, s.aeLimit);
     out.put(N::AEMini, false);
     out.put(N::IsMaxi, s.isMaxi);
     out.put(N::ShowMenu, s.showMenu);
@@ -155,24 +192,13 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
         out.put(N::ColorLabel, int(s.colorLabel));
         out.put(N::ColorPeak, int(s.colorPeak));
         out.put(N::ColorLeqKurz, int(s.colorLeqKurz));
-        out.put(N::PrintLeq, int(s.printLeq));
-        out.put(N::PrintLeqK, int(s.printLeqK));
-        out.put(N::PrintPeak, int(s.printPeak));
-        out.put(N::PrintGrid, int(s.printGrid));
     }
     out.put(N::Precision, s.precision);
-    out.put(N::AutoStart, s.autoStart);
-    out.put(N::MakeReadOnly, s.makeReadOnly);
     out.put(N::AllowPW, s.allowPW);
     out.put(N::ForcePW, s.forcePW);
     out.put(N::PwLength, s.pwLength);
     out.put(N::LastProt, s.lastProt);
-    out.put(N::BlockWinExit, s.blockWinExit);
-    out.put(N::UseMyDocuments, s.useMyDocuments);
     out.put(N::Grundeinstellung, s.grundEin);
-    out.put(N::ClModePre, s.clModePre);
-    out.put(N::ClModePost, s.clModePost);
-    out.put(N::ClModePreset, s.clModePreset);
     out.put(N::KalErinnern, s.kalErinnern);
     out.put(N::OffErinnern, s.offErinnern);
     out.put(N::KalIntervall, s.kalIntervall);
@@ -196,8 +222,7 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
         WriteAudioDefaults(out, s);
         s.audioResetPending = false;
     }
-    if (const TDMXData* light = host.lightStore())
-        light->SaveToReg(&store);
+    PutOptionsDialogRest(out, s, host);
     return store.flush();
 }
 
@@ -206,5 +231,12 @@ bool SaveAudioSettings(RegistryStore& store, Settings& s)
     Out out(store);
     WriteAudioSetup(out, s);
     s.audioResetPending = false;
+    return store.flush();
+}
+
+bool SaveLastProtocol(RegistryStore& store, Settings& s, const QString& file)
+{
+    s.lastProt = file;
+    Out(store).put(N::LastProt, s.lastProt);
     return store.flush();
 }

@@ -11,6 +11,11 @@
 // The address selection comes from the host's address list.
 bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host);
 
+// After the options dialog closes with OK: the first writer's values and every
+// other value the dialog changes (the shutdown pass's ones among them, and the
+// light store), so that none waits for a clean end of the program.
+bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const SettingsHost& host);
+
 // At shutdown, with the placement from the window system; the light data come
 // from the host's light store. After "Reset All" it also stores the audio set-up
 // defaults.
@@ -18,3 +23,8 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
 
 // The audio set-up, after the audio device dialog closed with OK.
 bool SaveAudioSettings(RegistryStore& store, Settings& s);
+
+// The last protocol, when a measurement's protocol is finished or a crashed one is
+// restored: written through at once, so a crash that follows keeps it and the next
+// start's settings name it.
+bool SaveLastProtocol(RegistryStore& store, Settings& s, const QString& file);

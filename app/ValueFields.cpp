@@ -53,26 +53,40 @@ std::array<FieldPaint, 2> TValueFields::PlanTopPaint(const DisplayContext& ctx)
 {
     blinkCounter_ = StepBlinkCounter(blinkCounter_);
     std::array<FieldPaint, 2> plan{Plan(0, ctx), Plan(1, ctx)};
+    for (size_t i = 0; i < 2; ++i)
+        MarkChanged(plan[i], oldTop_[i]);
+    return plan;
+}
+
+std::array<FieldPaint, 2> TValueFields::PlanMiddlePaint(const DisplayContext& ctx)
+{
+    std::array<FieldPaint, 2> plan{Plan(2, ctx), Plan(3, ctx)};
     for (size_t i = 0; i < 2; ++i) {
-        FieldPaint& p = plan[i];
-        Remembered& old = oldTop_[i];
-        const bool changed = p.info.mainText != old.text || p.title != old.title || p.shownState != old.state;
-        old = {p.info.mainText, p.title, p.shownState};
-        p.paint = changed;
-        p.drawTitle = changed && !showNoVals;
-        p.drawBar = p.drawBar && (changed || isUpdateLeqBar_);
+        const bool drawTitle = plan[i].drawTitle;
+        MarkChanged(plan[i], oldMid_[i]);
+        plan[i].drawTitle = drawTitle; // a painted middle field carries its title as planned
     }
     return plan;
 }
 
-std::array<FieldPaint, 2> TValueFields::PlanMiddlePaint(const DisplayContext& ctx) const
+void TValueFields::MarkChanged(FieldPaint& p, Remembered& old) const
 {
-    return {Plan(2, ctx), Plan(3, ctx)};
+    const bool changed = p.info.mainText != old.text || p.title != old.title || p.shownState != old.state;
+    old = {p.info.mainText, p.title, p.shownState};
+    p.paint = changed;
+    p.drawTitle = changed && !showNoVals;
+    p.drawBar = p.drawBar && (changed || isUpdateLeqBar_);
 }
 
 void TValueFields::ForceTopRepaint()
 {
     for (Remembered& r : oldTop_)
+        r = Remembered{};
+}
+
+void TValueFields::ForceMiddleRepaint()
+{
+    for (Remembered& r : oldMid_)
         r = Remembered{};
 }
 
@@ -107,7 +121,7 @@ void RefreshValueDisplays(bool fetch, IValueDisplayHost& host, TValueFields& fie
     if (fetch)
         fields.NoteLeqProgress(ctx.leqProgress);
     mirror.Update(fields.MirrorFields(ctx));
-    host.RepaintValueDisplays();
+    host.PaintChangedValueDisplays();
     fields.ClearLeqBarFlag();
 }
 

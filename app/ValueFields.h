@@ -53,10 +53,13 @@ public:
     // The plan of the top area (fields 0 and 1) for one paint: advances the blink
     // counter and marks only the fields whose text, title or shown state changed.
     std::array<FieldPaint, 2> PlanTopPaint(const DisplayContext& ctx);
-    // The middle area (fields 2 and 3) paints both fields every time.
-    std::array<FieldPaint, 2> PlanMiddlePaint(const DisplayContext& ctx) const;
+    // The middle area (fields 2 and 3) likewise, with the progress bar drawn again
+    // when its whole per cent moved.
+    std::array<FieldPaint, 2> PlanMiddlePaint(const DisplayContext& ctx);
     // Both top fields paint again at their next paint (layout, repaint request).
     void ForceTopRepaint();
+    // Both middle fields likewise.
+    void ForceMiddleRepaint();
 
     // What the web mirror gets: the plain states, not the blink phase.
     std::array<MirrorField, 4> MirrorFields(const DisplayContext& ctx) const;
@@ -82,7 +85,10 @@ private:
         QString title;
         int state = -1;
     };
+    void MarkChanged(FieldPaint& p, Remembered& old) const;
+
     std::array<Remembered, 2> oldTop_{};
+    std::array<Remembered, 2> oldMid_{};
     int blinkCounter_ = 0;
     int lastLeqBarVal_ = -1;
     bool isUpdateLeqBar_ = false;
@@ -95,12 +101,14 @@ public:
     // The six fetches of the live values (Leq, peak, short Leq twice, Leq 120, whole Leq).
     virtual void FetchDisplayValues() = 0;
     virtual DisplayContext CurrentDisplayContext() = 0;
-    // Paints the top and middle value areas now.
-    virtual void RepaintValueDisplays() = 0;
+    // Paints what changed in the top and middle value areas since their last
+    // paint, now.
+    virtual void PaintChangedValueDisplays() = 0;
 };
 
 // Command 45: fetch (when asked), note the progress bar, update the web mirror, so
-// remote displays follow even while the window is hidden, and repaint at once.
+// remote displays follow even while the window is hidden, and paint what changed
+// at once.
 void RefreshValueDisplays(bool fetch, IValueDisplayHost& host, TValueFields& fields, TWebMirror& mirror);
 
 // Command 322 from the display chooser; returns whether the fields must repaint.

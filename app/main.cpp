@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     startUp->activateWindow();
     QApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Orbalen Pro 2025"));
+    // The one product name; Qt adds it to the titles of the other windows.
+    QApplication::setApplicationDisplayName(GetTextById(101));
     TOBProMaster window(*opened.store, settingsFolder, startUp);
     protocolPrompt.setOwner(&window);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window, testMode] {

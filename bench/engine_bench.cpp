@@ -170,6 +170,7 @@ void BM_Turn(benchmark::State& state)
 {
     BenchHost host;
     host.assignment = static_cast<qint32>(state.range(0));
+    SetEnergyPath(state.range(1) ? EnergyPath::Auto : EnergyPath::Scalar);
     auto rings = std::make_unique<SampleRings>();
     EngineValues values;
     TCalcer calcer(*rings, values);
@@ -186,9 +187,11 @@ void BM_Turn(benchmark::State& state)
         now += 25.0 / kMsPerDay;
         calcer.turn(now);
     }
+    SetEnergyPath(EnergyPath::Auto);
     SetRate(state, state.iterations() * kTurnSamples);
 }
-BENCHMARK(BM_Turn)->ArgName("inputs")->Arg(3)->Arg(1);
+// avx2:1 takes the AVX2 energy block where the processor has it, avx2:0 the scalar one.
+BENCHMARK(BM_Turn)->ArgNames({"inputs", "avx2"})->Args({3, 1})->Args({1, 1})->Args({3, 0})->Args({1, 0});
 
 void BM_RingWrite(benchmark::State& state)
 {
@@ -344,13 +347,17 @@ public:
     // Engine turn / reference.
     void PrintRatios() const
     {
-        for (const char* inputs : {"3", "1"}) {
-            const double turn = PerTurn(std::string("BM_Turn/inputs:") + inputs);
-            const double ref = PerTurn(std::string("BM_Reference/inputs:") + inputs);
-            if (turn <= 0.0 || ref <= 0.0)
-                continue;
-            std::printf("engine turn / reference, %s: %.2f (turn %.2f us, reference %.2f us)\n",
-                        inputs[0] == '3' ? "two inputs" : "one input", turn / ref, turn / 1000.0, ref / 1000.0);
+        for (const char* avx2 : {"1", "0"}) {
+            for (const char* inputs : {"3", "1"}) {
+                const double turn = PerTurn(std::string("BM_Turn/inputs:") + inputs + "/avx2:" + avx2);
+                const double ref = PerTurn(std::string("BM_Reference/inputs:") + inputs);
+                if (turn <= 0.0 || ref <= 0.0)
+                    continue;
+                std::printf("engine turn / reference, %s, %s: %.2f (turn %.2f us, reference %.2f us)\n",
+                            inputs[0] == '3' ? "two inputs" : "one input",
+                            avx2[0] == '1' && Avx2EnergyAvailable() ? "AVX2 energies" : "scalar energies",
+                            turn / ref, turn / 1000.0, ref / 1000.0);
+            }
         }
     }
 

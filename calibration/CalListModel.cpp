@@ -4,7 +4,6 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +242,6 @@ QString CalListModel::DeviceLine() const
 
 QString CalListModel::DeleteQuestion() const
 {
-    const QString when = log_ ? LocaleDateTimeText(log_->GetEntryDateTime(selId_), QLocale::system()) : QString();
+    const QString when = log_ ? DateTimeText(log_->GetEntryDateTime(selId_)) : QString();
     return FormatText(GetTextById(kTextRemoveQuestion), {when});
 }

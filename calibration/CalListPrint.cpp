@@ -42,13 +42,12 @@ QString Db(double value)
 } // namespace
 
 CalListPrint::CalListPrint(IReportCanvas& canvas, const TCalLog& log, std::vector<qint32> filtered, qint32 filter,
-                           TDateTime printTime, const QLocale& locale)
+                           TDateTime printTime)
     : canvas_(canvas)
     , log_(log)
     , filtered_(std::move(filtered))
     , filter_(filter)
     , printTime_(printTime)
-    , locale_(locale)
 {
     page_ = canvas_.PageRect();
     const double pw = page_.width();
@@ -100,7 +99,7 @@ double CalListPrint::PageFrame(int page, bool columnTitles, bool draw)
         canvas_.DrawText(title, titleRect, title_, ReportAlign::TopCenter);
     y += titleHeight;
 
-    const QString footer = LocaleDateTimeText(printTime_, locale_) + QStringLiteral(" \u2022 ")
+    const QString footer = DateTimeText(printTime_) + QStringLiteral(" \u2022 ")
         + GetTextById(kTextPage) + QString::number(page);
     const ITextMeasurer& m = canvas_.Measurer(body_);
     const double footerWidth = std::min<double>(m.TextWidth(footer, false), right_ - left_);
@@ -145,8 +144,8 @@ void CalListPrint::DrawRow(const CalPrintRow& row, double y, bool draw)
     const double w0 = c1_ - c0_;
     const double w1 = c2_ - c1_;
     const TDateTime when = log_.GetEntryDateTime(id);
-    canvas_.DrawText(LocaleTimeText(when, locale_), QRectF(c0_, y, w0, line_), body_, ReportAlign::TopLeft);
-    canvas_.DrawText(LocaleDateText(when, locale_), QRectF(c0_, y + line_, w0, line_), body_, ReportAlign::TopLeft);
+    canvas_.DrawText(TimeText(when), QRectF(c0_, y, w0, line_), body_, ReportAlign::TopLeft);
+    canvas_.DrawText(DateText(when), QRectF(c0_, y + line_, w0, line_), body_, ReportAlign::TopLeft);
     canvas_.DrawText(GetTextById(log_.GetEntryIsPre(id) ? kTextOnStart : kTextOnEnd),
                      QRectF(c0_, y + 2 * line_, w0, line_), body_, ReportAlign::TopLeft);
     canvas_.DrawText(Db(log_.GetEntryVal(id)), QRectF(c1_, y, w1, line_), bold_, ReportAlign::TopLeft);

@@ -4,7 +4,6 @@
 #include "foundation/DateTime.h"
 #include "protocol/ReportCanvas.h"
 
-#include <QLocale>
 
 #include <vector>
 
@@ -34,7 +33,7 @@ class CalListPrint {
 public:
     // filtered: the listed log indexes, oldest first; filter: the kind mask.
     CalListPrint(IReportCanvas& canvas, const TCalLog& log, std::vector<qint32> filtered, qint32 filter,
-                 TDateTime printTime, const QLocale& locale = QLocale::system());
+                 TDateTime printTime);
 
     // The title of a list of this kind mask.
     static QString Title(qint32 filter);
@@ -58,7 +57,6 @@ private:
     std::vector<qint32> filtered_;
     qint32 filter_;
     TDateTime printTime_;
-    QLocale locale_;
 
     QRectF page_;
     double scale_ = 1;

@@ -3,6 +3,7 @@
 #include "calibration/TCalLog.h"
 #include "foundation/CommandSink.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/PlaceholderText.h"
 #include "foundation/TextTable.h"
 
 #include <cmath>
@@ -18,6 +19,10 @@ constexpr int kFirstLeqTick = 61;
 constexpr double kTickSeconds = 0.25;
 constexpr int kGoodTicksNeeded = 6;
 constexpr double kNoCrest = 200.0;
+// The crest factor of a sine is 3.0 dB; the level check accepts 2 to 4 dB, and so
+// does the evaluation of a sampling.
+constexpr double kCrestAcceptedMin = 2.0;
+constexpr double kCrestAcceptedMax = 4.0;
 // Differences from the log are worth a note from here on; the figure is shown
 // with three decimals, so rounding noise of the sums does not count.
 constexpr double kLogNoteFrom = 0.25 + 1e-9;
@@ -30,8 +35,19 @@ constexpr double kMeterMax = 120.0;     // the sound level meter's reading
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Why a sampling is not evaluated.
+constexpr int kTextClippedHeader = 1333;
+constexpr int kTextClipped = 1334;
+constexpr int kTextCrestHeader = 1335;
+constexpr int kTextCrest = 1336;
+
 // The factor of the engine: exactly 3 dB per doubling of energy.
 const double kLevelFactor = 3.0 / std::log10(2.0);
+
+bool CrestAccepted(double crest)
+{
+    return crest >= kCrestAcceptedMin && crest <= kCrestAcceptedMax;
+}
 
 qint32 Trunc(double v)
 {
@@ -85,8 +101,16 @@ void CalibrationWizardModel::SetMode(qint32 newCalMode, double lastRefVal, TDate
 
 void CalibrationWizardModel::SetCalibratorText(const QString& text)
 {
-    calibratorText_ = text;
-    view_.calibratorText = text;
+    // "Not done" opens the memo empty with it as the hint: what is typed replaces it.
+    const EditableText e = ForEditing(text);
+    calibratorText_ = e.text;
+    view_.calibratorText = e.text;
+    view_.calibratorHint = e.hint;
+}
+
+QString CalibrationWizardModel::GetCalibratorText() const
+{
+    return FromEditing(calibratorText_, view_.calibratorHint);
 }
 
 void CalibrationWizardModel::EnableModeSelect(bool enableIt)
@@ -296,12 +320,12 @@ void CalibrationWizardModel::UpdateCaption()
 void CalibrationWizardModel::UpdateStatusTexts()
 {
     if (IsVerification()) {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + LocaleDateTimeText(Cal_Time_M_)
+        view_.statusL = Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(Cal_Time_M_)
                                         : Text(1091);
     } else {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(503) + LocaleDateTimeText(Cal_Time_M_) : Text(504);
+        view_.statusL = Cal_Time_M_ > 1 ? Text(503) + DateTimeText(Cal_Time_M_) : Text(504);
         if (Cal_Time_R_ > 1)
-            view_.statusR = Text(505) + LocaleDateTimeText(Cal_Time_R_);
+            view_.statusR = Text(505) + DateTimeText(Cal_Time_R_);
         else
             view_.statusR = KALART_ == 1 ? Text(506) : QStringLiteral("---");
     }
@@ -821,7 +845,7 @@ void CalibrationWizardModel::SetCrest(double crest)
     view_.crestText = crest > 99 ? QStringLiteral("---") : FormatFixed(crest, 1);
     if (crest >= 2.8 && crest <= 3.2)
         view_.crestColour = CrestColour::Text;
-    else if (crest >= 2.0 && crest <= 4.0)
+    else if (CrestAccepted(crest))
         view_.crestColour = CrestColour::Yellow;
     else
         view_.crestColour = CrestColour::Red;
@@ -867,7 +891,7 @@ void CalibrationWizardModel::LevelTick()
         if (IsVerification()) {
             const double dif = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, vWert) : 0.0;
             const bool near = std::fabs(dif) < 10.0;
-            const bool crestOk = crestVal_ >= 2.0 && crestVal_ <= 4.0;
+            const bool crestOk = CrestAccepted(crestVal_);
             if (near)
                 sq[0] = SquareColour::Green;
             if (crestOk)
@@ -952,6 +976,7 @@ void CalibrationWizardModel::StartSampling()
         const qint32 vol = env_.levels->CaptureVolume();
         if (vol != kNoCaptureVolume)
             volRef_ = vol;
+        clipsAtStart_ = env_.levels->ClippedSamples(CurrentMic_ == 2 ? 2 : 1);
     }
     maxSamples_ = IsVerification() ? kSamplesVerification : kSamplesCalibration;
     view_.remainingVisible = true;
@@ -1078,14 +1103,35 @@ void CalibrationWizardModel::FinishSampling()
         messValR_ = messVal;
         cIndex_ = 17;
     }
-    if (noSignal) {
+    // A tone that reached full scale, or whose crest factor is not a sine's, gives a
+    // level that is not the calibrator's: no result is offered, only a new attempt.
+    const bool clipped
+        = env_.levels && env_.levels->ClippedSamples(CurrentMic_ == 2 ? 2 : 1) > clipsAtStart_;
+    const double crest = cMess - messVal;
+    if (noSignal || clipped || !CrestAccepted(crest)) {
         view_.remainingVisible = false;
         view_.calDataSymbols = true;
         cIndex_ = 15;
-        ShowNoSignal();
+        if (noSignal) {
+            ShowNoSignal();
+        } else {
+            SetCrest(crest);
+            ShowToneRefused(clipped, crest);
+        }
         return;
     }
     EvaluateResult();
+}
+
+void CalibrationWizardModel::ShowToneRefused(bool clipped, double crest)
+{
+    SetMarkerColour(ColorScheme().redColor32);
+    view_.bigText = Text(1034);
+    StoreButtonModes(4, 0);
+    if (clipped)
+        ShowWarning(Text(kTextClippedHeader), Text(kTextClipped), false);
+    else
+        ShowWarning(Text(kTextCrestHeader), FormatText(Text(kTextCrest), {FormatFixed(crest, 1)}), false);
 }
 
 void CalibrationWizardModel::EvaluateResult()
@@ -1126,7 +1172,7 @@ void CalibrationWizardModel::EvaluateResult()
         ClearResultLabels();
         const TDateTime calTime = env_.storedCalibrationTime ? env_.storedCalibrationTime() : 0.0;
         const QString text = Text(557) + QLatin1Char(' ') + FormatFixed(std::fabs(calResM_ - Last_Result_), 1)
-            + QStringLiteral(" dB ") + kCrLf + FormatText(Text(555), {LocaleDateText(calTime)}) + kCrLf + Text(528)
+            + QStringLiteral(" dB ") + kCrLf + FormatText(Text(555), {DateText(calTime)}) + kCrLf + Text(528)
             + FormatFixed(crest, 1);
         ShowWarning(Text(556), text, true);
         ok = false;
@@ -1152,7 +1198,7 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
         calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
         if (std::fabs(calLogDif_) > kLogNoteFrom) {
             const TDateTime last = env_.log ? env_.log->GetLastCalDate(kCalMaskCalibrations) : 0.0;
-            calLogInfo_ = FormatText(Text(1002), {FormatFixed(calLogDif_, 3), LocaleDateText(last)});
+            calLogInfo_ = FormatText(Text(1002), {FormatFixed(calLogDif_, 3), DateText(last)});
             view_.resultInfo = calLogInfo_;
             view_.resultInfoVisible = true;
         } else {

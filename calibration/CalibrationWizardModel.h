@@ -39,6 +39,9 @@ public:
     virtual double GetLEQCal(int input) const = 0;
     // Capture volume in tenths of a dB, kNoCaptureVolume when the input has none.
     virtual qint32 CaptureVolume() const = 0;
+    // Samples of input 1 or 2 at full scale (clipped) since the input was first
+    // measured; only ever grows, so two readings tell whether it clipped between them.
+    virtual quint64 ClippedSamples(int input) const = 0;
 };
 
 // Everything the wizard needs of the program, injected.
@@ -102,6 +105,7 @@ struct CalibrationView {
     // Description page.
     QString descriptionHeader;
     QString calibratorText;
+    QString calibratorHint; // shown while the memo is empty
     bool calibratorEditable = false;
 
     // Nominal level and meter reading pages.
@@ -163,8 +167,10 @@ public:
     // ---- Preparing a run (before the window is shown) --------------------------
     void SetMode(qint32 newCalMode, double lastRefVal, TDateTime lastCalTimeM, qint32 berechnungsArt,
         double lastKalVal, qint32 kalPos, bool showVgl, TDateTime lastCalTimeR, double lastCalValR);
+    // A placeholder ("Not done") opens the memo empty with it as the hint; left empty,
+    // the memo gives the placeholder back.
     void SetCalibratorText(const QString& text);
-    QString GetCalibratorText() const { return calibratorText_; }
+    QString GetCalibratorText() const;
     void EnableCalibratorEdit(bool canEdit)
     {
         view_.calibratorEditable = canEdit;
@@ -302,6 +308,7 @@ private:
     void ShowLevelVaries();
     void ShowVolumeChanged();
     void ShowNoSignal();
+    void ShowToneRefused(bool clipped, double crest);
     void UpdateRemaining();
     void SetCrest(double crest);
 
@@ -337,6 +344,7 @@ private:
     std::array<double, 2> aClatch_{};
     qint32 clpos_ = 0;
     qint32 volRef_ = kNoCaptureVolume;
+    quint64 clipsAtStart_ = 0;
     double crestVal_ = 0.0;
     double lowLimit_ = 0.0, highLimit_ = 0.0;
     double limitFactor_;

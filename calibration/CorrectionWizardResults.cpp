@@ -136,7 +136,8 @@ void CorrectionWizardModel::ShowFilePage()
     SetSidebar(15);
     middleShown_ = false;
     rightShown_ = false;
-    selectedPath_ = QFileInfo(loadFileName_).isFile() ? loadFileName_ : QString();
+    // The protocol to copy from, or the folder given as the start: the tree opens it.
+    selectedPath_ = QFileInfo::exists(loadFileName_) ? loadFileName_ : QString();
     SetPage(Page::Load);
     UpdateFileInfo();
 }
@@ -167,9 +168,9 @@ void CorrectionWizardModel::UpdateFileInfo()
     const int r = probe.LoadFromFile(selectedPath_, TDaten::kLoadHeaderQuiet);
     if (r == TDaten::kLoadOk) {
         QString t = probe.GetVeranstaltung() + Crlf() + probe.GetLocationText() + Crlf() + Tx(590) + Crlf()
-            + LocaleDateTimeText(probe.GetKorrTime(TDaten::kWeightA)) + Crlf();
+            + DateTimeText(probe.GetKorrTime(TDaten::kWeightA)) + Crlf();
         if (probe.GetKorrTime(TDaten::kWeightC) > 0.0)
-            t += LocaleDateTimeText(probe.GetKorrTime(TDaten::kWeightC)) + Crlf();
+            t += DateTimeText(probe.GetKorrTime(TDaten::kWeightC)) + Crlf();
         t += Crlf() + Tx(591) + Crlf() + probe.GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
             + probe.GetKorrText(TDaten::kKorrLoudest);
         fileInfo_ = t;

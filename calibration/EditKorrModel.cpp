@@ -15,6 +15,7 @@ constexpr int kTextImmissionCaption = 636;
 constexpr int kTextPositionCaption = 638;
 constexpr int kTextImmissionLabel2 = 941;
 constexpr int kTextImmissionLabel3 = 942;
+constexpr int kTextFlat = 1451; // "Flat", the unweighted (Z) level
 
 } // namespace
 
@@ -26,7 +27,7 @@ QString EditKorrWeightings(qint32 mode)
     if (mode & 2)
         s += s.size() < 3 ? QStringLiteral("C") : QStringLiteral(" + C");
     if (mode & 4)
-        s += s.size() < 3 ? QStringLiteral("Flat") : QStringLiteral(" + Flat");
+        s += (s.size() < 3 ? QString() : QStringLiteral(" + ")) + GetTextById(kTextFlat);
     return s + QStringLiteral(")");
 }
 

@@ -270,7 +270,7 @@ QString TCalLog::GetEntryStr(qint32 eId) const
     if (!valid(eId))
         return GetTextById(kTextNoValidData);
     const TCalInfo& i = aCalLogs[eId].TheInfo;
-    return LocaleDateLongTimeText(i.Zeit) + GetBulletSeparator() + FormatFixed(i.RefVal, 2) + QStringLiteral(" dB");
+    return DateTimeText(i.Zeit) + GetBulletSeparator() + FormatFixed(i.RefVal, 2) + QStringLiteral(" dB");
 }
 
 QString TCalLog::GetStrings(qint32 eId) const

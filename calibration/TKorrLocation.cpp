@@ -1,5 +1,6 @@
 #include "calibration/TKorrLocation.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/FileWrite.h"
 #include "foundation/Labels.h"
 #include "foundation/LittleEndian.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+constexpr int kTextLocationLevels = 1443;  // "SPL A: %s dB, SPL C: %s dB, SPL Z: %s dB"
+constexpr int kTextLocationFactors = 1444; // "CF A: %s dB, CF C: %s dB, CF Z: %s dB"
 constexpr int kWeightA = 1;
 constexpr int kWeightC = 2;
 constexpr int kWeightZ = 4;
@@ -218,7 +221,7 @@ QString TKorrLocation::GetLocText(qint32 id, bool addDate) const
     if (!IsIdValid(id))
         return GetNoValueText();
     const TLocInfo& loc = aLocs[id];
-    return addDate ? LocaleDateLongTimeText(loc.kTime) + QLatin1Char(' ') + loc.locText : loc.locText;
+    return addDate ? DateTimeText(loc.kTime) + QLatin1Char(' ') + loc.locText : loc.locText;
 }
 
 TDateTime TKorrLocation::GetDateTime(qint32 id) const
@@ -359,12 +362,12 @@ QString TKorrLocation::GetValueInfoString(qint32 entryId) const
         return GetNoValueText();
     const TLocInfo& loc = aLocs[entryId];
     auto level = [this](double spl) { return FormatFixed(20.0 * std::log10(spl) + myCalM, 1); };
-    const QString levels = QStringLiteral("Spl A: ") + level(loc.splA) + QStringLiteral(" dB, Spl C: ") + level(loc.splC)
-                         + QStringLiteral(" dB, Spl Z: ") + level(loc.splZ) + QStringLiteral(" dB");
+    const QString levels = FormatText(GetTextById(kTextLocationLevels), {level(loc.splA), level(loc.splC), level(loc.splZ)});
     if (!IsDualKorr())
         return levels;
-    return QStringLiteral("KF A: ") + FormatFixed(loc.kFA, 3) + QStringLiteral(" dB, KF C: ") + FormatFixed(loc.kFC, 3)
-         + QStringLiteral(" dB, KF Z: ") + FormatFixed(loc.kFZ, 3) + QStringLiteral(" dB\r\n") + levels;
+    return FormatText(GetTextById(kTextLocationFactors),
+                      {FormatFixed(loc.kFA, 3), FormatFixed(loc.kFC, 3), FormatFixed(loc.kFZ, 3)})
+         + QStringLiteral("\r\n") + levels;
 }
 
 QString TKorrLocation::PatternToLabel(qint32 pattern, bool showFull)

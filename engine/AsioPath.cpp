@@ -44,25 +44,24 @@ QString AsioPath::AsioResultText(AsioError code)
 {
     switch (code) {
     case kAseOK:
-        return QStringLiteral("Success");
     case kAseSuccess:
-        return QStringLiteral("SUCCESS (Futurecall)");
+        return GetTextById(1427);
     case kAseNotPresent:
-        return QStringLiteral("Hardware input or output is not present or available.");
+        return GetTextById(1428);
     case kAseHWMalfunction:
-        return QStringLiteral("Hardware is malfunctioning.");
+        return GetTextById(1429);
     case kAseInvalidParameter:
-        return QStringLiteral("Input parameter invalid.");
+        return GetTextById(1430);
     case kAseInvalidMode:
-        return QStringLiteral("Hardware is in a bad mode or used in a bad mode.");
+        return GetTextById(1431);
     case kAseSPNotAdvancing:
-        return QStringLiteral("Hardware is not running when sample position is inquired.");
+        return GetTextById(1432);
     case kAseNoClock:
-        return QStringLiteral("Sample clock or rate cannot be determined or is not present.");
+        return GetTextById(1433);
     case kAseNoMemory:
-        return QStringLiteral("Not enough memory for completing the request.");
+        return GetTextById(1434);
     default:
-        return QStringLiteral("Unknow JACK Error, ID: %1").arg(code);
+        return FormatText(GetTextById(1435), {QString::number(code)});
     }
 }
 
@@ -377,19 +376,17 @@ void AsioPath::ResetASIODriver(int reason)
             driver_->stop();
             CheckAsioResult(driver_->start(), false, QStringLiteral("Start JACK Reset"), false);
             if (settings_.arar)
-                host_.SpecialEvent(settings_.deviceName + kCrLf + QStringLiteral("JACK Reset Request ")
-                                       + QString::number(reason),
+                host_.SpecialEvent(settings_.deviceName + kCrLf + FormatText(GetTextById(1424), {QString::number(reason)}),
                                    false);
         } else {
             const bool withOutput = HasOutput();
             host_.RestartAudioDevice(withOutput);
-            host_.SpecialEvent(QStringLiteral("JACK Buffer Size Changed to: ") + QString::number(preferred),
-                               false);
+            host_.SpecialEvent(FormatText(GetTextById(1425), {QString::number(preferred)}), false);
         }
         return;
     }
     if (host_.MeasurementRunning())
-        host_.SpecialEvent(QStringLiteral("JACK Reset by Driver ") + QString::number(reason), false);
+        host_.SpecialEvent(FormatText(GetTextById(1426), {QString::number(reason)}), false);
     host_.RestartAudioDevice(false);
 }
 

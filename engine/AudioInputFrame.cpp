@@ -2,6 +2,7 @@
 
 #include "engine/IAudioFrameHost.h"
 #include "engine/IAudioPath.h"
+#include "engine/InputChannels.h"
 #include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "engine/TestNoise.h"
@@ -293,7 +294,7 @@ QString AudioInputFrame::GetWaveLabel()
         currentDeviceName_ = wave_.WaveDeviceName();
         return GetTextById(3);
     }
-    QString device = wave_.WaveDeviceName() + GetTextById(settings_.kanal ? 0 : 1);
+    QString device = DeviceChannelText(wave_.WaveDeviceName(), settings_.kanal);
     if (settings_.highRes)
         device += QStringLiteral(", 32Bit");
     if (settings_.soundExt)

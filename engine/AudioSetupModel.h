@@ -40,7 +40,8 @@ struct AudioListItem {
     int id = -1;       // device or channel id; -1 for "not connected" and "no noise"
     QString endpoint;  // endpoint id of the endpoint layer
     bool stereo = true;
-    QString info;      // endpoint layer: the format line shown under the selected input
+    QString info;      // endpoint layer: the format line shown under the selected input;
+                       // wave layer: the device's details
 };
 
 struct AsioDriverItem {

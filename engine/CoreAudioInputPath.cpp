@@ -1,5 +1,6 @@
 #include "engine/CoreAudioInputPath.h"
 
+#include "engine/InputChannels.h"
 #include "engine/TWasAudio.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
@@ -39,7 +40,7 @@ std::optional<AudioPathText> CoreAudioInputPath::deviceText() const
     if (stream.isMono)
         t.label += QStringLiteral(" (mono)");
     else
-        t.label += QStringLiteral(",") + GetTextById(settings_.wasKanal ? 0 : 1);
+        t.label = DeviceChannelText(endpoint, settings_.wasKanal);
     t.soundCardText = t.label;
     t.deviceName = endpoint;
     return t;

@@ -918,7 +918,7 @@ void EngineControl::ThreadProblem(int kind)
 {
     switch (kind) {
     case 0:
-        SpecialEvent(QStringLiteral("Calcer Global Crash"), true, true);
+        SpecialEvent(GetTextById(1419), true, true);
         // What the ended engine stored is still in its value layer: take it over
         // before both are replaced.
         if (Measuring())
@@ -928,13 +928,13 @@ void EngineControl::ThreadProblem(int kind)
             // The new engine numbers its records from 1 again.
             lastStoredValue_ = 0;
         }
-        SpecialEvent(QStringLiteral("Calcer Global Restart"), true, true);
+        SpecialEvent(GetTextById(1420), true, true);
         break;
     case 1:
-        SpecialEvent(QStringLiteral("Record Data Problem"), true, true);
+        SpecialEvent(GetTextById(1421), true, true);
         break;
     case 2:
-        SpecialEvent(QStringLiteral("Record First Assign Crash"), true, true);
+        SpecialEvent(GetTextById(1422), true, true);
         break;
     default:
         break;

@@ -84,6 +84,9 @@ public:
     // Keep-awake and shutdown block; false when the system refused.
     virtual bool BeginMeasuringHold() { return true; }
     virtual void EndMeasuringHold() {}
+    // Tells the operator, once in the running measurement's messages, that the system
+    // refused the hold: the computer may sleep or shut down during the event.
+    virtual void ShowMeasuringHoldRefused() {}
     virtual void PrepareDisplays() {} // caption, memo, Leq display values, menus
     virtual void SetLastProt(const QString& file) { Q_UNUSED(file); }
     // Full-scale levels from the calibration; restarts the engine's calculation.

@@ -1,5 +1,7 @@
 #include "engine/InputChannels.h"
 
+#include "foundation/TextTable.h"
+
 namespace {
 constexpr int kModeWave = 0;
 constexpr int kModeAsio = 1;
@@ -33,4 +35,9 @@ bool IsRefRechts(const InputChannelSettings& s)
     default:
         return true;
     }
+}
+
+QString DeviceChannelText(const QString& device, bool leftChannel)
+{
+    return device + QStringLiteral(", ") + GetTextById(leftChannel ? 0 : 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Which inputs the audio set-up gives the engine: the facts the main window
 // decides from (I/O mode, assignments, channel choices).
 struct InputChannelSettings {
@@ -20,3 +22,7 @@ bool IsSecondInputUsable(const InputChannelSettings& s);
 
 // Whether the reference microphone is the right channel.
 bool IsRefRechts(const InputChannelSettings& s);
+
+// A device name and the text of its channel ("Left Channel" or "Right Channel"),
+// one ", " apart, as the device strip, the protocol and the report show them.
+QString DeviceChannelText(const QString& device, bool leftChannel);

@@ -1,5 +1,17 @@
 #include "engine/LevelEnergy.h"
 
+#include <atomic>
+
+// The engine's levels must be the same bits on every machine: no fast-math
+// reordering, no fused multiply-adds and no instruction set beyond the baseline
+// (engine/CMakeLists.txt sets the options; the AVX2 path is chosen at run time).
+#if defined(__FAST_MATH__)
+#error "the engine must not be built with -ffast-math"
+#endif
+#if defined(__x86_64__) && (defined(__FMA__) || defined(__AVX__))
+#error "the engine must be built for the baseline x86-64 instruction set"
+#endif
+
 namespace {
 
 // m^g with g = 10 / kDbFactor; d = g - 1.
@@ -47,4 +59,53 @@ SquareToEnergy::SquareToEnergy(double fullScaleDb)
 double SquareToEnergy::slow(double m) const
 {
     return EnergyOfSquareReference(m, fullScaleDb_);
+}
+
+// ---------------------------------------------------------------- blocks of samples
+
+namespace {
+
+void WeightedEnergiesScalar(const SquareToEnergy& e, const double* x, int n, double w, double* out)
+{
+    const SquareToEnergy energy = e;
+    for (int i = 0; i < n; ++i)
+        out[i] = WeightedEnergy(energy, x[i], w);
+}
+
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<EnergyPath> gPath{EnergyPath::Auto};
+
+} // namespace
+
+bool Avx2EnergyAvailable()
+{
+    static const bool has = CpuHasAvx2();
+    return has;
+}
+
+void SetEnergyPath(EnergyPath path)
+{
+    gPath.store(path == EnergyPath::Avx2 && !Avx2EnergyAvailable() ? EnergyPath::Scalar : path);
+}
+
+void WeightedEnergies(const SquareToEnergy& e, const double* x, int n, double w, double* out)
+{
+    const EnergyPath path = gPath.load(std::memory_order_relaxed);
+    if (path != EnergyPath::Scalar && Avx2EnergyAvailable())
+        WeightedEnergiesAvx2(e, x, n, w, out);
+    else
+        WeightedEnergiesScalar(e, x, n, w, out);
+}
+
+double EngineMultiplyAdd(double a, double b, double c)
+{
+    return a * b + c;
 }

@@ -62,8 +62,32 @@ private:
     static const Tables& tables();
     double slow(double m) const;
 
+    friend void WeightedEnergiesAvx2(const SquareToEnergy&, const double*, int, double, double*);
+
     const Tables* t_;
     double fullScaleDb_;
     double scale_;
     double c1_, c2_, c3_;
 };
+
+// Which code computes the energies of a block of samples. Both give the same bits;
+// Auto takes AVX2 where the processor has it. Tests force either path.
+enum class EnergyPath { Auto, Scalar, Avx2 };
+void SetEnergyPath(EnergyPath path);
+bool Avx2EnergyAvailable();
+
+// a * b + c as the engine's code computes it: two roundings, never one fused
+// operation (the build check of the engine's arithmetic reads it).
+double EngineMultiplyAdd(double a, double b, double c);
+
+// e(x^2) * w for x^2 > 0, else 0.0 (exact zeros, and squares that are not a
+// number, contribute nothing).
+inline double WeightedEnergy(const SquareToEnergy& e, double x, double w)
+{
+    const double m = x * x;
+    return m > 0.0 ? e(m) * w : 0.0;
+}
+// out[i] = WeightedEnergy(e, x[i], w).
+void WeightedEnergies(const SquareToEnergy& e, const double* x, int n, double w, double* out);
+// The AVX2 path itself (LevelEnergyAvx2.cpp); only where Avx2EnergyAvailable().
+void WeightedEnergiesAvx2(const SquareToEnergy& e, const double* x, int n, double w, double* out);

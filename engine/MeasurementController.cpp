@@ -131,7 +131,8 @@ bool MeasurementController::MessungStarten(bool autoStart)
         return false;
     }
     window_.EnterMeasuringState();
-    if (!window_.BeginMeasuringHold())
+    const bool held = window_.BeginMeasuringHold();
+    if (!held)
         qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
     window_.PrepareDisplays();
 
@@ -144,10 +145,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
     window_.SetStartTime(start);
     window_.PrepareMeasurementData(base);
     window_.ResetCalculation();
-    window_.ShowMeasurementStarted(base + QStringLiteral(".OBM"), start);
+    window_.ShowMeasurementStarted(file, start);
     window_.WriteRunningMarkers(start);
     ClipCounter = 0;
     running_ = true;
+    if (!held)
+        window_.ShowMeasuringHoldRefused();
     // Said before it bites: an automatic start shows no confirmation that would.
     window_.StartSpaceWatch(!autoStart && space == 1);
     window_.RepaintStartPanels();
@@ -189,7 +192,7 @@ bool MeasurementController::StopMessung(int mode)
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
     if (running_ && mode == 1)
-        stop = window_.ShowMessage(GetTextById(62), 63, 1124, 0, 208) == 4;
+        stop = window_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
         if (recording_)
             recording_->StopRecording();

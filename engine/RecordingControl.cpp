@@ -89,7 +89,7 @@ void RecordingControl::StartTriggeredRecording()
     } catch (const std::exception& e) {
         qWarning() << "recording could not start:" << e.what();
         hRec_.reset();
-        host_.SpecialEvent(QStringLiteral("Start Record failed: ") + name, true, true);
+        host_.SpecialEvent(FormatText(GetTextById(1423), {name}), true, true);
     }
 }
 

@@ -99,7 +99,7 @@ StatusResult EvaluateStatus(const StatusSnapshot& s, const DateTextFn& dateTime)
         else if (twoMics)
             r.calibrationHint = GetTextById(193) + dateTime(s.calibrationTime);
         else
-            r.calibrationHint = QStringLiteral("Invalid Mic configuration, Id: ") + QString::number(s.inputAssign);
+            r.calibrationHint = FormatText(GetTextById(1412), {QString::number(s.inputAssign)});
         r.correctionHint = GetTextById(195);
     }
 

@@ -13,6 +13,7 @@
 #include "foundation/SharedTools.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -234,6 +235,16 @@ void TCalcer::turn(TDateTime utcNow)
     // The Leq and the short Leq read one stream at one full-scale level in most
     // regulations: then one energy per sample serves both.
     const bool shared = L1_ == Q1_ && energyLeq_.fullScaleDb() == energyLeqK_.fullScaleDb();
+    // The energies of the whole turn first, four samples at a time where the
+    // processor can; the sums below add them in sample order.
+    E1_.resize(count);
+    WeightedEnergies(energyLeq_, L1_, count, w_, E1_.data());
+    E2_.resize(doTwo_ ? count : 0);
+    if (doTwo_)
+        WeightedEnergies(energyLeq_, L2_, count, w_, E2_.data());
+    EK_.resize(shared ? 0 : count);
+    if (!shared)
+        WeightedEnergies(energyLeqK_, Q1_, count, w_, EK_.data());
     if (doTwo_) {
         if (shared)
             SampleLoop<true, true>(count);
@@ -314,16 +325,13 @@ void TCalcer::AddCorrectionSums(qint32 count)
 template <bool Two, bool Shared>
 void TCalcer::SampleLoop(qint32 count)
 {
-    // Locals, so that nothing of the energies and sums is read back from memory
-    // after each store into a ring.
-    const SquareToEnergy energyLeq = energyLeq_;
-    const SquareToEnergy energyLeqK = energyLeqK_;
+    // Locals, so that nothing of the sums is read back from memory after each
+    // store into a ring.
     double* const peak1 = PeakArray1_.data();
     double* const peak2 = PeakArray2_.data();
     double* const rmsD = rmsDaten_.data();
     double* const rmsV = rmsDatenV_.data();
     double* const rmsP = rmsDatenP_.data();
-    const double w = w_;
     const qint32 peakLength = maxpeakIndex_ + 1;
     const qint32 rmsLength = maxRMSDatenIndex_ + 1;
 
@@ -342,9 +350,16 @@ void TCalcer::SampleLoop(qint32 count)
                                    rmsLength - rmsAdd, rmsLength - rmsRemove, leqBuffer_ - leq125Index});
         const double* const P1 = P1_ + done;
         const double* const L1 = L1_ + done;
-        const double* const Q1 = Q1_ + done;
         const double* const P2 = Two ? P2_ + done : nullptr;
         const double* const L2 = Two ? L2_ + done : nullptr;
+        // Weighted energies: 0.0 where the square is 0, and adding 0.0 to a sum
+        // leaves its bits as they are.
+        const double* const E1 = E1_.data() + done;
+        const double* const E2 = Two ? E2_.data() + done : nullptr;
+        const double* const EK = Shared ? nullptr : EK_.data() + done;
+        // The short Leq sums the same energies as the Leq when they share a stream:
+        // while both sums are equal one addition serves both.
+        const bool together = Shared && std::bit_cast<quint64>(leqKLatch1) == std::bit_cast<quint64>(leqLatch1);
         double* const peak1In = peak1 + peakIndex;
         const double* const peak1Out = peak1 + peakRemove;
         double* const peak2In = peak2 + peakIndex;
@@ -366,11 +381,10 @@ void TCalcer::SampleLoop(qint32 count)
             rmsPIn[i] = s;
 
             const double m = L1[i] * L1[i];
-            if (m > 0.0) {
-                const double e = energyLeq(m);
-                leqLatch1 += e * w;
-                if constexpr (Shared)
-                    leqKLatch1 += e * w;
+            leqLatch1 += E1[i];
+            if constexpr (Shared) {
+                if (!together)
+                    leqKLatch1 += E1[i];
             }
             rmsSlow = rmsSlow - rmsDIn[i] + m;
             rmsFast = rmsFast - rmsDOut[i] + m;
@@ -384,16 +398,14 @@ void TCalcer::SampleLoop(qint32 count)
                 const double v = L2[i] * L2[i];
                 rmsSlowV = rmsSlowV - rmsVIn[i] + v;
                 rmsVIn[i] = v;
-                if (v > 0.0)
-                    leqLatch2 += energyLeq(v) * w;
+                leqLatch2 += E2[i];
             }
 
-            if constexpr (!Shared) {
-                const double q = Q1[i] * Q1[i];
-                if (q > 0.0)
-                    leqKLatch1 += energyLeqK(q) * w;
-            }
+            if constexpr (!Shared)
+                leqKLatch1 += EK[i];
         }
+        if (together)
+            leqKLatch1 = leqLatch1;
         done += n;
         peakIndex += n;
         if (peakIndex == peakLength)

@@ -280,6 +280,9 @@ private:
     const double* Z1_ = nullptr;
     const double* Z2_ = nullptr;
     std::vector<double> Z1Joined_, Z2Joined_, A1_, C1_, A2_, C2_;
+    // The turn's weighted energies of L1_, L2_ and Q1_ (Q1_ only when it is not
+    // the same stream at the same level as L1_).
+    std::vector<double> E1_, E2_, EK_;
     const double* P1_ = nullptr;
     const double* L1_ = nullptr;
     const double* Q1_ = nullptr;

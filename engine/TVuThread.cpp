@@ -128,21 +128,23 @@ void TVuThread::Consume()
     qint32 idx = rmsIndex_;
     double sum1 = rmsVal1_, sum2 = rmsVal2_;
     double peak1 = peakLatch1_, peak2 = peakLatch2_;
-    qint32 clips = 0;
+    qint32 clips1 = 0, clips2 = 0;
     for (qint32 i = 0; i < count; ++i) {
         const double s1 = ring1[pos] * ring1[pos];
         sum1 = sum1 - r1[idx] + s1;
         r1[idx] = s1;
         if (s1 > peak1)
             peak1 = s1;
+        if (s1 > kClipSquare)
+            ++clips1;
         if (doTwo_) {
             const double s2 = ring2[pos] * ring2[pos];
             sum2 = sum2 - r2[idx] + s2;
             r2[idx] = s2;
             if (s2 > peak2)
                 peak2 = s2;
-        } else if (s1 > kClipSquare) {
-            ++clips;
+            if (s2 > kClipSquare)
+                ++clips2;
         }
         if (++idx > maxIndexRms_)
             idx = 0;
@@ -155,8 +157,14 @@ void TVuThread::Consume()
     rmsVal2_ = sum2;
     peakLatch1_ = peak1;
     peakLatch2_ = peak2;
-    if (clips > 0)
-        ClipCounter.fetch_add(clips);
+    if (clips1 > 0) {
+        clipped1_.fetch_add(quint64(clips1));
+        // The measurement's clipping count is of the one input it measures.
+        if (!doTwo_)
+            ClipCounter.fetch_add(clips1);
+    }
+    if (clips2 > 0)
+        clipped2_.fetch_add(quint64(clips2));
 
     {
         std::lock_guard<std::mutex> lock(csLevel_);

@@ -49,6 +49,9 @@ public:
     void resetLevelCalc() { resetRequest_.store(true); }
     // Clears the held peaks at the next tick that has samples (without a return time).
     void resetPeakLatch() { peakResetRequest_.store(true); }
+    // Samples of input 1 or 2 above the clip square, counted from the start and never
+    // reset (input 2 only while two inputs are measured).
+    quint64 ClippedSamples(int input) const { return (input == 2 ? clipped2_ : clipped1_).load(); }
 
 private:
     void ResetIfRequested();
@@ -71,6 +74,9 @@ private:
     qint32 rmsIndex_ = 0;
     double rmsVal1_ = 0.0, rmsVal2_ = 0.0;
     double peakLatch1_ = 0.0, peakLatch2_ = 0.0;
+
+    std::atomic<quint64> clipped1_{0};
+    std::atomic<quint64> clipped2_{0};
 
     mutable std::mutex csLevel_; // the published amplitudes and the reset
     double outPeak1_ = 0.0, outPeak2_ = 0.0, outRms1_ = 0.0, outRms2_ = 0.0;

@@ -1,6 +1,7 @@
 #include "engine/TWasAudio.h"
 
 #include "engine/TEvents.h"
+#include "foundation/TextTable.h"
 
 #include <cmath>
 
@@ -15,9 +16,10 @@ int msOf(std::int64_t hundredNs)
     return static_cast<int>(std::nearbyint(static_cast<double>(hundredNs) / 10000.0));
 }
 
-const QString kNotInitialized = QStringLiteral("PulseAudio not initialized");
-const QString kNoValidDevice = QStringLiteral("No valid device");
-const QString kUnknownDevice = QStringLiteral("Unknow Device");
+QString NotInitialized() { return GetTextById(1446); }
+QString NoValidDevice() { return GetTextById(1447); }
+QString UnknownDevice() { return GetTextById(1448); }
+QString InvalidDevice(int id) { return FormatText(GetTextById(1449), {QString::number(id)}); }
 
 void clearFormats(TDeviceInfo* r)
 {
@@ -149,24 +151,24 @@ bool TWasAudio::readEndpoint(IMMDevice* device, int probeSelection, bool fixed48
 {
     *record = TDeviceInfo{};
     if (!device) {
-        record->DeviceName = kNotInitialized;
+        record->DeviceName = NotInitialized();
         return false;
     }
     QString id;
     if (Failed(device->GetId(&id))) {
-        record->DeviceName = kNoValidDevice;
+        record->DeviceName = NoValidDevice();
         return false;
     }
     record->DeviceId = id;
     QString name;
     bool isText = false;
     if (Failed(device->GetFriendlyName(&name, &isText))) {
-        record->DeviceName = kNoValidDevice;
+        record->DeviceName = NoValidDevice();
         record->DeviceId.clear();
         return false;
     }
     if (!isText) {
-        record->DeviceName = kUnknownDevice;
+        record->DeviceName = UnknownDevice();
         record->DeviceId.clear();
         return false;
     }
@@ -266,14 +268,14 @@ int TWasAudio::Num_out() const
 QString TWasAudio::Name_in(int id) const
 {
     if (!available_ || id < 0 || id >= static_cast<int>(inList_.size()))
-        return QStringLiteral("Invalid PulseAudio - In - Device, id: ") + QString::number(id);
+        return InvalidDevice(id);
     return inList_[id].DeviceName;
 }
 
 QString TWasAudio::Name_out(int id) const
 {
     if (!available_ || id < 0 || id >= static_cast<int>(outList_.size()))
-        return QStringLiteral("Invalid PulseAudio - Out - Device, id: ") + QString::number(id);
+        return InvalidDevice(id);
     return outList_[id].DeviceName;
 }
 
@@ -292,7 +294,7 @@ TDeviceInfo TWasAudio::Get_Info_In(int id) const
     if (id >= 0 && id < static_cast<int>(inList_.size()))
         return inList_[id];
     TDeviceInfo r;
-    r.DeviceName = QStringLiteral("Invalid Id (PulseAudio In) ") + QString::number(id);
+    r.DeviceName = InvalidDevice(id);
     return r;
 }
 
@@ -301,7 +303,7 @@ TDeviceInfo TWasAudio::Get_Info_Out(int id) const
     if (id >= 0 && id < static_cast<int>(outList_.size()))
         return outList_[id];
     TDeviceInfo r;
-    r.DeviceName = QStringLiteral("Invalid Id (PulseAudio Out) ") + QString::number(id);
+    r.DeviceName = InvalidDevice(id);
     return r;
 }
 

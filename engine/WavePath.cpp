@@ -57,9 +57,7 @@ QString WavePath::WaveResultText(int result)
     QString text;
     if (WaveErrorText(result, &text))
         return text;
-    return QStringLiteral("No valid errorcode: ") + hex4(result) + QStringLiteral("\r\n")
-        + QStringLiteral("Messagecode: ") + hex4(result) + QStringLiteral("\r\n")
-        + QStringLiteral("Syserror: ") + QString::fromLocal8Bit(std::strerror(result < 0 ? -result : result));
+    return FormatText(GetTextById(1445), {hex4(result), QString::fromLocal8Bit(std::strerror(result < 0 ? -result : result))});
 }
 
 bool WavePath::CheckWaveResult(int result, const QString& step)

@@ -1,5 +1,6 @@
 #include "foundation/AntiAliasedGraphLayout.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/GraphClock.h"
 #include "foundation/GraphCurves.h"
 #include "foundation/GraphLevelScale.h"
@@ -286,7 +287,7 @@ GraphDisplayList LayoutAntiAliasedGraph(TLeqGrafik& g, TDaten* data, const AntiA
         list.error = QString::fromLocal8Bit(e.what());
     } catch (...) {
         list = GraphDisplayList{};
-        list.error = QStringLiteral("unknown error");
+        list.error = GetTextById(kTextUnknownError);
     }
     return list;
 }

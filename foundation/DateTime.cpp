@@ -1,5 +1,7 @@
 #include "foundation/DateTime.h"
 
+#include "foundation/TextTable.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -68,62 +70,74 @@ QString FormatDateTime(TDateTime t, const QString& pattern)
     return FromTDateTime(t).toString(pattern);
 }
 
+namespace {
+
+constexpr int kTextDateFormat = 1400;   // "dd/MM/yyyy", "dd.MM.yyyy"
+constexpr int kTextTimeFormat = 1401;   // "HH:mm:ss"
+constexpr int kTextHhMmFormat = 1402;   // "HH:mm"
+
+// A language without texts (an invalid stored one) falls back to the English form,
+// so a time stamp never turns into the table's failure text.
+QString Pattern(int id, int language)
+{
+    return GetTextByIdLang(id, language == kLangGerman ? kLangGerman : kLangEnglish);
+}
+
+} // namespace
+
+QString DateFormat(int language)
+{
+    return Pattern(kTextDateFormat, language);
+}
+
+QString TimeFormat(int language)
+{
+    return Pattern(kTextTimeFormat, language);
+}
+
 QString DateText(TDateTime t)
 {
-    return FormatDateTime(t, QStringLiteral("dd.MM.yyyy"));
+    return DateText(t, CurrentLanguage());
+}
+
+QString DateText(TDateTime t, int language)
+{
+    return FormatDateTime(t, DateFormat(language));
 }
 
 QString TimeText(TDateTime t)
 {
-    return FormatDateTime(t, QStringLiteral("HH:mm:ss"));
+    return TimeText(t, CurrentLanguage());
+}
+
+QString TimeText(TDateTime t, int language)
+{
+    return FormatDateTime(t, TimeFormat(language));
+}
+
+QString TimeHhMmText(TDateTime t)
+{
+    return TimeHhMmText(t, CurrentLanguage());
+}
+
+QString TimeHhMmText(TDateTime t, int language)
+{
+    return FormatDateTime(t, Pattern(kTextHhMmFormat, language));
 }
 
 QString DateTimeText(TDateTime t)
 {
-    return DateText(t) + QLatin1Char(' ') + TimeText(t);
+    return DateTimeText(t, CurrentLanguage());
 }
 
-QString LocaleDateText(TDateTime t, const QLocale& locale)
+QString DateTimeText(TDateTime t, int language)
 {
-    return locale.toString(FromTDateTime(t).date(), QLocale::ShortFormat);
+    return DateText(t, language) + QLatin1Char(' ') + TimeText(t, language);
 }
 
-QString LocaleDateTimeText(TDateTime t, const QLocale& locale)
+QString DateHhMmText(TDateTime t, int language)
 {
-    return locale.toString(FromTDateTime(t), QLocale::ShortFormat);
-}
-
-QString LocaleTimeFormat(const QLocale& locale)
-{
-    // Qt's long form names the time zone ('t'); the program's times are wall times.
-    const QString full = locale.timeFormat(QLocale::LongFormat);
-    QString format;
-    bool quoted = false;
-    for (const QChar c : full) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        format += c;
-    }
-    return format.simplified();
-}
-
-QString LocaleTimeText(TDateTime t, const QLocale& locale)
-{
-    return locale.toString(FromTDateTime(t).time(), LocaleTimeFormat(locale));
-}
-
-QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale)
-{
-    return LocaleDateText(t, locale) + QLatin1Char(' ') + LocaleTimeText(t, locale);
-}
-
-QString LocaleDateHhMmText(TDateTime t, const QLocale& locale)
-{
-    const QDateTime dt = FromTDateTime(t);
-    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (dt.time().msecsSinceStartOfDay() == 0)
-        return date;
-    return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm"));
+    if (FromTDateTime(t).time().msecsSinceStartOfDay() == 0)
+        return DateText(t, language);
+    return DateText(t, language) + QLatin1Char(' ') + TimeHhMmText(t, language);
 }

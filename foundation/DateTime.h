@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 
 // TDateTime: days since 1899-12-30 00:00 local wall time, the time of day as the
@@ -31,20 +30,22 @@ qint64 SecondsBetween(TDateTime a, TDateTime b);
 // Formats with a Qt date/time pattern ("dd.MM.yyyy hh:mm:ss").
 QString FormatDateTime(TDateTime t, const QString& pattern);
 
-// The program's fixed date and time texts: "dd.MM.yyyy", "HH:mm:ss" and both
-// separated by a blank.
+// The program's date and time texts, one form per interface language, as the text
+// table gives it (ids 1400 to 1402): German "14.12.2026", English "14/12/2026"; the
+// time of day "14:05:09" (24 hours) in both. The screen, the CSV export, the report,
+// the viewer and the lists all write dates through these; without a language the
+// current interface language (CurrentLanguage) is used.
+QString DateFormat(int language);     // the Qt pattern of the date
+QString TimeFormat(int language);     // the Qt pattern of the time with seconds
 QString DateText(TDateTime t);
+QString DateText(TDateTime t, int language);
 QString TimeText(TDateTime t);
+QString TimeText(TDateTime t, int language);
+QString TimeHhMmText(TDateTime t);
+QString TimeHhMmText(TDateTime t, int language);
+// Date and time separated by a blank.
 QString DateTimeText(TDateTime t);
-// The short date / date and time of a locale (the user's by default).
-QString LocaleDateText(TDateTime t, const QLocale& locale = QLocale());
-QString LocaleDateTimeText(TDateTime t, const QLocale& locale = QLocale());
-// The long time of day of a locale: hours, minutes and seconds, without a time zone
-// name ("14:05:09", "2:05:09 PM"); the format for time editors, and the text.
-QString LocaleTimeFormat(const QLocale& locale = QLocale());
-QString LocaleTimeText(TDateTime t, const QLocale& locale = QLocale());
-// The short date and the long time of a locale (LocaleTimeText).
-QString LocaleDateLongTimeText(TDateTime t, const QLocale& locale = QLocale());
-// The short date of a locale followed by the time as "hh:mm"; the time is left out at
-// exactly midnight.
-QString LocaleDateHhMmText(TDateTime t, const QLocale& locale = QLocale());
+QString DateTimeText(TDateTime t, int language);
+// The date followed by the time without seconds; the time is left out at exactly
+// midnight (a day given without a time).
+QString DateHhMmText(TDateTime t, int language);

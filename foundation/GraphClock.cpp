@@ -26,7 +26,7 @@ qint64 ToMs(TDateTime t, TDateTime now)
 QString Label(qint64 ms, bool withSeconds)
 {
     const bool seconds = withSeconds && Second(ms) != 0;
-    return FormatDateTime(FromMs(ms), seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    return seconds ? TimeText(FromMs(ms)) : TimeHhMmText(FromMs(ms));
 }
 
 } // namespace GraphClock

@@ -18,6 +18,7 @@
 struct GraphFill {
     QRectF rect;
     TColor32 color = 0;
+    bool operator==(const GraphFill&) const = default;
 };
 
 // An anti-aliased rounded rectangle, filled, with an optional outline of 1 pixel.
@@ -27,6 +28,7 @@ struct GraphRoundRect {
     TColor32 fill = 0;
     bool outlined = false;
     TColor32 outline = 0;
+    bool operator==(const GraphRoundRect&) const = default;
 };
 
 // A rectangle's outline with a pen.
@@ -34,6 +36,7 @@ struct GraphFrame {
     QRectF rect;
     TGraphPen pen;
     bool antialias = true;
+    bool operator==(const GraphFrame&) const = default;
 };
 
 // A straight line with a pen; without anti-aliasing a 1-pixel line at integer
@@ -43,6 +46,7 @@ struct GraphLine {
     QPointF to;
     TGraphPen pen;
     bool antialias = false;
+    bool operator==(const GraphLine&) const = default;
 };
 
 // A polyline (a single point is drawn as a dot of the pen's width), clipped to clip
@@ -53,6 +57,7 @@ struct GraphPolyline {
     bool roundJoins = false; // round joins and round ends
     bool antialias = true;
     QRectF clip;
+    bool operator==(const GraphPolyline&) const = default;
 };
 
 // A text in the graph font (pixel size fontPx) placed by an anchor: the text box's
@@ -67,6 +72,7 @@ struct GraphText {
     VAlign vAlign = Top;
     TColor32 color = 0;
     int fontPx = 10;
+    bool operator==(const GraphText&) const = default;
 };
 
 using GraphItem = std::variant<GraphFill, GraphRoundRect, GraphFrame, GraphLine, GraphPolyline, GraphText>;
@@ -79,4 +85,5 @@ struct GraphDisplayList {
     bool drawn = false;
     // Why a drawing failed; empty when nothing needs reporting.
     QString error;
+    bool operator==(const GraphDisplayList&) const = default;
 };

@@ -106,7 +106,7 @@ QString GetArtNetNotice()
 QString GetTooManyClientsHtml(int language, int clientLimit)
 {
     if (language == kLangGerman)
-        return QStringLiteral("<h2>Leider ist keine Anzeige möglich</h2><br>Zuviele Clientverbindungen. Diese <b>Orbalen</b>\r\n"
+        return QStringLiteral("<h2>Leider ist keine Anzeige möglich</h2><br>Zu viele Clientverbindungen. Diese <b>Orbalen</b>\r\n"
                               "Version unterstützt nur ")
             + QString::number(clientLimit) + QStringLiteral(" gleichzeitig aktive Clients.");
     return QStringLiteral("<h2>SORRY - No Display Possible</h2><br>There are too many clients connected.<br>"

@@ -1,5 +1,6 @@
 #include "foundation/ScreenGraphLayout.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/GraphClock.h"
 #include "foundation/GraphCurves.h"
 #include "foundation/GraphLevelScale.h"
@@ -328,7 +329,7 @@ GraphDisplayList LayoutScreenGraph(TLeqGrafik& g, TDaten* data, const ScreenGrap
         list.error = QString::fromLocal8Bit(e.what());
     } catch (...) {
         list = GraphDisplayList{};
-        list.error = QStringLiteral("unknown error");
+        list.error = GetTextById(kTextUnknownError);
     }
     return list;
 }

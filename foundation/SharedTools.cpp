@@ -109,16 +109,6 @@ QString CleanFileName(const QString& name)
     return out;
 }
 
-QString FormatValueTime(TDateTime t)
-{
-    return FormatDateTime(t, QStringLiteral("hh:mm:ss"));
-}
-
-QString FormatValueDate(TDateTime t)
-{
-    return FormatDateTime(t, QStringLiteral("dd.MM."));
-}
-
 QString NormalizeLineBreaks(const QString& text)
 {
     QString t = text;

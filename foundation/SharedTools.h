@@ -44,10 +44,5 @@ QChar FilterEnterEscape(QChar key);
 // dots each become '_', so the name can never lead out of that folder or hide in it.
 QString CleanFileName(const QString& name);
 
-// Peak times on the display: the user's locale with both time formats "hh:mm:ss"
-// and both date formats "dd.MM.".
-QString FormatValueTime(TDateTime t);
-QString FormatValueDate(TDateTime t);
-
 // Line breaks as painters and widgets expect them: the table's CR LF and lone CR become LF.
 QString NormalizeLineBreaks(const QString& text);

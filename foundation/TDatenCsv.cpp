@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 
@@ -45,8 +44,8 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
     const QString sep(Trenner);
     const QString crlf = QStringLiteral("\r\n");
     QString text;
+    const int lang = CurrentLanguage();
     if (UseHeader) {
-        const int lang = CurrentLanguage();
         text += GetTextById(kTextDate) + sep + GetTextById(kTextTime) + sep;
         if (wPeak)
             text += GetPeakLabel() + sep;
@@ -56,13 +55,9 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
             text += GetLEQLabel(lang) + sep;
         text += GetTextById(kTextClipping) + crlf;
     }
-    const QLocale locale = QLocale::system();
-    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QString timeFormat = LocaleTimeFormat(locale);
     const FormatSettings numbers{DezimalPunkt};
     for (const TSaveIT6& w : values) {
-        const QDateTime at = FromTDateTime(w.TimeStamp);
-        text += locale.toString(at.date(), dateFormat) + sep + locale.toString(at.time(), timeFormat) + sep;
+        text += DateText(w.TimeStamp, lang) + sep + TimeText(w.TimeStamp, lang) + sep;
         if (wPeak)
             text += FormatFixed(w.Peak, 1, numbers) + sep;
         if (wLeqK)

@@ -8,6 +8,8 @@
 constexpr int kLangGerman = 1;
 constexpr int kLangEnglish = 2;
 constexpr int kMaxTextId = 1699;
+// What an error without a description of its own is called.
+constexpr int kTextUnknownError = 1410;
 
 // The interface language; -1 until set at start. Any int may be stored: an
 // invalid language makes every lookup return the invalid-language text.

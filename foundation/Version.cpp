@@ -1,5 +1,14 @@
 #include "foundation/Version.h"
 
+#include "foundation/TextTable.h"
+
+namespace {
+
+constexpr int kTextProduct = 101;        // "Orbalen 2025"
+constexpr int kTextProductVersion = 1403; // "%s, Version: %s"
+
+} // namespace
+
 quint64 ProgramVersionId()
 {
     return PackVersion(ORBALEN_VERSION_MAJOR, ORBALEN_VERSION_MINOR, ORBALEN_VERSION_RELEASE, ORBALEN_VERSION_BUILD);
@@ -12,4 +21,9 @@ QString MakeVersionString(quint64 version)
         .arg((version >> 32) & 0xFFFF)
         .arg((version >> 16) & 0xFFFF)
         .arg(version & 0xFFFF);
+}
+
+QString ProductVersionText(const QString& version, int language)
+{
+    return FormatText(GetTextByIdLang(kTextProductVersion, language), {GetTextByIdLang(kTextProduct, language), version});
 }

@@ -15,3 +15,7 @@ constexpr quint64 PackVersion(quint64 major, quint64 minor, quint64 release, qui
 
 // "a.b.c.d" of a packed version id (the program version written into a protocol).
 QString MakeVersionString(quint64 version);
+
+// The product with a version, in a language: "Orbalen 2025, Version: 2025.1.0.1".
+// The product has this one name (text 101) wherever the program names itself.
+QString ProductVersionText(const QString& version, int language);

@@ -103,7 +103,7 @@ const BackupRestore::Copy& BackupRestore::newer(const Copy& one, const Copy& two
     return one.written > 0 && one.written > two.written ? one : two;
 }
 
-void BackupRestore::ReadBackupFolder(const QString& folder, const QLocale& locale)
+void BackupRestore::ReadBackupFolder(const QString& folder)
 {
     folder_ = folder;
     restoreDir_.clear();
@@ -151,7 +151,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QLocale& local
         infoText_ += header_.Veranstaltung + QStringLiteral("\n\n");
     if (!header_.LocationText.isEmpty())
         infoText_ += header_.LocationText + QLatin1Char('\n');
-    infoText_ += GetTextById(kTextStarted) + QLatin1Char(':') + LocaleDateTimeText(d.start, locale) + QLatin1Char('\n');
+    infoText_ += GetTextById(kTextStarted) + QLatin1Char(':') + DateTimeText(d.start) + QLatin1Char('\n');
 
     const Copy w1 = recordCopy(BackupValueName(1), TSaveIT6::kSize);
     const Copy w2 = recordCopy(BackupValueName(2), TSaveIT6::kSize);
@@ -161,7 +161,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QLocale& local
         return;
     }
     const Copy& w = newer(w1, w2);
-    infoText_ += GetTextById(kTextLastValid) + LocaleDateTimeText(w.written, locale);
+    infoText_ += GetTextById(kTextLastValid) + DateTimeText(w.written);
     valuesFile_ = w.path;
     restoreDir_ = folder_;
 

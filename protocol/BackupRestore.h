@@ -3,7 +3,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/TsaveItHeader13.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -24,7 +23,7 @@ public:
 
     // Reads what the folder holds and what a restore would take from it. A folder
     // without a usable set leaves RestoreDir() empty and says why in InfoText().
-    void ReadBackupFolder(const QString& folder, const QLocale& locale = QLocale::system());
+    void ReadBackupFolder(const QString& folder);
 
     const QString& InfoText() const { return infoText_; }
     // The folder of the last reading when it holds a set that can be restored.

@@ -128,10 +128,10 @@ int EndOfMeasurementModel::SymbolKind() const
     return kEomSymbolNone;
 }
 
-QString EndOfMeasurementModel::InfoText(const QLocale& locale) const
+QString EndOfMeasurementModel::InfoText() const
 {
     if (calDone) {
-        return GetTextById(kTextCheckAfter) + QStringLiteral(": ") + FormatLocaleTime(cnt, locale)
+        return GetTextById(kTextCheckAfter) + QStringLiteral(": ") + TimeText(cnt)
             + QStringLiteral("\r\n") + FormatText(GetTextById(kTextDeviation), {FormatFixed(std::fabs(cnd), 1)});
     }
     if (!noForceKal)

@@ -3,7 +3,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/TSelBox.h"
 
-#include <QLocale>
 #include <QString>
 
 class QObject;
@@ -62,7 +61,7 @@ public:
     bool LineShown() const { return allowPW_ && !noForceKal; }
     bool SymbolShown() const { return !noForceKal || calDone; }
     int SymbolKind() const;
-    QString InfoText(const QLocale& locale = QLocale::system()) const;
+    QString InfoText() const;
     TSelBox& SkipBox() { return CheckNoCal; }
     const TSelBox& SkipBox() const { return CheckNoCal; }
 

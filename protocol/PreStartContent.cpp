@@ -83,8 +83,8 @@ PreStartContent BuildPreStartContent(const PreStartInput& in)
             AddBlockLine(c.es, GetTextById(kTextPleaseCalibrate));
             c.warnMode = kPreStartSymbolWarning;
         } else {
-            AddBlockLine(c.es, GetTextById(kTextLastCalibration) + LocaleDateText(in.calTime, in.locale)
-                    + GetTextById(kTextAt) + FormatLocaleTime(in.calTime, in.locale));
+            AddBlockLine(c.es, GetTextById(kTextLastCalibration) + DateText(in.calTime, in.language)
+                    + GetTextById(kTextAt) + TimeText(in.calTime, in.language));
             AddBlockLine(c.es, GetTextById(kTextRepeatCalibration));
             c.warnMode = kPreStartSymbolInfoFilled;
         }
@@ -132,11 +132,6 @@ int PreStartClickResult(const QRect& error, const QRect& location, const QRect& 
     if (regulation.contains(at))
         return kPreStartEditRegulation;
     return 0;
-}
-
-QString FormatLocaleTime(TDateTime t, const QLocale& locale)
-{
-    return LocaleTimeText(t, locale);
 }
 
 int ShowPreStartDialog(IPreStartDialog& dialog, const TDaten& settingsData, const TOBPresetHandler& presets,

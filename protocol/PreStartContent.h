@@ -3,7 +3,6 @@
 #include "foundation/DateTime.h"
 #include "foundation/TOBPreset.h"
 
-#include <QLocale>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -37,7 +36,6 @@ struct PreStartInput {
     TDateTime calTime = 0.0; // 0: no calibration
     TDateTime now = 0.0;     // corrected time
     int language = 2;
-    QLocale locale = QLocale::system(); // date and time formats
 };
 
 // The texts and choices of the window. Blocks hold lines joined by CR LF.
@@ -68,9 +66,6 @@ QString PreStartFileLine(int fileCheck, const QString& fileName);
 // A left click in the text area: the error block first, then the location block,
 // then the regulation block; 0 for a click elsewhere.
 int PreStartClickResult(const QRect& error, const QRect& location, const QRect& regulation, QPoint at);
-
-// The long time (with seconds, without a time zone) of a locale.
-QString FormatLocaleTime(TDateTime t, const QLocale& locale);
 
 // The pre-start window as the start routine uses it: shows the content modally and
 // returns its result (kPreStartCancel .. kPreStartEditHeader).

@@ -96,7 +96,7 @@ bool PreviewableProtocol(const QString& fileName)
     return fileName.endsWith(".obm", Qt::CaseInsensitive);
 }
 
-QString ProtocolPreviewText(const QString& path, int kind, bool* showImport, const QLocale& locale)
+QString ProtocolPreviewText(const QString& path, int kind, bool* showImport)
 {
     const QFileInfo info(path);
     const bool protocol = info.isFile() && PreviewableProtocol(info.fileName());
@@ -110,7 +110,7 @@ QString ProtocolPreviewText(const QString& path, int kind, bool* showImport, con
     // password only when it is imported.
     if (d.LoadFromFile(path, TDaten::kLoadHeaderQuiet) != TDaten::kLoadOk)
         return text + GetTextById(1000);
-    text += d.GetVeranstaltung() + "\n" + GetTextById(666) + LocaleDateTimeText(d.GetStartTime(), locale) + "\n\n";
+    text += d.GetVeranstaltung() + "\n" + GetTextById(666) + DateTimeText(d.GetStartTime()) + "\n\n";
     if (kind == ProtocolHeader::kImportEvent || kind == ProtocolHeader::kImportAll) {
         text += d.GetLocationText() + "\n";
         if (!d.GetAdresse().isEmpty())

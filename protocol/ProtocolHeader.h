@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 class IProtocolPrompt;
@@ -65,8 +64,7 @@ bool PreviewableProtocol(const QString& fileName);
 // What the preview panel shows for the selected node: for a protocol file its name and
 // the header read without asking for a password, by kind; else "Please select a file".
 // showImport receives whether "Start Import" is offered.
-QString ProtocolPreviewText(const QString& path, int kind, bool* showImport = nullptr,
-                            const QLocale& locale = QLocale());
+QString ProtocolPreviewText(const QString& path, int kind, bool* showImport = nullptr);
 
 // Where the import tree starts: the last protocol file when it exists, else its
 // folder when that exists, else the user data folder. startsAtFile receives whether

@@ -51,7 +51,7 @@ QString userPresetKind()
 QString RegulationImportSummary(const TOBPreset& preset)
 {
     const int decimals = std::clamp(preset.naKoS, 0, 2);
-    QString s = RegulationDescription(preset) + QStringLiteral(" (") + LocaleDateText(preset.lastModDate) + QLatin1Char(')');
+    QString s = RegulationDescription(preset) + QStringLiteral(" (") + DateText(preset.lastModDate) + QLatin1Char(')');
     s += kLine + kLine + GetTextById(kTextLimits) + QLatin1Char(':');
     int monitored = 0;
     for (size_t i = 0; i < preset.messungen.size(); ++i) {

@@ -171,13 +171,13 @@ private:
             struct Group {
                 bool used;
                 int id;
-                const char* suffix;
-            } groups[] = {{fs.useA, TDaten::kWeightA, " MIA"}, {fs.useC, TDaten::kWeightC, " MIC"},
-                          {fs.useF, TDaten::kWeightZ, " MI"}};
+                int abbreviation; // "RIA", "RIC", "RIZ"
+            } groups[] = {{fs.useA, TDaten::kWeightA, 1071}, {fs.useC, TDaten::kWeightC, 1072},
+                          {fs.useF, TDaten::kWeightZ, 1073}};
             for (const Group& g : groups) {
                 if (!g.used)
                     continue;
-                j.PrintRow(T(kRelevantLocation) + QLatin1String(g.suffix), d.GetKorrText(g.id));
+                j.PrintRow(T(kRelevantLocation) + QLatin1Char(' ') + T(g.abbreviation), d.GetKorrText(g.id));
                 j.PrintRowById(kTimestamp, j.DateHhMm(d.GetKorrTime(g.id)));
                 if (g.id != TDaten::kWeightZ)
                     j.AddGap();
@@ -244,7 +244,7 @@ private:
         j.AddGap();
         j.PrintRowById(kLimiting, d.GetLimitText());
         j.AddGap();
-        j.PrintRowById(kSoftware, T(kProgram) + QStringLiteral(", Version: ") + MakeVersionString(quint64(d.GetOBVersion())));
+        j.PrintRowById(kSoftware, ProductVersionText(MakeVersionString(quint64(d.GetOBVersion())), j.language()));
         j.PrintRowById(kAudioDevice, d.GetSoundCard());
         j.PrintRowById(kMaxBeforeClipping, j.Db(d.GetRechMax()));
         j.AddGap();

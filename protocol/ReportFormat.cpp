@@ -78,17 +78,17 @@ QString FormatClipDuration(qint64 count, const FormatSettings& settings)
     return FormatFixed(double(count) / kClipSampleRate, 2, settings) + QStringLiteral(" s");
 }
 
-QString FormatReportDate(TDateTime t, const QLocale& locale)
+QString FormatReportDate(TDateTime t, int language)
 {
-    return isRealTime(t) ? LocaleDateText(t, locale) : GetNoValueText();
+    return isRealTime(t) ? DateText(t, language) : GetNoValueText();
 }
 
-QString FormatReportDateTime(TDateTime t, const QLocale& locale)
+QString FormatReportDateTime(TDateTime t, int language)
 {
-    return isRealTime(t) ? LocaleDateLongTimeText(t, locale) : GetNoValueText();
+    return isRealTime(t) ? DateTimeText(t, language) : GetNoValueText();
 }
 
-QString FormatReportDateHhMm(TDateTime t, const QLocale& locale)
+QString FormatReportDateHhMm(TDateTime t, int language)
 {
-    return isRealTime(t) ? LocaleDateHhMmText(t, locale) : GetNoValueText();
+    return isRealTime(t) ? DateHhMmText(t, language) : GetNoValueText();
 }

@@ -3,18 +3,17 @@
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 
-#include <QLocale>
 #include <QString>
 
 // The value texts of the printed report, its text form and the protocol viewer.
 // Numbers go through the one number formatter with the decimal separator passed in;
-// dates use the locale passed in. A value that is not finite is written as the
-// missing-value text ("---"), never as "nan" or "inf".
+// dates are written in the form of the report's language (foundation/DateTime). A
+// value that is not finite is written as the missing-value text ("---"), never as
+// "nan" or "inf".
 
-// Number and date conventions of one report: the user's by default.
+// Number conventions of one report: the user's by default.
 struct ReportLocale {
     FormatSettings numbers = UserFormatSettings();
-    QLocale dates = QLocale::system();
 };
 
 // Clip counts are samples at this rate.
@@ -38,7 +37,8 @@ QString FormatEndOfInterval(TDateTime start, TDateTime end);
 // A clip count in samples as seconds with 2 decimals and " s".
 QString FormatClipDuration(qint64 count, const FormatSettings& settings = UserFormatSettings());
 
-// Dates of the report: "---" for a time that is not a real one (0 or less).
-QString FormatReportDate(TDateTime t, const QLocale& locale = QLocale::system());
-QString FormatReportDateTime(TDateTime t, const QLocale& locale = QLocale::system());
-QString FormatReportDateHhMm(TDateTime t, const QLocale& locale = QLocale::system());
+// Dates of the report in a language's form: "---" for a time that is not a real one
+// (0 or less).
+QString FormatReportDate(TDateTime t, int language);
+QString FormatReportDateTime(TDateTime t, int language);
+QString FormatReportDateHhMm(TDateTime t, int language);

@@ -184,15 +184,15 @@ QString ReportJob::Fixed(double value, int decimals) const
 
 QString ReportJob::Date(TDateTime t) const
 {
-    return FormatReportDate(t, setup_.locale.dates);
+    return FormatReportDate(t, setup_.language);
 }
 
 QString ReportJob::DateTime(TDateTime t) const
 {
-    return FormatReportDateTime(t, setup_.locale.dates);
+    return FormatReportDateTime(t, setup_.language);
 }
 
 QString ReportJob::DateHhMm(TDateTime t) const
 {
-    return FormatReportDateHhMm(t, setup_.locale.dates);
+    return FormatReportDateHhMm(t, setup_.language);
 }

@@ -24,7 +24,7 @@ public:
 
     struct Setup {
         int language = 0;    // report language: 1 German, 2 English
-        ReportLocale locale; // numbers and dates
+        ReportLocale locale; // numbers
         QString saveName;    // the protocol file shown in every footer; empty: no footer
         int nks = 1;         // decimals of the measurement's levels
         QString printStart;  // the print time shown in every footer

@@ -83,7 +83,7 @@ PrintOutcome TAuswertung::DoProt(TDaten* data, bool highSpeed)
     setup.locale = devices_.locale;
     setup.saveName = data->GetSaveName();
     setup.nks = data->GetNKS();
-    setup.printStart = LocaleDateHhMmText(devices_.now(), devices_.locale.dates);
+    setup.printStart = DateHhMmText(devices_.now(), language);
     PrintDocumentRequest request;
     request.title = GetTextByIdLang(kTextDocumentTitle, language) + QLatin1Char(' ') + data->GetVeranstaltung();
     request.language = language;

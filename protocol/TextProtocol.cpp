@@ -21,8 +21,6 @@ constexpr int kLeqWholeMeasurement = -2;
 
 // A value longer than this is wrapped; a wrapped line stays below it.
 constexpr int kWrapWidth = 90;
-// A label longer than this is followed by one tab.
-constexpr int kLongLabel = 20;
 // The value list cuts longer measure labels to 15 characters and "..".
 constexpr int kListLabelWidth = 17;
 constexpr int kMaxEventMessages = 10000;
@@ -81,9 +79,9 @@ private:
     void Row(const QString& label, const QString& value) { AddWrappedRow(out, label, value); }
     bool EndsEmpty() const { return !out.isEmpty() && out.last().isEmpty(); }
 
-    QString Date(TDateTime t) const { return FormatReportDate(t, loc.dates); }
-    QString DateTime(TDateTime t) const { return FormatReportDateTime(t, loc.dates); }
-    QString DateHhMm(TDateTime t) const { return FormatReportDateHhMm(t, loc.dates); }
+    QString Date(TDateTime t) const { return FormatReportDate(t, lang); }
+    QString DateTime(TDateTime t) const { return FormatReportDateTime(t, lang); }
+    QString DateHhMm(TDateTime t) const { return FormatReportDateHhMm(t, lang); }
     QString Db(double v) const { return FormatDb(v, d.GetNKS(), loc.numbers); }
     QString Deviation(double v) const { return FormatSignedDb(v, 3, 1, loc.numbers); }
     QString ReferenceSpl(double v) const { return FormatDb(v, 1, loc.numbers); }
@@ -153,12 +151,12 @@ private:
             Row(T(kTimestamp), DateHhMm(d.GetKorrTime(id)));
         } else if (fs.timeCount > 1) {
             if (fs.useA) {
-                Row(relevant + QStringLiteral(" MIA:"), d.GetKorrText(TDaten::kWeightA));
+                Row(relevant + QLatin1Char(' ') + T(1071) + QLatin1Char(':'), d.GetKorrText(TDaten::kWeightA));
                 Row(T(kTimestamp), DateHhMm(d.GetKorrTime(TDaten::kWeightA)));
                 Empty();
             }
             if (fs.useC) {
-                Row(relevant + QStringLiteral(" MIC:"), d.GetKorrText(TDaten::kWeightC));
+                Row(relevant + QLatin1Char(' ') + T(1072) + QLatin1Char(':'), d.GetKorrText(TDaten::kWeightC));
                 Row(T(kTimestamp), DateHhMm(d.GetKorrTime(TDaten::kWeightC)));
                 Empty();
             }
@@ -234,7 +232,7 @@ private:
     {
         Row(T(kLimiting), OrDashesIfEmpty(d.GetLimitText()));
         Empty();
-        Row(T(kSoftware), QStringLiteral("Orbalen Pro, Version: ") + MakeVersionString(quint64(d.GetOBVersion())));
+        Row(T(kSoftware), ProductVersionText(MakeVersionString(quint64(d.GetOBVersion())), lang));
         Empty();
         Row(T(kAudioDevice), OrDashes(d.GetSoundCard()));
         Empty();
@@ -427,7 +425,7 @@ QString ValueId(qint32 id)
 
 void AddMemoRow(QStringList& lines, const QString& label, const QString& text)
 {
-    lines << label + (label.size() > kLongLabel ? QStringLiteral("\t") : QStringLiteral("\t\t")) + text;
+    lines << label + QLatin1Char('\t') + text;
 }
 
 void AddWrappedRow(QStringList& lines, const QString& label, const QString& value)
@@ -468,7 +466,7 @@ TextProtocol MemoProtokoll(const TDaten* data, const ReportLocale& locale)
     } catch (const std::exception& e) {
         result.error = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        result.error = QStringLiteral("unknown error");
+        result.error = GetTextById(kTextUnknownError);
     }
     return result;
 }

@@ -10,9 +10,10 @@ class TDaten;
 // The text form of a measurement: the report as plain lines for the protocol viewer's
 // memo, and the tab-separated list of the stored values. Texts are in the interface
 // language; numbers and dates follow the locale given. The memo shows label and value
-// in columns through its tab stops (75, 150 and 225 dialog units, protocol/ui/ProtocolMemo.h).
+// in columns through its tab stops: the report's first stop is its value column, past
+// its widest label, whatever the language (protocol/ui/ProtocolMemo.h).
 
-// Label and text: one tab after a label longer than 20 characters, two otherwise.
+// Label and text, one tab apart.
 void AddMemoRow(QStringList& lines, const QString& label, const QString& text);
 // The value flattened to one line; longer than 90 characters it is refilled at its
 // blanks into lines below 90 characters, the first with the label and every further one

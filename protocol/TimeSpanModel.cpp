@@ -33,7 +33,7 @@ void TimeSpanModel::SetZeiten(TDateTime startZeit, TDateTime endZeit)
     // An end before the start would never be reached: the start day alone.
     const qint64 span = std::max<qint64>(0, first.daysTo(last));
     for (qint64 d = 0; d <= span; ++d)
-        days_.append(Day{LocaleDateText(ToTDateTime(QDateTime(first.addDays(d), QTime(0, 0))), locale_), int(d)});
+        days_.append(Day{::DateText(ToTDateTime(QDateTime(first.addDays(d), QTime(0, 0)))), int(d)});
 }
 
 TDateTime TimeSpanModel::ReadPickedTime(double timeOfDay, int dayIndex)
@@ -58,12 +58,12 @@ TDateTime TimeSpanModel::ReadPickedTime(double timeOfDay, int dayIndex)
 
 QString TimeSpanModel::DateText() const
 {
-    return LocaleDateText(timeLatch_, locale_);
+    return ::DateText(timeLatch_);
 }
 
 QString TimeSpanModel::dateTimeText(TDateTime t) const
 {
-    return LocaleDateText(t, locale_) + QLatin1Char(' ') + LocaleTimeText(t, locale_);
+    return DateTimeText(t);
 }
 
 QString TimeSpanModel::StartText() const

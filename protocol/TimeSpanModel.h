@@ -2,7 +2,6 @@
 
 #include "foundation/DateTime.h"
 
-#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -11,11 +10,9 @@
 class TimeSpanModel {
 public:
     struct Day {
-        QString text; // the date in the locale's short form
+        QString text; // the date in the interface language's form
         int offset;   // days after the start day
     };
-
-    explicit TimeSpanModel(const QLocale& locale = QLocale()) : locale_(locale) {}
 
     // The result before any choice (the viewer passes the start).
     void SetTimeLatch(TDateTime newTime) { timeLatch_ = newTime; }
@@ -44,7 +41,6 @@ public:
 private:
     QString dateTimeText(TDateTime t) const;
 
-    QLocale locale_;
     TDateTime timeLatch_ = 0.0;
     TDateTime start_ = 0.0;
     TDateTime end_ = 0.0;

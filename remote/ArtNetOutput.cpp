@@ -1,5 +1,6 @@
 #include "remote/ArtNetOutput.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/CommandSink.h"
 #include "foundation/Labels.h"
 #include "remote/TArtNetControl.h"
@@ -40,6 +41,12 @@ void ArtNetOutput::Status(const QString& text)
 {
     if (statusSink_)
         statusSink_(kStatusSlot, text);
+}
+
+void ArtNetOutput::ShowTarget(const QString& ip)
+{
+    shownTarget_ = ip;
+    Status(QStringLiteral("ArtNet: ") + ip);
 }
 
 void ArtNetOutput::CreateArtNetControl()
@@ -91,7 +98,7 @@ bool ArtNetOutput::StartArtNet()
     firstBinding_ = ChooseFirstBinding();
     if (!firstBinding_) {
         control_.reset();
-        Status(QStringLiteral("ArtNet: no local IPv4 address, Art-Net cannot start"));
+        Status(QStringLiteral("ArtNet: ") + GetTextById(1418));
         return false;
     }
     if (!socket_->bind(kArtNetPort)) {
@@ -100,7 +107,7 @@ bool ArtNetOutput::StartArtNet()
         Status(QStringLiteral("ArtNet: ") + socket_->errorString());
         return false;
     }
-    Status(QStringLiteral("ArtNet: ") + dmx_->GetIp());
+    ShowTarget(dmx_->GetIp());
     SendArtPoll();
     timers_->start(IArtNetTimers::Output, kArtNetOutputIntervalMs);
     timers_->start(IArtNetTimers::Poll, kArtNetPollIntervalMs);
@@ -127,6 +134,7 @@ void ArtNetOutput::StopArtNet()
     control_.reset();
     firstBinding_.reset();
     pollSource_.reset();
+    shownTarget_.clear();
     Status(GetNoValueText());
     stopping_ = false;
 }
@@ -183,12 +191,17 @@ void ArtNetOutput::SendDMX(bool force)
         return;
     const int state = ChooseState(force);
     const QByteArray packet = dmx_->GetSendData(state);
-    const QHostAddress target(dmx_->GetIp());
+    const QString ip = dmx_->GetIp();
+    const QHostAddress target(ip);
     const bool sent = target.protocol() == QAbstractSocket::IPv4Protocol
         && socket_->send(packet, firstBinding_.value_or(ArtNetBinding{}), target, kArtNetPort);
     // A failed send during the stop itself must not start the stop again.
     if (!sent && !stopping_)
         StopArtNet();
+    // The address can change while the node runs (the options dialog hands it on
+    // at once): the status line names the one the lights are sent to.
+    else if (sent && !stopping_ && ip != shownTarget_)
+        ShowTarget(ip);
 }
 
 void ArtNetOutput::SendArtPoll()

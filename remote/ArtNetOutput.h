@@ -2,6 +2,7 @@
 
 #include "remote/ArtNetSocket.h"
 #include "remote/ArtNetTimers.h"
+#include "remote/ILightNode.h"
 
 #include <QString>
 
@@ -32,11 +33,11 @@ struct ArtNetLevelStates {
 // The main window's Art-Net node: starts and stops the endpoint, sends the light
 // scene every 150 ms, polls every 3 s and answers polls of other controllers.
 // Main thread only.
-class ArtNetOutput {
+class ArtNetOutput : public ILightNode {
 public:
     ArtNetOutput(TDMXData* dmx, TIpHandling* addresses, std::unique_ptr<IArtNetSocket> socket,
         std::unique_ptr<IArtNetTimers> timers);
-    ~ArtNetOutput();
+    ~ArtNetOutput() override;
 
     void setLevelSource(std::function<ArtNetLevelStates()> source) { levelSource_ = std::move(source); }
     // The main window's status line (slot, text).
@@ -60,6 +61,8 @@ public:
 
     bool IsActive() const;
     TArtNetControl* Control() const { return control_.get(); }
+    TDMXData* LightStore() const override { return dmx_; }
+    const TArtNetControl* RunningNode() const override { return control_.get(); }
     int ArtNetSetupMode() const { return setupMode_; }
     void SetSetupModeField(int mode) { setupMode_ = mode; } // the options dialog sets -1 when it closes
     std::optional<ArtNetBinding> FirstBinding() const { return firstBinding_; }
@@ -74,6 +77,7 @@ private:
     ArtNetBinding ArrivalBinding(int interfaceIndex) const;
     int ChooseState(bool force);
     void Status(const QString& text);
+    void ShowTarget(const QString& ip);
 
     TDMXData* dmx_;
     TIpHandling* addresses_;
@@ -92,4 +96,6 @@ private:
     std::optional<PollSource> pollSource_;
     int setupMode_ = 0;
     bool stopping_ = false;
+    // The node address the status line shows; empty while none is in use.
+    QString shownTarget_;
 };

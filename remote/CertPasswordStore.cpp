@@ -17,11 +17,15 @@ QString Keep(const QString& password, const QString& passPhrase)
     return CertPassword::Encrypt(password, passPhrase);
 }
 
-QString Read(const QString& keyData, const QString& passPhrase)
+std::optional<QString> Read(const QString& keyData, const QString& passPhrase)
 {
     if (!keyData.isEmpty())
         return CertPassword::Decrypt(keyData, passPhrase);
-    return SecretStore::Lookup(ItemName()).value_or(QString());
+    bool answered = false;
+    const std::optional<QString> found = SecretStore::Lookup(ItemName(), &answered);
+    if (!answered)
+        return std::nullopt;
+    return found.value_or(QString());
 }
 
 } // namespace CertPasswordStore

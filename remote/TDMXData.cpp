@@ -192,6 +192,9 @@ void TDMXData::Reset()
 
 void TDMXData::BuildArtDmxHeader()
 {
+    // The channels start at 0 here; the next packet copies its scene again, or
+    // the lights would stay dark for as long as the state does not change.
+    oldMode_ = -1;
     artNetOut_ = QByteArray(kArtDmxSize, '\0');
     TArtNetControl::InitHeader(artNetOut_, kOpDmx);
     const Slot& c = slots_[kCurrent];

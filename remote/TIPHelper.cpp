@@ -2,6 +2,8 @@
 
 #include "remote/NetSystem.h"
 
+#include "foundation/TextTable.h"
+
 #include <cmath>
 
 namespace {
@@ -12,13 +14,13 @@ QString Describe(const NetInterfaceAddress& a, const NetLinkInfo& l)
 {
     QString kind;
     if (a.loopback)
-        kind = QStringLiteral("Software loopback interface");
+        kind = GetTextById(1413);
     else if (l.wireless)
-        kind = QStringLiteral("Wireless network adapter");
+        kind = GetTextById(1414);
     else if (l.type == kArphrdEther)
-        kind = l.hasDevice ? QStringLiteral("Ethernet adapter") : QStringLiteral("Virtual Ethernet adapter");
+        kind = GetTextById(l.hasDevice ? 1415 : 1416);
     else
-        kind = QStringLiteral("Network adapter");
+        kind = GetTextById(1417);
     if (!l.driver.isEmpty())
         kind += QStringLiteral(" (") + l.driver + QLatin1Char(')');
     return kind;

@@ -6,15 +6,36 @@
 #include "remote/WebCompression.h"
 #include "remote/WebDocumentPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cstring>
 
 namespace {
 
 constexpr int kTextProductName = 101;
 constexpr int kTextStartFailed = 838;
+constexpr int kTextStartFailedHeader = 839;
+constexpr int kTextWarning = 900;
 constexpr int kTextPortCapability = 1201;
+constexpr int kTextPortInUse = 1260;
+constexpr int kTextPortPrivileged = 1261;
+constexpr int kTextAddressFailed = 1262;
+constexpr int kTextTlsNotStarted = 1264;
+constexpr int kTextTlsFallback = 1265;
+constexpr int kTextKeyringSilent = 1266;
+constexpr int kTextShortPassword = 1267;
+constexpr int kTextCertNotReadable = 1268;
+constexpr int kTextCertNotPkcs12 = 1269;
+constexpr int kTextCertWrongPassword = 1270;
+constexpr int kTextCertNoKey = 1271;
+constexpr int kTextCertNoCertificate = 1272;
+constexpr int kTextCertKeyMismatch = 1273;
+constexpr int kTextCertExpired = 1274;
+constexpr int kTextCertNotYetValid = 1275;
+constexpr int kTextCertRefused = 1276;
 
 constexpr char kServerName[] = "Orbalen";
 constexpr char kHtml[] = "text/html; charset=utf-8";
@@ -76,7 +97,8 @@ HttpReply HtmlPage(int status, const QString& html)
 
 WebServer::WebServer(TIpHandling* addresses, std::unique_ptr<IHttpServer> http)
     : addresses_(addresses), http_(std::move(http)), makeTable_([] { return TMD5Check::Released(); }),
-      ready_([] { return true; }), now_([] { return NowLocal(); })
+      ready_([] { return true; }), now_([] { return NowLocal(); }),
+      steadyNow_([] { return std::chrono::steady_clock::now(); })
 {
 }
 
@@ -85,24 +107,113 @@ WebServer::~WebServer()
     StopWebServer();
 }
 
-QString WebServer::FailureText(int port, HttpStartResult result)
+QString WebServer::FailureText(int port, const HttpStart& start)
 {
-    QString text = FormatText(GetTextById(kTextStartFailed), {QString::number(port)});
-    if (result == HttpStartResult::NoPermission)
-        text += QStringLiteral("\r\n")
-            + FormatText(GetTextById(kTextPortCapability), {QString::number(HttpServer::UnprivilegedPortStart())});
-    return text;
+    const QString lowest = QString::number(HttpServer::UnprivilegedPortStart());
+    QString reason;
+    switch (start.result) {
+    case HttpStartResult::PortInUse:
+        reason = FormatText(GetTextById(kTextPortInUse), {QString::number(port)});
+        break;
+    case HttpStartResult::NoPermission:
+        reason = FormatText(GetTextById(kTextPortPrivileged), {QString::number(port), lowest}) + QStringLiteral("\r\n")
+            + FormatText(GetTextById(kTextPortCapability), {lowest});
+        break;
+    case HttpStartResult::Failed:
+        reason = FormatText(GetTextById(kTextAddressFailed),
+            {start.address, QString::fromLocal8Bit(std::strerror(start.systemError))});
+        break;
+    default:
+        break;
+    }
+    const QString text = FormatText(GetTextById(kTextStartFailed), {QString::number(port)});
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + reason;
 }
 
-void WebServer::StartWebServer(WebServerSettings& settings)
+bool WebServer::IsUsablePassword(const QString& password)
+{
+    return password.size() >= kMinPasswordLength;
+}
+
+WebTlsCheck WebServer::CheckTls(const QString& certFile, const std::optional<QString>& password)
+{
+    WebTlsCheck c;
+    if (!QFileInfo(certFile).isFile()) {
+        c.problem = WebTlsCheck::Problem::Certificate;
+        c.check = CertificateFile::Check::NotReadable;
+        return c;
+    }
+    if (!password) {
+        c.problem = WebTlsCheck::Problem::KeyringSilent;
+        return c;
+    }
+    if (!IsUsablePassword(*password)) {
+        c.problem = WebTlsCheck::Problem::ShortPassword;
+        return c;
+    }
+    const std::unique_ptr<CertificateFile::Contents> contents = CertificateFile::Load(certFile, *password, &c.check);
+    if (!contents) {
+        c.problem = WebTlsCheck::Problem::Certificate;
+        return c;
+    }
+    c.validity = contents->ValidityAt(QDateTime::currentDateTimeUtc());
+    if (c.validity == CertificateFile::Validity::Expired)
+        c.validityDate = contents->notAfter;
+    else if (c.validity == CertificateFile::Validity::NotYetValid)
+        c.validityDate = contents->notBefore;
+    return c;
+}
+
+QString WebServer::TlsNotice(const WebTlsCheck& check, const QString& certFile, int httpPort)
+{
+    const QString file = QDir::toNativeSeparators(certFile);
+    if (check.usable()) {
+        const QString date = DateTimeText(ToTDateTime(check.validityDate.toLocalTime()));
+        if (check.validity == CertificateFile::Validity::Expired)
+            return FormatText(GetTextById(kTextCertExpired), {file, date});
+        if (check.validity == CertificateFile::Validity::NotYetValid)
+            return FormatText(GetTextById(kTextCertNotYetValid), {file, date});
+        return {};
+    }
+    QString reason;
+    switch (check.problem) {
+    case WebTlsCheck::Problem::KeyringSilent:
+        reason = GetTextById(kTextKeyringSilent);
+        break;
+    case WebTlsCheck::Problem::ShortPassword:
+        reason = FormatText(GetTextById(kTextShortPassword), {QString::number(kMinPasswordLength)});
+        break;
+    default: {
+        int id = kTextCertRefused;
+        switch (check.check) {
+        case CertificateFile::Check::NotReadable: id = kTextCertNotReadable; break;
+        case CertificateFile::Check::NotPkcs12: id = kTextCertNotPkcs12; break;
+        case CertificateFile::Check::WrongPassword: id = kTextCertWrongPassword; break;
+        case CertificateFile::Check::NoPrivateKey: id = kTextCertNoKey; break;
+        case CertificateFile::Check::NoCertificate: id = kTextCertNoCertificate; break;
+        case CertificateFile::Check::KeyMismatch: id = kTextCertKeyMismatch; break;
+        case CertificateFile::Check::Opened: id = kTextCertRefused; break;
+        }
+        reason = FormatText(GetTextById(id), {file});
+        break;
+    }
+    }
+    return FormatText(GetTextById(kTextTlsNotStarted), {reason}) + QStringLiteral("\r\n\r\n")
+        + FormatText(GetTextById(kTextTlsFallback), {QString::number(httpPort)});
+}
+
+void WebServer::Tell(QSet<QString>& now, int headerId, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    now.insert(text);
+    if (!told_.contains(text) && notice_)
+        notice_(headerId, text);
+}
+
+void WebServer::StartWebServer(const WebServerSettings& settings)
 {
     StopWebServer();
-
-    const bool tls
-        = settings.doSSL && QFileInfo(settings.certFile).isFile() && settings.certPassword.size() > 3;
-    if (!tls)
-        settings.doSSL = false;
-    const int port = tls ? settings.sslPort : settings.ipPort;
 
     QStringList bindings;
     if (addresses_)
@@ -112,28 +223,47 @@ void WebServer::StartWebServer(WebServerSettings& settings)
     if (bindings.isEmpty())
         return;
 
+    QSet<QString> now;
+    WebTlsCheck check;
+    bool tls = settings.doSSL;
+    if (tls) {
+        check = CheckTls(settings.certFile, settings.certPassword);
+        tls = check.usable();
+        Tell(now, kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
+    }
+
     auto run = std::make_shared<Run>();
     run->documents = documents_;
-    run->tls = tls;
     // Made before the listeners open, so no request ever finds it missing; a
     // request that does (none can) gets the checksum page.
     run->table = makeTable_();
-    run_ = run;
 
-    std::optional<HttpTls> tlsSetup;
-    if (tls)
-        tlsSetup = HttpTls{settings.certFile, settings.certPassword};
-    const HttpStartResult result
-        = http_->Start(bindings, port, tlsSetup, [this](const HttpRequest& request) { return Handle(request); });
-    if (result != HttpStartResult::Started) {
+    HttpStart started;
+    int port = 0;
+    for (;;) {
+        run->tls = tls;
+        run_ = run;
+        port = tls ? settings.sslPort : settings.ipPort;
+        std::optional<HttpTls> tlsSetup;
+        if (tls)
+            tlsSetup = HttpTls {settings.certFile, settings.certPassword.value_or(QString())};
+        started = http_->Start(bindings, port, tlsSetup, [this](const HttpRequest& request) { return Handle(request); });
+        if (started.result != HttpStartResult::Certificate || !tls)
+            break;
+        // The check passed but the TLS layer refused the file: plain HTTP, as for
+        // any other certificate that cannot be used.
+        check.problem = WebTlsCheck::Problem::Certificate;
+        check.check = started.certificate;
+        Tell(now, kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
+        tls = false;
+    }
+    if (started.result != HttpStartResult::Started) {
         run_.reset();
-        if (addresses_)
-            for (int i = 0; i < addresses_->GetNumIps(); ++i)
-                addresses_->SetIpState(i, false);
-        if (failure_)
-            failure_(FailureText(port, result));
+        Tell(now, kTextStartFailedHeader, FailureText(port, started));
+        told_ = now;
         return;
     }
+    told_ = now;
     tls_ = tls;
     port_ = port;
     {
@@ -180,7 +310,7 @@ void WebServer::CleanLoop()
 
 void WebServer::EndSessions(bool all)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = steadyNow_();
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
@@ -218,7 +348,7 @@ QList<TWebSession> WebServer::Sessions() const
 QString WebServer::TouchSession(const QByteArray& cookieHeader, const QString& remoteAddr)
 {
     const QByteArray value = CookieValue(cookieHeader);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = steadyNow_();
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
         if (IsSessionId(value)) {

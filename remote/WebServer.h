@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/DateTime.h"
+#include "platform/net/CertificateFile.h"
 #include "platform/net/HttpServer.h"
 #include "remote/TMD5Check.h"
 #include "remote/WebCommands.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,10 +37,29 @@ struct TWebSession {
 // What a start reads of the settings.
 struct WebServerSettings {
     QString certFile;
-    QString certPassword; // plain, as the certificate store gives it
+    // Plain, as the certificate store gives it; nothing when the keyring did not answer.
+    std::optional<QString> certPassword;
     bool doSSL = false;
     int ipPort = 80;
     int sslPort = 443;
+};
+
+// Whether HTTPS can run with a certificate file and its password.
+struct WebTlsCheck {
+    enum class Problem {
+        None,
+        KeyringSilent, // the keyring did not give the password (none running, or locked)
+        ShortPassword, // missing or shorter than the rule allows
+        Certificate,   // the file cannot be used: see check
+    };
+    Problem problem = Problem::None;
+    CertificateFile::Check check = CertificateFile::Check::Opened;
+    // For a usable file: whether its certificate is valid now, and the date that
+    // says why not (the end when expired, the begin when not yet valid; UTC).
+    CertificateFile::Validity validity = CertificateFile::Validity::Valid;
+    QDateTime validityDate;
+
+    bool usable() const { return problem == Problem::None; }
 };
 
 // The main window's web server: serves the browser client's files from "htmlDocs"
@@ -68,14 +90,27 @@ public:
     void setClock(std::function<TDateTime()> now) { now_ = std::move(now); }
     // The command message to the main window (code, argument).
     void setPostSink(std::function<void(int, qint64)> post) { post_ = std::move(post); }
-    // An activation failure (text with the port); the caller shows it.
-    void setFailureSink(std::function<void(const QString&)> sink) { failure_ = std::move(sink); }
+    // What the user is to read (header text id, text); the caller shows it. Each
+    // notice is given once while its cause lasts, not at every restart.
+    void setNoticeSink(std::function<void(int, const QString&)> sink) { notice_ = std::move(sink); }
+    // The age of sessions is measured on this clock (default: the steady clock).
+    void setSessionClock(std::function<std::chrono::steady_clock::time_point()> now)
+    {
+        steadyNow_ = std::move(now);
+    }
 
-    // (Re)starts with the selected addresses. TLS needs the certificate file, a
-    // password longer than 3 characters and doSSL; otherwise doSSL is cleared and
-    // plain HTTP runs on ipPort. A failed activation deselects every address.
-    void StartWebServer(WebServerSettings& settings);
+    // (Re)starts with the selected addresses. TLS runs when doSSL is set and the
+    // certificate file opens with the password; otherwise plain HTTP runs on
+    // ipPort and, with doSSL set, a notice says why. A failed start leaves the
+    // addresses selected and names the port and the reason. The settings are
+    // never changed: the user's choices stay as they are.
+    void StartWebServer(const WebServerSettings& settings);
     void StopWebServer();
+
+    // The notices given so far count as untold again (the user confirmed the options).
+    void ForgetNotices() { told_.clear(); }
+    // A notice the program already showed elsewhere: the next start does not repeat it.
+    void NoteTold(const QString& text) { told_.insert(text); }
 
     bool IsActive() const { return http_->IsActive(); }
     bool UsesTls() const { return tls_; }
@@ -85,9 +120,17 @@ public:
     // One request, on a connection thread.
     HttpReply Handle(const HttpRequest& request);
 
-    // The failure text of a start on that port (838, and for a refused privileged
-    // port the capability line).
-    static QString FailureText(int port, HttpStartResult result);
+    // The failure text of a start on that port: 838 and the reason.
+    static QString FailureText(int port, const HttpStart& start);
+
+    // The rule for a certificate password, the same when it is confirmed and at start.
+    static bool IsUsablePassword(const QString& password);
+    static constexpr int kMinPasswordLength = 4;
+    // What HTTPS would meet with this file and password (nothing: the keyring was silent).
+    static WebTlsCheck CheckTls(const QString& certFile, const std::optional<QString>& password);
+    // The notice about it: empty when there is nothing to say. httpPort is where
+    // the server runs instead when HTTPS cannot.
+    static QString TlsNotice(const WebTlsCheck& check, const QString& certFile, int httpPort);
 
 private:
     struct Known {
@@ -106,6 +149,7 @@ private:
     void CleanLoop();
     void StopCleaner();
     void Post(int code, qint64 arg) const;
+    void Tell(QSet<QString>& now, int headerId, const QString& text);
 
     HttpReply ServeWebFile(const Run& run, const HttpRequest& request) const;
     HttpReply HandleCommand(const HttpRequest& request) const;
@@ -121,7 +165,9 @@ private:
     std::function<bool()> ready_;
     std::function<TDateTime()> now_;
     std::function<void(int, qint64)> post_;
-    std::function<void(const QString&)> failure_;
+    std::function<void(int, const QString&)> notice_;
+    std::function<std::chrono::steady_clock::time_point()> steadyNow_;
+    QSet<QString> told_; // the notices of the last start
     std::shared_ptr<const Run> run_;
     bool tls_ = false;
     int port_ = 0;

@@ -23,10 +23,5 @@ bool FitBackImage(const QWidget& box, QImage& image)
 
 void ShowBackImage(PaintBox& box, const QImage& image)
 {
-    box.onPaintBuffer = [&image](PaintBox&, QImage& target) {
-        if (image.isNull())
-            return;
-        QPainter p(&target);
-        p.drawImage(QPoint(0, 0), image);
-    };
+    box.showImage(&image);
 }

@@ -11,5 +11,6 @@ class QWidget;
 // Sizes image to the box; a new image starts in the form colour. False while the
 // box has no area.
 bool FitBackImage(const QWidget& box, QImage& image);
-// The box shows image whenever it paints; the image must outlive the box's hook.
+// The box shows image whenever it paints (PaintBox::showImage); the image must
+// outlive that, or be taken back with showImage(nullptr).
 void ShowBackImage(PaintBox& box, const QImage& image);

@@ -43,7 +43,7 @@ LevelMeterView::LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, 
 LevelMeterView::~LevelMeterView()
 {
     if (guard_)
-        box_.onPaintBuffer = nullptr;
+        box_.showImage(nullptr);
 }
 
 void LevelMeterView::LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor)

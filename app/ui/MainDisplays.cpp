@@ -56,6 +56,11 @@ void MainDisplays::RepaintValueDisplays()
     valueView_->RepaintValueDisplays();
 }
 
+void MainDisplays::PaintChangedValueDisplays()
+{
+    valueView_->PaintChanged();
+}
+
 void MainDisplays::FollowLayout(const MainFace& face, std::function<MeterMode()> meterMode)
 {
     face_ = &face;

@@ -62,7 +62,9 @@ public:
     // IValueDisplayHost
     void FetchDisplayValues() override;
     DisplayContext CurrentDisplayContext() override;
-    void RepaintValueDisplays() override;
+    void PaintChangedValueDisplays() override;
+    // All four value fields painted again now.
+    void RepaintValueDisplays();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -486,7 +486,7 @@ void MainFace::PaintIpInfo(QImage& img)
     p.setFont(normal);
     DrawSingleLine(p, addressLayout_.addressTextRect, address, Qt::AlignLeft | Qt::AlignVCenter);
     const QString clock = ClockText(data_.timeShowMode, data_.measuring,
-        FormatDateTime(data_.now, QStringLiteral("hh:mm:ss")), data_.runTimeText, data_.remainingTimeText);
+        TimeText(data_.now), data_.runTimeText, data_.remainingTimeText);
     p.setFont(bold);
     p.drawText(QRect(addressLayout_.clockX, 0, std::max(0, b->width() - addressLayout_.clockX), b->height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, clock);

@@ -112,6 +112,7 @@ void MainGraphView::ResizeBitmap()
     {
         std::lock_guard<std::mutex> lock(csBmG_);
         bmGrafik_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        shown_.reset();
         if (!bmGrafik_.isNull())
             bmGrafik_.fill(QColor32(ColorScheme().formColor32));
         target_ = QRect(0, 0, w, h);
@@ -140,15 +141,17 @@ void MainGraphView::Redraw()
         std::lock_guard<std::mutex> lock(csBmG_);
         if (bmGrafik_.isNull())
             return;
-        r = DrawDirect(g->graph(), bmGrafik_, services_.displayData(), o, target_);
+        r = DrawDirect(g->graph(), bmGrafik_, services_.displayData(), o, target_, shown_);
     }
     lastDrawn_ = r.drawn;
+    paints_ += r.painted ? 1 : 0;
     // Reported after the lock: the message's own event loop may redraw meanwhile.
     if (g->TakeErrorToShow(r.drawn, r.error, MeasurementRunning.load())) {
         ++errorsShown_;
-        ShowMessageText({QStringLiteral("Draw Graphic Error: \r\n") + r.error, 101, 0, 0, 1054, window_});
+        ShowMessageText({FormatText(GetTextById(1408), {r.error}), 101, 0, 0, 1054, window_});
     }
-    PostMainCommand(kCmdRepaintGraphArea, 0);
+    if (r.painted || !r.drawn)
+        PostMainCommand(kCmdRepaintGraphArea, 0);
 }
 
 void MainGraphView::Repaint()
@@ -410,14 +413,14 @@ void MainGraphView::PrepareGraphMenu()
     text("Obergrenze1", GetTextById(250));
     text("Farbe1", GetTextById(251));
     text("Peak1", GetTextById(254));
-    text("Leq1", QStringLiteral("LEQ"));
-    text("LeqProzent1", QStringLiteral("Leq Prozent"));
+    text("Leq1", GetTextById(438));
+    text("LeqProzent1", GetTextById(412));
     text("Beschriftung1", GetTextById(257));
     text("Strichstrke1", GetTextById(252));
     for (size_t i = 0; i < std::size(kWidths); ++i)
         text(kWidthNames[i], GetTextById(kWidthTexts[i]));
     text("Aktive1", GetTextById(253));
-    text("skLeqP", QStringLiteral("Leq Prozent"));
+    text("skLeqP", GetTextById(412));
     text("cbDrawMark", GetTextById(299));
 
     const MainGraph* g = graph();

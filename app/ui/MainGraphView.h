@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainGraph.h"
+#include "foundation/ui/GraphRenderer.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,8 +26,9 @@ public:
     MainGraphView(MainFace& face, AppServices& services, QWidget* window);
     ~MainGraphView() override;
 
-    // Command 2: the display copy drawn into bmGrafik, then 256 posted. A failed
-    // drawing is reported once the lock is released (MainGraph::TakeErrorToShow).
+    // Command 2: the display copy drawn into bmGrafik, then 256 posted; nothing is
+    // painted or posted when bmGrafik shows that drawing already. A failed drawing
+    // is reported once the lock is released (MainGraph::TakeErrorToShow).
     void Redraw();
     // Commands 51 and 256.
     void Repaint();
@@ -45,6 +47,8 @@ public:
 
     // What the last redraw did, and how many drawing errors were shown.
     bool LastDrawn() const { return lastDrawn_; }
+    // Redraws that painted bmGrafik (the others found it showing their drawing).
+    int Paints() const { return paints_; }
     int ErrorsShown() const { return errorsShown_; }
     QSize BitmapSize() const;
     // A copy of bmGrafik, taken under its lock.
@@ -73,6 +77,9 @@ private:
     AppServices& services_;
     QWidget* window_;
     QImage bmGrafik_;
+    // What bmGrafik shows: a redraw that would paint the same skips painting and
+    // the repaint (the idle timer asks for a redraw every 300 ms).
+    GraphPaintMemo shown_;
     QRect target_;
     std::mutex csBmG_;
     std::unique_ptr<IColorChooser> chooser_;
@@ -81,4 +88,5 @@ private:
     bool hover_ = false;
     bool lastDrawn_ = false;
     int errorsShown_ = 0;
+    int paints_ = 0;
 };

@@ -188,6 +188,6 @@ void MainWindowServices::ShowRestoreDialog(const QString& folder)
     const QString file = dialog.GetRestoreFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    settings().lastProt = file;
+    RememberLastProtocol(file);
     ShowProt(file);
 }

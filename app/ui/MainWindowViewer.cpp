@@ -1,5 +1,6 @@
 #include "app/ui/TOBProMaster.h"
 
+#include "foundation/TextTable.h"
 #include "app/MainGraph.h"
 #include "app/MainState.h"
 #include "foundation/CommandSink.h"
@@ -79,7 +80,7 @@ void MainWindowServices::ShowProt(const QString& file)
             break;
         }
     } catch (const std::exception&) {
-        SpecialEvent(QStringLiteral("Except Show Prot"), false, true);
+        SpecialEvent(GetTextById(1411), false, true);
     }
 }
 

@@ -62,7 +62,7 @@ PeakDisplayView::PeakDisplayView(PaintBox& box, std::function<DisplayContext()> 
 PeakDisplayView::~PeakDisplayView()
 {
     if (guard_)
-        box_.onPaintBuffer = nullptr;
+        box_.showImage(nullptr);
 }
 
 void PeakDisplayView::SetAreas(const std::array<QRect, 4>& areas, double dpiFactor)
@@ -87,6 +87,7 @@ void PeakDisplayView::UpdateBigValueFont()
     const int height = QFontMetrics(ProgramFont(bigFont_, GetBoldValues())).height();
     for (int i = 0; i < 3; ++i)
         DisplayAreaState().baseline[size_t(4 + i)] = FieldBaseline(areas_[size_t(i)], height, true);
+    dirty_ = true;
 }
 
 void PeakDisplayView::ShowPeakC()
@@ -94,9 +95,14 @@ void PeakDisplayView::ShowPeakC()
     if (!FitBackImage(box_, image_))
         return;
     const DisplayContext ctx = context_();
-    image_.fill(QColor32(ColorScheme().formColor32));
     const QRect& a4 = areas_[0];
     const PeakDisplayPlan plan = model_.Plan(ctx, a4.right() > 0 && a4.bottom() > 0);
+    const Shown shown{image_.cacheKey(), ColorScheme().formColor32, ColorScheme().layout};
+    // The test-noise controls follow the mouse and the output: always painted.
+    if (!dirty_ && !plan.noiseControls && plan == lastPlan_ && shown == shown_)
+        return;
+    dirty_ = false;
+    image_.fill(QColor32(ColorScheme().formColor32));
     lastPlan_ = plan;
     if (plan.current.draw) {
         DrawPeakValue(4, plan.current);
@@ -112,6 +118,7 @@ void PeakDisplayView::ShowPeakC()
         DrawPeakValue(6, plan.measurement);
         DrawAreaCaption(image_, 6, plan.measurement.caption);
     }
+    shown_ = {image_.cacheKey(), shown.form, shown.layout};
     box_.update();
 }
 

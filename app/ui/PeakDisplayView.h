@@ -33,7 +33,8 @@ public:
     using NoiseLayout = std::function<bool(const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow)>;
     void SetNoiseLayout(NoiseLayout layout) { noiseLayout_ = std::move(layout); }
 
-    // ShowPeakC: paints the whole display now.
+    // ShowPeakC: paints the whole display now, unless it would show what it shows
+    // already (the level meter asks for it at its own rate).
     void ShowPeakC();
 
     const QImage& buffer() const { return image_; }
@@ -75,4 +76,13 @@ private:
     QRect volRect_, tasteRect_, arrowRect_;
     bool leftHeld_ = false;
     PeakDisplayPlan lastPlan_;
+    // What the buffer shows besides the plan: a change of any asks for a paint.
+    struct Shown {
+        qint64 image = 0; // the buffer's cache key
+        TColor32 form = 0;
+        int layout = -1;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
+    bool dirty_ = true;
 };

@@ -8,6 +8,7 @@
 #include "app/ui/MainGraphView.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/MainPanels.h"
+#include "app/ui/QtTranslations.h"
 #include "app/ui/TSelectDisplay.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
@@ -68,6 +69,7 @@ bool MainWindowServices::SetGuiLabels(int language, bool force)
 {
     if (!AppServices::SetGuiLabels(language, force))
         return false;
+    UseQtTranslations(CurrentLanguage());
     SetDisplayColors(-1, true);
     window_.menu().SetCaptions();
     // The hints of the panels are read when they repaint.

@@ -1,6 +1,7 @@
 #include "app/ui/TStartUp.h"
 
 #include "app/ZoomWindowPlacement.h"
+#include "foundation/TextTable.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -32,7 +33,7 @@ const char kLogoSvg[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0
 TStartUp::TStartUp(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setWindowTitle(QStringLiteral("Intro"));
+    setWindowTitle(GetTextById(101));
     setAttribute(Qt::WA_TranslucentBackground);
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1071, 201);

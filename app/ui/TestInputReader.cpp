@@ -19,6 +19,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -230,6 +231,19 @@ void TestInputReader::Handle(const QString& line)
             }
             qInfo().noquote() << "test input:" << line;
             return;
+        }
+    }
+    if (parts.size() >= 2 && parts[0] == QLatin1String("page")) {
+        const QString caption = line.section(QLatin1Char(' '), 1);
+        QWidget* dialog = QApplication::activeModalWidget();
+        for (QTabWidget* pages : dialog ? dialog->findChildren<QTabWidget*>() : QList<QTabWidget*>()) {
+            for (int i = 0; i < pages->count(); ++i) {
+                if (pages->tabText(i).remove(QLatin1Char('&')) == caption && pages->isTabEnabled(i)) {
+                    pages->setCurrentIndex(i);
+                    qInfo().noquote() << "test input:" << line;
+                    return;
+                }
+            }
         }
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("menu")) {

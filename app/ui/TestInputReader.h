@@ -25,6 +25,7 @@ QWidget* FindDialogButton(const QString& caption);
 //                       emptied and the text typed into it, as the print dialog's "filename")
 //   menu NAME          (an entry of the menu bar or an open popup, by its object name,
 //                       chosen through its menus; a menu's name opens that menu)
+//   page CAPTION       (the open dialog's page with that tab caption, as a click on the tab)
 // BOX is a name of the view file's "boxes" or "chooser" (the display chooser's
 // list); X and Y are in that box's coordinates.
 class TestInputReader : public QObject {

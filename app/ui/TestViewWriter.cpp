@@ -24,14 +24,17 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "platform/fs/FileReplace.h"
+#include "protocol/ui/TProtokoll.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
 #include <QScreen>
 #include <QJsonDocument>
+#include <QTreeView>
 
 namespace {
 
@@ -158,7 +161,7 @@ QJsonObject TestViewWriter::Collect() const
     }
     limits["rows"] = rows;
     panelTexts["limits"] = limits;
-    panelTexts["clock"] = ClockText(data.timeShowMode, data.measuring, FormatDateTime(data.now, QStringLiteral("hh:mm:ss")),
+    panelTexts["clock"] = ClockText(data.timeShowMode, data.measuring, TimeText(data.now),
         data.runTimeText, data.remainingTimeText);
     panelTexts["sound"] = data.soundLabel;
     panelTexts["address"] = BuildAddressText(data.server, data.measuring);
@@ -227,6 +230,22 @@ QJsonObject TestViewWriter::Collect() const
                 controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
         }
         o["controls"] = controls;
+        // The dialog's folder trees: the node shown as current, and whether the tree
+        // shows it (its folders opened, its row in view).
+        QJsonObject trees;
+        for (const QTreeView* tree : open->findChildren<QTreeView*>()) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(tree->model());
+            if (!files || !tree->isVisible() || tree->objectName().isEmpty())
+                continue;
+            const QModelIndex current = tree->currentIndex();
+            bool opened = current.isValid();
+            for (QModelIndex up = current.parent(); opened && up.isValid() && up != tree->rootIndex(); up = up.parent())
+                opened = tree->isExpanded(up);
+            const QRect row = tree->visualRect(current);
+            trees[tree->objectName()] = QJsonObject{{"current", current.isValid() ? files->filePath(current) : QString()},
+                {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
+        }
+        o["trees"] = trees;
         dialog = o;
     }
     v["dialog"] = dialog;
@@ -304,6 +323,12 @@ QJsonObject TestViewWriter::Collect() const
             {"text", z->info()}, {"centre", QJsonArray{g.x() + g.width() / 2, g.y() + g.height() / 2}}};
     }
     v["zoom"] = zoom;
+
+    // The protocol viewer: the file it shows.
+    QJsonValue viewer = QJsonValue::Null;
+    if (const TProtokoll* prot = window_.services().ProtocolViewer(); prot && prot->isVisible())
+        viewer = QJsonObject{{"title", prot->windowTitle()}, {"file", prot->ProName()}};
+    v["viewer"] = viewer;
 
     QJsonObject menuBar;
     menuBar["shown"] = window_.MenuShown();

@@ -147,8 +147,9 @@ public:
     }
     std::optional<QString> ChooseFixedFile(const QString& current) override
     {
-        QFileDialog d(parent_, QStringLiteral("Datei für die Aufzeichnung wählen"), current,
-            QStringLiteral("Orbalen Messung (*.OBM *.obm)"));
+        // The name of the protocol files from the table, both spellings of their ending.
+        QFileDialog d(parent_, GetTextById(371), current,
+            GetTextById(39).section(QLatin1Char('|'), 0, 0) + QStringLiteral(" (*.OBM *.obm)"));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(QStringLiteral("OBM"));
@@ -180,8 +181,7 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     , files_(files ? std::move(files) : std::make_unique<DialogFileChooser>(this))
 {
     setModal(true);
-    // The caption is the same in every language.
-    setWindowTitle(QStringLiteral("Optionen Orbalen PRO"));
+    setWindowTitle(GetTextById(217));
     StyleFormColors(this);
 
     if (model_.net) {
@@ -521,25 +521,9 @@ void TobpOptionen::BuildCommunicationPage()
     });
     Place(pbSSL, {250, 22, 200, 30}, false);
 
-    portLabel_ = Label(gbIp, QStringLiteral("Port"), {420, 28, 40, 20});
-    sePort = new QSpinBox(gbIp);
-    sePort->setRange(OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
-    sePort->setValue(std::clamp(model_.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax));
-    model_.port = sePort->value();
-    StyleEditColors(sePort);
-    connect(sePort, &QSpinBox::valueChanged, this, [this](int v) { model_.port = v; });
-    sePort->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sePort, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        QMenu popPort(this);
-        const QStringList texts = OptionsNetPages::PortPresetTexts();
-        const QList<int> ports = OptionsNetPages::PortPresets();
-        for (int i = 0; i < texts.size(); ++i) {
-            const int port = ports[i];
-            connect(popPort.addAction(texts[i]), &QAction::triggered, this, [this, port] { sePort->setValue(port); });
-        }
-        popPort.exec(sePort->mapToGlobal(pos));
-    });
-    Place(sePort, {465, 24, 90, 26});
+    portLabel_ = Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
+    sePort = MakePortField(model_.port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
+    seSslPort = MakePortField(model_.sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
 
     pbIp = new PaintBox(gbIp);
     pbIp->setAccessibleName(GetTextById(347));
@@ -587,6 +571,29 @@ void TobpOptionen::BuildCommunicationPage()
     SingleBox(page, OptionsModel::sLogoOnStop, {16, 320 - 16 - 30, 590 - 32, 30});
 }
 
+// A port field at the place of the port label, with its popup of usual ports; it
+// edits value.
+QSpinBox* TobpOptionen::MakePortField(int& value, const QStringList& texts, const QList<int>& ports)
+{
+    auto* field = new QSpinBox(gbIp);
+    field->setRange(OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    field->setValue(std::clamp(value, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax));
+    value = field->value();
+    StyleEditColors(field);
+    connect(field, &QSpinBox::valueChanged, this, [&value](int v) { value = v; });
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QWidget::customContextMenuRequested, this, [this, field, texts, ports](QPoint pos) {
+        QMenu popup(this);
+        for (int i = 0; i < texts.size() && i < ports.size(); ++i) {
+            const int port = ports[i];
+            connect(popup.addAction(texts[i]), &QAction::triggered, this, [field, port] { field->setValue(port); });
+        }
+        popup.exec(field->mapToGlobal(pos));
+    });
+    Place(field, {476, 24, 84, 26});
+    return field;
+}
+
 void TobpOptionen::LayoutAddressPage()
 {
     const int n = net_->IpCount();
@@ -610,9 +617,9 @@ void TobpOptionen::LayoutAddressPage()
 
 void TobpOptionen::UpdatePortVisibility()
 {
-    const bool visible = net_->PortVisible();
-    sePort->setVisible(visible);
-    portLabel_->setVisible(visible);
+    sePort->setVisible(net_->PortVisible());
+    seSslPort->setVisible(net_->SslPortVisible());
+    portLabel_->setVisible(true);
 }
 
 void TobpOptionen::PressSsl(QPoint pos)
@@ -632,17 +639,21 @@ void TobpOptionen::ShowCertificateDialog(QPoint at)
 
 void TobpOptionen::BuildLightPage()
 {
+    // The scene buttons in a column at the left, the mode box right of them, the
+    // node address in two rows below, the port list and its Copy button under it,
+    // the notice at the bottom.
     QWidget* page = pcOptions->widget(OptionsModel::PageLight);
     const int sceneTexts[] = {899, 900, 901, 892};
     const int modes[] = {16, 17, 18, 20};
     for (int i = 0; i < 4; ++i) {
-        PaintBox* b = Button(page, sceneTexts[i], {420, 12 + 42 * i, 150, 33});
+        PaintBox* b = Button(page, sceneTexts[i], {16, 16 + 36 * i, 150, 33});
         const int mode = modes[i];
         connect(b, &PaintBox::clicked, this, [this, mode] { EditScene(mode); });
         sceneButtons_[size_t(i)] = b;
     }
 
     pbDmxMode = new PaintBox(page);
+    pbDmxMode->setObjectName(QStringLiteral("pbDmxMode"));
     pbDmxMode->setAccessibleName(model_.box(OptionsModel::sDmxUse).GetLabel());
     pbDmxMode->onPaintBuffer = [this](PaintBox& pb, QImage& image) {
         image.fill(QColor32(ColorScheme().formColor32));
@@ -662,37 +673,41 @@ void TobpOptionen::BuildLightPage()
         pbDmxMode->update();
     });
     boxViews_.push_back(pbDmxMode);
-    Place(pbDmxMode, {12, 12, 390, 120});
+    Place(pbDmxMode, {166, 16, 408, 141});
 
-    auto field = [this, page](int textId, QRect labelRect, QWidget* w, QRect rect) {
-        lightFields_.push_back(Label(page, GetTextById(textId), labelRect));
+    // Each label ends just left of its field.
+    auto field = [this, page](int textId, int labelLeft, QWidget* w, QRect rect) {
+        QLabel* label = Label(page, GetTextById(textId), {labelLeft, rect.y(), rect.x() - 3 - labelLeft, rect.height()});
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lightFields_.push_back(label);
         lightFields_.push_back(w);
         Place(w, rect);
     };
     edDMXIP = new QLineEdit(page);
+    edDMXIP->setObjectName(QStringLiteral("edDMXIP"));
     StyleEditColors(edDMXIP);
-    field(902, {12, 146, 130, 20}, edDMXIP, {150, 142, 150, 26});
+    field(902, 16, edDMXIP, {92, 173, 130, 26});
     seDMXNode = new QSpinBox(page);
     seDMXNode->setRange(0, OptionsNetPages::kNetMax);
-    field(906, {12, 178, 130, 20}, seDMXNode, {150, 174, 80, 26});
+    field(906, 238, seDMXNode, {325, 173, 56, 26});
     seSubNode = new QSpinBox(page);
     seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
-    field(903, {240, 178, 112, 20}, seSubNode, {354, 174, 52, 26});
+    field(903, 397, seSubNode, {514, 173, 56, 26});
     seDMXUni = new QSpinBox(page);
     seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
-    field(907, {12, 210, 130, 20}, seDMXUni, {150, 206, 80, 26});
+    field(907, 340, seDMXUni, {514, 215, 56, 26});
     for (QSpinBox* s : {seDMXNode, seSubNode, seDMXUni})
         StyleEditColors(s);
 
     cbArtNetDevice = new QComboBox(page);
     StyleEditColors(cbArtNetDevice);
-    Place(cbArtNetDevice, {12, 242, 390, 24});
-    pbDMXFromCB = Button(page, 1167, {420, 238, 150, 33});
+    Place(cbArtNetDevice, {16, 257, 455, 26});
+    pbDMXFromCB = Button(page, 1167, {474, 257, 100, 26});
     connect(pbDMXFromCB, &PaintBox::clicked, this, [this] {
         if (cbArtNetDevice->currentIndex() >= 0)
             TakeNodeFromList(cbArtNetDevice->currentIndex());
     });
-    QLabel* notice = Label(page, GetArtNetNotice(), {12, 280, 560, 30});
+    QLabel* notice = Label(page, GetArtNetNotice(), {16, 288, 558, 30});
     notice->setWordWrap(true);
 
     tArtPoll = new QTimer(this);
@@ -854,8 +869,8 @@ void TobpOptionen::ScaleLayout(double scale)
     for (PaintBox* b : sceneButtons_)
         InitButton(*b, false, localSf);
     InitButton(*pbDMXFromCB, false, localSf);
-    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(edDMXIP), static_cast<QWidget*>(seDMXNode),
-             static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
+    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(seSslPort), static_cast<QWidget*>(edDMXIP),
+             static_cast<QWidget*>(seDMXNode), static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
         w->setFont(font);
     LayoutAddressPage();
 

@@ -86,6 +86,7 @@ public:
     PaintBox* SslBox() const { return pbSSL; }
     int SslCheckRight() const { return sslCheckRight; }
     QSpinBox* PortField() const { return sePort; }
+    QSpinBox* SslPortField() const { return seSslPort; }
     QLabel* PortLabel() const { return portLabel_; }
     PaintBox* LightModeBox() const { return pbDmxMode; }
     QLineEdit* NodeAddressField() const { return edDMXIP; }
@@ -129,6 +130,7 @@ private:
     void BuildLightPage();
     void LayoutAddressPage();
     void UpdatePortVisibility();
+    QSpinBox* MakePortField(int& value, const QStringList& texts, const QList<int>& ports);
     void UpdateLightControls();
     void SelectNodeInList();
     void ApplyNodeIp();
@@ -183,6 +185,7 @@ private:
     PaintBox* pbSSL = nullptr;
     QLabel* portLabel_ = nullptr;
     QSpinBox* sePort = nullptr;
+    QSpinBox* seSslPort = nullptr;
     PaintBox* pbDmxMode = nullptr;
     QLineEdit* edDMXIP = nullptr;
     QSpinBox* seDMXNode = nullptr;

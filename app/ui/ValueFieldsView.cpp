@@ -54,9 +54,9 @@ ValueFieldsView::ValueFieldsView(PaintBox& top, PaintBox& mitte, TValueFields& m
 ValueFieldsView::~ValueFieldsView()
 {
     if (topGuard_)
-        top_.onPaintBuffer = nullptr;
+        top_.showImage(nullptr);
     if (mitteGuard_)
-        mitte_.onPaintBuffer = nullptr;
+        mitte_.showImage(nullptr);
 }
 
 void ValueFieldsView::SetMetrics(double dpiFactor, int marginUnit, int halfMargin)
@@ -97,6 +97,7 @@ void ValueFieldsView::LayoutValueFields()
     midTitleFont_ = FitMiddleTitleFont(mitte_.size(), widerTitle(3, 2));
 
     model_.ForceTopRepaint();
+    model_.ForceMiddleRepaint(); // with the middle fonts
     topImage_.fill(QColor32(ColorScheme().formColor32));
 }
 
@@ -107,12 +108,19 @@ void ValueFieldsView::LayoutMiddle()
     const auto [a2, a3] = LayoutMiddleFields(QRect(QPoint(0, 0), mitte_.size()), marginUnit_, halfMargin_);
     Area(2) = a2;
     Area(3) = a3;
+    model_.ForceMiddleRepaint();
     midImage_.fill(QColor32(ColorScheme().formColor32));
 }
 
 void ValueFieldsView::RepaintValueDisplays()
 {
     model_.ForceTopRepaint();
+    model_.ForceMiddleRepaint();
+    PaintChanged();
+}
+
+void ValueFieldsView::PaintChanged()
+{
     PaintTop();
     PaintMiddle();
 }
@@ -124,6 +132,7 @@ void ValueFieldsView::ClearBackImages()
             image->fill(QColor32(ColorScheme().formColor32));
     }
     model_.ForceTopRepaint();
+    model_.ForceMiddleRepaint();
 }
 
 void ValueFieldsView::PaintTop()
@@ -138,6 +147,7 @@ void ValueFieldsView::PaintTop()
         LayoutValueFields();
     if (topImage_.isNull())
         return;
+    bool painted = false;
     for (const FieldPaint& p : plan) {
         if (!p.paint && !p.drawBar)
             continue;
@@ -145,8 +155,10 @@ void ValueFieldsView::PaintTop()
             DrawField(topImage_, p, topValueFont_, p.drawTitle ? topTitleFont_ : 0);
         if (p.drawBar)
             DrawLevelBar(p.field, topImage_, ColorScheme().cornerRadius, p.progress);
+        painted = true;
     }
-    top_.update();
+    if (painted)
+        top_.update();
 }
 
 void ValueFieldsView::PaintMiddle()
@@ -158,12 +170,18 @@ void ValueFieldsView::PaintMiddle()
     if (midImage_.isNull())
         return;
     const DisplayContext ctx = context_();
+    bool painted = false;
     for (const FieldPaint& p : model_.PlanMiddlePaint(ctx)) {
-        DrawField(midImage_, p, midValueFont_, midTitleFont_);
+        if (!p.paint && !p.drawBar)
+            continue;
+        if (p.paint)
+            DrawField(midImage_, p, midValueFont_, midTitleFont_);
         if (p.drawBar)
             DrawLevelBar(p.field, midImage_, ColorScheme().cornerRadius, p.progress);
+        painted = true;
     }
-    mitte_.update();
+    if (painted)
+        mitte_.update();
 }
 
 void ValueFieldsView::DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont)

@@ -16,8 +16,9 @@ class PaintBox;
 
 // The four value fields on the main window: fields 0 and 1 in the top value area,
 // 2 and 3 in the middle one. Each area is painted synchronously into its own back
-// buffer, which keeps the top area's unchanged fields between paints; the paint
-// boxes only copy the buffers. A resize of either box lays its areas out again.
+// buffer, which keeps the unchanged fields between paints; the paint boxes only
+// copy the buffers, and only when something in them changed. A resize of either
+// box lays its areas out again.
 class ValueFieldsView : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +33,14 @@ public:
     void LayoutValueFields();
     void LayoutMiddle();
 
-    // Both top fields again and the middle area, painted now.
+    // All four fields again, painted now.
     void RepaintValueDisplays();
+    // What changed in either area since its last paint, painted now; an area with
+    // no change is not repainted at all.
+    void PaintChanged();
     // The colour layout changed: both areas start again from the form colour.
     void ClearBackImages();
-    // One paint of each area as the window system asks for it.
+    // One paint of each area's changed fields.
     void PaintTop();
     void PaintMiddle();
 

@@ -1,19 +1,131 @@
-// Load on the real program's web server: starts Orbalen with the virtual input and
-// its web server on loopback only, then runs wrk (10 threads, 10 connections, 20 s)
-// polling GETSTATUS with one session cookie per connection. Prints wrk's report.
-// Usage: web-load [seconds]; web-load serve SECONDS only starts the program and
-// prints its address, for looking at the served pages with a browser.
+// Load on the real program's web server, loopback only. Starts Orbalen with the
+// virtual input and its web server on 127.0.0.1, then
+//  1. runs wrk (10 connections, one session cookie each, kept alive) polling
+//     GETSTATUS, over HTTP and then over HTTPS: requests/s and p99 latency;
+//  2. over HTTP, ten browsers polling every 500 ms, in turns over kept-alive
+//     connections and with "Connection: close": the CPU time of the web
+//     server's threads per 1000 polls in each way, and what they use while the
+//     program runs without polls.
+// Usage: web-load [seconds per stretch, default 20]; web-load serve SECONDS only
+// starts the program and prints its address, for looking at the pages in a browser.
 
+#include "app/Settings.h"
+#include "remote/CertPassword.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "support/BrowserPolls.h"
 #include "support/ProgramHarness.h"
+#include "support/TestCertificates.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// CPU time so far, in milliseconds, of a process's threads whose name begins with
+// prefix (all of them for an empty one); from the scheduler's nanosecond count.
+double CpuMs(qint64 pid, const QByteArray& prefix = {})
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').first().toDouble();
+    }
+    return ns / 1e6;
+}
+
+struct Program {
+    ProgramHarness h;
+    int port = 0;
+    bool tls = false;
+};
+
+bool Serve(Program& p, quint32 loopbackBit, bool tls)
+{
+    p.port = FreePort();
+    p.tls = tls;
+    p.h.prepareMeasurementSettings();
+    p.h.settings().writeInteger(QStringLiteral("UseIps"), int(loopbackBit));
+    p.h.settings().writeInteger(tls ? QStringLiteral("SslPort") : QStringLiteral("IpPort"), p.port);
+    p.h.settings().writeBool(QStringLiteral("UseSSL"), tls);
+    if (tls) {
+        const QString pfx = p.h.home() + QStringLiteral("/bench.pfx");
+        const QString password = QStringLiteral("bench-password");
+        if (!WriteTestPkcs12(pfx, password, {.rsa = false}))
+            return false;
+        p.h.settings().writeString(QStringLiteral("Certfile"), pfx);
+        p.h.settings().writeString(QStringLiteral("KeyData"),
+            CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
+    }
+    if (!p.h.flushSettings() || !p.h.plantCalibratedDefaults() || !p.h.start())
+        return false;
+    const QString url = QStringLiteral("%1://127.0.0.1:%2/GETSTATUS").arg(tls ? "https" : "http").arg(p.port);
+    for (int i = 0; i < 300; ++i) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-skf"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                               QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("-H"),
+                                               QStringLiteral("Content-Length: 0"), url});
+        curl.waitForFinished(5000);
+        if (curl.exitCode() == 0) {
+            // The probe's session must end, or it would hold one of the 10 places.
+            QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+struct WrkFigures {
+    double requestsPerSecond = 0;
+    QString p99;
+};
+
+WrkFigures Wrk(const Program& p, const QString& seconds)
+{
+    QProcess wrk;
+    wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",
+                                         QStringLiteral("--latency"), QStringLiteral("-s"),
+                                         QStringLiteral(ORBALEN_WEB_LOAD_SCRIPT),
+                                         QStringLiteral("%1://127.0.0.1:%2/").arg(p.tls ? "https" : "http").arg(p.port)});
+    wrk.waitForFinished(-1);
+    const QString out = QString::fromLocal8Bit(wrk.readAllStandardOutput());
+    std::printf("%s\n", qPrintable(out));
+    WrkFigures f;
+    const QRegularExpressionMatch rps = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(out);
+    if (rps.hasMatch())
+        f.requestsPerSecond = rps.captured(1).toDouble();
+    const QRegularExpressionMatch p99 = QRegularExpression(QStringLiteral("\\n\\s+99%\\s+(\\S+)")).match(out);
+    if (p99.hasMatch())
+        f.p99 = p99.captured(1);
+    return f;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,53 +143,75 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no loopback entry in the address list\n");
         return 2;
     }
-    QTcpServer free;
-    free.listen(QHostAddress::LocalHost, 0);
-    const int port = free.serverPort();
-    free.close();
+    const quint32 bit = 1u << loopback;
 
-    ProgramHarness h;
-    h.prepareMeasurementSettings();
-    h.settings().writeInteger(QStringLiteral("IpPort"), port);
-    h.settings().writeInteger(QStringLiteral("UseIps"), int(1u << loopback));
-    h.settings().writeBool(QStringLiteral("UseSSL"), false);
-    if (!h.flushSettings() || !h.plantCalibratedDefaults() || !h.start()) {
-        std::fprintf(stderr, "the program did not start\n");
-        return 2;
-    }
-    // The server listens once the settings were applied.
-    bool up = false;
-    for (int i = 0; i < 300 && !up; ++i) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                               QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("-H"),
-                                               QStringLiteral("Content-Length: 0"),
-                                               QStringLiteral("http://127.0.0.1:%1/GETSTATUS").arg(port)});
-        curl.waitForFinished(5000);
-        up = curl.exitCode() == 0;
-        if (!up)
-            QThread::msleep(100);
-    }
-    if (!up) {
-        std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(h.log()));
-        return 2;
-    }
     if (serveOnly) {
-        std::printf("serving http://127.0.0.1:%d/\n", port);
+        Program p;
+        if (!Serve(p, bit, false)) {
+            std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(p.h.log()));
+            return 2;
+        }
+        std::printf("serving http://127.0.0.1:%d/\n", p.port);
         std::fflush(stdout);
         QThread::sleep(seconds.toULong());
-        h.terminate();
+        p.h.terminate();
         return 0;
     }
-    // The probe's session must have ended, or it would hold one of the 10 places.
-    QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
-    QProcess wrk;
-    wrk.setProcessChannelMode(QProcess::ForwardedChannels);
-    wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",
-                                         QStringLiteral("--latency"), QStringLiteral("-s"),
-                                         QStringLiteral(ORBALEN_WEB_LOAD_SCRIPT),
-                                         QStringLiteral("http://127.0.0.1:%1/").arg(port)});
-    wrk.waitForFinished(-1);
-    h.terminate();
-    return wrk.exitCode();
+
+    WrkFigures figures[2];
+    double webPerThousand[2] = {0, 0};     // the web server's threads
+    double ioPerThousand[2] = {0, 0};      // its event thread alone
+    double baselinePerSecond = 0;
+    double idleWebPerSecond = 0;
+    for (const bool tls : {false, true}) {
+        Program p;
+        if (!Serve(p, bit, tls)) {
+            std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(p.h.log()));
+            return 2;
+        }
+        std::printf("---- wrk over %s\n", tls ? "HTTPS" : "HTTP");
+        figures[tls ? 1 : 0] = Wrk(p, seconds);
+        if (!tls) {
+            const qint64 pid = p.h.process().processId();
+            const int span = seconds.toInt();
+            // The sessions of wrk end first.
+            QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            const double cpu = CpuMs(pid);
+            double web = CpuMs(pid, "web-");
+            QThread::sleep(ulong(span));
+            baselinePerSecond = (CpuMs(pid) - cpu) / span;
+            idleWebPerSecond = (CpuMs(pid, "web-") - web) / span;
+            // The two ways take turns, so a change in the machine's other load
+            // falls on both alike.
+            int polls[2] = {0, 0};
+            double webMs[2] = {0, 0};
+            double ioMs[2] = {0, 0};
+            for (int turn = 0; turn < 6; ++turn) {
+                const int k = turn % 2; // 0 kept alive, 1 with Connection: close
+                web = CpuMs(pid, "web-");
+                const double io = CpuMs(pid, "web-io");
+                polls[k] += PollLikeBrowsers(p.port, 10, span * 1000 / 3, 500, 5000, k == 1).answered;
+                webMs[k] += CpuMs(pid, "web-") - web;
+                ioMs[k] += CpuMs(pid, "web-io") - io;
+                // The sessions end between the turns, as a browser's would.
+                QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            }
+            for (int k = 0; k < 2; ++k) {
+                webPerThousand[k] = polls[k] > 0 ? webMs[k] * 1000.0 / polls[k] : 0;
+                ioPerThousand[k] = polls[k] > 0 ? ioMs[k] * 1000.0 / polls[k] : 0;
+                std::printf("---- %d polls %s\n", polls[k], k ? "with Connection: close" : "kept alive");
+            }
+        }
+        p.h.terminate();
+    }
+    std::printf("\n| | requests/s | p99 |\n|---|---|---|\n");
+    std::printf("| HTTP | %.0f | %s |\n| HTTPS | %.0f | %s |\n", figures[0].requestsPerSecond,
+        qPrintable(figures[0].p99), figures[1].requestsPerSecond, qPrintable(figures[1].p99));
+    std::printf("\nidle program: %.1f ms CPU per second, of which the web server's threads %.2f ms\n",
+        baselinePerSecond, idleWebPerSecond);
+    std::printf("\n| CPU per 1000 polls | kept alive | Connection: close |\n|---|---|---|\n");
+    std::printf("| web server threads | %.1f ms | %.1f ms |\n", webPerThousand[0], webPerThousand[1]);
+    std::printf("| of these the event thread | %.1f ms | %.1f ms |\n", ioPerThousand[0], ioPerThousand[1]);
+
+    return 0;
 }

@@ -1,7 +1,6 @@
 -- One ORBALEN cookie per connection (one connection per wrk thread), kept from the
 -- first reply that sets it; every request is the browser client's status poll.
--- The empty body makes wrk.format send "Content-Length: 0": a POST without it is
--- read to the connection's end.
+-- The empty body makes wrk.format send "Content-Length: 0", as the browser does.
 
 request = function()
   local headers = {}

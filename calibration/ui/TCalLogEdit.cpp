@@ -13,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWindow>
@@ -61,7 +60,7 @@ TCalLogEdit::TCalLogEdit(QWidget* owner, TCalLog* log)
         // Word-wrapped; the last line that fits ends in an ellipsis when more follows.
         DrawWrappedText(p, QRect(0, 0, b.width(), b.height()), HeaderText());
     };
-    pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, QStringLiteral("OK"), true, false); };
+    pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(1054), true, false); };
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) {
         PaintButton(b, image, GetTextById(kTextCancel), true, false);
     };
@@ -113,7 +112,7 @@ QString TCalLogEdit::HeaderFor(bool verification) const
     const qint32 id = log_->IdOfKey(key_);
     if (id < 0)
         return {};
-    const QString when = LocaleDateTimeText(log_->GetEntryDateTime(id), QLocale::system());
+    const QString when = DateTimeText(log_->GetEntryDateTime(id));
     return GetTextById(verification ? kHeaderVerification : kHeaderCalibration).replace(QStringLiteral("%s"), when)
          + log_->GetEntryCalStr(id);
 }

@@ -538,6 +538,8 @@ void TKalibrierung::Sync()
 
     QWidget* pages[] = {tsArt, tsBeschreibung, tsKalibrierung, tsVGL, tsEnde, tsRef, tsWarnung};
     pcSelect->setCurrentWidget(pages[static_cast<int>(v.page)]);
+    // The painted warning, for assistive tools.
+    setAccessibleDescription(v.page == CalPage::Warnung ? v.warningHeader + QLatin1Char('\n') + v.warningText : QString());
 
     pbMitte->setVisible(v.middleVisible);
     pbRechts->setVisible(v.rightVisible);
@@ -550,6 +552,7 @@ void TKalibrierung::Sync()
         Edit_SPL_REF->setText(v.meterText);
     if (mKalibrator->toPlainText() != v.calibratorText)
         SetMemoText(mKalibrator, v.calibratorText);
+    mKalibrator->setPlaceholderText(v.calibratorHint);
     mKalibrator->setReadOnly(!v.calibratorEditable);
     const TColorScheme& s = ColorScheme();
     auto editColour = [&s](QLineEdit* e, bool red) {
@@ -820,7 +823,7 @@ void TKalibrierung::PaintCalData(PaintBox& box, QImage& image)
     const QRect sym0 = CalDataSymbolRect(0);
     const int textRight = sym0.left() - ScaledPx(4, mySf);
     p.setFont(normal);
-    const QString firstLine = NormalizeLineBreaks(v.calibratorText).section(QLatin1Char('\n'), 0, 0);
+    const QString firstLine = NormalizeLineBreaks(model_.GetCalibratorText()).section(QLatin1Char('\n'), 0, 0);
     p.drawText(QPoint(0, static_cast<int>(1.5 * lineH) + fm.ascent()),
         fm.elidedText(firstLine, Qt::ElideRight, std::max(0, textRight)));
     const int baseY = int(size.height()) - fm.descent();

@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -546,7 +545,6 @@ void TShowCalTable::PaintList(PaintBox& box, QImage& image)
     cell(xRem, xRemEnd, headerY, GetTextById(kTextRemark));
 
     p.setFont(ListFont(mySf));
-    const QLocale locale = QLocale::system();
     const std::vector<int> rows = model_.VisiblePositions();
     for (int k = 0; k < int(rows.size()); ++k) {
         const qint32 id = model_.filtered()[rows[k]];
@@ -559,8 +557,8 @@ void TShowCalTable::PaintList(PaintBox& box, QImage& image)
         }
         const TDateTime when = log->GetEntryDateTime(id);
         cell(xKind, xDate - 1, y, model_.KindLetter(id));
-        cell(xDate, xTime - gap, y, LocaleDateText(when, locale));
-        cell(xTime, xRef - gap, y, LocaleTimeText(when, locale));
+        cell(xDate, xTime - gap, y, DateText(when));
+        cell(xTime, xRef - gap, y, TimeText(when));
         cell(xRef, xDev - gap, y, model_.ReferenceText(id));
         cell(xDev, xCal - gap, y, model_.DeviationText(id));
         cell(xCal, xCalEnd, y, log->GetEntryCalStr(id));

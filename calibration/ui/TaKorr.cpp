@@ -7,6 +7,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/AreaPainters.h"
+#include "foundation/ui/FolderTree.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
@@ -700,13 +701,11 @@ void TaKorr::ShowModel()
     pbUseIp->setVisible(m.UseIpOptionShown());
     CheckUseIp.SetStatus(m.GetUseIP(), true);
 
-    // File page: the tree shows the selected file.
+    // File page: the tree shows the selected file or opens the start folder.
     if (m.CurrentPage() == Page::Load && !m.SelectedPath().isEmpty()) {
         const QModelIndex i = fsModel->index(m.SelectedPath());
-        if (i.isValid() && fs1->currentIndex() != i) {
-            fs1->setCurrentIndex(i);
-            fs1->scrollTo(i);
-        }
+        if (i.isValid() && fs1->currentIndex() != i)
+            ShowPathInTree(*fs1, *fsModel, m.SelectedPath());
     }
 }
 
@@ -983,7 +982,7 @@ void TaKorr::PaintResults(QImage& image)
         p.drawText(QPoint(0, top + fm.ascent()), r.label);
         const int textW = static_cast<int>(0.9 * factorX);
         p.drawText(QPoint(0, top + fm.height() + fm.ascent()), fm.elidedText(OneLine(r.locText), Qt::ElideRight, textW));
-        p.drawText(QPoint(0, top + 2 * fm.height() + fm.ascent()), r.time > 0 ? LocaleDateTimeText(r.time) : QString());
+        p.drawText(QPoint(0, top + 2 * fm.height() + fm.ascent()), r.time > 0 ? DateTimeText(r.time) : QString());
         p.setFont(bold);
         p.drawText(QPoint(factorX + widest - bm.horizontalAdvance(factorText[i]), top + fm.height() + bm.ascent()),
             factorText[i]);
@@ -1103,7 +1102,7 @@ void TaKorr::PaintLocationList(QImage& image)
         p.setFont(f);
         const int textW = r.width() - deleteSide - ScaledPx(4, mySf);
         p.drawText(QPoint(r.left(), r.top() + fm.ascent()), fm.elidedText(OneLine(rows[i].text), Qt::ElideRight, textW));
-        p.drawText(QPoint(r.left(), r.top() + step + fm.ascent()), LocaleDateTimeText(rows[i].time));
+        p.drawText(QPoint(r.left(), r.top() + step + fm.ascent()), DateTimeText(rows[i].time));
     }
 
     const QString bottom = NormalizeLineBreaks(model_.LocationBottomLine());

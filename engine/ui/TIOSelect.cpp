@@ -158,8 +158,11 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
 void TIOSelect::Fill(QComboBox* box, const std::vector<AudioListItem>& items, int sel)
 {
     box->clear();
-    for (const AudioListItem& i : items)
+    for (const AudioListItem& i : items) {
         box->addItem(i.name, i.id);
+        if (!i.info.isEmpty())
+            box->setItemData(box->count() - 1, i.info, Qt::ToolTipRole);
+    }
     box->setCurrentIndex(sel);
 }
 

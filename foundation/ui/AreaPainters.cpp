@@ -9,6 +9,7 @@
 #include "foundation/ui/WrappedText.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -34,10 +36,51 @@ int AreaBaseline(int i)
     return DisplayAreaState().baseline[size_t(i)];
 }
 
-// Text drawn with its box's top-left corner at (x, y).
-void DrawTextTop(QPainter& p, int x, int y, const QString& text)
+// A value text as drawn, with the offset of the image's corner from the text's
+// baseline origin.
+struct TextRun {
+    QImage image;
+    QPoint offset;
+};
+
+// The big value texts are drawn from their outlines (Qt caches glyphs only up to
+// a small size), which costs far more than copying them, and levels come back to
+// the same few texts again and again: each text is drawn once per font, colour
+// and pixel ratio and then copied. Main thread only, like all painting.
+const TextRun& CachedTextRun(const QFont& font, const QString& text, const QColor& colour, qreal dpr)
 {
-    p.drawText(QPoint(x, y + p.fontMetrics().ascent()), text);
+    static QCache<QString, TextRun> cache(8 * 1024 * 1024);
+    const QString key = font.key() + QChar(0) + QString::number(colour.rgba(), 16) + QChar(0)
+        + QString::number(dpr) + QChar(0) + text;
+    if (const TextRun* run = cache.object(key))
+        return *run;
+    constexpr int kPad = 2; // anti-aliasing may reach past the glyphs' box
+    const QRect box = QFontMetrics(font).boundingRect(text).adjusted(-kPad, -kPad, kPad, kPad);
+    auto run = std::make_unique<TextRun>();
+    run->offset = box.topLeft();
+    run->image = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    run->image.setDevicePixelRatio(dpr);
+    run->image.fill(Qt::transparent);
+    {
+        QPainter p(&run->image);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(-box.topLeft(), text);
+    }
+    // A cost above the cache's whole size would refuse (and free) the text.
+    const qsizetype cost = std::min<qsizetype>(run->image.sizeInBytes(), cache.maxCost());
+    const TextRun* kept = run.get();
+    cache.insert(key, run.release(), cost);
+    return *kept;
+}
+
+// A value text with its box's top-left corner at (x, y), through the cache.
+void DrawValueText(QPainter& p, int x, int y, const QString& text)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const TextRun& run = CachedTextRun(p.font(), text, p.pen().color(), dpr);
+    p.drawImage(QPoint(x, y + fm.ascent()) + run.offset, run.image);
 }
 
 void DrawCircle(QPainter& p, QPointF centre, double radius)
@@ -65,7 +108,7 @@ void DrawAreaText(QImage& image, int i, const QString& text, int fontHeight, TWi
     const int y = AreaBaseline(i) - p.fontMetrics().height();
     const TColorScheme& s = ColorScheme();
     p.setPen(QWinColor(s.layout == kLayoutDark ? colour : s.valueTextColor));
-    DrawTextTop(p, x, y, text);
+    DrawValueText(p, x, y, text);
 }
 
 void DrawAreaCaption(QImage& image, int i, const QString& text)
@@ -105,7 +148,7 @@ void DrawAreaValue(QImage& image, int i, const QString& text, int fontHeight, TW
     const int y = RoundToInt(BottomOf(area) - (area.height() + fm.height()) * 0.5);
     const TColorScheme& s = ColorScheme();
     p.setPen(QWinColor(s.layout == kLayoutLight ? s.valueTextColor : colour));
-    DrawTextTop(p, x, y, text);
+    DrawValueText(p, x, y, text);
 }
 
 void DrawAreaFrame(QImage& image, int i, TColor32 fillColour, double r, bool fill, bool outline)

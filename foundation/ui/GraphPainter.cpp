@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QLineF>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 namespace {
@@ -80,8 +82,7 @@ public:
             p_.setPen(pen);
             p_.drawPoint(it.points.first());
         } else {
-            p_.setPen(pen);
-            p_.drawPolyline(it.points.constData(), int(it.points.size()));
+            DrawPolyline(it.points, pen);
         }
         p_.restore();
     }
@@ -110,6 +111,42 @@ public:
     }
 
 private:
+    // A wide pen's outline of a long zig-zag line is one huge self-crossing path,
+    // and filling it costs Qt's raster engine up to seconds. On a raster device the
+    // same line is drawn as its straight segments with flat ends, which the engine
+    // fills as simple quadrilaterals, and a disc of the pen's width on each point
+    // where two meet (and on the ends for round ends): together the same shape
+    // as the stroke with round joins, at about the cost of a 1-pixel line. A
+    // dashed line goes on as segments with square ends, its pattern running on
+    // across them. Vector devices (PDF, printers) get the polyline itself.
+    void DrawPolyline(const QList<QPointF>& points, QPen pen)
+    {
+        const int n = int(points.size());
+        if (pen.widthF() <= 1.0 || n < 3 || !p_.paintEngine() || p_.paintEngine()->type() != QPaintEngine::Raster) {
+            p_.setPen(pen);
+            p_.drawPolyline(points.constData(), n);
+            return;
+        }
+        lines_.clear();
+        for (int i = 1; i < n; ++i)
+            lines_.append(QLineF(points[i - 1], points[i]));
+        const bool solid = pen.style() == Qt::SolidLine;
+        const bool roundEnds = pen.capStyle() == Qt::RoundCap;
+        pen.setCapStyle(solid ? Qt::FlatCap : Qt::SquareCap);
+        p_.setPen(pen);
+        p_.drawLines(lines_);
+        if (!solid)
+            return;
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(pen.brush());
+        const double r = pen.widthF() / 2;
+        for (int i = roundEnds ? 0 : 1; i < (roundEnds ? n : n - 1); ++i)
+            p_.drawEllipse(points[i], r, r);
+        p_.setBrush(Qt::NoBrush);
+    }
+
+    QList<QLineF> lines_;
+
     void antialias(bool on) { p_.setRenderHint(QPainter::Antialiasing, on && !highSpeed_); }
 
     QPainter& p_;

@@ -1,5 +1,6 @@
 #include "foundation/ui/GraphRenderer.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TLeqGrafik.h"
 #include "foundation/ui/GraphPainter.h"
@@ -17,7 +18,7 @@ constexpr int kMinWidth = 50;
 
 QString PainterError()
 {
-    return QStringLiteral("The graph cannot be painted on this device.");
+    return GetTextById(1409);
 }
 
 GraphDrawResult Paint(QPainter& p, const GraphDisplayList& list)
@@ -30,7 +31,7 @@ GraphDrawResult Paint(QPainter& p, const GraphDisplayList& list)
     } catch (const std::exception& e) {
         return {false, QString::fromLocal8Bit(e.what())};
     }
-    return {true, QString()};
+    return {true, QString(), true};
 }
 
 // The part of the device the painter can reach, in painter coordinates.
@@ -56,14 +57,35 @@ void InitFontSettings(TLeqGrafik& g, double factor)
 GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const ScreenGraphOptions& o,
                            const QRect& target)
 {
+    GraphPaintMemo none;
+    return DrawDirect(g, bitmap, data, o, target, none);
+}
+
+GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const ScreenGraphOptions& o,
+                           const QRect& target, GraphPaintMemo& memo)
+{
     if (!data || bitmap.isNull())
         return {};
-    const QtTextMeasurer m(GraphFont(-g.GetFontHeight()));
-    const GraphDisplayList list = LayoutScreenGraph(g, data, o, target, bitmap.size(), ColorScheme(), m, NowCorrected());
-    if (!list.drawn)
+    const QFont font = GraphFont(-g.GetFontHeight());
+    const QtTextMeasurer m(font);
+    GraphDisplayList list = LayoutScreenGraph(g, data, o, target, bitmap.size(), ColorScheme(), m, NowCorrected());
+    if (!list.drawn) {
+        memo.reset();
         return {false, list.error};
-    QPainter p(&bitmap);
-    return Paint(p, list);
+    }
+    const QString fontKey = font.key();
+    if (memo.valid && memo.size == bitmap.size() && memo.fontKey == fontKey && memo.list == list)
+        return {true, QString(), false};
+    GraphDrawResult r;
+    {
+        QPainter p(&bitmap);
+        r = Paint(p, list);
+    }
+    memo.valid = r.drawn;
+    memo.size = bitmap.size();
+    memo.fontKey = fontKey;
+    memo.list = std::move(list);
+    return r;
 }
 
 GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, bool drawMark, const QRect& target,

@@ -4,6 +4,7 @@
 #include "foundation/ScreenGraphLayout.h"
 
 #include <QRect>
+#include <QSize>
 #include <QRectF>
 #include <QString>
 
@@ -19,6 +20,19 @@ class TLeqGrafik;
 struct GraphDrawResult {
     bool drawn = false;
     QString error;
+    // False when the bitmap showed this drawing already and nothing was painted.
+    bool painted = false;
+};
+
+// What a back buffer shows of a graph: the display list last painted into it, at
+// the buffer's size and in the graph font. A screen drawing that lays out the
+// same list paints nothing. Reset it whenever the buffer is cleared or replaced.
+struct GraphPaintMemo {
+    GraphDisplayList list;
+    QSize size;
+    QString fontKey;
+    bool valid = false;
+    void reset() { valid = false; }
 };
 
 // Screen font height and margins of g for a DPI factor, measured with the graph font.
@@ -28,6 +42,11 @@ void InitFontSettings(TLeqGrafik& g, double factor);
 // the graph's rectangle in it; colours of the program's colour scheme.
 GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const ScreenGraphOptions& o,
                            const QRect& target);
+// The same for a bitmap that keeps its drawing: paints only when the layout
+// differs from what memo says the bitmap shows (the layout always runs, so the
+// graph's view state stays current).
+GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const ScreenGraphOptions& o,
+                           const QRect& target, GraphPaintMemo& memo);
 // Short form: the graph's own curve flags, never the whole measurement.
 GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, bool drawMark, const QRect& target,
                            int langId, double leqPercentReference);

@@ -3,6 +3,7 @@
 #include "foundation/ui/TextFit.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 PaintBox::PaintBox(QWidget* parent)
@@ -12,8 +13,19 @@ PaintBox::PaintBox(QWidget* parent)
     setMouseTracking(true);
 }
 
+void PaintBox::showImage(const QImage* image)
+{
+    shown_ = image;
+    valid_ = false;
+    update();
+}
+
 const QImage& PaintBox::renderBuffer()
 {
+    if (shown_) {
+        buffer_ = *shown_; // shared, not copied
+        return buffer_;
+    }
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     if (buffer_.size() != pixels || buffer_.devicePixelRatio() != dpr) {
@@ -21,18 +33,36 @@ const QImage& PaintBox::renderBuffer()
         buffer_.setDevicePixelRatio(dpr);
     }
     buffer_.fill(Qt::transparent);
+    if (cacheKey)
+        renderedKey_ = cacheKey();
     if (onPaintBuffer) {
         const PaintingWidget painting(this);
         onPaintBuffer(*this, buffer_);
     }
+    valid_ = true;
     return buffer_;
 }
 
-void PaintBox::paintEvent(QPaintEvent*)
+void PaintBox::invalidate()
 {
-    const QImage& image = renderBuffer();
+    valid_ = false;
+    update();
+}
+
+void PaintBox::paintEvent(QPaintEvent* event)
+{
+    const qreal dpr = devicePixelRatioF();
+    const bool current = shown_
+        || (cacheKey && valid_ && buffer_.size() == size() * dpr && buffer_.devicePixelRatio() == dpr
+            && cacheKey() == renderedKey_);
+    const QImage& image = shown_ ? *shown_ : current ? buffer_ : renderBuffer();
+    if (image.isNull())
+        return;
+    // Only the part the window system asks for.
+    const QRect r = event->rect();
+    const qreal ratio = image.devicePixelRatio();
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), image);
+    p.drawImage(QPointF(r.topLeft()), image, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event)

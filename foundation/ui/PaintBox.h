@@ -25,6 +25,20 @@ public:
     // uses it).
     const QImage& renderBuffer();
 
+    // With a cache key the box keeps what it rendered: a paint event (an expose,
+    // a window moved away) shows the buffer as it is, and the paint handler runs
+    // again only after invalidate(), a change of size or device pixel ratio, or
+    // when the key answers another value than at the last rendering (whatever the
+    // content depends on that nobody announces, e.g. the colour scheme).
+    std::function<quint64()> cacheKey;
+    // The content changed: render it again at the next paint.
+    void invalidate();
+
+    // The box shows this image (a back buffer its owner paints and keeps) instead
+    // of running a paint handler: a paint copies the part of it that needs
+    // painting, nothing more. Null: back to the paint handler.
+    void showImage(const QImage* image);
+
 signals:
     void clicked();
     void mouseDown(Qt::MouseButton button, QPoint pos);
@@ -46,6 +60,9 @@ protected:
 
 private:
     QImage buffer_;
+    const QImage* shown_ = nullptr;
+    bool valid_ = false;
+    quint64 renderedKey_ = 0;
     int tag_ = 0;
     bool pressedInside_ = false;
 };

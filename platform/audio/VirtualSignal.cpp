@@ -184,15 +184,15 @@ void writeFrames(std::byte* out, const double* left, const double* right, std::s
 
 } // namespace
 
-QString VirtualAudioSpec::description() const
+QString VirtualAudioSpec::signal() const
 {
     switch (kind) {
     case Kind::Sine:
-        return QStringLiteral("Virtual input (sine %1 Hz, %2 dBFS)").arg(frequency).arg(levelDb);
+        return QStringLiteral("sine %1 Hz, %2 dBFS").arg(frequency).arg(levelDb);
     case Kind::Pink:
-        return QStringLiteral("Virtual input (pink noise, %1 dBFS)").arg(levelDb);
+        return QStringLiteral("pink noise, %1 dBFS").arg(levelDb);
     case Kind::Wav:
-        return QStringLiteral("Virtual input (%1, %2 dB)").arg(path).arg(levelDb);
+        return QStringLiteral("%1, %2 dB").arg(path).arg(levelDb);
     }
     return {};
 }

@@ -27,8 +27,8 @@ struct VirtualAudioSpec {
     double levelDb = -20.0; // sine and pink: dBFS; wav: gain in dB
     QString path;
 
-    // A short label for the device list.
-    QString description() const;
+    // The signal in a few words ("sine 1000 Hz, -20 dBFS"), for the device's details.
+    QString signal() const;
 };
 
 // nullopt when the text is malformed.

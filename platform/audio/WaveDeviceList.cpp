@@ -48,7 +48,8 @@ QList<WaveDeviceInfo> WaveInDevices()
 {
     QList<WaveDeviceInfo> result;
     if (const auto spec = VirtualAudioFromEnvironment())
-        result.append({QString::fromLatin1(kVirtualWaveDeviceName), spec->description(), true});
+        result.append({QString::fromLatin1(kVirtualWaveDeviceName), QString::fromLatin1(kVirtualWaveDeviceLabel), true,
+                       spec->signal()});
     result.append(listDevices(true));
     return result;
 }

@@ -2,12 +2,15 @@
 
 #include <QFile>
 
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
 
+#include <ctime>
 #include <mutex>
 
 namespace CertificateFile {
@@ -25,6 +28,19 @@ void LoadProviders()
     });
 }
 
+QDateTime ToUtc(const ASN1_TIME* t)
+{
+    std::tm tm {};
+    if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
+        return {};
+    return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
+        Qt::UTC);
+}
+
+struct Pkcs12Free {
+    void operator()(PKCS12* p) const { PKCS12_free(p); }
+};
+
 } // namespace
 
 Contents::~Contents()
@@ -35,33 +51,72 @@ Contents::~Contents()
         sk_X509_pop_free(chain, X509_free);
 }
 
+Validity Contents::ValidityAt(const QDateTime& moment) const
+{
+    const QDateTime utc = moment.toUTC();
+    if (notAfter.isValid() && utc > notAfter)
+        return Validity::Expired;
+    if (notBefore.isValid() && utc < notBefore)
+        return Validity::NotYetValid;
+    return Validity::Valid;
+}
+
 std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check)
 {
     Check dummy;
     Check& result = check ? *check : dummy;
-    result = Check::NotOpened;
+    result = Check::NotReadable;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result = Check::NotReadable;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return nullptr;
-    }
     LoadProviders();
+    ERR_clear_error();
+    result = Check::NotPkcs12;
     // A certificate bundle is small; anything huge is not one.
     const QByteArray bytes = file.read(16 * 1024 * 1024);
     BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
     if (!bio)
         return nullptr;
-    PKCS12* p12 = d2i_PKCS12_bio(bio, nullptr);
+    std::unique_ptr<PKCS12, Pkcs12Free> p12(d2i_PKCS12_bio(bio, nullptr));
     BIO_free(bio);
     if (!p12)
         return nullptr;
+
     QByteArray pass = password.toUtf8();
-    auto c = std::make_unique<Contents>();
-    const bool parsed = PKCS12_parse(p12, pass.constData(), &c->key, &c->cert, &c->chain) == 1;
-    OPENSSL_cleanse(pass.data(), size_t(pass.size()));
-    PKCS12_free(p12);
-    if (!parsed || !c->key || !c->cert)
+    const auto forget = [&pass] { OPENSSL_cleanse(pass.data(), size_t(pass.size())); };
+    // The integrity check is keyed by the password: the clearest sign of a wrong one.
+    if (PKCS12_mac_present(p12.get()) && PKCS12_verify_mac(p12.get(), pass.constData(), int(pass.size())) != 1) {
+        forget();
+        result = Check::WrongPassword;
+        ERR_clear_error();
         return nullptr;
+    }
+    auto c = std::make_unique<Contents>();
+    const bool parsed = PKCS12_parse(p12.get(), pass.constData(), &c->key, &c->cert, &c->chain) == 1;
+    forget();
+    ERR_clear_error();
+    if (!parsed) {
+        // Without a MAC a wrong password shows only here; with one, the contents
+        // themselves are damaged or use an algorithm this machine lacks.
+        result = PKCS12_mac_present(p12.get()) ? Check::NotPkcs12 : Check::WrongPassword;
+        return nullptr;
+    }
+    if (!c->key) {
+        result = Check::NoPrivateKey;
+        return nullptr;
+    }
+    if (!c->cert) {
+        // The parser keeps certificates that do not match the key in the chain.
+        result = c->chain && sk_X509_num(c->chain) > 0 ? Check::KeyMismatch : Check::NoCertificate;
+        return nullptr;
+    }
+    if (X509_check_private_key(c->cert, c->key) != 1) {
+        ERR_clear_error();
+        result = Check::KeyMismatch;
+        return nullptr;
+    }
+    c->notBefore = ToUtc(X509_get0_notBefore(c->cert));
+    c->notAfter = ToUtc(X509_get0_notAfter(c->cert));
     result = Check::Opened;
     return c;
 }

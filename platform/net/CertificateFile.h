@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -14,25 +15,41 @@ struct stack_st_X509;
 namespace CertificateFile {
 
 enum class Check {
-    Opened,       // parsed with the password, key and certificate present
-    NotReadable,  // missing or unreadable
-    NotOpened,    // not PKCS#12, damaged, or a wrong password
+    Opened,        // parsed with the password, a key and its certificate present
+    NotReadable,   // missing or unreadable
+    NotPkcs12,     // not a PKCS#12 file, or a damaged one
+    WrongPassword, // the password does not open it
+    NoPrivateKey,  // opened, but it holds no private key
+    NoCertificate, // opened, but it holds no certificate
+    KeyMismatch,   // the private key does not belong to the certificate
 };
 
-Check Open(const QString& path, const QString& password);
+// Whether the certificate's validity period holds a moment.
+enum class Validity {
+    Valid,
+    Expired,     // the period ended (notAfter lies before now)
+    NotYetValid, // the period has not begun (notBefore lies after now)
+};
 
 // The parts of an opened file; frees them with itself.
 struct Contents {
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
     stack_st_X509* chain = nullptr; // may be null
+    QDateTime notBefore;            // UTC
+    QDateTime notAfter;             // UTC
     Contents() = default;
     Contents(const Contents&) = delete;
     Contents& operator=(const Contents&) = delete;
     ~Contents();
+
+    Validity ValidityAt(const QDateTime& moment) const;
 };
 
-// Null unless Open would answer Opened.
+Check Open(const QString& path, const QString& password);
+
+// Null unless the check answers Opened. An expired or not yet valid certificate
+// still loads: whether to serve it is the user's choice.
 std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check = nullptr);
 
 } // namespace CertificateFile

@@ -1,55 +1,56 @@
 #include "platform/net/HttpServer.h"
 
-#include "platform/net/CertificateFile.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/HttpReplyText.h"
+#include "platform/net/HttpWorkers.h"
+#include "platform/net/TlsContext.h"
 
 #include <QFile>
 
-#include <httplib.h>
-#include <openssl/ssl.h>
-
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
+#include <pthread.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
-
-struct HttpServer::Listener {
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    std::atomic<bool> finished{false};
-};
+#include <unordered_map>
 
 namespace {
 
-// Only SO_REUSEADDR: the library's default adds SO_REUSEPORT, with which a second
-// program could bind the same port and take half of the connections.
-void ReuseAddressOnly(socket_t sock)
+using Clock = HttpConnection::Clock;
+using State = HttpConnection::State;
+using Io = HttpConnection::Io;
+
+constexpr std::uint64_t kWakeId = 0;
+constexpr std::uint64_t kFirstConnectionId = 1 << 20; // below: listeners
+constexpr int kAcceptsPerWake = 64;
+constexpr std::size_t kLingerBytes = 1 << 20;
+
+struct Listener {
+    int fd = -1;
+    QString address;
+};
+
+void CloseListeners(std::vector<Listener>& listeners)
 {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    for (Listener& l : listeners)
+        if (l.fd >= 0)
+            ::close(l.fd);
+    listeners.clear();
 }
 
-// The library only says that binding failed; a bind of our own on the same
-// address tells why.
-HttpStartResult WhyBindFailed(const QString& address, int port)
+HttpStartResult ResultOf(int err)
 {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(quint16(port));
-    if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1)
-        return HttpStartResult::Failed;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return HttpStartResult::Failed;
-    ReuseAddressOnly(fd);
-    const int rc = ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-    const int err = errno;
-    ::close(fd);
-    if (rc == 0)
-        return HttpStartResult::Failed;
     if (err == EADDRINUSE)
         return HttpStartResult::PortInUse;
     if (err == EACCES || err == EPERM)
@@ -57,77 +58,541 @@ HttpStartResult WhyBindFailed(const QString& address, int port)
     return HttpStartResult::Failed;
 }
 
-QByteArray Bytes(const std::string& s)
+// A listening socket on address:port, or the errno of the call that failed.
+int OpenListener(const QString& address, int port, int backlog, int& fd)
 {
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
-
-std::string Std(const QByteArray& b)
-{
-    return std::string(b.constData(), size_t(b.size()));
-}
-
-HttpRequest ToRequest(const httplib::Request& req, bool tls)
-{
-    HttpRequest r;
-    r.method = Bytes(req.method);
-    r.path = Bytes(req.path);
-    r.body = Bytes(req.body);
-    r.remoteAddr = QString::fromStdString(req.remote_addr);
-    r.acceptEncoding = Bytes(req.get_header_value("Accept-Encoding"));
-    r.cookie = Bytes(req.get_header_value("Cookie"));
-    r.tls = tls;
-    return r;
-}
-
-void Apply(const HttpReply& reply, httplib::Response& res)
-{
-    res.status = reply.status;
-    for (const auto& [name, value] : reply.headers)
-        res.set_header(Std(name), Std(value));
-    if (reply.hasBody && !reply.body.isEmpty()) {
-        // A sized provider: a body handed over whole would be compressed a second
-        // time by the library, whatever size it has.
-        auto body = std::make_shared<const QByteArray>(reply.body);
-        res.set_content_provider(size_t(body->size()), Std(reply.contentType),
-            [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                const size_t total = size_t(body->size());
-                if (offset >= total)
-                    return true;
-                return sink.write(body->constData() + offset, std::min(length, total - offset));
-            });
-    } else if (!reply.contentType.isEmpty()) {
-        res.set_header("Content-Type", Std(reply.contentType));
+    fd = -1;
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(quint16(port));
+    if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1)
+        return EINVAL;
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return errno;
+    // Only SO_REUSEADDR (a restart binds again at once): SO_REUSEPORT would let a
+    // second program bind the same port and take half of the connections.
+    int yes = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || ::listen(s, backlog) != 0) {
+        const int err = errno;
+        ::close(s);
+        return err;
     }
-}
-
-std::unique_ptr<httplib::Server> MakeServer(const std::optional<HttpTls>& tls,
-    const std::shared_ptr<CertificateFile::Contents>& certificate)
-{
-    if (!tls)
-        return std::make_unique<httplib::Server>();
-    auto server = std::make_unique<httplib::SSLServer>([certificate](SSL_CTX& ctx) {
-        if (SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) != 1)
-            return false;
-        SSL_CTX_set_verify(&ctx, SSL_VERIFY_NONE, nullptr); // no client certificates
-        if (SSL_CTX_use_certificate(&ctx, certificate->cert) != 1
-            || SSL_CTX_use_PrivateKey(&ctx, certificate->key) != 1 || SSL_CTX_check_private_key(&ctx) != 1)
-            return false;
-        if (certificate->chain) {
-            for (int i = 0; i < sk_X509_num(certificate->chain); ++i)
-                if (SSL_CTX_add1_chain_cert(&ctx, sk_X509_value(certificate->chain, i)) != 1)
-                    return false;
-        }
-        return true;
-    });
-    if (!server->is_valid())
-        return nullptr;
-    return server;
+    fd = s;
+    return 0;
 }
 
 } // namespace
 
-HttpServer::HttpServer() = default;
+class HttpServer::Loop {
+public:
+    Loop(const Limits& limits, Handler handler, std::shared_ptr<TlsContext> tls, std::vector<Listener> listeners)
+        : limits_(limits), handler_(std::make_shared<const Handler>(std::move(handler))), tls_(std::move(tls)),
+          listeners_(std::move(listeners))
+    {
+    }
+
+    ~Loop()
+    {
+        if (thread_.joinable()) {
+            stopping_ = true;
+            Wake();
+            thread_.join();
+        }
+        // The workers' running handlers finish; their replies go nowhere.
+        workers_.reset();
+        CloseListeners(listeners_);
+        if (epoll_ >= 0)
+            ::close(epoll_);
+        if (wake_ >= 0)
+            ::close(wake_);
+        if (spare_ >= 0)
+            ::close(spare_);
+    }
+
+    int Begin()
+    {
+        epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+        wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (epoll_ < 0 || wake_ < 0)
+            return errno ? errno : EMFILE;
+        if (!Watch(wake_, kWakeId, EPOLLIN))
+            return errno;
+        for (std::size_t i = 0; i < listeners_.size(); ++i)
+            if (!Watch(listeners_[i].fd, 1 + i, EPOLLIN))
+                return errno;
+        workers_ = std::make_unique<HttpWorkers>(std::max(1, limits_.workers));
+        thread_ = std::thread([this] {
+            ::pthread_setname_np(::pthread_self(), "web-io"); // for top -H and the load tool
+            Run();
+        });
+        return 0;
+    }
+
+    int Open() const { return open_.load(); }
+
+private:
+    struct Done {
+        std::uint64_t id;
+        QByteArray bytes;
+        bool keepAlive;
+    };
+
+    bool Watch(int fd, std::uint64_t id, std::uint32_t events)
+    {
+        epoll_event ev {};
+        ev.events = events;
+        ev.data.u64 = id;
+        return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
+    }
+
+    void Want(std::uint64_t id, HttpConnection& c, std::uint32_t events)
+    {
+        if (c.events == events)
+            return;
+        epoll_event ev {};
+        ev.events = events;
+        ev.data.u64 = id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd(), &ev);
+        c.events = events;
+    }
+
+    void Wake()
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+    }
+
+    void Run()
+    {
+        std::vector<epoll_event> events(256);
+        while (!stopping_) {
+            int timeout = -1;
+            if (next_ != Clock::time_point::max()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_ - Clock::now()).count();
+                timeout = int(std::clamp<long long>(left, 0, 60000));
+            }
+            const int n = ::epoll_wait(epoll_, events.data(), int(events.size()), timeout);
+            if (n < 0 && errno != EINTR)
+                break;
+            for (int i = 0; i < n && !stopping_; ++i) {
+                const std::uint64_t id = events[size_t(i)].data.u64;
+                const std::uint32_t what = events[size_t(i)].events;
+                if (id == kWakeId)
+                    TakeDone();
+                else if (id < kFirstConnectionId)
+                    Accept(listeners_[size_t(id - 1)]);
+                else
+                    Serve(id, what);
+            }
+            if (Clock::now() >= next_)
+                Sweep();
+        }
+        // Stop: every connection ends now, whatever it was doing.
+        for (auto& [id, c] : connections_)
+            c->Abort();
+        connections_.clear();
+        perAddress_.clear();
+        pending_ = 0;
+        open_ = 0;
+    }
+
+    // ---- admission ------------------------------------------------------------------
+
+    void Accept(const Listener& l)
+    {
+        for (int i = 0; i < kAcceptsPerWake; ++i) {
+            sockaddr_in peer {};
+            socklen_t len = sizeof peer;
+            const int fd = ::accept4(l.fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if ((errno == EMFILE || errno == ENFILE) && spare_ >= 0) {
+                    // Out of descriptors: the waiting connection is taken and closed, or
+                    // it would wake this loop forever.
+                    ::close(spare_);
+                    const int dropped = ::accept(l.fd, nullptr, nullptr);
+                    if (dropped >= 0)
+                        ::close(dropped);
+                    spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                    continue;
+                }
+                return;
+            }
+            Admit(fd, ntohl(peer.sin_addr.s_addr));
+        }
+    }
+
+    void Admit(int fd, std::uint32_t peer)
+    {
+        if (perAddress_[peer] >= limits_.maxPerAddress && !EvictOne(&peer)) {
+            ::close(fd);
+            return;
+        }
+        if (int(connections_.size()) >= limits_.maxConnections && !EvictOne(nullptr)) {
+            ::close(fd);
+            return;
+        }
+        if (pending_ >= limits_.maxPending)
+            EvictOldestPending();
+        int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        const std::uint64_t id = nextId_++;
+        auto c = std::make_unique<HttpConnection>(fd, peer, tls_ ? tls_->get() : nullptr);
+        c->events = EPOLLIN;
+        if (!Watch(fd, id, EPOLLIN)) {
+            return; // the connection closes with c
+        }
+        ++perAddress_[peer];
+        ++pending_;
+        HttpConnection& ref = *c;
+        connections_.emplace(id, std::move(c));
+        open_ = int(connections_.size());
+        SetDeadline(ref, ref.opened + Ms(limits_.firstRequestMs));
+        // The request (or the TLS hello) is often there already.
+        Serve(id, EPOLLIN);
+    }
+
+    // Makes room: a lingering connection first, then the oldest that has not sent
+    // a request, then the longest idle kept-alive one; never one being answered.
+    bool EvictOne(const std::uint32_t* address)
+    {
+        std::uint64_t lingering = 0, pending = 0, idle = 0;
+        Clock::time_point idleSince = Clock::time_point::max();
+        for (const auto& [id, c] : connections_) {
+            if (address && c->peer() != *address)
+                continue;
+            if (c->state == State::Lingering && !lingering)
+                lingering = id;
+            else if (c->pending && (c->state == State::Handshake || c->state == State::Reading) && !pending)
+                pending = id;
+            else if (!c->pending && c->state == State::Reading && c->input.isEmpty() && c->since < idleSince) {
+                idle = id;
+                idleSince = c->since;
+            }
+        }
+        const std::uint64_t victim = lingering ? lingering : pending ? pending : idle;
+        if (!victim)
+            return false;
+        Close(victim);
+        return true;
+    }
+
+    void EvictOldestPending()
+    {
+        for (const auto& [id, c] : connections_) {
+            if (c->pending && (c->state == State::Handshake || c->state == State::Reading)) {
+                Close(id);
+                return;
+            }
+        }
+    }
+
+    void LeavePending(HttpConnection& c)
+    {
+        if (c.pending) {
+            c.pending = false;
+            --pending_;
+        }
+    }
+
+    void Close(std::uint64_t id)
+    {
+        const auto it = connections_.find(id);
+        if (it == connections_.end())
+            return;
+        HttpConnection& c = *it->second;
+        LeavePending(c);
+        const auto count = perAddress_.find(c.peer());
+        if (count != perAddress_.end() && --count->second <= 0)
+            perAddress_.erase(count);
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd(), nullptr);
+        connections_.erase(it);
+        open_ = int(connections_.size());
+    }
+
+    // ---- time -----------------------------------------------------------------------
+
+    static Clock::duration Ms(int ms) { return std::chrono::milliseconds(ms); }
+
+    void SetDeadline(HttpConnection& c, Clock::time_point at)
+    {
+        c.deadline = at;
+        next_ = std::min(next_, at);
+    }
+
+    void SetReadDeadline(HttpConnection& c)
+    {
+        Clock::time_point at = c.since + Ms(c.requestBegun ? limits_.requestMs : limits_.idleMs);
+        // A new connection's first request has the shorter time, whatever comes in.
+        if (c.pending)
+            at = std::min(at, c.opened + Ms(limits_.firstRequestMs));
+        SetDeadline(c, at);
+    }
+
+    void Sweep()
+    {
+        const Clock::time_point now = Clock::now();
+        next_ = Clock::time_point::max();
+        std::vector<std::uint64_t> expired;
+        for (const auto& [id, c] : connections_) {
+            if (c->state == State::Working)
+                continue;
+            if (c->deadline <= now)
+                expired.push_back(id);
+            else
+                next_ = std::min(next_, c->deadline);
+        }
+        for (std::uint64_t id : expired)
+            Close(id);
+    }
+
+    // ---- one connection -------------------------------------------------------------
+
+    void Serve(std::uint64_t id, std::uint32_t what)
+    {
+        const auto it = connections_.find(id);
+        if (it == connections_.end())
+            return;
+        HttpConnection& c = *it->second;
+        if ((what & (EPOLLERR | EPOLLHUP)) && c.state != State::Lingering && c.state != State::Reading) {
+            Close(id);
+            return;
+        }
+        switch (c.state) {
+        case State::Handshake:
+            Handshake(id, c);
+            break;
+        case State::Reading:
+            ReadRequests(id, c);
+            break;
+        case State::Working:
+            break;
+        case State::Writing:
+            Flush(id, c);
+            break;
+        case State::Lingering:
+            Linger(id, c);
+            break;
+        }
+    }
+
+    // Waits for what a blocked transport call needs, or closes on an end or a
+    // failure; false when the call got on.
+    bool Blocked(std::uint64_t id, HttpConnection& c, Io io)
+    {
+        switch (io) {
+        case Io::Done:
+        case Io::Progress:
+            return false;
+        case Io::WantRead:
+            Want(id, c, EPOLLIN);
+            return true;
+        case Io::WantWrite:
+            Want(id, c, EPOLLOUT);
+            return true;
+        default:
+            Close(id); // an unfinished request or reply has nobody to go to
+            return true;
+        }
+    }
+
+    void Handshake(std::uint64_t id, HttpConnection& c)
+    {
+        if (Blocked(id, c, c.Handshake()))
+            return;
+        c.state = State::Reading;
+        Want(id, c, EPOLLIN);
+        ReadRequests(id, c);
+    }
+
+    // Room for one request head and body, and the start of the next.
+    std::size_t InputCap() const
+    {
+        return limits_.request.headerBytes * 2 + limits_.request.bodyBytes;
+    }
+
+    // Reads until the socket has nothing more or the input is full: the cap bounds
+    // the work of one wake, and nothing is left in a TLS buffer unseen by epoll.
+    void ReadRequests(std::uint64_t id, HttpConnection& c)
+    {
+        for (;;) {
+            if (Dispatch(id, c))
+                return;
+            if (std::size_t(c.input.size()) >= InputCap()) {
+                // Cannot happen with the parser's caps below the input's; refused
+                // rather than waited on.
+                LeavePending(c);
+                c.input.clear();
+                Send(id, c, HttpReplyText::Refusal(431), false);
+                return;
+            }
+            const bool wasEmpty = c.input.isEmpty();
+            const Io io = c.Read(InputCap() - std::size_t(c.input.size()));
+            if (io != Io::Progress) {
+                Blocked(id, c, io);
+                return;
+            }
+            if (wasEmpty && !c.requestBegun) {
+                c.requestBegun = true;
+                c.since = Clock::now();
+                SetReadDeadline(c);
+            }
+        }
+    }
+
+    // Takes one complete request out of the input and hands it to a worker, or
+    // answers a refused one. False while the request is incomplete.
+    bool Dispatch(std::uint64_t id, HttpConnection& c)
+    {
+        if (c.input.isEmpty())
+            return false;
+        const HttpRequestParser::Head head
+            = HttpRequestParser::Parse(c.input.constData(), std::size_t(c.input.size()), limits_.request);
+        if (head.outcome == HttpRequestParser::Outcome::Incomplete)
+            return false;
+        if (head.outcome == HttpRequestParser::Outcome::Refused) {
+            LeavePending(c);
+            c.input.clear();
+            Send(id, c, HttpReplyText::Refusal(head.errorStatus), false);
+            return true;
+        }
+        const std::size_t total = head.headLength + head.bodyLength;
+        if (std::size_t(c.input.size()) < total)
+            return false;
+
+        HttpRequest request;
+        request.method = head.method;
+        request.path = head.path;
+        request.body = c.input.mid(qsizetype(head.headLength), qsizetype(head.bodyLength));
+        request.remoteAddr = c.PeerText();
+        request.acceptEncoding = head.acceptEncoding;
+        request.cookie = head.cookie;
+        request.tls = c.tls();
+        c.input.remove(0, qsizetype(total));
+        c.input.squeeze();
+        LeavePending(c);
+        c.state = State::Working;
+        Want(id, c, 0);
+
+        const bool keepAlive = head.keepAlive;
+        const bool headOnly = head.head;
+        const int keepAliveSeconds = std::max(1, limits_.idleMs / 1000);
+        workers_->Post([this, id, request = std::move(request), keepAlive, headOnly, keepAliveSeconds,
+                           handler = handler_] {
+            HttpReply reply;
+            try {
+                reply = (*handler)(request);
+            } catch (...) {
+                reply = HttpReply {};
+                reply.status = 500;
+                reply.hasBody = false;
+            }
+            Finished(Done {id, HttpReplyText::Serialize(reply, keepAlive, headOnly, keepAliveSeconds), keepAlive});
+        });
+        return true;
+    }
+
+    // On a worker: the reply goes back to the event thread.
+    void Finished(Done done)
+    {
+        {
+            std::lock_guard<std::mutex> guard(doneLock_);
+            done_.push_back(std::move(done));
+        }
+        Wake();
+    }
+
+    void TakeDone()
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+        std::vector<Done> done;
+        {
+            std::lock_guard<std::mutex> guard(doneLock_);
+            done.swap(done_);
+        }
+        for (Done& d : done) {
+            const auto it = connections_.find(d.id);
+            if (it != connections_.end() && it->second->state == State::Working)
+                Send(d.id, *it->second, std::move(d.bytes), d.keepAlive);
+        }
+    }
+
+    void Send(std::uint64_t id, HttpConnection& c, QByteArray bytes, bool keepAlive)
+    {
+        c.output = std::move(bytes);
+        c.written = 0;
+        c.closeAfterWrite = !keepAlive;
+        c.state = State::Writing;
+        c.since = Clock::now();
+        SetDeadline(c, c.since + Ms(limits_.writeMs));
+        Flush(id, c);
+    }
+
+    void Flush(std::uint64_t id, HttpConnection& c)
+    {
+        if (Blocked(id, c, c.Write()))
+            return;
+        if (c.closeAfterWrite) {
+            // The client reads the answer before the end: it is shut for writing,
+            // and what still comes is read and dropped for a moment.
+            c.ShutWrite();
+            c.state = State::Lingering;
+            c.drained = 0;
+            c.since = Clock::now();
+            SetDeadline(c, c.since + Ms(limits_.lingerMs));
+            Want(id, c, EPOLLIN);
+            Linger(id, c);
+            return;
+        }
+        // Kept alive: the next request may be here already (pipelined).
+        c.state = State::Reading;
+        c.requestBegun = !c.input.isEmpty();
+        c.since = Clock::now();
+        SetReadDeadline(c);
+        Want(id, c, EPOLLIN);
+        ReadRequests(id, c);
+    }
+
+    void Linger(std::uint64_t id, HttpConnection& c)
+    {
+        const Io io = c.Drain();
+        if (io == Io::WantRead && c.drained < kLingerBytes)
+            return;
+        if (io == Io::Progress && c.drained < kLingerBytes)
+            return; // level-triggered: more comes with the next wake
+        Close(id);
+    }
+
+    const Limits limits_;
+    const std::shared_ptr<const Handler> handler_;
+    const std::shared_ptr<TlsContext> tls_;
+    std::vector<Listener> listeners_;
+    int epoll_ = -1;
+    int wake_ = -1;
+    int spare_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stopping_ {false};
+    std::unique_ptr<HttpWorkers> workers_;
+
+    std::map<std::uint64_t, std::unique_ptr<HttpConnection>> connections_; // oldest first
+    std::unordered_map<std::uint32_t, int> perAddress_;
+    int pending_ = 0;
+    std::uint64_t nextId_ = kFirstConnectionId;
+    Clock::time_point next_ = Clock::time_point::max();
+    std::atomic<int> open_ {0};
+
+    std::mutex doneLock_;
+    std::vector<Done> done_;
+};
+
+HttpServer::HttpServer() : HttpServer(Limits {}) {}
+
+HttpServer::HttpServer(const Limits& limits) : limits_(limits) {}
 
 HttpServer::~HttpServer()
 {
@@ -144,81 +609,65 @@ int HttpServer::UnprivilegedPortStart()
     return ok ? v : 1024;
 }
 
-HttpStartResult HttpServer::Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
+HttpStart HttpServer::Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
     Handler handler)
 {
     Stop();
-    if (addresses.isEmpty())
-        return HttpStartResult::NoAddress;
+    HttpStart outcome;
+    if (addresses.isEmpty()) {
+        outcome.result = HttpStartResult::NoAddress;
+        return outcome;
+    }
 
-    std::shared_ptr<CertificateFile::Contents> certificate;
+    std::shared_ptr<TlsContext> context;
     if (tls) {
-        certificate = CertificateFile::Load(tls->pkcs12File, tls->password);
-        if (!certificate)
-            return HttpStartResult::Certificate;
+        const std::unique_ptr<CertificateFile::Contents> certificate
+            = CertificateFile::Load(tls->pkcs12File, tls->password, &outcome.certificate);
+        if (certificate)
+            context = TlsContext::Make(*certificate);
+        if (!context) {
+            outcome.result = HttpStartResult::Certificate;
+            return outcome;
+        }
     }
 
-    auto shared = std::make_shared<const Handler>(std::move(handler));
-    const bool isTls = tls.has_value();
-    const auto serve = [shared, isTls](const httplib::Request& req, httplib::Response& res) {
-        Apply((*shared)(ToRequest(req, isTls)), res);
-    };
-
+    std::vector<Listener> listeners;
     for (const QString& address : addresses) {
-        auto l = std::make_unique<Listener>();
-        l->server = MakeServer(tls, certificate);
-        if (!l->server) {
-            Stop();
-            return HttpStartResult::Certificate;
+        Listener l;
+        l.address = address;
+        const int err = OpenListener(address, port, std::max(128, limits_.backlog), l.fd);
+        if (err != 0) {
+            CloseListeners(listeners);
+            outcome.result = ResultOf(err);
+            outcome.address = address;
+            outcome.systemError = err;
+            return outcome;
         }
-        httplib::Server& s = *l->server;
-        s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-        s.set_payload_max_length(kPayloadLimit);
-        s.set_read_timeout(kReadTimeoutSeconds, 0);
-        s.set_write_timeout(kReadTimeoutSeconds, 0);
-        // Browsers poll every second or so; a short idle life lets a restart end
-        // their connections soon.
-        s.set_keep_alive_timeout(2);
-        s.set_keep_alive_max_count(100);
-        s.set_address_family(AF_INET);
-        // Headers and body leave in separate writes: without this, Nagle's
-        // algorithm holds the body until the client's delayed acknowledgement.
-        s.set_tcp_nodelay(true);
-        s.set_socket_options(ReuseAddressOnly);
-        s.Get(R"([\s\S]*)", serve);
-        s.Post(R"([\s\S]*)", serve);
-        if (!s.bind_to_port(address.toStdString(), port)) {
-            Stop();
-            return WhyBindFailed(address, port);
-        }
-        listeners_.push_back(std::move(l));
+        listeners.push_back(l);
     }
-    for (auto& l : listeners_) {
-        httplib::Server* s = l->server.get();
-        Listener* self = l.get();
-        l->thread = std::thread([s, self] {
-            s->listen_after_bind();
-            self->finished = true;
-        });
-        // stop() only ends a server whose loop has begun.
-        while (!s->is_running() && !self->finished)
-            std::this_thread::yield();
+
+    auto loop = std::make_unique<Loop>(limits_, std::move(handler), context, std::move(listeners));
+    if (const int err = loop->Begin(); err != 0) {
+        outcome.result = HttpStartResult::Failed;
+        outcome.systemError = err;
+        return outcome;
     }
-    return HttpStartResult::Started;
+    loop_ = std::move(loop);
+    outcome.result = HttpStartResult::Started;
+    return outcome;
 }
 
 void HttpServer::Stop()
 {
-    for (auto& l : listeners_)
-        if (l->thread.joinable())
-            l->server->stop();
-    for (auto& l : listeners_)
-        if (l->thread.joinable())
-            l->thread.join();
-    listeners_.clear();
+    loop_.reset();
 }
 
 bool HttpServer::IsActive() const
 {
-    return !listeners_.empty();
+    return loop_ != nullptr;
+}
+
+int HttpServer::OpenConnections() const
+{
+    return loop_ ? loop_->Open() : 0;
 }

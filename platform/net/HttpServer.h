@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/net/CertificateFile.h"
+#include "platform/net/HttpRequestParser.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-// One request as a connection thread hands it to the program.
+// One request as the layer hands it to the program.
 struct HttpRequest {
     QByteArray method;
     QByteArray path;     // percent-decoded; may hold any byte, NUL included
@@ -36,8 +39,16 @@ enum class HttpStartResult {
     NoAddress,      // nothing to listen on
     PortInUse,
     NoPermission,   // a port below the unprivileged start without the capability
-    Certificate,    // the PKCS#12 file did not open with its password
+    Certificate,    // the PKCS#12 file could not be used
     Failed,         // any other socket failure
+};
+
+// What a start came to; on a failure, where and why.
+struct HttpStart {
+    HttpStartResult result = HttpStartResult::Failed;
+    QString address;            // the address that could not be opened
+    int systemError = 0;        // errno of the socket call that failed
+    CertificateFile::Check certificate = CertificateFile::Check::Opened;
 };
 
 struct HttpTls {
@@ -45,39 +56,60 @@ struct HttpTls {
     QString password;
 };
 
-// The HTTP/HTTPS server under the web server: one listening server per address,
-// each with its own accept thread and a pool of at most 30 connection workers
-// (further connections wait for a free worker). Start and Stop on one thread.
+// The HTTP/HTTPS server under the web server. Start and Stop on one thread.
 class IHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
     virtual ~IHttpServer() = default;
     // Listens on every address with the port; all or nothing.
-    virtual HttpStartResult Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
+    virtual HttpStart Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
         Handler handler) = 0;
-    // Ends listening and waits for the running requests.
+    // Closes the listening sockets and every connection, then waits for the
+    // requests being answered; what clients do cannot hold it.
     virtual void Stop() = 0;
     virtual bool IsActive() const = 0;
 };
 
+// One event thread per server accepts, reads, times and writes every connection;
+// only complete requests reach the small pool of workers that run the handler.
+// Connections that have not yet sent a complete request sit in a bounded pool
+// with a short deadline (the oldest gives way to a new one), each address holds
+// a bounded number of connections, and every request head and body is capped.
 class HttpServer : public IHttpServer {
 public:
-    static constexpr int kWorkers = 30;
     static constexpr std::size_t kPayloadLimit = 64 * 1024;
-    static constexpr int kReadTimeoutSeconds = 5;
+
+    struct Limits {
+        HttpRequestParser::Limits request {16 * 1024, 100, kPayloadLimit};
+        int workers = 4;
+        int firstRequestMs = 5000; // a new connection's first request, TLS handshake included
+        int requestMs = 10000;     // any request, from its first byte to its last
+        int idleMs = 5000;         // a kept-alive connection waiting for its next request
+        int writeMs = 10000;       // one reply, from its first byte to its last
+        int lingerMs = 2000;       // reading what a refused client still sends, before closing
+        int maxPending = 64;       // connections without a complete request yet
+        int maxPerAddress = 16;
+        int maxConnections = 512;
+        int backlog = 511;         // the kernel caps it at net.core.somaxconn
+    };
 
     HttpServer();
+    explicit HttpServer(const Limits& limits);
     ~HttpServer() override;
 
-    HttpStartResult Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
+    HttpStart Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
         Handler handler) override;
     void Stop() override;
     bool IsActive() const override;
+
+    // Connections open at this moment (for tests and diagnostics).
+    int OpenConnections() const;
 
     // The kernel's lowest port that needs no capability (net.ipv4.ip_unprivileged_port_start).
     static int UnprivilegedPortStart();
 
 private:
-    struct Listener;
-    std::vector<std::unique_ptr<Listener>> listeners_;
+    class Loop;
+    Limits limits_;
+    std::unique_ptr<Loop> loop_;
 };

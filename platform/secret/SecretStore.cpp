@@ -49,11 +49,13 @@ bool Store(const QString& name, const QString& label, const QString& secret)
     return ok;
 }
 
-std::optional<QString> Lookup(const QString& name)
+std::optional<QString> Lookup(const QString& name, bool* answered)
 {
     const QByteArray key = name.toUtf8();
     GError* error = nullptr;
     gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "name", key.constData(), nullptr);
+    if (answered)
+        *answered = error == nullptr;
     Report("lookup", error);
     if (!found)
         return std::nullopt;

@@ -11,8 +11,10 @@ namespace SecretStore {
 
 // False when no Secret Service took the value.
 bool Store(const QString& name, const QString& label, const QString& secret);
-// Nothing when no service answers or it holds no such item.
-std::optional<QString> Lookup(const QString& name);
+// Nothing when no service answers or it holds no such item; answered (when
+// given) tells the two apart: false when no service answered or it refused
+// (not running, locked).
+std::optional<QString> Lookup(const QString& name, bool* answered = nullptr);
 // True when the item is gone afterwards (also when it never existed).
 bool Clear(const QString& name);
 

@@ -6,7 +6,9 @@
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/ComboItems.h"
 #include "foundation/ui/DialogKeys.h"
+#include "foundation/ui/FolderTree.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/PlaceholderEdits.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -33,17 +35,6 @@ constexpr int kTextApply = 427;
 constexpr int kTextRequired = 659;
 constexpr int kTextStartImport = 661;
 constexpr int kTextImportKind = 662;
-
-QString WithCrLf(const QPlainTextEdit* memo)
-{
-    return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-void SetMemo(QPlainTextEdit* memo, QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    SetMemoText(memo, text);
-}
 
 } // namespace
 
@@ -184,46 +175,47 @@ void TMessProtokollEingabe::SetData(const TDaten& daten)
 
 void TMessProtokollEingabe::SetHeader(const ProtocolHeader& h)
 {
-    edVAName->setText(h.Veranstaltung);
-    edVeranstalter->setText(h.Veranstalter);
+    // A field still holding its placeholder ("---") opens empty with it as a hint.
+    ShowStoredText(*edVAName, h.Veranstaltung);
+    ShowStoredText(*edVeranstalter, h.Veranstalter);
     SetVAOrtText(h.LocationText);
-    edVAAnschrift->setText(h.Adresse);
-    edVAPLZ->setText(h.PLZ);
-    edVAOrt->setText(h.ORT);
-    edVAZeit->setText(h.Zeitraum);
+    ShowStoredText(*edVAAnschrift, h.Adresse);
+    ShowStoredText(*edVAPLZ, h.PLZ);
+    ShowStoredText(*edVAOrt, h.ORT);
+    ShowStoredText(*edVAZeit, h.Zeitraum);
     SetHinweisText(h.HinweisText);
-    edMessFA->setText(h.MessFirma);
-    edUnterzeichnung->setText(h.Unterzeichner);
-    edPATel->setText(h.PAKontakt);
-    edPATeam->setText(h.PATeam);
+    ShowStoredText(*edMessFA, h.MessFirma);
+    ShowStoredText(*edUnterzeichnung, h.Unterzeichner);
+    ShowStoredText(*edPATel, h.PAKontakt);
+    ShowStoredText(*edPATeam, h.PATeam);
     SetPaText(h.PAText);
 }
 
 ProtocolHeader TMessProtokollEingabe::Header() const
 {
     ProtocolHeader h;
-    h.Veranstaltung = edVAName->text();
-    h.Veranstalter = edVeranstalter->text();
+    h.Veranstaltung = StoredText(*edVAName);
+    h.Veranstalter = StoredText(*edVeranstalter);
     h.LocationText = GetVAOrtText();
-    h.Adresse = edVAAnschrift->text();
-    h.PLZ = edVAPLZ->text();
-    h.ORT = edVAOrt->text();
-    h.Zeitraum = edVAZeit->text();
+    h.Adresse = StoredText(*edVAAnschrift);
+    h.PLZ = StoredText(*edVAPLZ);
+    h.ORT = StoredText(*edVAOrt);
+    h.Zeitraum = StoredText(*edVAZeit);
     h.HinweisText = GetHinweisText();
-    h.MessFirma = edMessFA->text();
-    h.Unterzeichner = edUnterzeichnung->text();
-    h.PAKontakt = edPATel->text();
-    h.PATeam = edPATeam->text();
+    h.MessFirma = StoredText(*edMessFA);
+    h.Unterzeichner = StoredText(*edUnterzeichnung);
+    h.PAKontakt = StoredText(*edPATel);
+    h.PATeam = StoredText(*edPATeam);
     h.PAText = GetPAText();
     return h;
 }
 
-QString TMessProtokollEingabe::GetHinweisText() const { return WithCrLf(mHinweise); }
-void TMessProtokollEingabe::SetHinweisText(const QString& text) { SetMemo(mHinweise, text); }
-QString TMessProtokollEingabe::GetVAOrtText() const { return WithCrLf(mVAOrt); }
-void TMessProtokollEingabe::SetVAOrtText(const QString& text) { SetMemo(mVAOrt, text); }
-QString TMessProtokollEingabe::GetPAText() const { return WithCrLf(mPAInfo); }
-void TMessProtokollEingabe::SetPaText(const QString& text) { SetMemo(mPAInfo, text); }
+QString TMessProtokollEingabe::GetHinweisText() const { return StoredText(*mHinweise); }
+void TMessProtokollEingabe::SetHinweisText(const QString& text) { ShowStoredText(*mHinweise, text); }
+QString TMessProtokollEingabe::GetVAOrtText() const { return StoredText(*mVAOrt); }
+void TMessProtokollEingabe::SetVAOrtText(const QString& text) { ShowStoredText(*mVAOrt, text); }
+QString TMessProtokollEingabe::GetPAText() const { return StoredText(*mPAInfo); }
+void TMessProtokollEingabe::SetPaText(const QString& text) { ShowStoredText(*mPAInfo, text); }
 
 int TMessProtokollEingabe::Page() const
 {
@@ -272,32 +264,25 @@ void TMessProtokollEingabe::FillTree()
 
     bool atFile = false;
     const QString start = ImportTreeStartPath(places_.lastProt, places_.userPath, &atFile);
-    QModelIndex index = start.isEmpty() ? QModelIndex() : model_->index(QDir::cleanPath(start));
-    // A start outside the tree's root (the Documents folder) cannot be shown there.
-    QModelIndex up = index;
-    while (up.isValid() && up != fs1->rootIndex())
-        up = up.parent();
-    if (!up.isValid())
-        index = QModelIndex();
     {
+        // The preview follows below, once. A start outside the tree's root (the
+        // Documents folder) cannot be shown there and selects nothing.
         const QSignalBlocker quiet(fs1->selectionModel());
-        if (index.isValid())
-            fs1->setCurrentIndex(index);
+        ShowPathInTree(*fs1, *model_, start);
     }
+    const bool shown = fs1->currentIndex().isValid();
     pbFileName->update();
     fs1->setUpdatesEnabled(true);
-    if (!fs1->currentIndex().isValid()) {
+    if (!shown) {
         const QModelIndex first = model_->index(0, 0, fs1->rootIndex());
         if (first.isValid()) {
             const QSignalBlocker quiet(fs1->selectionModel());
             fs1->setCurrentIndex(first);
+            fs1->expand(first);
+            fs1->scrollTo(first);
         }
     }
-    if (fs1->currentIndex().isValid()) {
-        fs1->expand(fs1->currentIndex());
-        fs1->scrollTo(fs1->currentIndex());
-    }
-    if (atFile && index.isValid()) {
+    if (atFile && shown) {
         ShowPreview();
     } else {
         display_text = GetTextById(667);

@@ -140,6 +140,12 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     outer->addWidget(pbBottomInfo);
 
     pbMain->onPaintBuffer = [this](PaintBox&, QImage& image) { DrawGraph(image); };
+    // Drawing a long protocol takes a while: an expose shows the graph as drawn,
+    // every change of what it shows invalidates it.
+    pbMain->cacheKey = [this] {
+        return quint64(ColorScheme().formColor32) << 32 | quint64(CurrentLanguage()) << 1
+            | quint64(host_.NeedHighSpeed());
+    };
     pbBottomInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintBottomInfo(image); };
 
     struct GraphButton {
@@ -214,14 +220,14 @@ void TProtokoll::BuildMenus()
         AddChoice(Obergrenze1, QStringLiteral("%1 dB").arg(top), top);
     connect(Obergrenze1, &QMenu::triggered, this, [this](QAction* a) {
         pdaten->SetGraGap(a->data().toInt());
-        pbMain->update();
+        pbMain->invalidate();
     });
     Anzeigebereich1 = Optionen1->addMenu(QString());
     for (int range : {40, 60, 80, 100})
         AddChoice(Anzeigebereich1, QStringLiteral("%1 dB").arg(range), range);
     connect(Anzeigebereich1, &QMenu::triggered, this, [this](QAction* a) {
         pdaten->SetGraRange(quint8(a->data().toInt()));
-        pbMain->update();
+        pbMain->invalidate();
     });
     Kurven1 = Optionen1->addMenu(QString());
     kLeq = AddChoice(Kurven1, QString(), 0);
@@ -231,7 +237,7 @@ void TProtokoll::BuildMenus()
         bool* flags[] = {&bkLeq, &bkLeqK, &bkPeak};
         bool& f = *flags[a->data().toInt()];
         f = !f;
-        pbMain->update();
+        pbMain->invalidate();
     });
     Werte1 = Optionen1->addMenu(QString());
     wLeq = AddChoice(Werte1, QString(), 0);
@@ -352,7 +358,7 @@ void TProtokoll::ShowGraphView()
         m->setEnabled(true);
     lastMode = kViewGraph;
     RefreshMenus();
-    pbMain->update();
+    pbMain->invalidate();
 }
 
 void TProtokoll::ShowReportView()
@@ -431,7 +437,7 @@ bool TProtokoll::ColumnShown(int which) const
 
 void TProtokoll::SetCaptionFromData()
 {
-    setWindowTitle(LocaleDateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
+    setWindowTitle(DateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
 }
 
 // ---------------------------------------------------------------- loading
@@ -464,7 +470,7 @@ bool TProtokoll::LoadProt(const QString& fn)
         ShowReportView();
     singleView_->BuildMarksAndOverview();
     SetCaptionFromData();
-    pbMain->update();
+    pbMain->invalidate();
     return true;
 }
 
@@ -479,7 +485,7 @@ bool TProtokoll::LoadProt(const TDaten& daten)
         singleView_->BuildMarksAndOverview();
         SetCaptionFromData();
     }
-    pbMain->update();
+    pbMain->invalidate();
     return hasValues;
 }
 
@@ -506,7 +512,7 @@ void TProtokoll::ExportCsv()
 {
     if (!loaded_ || host_.GetMessungLaeuft())
         return;
-    RunCsvExport(this, *pdaten, answerCsvDialog);
+    RunCsvExport(this, *pdaten, proName.isEmpty() ? QString() : QFileInfo(proName).absolutePath(), answerCsvDialog);
 }
 
 void TProtokoll::PrintProt()
@@ -550,7 +556,7 @@ void TProtokoll::closeEvent(QCloseEvent* event)
 void TProtokoll::ShowAll()
 {
     bShowAll = true;
-    pbMain->update();
+    pbMain->invalidate();
 }
 
 void TProtokoll::MoveGraph(int graphMove, int points)
@@ -572,7 +578,7 @@ void TProtokoll::MoveGraph(int graphMove, int points)
     case GraphMove::None:
         break;
     }
-    pbMain->update();
+    pbMain->invalidate();
 }
 
 void TProtokoll::DrawGraph(QImage& image)
@@ -701,5 +707,5 @@ void TProtokoll::ApplyDpi(double ppi)
     SetMemoTabStops(*MemoProt);
     singleView_->ApplyDpi(mySf);
     pbBottomInfo->update();
-    pbMain->update();
+    pbMain->invalidate();
 }

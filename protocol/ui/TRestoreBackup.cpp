@@ -4,6 +4,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
+#include "foundation/ui/FolderTree.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/UiStyle.h"
@@ -30,6 +31,8 @@ constexpr int kTextCancelRestore = 814;
 constexpr int kTextCannotSave = 919;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kTextOkay = 1054;
+constexpr int kTextSaveTitle = 1330;
+constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own save dialog lists them
 
 } // namespace
 
@@ -83,11 +86,7 @@ void TRestoreBackup::InitDir(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QModelIndex index = model_->index(QDir(folder).absolutePath());
-    if (index.isValid()) {
-        ds1->setCurrentIndex(index);
-        ds1->scrollTo(index);
-    }
+    ShowPathInTree(*ds1, *model_, folder);
     // The model may not know the folder yet; the reading must not wait for it.
     if (restore_.RestoreDir() != folder)
         ReadBackupFolder(folder);
@@ -114,8 +113,8 @@ bool TRestoreBackup::RestoreClicked()
     options.overwritePrompt = true;
     saveDialog_.SetOptions(options);
     SaveDialogRequest request;
-    request.title = QStringLiteral("Speicherort für die Wiederherstellung wählen");
-    request.filter = QStringLiteral("Orbalen Protokoll|*.OBM");
+    request.title = GetTextById(kTextSaveTitle);
+    request.filter = GetTextById(kTextSaveFilter);
     request.defaultSuffix = QStringLiteral("obm");
     request.folder = restore_.RestoreDir();
     const std::optional<QString> chosen = saveDialog_.Execute(request);

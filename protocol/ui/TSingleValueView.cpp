@@ -354,7 +354,7 @@ void TSingleValueView::paintTable(QImage& image)
     const int lang = CurrentLanguage();
 
     const QtTextMeasurer measurer(fNormal);
-    columns_ = LayoutTableColumns(W, measurer, LocaleTimeText(NowLocal()), bwleq, bwleqk, bwPeak);
+    columns_ = LayoutTableColumns(W, measurer, TimeText(NowLocal()), bwleq, bwleqk, bwPeak);
     const TableColumns& c = columns_;
 
     // Header.
@@ -383,13 +383,13 @@ void TSingleValueView::paintTable(QImage& image)
     moveStep = page.moveStep;
     listSize = page.listSize;
     if (page.firstDate)
-        TextAt(p, c.xTime, moveStep, LocaleDateText(page.firstDateStamp));
+        TextAt(p, c.xTime, moveStep, DateText(page.firstDateStamp));
 
     for (const TableLine& line : page.lines) {
         if (line.dateLine) {
             p.setFont(fBold);
             p.setPen(QWinColor(s.textColor));
-            TextAt(p, c.xTime, line.y, LocaleDateText(line.value.TimeStamp));
+            TextAt(p, c.xTime, line.y, DateText(line.value.TimeStamp));
             continue;
         }
         const bool odd = line.row % 2 != 0;
@@ -407,7 +407,7 @@ void TSingleValueView::paintTable(QImage& image)
             TextAt(p, x, line.y, text);
         };
         draw(c.xId, RowIdText(line.value.id), false);
-        draw(c.xTime, LocaleTimeText(line.value.TimeStamp), false);
+        draw(c.xTime, TimeText(line.value.TimeStamp), false);
         if (c.xLeq >= 0)
             draw(c.xLeq, LevelText(line.value.leq, d), mark & kMarkLeq);
         if (c.xLeqK >= 0)

@@ -22,11 +22,9 @@ constexpr int kTextSearch = 684;
 
 } // namespace
 
-TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
+TTimeSelect::TTimeSelect(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
-    , model_(locale)
-    , locale_(locale)
 {
     setWindowTitle(GetTextById(kTextCaption));
     StyleForm(this);
@@ -47,21 +45,38 @@ TTimeSelect::TTimeSelect(QWidget* owner, const QLocale& locale)
     editPal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
     timeSel->setPalette(editPal);
     cbDate->setPalette(editPal);
-    timeSel->setDisplayFormat(LocaleTimeFormat(locale_));
-    timeSel->setLocale(locale_);
+    timeSel->setDisplayFormat(TimeFormat(CurrentLanguage()));
 
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextSearch), true, false); };
     for (PaintBox* b : {pbCancel, pbOk})
         WireButtonHandlersA(*b);
     connect(pbCancel, &PaintBox::clicked, this, &QDialog::reject);
-    connect(pbOk, &PaintBox::clicked, this, &QDialog::accept);
+    connect(pbOk, &PaintBox::clicked, this, [this] {
+        // A time still being typed counts, clamped like one that was confirmed.
+        timeSel->interpretText();
+        ReadPickedTime();
+        accept();
+    });
 
+    // While a time is typed it is not clamped (a half-typed hour would jump to the
+    // span's edge): the arrows step at once, typing counts when the field is left or
+    // confirmed with Enter.
+    timeSel->setKeyboardTracking(false);
     connect(timeSel, &QTimeEdit::timeChanged, this, [this] { ReadPickedTime(); });
+    connect(timeSel, &QTimeEdit::editingFinished, this, [this] { ReadPickedTime(); });
     connect(cbDate, &QComboBox::currentIndexChanged, this, [this] { ReadPickedTime(); });
 
     cbDate->hide();
     LayoutForScale(DpiFactorOf(owner ? owner : this));
+}
+
+TTimeSelect::~TTimeSelect()
+{
+    // The picker loses the focus while the dialog's children are deleted and reports
+    // the end of an edit then: this dialog's own fields are gone by that time.
+    timeSel->disconnect(this);
+    cbDate->disconnect(this);
 }
 
 void TTimeSelect::LayoutForScale(double scale)

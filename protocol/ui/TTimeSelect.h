@@ -3,7 +3,6 @@
 #include "protocol/TimeSpanModel.h"
 
 #include <QDialog>
-#include <QLocale>
 
 class PaintBox;
 class QComboBox;
@@ -11,14 +10,16 @@ class QLabel;
 class QTimeEdit;
 
 // "Look for timestamp": a day of the measurement (a list, or the date as text when
-// the measurement lies within one day) and a time of day. Every change is clamped
-// into the measurement's span at once and the picker shows the clamped time; the
-// result is read with GetTimeLatch after "Search" (accepted). Cancel and the close
-// box reject.
+// the measurement lies within one day) and a time of day. A time stepped with the
+// arrows or a day chosen is clamped into the measurement's span at once; a typed
+// time when the field is left, confirmed or searched; the picker then shows the
+// clamped time. The result is read with GetTimeLatch after "Search" (accepted).
+// Cancel and the close box reject.
 class TTimeSelect : public QDialog {
     Q_OBJECT
 public:
-    explicit TTimeSelect(QWidget* owner, const QLocale& locale = QLocale());
+    explicit TTimeSelect(QWidget* owner);
+    ~TTimeSelect() override;
 
     void SetTimeLatch(TDateTime newTime);
     void setZeiten(TDateTime startZeit, TDateTime endZeit);
@@ -39,7 +40,6 @@ private:
     void LayoutForScale(double scale);
 
     TimeSpanModel model_;
-    QLocale locale_;
     QComboBox* cbDate = nullptr;
     QLabel* Label1 = nullptr;
     QTimeEdit* timeSel = nullptr;

@@ -10,10 +10,10 @@
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
 #include "foundation/ui/UiStyle.h"
+#include "protocol/ui/SaveNameDialog.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,17 +38,9 @@ constexpr int kTextCancel = 403;
 constexpr int kTextSaveTitle = 755;
 constexpr int kTextSaveFilter = 756;
 constexpr int kTextNotWritten = 781;
+constexpr int kTextExported = 1331;
+constexpr int kTextNoValues = 1332;
 constexpr int kTextOkay = 1054;
-
-// "CSV file |*.csv|Text file|*.txt" -> the file dialog's "CSV file (*.csv);;..." form.
-QString QtFilter(const QString& pipes)
-{
-    const QStringList parts = pipes.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i].trimmed() + QStringLiteral(" (") + parts[i + 1].trimmed() + QLatin1Char(')');
-    return out.join(QStringLiteral(";;"));
-}
 
 } // namespace
 
@@ -134,12 +126,18 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
     });
 
     chooseFile = [this](const QString& current) -> std::optional<QString> {
-        QFileDialog dlg(this, GetTextById(kTextSaveTitle), current, QtFilter(GetTextById(kTextSaveFilter)));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("csv"));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dlg.selectedFiles().first();
+        SaveNameDialog dialog(this);
+        // The export itself asks before it replaces a file: one question, not two.
+        SaveDialogOptions options;
+        options.overwritePrompt = false;
+        dialog.SetOptions(options);
+        SaveDialogRequest request;
+        request.title = GetTextById(kTextSaveTitle);
+        request.filter = GetTextById(kTextSaveFilter);
+        request.defaultSuffix = QStringLiteral("csv");
+        request.folder = current.isEmpty() ? startFolder_ : QFileInfo(current).absolutePath();
+        request.fileName = current;
+        return dialog.Execute(request);
     };
 
     ApplyDpi(96.0 * DpiFactorOf(this));
@@ -228,10 +226,11 @@ void TcsvExportSettings::SyncDecimalList()
     cbDezi->setCurrentIndex(model_.DecimalIndex());
 }
 
-std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data,
+std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
                                               const std::function<void(TcsvExportSettings&)>& answer)
 {
     TcsvExportSettings dialog(owner);
+    dialog.SetStartFolder(startFolder);
     bool leq = true, leqK = true, peak = true;
     data.GetFlags(leq, leqK, peak);
     dialog.PresetEntries(leq, leqK, peak);
@@ -247,13 +246,17 @@ std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data
         return std::nullopt;
     QString why;
     const TDaten::CsvResult written = dialog.Model().Export(data, nullptr, &why);
-    if (written == TDaten::CsvResult::Failed) {
-        MessageTextIds ids;
+    MessageTextIds ids;
+    ids.header = kTextCaption;
+    ids.right = kTextOkay;
+    ids.owner = owner;
+    if (written == TDaten::CsvResult::Written)
+        ids.text = FormatText(GetTextById(kTextExported), {dialog.getFile()});
+    else if (written == TDaten::CsvResult::Failed)
         ids.text = FormatText(GetTextById(kTextNotWritten), {dialog.getFile()}) + QStringLiteral("\r\n\r\n") + why;
-        ids.header = 685;
-        ids.right = kTextOkay;
-        ids.owner = owner;
+    else if (data.GetWerteAnzahl() == 0)
+        ids.text = GetTextById(kTextNoValues);
+    if (!ids.text.isEmpty())
         ShowMessageText(ids);
-    }
     return written;
 }

@@ -32,8 +32,11 @@ public:
     bool GetEPeak() const { return model_.GetEPeak(); }
     QString getFile() const { return model_.getFile(); }
 
+    // Where the save dialog starts while no file is chosen (the protocol's folder).
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
     // The save dialog: asked with the current name, nullopt when cancelled. The
-    // default shows the standard save dialog (tests answer it).
+    // default shows the standard save dialog without its own question about an
+    // existing file, as the export asks that (tests answer it).
     std::function<std::optional<QString>(const QString& current)> chooseFile;
     // Runs the file choice as the button and the label do.
     void ChooseFile();
@@ -57,6 +60,7 @@ private:
     void SyncDecimalList();
 
     CsvExportModel model_;
+    QString startFolder_;
     double localSf = 1.0;
 
     QLabel* Label1 = nullptr;
@@ -73,8 +77,10 @@ private:
     PaintBox* pbOk = nullptr;
 };
 
-// Shows the dialog for data and writes the file on OK; a file that cannot be written
-// is reported to the user. Returns the writer's result, nullopt when cancelled.
+// Shows the dialog for data, its save dialog starting in startFolder, and writes the
+// file on OK. The user is told that the file was written, or why not: it could not
+// be written, or the protocol has no stored values (a replacement the user declined
+// needs no word). Returns the writer's result, nullopt when cancelled.
 class TDaten;
-std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data,
+std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
                                               const std::function<void(TcsvExportSettings&)>& answer = {});

@@ -47,7 +47,7 @@ TDMXSetup::TDMXSetup(TDMXData& store, QWidget* owner)
     StyleFormColors(this);
 
     pbMatrix = new PaintBox(this);
-    pbMatrix->setAccessibleName(QStringLiteral("channels"));
+    pbMatrix->setAccessibleName(GetTextById(1450));
     pbMatrix->onPaintBuffer = [this](PaintBox& box, QImage& image) {
         const TColorScheme& s = ColorScheme();
         image.fill(QColor32(s.formColor32));

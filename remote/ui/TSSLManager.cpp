@@ -67,7 +67,7 @@ TSSLManager::TSSLManager(QWidget* owner)
     StyleEditColors(ePW);
 
     pbSPW = new PaintBox(this);
-    pbSPW->setAccessibleName(QStringLiteral("show password"));
+    pbSPW->setAccessibleName(GetTextById(996));
     pbSPW->onPaintBuffer = [this](PaintBox& box, QImage& image) {
         const TColorScheme& s = ColorScheme();
         image.fill(hoverShow_ ? QColor32(s.barColor32) : QColor32(s.formColor32));

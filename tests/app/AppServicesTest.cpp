@@ -11,6 +11,7 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/LanguageGuard.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -210,6 +211,7 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     SetTimeOffset(0);
 
     // Limit states through the command table; events only while measuring.
+    LanguageGuard english(kLangEnglish);
     services.defaultData()->SetProtStatus(2, 2, 2);
     MeasurementRunning = true;
     controller.HandleMainCommand(57, 2);
@@ -221,7 +223,8 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     EXPECT_NE(engine.Calcer(), nullptr);
     EXPECT_NE(engine.ValueLayer(), nullptr);
     ASSERT_EQ(services.runningData()->GetSmsCount(), 3);
-    EXPECT_EQ(services.runningData()->GetSms(2).meldung, "Calcer Global Restart");
+    EXPECT_EQ(services.runningData()->GetSms(1).meldung, GetTextById(1419)); // the calculation failed
+    EXPECT_EQ(services.runningData()->GetSms(2).meldung, GetTextById(1420)); // and runs again
     MeasurementRunning = false;
 
     controller.FormDestroy();

@@ -154,8 +154,8 @@ TEST(Attention, SpecialEventOfAMeasurementReachesTheTrayAndItsClickBringsTheWind
     // The engine's fault report, as the calculation thread posts it.
     p.window->controller().HandleMainCommand(72, 1);
     EXPECT_TRUE(tray.IsShown());
-    EXPECT_EQ(tray.Hint(), "Orbalen 2025: Record Data Problem");
-    EXPECT_TRUE(tray.LastBalloon().startsWith("Record Data Problem\n")) << tray.LastBalloon().toStdString();
+    EXPECT_EQ(tray.Hint(), "Orbalen 2025: The audio recording has lost data.");
+    EXPECT_TRUE(tray.LastBalloon().startsWith("The audio recording has lost data.\n")) << tray.LastBalloon().toStdString();
     EXPECT_EQ(p.services().runningData()->GetSmsCount(), 1);
 
     emit tray.clicked();
@@ -180,7 +180,7 @@ TEST(Attention, WithoutATrayTheEventBecomesANoticeAndTheMessagesCanBeListed)
     ASSERT_NE(p.notice(), nullptr);
     EXPECT_FALSE(p.attention().Tray()->IsShown());
     EXPECT_EQ(p.notice()->Header(), "Orbalen 2025");
-    EXPECT_TRUE(p.notice()->Info().startsWith("Record First Assign Crash\n")) << p.notice()->Info().toStdString();
+    EXPECT_TRUE(p.notice()->Info().startsWith("The audio recording could not be prepared.\n")) << p.notice()->Info().toStdString();
 
     // The message list's request lists both messages, oldest first.
     emit p.window->panels().face()->eventsBalloonRequested();
@@ -188,8 +188,8 @@ TEST(Attention, WithoutATrayTheEventBecomesANoticeAndTheMessagesCanBeListed)
     EXPECT_EQ(p.notice()->Header(), GetTextById(861));
     const QStringList lines = p.notice()->Info().split("\r\n");
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(": Record Data Problem")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(": Record First Assign Crash")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(": The audio recording has lost data.")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(": The audio recording could not be prepared.")) << lines[1].toStdString();
 }
 
 TEST(Attention, EachNoticeAnswerFreesTheNoticeAndCallsItsTargetOnce)

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/AudioDeviceSetup.h"
+#include "foundation/TDaten.h"
 #include "app/AudioServices.h"
 #include "app/MainState.h"
 #include "app/PlatformAudioDeviceLayers.h"
@@ -14,6 +15,7 @@
 #include "platform/audio/AsioTestDriver.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -194,6 +196,31 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     EXPECT_TRUE(services.audio()->frame().settings().kanal);
     EXPECT_TRUE(IsInputRunning());
     EXPECT_TRUE(Posted(25, 1));
+}
+
+// The start-up posts the input's start before the dialog opens after a crash; the
+// dialog's event loop runs it. Apply then starts the chosen device afresh: the label
+// and the default data's device text name it, not "No audio device selected".
+TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWithTheAppliedDevice)
+{
+    s.IOMode = 0;
+    s.waveID = 0; // the virtual input is first in the list
+    s.kanal = false;
+    services.audio()->ApplySettings(s);
+    services.CreateDefaultData();
+    services.layers = WithoutEndpoints;
+    services.script = [&](AudioSetupModel&, const AudioSetupDialogHooks&) {
+        services.SetInputMode(3); // the posted start, run by the dialog's event loop
+        EXPECT_TRUE(IsInputRunning());
+        return AudioSetupDialogResult{true, false};
+    };
+    services.RunAudioDialog();
+    ASSERT_TRUE(IsInputRunning());
+    services.audio()->frame().UpdateSoundLabel();
+    const QString device = "Virtual input, Right Channel, 32Bit, EXT";
+    EXPECT_EQ(services.audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
+    ASSERT_TRUE(services.defaultData());
+    EXPECT_EQ(services.defaultData()->GetSoundCard(), device);
 }
 
 // A driver that cannot be opened leaves its page without channels: OK falls back to
@@ -383,6 +410,7 @@ TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
 
 TEST(EndpointFormatLine, BitsMonoAndExclusive)
 {
+    LanguageGuard english(kLangEnglish);
     struct Case {
         int exclusive, shared;
         bool mono;

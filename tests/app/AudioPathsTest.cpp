@@ -201,7 +201,7 @@ TEST_F(AudioPathsFixture, ResetRequestWithANewBufferSizeRestartsTheWholeDevice)
     EXPECT_TRUE(IsInputRunning());
     // The change is logged; while idle the event is shown.
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, "JACK Buffer Size Changed to: 256");
+    EXPECT_EQ(prompt.asked()[0].text, "The JACK buffer size changed to 256.");
 }
 
 TEST_F(AudioPathsFixture, EndpointModeWithoutASoundServerStartsNothing)

@@ -133,7 +133,7 @@ TEST(TGrundeinstellung, ShowsTheModelAndClicksChangeIt)
     for (QLabel* l : d.findChildren<QLabel*>())
         texts << l->text();
     for (const char* t : {"Mic Configuration", "Assignment of the VU Meter", "Password", "Precision", "Calibration",
-             "Verification", "Intervall (calibration)", "Intervall (verification)", "Days"})
+             "Verification", "Interval (calibration)", "Interval (verification)", "Days"})
         EXPECT_TRUE(texts.contains(t)) << t;
 
     const TColorScheme& scheme = ColorScheme();

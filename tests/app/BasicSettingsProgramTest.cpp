@@ -76,7 +76,7 @@ TEST_F(BasicSettingsProgram, FirstRunAsksUntilConfirmedAndKeepsTheChoice)
     ASSERT_TRUE(p.start());
     Answer({"One Mic for Measurement and one for Reference", "Allow password", "Class 1", "Apply"});
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
-    EXPECT_FALSE(p.log().contains("Change the amount of mics used")) << "a first confirmation asks nothing";
+    EXPECT_FALSE(p.log().contains("Change the number of mics used")) << "a first confirmation asks nothing";
     ASSERT_TRUE(p.terminate());
     {
         IniRegistryStore stored(p.iniPath());
@@ -126,7 +126,7 @@ TEST_F(BasicSettingsProgram, FromTheMenuAChangeNobodyConfirmsKeepsTheMicrophones
     ASSERT_TRUE(p.waitForLog("test input: menu DoGrundeinstellung"));
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog));
     const QString log = p.log();
-    EXPECT_TRUE(log.contains("message Change the amount of mics used | Use two mics for the determination of the "
+    EXPECT_TRUE(log.contains("message Change the number of mics used | Use two mics for the determination of the "
                              "Correction Data? -> closed"))
         << log.toStdString();
     ASSERT_TRUE(p.terminate());

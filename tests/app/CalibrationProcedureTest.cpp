@@ -332,7 +332,7 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
     services().RunCalibration(true, false);
     EXPECT_TRUE(services().requests.empty());
     ASSERT_FALSE(person.asked.empty());
-    EXPECT_EQ(person.asked.back().text, "Invalid Mic Configuration, ID: 2");
+    EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
     EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 120.0);
     EXPECT_EQ(program->controller.state().statusMessung, 0);
 }

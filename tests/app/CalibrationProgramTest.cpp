@@ -8,11 +8,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -64,6 +67,16 @@ protected:
         p.send("press " + caption);
         QTest::qWait(1000);
     }
+    // From the menu to the end of the sampling: the calibrator, the nominal level, the
+    // level check, the sampling.
+    void CalibrateFromTheMenu()
+    {
+        p.send("menu KalStart");
+        ASSERT_NO_FATAL_FAILURE(Press("Next"));
+        ASSERT_NO_FATAL_FAILURE(Press("Next"));
+        ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
+        ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    }
     QString CalLogFile()
     {
         QDirIterator it(p.home(), {"CalLog.OBL"}, QDir::Files, QDirIterator::Subdirectories);
@@ -77,12 +90,7 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
 {
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
-    p.send("menu KalStart");
-    // The calibrator, the nominal level, the level check, the sampling.
-    ASSERT_NO_FATAL_FAILURE(Press("Next"));
-    ASSERT_NO_FATAL_FAILURE(Press("Next"));
-    ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
-    ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
     ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
@@ -104,4 +112,67 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
     settings.load();
     EXPECT_EQ(settings.readInteger("KalIOMode"), 0);
     EXPECT_FALSE(settings.readString("KalIODev").value_or(QString()).isEmpty());
+}
+
+// The calibrator's tone reaches full scale (a clipped 1 kHz tone from a WAV file): the
+// sampling is not evaluated, the wizard says why and offers only Repeat; the stored
+// calibration stays as it was.
+TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
+{
+    // One second of a 1 kHz sine of twice full scale, cut at full scale, 16 bit mono.
+    QByteArray pcm;
+    for (int i = 0; i < 48000; ++i) {
+        const double x = std::clamp(2.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0), -1.0, 1.0);
+        const qint16 s = qint16(std::lround(x * 32767.0));
+        pcm.append(char(s & 0xFF)).append(char((s >> 8) & 0xFF));
+    }
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) { for (int b = 0; b < 4; ++b) wav.append(char((v >> (8 * b)) & 0xFF)); };
+    auto u16 = [&wav](quint16 v) { wav.append(char(v & 0xFF)).append(char(v >> 8)); };
+    wav.append("RIFF");
+    u32(quint32(36 + pcm.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);      // PCM
+    u16(1);      // mono
+    u32(48000);
+    u32(48000 * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(pcm.size()));
+    wav.append(pcm);
+    const QString file = QDir(p.home()).filePath("clipped-tone.wav");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(wav), wav.size());
+    out.close();
+
+    p.setVirtualInput("wav:" + file);
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
+    // After the sampling: the reason, and only Repeat.
+    ASSERT_TRUE(p.waitForView(
+        [](const QJsonObject& v) {
+            return v.value("dialog").toObject().value("text").toString().startsWith("Input overloaded\n")
+                && Offers(v, "Repeat");
+        },
+        90000))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_FALSE(Offers(p.view(), "Apply"));
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    p.send("grab dialog " + artifacts + "/calibration_clipped.png");
+    ASSERT_TRUE(p.waitForLog("calibration_clipped.png saved"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_DOUBLE_EQ(stored.GetCalVal(), 120.0);
+    EXPECT_TRUE(CalLogFile().isEmpty());
 }

@@ -39,11 +39,11 @@ TEST(CurrentSettingsText, LimitsCalibrationAndMissingCorrections)
     EXPECT_FALSE(lines.contains(QStringLiteral("Limit: 100.0 dB")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Threshold of warning: 130.0 dB")));
     EXPECT_EQ(lines[1], QString());
-    EXPECT_TRUE(lines.contains(QStringLiteral("Last calibraton: 01.06.2026 18:05:00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Last calibration: 01/06/2026 18:05:00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("using: USB Mic, right input channel")));
     EXPECT_FALSE(lines.contains(QStringLiteral("No valid SPL Calibration found.")));
-    EXPECT_EQ(lines.last(), QStringLiteral("No vaild Correction Data found."));
-    EXPECT_FALSE(lines.contains(QStringLiteral("AC Supply Misssing")));
+    EXPECT_EQ(lines.last(), QStringLiteral("No valid Correction Data found."));
+    EXPECT_FALSE(lines.contains(QStringLiteral("AC Supply Missing")));
 }
 
 TEST(CurrentSettingsText, OnlyZCorrectionDatedShowsItsLineAndNoMissingLine)
@@ -53,8 +53,8 @@ TEST(CurrentSettingsText, OnlyZCorrectionDatedShowsItsLineAndNoMissingLine)
     in.preset.messungen[1] = {1, 4, 15, 95.0, 100.0, 1}; // a Z-weighted short Leq
     in.correction[2] = {true, EncodeDateTime(2026, 6, 2, 9, 0, 0), 1.25};
     const QStringList lines = Lines(BuildCurrentSettingsText(in));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data  Z: 02.06.2026 09:00:00")));
-    EXPECT_FALSE(lines.contains(QStringLiteral("No vaild Correction Data found.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data  Z: 02/06/2026 09:00:00")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("No valid Correction Data found.")));
     EXPECT_TRUE(lines.contains(QStringLiteral("No valid SPL Calibration found.")));
     // Z is not the weighting of a monitored measure: no correction value line.
     EXPECT_FALSE(BuildCurrentSettingsText(in).contains(QStringLiteral("Correction Data Peak: ")));
@@ -77,13 +77,13 @@ TEST(CurrentSettingsText, BatteryCorrectionValuesAndRecording)
     in.recordAfter = 4;
     in.recordMax = 60;
     const QStringList lines = Lines(BuildCurrentSettingsText(in));
-    EXPECT_EQ(lines[0], QStringLiteral("AC Supply Misssing"));
+    EXPECT_EQ(lines[0], QStringLiteral("AC Supply Missing"));
     EXPECT_EQ(lines[2], QString());
     EXPECT_EQ(lines[3], QStringLiteral("Selected Configuration: DIN 15905-5"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data Peak: -2.25 dB")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data Peak: 0.50 dB")));
     EXPECT_TRUE(lines.contains(QStringLiteral("using: In 1 (JACK)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("(Copied from file: old.ond)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("of recording before exeeding: 2 s")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("of recording before exceeding: 2 s")));
     EXPECT_EQ(lines.last(), QStringLiteral("Max duration of each recording: 60 s"));
 }

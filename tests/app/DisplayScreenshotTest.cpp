@@ -259,4 +259,53 @@ TEST(MainDisplays, RefreshFeedsTheMirrorWhileTheWindowIsHidden)
     EXPECT_EQ(displays.fields().fields[1], 1);
 }
 
+// The refresh runs eight times a second: an area whose fields show what they
+// showed is not painted again, and a field whose text changes is. The same for
+// the peak display at the level meter's rate.
+TEST(MainDisplays, RefreshPaintsOnlyWhatChanged)
+{
+    SetColorScheme(kLayoutDark);
+    DisplayContext ctx = ScreenContext(kLayoutDark);
+    ctx.leq = 60.0; // below every warning level: nothing flashes
+    ctx.leqK = 61.0;
+    QWidget window;
+    window.resize(1200, 700);
+    PaintBox top(&window), mitte(&window), peak(&window), vu(&window);
+    top.setGeometry(0, 0, 600, 300);
+    mitte.setGeometry(0, 300, 600, 144);
+    peak.setGeometry(600, 0, 300, 444);
+    TWebMirror mirror;
+    MainDisplays displays({&top, &mitte, &peak, &vu}, mirror, [&] { return ctx; }, [] {}, [] { return VuLevels{}; });
+    window.show();
+    displays.peakView().SetAreas({QRect(10, 10, 280, 130), QRect(10, 150, 280, 130), QRect(10, 290, 280, 130),
+                                  QRect(10, 150, 280, 270)},
+                                 1.0);
+    displays.RefreshValueDisplays(true);
+    displays.peakView().ShowPeakC();
+    const qint64 top0 = displays.valueView().topBuffer().cacheKey();
+    const qint64 mid0 = displays.valueView().middleBuffer().cacheKey();
+    const qint64 peak0 = displays.peakView().buffer().cacheKey();
+    for (int i = 0; i < 4; ++i) {
+        displays.RefreshValueDisplays(true);
+        displays.peakView().ShowPeakC();
+    }
+    EXPECT_EQ(displays.valueView().topBuffer().cacheKey(), top0);
+    EXPECT_EQ(displays.valueView().middleBuffer().cacheKey(), mid0);
+    EXPECT_EQ(displays.peakView().buffer().cacheKey(), peak0);
+
+    ctx.leq = 60.1;
+    displays.RefreshValueDisplays(true);
+    EXPECT_NE(displays.valueView().topBuffer().cacheKey(), top0);
+    EXPECT_EQ(displays.valueView().middleBuffer().cacheKey(), mid0);
+    EXPECT_EQ(displays.valueView().painted(0).value, "60.1");
+
+    ctx.maxPeak = 137.0;
+    displays.peakView().ShowPeakC();
+    EXPECT_NE(displays.peakView().buffer().cacheKey(), peak0);
+
+    // An explicit repaint paints all four fields again.
+    displays.RepaintValueDisplays();
+    EXPECT_NE(displays.valueView().middleBuffer().cacheKey(), mid0);
+}
+
 } // namespace

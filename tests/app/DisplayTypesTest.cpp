@@ -224,10 +224,10 @@ TEST(DisplayTypes, Titles)
     c.isInterval = false;
     EXPECT_EQ(GetFieldLabel(17, c), "");
     c.isInterval = true;
-    EXPECT_EQ(GetFieldLabel(17, c), "Max LCpeak (Intervall)");
+    EXPECT_EQ(GetFieldLabel(17, c), "Max LCpeak (Interval)");
     c.running = true;
     c.currentBlockPeakTime = EncodeDateTime(2026, 5, 1, 21, 7, 9);
-    EXPECT_EQ(GetFieldLabel(17, c), "Max LCpeak (Intervall) 21:07:09");
+    EXPECT_EQ(GetFieldLabel(17, c), "Max LCpeak (Interval) 21:07:09");
     c.layerMaxPeakTime = EncodeDateTime(2009, 5, 1, 21, 7, 9); // not after 2010: no time
     EXPECT_EQ(GetFieldLabel(18, c), "Max LCpeak (Measurement)");
 }

@@ -377,3 +377,34 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     for (int y : curve)
         EXPECT_LE(std::abs(y - line[0]), 1) << y;
 }
+
+// The idle timer asks for a redraw every 300 ms: one that would paint what the
+// bitmap shows already paints nothing, and anything the picture depends on (a new
+// value, the curves, the colours, the size) paints again.
+TEST_F(GraphWindow, ARedrawPaintsOnlyWhenThePictureChanges)
+{
+    Open();
+    ShowValues(600);
+    const int first = view().Paints();
+    const QImage before = view().Bitmap();
+    services().RedrawGraph();
+    services().RedrawGraph();
+    EXPECT_EQ(view().Paints(), first);
+    EXPECT_EQ(view().Bitmap(), before);
+
+    TDaten& d = *services().displayData();
+    d.AddWert(graphtest::Value(600, graphtest::TimeOf(600, 1), {95.0, 100.0, 130.0}));
+    services().RedrawGraph();
+    EXPECT_EQ(view().Paints(), first + 1);
+    EXPECT_NE(view().Bitmap(), before);
+
+    GraphItem("skPeak")->trigger();
+    services().RedrawGraph();
+    EXPECT_EQ(view().Paints(), first + 2);
+
+    window->resize(1100, 720);
+    QCoreApplication::processEvents();
+    services().RedrawGraph();
+    EXPECT_EQ(view().Paints(), first + 3);
+    EXPECT_EQ(view().Bitmap().width(), view().BitmapSize().width());
+}

@@ -252,7 +252,7 @@ TEST(InfoPanels, LimitRowsFollowTheRegulation)
     EXPECT_FALSE(rows[1].hasMaximum);
     EXPECT_EQ(rows[1].markerState, 0);
     EXPECT_EQ(rows[2].markerState, 2);
-    EXPECT_EQ(rows[2].maximumTime, QStringLiteral("01.05.2026 22:00:00"));
+    EXPECT_EQ(rows[2].maximumTime, QStringLiteral("01/05/2026 22:00:00"));
     // Idle: no maxima.
     rows = BuildLimitRows(p, mx, false, kLangEnglish);
     EXPECT_FALSE(rows[0].hasMaximum);

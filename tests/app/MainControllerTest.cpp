@@ -338,7 +338,7 @@ TEST_F(MainControllerTest, BatteryWarning)
     EXPECT_FALSE(controller.CheckPowerSupply());
     EXPECT_TRUE(controller.state().isAkku);
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "BATTERY POWER LOW !!\r\n\r\nIn order to ensure continous operation, please apply AC power supply");
+    EXPECT_EQ(services.messages[0].text, "BATTERY POWER LOW !!\r\n\r\nIn order to ensure continuous operation, please apply AC power supply");
     EXPECT_EQ(services.messages[0].header, 1183);
 
     SetPowerStatusReader([](SystemPowerStatus& s) {

@@ -173,7 +173,7 @@ TEST(AudioSetupInfo, TextPerAudioPath)
     jack.asioMicLabel = "capture_1";
     jack.asioRefLabel = "capture_2";
     jack.twoInputs = true;
-    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "JACK-Audio: jackd" + crlf + "Samplerate: 44.1 kSamples/s "
+    EXPECT_EQ(AudioSetupInfoText(jack), "JACK" + crlf + crlf + "JACK-Audio: jackd" + crlf + "Sample rate: 44.1 kSamples/s"
                                             + crlf + GetTextById(264) + "capture_1" + crlf + GetTextById(265) + "capture_2"
                                             + crlf + crlf + GetTextById(13) + crlf + GetTextById(14) + crlf);
     jack.asioSampleRate.reset();
@@ -197,12 +197,12 @@ TEST(AudioSetupInfo, TextPerAudioPath)
     pulse.renderBits = 16;
     pulse.renderBufferFrames = 4800;
     EXPECT_EQ(AudioSetupInfoText(pulse), "PulseAudio: Mic" + crlf + crlf + GetTextById(851) + crlf + "testmic (Mono)" + crlf
-                                             + "Vol: -12.5dB" + crlf + "32Bits (Exclusive Mode)" + crlf + crlf
-                                             + GetTextById(326) + crlf + "testsink" + crlf + "16Bits, Buffer: 4800 Samples"
+                                             + "Volume: -12.5 dB" + crlf + "32 bits (exclusive mode)" + crlf + crlf
+                                             + GetTextById(326) + crlf + "testsink" + crlf + "16 bits, buffer: 4800 samples"
                                              + crlf);
     // An endpoint without a volume gets no volume line.
     pulse.captureVolumeTenths.reset();
-    EXPECT_FALSE(AudioSetupInfoText(pulse).contains("Vol:"));
+    EXPECT_FALSE(AudioSetupInfoText(pulse).contains("Volume:"));
 }
 
 TEST(AudioSetupInfo, NoticeOffersTheDialogOnlyWhileIdle)

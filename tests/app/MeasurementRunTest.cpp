@@ -296,3 +296,37 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     EXPECT_TRUE(MeasurementRunning);
     services.StopMessung(2);
 }
+
+// Without a login manager that agrees (the test runs without the system's services),
+// the computer may sleep during the event: each measurement says so once, in its
+// messages (the panel's list and the protocol), not only on the error output.
+TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
+{
+    ScriptedMessagePrompt prompt({kMsgRight, kMsgRight});
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    Services& services = program->services;
+    const QString notice = GetTextById(1407);
+    const auto told = [&notice](const TDaten& d) {
+        int n = 0;
+        for (int i = 0; i < d.GetSmsCount(); ++i)
+            n += d.GetSms(i).meldung == notice ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(told(*services.runningData()), 1);
+    EXPECT_EQ(services.engine().EventLines().filter(notice).size(), 1);
+    // Later messages do not repeat it.
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 2; })) << "no limit event";
+    EXPECT_EQ(told(*services.runningData()), 1);
+    const QString first = services.runningData()->GetSaveName();
+    services.StopMessung(1);
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(first, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(told(stored), 1);
+
+    // The next measurement tells it again, once.
+    ASSERT_TRUE(services.StartDinMessung());
+    EXPECT_EQ(told(*services.runningData()), 1);
+    services.StopMessung(1);
+}

@@ -107,7 +107,7 @@ TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
         EXPECT_EQ(m.GetSelectedWindowID(), 0) << page;
     }
     auto d = Open({}, 6);
-    EXPECT_EQ(d->windowTitle(), "Optionen Orbalen PRO");
+    EXPECT_EQ(d->windowTitle(), GetTextById(217)); // "Options" in the interface language
     EXPECT_EQ(d->Pages()->currentIndex(), 6);
     EXPECT_EQ(d->Pages()->count(), 8);
     EXPECT_EQ(d->Pages()->tabText(5), "DMX");

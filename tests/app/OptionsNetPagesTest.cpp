@@ -8,6 +8,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "remote/ArtNetFakes.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/DMXSceneEditor.h"
 #include "remote/FakeNetSystem.h"
@@ -39,16 +40,6 @@ struct EnglishTexts {
     EnglishTexts() { SetCurrentLanguage(kLangEnglish); }
 };
 
-TArtDevice Port(const QString& ip, quint16 adr)
-{
-    TArtDevice d;
-    d.Name = QStringLiteral("Node ") + ip;
-    d.ShortName = QStringLiteral("node");
-    d.Ip = ip;
-    d.adr = adr;
-    return d;
-}
-
 class OptionsNetPagesTest : public ::testing::Test, private EnglishTexts {
 protected:
     OptionsNetPagesTest()
@@ -56,13 +47,18 @@ protected:
         MainWindowReady = true;
         light.SetUseIt(true);
         light.SetIp(QStringLiteral("10.0.0.1"));
+        nodeSystem.add("eth0", 2, "10.0.0.2");
+        nodeIps = std::make_unique<TIpHandling>(&nodeSystem);
+        auto s = std::make_unique<RecordingSocket>();
+        socket = s.get();
+        node = std::make_unique<ArtNetOutput>(&light, nodeIps.get(), std::move(s), std::make_unique<ManualTimers>());
     }
     ~OptionsNetPagesTest() override { MainWindowReady = false; }
 
     std::unique_ptr<TobpOptionen> Open(int page)
     {
         OptionsExchange::Fill(model, settings, nullptr, page);
-        net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, &light, &artNet});
+        net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, node.get()});
         model.net = net.get();
         net->InitLight();
         auto d = std::make_unique<TobpOptionen>(model);
@@ -76,11 +72,31 @@ protected:
         return d;
     }
 
+    // Another node on the network answers the polls of the running node with one
+    // output port at that port address.
+    void Announce(const QString& ip, quint16 adr)
+    {
+        if (!node->IsActive()) {
+            ASSERT_TRUE(node->StartArtNet());
+        }
+        const quint32 a = QHostAddress(ip).toIPv4Address();
+        QByteArray ip4;
+        for (int shift : {24, 16, 8, 0})
+            ip4.append(char(a >> shift));
+        socket->receive(NodeReply(ip4, quint8(adr >> 8), quint8((adr >> 4) & 0xF), ("Node " + ip).toLatin1(),
+                            {0x80, 0, 0, 0}, {quint8(adr & 0xF), 0, 0, 0}),
+            ip, kArtNetPort, 2);
+    }
+
     CommandRecorder commands;
     FakeNetSystem system;
     TIpHandling ips {&system};
     TDMXData light;
-    TArtNetControl artNet;
+    // The program's node on a network of its own, sending from one address.
+    FakeNetSystem nodeSystem;
+    std::unique_ptr<TIpHandling> nodeIps;
+    RecordingSocket* socket = nullptr;
+    std::unique_ptr<ArtNetOutput> node;
     Settings settings;
     M model;
     std::unique_ptr<OptionsNetPages> net;
@@ -125,10 +141,13 @@ TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
     for (int port : {0, -5, 70000}) {
         M m;
         m.port = port;
+        m.sslPort = port;
         Settings s;
         OptionsExchange::TakeBack(m, s, nullptr);
-        EXPECT_GE(s.ipPort, 1) << port;
-        EXPECT_LE(s.ipPort, 65535) << port;
+        for (int taken : {s.ipPort, s.sslPort}) {
+            EXPECT_GE(taken, 1) << port;
+            EXPECT_LE(taken, 65535) << port;
+        }
     }
 }
 
@@ -165,7 +184,7 @@ TEST_F(OptionsNetPagesTest, AddressRowsToggleAndReachTheListOnlyAtOk)
     EXPECT_EQ(ips.GetIpState(1), net->IsIpActive(1));
 }
 
-TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertificateDialog)
+TEST_F(OptionsNetPagesTest, HttpsBoxSwapsThePortFieldsAndAMissingFileOpensTheCertificateDialog)
 {
     QTemporaryDir dir;
     const QString pfx = dir.filePath("server.pfx");
@@ -175,8 +194,13 @@ TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertifica
         f.write("x");
     }
     settings.theCertFile = dir.filePath("missing.pfx");
+    settings.ipPort = 8080;
+    settings.sslPort = 8443;
     auto d = Open(M::PageCommunication);
     EXPECT_TRUE(d->PortField()->isVisible());
+    EXPECT_FALSE(d->SslPortField()->isVisible());
+    EXPECT_EQ(d->PortField()->value(), 8080);
+    EXPECT_EQ(d->SslPortField()->value(), 8443);
     // The check part, the file missing: the dialog, and the box stays off.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 1);
@@ -193,28 +217,42 @@ TEST_F(OptionsNetPagesTest, HttpsBoxHidesThePortAndAMissingFileOpensTheCertifica
     EXPECT_EQ(certAsked, 2);
     EXPECT_EQ(model.GetCertFile(), pfx);
     EXPECT_FALSE(model.GetShowSSL()); // choosing a certificate does not switch HTTPS on
-    // Now the file exists: the check part toggles the box and the port hides.
+    // Now the file exists: the check part toggles the box, and the HTTPS port
+    // field takes the place of the HTTP one.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 2);
     EXPECT_TRUE(model.GetShowSSL());
     EXPECT_FALSE(d->PortField()->isVisible());
-    EXPECT_FALSE(d->PortLabel()->isVisible());
+    EXPECT_TRUE(d->SslPortField()->isVisible());
+    EXPECT_TRUE(d->PortLabel()->isVisible());
+    EXPECT_EQ(d->SslPortField()->geometry(), d->PortField()->geometry());
+    d->SslPortField()->setValue(9443);
+    QDir().mkpath("artifacts");
+    d->grab().save("artifacts/options_communication_https.png");
     d->PressSsl(QPoint(2, 5));
     EXPECT_TRUE(d->PortField()->isVisible());
-    QDir().mkpath("artifacts");
-    d->grab().save("artifacts/options_communication.png");
+    EXPECT_FALSE(d->SslPortField()->isVisible());
     EXPECT_EQ(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword, std::optional<QString>("ab"));
+    EXPECT_EQ(settings.sslPort, 9443);
+    EXPECT_EQ(settings.ipPort, 8080);
+    d->grab().save("artifacts/options_communication.png");
 }
 
-TEST_F(OptionsNetPagesTest, PortFieldIsLimitedToBindablePorts)
+TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
 {
     settings.ipPort = 70000;
+    settings.sslPort = 0;
     auto d = Open(M::PageCommunication);
-    EXPECT_EQ(d->PortField()->minimum(), 1);
-    EXPECT_EQ(d->PortField()->maximum(), 65535);
+    for (QSpinBox* field : {d->PortField(), d->SslPortField()}) {
+        EXPECT_EQ(field->minimum(), 1);
+        EXPECT_EQ(field->maximum(), 65535);
+    }
     EXPECT_EQ(model.port, 65535);
+    EXPECT_EQ(model.sslPort, 1);
     d->PortField()->setValue(8080);
+    d->SslPortField()->setValue(8443);
     EXPECT_EQ(model.port, 8080);
+    EXPECT_EQ(model.sslPort, 8443);
 }
 
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
@@ -234,7 +272,7 @@ TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
 
 TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 {
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x2A5));
+    Announce(QStringLiteral("10.0.0.9"), 0x2A5);
     auto d = Open(M::PageLight);
     d->FinishPortSearch();
     // One port: the list shows, disabled.
@@ -256,8 +294,8 @@ TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 
 TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
 {
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.9"), 0x101));
-    artNet.AddDevice(Port(QStringLiteral("10.0.0.8"), 0x102));
+    Announce(QStringLiteral("10.0.0.9"), 0x101);
+    Announce(QStringLiteral("10.0.0.8"), 0x102);
     auto d = Open(M::PageLight);
     d->FinishPortSearch();
     EXPECT_TRUE(d->PortList()->isEnabled());
@@ -268,6 +306,60 @@ TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
     d->UniverseField()->setValue(2);
     EXPECT_EQ(d->PortList()->currentIndex(), 1);
     EXPECT_EQ(d->UniverseField()->maximum(), 15);
+}
+
+TEST_F(OptionsNetPagesTest, PortSearchAsksTheNodeRunningNow)
+{
+    // Opened while the node is stopped: nothing to list yet.
+    auto d = Open(M::PageLight);
+    d->FinishPortSearch();
+    EXPECT_FALSE(d->PortList()->isVisible());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString ip = QStringLiteral("10.0.0.%1").arg(20 + round);
+        Announce(ip, quint16(0x10 + round));
+        d->FinishPortSearch();
+        ASSERT_EQ(d->PortList()->count(), 1);
+        EXPECT_TRUE(d->PortList()->isVisible());
+        EXPECT_TRUE(d->PortList()->itemText(0).contains(ip));
+        // Every stop frees the node's list: the next search finds the list of the
+        // node running then, or none.
+        node->StopArtNet();
+        d->FinishPortSearch();
+        EXPECT_FALSE(d->PortList()->isVisible());
+        EXPECT_FALSE(d->CopyButton()->isVisible());
+    }
+}
+
+TEST_F(OptionsNetPagesTest, SwitchingTheOutputOnWithNoLevelStateChosenChoosesAllThree)
+{
+    const quint32 all = TDMXData::kShowPeak | TDMXData::kShowLeq | TDMXData::kShowLeqShort;
+    const struct {
+        quint32 stored;
+        quint32 afterOn;
+    } cases[] = {{0, all}, {TDMXData::kShowLeq, TDMXData::kShowLeq}, {TDMXData::kShowPeak | TDMXData::kShowLeqShort,
+        TDMXData::kShowPeak | TDMXData::kShowLeqShort}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        light.SetUseIt(false);
+        light.SetDMXShow(c.stored & TDMXData::kShowPeak, c.stored & TDMXData::kShowLeq,
+            c.stored & TDMXData::kShowLeqShort);
+        auto d = Open(M::PageLight);
+        // With the output off the boxes show the stored choice, disabled.
+        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.stored & TDMXData::kShowLeq));
+        EXPECT_FALSE(model.box(M::sDmxLeq).GetIsEnabled());
+        uitest::Click(d->LightModeBox(), QPoint(5, 2));
+        EXPECT_TRUE(light.GetUseIt());
+        EXPECT_EQ(light.GetDMXShow(), c.afterOn);
+        EXPECT_EQ(model.box(M::sDmxPeak).GetIsSelected(), bool(c.afterOn & TDMXData::kShowPeak));
+        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeq));
+        EXPECT_EQ(model.box(M::sDmxLeqK).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeqShort));
+    }
+    // Opened with the output on and nothing chosen, the page shows it as stored.
+    light.SetDMXShow(false, false, false);
+    auto d = Open(M::PageLight);
+    EXPECT_EQ(light.GetDMXShow(), 0u);
+    EXPECT_FALSE(model.box(M::sDmxLeq).GetIsSelected());
 }
 
 TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)

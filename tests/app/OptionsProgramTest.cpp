@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Optionen Orbalen PRO");
+const QString kTitle = QStringLiteral("Options"); // text 217 in English
 const QString kDescriptionBox = QStringLiteral("Click on Display to show Details of the Value assigned");
 
 bool DialogOpen(const QJsonObject& v, const QString& title)

@@ -21,6 +21,8 @@
 #include "remote/TDMXData.h"
 #include "support/CommandRecorder.h"
 #include "support/ModalDialogActor.h"
+#include "support/ScriptedMessagePrompt.h"
+#include "support/TestCertificates.h"
 #include "remote/ui/TDMXSetup.h"
 #include <QKeyEvent>
 
@@ -192,13 +194,13 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     EXPECT_TRUE(p.window->menu().action("resetVuPeak")->isVisible());
     EXPECT_EQ(p.services().displayData()->GetDrawInterval(), 300) << "the display copy took the default data";
 
-    // Written at once, before any shutdown: the W1 values and the default data file.
+    // Written at once, before any shutdown: every changed option and the default data file.
     {
         const auto stored = p.Stored();
         EXPECT_EQ(stored->readFloat("RLZ"), 0.0);
         EXPECT_EQ(stored->readBool("showProgress"), false);
         EXPECT_EQ(stored->readInteger("Oben"), 201);
-        EXPECT_EQ(stored->readInteger("BlinkMode"), 0x13) << "kept for the shutdown";
+        EXPECT_EQ(stored->readInteger("BlinkMode"), 5);
         EXPECT_EQ(p.StoredDefaults()->GetDrawInterval(), 300);
         EXPECT_EQ(p.StoredDefaults()->GetMinKorrSpl(), -60);
     }
@@ -324,4 +326,68 @@ TEST_F(OptionsWindow, CancelOfTheOptionsUndoesAConfirmedScene)
     p.OpenFromMenu();
     ASSERT_EQ(actor.opened(), 1);
     EXPECT_EQ(static_cast<unsigned char>(light->GetData(16)[0]), 0);
+}
+
+// The certificate chosen on the communication page is checked at OK by the rule
+// and in the words of the web server's start, and HTTPS stays chosen.
+TEST_F(OptionsWindow, TheCertificateCheckAtOkNamesTheFaultAndKeepsHttpsChosen)
+{
+    // No keyring: the password goes to "KeyData", as on a machine without one.
+    QTemporaryDir home;
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.filePath("no-bus")).toLocal8Bit().constData(), 1);
+    const QString good = home.filePath("good.pfx");
+    const QString shortPw = home.filePath("short.pfx");
+    const QString expired = home.filePath("expired.pfx");
+    ASSERT_TRUE(WriteTestPkcs12(good, "secret-1", {.rsa = false}));
+    ASSERT_TRUE(WriteTestPkcs12(shortPw, "abc", {.rsa = false}));
+    ASSERT_TRUE(WriteTestPkcs12(expired, "secret-1", {.rsa = false, .validFromDays = -20, .validToDays = -2}));
+    struct Case {
+        QString file;
+        QString password;
+        QString notice; // the start of the message; empty: none
+        bool kept;      // the password replaced the stored one
+    };
+    const Case cases[] = {
+        {good, "secret-1", "", true},
+        {shortPw, "abc", "HTTPS could not be started: the certificate password is missing or shorter than 4 characters.",
+            false},
+        {good, "secret-2", "HTTPS could not be started: the password does not open " + good, true},
+        {expired, "secret-1", "The certificate in\r\n" + expired + "\r\nexpired on ", true},
+    };
+    Program p;
+    p.Start();
+    bool httpsOn = false;
+    for (const Case& c : cases) {
+        const QString keyBefore = p.services().settings().theKeyName;
+        DialogActor actor([&](TobpOptionen& d) {
+            d.Pages()->setCurrentIndex(M::PageCommunication);
+            d.certificateDialog = [&](const QString&, QPoint) {
+                return std::optional<TobpOptionen::Certificate>(TobpOptionen::Certificate {c.file, c.password});
+            };
+            d.PressSsl(QPoint(d.SslCheckRight() + 2, 5)); // the icon: the certificate dialog
+            if (!httpsOn)
+                d.PressSsl(QPoint(2, 5)); // the check part, once the file exists
+            httpsOn = true;
+            uitest::Click(d.OkButton());
+        });
+        ScriptedMessagePrompt prompt;
+        p.OpenFromMenu();
+        ASSERT_EQ(actor.opened(), 1);
+        const auto stored = p.Stored();
+        EXPECT_EQ(stored->readBool("UseSSL"), true) << c.file.toStdString();
+        EXPECT_EQ(stored->readString("Certfile").value_or(QString()), c.file);
+        EXPECT_EQ(p.services().settings().theKeyName != keyBefore, c.kept) << c.password.toStdString();
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(prompt.asked().empty()) << prompt.asked().front().text.toStdString();
+        } else {
+            ASSERT_EQ(prompt.asked().size(), 1u) << c.password.toStdString();
+            EXPECT_TRUE(prompt.asked().front().text.startsWith(c.notice)) << prompt.asked().front().text.toStdString();
+            EXPECT_EQ(prompt.asked().front().header, "Warning");
+        }
+    }
+    if (savedBus.isNull())
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.constData(), 1);
 }

@@ -73,7 +73,7 @@ TEST(PeakNotices, MaxPeakShowsLevelDateAndTime)
     const auto r = MaxPeakNotice(true, 134.25, t, 2, QPoint(10, 20));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->header, GetTextById(301));
-    EXPECT_EQ(r->info, "134.25 dB\r\n\r\nDate: 14.06.2025\r\nTime: 22:41:09");
+    EXPECT_EQ(r->info, "134.25 dB\r\n\r\nDate: 14/06/2025\r\nTime: 22:41:09");
     EXPECT_EQ(MaxPeakNotice(true, 134.25, t, 0, QPoint())->info.left(9), "134 dB\r\n\r");
     EXPECT_FALSE(MaxPeakNotice(false, 134.25, t, 1, QPoint()).has_value());
     // Right after the start: no peak yet, so neither a level nor a date.
@@ -90,7 +90,7 @@ TEST(PeakNotices, EventsAreListedOldestFirst)
     const auto r = EventsNotice(events, QPoint(900, 500));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->header, GetTextById(861));
-    EXPECT_EQ(r->info, "14.06.2025 20:00:05: Exceed LAeq\r\n14.06.2025 20:04:00: Fall below LAeq");
+    EXPECT_EQ(r->info, "14/06/2025 20:00:05: Exceed LAeq\r\n14/06/2025 20:04:00: Fall below LAeq");
     EXPECT_EQ(r->anchor, kAnchorTopLeft);
     EXPECT_EQ(r->timeoutMs, 15000);
     EXPECT_FALSE(EventsNotice({}, QPoint()).has_value());

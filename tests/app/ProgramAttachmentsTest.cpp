@@ -93,7 +93,7 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
     }
     ASSERT_GT(reportPages, 0);
     EXPECT_GE(FindLine(text[reportPages - 1],
-                       QStringLiteral("This document contains %1 pages. Attachements: Single values, Graphic")
+                       QStringLiteral("This document contains %1 pages. Attachments: Single values, Graphic")
                            .arg(reportPages)),
               0);
     // The list of 90 values from 23:31 on: its two days, its end.

@@ -6,6 +6,7 @@
 #include "app/ui/TOBProMaster.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "platform/net/SntpClient.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -156,6 +157,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramStoredInput,
     ::testing::Values(StoredInputCase {"Gone", "usb-mic-unplugged", true},
         StoredInputCase {"StillThere", "ORBALEN-VIRTUAL", false}),
     [](const ::testing::TestParamInfo<StoredInputCase>& info) { return info.param.name; });
+
+// After a crash the audio dialog opens by itself; the device applied there is the
+// one the window names and the next protocol documents, its channel after ", ".
+TEST_F(ProgramFailures, AfterACrashTheAppliedDeviceIsTheOneTheProtocolNames)
+{
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("IamRunning", true); // the last run ended without its shutdown
+    p.settings().writeBool("offErinnern", false);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Audio Device Setup";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.answerDialog("Apply"));
+    const QRegularExpression named(R"(^Virtual input \(sine 1000 Hz, -20 dBFS\), (Left|Right) Channel\b)");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QString label = v.value("panels").toObject().value("sound").toString();
+        return v.value("dialog").isNull() && label.startsWith("Input Channel (Mic): ")
+            && named.match(label.mid(21)).hasMatch();
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+
+    ASSERT_TRUE(p.startByHand()) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate()); // the end of the session finishes the protocol
+    const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1) << p.log().toStdString();
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDaten::kLoadHeader), TDaten::kLoadOk);
+    EXPECT_TRUE(named.match(stored.GetSoundCard()).hasMatch()) << stored.GetSoundCard().toStdString();
+}
 
 // The lost-device message of the window: "Exit" closes the main window as the
 // menu's Exit does (with its question whether to end the program), "Audio Device

@@ -108,7 +108,7 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("Exit"));
+    ASSERT_TRUE(p.answerDialog("End Measurement"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("title").toString() == "Could not Save!";
     })) << QJsonDocument(p.view()).toJson().toStdString();
@@ -322,7 +322,7 @@ TEST_F(ProgramFullDisk, AKillWhileArchivingLosesNoValue)
     ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
     const QString restored = QDir(p.home()).filePath("restored.obm");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("dialog").toObject().value("title").toString().startsWith("Speicherort");
+        return v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
     })) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("type fileNameEdit " + restored);
     ASSERT_TRUE(p.answerDialog("Save"));

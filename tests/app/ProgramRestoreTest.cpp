@@ -1,11 +1,14 @@
 // The real program killed while it measures, then started again: the backup set is
 // archived and the operator restores the protocol from it through the restore dialog.
+// The restored protocol, like a finished one, is the last protocol from then on.
 
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
 #include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,6 +35,14 @@ class ProgramRestore : public ProgramTest {};
 TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
 {
     p.prepareMeasurementSettings();
+    // An earlier session ended cleanly with a last protocol of its own.
+    const QString older = p.protocolsFolder() + "/older.obm";
+    {
+        TDaten earlier;
+        earlier.SetVeranstaltung("Earlier event");
+        ASSERT_TRUE(earlier.SaveToFile(older));
+    }
+    p.settings().writeString("LastProt", older);
     p.settings().writeBool("AutoStart", true);
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults());
@@ -58,24 +69,42 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     p.settings().writeBool("AutoStart", false);
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Restore Backup"));
+    })) << QJsonDocument(p.view()).toJson().toStdString();
     const QString archive = FindArchive(p.home());
     ASSERT_FALSE(archive.isEmpty());
+    // The tree shows where the backups went: their folder opened, the newest one chosen.
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QJsonObject tree = v.value("dialog").toObject().value("trees").toObject().value("ds1").toObject();
+        return tree.value("current").toString() == archive && tree.value("shown").toBool();
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(QFileInfo(archive).fileName().startsWith("Backup_" + QDate::currentDate().toString("yyyy_MM_dd")));
     EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(BackupValueName(1))));
 
     const QString restored = p.protocolsFolder() + "/restored.obm";
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Cancel"))
-            && v.value("dialog").toObject().value("title").toString().startsWith("Speicherort");
+            && v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
     })) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("type fileNameEdit " + restored);
     ASSERT_TRUE(p.answerDialog("Save"));
     // A test run answers the message form itself and logs what it said.
     ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | The report has been restored and saved as"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").toObject().isEmpty(); }));
-    // The restored protocol is the last one now; the viewer opens it.
-    EXPECT_FALSE(p.log().contains("not built yet: ShowProt"));
+    // The restored protocol is the last one now; the viewer opens it, and it is still
+    // the last one once the start-up has read the settings: "Show" shows it again.
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return v.value("viewer").toObject().value("file").toString() == restored;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(
+        [](const QJsonObject& v) { return v.value("windowShown").toBool() && v.value("dialog").isNull(); }));
+    p.send("menu Anzeigen1");
+    ASSERT_TRUE(p.waitForLog("test input: menu Anzeigen1"));
+    const double shownAt = p.readView().value_or(QJsonObject()).value("seq").toDouble();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > shownAt; }));
+    EXPECT_EQ(p.view().value("viewer").toObject().value("file").toString(), restored);
 
     TDaten d;
     ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);
@@ -101,4 +130,53 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     EXPECT_EQ(p.exitCode(), 0);
     ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(p.settings().readString("LastProt").value_or(QString()), restored);
+}
+
+// A finished protocol is the last one at once: the program killed right after the
+// measurement's end still names it at the next start.
+TEST_F(ProgramRestore, AFinishedProtocolStaysTheLastOneWhenTheProgramIsKilledRightAfter)
+{
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("AutoStart", true);
+    p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
+    ASSERT_TRUE(p.flushSettings());
+    // A regulation that finishes the protocol at the stop, without the end dialog.
+    TOBPreset direct = TOBPresetHandler::DinPreset();
+    direct.endDirect = true;
+    direct.offCheck = false;
+    ASSERT_TRUE(p.setCurrentRegulation(direct));
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("topBar").toArray().contains(QJsonValue("stop"));
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.clickTopBar("stop"));
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << QJsonDocument(p.view()).toJson().toStdString();
+
+    auto lastProt = [&] {
+        QThread::msleep(100); // between looks at the file
+        p.settings().load();
+        return p.settings().readString("LastProt").value_or(QString());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !lastProt().isEmpty(); }, 30000)) << p.log().toStdString();
+    p.process().kill(); // SIGKILL right after the end: nothing more is saved
+    ASSERT_TRUE(p.waitForExit());
+    const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    const QString protocol = QDir(p.protocolsFolder()).filePath(made[0]);
+    EXPECT_EQ(lastProt(), protocol);
+
+    // The next start, by hand, shows it as the last protocol.
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    p.environment().remove("ORBALEN_TEST_DIALOGS");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(
+        [](const QJsonObject& v) { return v.value("windowShown").toBool() && v.value("dialog").isNull(); }));
+    p.send("menu Anzeigen1");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return v.value("viewer").toObject().value("file").toString() == protocol;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate());
 }

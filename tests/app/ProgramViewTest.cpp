@@ -224,7 +224,7 @@ TEST_F(ProgramView, TheEndOfTheSessionDuringTheWelcomeEndsTheProgram)
     p.environment().insert("ORBALEN_TEST_WELCOME", "1");
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("notice").toObject().value("header").toString().startsWith("Orbalen Pro, Version");
+        return v.value("notice").toObject().value("header").toString().startsWith("Orbalen 2025, Version");
     })) << p.log().toStdString();
     p.process().terminate();
     // Far less than the notice's own 15 s: the program did not wait for it.
@@ -313,7 +313,11 @@ TEST_F(ProgramView, ExceedNoticeEventListAndDisplayChooser)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     const QStringList lines = p.view().value("notice").toObject().value("text").toString().split("\r\n");
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines[0].contains(": Exceed LAeq")) << lines.join(" | ").toStdString();
+    // Without a login manager the measurement's first message says the computer may
+    // sleep; the limit event follows it.
+    const int exceed = int(lines.indexOf(QRegularExpression(".*: Exceed LAeq.*")));
+    EXPECT_GE(exceed, 0) << lines.join(" | ").toStdString();
+    EXPECT_LE(exceed, 1) << lines.join(" | ").toStdString();
     p.send("press Close");
 
     // The lower right field explained, then its display changed to the short clock.

@@ -14,10 +14,13 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/FitRectToWorkArea.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/IProtocolPrompt.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/IOpenFileDialog.h"
 #include "protocol/PdfTestTools.h"
+#include "protocol/ProtocolViewerRules.h"
 #include "protocol/ReportFixture.h"
+#include "protocol/ReportTexts.h"
 #include "protocol/ui/QtReportPrinter.h"
 #include "protocol/ui/TProtokoll.h"
 #include "protocol/ui/TSingleValueView.h"
@@ -29,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QKeyEvent>
@@ -38,7 +42,12 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -125,7 +134,7 @@ TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->isVisible());
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_EQ(v->BottomText(), protocol);
@@ -362,6 +371,40 @@ TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
     EXPECT_EQ(v->DisplayMenu()->title(), "Display");
 }
 
+// The report's text form puts every value in one column, however long its label, in
+// either language: "Measurement started" and the benchmark row as the short ones.
+TEST_F(ProtocolViewer, TheTextReportsValuesStandInOneColumnInBothLanguages)
+{
+    for (int language : {kLangEnglish, kLangGerman}) {
+        SCOPED_TRACE(language);
+        SetCurrentLanguage(language);
+        services.ShowProt(protocol);
+        TProtokoll* v = viewer();
+        ASSERT_TRUE(v);
+        ASSERT_TRUE(v->Memo()->isVisible());
+        QTextDocument* doc = v->Memo()->document();
+        // Where the value of the first row whose label starts so begins.
+        auto valueX = [&](const QString& label) {
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                const int tab = int(b.text().indexOf('\t'));
+                if (tab < 0 || !b.text().trimmed().startsWith(label))
+                    continue;
+                doc->documentLayout()->blockBoundingRect(b); // lays the block out
+                return b.layout()->lineAt(0).cursorToX(tab + 1);
+            }
+            ADD_FAILURE() << "no row " << label.toStdString();
+            return -1.0;
+        };
+        const double column = valueX(GetTextById(reporttext::kEventName));
+        const double started = valueX(GetTextById(reporttext::kStarted));
+        const double benchmark = valueX(GetTextById(reporttext::kRatingBenchmark).section("%s", 0, 0));
+        EXPECT_GT(column, 0);
+        EXPECT_DOUBLE_EQ(started, column);
+        EXPECT_DOUBLE_EQ(benchmark, column);
+        EXPECT_DOUBLE_EQ(valueX(GetTextById(reporttext::kTimestamp)), column);
+    }
+}
+
 TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
 {
     const QString flat = dir.filePath("flat.obm");
@@ -400,6 +443,80 @@ TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
     EXPECT_EQ(lines.size(), 7200);
     EXPECT_EQ(lines[0].split(';').mid(2).size(), 4);
     EXPECT_TRUE(lines[0].contains(','));
+}
+
+// The export's save dialog starts in the protocol's folder and does not ask about an
+// existing file itself: the export asks once, replaces it and says it has written it.
+TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
+{
+    struct Replacer : IProtocolPrompt {
+        QStringList asked;
+        bool askPassword(const QString&, QString&) override { return false; }
+        int showMessage(const QString&, const QString& text, const QString&, const QString&) override
+        {
+            asked << text;
+            return kLeft; // "Replace"
+        }
+        void sleepMs(int) override {}
+    } replacer;
+    SetProtocolPrompt(&replacer);
+    ScriptedMessagePrompt messages;
+    const QString target = dir.filePath("values.csv");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older export");
+    }
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    QString startedIn;
+    bool fileDialogAsks = true;
+    v->answerCsvDialog = [&](TcsvExportSettings& dlg) {
+        // The real save dialog, answered once it shows.
+        QTimer::singleShot(0, [&] {
+            auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(fd, nullptr);
+            startedIn = fd->directory().absolutePath();
+            fileDialogAsks = !fd->testOption(QFileDialog::DontConfirmOverwrite);
+            fd->selectFile(target);
+            QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+        });
+        dlg.ChooseFile();
+        Click(dlg.OkButton());
+    };
+    v->CsvAction()->trigger();
+    SetProtocolPrompt(nullptr);
+    EXPECT_EQ(startedIn, QFileInfo(protocol).absolutePath());
+    EXPECT_FALSE(fileDialogAsks);
+    ASSERT_EQ(replacer.asked.size(), 1);
+    EXPECT_TRUE(replacer.asked[0].contains(target));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().startsWith("an older export"));
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked()[0].text, "The values have been exported to\r\n" + target);
+}
+
+// A protocol without stored values says so instead of writing nothing in silence.
+TEST_F(ProtocolViewer, CsvExportOfAProtocolWithoutValuesSaysSo)
+{
+    const QString empty = dir.filePath("empty.obm");
+    WriteProtocol(empty, "No values", 0);
+    ScriptedMessagePrompt messages;
+    services.ShowProt(empty);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    const QString target = dir.filePath("none.csv");
+    v->answerCsvDialog = [&](TcsvExportSettings& dlg) {
+        dlg.chooseFile = [&](const QString&) { return std::optional<QString>(target); };
+        dlg.ChooseFile();
+        Click(dlg.OkButton());
+    };
+    v->CsvAction()->trigger();
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked()[0].text, GetTextById(1332));
 }
 
 // The program started with a protocol on its command line, in-process: after the
@@ -443,7 +560,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), LocaleDateText(stored.GetStartTime()) + " Summer Open Air");
+    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
     if (const QString shot = qEnvironmentVariable("ORBALEN_VIEWER_SHOT"); !shot.isEmpty()) {
@@ -464,4 +581,48 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     window->FormDestroy();
     window.reset();
     MainWindowReady = false;
+}
+
+// Drawing a long protocol takes a while: an expose of the graph shows it as drawn,
+// and only a change of what it shows (navigation, "FULL", the colour scheme, the
+// size) draws it again.
+TEST_F(ProtocolViewer, TheGraphIsDrawnAgainOnlyWhenWhatItShowsChanges)
+{
+    services.ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    v->SetMode(1);
+    Settle();
+    PaintBox* box = v->GraphBox();
+    int renders = 0;
+    const auto draw = box->onPaintBuffer;
+    box->onPaintBuffer = [&](PaintBox& b, QImage& image) {
+        ++renders;
+        draw(b, image);
+    };
+    box->repaint();
+    const int first = renders;
+    EXPECT_LE(first, 1);
+    box->repaint();
+    box->repaint();
+    EXPECT_EQ(renders, first);
+
+    v->MoveGraph(int(GraphMove::Back), 150);
+    box->repaint();
+    EXPECT_EQ(renders, first + 1);
+    v->ShowAll();
+    box->repaint();
+    EXPECT_EQ(renders, first + 2);
+
+    const int layout = ColorScheme().layout;
+    SetColorScheme(layout == kLayoutDark ? kLayoutLight : kLayoutDark);
+    box->repaint();
+    SetColorScheme(layout);
+    EXPECT_EQ(renders, first + 3);
+
+    v->resize(v->width() + 40, v->height());
+    Settle();
+    box->repaint();
+    EXPECT_EQ(renders, first + 4);
+    box->onPaintBuffer = draw;
 }

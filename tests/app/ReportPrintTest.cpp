@@ -91,7 +91,7 @@ TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
     const QString missing = dir.filePath("gone.obm");
     services.PrintIt(missing);
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, "File: " + missing + "\r\nnot find");
+    EXPECT_EQ(prompt.asked()[0].text, "File: " + missing + "\r\nnot found");
     EXPECT_EQ(prompt.asked()[0].header, "Report Print Out");
     EXPECT_EQ(prompt.asked()[0].right, "Got It");
 

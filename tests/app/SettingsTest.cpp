@@ -1,4 +1,6 @@
 #include "foundation/SettingNames.h"
+#include "app/OptionsExchange.h"
+#include "app/OptionsModel.h"
 #include "app/SettingsApply.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsStore.h"
@@ -441,6 +443,39 @@ TEST(Settings, WritersThenReadersGiveBackEveryValue)
     for (const char* absent : {N::WaveID, N::WaveOutID, N::RefVal, N::MeVolIn, N::KeyDataPassPhrase, N::IamRunning})
         EXPECT_FALSE(store.valueExists(Q(absent))) << absent;
     EXPECT_EQ(store.readBool(Q(N::AEMini)), false);
+}
+
+// Options OK writes every option the dialog takes back at once, the light store
+// with them: none waits for the shutdown pass, which a crash never reaches.
+TEST(Settings, OptionsDialogWriterStoresEverythingTheDialogTakesBack)
+{
+    MemoryRegistryStore empty;
+    RecordingSettingsHost defaultsHost;
+    Settings chosen = ReadLikeStart(empty, defaultsHost).s;
+    OptionsModel model;
+    OptionsExchange::Fill(model, NonDefaultSettings(), nullptr, 0);
+    OptionsExchange::TakeBack(model, chosen, nullptr);
+
+    RecordingSettingsHost writer;
+    writer.graph = true;
+    writer.addAddressesAndLight();
+    SetNonDefaultLightAndAddresses(writer);
+    MemoryRegistryStore store;
+    ASSERT_TRUE(WriteOptionsDialogSettings(store, chosen, writer));
+
+    RecordingSettingsHost reader;
+    reader.graph = true;
+    reader.addAddressesAndLight();
+    const StartResult r = ReadLikeStart(store, reader);
+    EXPECT_EQ(r.s.blinkMode, chosen.blinkMode);
+    EXPECT_EQ(r.s.printGrid, chosen.printGrid);
+    EXPECT_EQ(r.s.clModePreset, chosen.clModePreset);
+    EXPECT_TRUE(r.s == chosen);
+    ExpectSameLight(*reader.light, *writer.light);
+    EXPECT_EQ(reader.ips->GetUseState(), 5u);
+    // The window's own values stay for the shutdown pass.
+    for (const char* shutdownOnly : {N::Left, N::DisplayLayout, N::LineWidth, N::Grundeinstellung})
+        EXPECT_FALSE(store.valueExists(Q(shutdownOnly))) << shutdownOnly;
 }
 
 TEST(Settings, NamesMatchWithoutRegardToLetterCase)

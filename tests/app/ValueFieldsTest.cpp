@@ -176,7 +176,7 @@ public:
         ctx.leqProgress += 0.01;
     }
     DisplayContext CurrentDisplayContext() override { return ctx; }
-    void RepaintValueDisplays() override
+    void PaintChangedValueDisplays() override
     {
         ++repaints;
         barFlagDuringRepaint = fields->isUpdateLeqBar();

@@ -187,7 +187,7 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     const QString name = layer->Get_Info_In(layer->GetInId(QStringLiteral("testmic"))).DeviceName;
     ASSERT_FALSE(name.isEmpty());
     frame().UpdateSoundLabel();
-    EXPECT_EQ(frame().soundLabel(), "PulseAudio: " + name + ",Left Channel");
+    EXPECT_EQ(frame().soundLabel(), "PulseAudio: " + name + ", Left Channel");
     EXPECT_EQ(frame().CurrentDeviceName(), "PulseAudio: " + name);
     EXPECT_TRUE(prompt.asked().empty());
 

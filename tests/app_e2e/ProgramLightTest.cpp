@@ -4,15 +4,11 @@
 // which the peer writes one line per datagram it received (see the probe's
 // "listen" mode).
 
-#include "support/LogCapture.h"
+#include "support/PeerLog.h"
 #include "support/ProgramHarness.h"
 
-#include <QEventLoop>
-#include <QFile>
-#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -25,29 +21,6 @@ constexpr int kUniverse = 5;
 // no measurement.
 constexpr int kSceneValue[4] = {10, 20, 30, 40};
 const char* const kSceneNames[4] = {"DMX Normal", "DMX Warn", "DMX Over", "DMX No Measurement"};
-
-QString PeerLog()
-{
-    QFile f(qEnvironmentVariable("ORBALEN_LIGHT_PEER_LOG"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Waits until the peer's log holds a line with every part (or the guard time ends).
-bool WaitForPeer(const QStringList& parts, int guardMs = 30000)
-{
-    const auto seen = [&] { return AnyLineHasAll(PeerLog().split('\n'), parts); };
-    if (seen())
-        return true;
-    QEventLoop loop;
-    QFileSystemWatcher watcher({qEnvironmentVariable("ORBALEN_LIGHT_PEER_LOG")});
-    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, [&] {
-        if (seen())
-            loop.quit();
-    });
-    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return seen();
-}
 
 // "DMX <sender> <SubUni> <Net> <ch 1> <ch 2> <ch 512>" of our node with one scene value.
 QStringList SceneLine(const QString& sender, int value)

@@ -15,26 +15,16 @@ NS_OURS=orblight$$a
 NS_PEER=orblight$$b
 WORK=$(mktemp -d)
 PEER_PID=""
+source "$(dirname "$0")/../support/netns_pair.sh"
 
 cleanup() {
     [ -n "$PEER_PID" ] && kill "$PEER_PID" 2>/dev/null && wait "$PEER_PID" 2>/dev/null
-    ip netns del "$NS_OURS" 2>/dev/null
-    ip netns del "$NS_PEER" 2>/dev/null
+    delete_netns_pair "$NS_OURS" "$NS_PEER"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-if ! ip netns add "$NS_OURS" 2>"$WORK/netns.err"; then
-    echo "SKIP: network namespaces cannot be made here ($(cat "$WORK/netns.err"))"
-    exit 77
-fi
-ip netns add "$NS_PEER" || { echo "FAIL: second namespace"; exit 1; }
-ip -n "$NS_OURS" link add vlit0 type veth peer name vlit1 netns "$NS_PEER" || { echo "FAIL: veth pair"; exit 1; }
-ip -n "$NS_OURS" addr add "$OURS/24" broadcast + dev vlit0
-ip -n "$NS_PEER" addr add "$PEER/24" broadcast + dev vlit1
-for ns in "$NS_OURS" "$NS_PEER"; do ip -n "$ns" link set lo up; done
-ip -n "$NS_OURS" link set vlit0 up
-ip -n "$NS_PEER" link set vlit1 up
+make_netns_pair "$NS_OURS" "$NS_PEER" vlit0 vlit1 "$OURS" "$PEER" "$WORK" || exit $?
 
 ip netns exec "$NS_PEER" "$PROBE" listen >"$WORK/peer.log" 2>&1 &
 PEER_PID=$!

@@ -85,7 +85,7 @@ TEST_F(CalListPrintTest, BothKindsCarryKindTitlesAndTakeMoreRoom)
     // The newest entry (a verification) under its kind title.
     const int title = page1.indexOf("Verification");
     ASSERT_GE(title, 0);
-    EXPECT_EQ(page1.at(title + 1), LocaleTimeText(kDay + 9, QLocale::system()));
+    EXPECT_EQ(page1.at(title + 1), TimeText(kDay + 9));
     EXPECT_TRUE(page1.contains("On End"));
     EXPECT_TRUE(canvas.PageTexts(1).contains("Calibration"));
 }
@@ -98,7 +98,7 @@ TEST_F(CalListPrintTest, PageFrameTitlesColumnsValuesAndChange)
     CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kDay + 2).Draw();
     const QStringList t = canvas.PageTexts(0);
     EXPECT_EQ(t.front(), "Calibration List");
-    const QString footer = LocaleDateTimeText(kDay + 2, QLocale::system()) + QString(" \u2022 Page: 1");
+    const QString footer = DateTimeText(kDay + 2) + QString(" \u2022 Page: 1");
     EXPECT_TRUE(t.contains(footer)) << t.join('|').toStdString();
     for (const char* heading : {"Time", "Date", "Reference", "\u0394:Previous", "Calibrator", "Remark"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(heading))) << heading;

@@ -28,6 +28,8 @@ struct FakeLevels : ICalibrationLevelSource {
     double GetRMSSlow(int input) const override { return input == 2 ? rms2 : rms1; }
     double GetLEQCal(int input) const override { return input == 2 ? leq2 : leq1; }
     qint32 CaptureVolume() const override { return volume; }
+    quint64 clipped1 = 0, clipped2 = 0;
+    quint64 ClippedSamples(int input) const override { return input == 2 ? clipped2 : clipped1; }
 };
 
 using Msg = CommandRecorder::Message;
@@ -119,6 +121,23 @@ protected:
         m.PressRight();
         ASSERT_TRUE(m.View().sampleTimer);
         samples(m, m.IsVerification() ? 75 : 100);
+    }
+    // A warning page after the sampling that offers only Repeat: neither the remote
+    // Apply nor Enter applies anything, Enter goes back to the level check.
+    static void repeatOnly(CalibrationWizardModel& m)
+    {
+        const CalibrationView& v = m.View();
+        m.RemoteCode(kCalRemoteApply, 0);
+        m.ShowNextElapsed();
+        EXPECT_TRUE(v.rightVisible);
+        EXPECT_EQ(v.modeRight, 4);
+        EXPECT_FALSE(v.middleVisible);
+        m.RemoteCode(kCalRemoteApply, 0);
+        EXPECT_EQ(m.Result(), CalibrationWizardModel::Closed::No);
+        EXPECT_EQ(m.GetCalM(), 120.0);
+        m.EnterKey();
+        EXPECT_EQ(v.page, CalPage::VGL);
+        EXPECT_EQ(v.rightCaption, "Start Calibration");
     }
     std::vector<qint64> statuses() const
     {
@@ -344,7 +363,7 @@ TEST_F(CalWizard, VerificationSamplesSeventyFiveTicksAndCountsTheLastFifteenLeqs
     EXPECT_EQ(v.warningHeader, GetTextById(556));
     // 113.9316 found, 113.9316 stored.
     EXPECT_TRUE(v.warningText.startsWith(GetTextById(557) + " 0.0 dB \r\n")) << v.warningText.toStdString();
-    EXPECT_TRUE(v.warningText.contains(LocaleDateText(kStoredCal)));
+    EXPECT_TRUE(v.warningText.contains(DateText(kStoredCal)));
     EXPECT_NEAR(m->GetMaxDb(), 0.0, 1e-4);
     EXPECT_EQ(m->GetMicId(), 257);
     EXPECT_EQ(v.modeRight, 1);
@@ -373,7 +392,7 @@ TEST_F(CalWizard, DeviationFromTheNewestLoggedCalibration)
             const QString dif = FormatFixed(calRes - c.logged, 3);
             EXPECT_EQ(m->View().resultInfo,
                 "The calibration value differs by " + dif + " dB from the last calibration of "
-                    + LocaleDateText(kStoredCal) + ".");
+                    + DateText(kStoredCal) + ".");
             EXPECT_TRUE(dif == "0.260" || dif == "-0.260") << dif.toStdString();
         }
     }
@@ -534,9 +553,9 @@ TEST_F(CalWizard, TwoMicrophones)
     EXPECT_EQ(v.caption, GetTextById(517));
     EXPECT_FALSE(v.ipBoxVisible);
 
-    // The reference microphone reads 6 dB less.
+    // The reference microphone reads 3 dB less, the same tone (crest factor 2.9 dB).
     levels.leq2 = 0.005;
-    levels.peak2 = std::sqrt(0.005);
+    levels.peak2 = std::sqrt(0.01);
     levels.rms2 = 0.05;
     measure(*m);
     ASSERT_EQ(v.page, CalPage::Ende);
@@ -617,16 +636,78 @@ TEST_F(CalWizard, NoSignalEndsWithRepeatOnly)
     EXPECT_EQ(v.page, CalPage::Warnung);
     EXPECT_EQ(v.warningHeader, GetTextById(604));
     EXPECT_FALSE(v.warningIsInfo);
-    m->RemoteCode(kCalRemoteApply, 0);
-    m->ShowNextElapsed();
-    EXPECT_EQ(v.modeRight, 4);
-    EXPECT_FALSE(v.middleVisible);
-    m->RemoteCode(kCalRemoteApply, 0);
-    EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::No);
-    EXPECT_EQ(m->GetCalM(), 120.0);
-    m->EnterKey();
-    EXPECT_EQ(v.page, CalPage::VGL);
-    EXPECT_EQ(v.rightCaption, "Start Calibration");
+    repeatOnly(*m);
+}
+
+// A tone that clipped during the sampling, or whose crest factor is not a sine's,
+// gives no result: the wizard says why and offers only Repeat; nothing is applied.
+TEST_F(CalWizard, ClippedOrNonSineToneIsNotApplied)
+{
+    struct Case {
+        const char* name;
+        double peakSquare;       // crest = 10 log10(peakSquare) + 19.93 dB against the Leq
+        quint64 clipsInSampling; // full-scale samples counted while sampling
+        quint64 clipsBefore;     // counted during the level check
+        int header;              // 0: the result is offered
+        QString crestInText;
+    } cases[] = {
+        {"clipped sine", 0.02, 3, 0, 1333, {}},
+        {"clipped square-like tone", 0.01371, 0, 0, 1335, "1.3"},
+        {"peaky tone", 0.032, 0, 0, 1335, "5.0"},
+        {"clipping before the sampling only", 0.02, 0, 40, 0, {}},
+        {"crest just inside the accepted range", 0.0162, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        levels.peak1 = std::sqrt(c.peakSquare);
+        levels.clipped1 = c.clipsBefore;
+        auto m = calibration();
+        toLevelCheck(*m);
+        ticks(*m, 8);
+        ASSERT_EQ(m->View().modeRight, 2);
+        m->PressRight();
+        samples(*m, 50);
+        levels.clipped1 += c.clipsInSampling;
+        samples(*m, 50);
+        const CalibrationView& v = m->View();
+        if (c.header == 0) {
+            EXPECT_EQ(v.page, CalPage::Ende);
+            EXPECT_EQ(v.modeRight, 1);
+            continue;
+        }
+        EXPECT_EQ(v.page, CalPage::Warnung);
+        EXPECT_EQ(v.warningHeader, GetTextById(c.header));
+        EXPECT_FALSE(v.warningIsInfo);
+        EXPECT_EQ(v.bigText, GetTextById(1034));
+        if (!c.crestInText.isEmpty())
+            EXPECT_TRUE(v.warningText.contains(c.crestInText + " dB")) << v.warningText.toStdString();
+        repeatOnly(*m);
+        levels.clipped1 = 0;
+    }
+    levels.peak1 = std::sqrt(0.02);
+}
+
+// The stored calibrator text "Not done" (in either language) is a placeholder: the
+// memo opens empty with it as the hint, so what is typed replaces it instead of
+// following it; left empty, the memo gives the placeholder back.
+TEST_F(CalWizard, NotDoneOpensAsTheCalibratorMemosHint)
+{
+    for (int language : {kLangEnglish, kLangGerman}) {
+        const QString notDone = GetTextByIdLang(739, language);
+        auto m = calibration();
+        m->SetCalibratorText(notDone);
+        EXPECT_EQ(m->View().calibratorText, "");
+        EXPECT_EQ(m->View().calibratorHint, notDone);
+        EXPECT_EQ(m->GetCalibratorText(), notDone);
+        m->CalibratorTextEdited("Class 1 calibrator");
+        EXPECT_EQ(m->GetCalibratorText(), "Class 1 calibrator");
+    }
+    auto m = calibration();
+    m->SetCalibratorText("Class 1 calibrator");
+    EXPECT_EQ(m->View().calibratorText, "Class 1 calibrator");
+    EXPECT_EQ(m->View().calibratorHint, "");
+    m->CalibratorTextEdited("");
+    EXPECT_EQ(m->GetCalibratorText(), "");
 }
 
 TEST_F(CalWizard, RemoteCodesActOnVisibleButtons)

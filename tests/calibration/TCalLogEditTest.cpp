@@ -49,7 +49,7 @@ TEST_F(CalLogEdit, OkStoresTheRemarkTrimmedAndTellsTheOpener)
     e.show();
     EXPECT_EQ(e.windowTitle(), "Edit remark for verification");
     EXPECT_TRUE(e.IsOff());
-    const QString when = LocaleDateTimeText(46000.75, QLocale::system());
+    const QString when = DateTimeText(46000.75);
     EXPECT_EQ(e.HeaderText(), QString("Remark related to verification from %1, using calibrator Checker V-2").arg(when));
     e.Memo()->setFocus();
     QTest::keyClicks(e.Memo(), "   Microphone replaced");

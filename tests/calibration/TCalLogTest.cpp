@@ -350,7 +350,7 @@ TEST_F(CalLog, TextsAndInvalidIds)
     EXPECT_EQ(log.GetEntryStr(0), GetTextById(816));
     log.AddKal(94.0, "KL", "", "Mic A", 1, 0, kMorning);
     log.AddKal(113.936, "KL", "note", "", 1, 0, kEvening);
-    const QString newest = LocaleDateLongTimeText(kEvening) + QStringLiteral(" \u2022 113.94 dB");
+    const QString newest = DateTimeText(kEvening) + QStringLiteral(" \u2022 113.94 dB");
     EXPECT_EQ(log.GetEntryStr(-1), newest);
     EXPECT_EQ(log.GetEntryStr(1), newest);
     EXPECT_EQ(log.GetStrings(0), QStringLiteral("KL \u2022 Mic A"));

@@ -30,6 +30,7 @@ struct ToneLevels : ICalibrationLevelSource {
     double GetRMSSlow(int) const override { return rms; }
     double GetLEQCal(int) const override { return 0.01; }
     qint32 CaptureVolume() const override { return kNoCaptureVolume; }
+    quint64 ClippedSamples(int) const override { return 0; }
 };
 
 class CalWindow : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "foundation/SharedTools.h"
 
 #include "support/TestFiles.h"
+#include "support/LanguageGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,13 +225,16 @@ TEST_F(Locations, ValueTextsAndLabels)
     TKorrLocation list(dir.path());
     list.SetKorrConfig(114.0, 0.0, 1);
     list.Add(0.1, 1.0, 0.01, kWhen, 0.1, 1.0, 0.01, "Front");
-    EXPECT_EQ(list.GetValueInfoString(0), "Spl A: 94.0 dB, Spl C: 114.0 dB, Spl Z: 74.0 dB");
+    LanguageGuard english(kLangEnglish);
+    EXPECT_EQ(list.GetValueInfoString(0), "SPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
     EXPECT_EQ(list.GetValueInfoString(1), "---");
     list.SetKorrConfig(114.0, 113.0, 2);
     list.Add(1.5, -0.25, 3.1416, kWhen, 0.1, 1.0, 0.01, "Dual");
     EXPECT_EQ(list.GetValueInfoString(1),
-        "KF A: 1.500 dB, KF C: -0.250 dB, KF Z: 3.142 dB\r\nSpl A: 94.0 dB, Spl C: 114.0 dB, Spl Z: 74.0 dB");
-    EXPECT_EQ(list.GetLocText(1, true), LocaleDateLongTimeText(kWhen) + " Dual");
+        "CF A: 1.500 dB, CF C: -0.250 dB, CF Z: 3.142 dB\r\nSPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
+    LanguageGuard german(kLangGerman);
+    EXPECT_TRUE(list.GetValueInfoString(1).startsWith("KF A: 1.500 dB"));
+    EXPECT_EQ(list.GetLocText(1, true), DateTimeText(kWhen) + " Dual");
     EXPECT_EQ(list.GetLocText(2, true), "---");
     EXPECT_EQ(list.GetDateTime(2), -1.0);
 

@@ -125,7 +125,7 @@ TEST_F(ShowCalTable, DeletingTheNewestAsksThenShowsTheStatistics)
     ClickCentre(t.DeleteButton());
     ASSERT_EQ(prompt.asked().size(), 2u);
     const MessageRequest& q = prompt.asked().back();
-    EXPECT_EQ(q.text, QString("Remove calibration created %1 ?").arg(LocaleDateTimeText(kDay + 2.5, QLocale::system())));
+    EXPECT_EQ(q.text, QString("Remove calibration created %1?").arg(DateTimeText(kDay + 2.5)));
     EXPECT_EQ(q.header, "Calibration & Verification");
     EXPECT_EQ(q.left, "Clear");
     EXPECT_EQ(q.right, "Cancel");

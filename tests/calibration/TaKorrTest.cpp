@@ -196,6 +196,32 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
     EXPECT_DOUBLE_EQ(M().Result(0).factor, -2.5);
 }
 
+// The main window gives its data folder when no protocol was copied from yet: the
+// file page opens that folder, with nothing chosen to copy.
+TEST_F(KorrWindow, FilePageOpensTheFolderGivenAsItsStart)
+{
+    const QDir d(docs.path());
+    ASSERT_TRUE(d.mkpath("Orbalen_2025"));
+    const QString start = d.filePath("Orbalen_2025");
+    TDaten protocol;
+    ASSERT_TRUE(protocol.SaveToFile(QDir(start).filePath("Event.obm")));
+
+    OpenWindow(4);
+    M().SetCorrFileName(start);
+    Right(); // mode page -> file page
+    ASSERT_EQ(M().State(), 14);
+    QTreeView* tree = w->FolderTree();
+    auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(fs, nullptr);
+    const QModelIndex folder = fs->index(start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentIndex() == folder && tree->isExpanded(folder)
+                                          && fs->rowCount(folder) == 1; }, 10000));
+    EXPECT_EQ(M().SelectedPath(), start);
+    EXPECT_EQ(M().PathBarText(), "---");
+    EXPECT_TRUE(M().FileInfoText().startsWith(GetTextById(589)));
+    EXPECT_FALSE(w->RightButton()->isVisible());
+}
+
 TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
 {
     host.hasOutput = false;

@@ -9,6 +9,7 @@
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/AsioTestDriver.h"
 #include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,14 @@ TEST(AsioRules, MessageAnswers)
 
 TEST(AsioRules, ResultTexts)
 {
+    LanguageGuard english(kLangEnglish);
     EXPECT_EQ(AsioPath::AsioResultText(0), "Success");
-    EXPECT_EQ(AsioPath::AsioResultText(0x3F4847A0), "SUCCESS (Futurecall)");
-    EXPECT_EQ(AsioPath::AsioResultText(-995), "Sample clock or rate cannot be determined or is not present.");
-    EXPECT_EQ(AsioPath::AsioResultText(-994), "Not enough memory for completing the request.");
-    EXPECT_EQ(AsioPath::AsioResultText(-5), "Unknow JACK Error, ID: -5");
+    EXPECT_EQ(AsioPath::AsioResultText(0x3F4847A0), "Success");
+    EXPECT_EQ(AsioPath::AsioResultText(-995), "The sample clock or rate cannot be determined or is not present.");
+    EXPECT_EQ(AsioPath::AsioResultText(-994), "Not enough memory to complete the request.");
+    EXPECT_EQ(AsioPath::AsioResultText(-5), "Unknown JACK error, id: -5");
+    LanguageGuard german(kLangGerman);
+    EXPECT_EQ(AsioPath::AsioResultText(-5), "Unbekannter JACK-Fehler, Id: -5");
 }
 
 TEST(AsioSamples, Int24InputBytesAreTheUpperThreeBytesOfA32BitWord)
@@ -389,21 +393,21 @@ TEST_F(AsioFixture, ResetRequestWithTheSameSizeRestartsTheDriverInPlace)
     EXPECT_EQ(driver->calls, QStringList({"getSampleRate", "getBufferSize", "stop", "start"}));
     EXPECT_TRUE(IsInputRunning());
     EXPECT_TRUE(host.restarts.empty());
-    EXPECT_TRUE(host.log().contains("event|Test driver\r\nJACK Reset Request 3"));
+    EXPECT_TRUE(host.log().contains("event|Test driver\r\nJACK asked for a reset (reason 3)."));
 
     // A changed size restarts the whole device, with the output it had.
     driver->config().preferred = 512;
     SetHasOutput(true);
     path.ResetASIODriver(kAsioResetRequest);
     EXPECT_EQ(host.restarts, std::vector<bool>{true});
-    EXPECT_TRUE(host.log().contains("event|JACK Buffer Size Changed to: 512"));
+    EXPECT_TRUE(host.log().contains("event|The JACK buffer size changed to 512."));
     // Other reasons restart without output; logged only during a measurement.
     path.ResetASIODriver(kAsioBufferSizeChange);
     EXPECT_EQ(host.restarts, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(host.log().contains("event|JACK Reset by Driver 4"));
+    EXPECT_FALSE(host.log().contains("event|JACK was reset by the driver (reason 4)."));
     host.measurementRunning = true;
     path.ResetASIODriver(kAsioResyncRequest);
-    EXPECT_TRUE(host.log().contains("event|JACK Reset by Driver 5"));
+    EXPECT_TRUE(host.log().contains("event|JACK was reset by the driver (reason 5)."));
     host.measurementRunning = false;
     path.StopAsio(true);
 }
@@ -441,7 +445,7 @@ TEST_F(AsioFixture, FailedStartStepShowsItsCaptionAndFallsBack)
     config.startResult = kAseHWMalfunction;
     AsioPath path(rings, host, noise);
     EXPECT_FALSE(path.StartAsio(settings, true));
-    EXPECT_TRUE(host.log().contains("box|Start JACK|Hardware is malfunctioning.|error"));
+    EXPECT_TRUE(host.log().contains("box|Start JACK|The hardware is malfunctioning.|error"));
     EXPECT_EQ(host.fallBacks, 1);
     EXPECT_FALSE(path.HasDriver());
     EXPECT_FALSE(path.HasTransferThread());

@@ -497,7 +497,8 @@ TEST_F(AudioFrameTest, WaveLabelNamesChannelResolutionAndFormat)
         s.highRes = c.highRes;
         s.soundExt = c.ext;
         frame.SetSettings(s);
-        const QString device = frame.WaveDeviceName() + GetTextById(c.kanal ? 0 : 1) + c.suffix;
+        // One ", " between the device and its channel, as before the resolution.
+        const QString device = frame.WaveDeviceName() + ", " + GetTextById(c.kanal ? 0 : 1) + c.suffix;
         EXPECT_EQ(frame.GetWaveLabel(), GetTextById(2) + device);
         EXPECT_EQ(host.soundCard, device);
     }

@@ -382,8 +382,8 @@ TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
     ASSERT_EQ(running.GetSmsCount(), 2);
-    EXPECT_EQ(running.GetSms(0).meldung, "Calcer Global Crash");
-    EXPECT_EQ(running.GetSms(1).meldung, "Calcer Global Restart");
+    EXPECT_EQ(running.GetSms(0).meldung, GetTextById(1419)); // the calculation failed, is started again
+    EXPECT_EQ(running.GetSms(1).meldung, GetTextById(1420)); // and runs again
 }
 
 TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries)
@@ -404,11 +404,11 @@ TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
     ctl.StartCalcer();
     TCalcer* before = ctl.Calcer();
     ctl.ThreadProblem(0);
-    EXPECT_EQ(view.messages, (QStringList{"Calcer Global Crash", "Calcer Global Restart"}));
+    EXPECT_EQ(view.messages, (QStringList{GetTextById(1419), GetTextById(1420)}));
     EXPECT_NE(ctl.Calcer(), nullptr);
     EXPECT_NE(ctl.ValueLayer(), nullptr);
     EXPECT_EQ(ctl.EventLines().size(), 2);
-    EXPECT_TRUE(ctl.EventLines().first().endsWith("Calcer Global Restart"));
+    EXPECT_TRUE(ctl.EventLines().first().endsWith(GetTextById(1420)));
     Q_UNUSED(before);
 }
 
@@ -560,7 +560,7 @@ TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
     ASSERT_GT(b.LeqHighTime, 0.0);
     ctl.AddBlockSummary(0);
     const QString expected = running.GetLEQLabel(CurrentLanguage()) + " > 99 dB " + GetTextById(575) + " "
-                           + FormatDateTime(b.LeqHighTime, "dd.MM.yyyy HH:mm:ss");
+                           + DateTimeText(b.LeqHighTime);
     EXPECT_TRUE(ctl.MemoLines().contains(expected)) << ctl.MemoLines().join('\n').toStdString();
 }
 

@@ -7,7 +7,7 @@
 // from the engine as it is (for a deliberate change of the levels only).
 
 #include "EngineExactnessReference.h"
-#include "EngineFixture.h"
+#include "EngineExactnessSignal.h"
 
 #include "engine/EngineTime.h"
 #include "engine/LevelEnergy.h"
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 using namespace enginetest;
@@ -28,86 +29,7 @@ using namespace exactness;
 
 namespace {
 
-constexpr qint32 kRate = 48000;
-constexpr qint32 kSeconds = 60;
 constexpr qint32 kTurnSamples = 1200;
-
-// A generator that needs nothing but integer arithmetic, so that the signal is the
-// same on every machine.
-class SplitMix {
-public:
-    explicit SplitMix(std::uint64_t seed) : s_(seed) {}
-    // Uniform in [-1, 1).
-    double uniform()
-    {
-        std::uint64_t z = (s_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-    }
-    // Roughly Gaussian with unit RMS (sum of four uniforms).
-    double noise() { return (uniform() + uniform() + uniform() + uniform()) * std::sqrt(0.75); }
-
-private:
-    std::uint64_t s_;
-};
-
-// The scripted signal of one input: noise, tones, exact silence, decaying filter
-// tails, impulses up to full scale, a sweep, level steps and values whose squares
-// are subnormal.
-std::vector<double> Signal(int input)
-{
-    const qint32 n = kSeconds * kRate;
-    std::vector<double> v(n, 0.0);
-    SplitMix rng(input == 1 ? 20240501u : 19991231u);
-    const double f0 = input == 1 ? 1000.0 : 125.0;
-    double sweepPhase = 0.0;
-    double pink = 0.0;
-    for (qint32 i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double w = rng.noise();
-        pink = 0.97 * pink + 0.03 * w;
-        double x = 0.0;
-        if (t < 8.0) {
-            x = 0.1 * w + 0.05 * std::sin(2.0 * std::numbers::pi * f0 * t);
-        } else if (t < 10.0) {
-            x = 0.0;
-        } else if (t < 12.0) {
-            x = 0.7 * std::sin(2.0 * std::numbers::pi * (input == 1 ? 40.0 : 63.0) * t) + 0.01 * w;
-        } else if (t < 14.0) {
-            x = 0.0; // the filters' tails decay
-        } else if (t < 15.0) {
-            x = 1e-160 * w; // squares below the smallest normal number
-        } else if (t < 22.0) {
-            const double level = -40.0 + 40.0 * (t - 15.0) / 7.0; // dBFS, rising
-            x = std::pow(10.0, level / 20.0) * 4.0 * pink;
-        } else if (t < 23.0) {
-            x = (i % 4800 == (input == 1 ? 0 : 2400)) ? (i % 9600 == 0 ? 1.0 : -0.9) : 0.0;
-        } else if (t < 32.0) {
-            const double hz = 20.0 * std::pow(800.0, (t - 23.0) / 9.0); // 20 Hz to 16 kHz
-            sweepPhase += 2.0 * std::numbers::pi * hz / kRate;
-            x = 0.3 * std::sin(sweepPhase);
-        } else if (t < 47.0) {
-            static constexpr double kLevels[10] = {-30, -6, -18, -50, -3, -24, -12, -60, -9, -15};
-            const int k = static_cast<int>((t - 32.0) / 1.5);
-            x = std::pow(10.0, kLevels[(k + input) % 10] / 20.0) * w;
-        } else {
-            x = 0.05 * w + 0.2 * std::sin(2.0 * std::numbers::pi * 63.0 * t)
-                + 0.1 * std::sin(2.0 * std::numbers::pi * 4000.0 * t)
-                + 0.05 * std::sin(2.0 * std::numbers::pi * 12500.0 * t);
-        }
-        v[i] = x;
-    }
-    return v;
-}
-
-const std::vector<double>& Input(int input)
-{
-    static const std::vector<double> in1 = Signal(1);
-    static const std::vector<double> in2 = Signal(2);
-    return input == 1 ? in1 : in2;
-}
 
 // Levels in dB; an energy, sum or amplitude of 0 reads as minus infinity.
 double EnergyDb(double e) { return e > 0.0 ? EnergyToDb(e) : kNone; }
@@ -115,17 +37,7 @@ double PeakDb(double sum, qint32 n, double k2) { return sum > 0.0 ? 10.0 * std::
 double AmplitudeDb(double a) { return a > 0.0 ? 20.0 * std::log10(a) : kNone; }
 
 struct Config {
-    const char* name;
-    qint32 assignment;
-    bool useSecond;
-    std::array<qint32, 3> filter;
-    std::array<double, 3> korr;
-    qint32 peakSamples;
-    qint32 leqSamples;
-    qint32 leqKSamples;
-    qint32 saveInterval;
-    int startSecond; // set-up at 12:00:ss UTC
-    int korrFromSecond; // the correction measurement starts then; -1: never
+    const Setup* setup;
     const RecordRef* records;
     size_t recordCount;
     const BlockRef* blocks;
@@ -140,20 +52,12 @@ struct Outcome {
     EndRef end{};
 };
 
-Outcome RunConfig(const Config& c)
+Outcome RunConfig(const Config& config)
 {
+    const Setup& c = *config.setup;
     SetTimeOffset(0);
     FakeHost host;
-    host.assignment = c.assignment;
-    host.useSecond = c.useSecond;
-    host.filter = c.filter;
-    host.korr = c.korr;
-    host.peakSamples = c.peakSamples;
-    host.leqSamples = c.leqSamples;
-    host.leqKSamples = c.leqKSamples;
-    host.saveInterval = c.saveInterval;
-    host.limit = {85.0, 90.0, 125.0};
-    host.warn = {80.0, 85.0, 120.0};
+    ApplySetup(host, c);
     Engine e(host);
     const TDateTime start = EncodeDateTime(2024, 5, 1, 12, 0, c.startSecond);
     const qint64 startMs = Ms(start);
@@ -221,24 +125,16 @@ Outcome RunConfig(const Config& c)
 }
 
 const Config kConfigs[] = {
-    // One input, a one-minute grid, Leq A, short Leq C, peak unweighted.
-    {"OneInputGridACZ", 1, false, {1, 2, 4}, {120.0, 117.5, 130.0}, 2, 480, 40, 2, 30, -1,
-     kRecordsOneInputGridACZ, std::size(kRecordsOneInputGridACZ), kBlocksOneInputGridACZ,
+    {&kSetups[0], kRecordsOneInputGridACZ, std::size(kRecordsOneInputGridACZ), kBlocksOneInputGridACZ,
      std::size(kBlocksOneInputGridACZ), &kEndOneInputGridACZ},
-    // Two inputs, a moving window, Leq C, short Leq and peak A, the correction sums.
-    {"TwoInputsMovingCAA", 3, false, {2, 1, 1}, {110.0, 110.0, 125.0}, 1680, -240, 16, 2, 0, 5,
-     kRecordsTwoInputsMovingCAA, std::size(kRecordsTwoInputsMovingCAA), nullptr, 0, &kEndTwoInputsMovingCAA},
-    // Two inputs, Leq and short Leq on one stream at one full-scale level (as the
-    // default regulation measures), peak C.
-    {"TwoInputsGridSharedAAC", 3, false, {1, 1, 2}, {100.0, 100.0, 128.0}, 6000, 480, 80, 3, 15, -1,
-     kRecordsTwoInputsGridSharedAAC, std::size(kRecordsTwoInputsGridSharedAAC), kBlocksTwoInputsGridSharedAAC,
-     std::size(kBlocksTwoInputsGridSharedAAC), &kEndTwoInputsGridSharedAAC},
-    // Input 2 measured alone, everything unweighted at one level, whole-measurement Leq.
-    {"SecondInputAloneZZZ", 3, true, {4, 4, 4}, {94.0, 94.0, 94.0}, 48000, -2, 8, 4, 0, 20,
-     kRecordsSecondInputAloneZZZ, std::size(kRecordsSecondInputAloneZZZ), nullptr, 0, &kEndSecondInputAloneZZZ},
-    // Two inputs, Leq unweighted, short Leq C, peak A.
-    {"TwoInputsMovingZCA", 3, false, {4, 2, 1}, {105.0, 100.0, 120.0}, 2, -80, 24, 5, 0, -1,
-     kRecordsTwoInputsMovingZCA, std::size(kRecordsTwoInputsMovingZCA), nullptr, 0, &kEndTwoInputsMovingZCA},
+    {&kSetups[1], kRecordsTwoInputsMovingCAA, std::size(kRecordsTwoInputsMovingCAA), nullptr, 0,
+     &kEndTwoInputsMovingCAA},
+    {&kSetups[2], kRecordsTwoInputsGridSharedAAC, std::size(kRecordsTwoInputsGridSharedAAC),
+     kBlocksTwoInputsGridSharedAAC, std::size(kBlocksTwoInputsGridSharedAAC), &kEndTwoInputsGridSharedAAC},
+    {&kSetups[3], kRecordsSecondInputAloneZZZ, std::size(kRecordsSecondInputAloneZZZ), nullptr, 0,
+     &kEndSecondInputAloneZZZ},
+    {&kSetups[4], kRecordsTwoInputsMovingZCA, std::size(kRecordsTwoInputsMovingZCA), nullptr, 0,
+     &kEndTwoInputsMovingZCA},
 };
 
 std::string Num(double v)
@@ -252,7 +148,7 @@ std::string Num(double v)
 
 void Dump(const Config& c, const Outcome& r)
 {
-    std::printf("inline constexpr RecordRef kRecords%s[] = {\n", c.name);
+    std::printf("inline constexpr RecordRef kRecords%s[] = {\n", c.setup->name);
     for (const RecordRef& x : r.records) {
         std::printf("    {%d, %lld, {", x.id, static_cast<long long>(x.ms));
         for (size_t k = 0; k < x.v.size(); ++k)
@@ -261,7 +157,7 @@ void Dump(const Config& c, const Outcome& r)
     }
     std::printf("};\n");
     if (!r.blocks.empty()) {
-        std::printf("inline constexpr BlockRef kBlocks%s[] = {\n", c.name);
+        std::printf("inline constexpr BlockRef kBlocks%s[] = {\n", c.setup->name);
         for (const BlockRef& b : r.blocks) {
             std::printf("    {%d, %d, %lld, %lld, %lld, %lld, {", b.id, b.valDif, static_cast<long long>(b.endMs),
                         static_cast<long long>(b.peakMs), static_cast<long long>(b.leqOverMs),
@@ -272,7 +168,7 @@ void Dump(const Config& c, const Outcome& r)
         }
         std::printf("};\n");
     }
-    std::printf("inline constexpr EndRef kEnd%s = {{%lld, %lld, %lld}, {\n", c.name,
+    std::printf("inline constexpr EndRef kEnd%s = {{%lld, %lld, %lld}, {\n", c.setup->name,
                 static_cast<long long>(r.end.maxTimes[0]), static_cast<long long>(r.end.maxTimes[1]),
                 static_cast<long long>(r.end.maxTimes[2]));
     for (size_t k = 0; k < r.end.v.size(); ++k)
@@ -286,6 +182,11 @@ void ExpectDb(double actual, double expected, const char* what)
         EXPECT_EQ(actual, kNone) << what;
     else
         EXPECT_NEAR(actual, expected, 1e-9) << what;
+}
+
+void PrintTo(const Config& c, std::ostream* os)
+{
+    *os << c.setup->name;
 }
 
 class EngineExactness : public testing::TestWithParam<Config> {};
@@ -332,6 +233,6 @@ TEST_P(EngineExactness, EveryRecordBlockAndMaximumKeepsItsLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSignal, EngineExactness, testing::ValuesIn(kConfigs),
-                         [](const testing::TestParamInfo<Config>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Config>& info) { return std::string(info.param.setup->name); });
 
 } // namespace

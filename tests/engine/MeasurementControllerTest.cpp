@@ -23,6 +23,7 @@ struct FakeWindow : IMeasurementWindow {
     QString setupProblem;
     int space = 0;
     bool held = false;
+    bool holdRefused = false; // the system answers the hold with no
 
     int ShowMessage(const QString& text, int headerId, int, int, int) override
     {
@@ -58,11 +59,13 @@ struct FakeWindow : IMeasurementWindow {
     bool BeginMeasuringHold() override
     {
         held = true;
-        return true;
+        return !holdRefused;
     }
+    void ShowMeasuringHoldRefused() override { calls << QStringLiteral("hold refused"); }
     void EndMeasuringHold() override { held = false; }
     void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
     void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
+    void ShowMeasurementStarted(const QString& file, TDateTime) override { calls << QStringLiteral("started ") + file; }
     void WriteRunningMarkers(TDateTime) override { calls << QStringLiteral("markers on"); }
     void WriteStoppedMarkers() override { calls << QStringLiteral("markers off"); }
     void AskEngineToStop() override { calls << QStringLiteral("engine stop"); }
@@ -129,9 +132,22 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.window.dataName, QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 0"), QStringLiteral("measuring"),
-                           QStringLiteral("data /d/Event"),
-                           QStringLiteral("reset calc"), QStringLiteral("markers on"), QStringLiteral("space watch 0")};
+                           QStringLiteral("data /d/Event"), QStringLiteral("reset calc"),
+                           // The file as it is stored, not with its extension rewritten.
+                           QStringLiteral("started /d/Event.obm"), QStringLiteral("markers on"),
+                           QStringLiteral("space watch 0")};
     EXPECT_EQ(f.window.calls, want);
+}
+
+TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
+{
+    Fixture f;
+    f.window.holdRefused = true;
+    EXPECT_TRUE(f.control.MessungStarten(false));
+    EXPECT_TRUE(f.running);
+    // After the markers, when the measurement's messages take it; once.
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("hold refused")), 1);
+    EXPECT_GT(f.window.calls.indexOf(QStringLiteral("hold refused")), f.window.calls.indexOf(QStringLiteral("markers on")));
 }
 
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)

@@ -323,7 +323,8 @@ TEST(TWasAudio, ListsNamesIdsAndDefaults)
     sys.render = {{"testsink", "Test sink", kPulseLike}};
     TWasAudio layer(sys.factory());
     EXPECT_EQ(layer.Num_in(), 0);
-    EXPECT_EQ(layer.Name_in(0), "Invalid PulseAudio - In - Device, id: 0");
+    SetCurrentLanguage(kLangEnglish);
+    EXPECT_EQ(layer.Name_in(0), "Invalid PulseAudio device, id: 0");
     ASSERT_TRUE(layer.Init(259, 3));
     EXPECT_EQ(layer.Num_in(), 3);
     EXPECT_EQ(layer.Num_out(), 1);
@@ -332,8 +333,8 @@ TEST(TWasAudio, ListsNamesIdsAndDefaults)
     EXPECT_EQ(layer.GetInId("alsa_input.A"), 1); // the last match wins
     EXPECT_EQ(layer.GetInId("nothing"), -1);
     EXPECT_EQ(layer.GetInDefault(), "testmic");
-    EXPECT_EQ(layer.Name_out(3), "Invalid PulseAudio - Out - Device, id: 3");
-    EXPECT_EQ(layer.Get_Info_In(7).DeviceName, "Invalid Id (PulseAudio In) 7");
+    EXPECT_EQ(layer.Name_out(3), "Invalid PulseAudio device, id: 3");
+    EXPECT_EQ(layer.Get_Info_In(7).DeviceName, "Invalid PulseAudio device, id: 7");
     EXPECT_EQ(layer.Guid_in(-1), "");
     // Without a render endpoint the layer is not available.
     sys.render.clear();

@@ -20,14 +20,15 @@ TEST(WavePathReport, SuccessShowsNothingAndAFailureShowsTheSystemTextUnderTheSte
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, "Start Waveinput");
     EXPECT_FALSE(prompt.asked()[0].text.isEmpty());
-    EXPECT_FALSE(prompt.asked()[0].text.startsWith("No valid errorcode"));
+    EXPECT_FALSE(prompt.asked()[0].text.startsWith("Unknown error code"));
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(1054));
 }
 
 TEST(WavePathReport, UnknownCodeIsDescribedByItsNumber)
 {
+    SetCurrentLanguage(kLangEnglish);
     const QString text = WavePath::WaveResultText(0x1234);
-    EXPECT_TRUE(text.startsWith("No valid errorcode: 1234\r\nMessagecode: 1234\r\nSyserror: ")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Unknown error code 1234: ")) << text.toStdString();
 }
 
 TEST(WavePathInput, BuffersReturnedAfterTheStopAreNotQueuedAgain)

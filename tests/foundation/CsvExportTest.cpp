@@ -84,8 +84,8 @@ TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
     ASSERT_EQ(lines.size(), 2);
     const QStringList first = lines[0].split(';');
     ASSERT_EQ(first.size(), 6);
-    const QLocale locale = QLocale::system();
-    EXPECT_EQ(first[0], locale.toString(FromTDateTime(kWhen).date(), QLocale::ShortFormat));
+    EXPECT_EQ(first[0], DateText(kWhen)); // the interface language's form
+    EXPECT_EQ(first[1], TimeText(kWhen));
     EXPECT_TRUE(first[1].contains(":15:30")) << first[1].toStdString();
     EXPECT_FALSE(first[1].contains(QLatin1String("UTC")));
     EXPECT_EQ(first.mid(2), QStringList({"95,3", "97,2", "94,4", "0"}));

@@ -2,16 +2,11 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TPresetMessung.h"
 #include "foundation/TextTable.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LanguageGuard {
-    int saved = CurrentLanguage();
-    explicit LanguageGuard(int lang) { SetCurrentLanguage(lang); }
-    ~LanguageGuard() { SetCurrentLanguage(saved); }
-};
 
 } // namespace
 

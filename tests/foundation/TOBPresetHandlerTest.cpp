@@ -5,6 +5,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "support/LanguageGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LanguageGuard {
-    int saved = CurrentLanguage();
-    explicit LanguageGuard(int lang) { SetCurrentLanguage(lang); }
-    ~LanguageGuard() { SetCurrentLanguage(saved); }
-};
 
 const QString kPass = DefaultLibraryPassphrase();
 

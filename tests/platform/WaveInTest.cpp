@@ -84,7 +84,9 @@ TEST(WaveDevices, VirtualInputOnlyWhileTheVariableIsSet)
         ASSERT_FALSE(list.isEmpty());
         EXPECT_TRUE(list[0].isVirtual);
         EXPECT_EQ(list[0].name, QLatin1String(kVirtualWaveDeviceName));
-        EXPECT_TRUE(list[0].description.contains(QLatin1String("pink")));
+        // One label whatever the signal; the signal is in the details.
+        EXPECT_EQ(list[0].description, QLatin1String("Virtual input"));
+        EXPECT_TRUE(list[0].details.contains(QLatin1String("pink")));
         EXPECT_FALSE(listsVirtual(WaveOutDevices()));
         EXPECT_EQ(WaveIn::probe(list[0].name, MakeWaveFormat(true, false)), 0);
     }

@@ -125,12 +125,11 @@ TEST_F(BackupRestoreTest, InfoTextNamesEventLocationStartAndLastData)
     h.LocationText = "Main stage";
     f.texts(h);
     f.values(2, Minutes(3), 90);
-    const QLocale c(QLocale::C);
-    restore.ReadBackupFolder(f.path(), c);
+    restore.ReadBackupFolder(f.path());
     ASSERT_TRUE(restore.CanRestore());
     const TDateTime written = ToTDateTime(QFileInfo(f.file(BackupValueName(2))).lastModified());
-    EXPECT_EQ(restore.InfoText(), "Summer Open Air\n\nMain stage\nMeasurement started:" + LocaleDateTimeText(kStart, c)
-                                      + "\nLast valid data: " + LocaleDateTimeText(written, c));
+    EXPECT_EQ(restore.InfoText(), "Summer Open Air\n\nMain stage\nMeasurement started:" + DateTimeText(kStart)
+                                      + "\nLast valid data: " + DateTimeText(written));
     EXPECT_EQ(restore.RestoreDir(), f.path());
 }
 

@@ -91,7 +91,7 @@ TEST(CsvExportDialog, SemicolonAndDecimalCommaWriteTheRecord)
     TDaten d;
     AddFixtureRecord(d);
     const QString target = dir.filePath("out.csv");
-    const auto result = RunCsvExport(nullptr, d, [&](TcsvExportSettings& dlg) {
+    const auto result = RunCsvExport(nullptr, d, QString(), [&](TcsvExportSettings& dlg) {
         dlg.SeparatorList()->setCurrentIndex(1);
         dlg.DecimalList()->setCurrentIndex(1);
         dlg.chooseFile = [&](const QString&) { return std::optional<QString>(target); };
@@ -108,7 +108,7 @@ TEST(CsvExportDialog, SemicolonAndDecimalCommaWriteTheRecord)
 
     // Cancel writes nothing.
     const QString other = dir.filePath("other.csv");
-    const auto cancelled = RunCsvExport(nullptr, d, [&](TcsvExportSettings& dlg) {
+    const auto cancelled = RunCsvExport(nullptr, d, QString(), [&](TcsvExportSettings& dlg) {
         dlg.chooseFile = [&](const QString&) { return std::optional<QString>(other); };
         dlg.ChooseFile();
         Click(dlg.CancelButton());
@@ -135,7 +135,7 @@ TEST(CsvExportDialog, UnwritableFolderIsReportedChild)
     AddFixtureRecord(d);
     ScriptedMessagePrompt prompt;
     const QString target = locked + "/out.csv";
-    const auto result = RunCsvExport(nullptr, d, [&](TcsvExportSettings& dlg) {
+    const auto result = RunCsvExport(nullptr, d, QString(), [&](TcsvExportSettings& dlg) {
         dlg.chooseFile = [&](const QString&) { return std::optional<QString>(target); };
         dlg.ChooseFile();
         Click(dlg.OkButton());

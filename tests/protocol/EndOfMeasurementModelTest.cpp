@@ -166,19 +166,18 @@ TEST(EndOfMeasurementModel, ReportedCheckShowsItsDeviationAndClosesWithoutQuesti
 {
     EnglishTexts english;
     SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
-    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     for (double deviation : {0.34, -0.34}) {
         EndOfMeasurementModel m;
         m.SetForceKal(true);
         EXPECT_EQ(m.SymbolKind(), kEomSymbolWarning);
-        EXPECT_EQ(m.InfoText(locale), GetTextById(65));
+        EXPECT_EQ(m.InfoText(), GetTextById(65));
         ASSERT_TRUE(m.SetKalDone(kCheckTime, deviation));
         EXPECT_EQ(m.Cnt(), kCheckTime);
         EXPECT_EQ(m.Cnd(), deviation);
         EXPECT_EQ(m.SymbolKind(), kEomSymbolInfo);
-        EXPECT_EQ(m.InfoText(locale), "Calibration after Measurement: " + FormatLocaleTime(kCheckTime, locale)
-                + "\r\nThe verification yield a deviation of 0.3 dB");
-        EXPECT_TRUE(m.InfoText(locale).contains("22:30:00"));
+        EXPECT_EQ(m.InfoText(), "Calibration after Measurement: " + TimeText(kCheckTime)
+                + "\r\nThe verification yielded a deviation of 0.3 dB");
+        EXPECT_TRUE(m.InfoText().contains("22:30:00"));
         // The skip box is disabled and keeps its state.
         EXPECT_FALSE(m.ClickSkipBox());
         EXPECT_FALSE(m.CalIgnore());

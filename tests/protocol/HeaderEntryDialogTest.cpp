@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -272,4 +273,54 @@ TEST(HeaderEntryDialog, ResetOnTheEventTabEmptiesOnlyTheEventFields)
     ProtocolHeader expected = Filled("A");
     expected.Reset(ProtocolHeader::kEventTab);
     EXPECT_EQ(d->Header(), expected);
+}
+
+// A new data object holds "---" in several fields: they open empty with "---" as the
+// hint, so what is typed replaces it; a field left empty keeps "---".
+TEST(HeaderEntryDialog, PlaceholderFieldsOpenEmptyAndKeepThePlaceholderWhenLeftEmpty)
+{
+    Fixture f;
+    auto d = f.Open(QString());
+    TDaten fresh; // its header texts as a first start leaves them
+    d->SetData(fresh);
+    QLineEdit* organiser = d->Field("edVeranstalter");
+    ASSERT_EQ(fresh.GetVeranstalter(), "---");
+    EXPECT_EQ(organiser->text(), "");
+    EXPECT_EQ(organiser->placeholderText(), "---");
+    EXPECT_EQ(d->Memo("mPAInfo")->toPlainText(), "");
+    EXPECT_EQ(d->Memo("mPAInfo")->placeholderText(), "---");
+    // A field with a real text shows it and no hint.
+    EXPECT_EQ(d->Field("edVAName")->placeholderText(), "");
+
+    organiser->setFocus();
+    QTest::keyClicks(organiser, "City Events");
+    const ProtocolHeader h = d->Header();
+    EXPECT_EQ(h.Veranstalter, "City Events");
+    EXPECT_EQ(h.ORT, "---");
+    EXPECT_EQ(h.Zeitraum, "---");
+    EXPECT_EQ(h.MessFirma, "---");
+    EXPECT_EQ(h.PATeam, "---");
+    EXPECT_EQ(h.PAText, "---");
+    EXPECT_EQ(h.Veranstaltung, fresh.GetVeranstaltung());
+}
+
+// The tree shows the last protocol once its folder is listed, not only where the
+// folder's first rows were before the listing: a file far down a long folder is in view.
+TEST(HeaderEntryDialog, TheTreeShowsTheLastProtocolOnceItsFolderIsListed)
+{
+    Fixture f;
+    for (int i = 0; i < 80; ++i)
+        WriteFile(QDir(f.folder).filePath(QStringLiteral("a%1.obm").arg(i, 2, 10, QLatin1Char('0'))), "x");
+    const QString last = f.Store("zz-last.obm", Filled("B"));
+    auto d = f.Open(last);
+    f.ToImportTab(*d);
+    QTreeView* tree = d->Tree();
+    QFileSystemModel* m = d->TreeModel();
+    const QModelIndex folder = m->index(f.folder);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QModelIndex current = tree->currentIndex();
+        return m->rowCount(folder) == 81 && current == m->index(last) && tree->isExpanded(folder)
+            && tree->viewport()->rect().contains(tree->visualRect(current).center());
+    }, 10000)) << d->SelectedPath().toStdString();
+    EXPECT_TRUE(d->ImportOffered());
 }

@@ -38,7 +38,6 @@ PreStartInput Input(const TOBPreset& r)
     in.now = EncodeDateTime(2026, 3, 7, 20, 0, 0);
     in.calTime = in.now - 1.0 / 24.0;
     in.language = kLangEnglish;
-    in.locale = QLocale(QLocale::German, QLocale::Germany);
     return in;
 }
 
@@ -100,7 +99,7 @@ TEST(PreStartContentTest, CalibrationAge)
     PreStartInput in = Input(RegulationWith(true, false, false));
     in.calTime = EncodeDateTime(2026, 3, 6, 19, 0, 5); // 25 hours before the start
     EXPECT_EQ(BuildPreStartContent(in).es,
-        "Last calibration performed 06.03.26 at 19:00:05\r\nPlease repeat the calibration process.");
+        "Last calibration performed 06/03/2026 at 19:00:05\r\nPlease repeat the calibration process.");
 }
 
 TEST(PreStartContentTest, NoCalibrationHidesTheStart)
@@ -110,7 +109,7 @@ TEST(PreStartContentTest, NoCalibrationHidesTheStart)
     in.calTime = 0.0;
     in.regulation.kalAb = false;
     const PreStartContent c = BuildPreStartContent(in);
-    EXPECT_EQ(c.es, "No vaild Calibration Data found, \r\nplease perform a calibration before the measurement.");
+    EXPECT_EQ(c.es, "No valid Calibration Data found, \r\nplease perform a calibration before the measurement.");
     EXPECT_FALSE(c.showDoIt);
     EXPECT_TRUE(c.showCalibrate);
     EXPECT_EQ(c.warnMode, kPreStartSymbolWarning);

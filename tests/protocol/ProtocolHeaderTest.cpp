@@ -196,14 +196,13 @@ TEST(ProtocolHeader, PreviewTextByKind)
 {
     EnglishTexts english;
     QTemporaryDir dir;
-    const QLocale c = QLocale::c();
     const QString file = Stored(dir, "Show.OBM", Filled("B"));
     const QString start = Filled("B").Veranstaltung + "\n" + GetTextById(666) +
-                          LocaleDateTimeText(EncodeDateTime(2026, 7, 4, 21, 30, 0), c) + "\n\n";
+                          DateTimeText(EncodeDateTime(2026, 7, 4, 21, 30, 0)) + "\n\n";
     const QString place = "B hall\r\nsecond line\nB street 1\n12345 B town\n\n";
-    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportPA, nullptr, c), "Show.OBM\n" + start + "B line array");
-    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportEvent, nullptr, c), "Show.OBM\n" + start + place);
-    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportAll, nullptr, c),
+    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportPA, nullptr), "Show.OBM\n" + start + "B line array");
+    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportEvent, nullptr), "Show.OBM\n" + start + place);
+    EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportAll, nullptr),
               "Show.OBM\n" + start + place + "B line array");
 
     ProtocolHeader noStreet = Filled("B");
@@ -211,7 +210,7 @@ TEST(ProtocolHeader, PreviewTextByKind)
     noStreet.PLZ.clear();
     noStreet.ORT.clear();
     const QString bare = Stored(dir, "bare.obm", noStreet);
-    EXPECT_EQ(ProtocolPreviewText(bare, ProtocolHeader::kImportEvent, nullptr, c),
+    EXPECT_EQ(ProtocolPreviewText(bare, ProtocolHeader::kImportEvent, nullptr),
               "bare.obm\n" + start + "B hall\r\nsecond line\n \n\n");
 }
 

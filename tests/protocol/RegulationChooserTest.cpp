@@ -116,7 +116,7 @@ TEST(RegulationInfo, LabelsFollowTheNumberOfMonitoredMeasures)
     EXPECT_EQ(texts(one.values),
               QStringList({"0:DIN 15905-5", "2:LAeq30min (Fixed)", "3:99 dB(A)", "5:LAeq10s", "6:99 dB(A)"}));
     EXPECT_EQ(one.noteLine, 8);
-    EXPECT_EQ(one.note, "Verify the applicability of this requirements for your application.");
+    EXPECT_EQ(one.note, "Verify the applicability of these requirements for your application.");
 
     const RegulationInfo three = BuildRegulationInfo(regulation({2, 2, 2}), now);
     EXPECT_EQ(texts(three.labels), QStringList({"2:Limits:"}));
@@ -178,7 +178,7 @@ TEST_F(ImportFolders, SummaryShowsWhatWasReadAndCancelCopiesNothing)
     EXPECT_EQ(q.left, "Cancel");
     EXPECT_EQ(q.right, "Start import");
     EXPECT_TRUE(q.centre.isEmpty());
-    const QString date = LocaleDateText(45000);
+    const QString date = DateText(45000);
     EXPECT_EQ(q.text.toStdString(), QString("Club nights (" + date + ")\r\n\r\nLimits:\r\nLAeq60min 100.0 dB (Fixed)\r\nLCpeak 135.0 dB"
                           "\r\n\r\nInformation purpose only").toStdString());
 }

@@ -131,8 +131,8 @@ TEST(AttachmentsPdf, SingleValueListAcrossMidnight)
         QFile::copy(job.pdf, qEnvironmentVariable("ORBALEN_KEEP_REPORT"));
     const QList<QStringList> pages = PdfText(job.pdf);
     ASSERT_GE(pages.size(), 4);
-    const QString day1 = LocaleDateText(At(23, 0), QLocale::system());
-    const QString day2 = LocaleDateText(reportfixture::NextDay(0, 0), QLocale::system());
+    const QString day1 = DateText(At(23, 0));
+    const QString day2 = DateText(reportfixture::NextDay(0, 0));
     int dateLines = 0;
     for (int p = 0; p < pages.size(); ++p) {
         const QStringList& lines = pages[p];
@@ -141,7 +141,7 @@ TEST(AttachmentsPdf, SingleValueListAcrossMidnight)
         const int header = FindLine(lines, "Time (End)");
         ASSERT_GE(header, 0) << p;
         EXPECT_EQ(lines[header], "Time (End) LAeq10s LAeq30min (Fixed) LCpeak Clipping");
-        EXPECT_GE(FindLine(lines, "Note: The values are the maximum values occuring in the interval"), 0) << p;
+        EXPECT_GE(FindLine(lines, "Note: The values are the maximum values occurring in the interval"), 0) << p;
         dateLines += int(lines.count(day1) + lines.count(day2));
         // A page in the middle of a day starts with a value.
         if (p > 0 && p < pages.size() - 1 && lines[header + 1] != day2)
@@ -202,7 +202,7 @@ TEST(AttachmentsPdf, OnlyThePeakAndNoSigner)
     ASSERT_GE(place, 0);
     // No signer below the line: only the note and the footer follow.
     ASSERT_EQ(place, last.size() - 3);
-    EXPECT_EQ(last[place + 1], "Note: The values are the maximum values occuring in the interval");
+    EXPECT_EQ(last[place + 1], "Note: The values are the maximum values occurring in the interval");
     EXPECT_TRUE(last.last().startsWith("File: "));
 }
 
@@ -316,7 +316,7 @@ TEST(AttachmentsPdf, ReportSingleValuesAndGraphShareThePageNumbers)
     ASSERT_GT(reportPages, 0);
     EXPECT_GE(FindLine(pages[reportPages - 1], QStringLiteral("This document contains %1 pages.").arg(reportPages)),
               0);
-    EXPECT_GE(FindLine(pages[reportPages - 1], "Attachements: Single values, Graphic"), 0);
+    EXPECT_GE(FindLine(pages[reportPages - 1], "Attachments: Single values, Graphic"), 0);
     EXPECT_GE(FindLine(pages[reportPages], "Time (End)"), 0);
     EXPECT_GE(FindLine(pages[pages.size() - 2], "*** END OF LIST ***"), 0);
     EXPECT_EQ(FindLine(pages.last(), "Time (End)"), -1);

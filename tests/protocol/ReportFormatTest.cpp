@@ -1,5 +1,7 @@
 #include "protocol/ReportFormat.h"
 
+#include "foundation/TextTable.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -78,19 +80,17 @@ TEST(ReportFormat, ClipDurationInSeconds)
     EXPECT_EQ(FormatClipDuration(72000, {QLatin1Char(',')}), "1,50 s");
 }
 
-TEST(ReportFormat, DatesInTheLocaleWithoutTimeZone)
+TEST(ReportFormat, DatesInTheReportLanguage)
 {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QLocale de(QLocale::German, QLocale::Germany);
     const TDateTime t = Day(5, 21, 7, 9);
-    EXPECT_EQ(FormatReportDate(t, de), "05.06.26");
-    EXPECT_EQ(FormatReportDateTime(t, de), "05.06.26 21:07:09");
-    EXPECT_EQ(FormatReportDateTime(t, us), "6/5/26 9:07:09 PM");
-    EXPECT_EQ(FormatReportDateHhMm(t, us), "6/5/26 21:07");
+    EXPECT_EQ(FormatReportDate(t, kLangGerman), "05.06.2026");
+    EXPECT_EQ(FormatReportDateTime(t, kLangGerman), "05.06.2026 21:07:09");
+    EXPECT_EQ(FormatReportDateTime(t, kLangEnglish), "05/06/2026 21:07:09");
+    EXPECT_EQ(FormatReportDateHhMm(t, kLangEnglish), "05/06/2026 21:07");
     // At exactly midnight the time is left out.
-    EXPECT_EQ(FormatReportDateHhMm(Day(6, 0, 0, 0), de), "06.06.26");
+    EXPECT_EQ(FormatReportDateHhMm(Day(6, 0, 0, 0), kLangGerman), "06.06.2026");
     // Not a real time.
-    EXPECT_EQ(FormatReportDateHhMm(0.0, de), "---");
-    EXPECT_EQ(FormatReportDateTime(-1.0, de), "---");
-    EXPECT_EQ(FormatReportDate(std::numeric_limits<double>::quiet_NaN(), de), "---");
+    EXPECT_EQ(FormatReportDateHhMm(0.0, kLangGerman), "---");
+    EXPECT_EQ(FormatReportDateTime(-1.0, kLangGerman), "---");
+    EXPECT_EQ(FormatReportDate(std::numeric_limits<double>::quiet_NaN(), kLangEnglish), "---");
 }

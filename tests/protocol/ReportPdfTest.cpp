@@ -87,7 +87,7 @@ TEST(ReportPdf, TheFixtureReadsBackPageByPage)
     QStringList all;
     for (const QStringList& page : pages)
         all << page;
-    for (const char* suffix : {" MIA", " MIC"}) {
+    for (const char* suffix : {" RIA", " RIC"}) {
         const int row = FindLine(all, QStringLiteral("Relevant location of immission") + suffix);
         ASSERT_GE(row, 0) << suffix;
         EXPECT_TRUE(all[row + 1].startsWith("Timestamp")) << all[row + 1].toStdString();

@@ -63,7 +63,6 @@ struct Writer {
         devices.printer = std::move(p);
         devices.attachments = std::make_unique<ReportAttachments>();
         devices.locale.numbers = FormatSettings{QLatin1Char('.')};
-        devices.locale.dates = QLocale(QLocale::English, QLocale::UnitedStates);
         devices.now = [] { return At(23, 30); };
         report = std::make_unique<TAuswertung>(std::move(devices));
     }
@@ -97,7 +96,7 @@ TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
     EXPECT_EQ(f.w.printer->title, "Orbalen report Summer Open Air");
     const RecordingReportCanvas& c = f.w.doc();
     ASSERT_GE(c.pages(), 3);
-    const QString printTime = LocaleDateHhMmText(At(23, 30), QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString printTime = DateHhMmText(At(23, 30), kLangEnglish);
     for (int p = 0; p < c.pages(); ++p) {
         const QStringList texts = c.PageTexts(p);
         ASSERT_GE(texts.size(), 5) << "page " << p;
@@ -146,18 +145,17 @@ TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
     Fixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const int mia = c.IndexOf("Relevant location of immission MIA");
+    const int mia = c.IndexOf("Relevant location of immission RIA");
     ASSERT_GE(mia, 0);
     EXPECT_EQ(c.texts[size_t(mia) + 1].text, "Barrier centre");
     EXPECT_EQ(c.texts[size_t(mia) + 2].text, "Timestamp");
-    EXPECT_EQ(c.texts[size_t(mia) + 3].text, LocaleDateHhMmText(At(17, 20), us));
-    const int mic = c.IndexOf("Relevant location of immission MIC");
+    EXPECT_EQ(c.texts[size_t(mia) + 3].text, DateHhMmText(At(17, 20), kLangEnglish));
+    const int mic = c.IndexOf("Relevant location of immission RIC");
     ASSERT_GT(mic, mia);
     EXPECT_EQ(c.texts[size_t(mic) + 1].text, "Barrier left");
     EXPECT_EQ(c.texts[size_t(mic) + 2].text, "Timestamp");
-    EXPECT_EQ(c.texts[size_t(mic) + 3].text, LocaleDateHhMmText(At(17, 35), us));
-    EXPECT_EQ(c.IndexOf("Relevant location of immission MI"), -1); // no flat weighting in use
+    EXPECT_EQ(c.texts[size_t(mic) + 3].text, DateHhMmText(At(17, 35), kLangEnglish));
+    EXPECT_EQ(c.IndexOf("Relevant location of immission RIZ"), -1); // no flat weighting in use
     // Where the microphone stood, with its time for a serial measurement.
     const int foh = c.IndexOf("Location of measurement");
     ASSERT_GT(foh, mic);
@@ -178,7 +176,7 @@ TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophone
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
         const QString expected = FormatText(GetTextByIdLang(732, lang),
-            {LocaleDateText(At(16, 45, 20), QLocale(QLocale::English, QLocale::UnitedStates)), "16:45:20"});
+            {DateText(At(16, 45, 20), lang), "16:45:20"});
         EXPECT_GE(c.IndexOf(expected), 0) << lang;
         const int foh = c.IndexOf(GetTextByIdLang(726, lang));
         ASSERT_GE(foh, 0);
@@ -276,7 +274,7 @@ TEST(ReportWriter, IntervalRowsAreOneHeightOnEveryPage)
     // A row's first cell: its date, followed by the 30 minutes of its duration.
     for (size_t i = 0; i + 1 < c.texts.size(); ++i) {
         const auto& t = c.texts[i];
-        if (!t.text.endsWith("/26") || c.texts[i + 1].text != "00:30:00")
+        if (!t.text.endsWith("/2026") || c.texts[i + 1].text != "00:30:00")
             continue;
         for (const auto& fr : c.frames)
             if (fr.page == t.page && fr.rect.contains(t.rect.topLeft()) && fr.rect.width() < c.PageRect().width())
@@ -326,17 +324,16 @@ TEST(ReportWriter, SummaryAndInformativeReadings)
     };
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(ValueAfter(c, "Benchmark"), "99.0 dB");
-    EXPECT_EQ(ValueAfter(c, "Maximum value"), "97.4 dB, " + LocaleDateLongTimeText(At(21, 30), us));
+    EXPECT_EQ(ValueAfter(c, "Maximum value"), "97.4 dB, " + DateTimeText(At(21, 30)));
     EXPECT_EQ(ValueAfter(c, "Benchmark", c.IndexOf("Benchmark") + 1), "135.0 dB");
     EXPECT_GE(c.IndexOf("Informative readings"), 0);
     EXPECT_EQ(ValueAfter(c, f.data.GetLEQKLabel(kLangEnglish), c.IndexOf("Informative readings")),
-              "101.3 dB, " + LocaleDateLongTimeText(At(21, 42, 10), us));
+              "101.3 dB, " + DateTimeText(At(21, 42, 10)));
     EXPECT_EQ(ValueAfter(c, "LAeq120min"), "96.1 dB");
     EXPECT_EQ(ValueAfter(c, "LEQ of the whole measurement"), "95.0 dB");
     // The three special events with their times.
-    EXPECT_EQ(ValueAfter(c, LocaleDateLongTimeText(At(20, 15), us)), "Main act started");
+    EXPECT_EQ(ValueAfter(c, DateTimeText(At(20, 15))), "Main act started");
 }
 
 TEST(ReportWriter, LevelsThatAreNotFiniteAreNeverPrintedAsNumbers)
@@ -369,9 +366,9 @@ TEST(ReportWriter, ClosingLineNamesTheAttachments)
         const char* tail;
     } cases[] = {
         {false, false, ""},
-        {true, false, " Attachement: Single values"},
-        {false, true, " Attachement: Graphic"},
-        {true, true, " Attachements: Single values, Graphic"},
+        {true, false, " Attachment: Single values"},
+        {false, true, " Attachment: Graphic"},
+        {true, true, " Attachments: Single values, Graphic"},
     };
     for (const Case& k : cases) {
         Fixture f;
@@ -525,7 +522,7 @@ TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
     const QString missing = dir.filePath("missing.obm");
     EXPECT_EQ(PrintIt(missing, *w.report, &reader), PrintOutcome::Failed);
     ASSERT_FALSE(prompt.asked().empty());
-    EXPECT_EQ(prompt.asked().back().text, "File: " + missing + "\r\nnot find");
+    EXPECT_EQ(prompt.asked().back().text, "File: " + missing + "\r\nnot found");
     EXPECT_EQ(prompt.asked().back().header, "Report Print Out");
     EXPECT_EQ(prompt.asked().back().right, "Got It");
 }

@@ -61,7 +61,9 @@ TEST(RestoreBackupDialog, RestoreAsksForTheFileWithTheOverwriteQuestionAndReport
     EXPECT_TRUE(d.save.options[0].overwritePrompt);
     ASSERT_EQ(d.save.requests.size(), 1u);
     EXPECT_EQ(d.save.requests[0].defaultSuffix, "obm");
-    EXPECT_EQ(d.save.requests[0].filter, "Orbalen Protokoll|*.OBM");
+    // In the interface language, as the protocol's own save dialog lists its files.
+    EXPECT_EQ(d.save.requests[0].title, "Choose where to save the restored report");
+    EXPECT_EQ(d.save.requests[0].filter, "Orbalen Report|*.obm");
     EXPECT_EQ(d.dialog.GetRestoreFile(), target);
     EXPECT_TRUE(QFileInfo::exists(target));
     ASSERT_EQ(d.prompt.asked().size(), 1u);

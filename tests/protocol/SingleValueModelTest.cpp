@@ -8,6 +8,7 @@
 #include "protocol/TimeSpanModel.h"
 #include "protocol/ProtocolTestTools.h"
 #include "protocol/SingleValueFixture.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -429,15 +430,15 @@ TEST(SingleValueNavigation, PanelStackedFromTheBottom)
 
 TEST(TimeSpan, AcrossMidnightOffersTwoDaysAndClamps)
 {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    TimeSpanModel t(german);
+    LanguageGuard german(kLangGerman);
+    TimeSpanModel t;
     const TDateTime start = EncodeDateTime(2024, 3, 9, 22, 0, 0);
     const TDateTime end = EncodeDateTime(2024, 3, 10, 1, 30, 0);
     t.SetTimeLatch(start);
     t.SetZeiten(start, end);
     ASSERT_TRUE(t.ShowsDayList());
     ASSERT_EQ(t.Days().size(), 2);
-    EXPECT_EQ(t.Days()[0].text, "09.03.24");
+    EXPECT_EQ(t.Days()[0].text, "09.03.2024");
     EXPECT_EQ(t.Days()[1].offset, 1);
     EXPECT_EQ(t.TimeLatch(), start); // no choice yet: the start
 
@@ -448,18 +449,18 @@ TEST(TimeSpan, AcrossMidnightOffersTwoDaysAndClamps)
     EXPECT_EQ(TDateTimeToMs(t.TimeLatch()), TDateTimeToMs(end));
     const double h0015 = 0.25 / 24.0;
     EXPECT_EQ(TDateTimeToMs(t.ReadPickedTime(h0015, 1)), TDateTimeToMs(EncodeDateTime(2024, 3, 10, 0, 15, 0)));
-    EXPECT_EQ(t.StartText(), "09.03.24 22:00:00" + GetTextById(40));
+    EXPECT_EQ(t.StartText(), "09.03.2024 22:00:00" + GetTextById(40));
 }
 
 TEST(TimeSpan, WithinOneDayAndBackwards)
 {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    TimeSpanModel t(german);
+    LanguageGuard german(kLangGerman);
+    TimeSpanModel t;
     const TDateTime start = EncodeDateTime(2024, 3, 9, 14, 0, 0);
     t.SetTimeLatch(start);
     t.SetZeiten(start, EncodeDateTime(2024, 3, 9, 18, 0, 0));
     EXPECT_FALSE(t.ShowsDayList());
-    EXPECT_EQ(t.DateText(), "09.03.24");
+    EXPECT_EQ(t.DateText(), "09.03.2024");
     EXPECT_EQ(TDateTimeToMs(t.ReadPickedTime(16.5 / 24.0, 3)), TDateTimeToMs(EncodeDateTime(2024, 3, 9, 16, 30, 0)));
 
     // An end days before the start: the start day alone, every choice the start.
@@ -480,11 +481,4 @@ TEST(TimeSpan, RowOfTheChosenTime)
     EXPECT_EQ(m.RowForTime(kStart + 95.0 / kSecondsPerDay), 9);
     EXPECT_EQ(m.RowForTime(EncodeDateTime(2024, 3, 10, 1, 30, 0)), 1260);
     EXPECT_EQ(m.RowForTime(kStart - 1.0), 0);
-}
-
-TEST(LocaleTimes, LongTimeWithoutZone)
-{
-    const TDateTime t = EncodeDateTime(2024, 3, 9, 14, 5, 9);
-    EXPECT_EQ(LocaleTimeText(t, QLocale(QLocale::German, QLocale::Germany)), "14:05:09");
-    EXPECT_EQ(LocaleTimeText(t, QLocale(QLocale::English, QLocale::UnitedStates)), "2:05:09 PM");
 }

@@ -18,7 +18,6 @@ using reportfixture::At;
 // pixels high): what is drawn where, page by page.
 namespace {
 
-const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 
 struct ListJob {
     EnglishTexts english;
@@ -42,10 +41,9 @@ struct ListJob {
         ReportJob::Setup setup;
         setup.language = kLangEnglish;
         setup.locale.numbers = FormatSettings{QLatin1Char('.')};
-        setup.locale.dates = kUs;
         setup.saveName = "festival.obm";
         setup.nks = data.GetNKS();
-        setup.printStart = "6/6/26 09:00";
+        setup.printStart = "06/06/2026 09:00";
         ReportJob job(canvas, setup);
         PrintProtokoll(job, data, info, false);
     }
@@ -70,8 +68,8 @@ TEST(SingleValuePages, DateLinesStartTheListAndEveryNewDayButNotANewPage)
     j.Print();
     const RecordingReportCanvas& c = j.canvas;
     ASSERT_GE(c.pages(), 4);
-    const QString first = LocaleDateText(At(23, 0), kUs);
-    const QString second = LocaleDateText(reportfixture::NextDay(0, 0), kUs);
+    const QString first = DateText(At(23, 0));
+    const QString second = DateText(reportfixture::NextDay(0, 0));
     EXPECT_EQ(c.AllTexts().count(first), 1);
     EXPECT_EQ(c.AllTexts().count(second), 1);
     const int firstDate = c.IndexOf(first);
@@ -86,7 +84,7 @@ TEST(SingleValuePages, DateLinesStartTheListAndEveryNewDayButNotANewPage)
         // Frame, header band and the note on every page.
         EXPECT_EQ(texts[2], QStringLiteral("Page: %1").arg(p + 1));
         EXPECT_TRUE(texts.contains("Time (End)")) << p;
-        EXPECT_TRUE(texts.contains("Note: The values are the maximum values occuring in the interval")) << p;
+        EXPECT_TRUE(texts.contains("Note: The values are the maximum values occurring in the interval")) << p;
         // After the column labels a page goes on with a time unless a day starts.
         const int clipping = int(texts.indexOf("Clipping"));
         ASSERT_GE(clipping, 0);

@@ -1,3 +1,4 @@
+#include "support/LanguageGuard.h"
 #include "foundation/ButtonLook.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QWheelEvent>
@@ -398,7 +400,7 @@ namespace {
 // The dialog as the view calls it: the start as the result, then the span.
 std::unique_ptr<TTimeSelect> ShownTimeSelect(TDateTime start, TDateTime end)
 {
-    auto d = std::make_unique<TTimeSelect>(nullptr, QLocale(QLocale::German, QLocale::Germany));
+    auto d = std::make_unique<TTimeSelect>(nullptr);
     d->SetTimeLatch(start);
     d->setZeiten(start, end);
     d->show();
@@ -409,6 +411,7 @@ std::unique_ptr<TTimeSelect> ShownTimeSelect(TDateTime start, TDateTime end)
 
 TEST(TimeSelectDialog, DaysAndClampedPicks)
 {
+    LanguageGuard german(kLangGerman);
     const TDateTime start = EncodeDateTime(2024, 3, 9, 22, 0, 0);
     const auto shown = ShownTimeSelect(start, EncodeDateTime(2024, 3, 10, 1, 30, 0));
     TTimeSelect& d = *shown;
@@ -425,17 +428,56 @@ TEST(TimeSelectDialog, DaysAndClampedPicks)
     d.TimePicker()->setTime(QTime(2, 0));
     EXPECT_EQ(d.TimePicker()->time(), QTime(1, 30));
     EXPECT_EQ(TDateTimeToMs(d.GetTimeLatch()), TDateTimeToMs(EncodeDateTime(2024, 3, 10, 1, 30, 0)));
-    EXPECT_TRUE(d.StartLabel()->text().startsWith("09.03.24 22:00:00"));
-    EXPECT_TRUE(d.EndLabel()->text().startsWith("10.03.24 01:30:00"));
+    EXPECT_TRUE(d.StartLabel()->text().startsWith("09.03.2024 22:00:00"));
+    EXPECT_TRUE(d.EndLabel()->text().startsWith("10.03.2024 01:30:00"));
+}
+
+// A time is typed digit by digit: nothing is clamped while typing (the first digit
+// alone would lie outside the span), only when it is confirmed, left or searched.
+TEST(TimeSelectDialog, TypedTimesAreClampedWhenConfirmed)
+{
+    const TDateTime start = EncodeDateTime(2024, 3, 9, 22, 0, 0);
+    struct Case {
+        const char* typed;
+        int day;
+        QTime expected;
+        bool search; // confirmed by "Search" instead of Enter
+    } cases[] = {
+        {"231500", 0, QTime(23, 15), false},
+        {"001000", 1, QTime(0, 10), false},
+        {"050000", 1, QTime(1, 30), false}, // after the end: the end
+        {"223000", 0, QTime(22, 30), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto shown = ShownTimeSelect(start, EncodeDateTime(2024, 3, 10, 1, 30, 0));
+        TTimeSelect& d = *shown;
+        d.DayList()->setCurrentIndex(c.day);
+        QTimeEdit* picker = d.TimePicker();
+        picker->setFocus();
+        picker->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(picker->text(), typed.left(2) + ':' + typed.mid(2, 2) + ':' + typed.mid(4)) << "typing is not undone";
+        if (c.search)
+            Click(d.SearchButton());
+        else
+            QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_EQ(picker->time(), c.expected);
+        const QDateTime latch = FromTDateTime(d.GetTimeLatch());
+        EXPECT_EQ(latch.time(), c.expected);
+        EXPECT_EQ(latch.date(), QDate(2024, 3, 9).addDays(c.day));
+    }
 }
 
 TEST(TimeSelectDialog, OneDayShowsItsDate)
 {
+    LanguageGuard german(kLangGerman);
     const auto shown = ShownTimeSelect(EncodeDateTime(2024, 3, 9, 14, 0, 0), EncodeDateTime(2024, 3, 9, 18, 0, 0));
     TTimeSelect& d = *shown;
     EXPECT_FALSE(d.DayList()->isVisible());
     ASSERT_TRUE(d.DateLabel()->isVisible());
-    EXPECT_EQ(d.DateLabel()->text(), "09.03.24");
+    EXPECT_EQ(d.DateLabel()->text(), "09.03.2024");
     // The close box is Cancel.
     d.close();
     EXPECT_EQ(d.result(), QDialog::Rejected);

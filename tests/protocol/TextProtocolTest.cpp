@@ -13,15 +13,14 @@
 using reportfixture::At;
 using reportfixture::NextDay;
 
-// The report's text form and the value list, line by line, in English with US dates
-// and a decimal point.
+// The report's text form and the value list, line by line, in English with the
+// English dates and a decimal point.
 namespace {
 
 ReportLocale UsLocale()
 {
     ReportLocale loc;
     loc.numbers = FormatSettings{QLatin1Char('.')};
-    loc.dates = QLocale(QLocale::English, QLocale::UnitedStates);
     return loc;
 }
 
@@ -65,71 +64,71 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "",
         " Harbour Road 1",
         " 20457 Hamburg",
-        "Name of the event\t\tSummer Open Air",
-        "Date of the event\t\t6/5/26",
+        "Name of the event\tSummer Open Air",
+        "Date of the event\t05/06/2026",
         "",
-        "Organizer\t\tCity Events Ltd",
-        "Start and end\t\t18:00 - 02:00",
+        "Organizer\tCity Events Ltd",
+        "Start and end\t18:00 - 02:00",
         "",
         "Data of the measurement",
-        "  Measuring company\t\tAcoustic Survey",
+        "  Measuring company\tAcoustic Survey",
         "  Signatory of the report\tJane Roe",
-        "  Phone/ Mail\t\tfoh@example.org",
+        "  Phone / Mail\tfoh@example.org",
         "  Operator(s) of the PA-system\tFoH crew",
-        "  Measurement started\t6/5/26 6:00:00 PM",
-        "  Measurement ended\t\t6/6/26 2:00:00 AM",
+        "  Measurement started\t05/06/2026 18:00:00",
+        "  Measurement ended\t06/06/2026 02:00:00",
         "",
-        "PA system & position\t\tLine array, desk 30 m from stage",
+        "PA system & position\tLine array, desk 30 m from stage",
         "",
         "The factors were determined by comparing measurements.",
         "",
-        "Relevant location of immission MIA:\tBarrier centre",
-        "Timestamp\t\t6/5/26 17:20",
+        "Relevant location of immission RIA:\tBarrier centre",
+        "Timestamp\t05/06/2026 17:20",
         "",
-        "Relevant location of immission MIC:\tBarrier left",
-        "Timestamp\t\t6/5/26 17:35",
+        "Relevant location of immission RIC:\tBarrier left",
+        "Timestamp\t05/06/2026 17:35",
         "",
         "",
         "Location of measurement\tFoH tower",
-        "Timestamp\t\t6/5/26 17:40",
+        "Timestamp\t05/06/2026 17:40",
         "",
-        "\t\tCalibration",
-        "Time:\t\t6/5/26 17:00",
+        "\tCalibration",
+        "Time:\t05/06/2026 17:00",
         "A calibrator had been used for calibration.",
         "Details of the calibration device\tCalibrator class 1, 94 dB",
-        QStringLiteral("Precision\t\tClass 2 (\u00b1 1.5 dB)"),
+        QStringLiteral("Precision\tClass 2 (\u00b1 1.5 dB)"),
         "",
-        "\t\tVerification",
+        "\tVerification",
         "Details of the calibration device\tCalibrator class 1",
-        "Verification prior to measurement\t6/5/26 17:00",
-        "\t\tCalibration data used",
+        "Verification prior to measurement\t05/06/2026 17:00",
+        "\tCalibration data used",
         "",
-        "Repeat Calibration after Measurement\t6/6/26 02:10",
+        "Repeat Calibration after Measurement\t06/06/2026 02:10",
         "Deviation from calibration\t+0.3 dB",
         "",
-        "Difference\t\t+0.3 dB",
+        "Difference\t+0.3 dB",
         "",
-        "Peak - Limiting\t\tLimiter at 132 dB",
+        "Peak - Limiting\tLimiter at 132 dB",
         "",
-        "Software used\t\tOrbalen Pro, Version: 2025.1.0.7",
+        "Software used\tOrbalen 2025, Version: 2025.1.0.7",
         "",
-        "Audio device used\t\tVirtual input",
+        "Audio device used\tVirtual input",
         "",
         "Max peak level before clipping\t100.0 dB",
         "",
-        "Information  \t\tWind from the west",
+        "Information  \tWind from the west",
         "",
         "Summary of results",
         "",
         "Benchmark (LAeq30min (Fixed)Max Rating level)\t99.0 dB",
-        "Peak measured: LAeq30min (Fixed)\t97.4 dB, 6/5/26 9:30:00 PM",
+        "Peak measured: LAeq30min (Fixed)\t97.4 dB, 05/06/2026 21:30:00",
         "",
-        "Peak measured: LAeq10s\t101.3 dB, 6/5/26 9:42:10 PM",
+        "Peak measured: LAeq10s\t101.3 dB, 05/06/2026 21:42:10",
         "",
         "Benchmark (LCpeakMax Rating level)\t135.0 dB",
-        "Peak measured: LCpeak\t131.2 dB, 6/5/26 10:05:03 PM",
+        "Peak measured: LCpeak\t131.2 dB, 05/06/2026 22:05:03",
         "",
-        "LAeq120min\t\t96.1 dB",
+        "LAeq120min\t96.1 dB",
         "",
         "LAeq of the whole measurement\t95.0 dB",
         "",
@@ -140,7 +139,7 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "Date\tDuration [hh:mm:ss]\tLAeq30min (Fixed)\tLAeq10s",
         "Start [hh:mm:ss]\tEnd [hh:mm:ss]\tLCpeak\tRemark",
         QString(65, QLatin1Char('*')),
-        "6/5/26\t00:30:00\t90.0  dB\t95.0  dB",
+        "05/06/2026\t00:30:00\t90.0  dB\t95.0  dB",
         "18:00:00\t18:30:00\t125.0  dB\t---",
         QString(65, QLatin1Char('*')),
     };
@@ -152,17 +151,17 @@ TEST(TextProtocol, TheFixtureLineByLine)
     // footnote for it, the events and the signer.
     const int midnight = IndexOf(lines, "23:30:00\t24:00:00\t126.0  dB\t---");
     ASSERT_GT(midnight, 0);
-    EXPECT_EQ(lines[midnight + 2], "6/6/26\t00:30:00\t91.0  dB\t96.0  dB");
+    EXPECT_EQ(lines[midnight + 2], "06/06/2026\t00:30:00\t91.0  dB\t96.0  dB");
     EXPECT_GT(IndexOf(lines, "01:00:00\t01:30:00\t129.0  dB\tdelta 2.2%"), midnight);
     const QStringList tail = {
         "01:30:00\t02:00:00\t130.0  dB\t---",
         QString(65, QLatin1Char('*')),
-        "* The data-size of the interval deviates  from the size calculated by the percentage shown.",
+        "* The data-size of the interval deviates from the size calculated by the percentage shown.",
         "",
         "Special Events",
-        " 6/5/26 6:30:00 PM: Support act started",
-        " 6/5/26 8:15:00 PM: Main act started",
-        " 6/5/26 10:40:00 PM: Encore",
+        " 05/06/2026 18:30:00: Support act started",
+        " 05/06/2026 20:15:00: Main act started",
+        " 05/06/2026 22:40:00: Encore",
         "",
         "",
         "Signatory of the report: Jane Roe",
@@ -177,12 +176,12 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
     QStringList lines;
     const QString ninety = QString(44, 'a') + ' ' + QString(45, 'b');
     AddWrappedRow(lines, "Information", ninety);
-    EXPECT_EQ(lines, QStringList{"Information\t\t" + ninety});
+    EXPECT_EQ(lines, QStringList{"Information\t" + ninety});
 
     lines.clear();
     const QString ninetyOne = ninety + 'c';
     AddWrappedRow(lines, "Information", ninetyOne);
-    EXPECT_EQ(lines, (QStringList{"Information\t\t " + QString(44, 'a'), " \t\t " + QString(45, 'b') + 'c'}));
+    EXPECT_EQ(lines, (QStringList{"Information\t " + QString(44, 'a'), " \t " + QString(45, 'b') + 'c'}));
 
     // Words are refilled: each line stays below 90 characters.
     lines.clear();
@@ -207,25 +206,25 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
         word += QChar('a' + i % 26);
     AddWrappedRow(lines, "Remark", "short " + word + " end");
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Remark\t\t short");
-    EXPECT_EQ(lines[1], " \t\t " + word.left(89));
-    EXPECT_EQ(lines[2], " \t\t " + word.mid(89) + " end");
+    EXPECT_EQ(lines[0], "Remark\t short");
+    EXPECT_EQ(lines[1], " \t " + word.left(89));
+    EXPECT_EQ(lines[2], " \t " + word.mid(89) + " end");
 
     // Line breaks are flattened before the length is counted.
     lines.clear();
     AddWrappedRow(lines, "Information", "first\r\nsecond");
-    EXPECT_EQ(lines, QStringList{"Information\t\tfirst second"});
+    EXPECT_EQ(lines, QStringList{"Information\tfirst second"});
 }
 
-TEST(TextProtocol, LabelsLongerThanTwentyCharactersTakeOneTab)
+TEST(TextProtocol, EveryLabelTakesOneTabWhateverItsLength)
 {
     const struct {
         QString label;
         QString line;
     } cases[] = {
         {QString(21, 'x'), QString(21, 'x') + "\tv"},
-        {QString(20, 'x'), QString(20, 'x') + "\t\tv"},
-        {QString(), "\t\tv"},
+        {QString(20, 'x'), QString(20, 'x') + "\tv"},
+        {QString(), "\tv"},
     };
     for (const auto& c : cases) {
         QStringList lines;
@@ -246,8 +245,8 @@ TEST(TextProtocol, CorrectionKinds)
         const QStringList lines = p.Lines();
         const int method = IndexOf(lines, "The factors had been determined using two microphones");
         ASSERT_GT(method, 0);
-        EXPECT_EQ(lines[method + 1], "The measurement had been taken on 6/5/26 at 17:40:05.");
-        EXPECT_EQ(lines[method + 2], "The reference mic had been calibrated on 6/5/26 at 16:55:00.");
+        EXPECT_EQ(lines[method + 1], "The measurement had been taken on 05/06/2026 at 17:40:05.");
+        EXPECT_EQ(lines[method + 2], "The reference mic had been calibrated on 05/06/2026 at 16:55:00.");
         const int place = IndexOf(lines, "Location of measurement\tFoH tower");
         ASSERT_GT(place, method);
         EXPECT_EQ(lines[place + 1], "");
@@ -260,7 +259,7 @@ TEST(TextProtocol, CorrectionKinds)
         const int none = IndexOf(lines, "No correction factors had been used.");
         ASSERT_GT(none, 0);
         EXPECT_EQ(lines[none + 1], "The measurement had been taken at the location of relevant immission.");
-        EXPECT_EQ(lines[none + 2], "Location of immision: \tBarrier centre");
+        EXPECT_EQ(lines[none + 2], "Location of immission: \tBarrier centre");
         EXPECT_FALSE(AnyStartsWith(lines, "Relevant location of immission"));
         EXPECT_FALSE(AnyStartsWith(lines, "Location of measurement"));
     }
@@ -273,7 +272,7 @@ TEST(TextProtocol, CorrectionKinds)
         const QStringList lines = p.Lines();
         const int notDone = IndexOf(lines, "Not done");
         ASSERT_GT(notDone, 0);
-        EXPECT_EQ(lines[notDone - 2], "PA system & position\t\tLine array, desk 30 m from stage");
+        EXPECT_EQ(lines[notDone - 2], "PA system & position\tLine array, desk 30 m from stage");
         EXPECT_EQ(lines.filter("PA system & position").size(), 1);
         EXPECT_FALSE(AnyStartsWith(lines, "The factors were determined"));
         EXPECT_FALSE(AnyStartsWith(lines, "Correction copied from"));
@@ -313,7 +312,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
     EXPECT_GE(IndexOf(lines, "Correction factor KA (used for Leq)\t---"), 0);
     EXPECT_GE(IndexOf(lines, "Correction factor KC (used for peak)\t-99.99 dB"), 0);
     for (const auto& l : levels)
-        EXPECT_GE(IndexOf(lines, "6/5/26\t00:30:00\t" + l.text + "\t95.0  dB"), 0) << l.leq;
+        EXPECT_GE(IndexOf(lines, "05/06/2026\t00:30:00\t" + l.text + "\t95.0  dB"), 0) << l.leq;
 }
 
 TEST(TextProtocol, WithoutThePeakAsThirdMeasureTheTableShowsTheClipping)
@@ -337,7 +336,7 @@ TEST(TextProtocol, MoreThanTenThousandEventsWriteNoEventSection)
         ASSERT_EQ(p.d.GetSmsCount(), count);
         const QStringList lines = p.Lines();
         EXPECT_EQ(lines.contains("Special Events"), count == 10000) << count;
-        EXPECT_EQ(lines.filter(" 6/5/26 7:00:00 PM: event ").size(), count == 10000 ? count : 0);
+        EXPECT_EQ(lines.filter(" 05/06/2026 19:00:00: event ").size(), count == 10000 ? count : 0);
     }
 }
 

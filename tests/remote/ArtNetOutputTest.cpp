@@ -6,6 +6,7 @@
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ TEST_F(ArtNetOutputTest, NoStartWithoutLightOutputOrAddress)
     socket = fresh.get();
     node = std::make_unique<ArtNetOutput>(&dmx, ips.get(), std::move(fresh), std::make_unique<ManualTimers>());
     node->setStatusSink([this](int, const QString& text) { status = text; });
+    LanguageGuard english(kLangEnglish);
     EXPECT_FALSE(node->StartArtNet());
     EXPECT_TRUE(socket->binds.empty());
     EXPECT_FALSE(node->IsActive());
@@ -265,6 +267,26 @@ TEST_F(ArtNetOutputTest, StopSendsOneAllZeroFrameAndEndsEverything)
     // Stopping again sends nothing.
     node->StopArtNet();
     EXPECT_EQ(socket->sent.size(), before + 1);
+}
+
+TEST_F(ArtNetOutputTest, StatusLineFollowsTheNodeAddressInUse)
+{
+    ASSERT_TRUE(node->StartArtNet());
+    EXPECT_EQ(status, QStringLiteral("ArtNet: ") + kNode);
+    // Changed while running (the options dialog hands it on at once): the next
+    // packet goes there, and the status line names it.
+    dmx.SetIp("10.77.0.33");
+    node->OutputTick();
+    EXPECT_EQ(socket->sent.back().to, QHostAddress("10.77.0.33"));
+    EXPECT_EQ(status, "ArtNet: 10.77.0.33");
+    status.clear();
+    node->OutputTick();
+    EXPECT_TRUE(status.isEmpty()) << "no new status while the address stays";
+    node->StopArtNet();
+    EXPECT_EQ(status, "---");
+    // A start names the address again, even the same one.
+    ASSERT_TRUE(node->StartArtNet());
+    EXPECT_EQ(status, "ArtNet: 10.77.0.33");
 }
 
 TEST_F(ArtNetOutputTest, HaltEndsPreviewAndSendsDarkFrame)

@@ -1,3 +1,4 @@
+#include "ArtNetFakes.h"
 #include "foundation/Labels.h"
 #include "remote/TArtNetControl.h"
 
@@ -15,27 +16,6 @@ quint8 B(const QByteArray& p, int i)
 QByteArray Id()
 {
     return QByteArray("Art-Net\0", 8);
-}
-
-// A reply as another node would send it.
-QByteArray NodeReply(const QByteArray& ip4, quint8 net, quint8 sub, const QByteArray& longName,
-    std::array<quint8, 4> types, std::array<quint8, 4> swOut, int size = 239)
-{
-    QByteArray p(size, '\0');
-    std::memcpy(p.data(), "Art-Net\0", 8);
-    p[8] = 0x00;
-    p[9] = 0x21;
-    for (int i = 0; i < 4; ++i)
-        p[10 + i] = ip4[i];
-    p[18] = static_cast<char>(net);
-    p[19] = static_cast<char>(sub);
-    std::memcpy(p.data() + 26, "short", 5);
-    std::memcpy(p.data() + 44, longName.constData(), static_cast<size_t>(longName.size()));
-    for (int i = 0; i < 4; ++i) {
-        p[174 + i] = static_cast<char>(types[i]);
-        p[190 + i] = static_cast<char>(swOut[i]);
-    }
-    return p;
 }
 
 } // namespace

@@ -98,15 +98,20 @@ TEST(TDMXData, SceneChangeReachesTheLightsOnStateChangeOrReset)
     EXPECT_EQ(B(d.GetSendData(20), 18), 100);
 }
 
-TEST(TDMXData, HeaderRebuildClearsTheChannelsUntilTheStateChanges)
+// A new port address while the state stays (the node address copied in the options
+// dialog while the idle scene shows) must not leave the lights dark.
+TEST(TDMXData, HeaderRebuildSendsTheSceneAgainAtTheNewAddress)
 {
     TDMXData d;
     MarkScenes(d);
-    EXPECT_EQ(B(d.GetSendData(0), 18), 1);
+    EXPECT_EQ(B(d.GetSendData(4), 18), 4);
     d.SetUniverse(2);
-    const QByteArray p = d.GetSendData(0);
-    EXPECT_EQ(B(p, 18), 0);
+    const QByteArray p = d.GetSendData(4);
+    EXPECT_EQ(B(p, 18), 4);
+    EXPECT_EQ(B(p, 14), 2);
     EXPECT_EQ(B(p, 12), 2); // rebuilt: the sequence begins anew
+    d.RestoreBackUp(2);
+    EXPECT_EQ(B(d.GetSendData(4), 18), 4);
     EXPECT_EQ(B(d.GetSendData(1), 18), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "FakeNetSystem.h"
 #include "remote/TIPHelper.h"
 #include "remote/TIpHandling.h"
+#include "support/LanguageGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ TEST(TIpHandling, EntryCarriesAdapterFacts)
     sys.links["wlp2s0"].speedMbit = 866;
     sys.links["wlp2s0"].hasDevice = true;
     sys.links["wlp2s0"].driver = "iwlwifi";
+    LanguageGuard english(kLangEnglish);
     TIpHandling ips(&sys);
     ASSERT_EQ(ips.GetNumIps(), 2);
     const TnetInfo* lo = ips.Entry(0);

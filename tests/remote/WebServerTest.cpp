@@ -4,12 +4,16 @@
 
 #include "FakeNetSystem.h"
 #include "foundation/TextTable.h"
+#include "support/BrowserPolls.h"
+#include "support/LoopbackHttpClient.h"
+#include "support/TestCertificates.h"
 #include "platform/net/HttpServer.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -89,8 +93,10 @@ protected:
     QString docs;
     int port = 0;
     std::atomic<int> posts{0};
-    QString failure;
+    QString failure;          // the last notice
+    QList<int> noticeHeaders; // every notice's header id, in order
     QByteArray indexHtml = "<!DOCTYPE html><html><body>Orbalen remote display</body></html>";
+    std::function<void(WebServer&)> beforeStart; // set-up of the server before it starts
 
     void SetUp() override
     {
@@ -132,13 +138,18 @@ protected:
             if (code == kCodeServerLines && arg == 1)
                 ++posts;
         });
-        web->setFailureSink([this](const QString& text) { failure = text; });
+        web->setNoticeSink([this](int header, const QString& text) {
+            failure = text;
+            noticeHeaders << header;
+        });
         web->setCommandHandler([](const QString& path, const QString&) {
             WebReply r;
             r.text = QStringLiteral("command ") + path;
             r.body = r.text.toUtf8();
             return r;
         });
+        if (beforeStart)
+            beforeStart(*web);
         web->StartWebServer(s);
     }
 
@@ -249,7 +260,8 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
     EXPECT_EQ(Get("/%3Cscript%3E.js").body, "<h2>Could not find /&lt;script&gt;.js on this server</h2>");
     // Over-long names end in a refusal, never in a crash.
     EXPECT_EQ(Get("/" + QString(3000, QLatin1Char('a'))).status, 404);
-    EXPECT_GE(Get("/" + QString(9000, QLatin1Char('a'))).status, 400);
+    EXPECT_EQ(Curl({url("/" + QString(9000, QLatin1Char('a')))}).status, 404);
+    EXPECT_EQ(Curl({url("/" + QString(20000, QLatin1Char('a')))}).status, 431);
     EXPECT_EQ(Get("/").status, 200);
 }
 
@@ -288,31 +300,48 @@ TEST_F(WebServerTest, ForgedCookiesStartANewSession)
 
 TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
 {
+    // Sessions age on a clock the test moves, so the test does not depend on how
+    // fast this machine answers.
+    std::atomic<qint64> nowMs {0};
+    const auto epoch = std::chrono::steady_clock::now();
+    beforeStart = [&](WebServer& w) {
+        w.setSessionClock([&] { return epoch + std::chrono::milliseconds(nowMs.load()); });
+    };
     Start();
-    QStringList jars;
+    std::vector<std::unique_ptr<LoopbackHttpClient>> browsers;
     for (int i = 0; i < 11; ++i)
-        jars << dir.filePath(QStringLiteral("jar%1").arg(i));
-    auto ask = [&](int i) { return Get("/", {"-b", jars[i], "-c", jars[i]}); };
+        browsers.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.5.%1").arg(i + 1)));
+    auto ask = [&](int i) {
+        const auto r = browsers[size_t(i)]->Request("GET", "/", 20000);
+        return r ? *r : HttpWireReply {};
+    };
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(ask(i).status, 200) << i;
     EXPECT_EQ(posts.load(), 10);
-    const Reply refused = ask(10);
+    const HttpWireReply refused = ask(10);
     EXPECT_EQ(refused.status, 403);
     EXPECT_TRUE(refused.body.contains("10 clients")) << refused.body.data();
     EXPECT_EQ(refused.header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(web->Sessions().size(), 10);
 
     // Browsers 1 to 9 keep polling; browser 0 and the refused one fall silent.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs) {
+    for (qint64 t = 500; t <= WebServer::kSessionTimeoutMs; t += 500) {
+        nowMs = t;
         for (int i = 1; i < 10; ++i)
-            ask(i);
-        QThread::msleep(500);
+            ASSERT_EQ(ask(i).status, 200);
     }
+    EXPECT_EQ(web->Sessions().size(), 10); // 5 s of silence are not yet more than 5 s
+    nowMs = WebServer::kSessionTimeoutMs + 500;
+    for (int i = 1; i < 10; ++i)
+        ASSERT_EQ(ask(i).status, 200);
+    // The cleaner looks once a second.
+    QElapsedTimer guard;
+    guard.start();
+    while (web->Sessions().size() != 9 && guard.elapsed() < 20000)
+        QThread::msleep(20);
     EXPECT_EQ(web->Sessions().size(), 9);
     EXPECT_EQ(posts.load(), 11);
-    const Reply admitted = ask(10);
+    const HttpWireReply admitted = ask(10);
     EXPECT_EQ(admitted.status, 200);
     EXPECT_EQ(web->Sessions().size(), 10);
 }
@@ -330,14 +359,36 @@ TEST_F(WebServerTest, NothingComesBeforeTheWindowIsReady)
     EXPECT_EQ(Get("/").body, indexHtml);
 }
 
-TEST_F(WebServerTest, APortInUseDeselectsEveryAddress)
+TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
 {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
     Start();
     EXPECT_FALSE(web->IsActive());
-    EXPECT_FALSE(ips->IsUseIp());
-    EXPECT_EQ(failure, QStringLiteral("Failed to start the web-server on port %1\r\nPlease change the port setting.").arg(port));
+    EXPECT_TRUE(ips->GetIpState(0));
+    EXPECT_EQ(failure, QStringLiteral("Failed to start the web-server on port %1\r\nPlease change the port setting."
+                                      "\r\n\r\nPort %1 is already in use by another program.").arg(port));
+    EXPECT_EQ(noticeHeaders, QList<int>{839});
+    // Told once while the cause lasts: restarts (each measurement start) say nothing more.
+    WebServerSettings s;
+    s.ipPort = port;
+    web->StartWebServer(s);
+    web->StartWebServer(s);
+    EXPECT_EQ(noticeHeaders.size(), 1);
+    // Confirmed options tell it again.
+    web->ForgetNotices();
+    web->StartWebServer(s);
+    EXPECT_EQ(noticeHeaders.size(), 2);
+    // Once the port is free the server starts on the same selection.
+    occupant.close();
+    web->StartWebServer(s);
+    EXPECT_TRUE(web->IsActive());
+    EXPECT_EQ(Get("/").status, 200);
+    // A cause that comes back after it went away is told again.
+    web->StopWebServer();
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
+    web->StartWebServer(s);
+    EXPECT_EQ(noticeHeaders.size(), 3);
 }
 
 TEST_F(WebServerTest, StopEndsSessionsAndARestartServesAgain)
@@ -379,14 +430,9 @@ protected:
     // Whether a handshake with only that protocol version succeeds.
     bool Handshake(int tlsPort, const QString& version)
     {
-        QProcess p;
         // The client's own floor is lowered, so only the server can refuse.
-        p.start("openssl", {"s_client", "-ign_eof", "-cipher", "DEFAULT@SECLEVEL=0", "-connect",
-                               QStringLiteral("127.0.0.1:%1").arg(tlsPort), version});
-        p.write("GET / HTTP/1.0\r\n\r\n");
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        return p.readAllStandardOutput().contains("HTTP/1.1 200");
+        return OpenSslClientExchange(tlsPort, {"-cipher", "DEFAULT@SECLEVEL=0", version}, "GET / HTTP/1.0\r\n\r\n")
+            .contains("HTTP/1.1 200");
     }
 };
 
@@ -413,39 +459,87 @@ TEST_F(WebServerTlsTest, CurrentAndLegacyCertificatesServeTls12AndNewerOnly)
     }
 }
 
-TEST_F(WebServerTlsTest, WithoutCertificateOrWithAShortPasswordPlainHttpRuns)
+TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoice)
 {
-    const QString pfx = MakePfx("short", "abc", false);
+    const QString good = dir.filePath("good.pfx");
+    const QString keyOnly = dir.filePath("key-only.pfx");
+    const QString short3 = dir.filePath("short.pfx");
+    ASSERT_TRUE(WriteTestPkcs12(good, "secret-1", {.rsa = false}));
+    ASSERT_TRUE(WriteTestPkcs12(keyOnly, "secret-1", {.withCertificate = false, .rsa = false}));
+    ASSERT_TRUE(WriteTestPkcs12(short3, "abc", {.rsa = false}));
+    QFile noise(dir.filePath("noise.pfx"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(2000, 'n'));
+    noise.close();
     struct Case {
         QString file;
-        QString password;
+        std::optional<QString> password;
+        QString reason;
     };
-    for (const Case& c : {Case{dir.filePath("missing.pfx"), "secret-1"}, Case{pfx, "abc"}}) {
+    const Case cases[] = {
+        {dir.filePath("missing.pfx"), QStringLiteral("secret-1"),
+            "the certificate file " + dir.filePath("missing.pfx") + " does not exist or cannot be read."},
+        {short3, QStringLiteral("abc"), "the certificate password is missing or shorter than 4 characters."},
+        {good, QString(), "the certificate password is missing or shorter than 4 characters."},
+        {good, std::nullopt, "the keyring of this session did not give the certificate password"},
+        {good, QStringLiteral("secret-2"), "the password does not open " + good + "."},
+        {keyOnly, QStringLiteral("secret-1"), keyOnly + " holds no certificate."},
+        {noise.fileName(), QStringLiteral("secret-1"), noise.fileName() + " is not a PKCS#12 certificate file"},
+    };
+    for (const Case& c : cases) {
         WebServerSettings s;
         s.certFile = c.file;
         s.certPassword = c.password;
         s.doSSL = true;
+        s.ipPort = port;
         s.sslPort = FreePort();
+        noticeHeaders.clear();
         Start(s);
-        EXPECT_TRUE(web->IsActive());
+        EXPECT_TRUE(web->IsActive()) << c.reason.toStdString();
         EXPECT_FALSE(web->UsesTls());
         EXPECT_EQ(web->Port(), port);
+        EXPECT_TRUE(s.doSSL);
         EXPECT_EQ(Get("/").status, 200);
+        EXPECT_EQ(noticeHeaders, QList<int>{900}) << c.reason.toStdString();
+        EXPECT_TRUE(failure.startsWith("HTTPS could not be started: " + c.reason)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("plain HTTP on port %1").arg(port))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains("\"Use SSL\" stays on")) << failure.toStdString();
+        // Not again at the next restart.
+        web->StartWebServer(s);
+        EXPECT_EQ(noticeHeaders.size(), 1);
         web.reset();
     }
 }
 
-TEST_F(WebServerTlsTest, AWrongPasswordIsAStartFailureOnTheTlsPort)
+TEST_F(WebServerTlsTest, AnExpiredCertificateIsServedAndReported)
 {
     WebServerSettings s;
-    s.certFile = MakePfx("wrong", "secret-1", false);
-    s.certPassword = "secret-2";
+    s.certFile = dir.filePath("old.pfx");
+    ASSERT_TRUE(WriteTestPkcs12(s.certFile, "secret-1", {.rsa = false, .validFromDays = -30, .validToDays = -1}));
+    s.certPassword = QStringLiteral("secret-1");
     s.doSSL = true;
     s.sslPort = FreePort();
     Start(s);
-    EXPECT_FALSE(web->IsActive());
-    EXPECT_FALSE(ips->IsUseIp());
-    EXPECT_TRUE(failure.contains(QString::number(s.sslPort)));
+    ASSERT_TRUE(web->IsActive());
+    EXPECT_TRUE(web->UsesTls());
+    EXPECT_TRUE(failure.startsWith("The certificate in\r\n" + s.certFile + "\r\nexpired on ")) << failure.toStdString();
+    EXPECT_EQ(Curl({QStringLiteral("https://127.0.0.1:%1/").arg(s.sslPort), "-k"}).status, 200);
+    // The same text as the options' check gives, so one of them is enough.
+    EXPECT_EQ(failure, WebServer::TlsNotice(WebServer::CheckTls(s.certFile, s.certPassword), s.certFile, port));
+}
+
+TEST_F(WebServerTlsTest, ANoticeShownElsewhereIsNotRepeatedByTheStart)
+{
+    WebServerSettings s;
+    s.certFile = dir.filePath("none.pfx");
+    s.certPassword = QStringLiteral("secret-1");
+    s.doSSL = true;
+    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(s.certFile, s.certPassword), s.certFile, port);
+    ASSERT_FALSE(notice.isEmpty());
+    beforeStart = [&](WebServer& w) { w.NoteTold(notice); };
+    Start(s);
+    EXPECT_TRUE(web->IsActive());
+    EXPECT_TRUE(noticeHeaders.isEmpty());
 }
 
 // ---- A privileged port as an ordinary user ------------------------------------------
@@ -463,12 +557,16 @@ TEST(WebServerUnprivileged, ChildPort80)
     ips.SetIpState(0, true);
     QString failure;
     WebServer web(&ips, std::make_unique<HttpServer>());
-    web.setFailureSink([&](const QString& text) { failure = text; });
+    web.setNoticeSink([&](int, const QString& text) { failure = text; });
     WebServerSettings s;
     s.ipPort = 80;
     web.StartWebServer(s);
     EXPECT_FALSE(web.IsActive());
+    EXPECT_TRUE(ips.GetIpState(0));
     EXPECT_TRUE(failure.startsWith("Failed to start the web-server on port 80\r\n")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Port 80 cannot be opened by a normal user: only ports from %1 upwards")
+                                     .arg(HttpServer::UnprivilegedPortStart())))
+        << failure.toStdString();
     EXPECT_TRUE(failure.contains("CAP_NET_BIND_SERVICE")) << failure.toStdString();
 }
 

@@ -65,7 +65,7 @@ Stored KeepAndReadBack(const QString& password)
     out.keyDataInFile = again.valueExists(KName());
     Settings next;
     ReadOptions(again, next, host);
-    out.readBack = CertPasswordStore::Read(next.theKeyName, next.keyDataPassPhrase);
+    out.readBack = CertPasswordStore::Read(next.theKeyName, next.keyDataPassPhrase).value_or(QStringLiteral("<silent>"));
     return out;
 }
 
@@ -80,6 +80,9 @@ TEST(CertStoreKeyring, PasswordLivesInTheKeyringAndKeyDataIsAbsent)
     EXPECT_TRUE(st.keyData.isEmpty());
     EXPECT_FALSE(st.keyDataInFile);
     EXPECT_EQ(SecretStore::Lookup(CertPasswordStore::ItemName()).value_or(QString()), pw);
+    // An empty keyring answers: no password, which is not a silent keyring.
+    ASSERT_TRUE(SecretStore::Clear(CertPasswordStore::ItemName()));
+    EXPECT_EQ(CertPasswordStore::Read(QString(), QString::fromLatin1(kDefaultKeyDataPassPhrase)), QString());
     EXPECT_EQ(st.readBack, pw);
     EXPECT_EQ(CertificateFile::Open(Env("ORBALEN_TEST_PFX"), st.readBack), CertificateFile::Check::Opened);
 
@@ -104,11 +107,21 @@ TEST(CertStoreWithoutBus, KeyDataHoldsTheCodecTextInAnOwnerOnlyFile)
 TEST(CertStoreWithoutBus, FilesThatAreNotTheCertificateOrWrongPasswordAreRefused)
 {
     const QString pfx = Env("ORBALEN_TEST_PFX");
-    EXPECT_EQ(CertificateFile::Open(pfx, QStringLiteral("wrong")), CertificateFile::Check::NotOpened);
+    EXPECT_EQ(CertificateFile::Open(pfx, QStringLiteral("wrong")), CertificateFile::Check::WrongPassword);
     EXPECT_EQ(CertificateFile::Open(pfx + QStringLiteral(".missing"), QString()), CertificateFile::Check::NotReadable);
     EXPECT_EQ(CertificateFile::Open(Env("ORBALEN_TEST_NOT_PFX"), QStringLiteral("x")),
-              CertificateFile::Check::NotOpened);
-    EXPECT_EQ(CertificateFile::Open(Env("ORBALEN_TEST_PEM"), QStringLiteral("x")), CertificateFile::Check::NotOpened);
+              CertificateFile::Check::NotPkcs12);
+    EXPECT_EQ(CertificateFile::Open(Env("ORBALEN_TEST_PEM"), QStringLiteral("x")), CertificateFile::Check::NotPkcs12);
+}
+
+// Without a bus the keyring cannot be asked: a password kept there reads as
+// nothing, not as an empty password, so the program can say why HTTPS is off.
+TEST(CertStoreWithoutBus, AKeyringThatDoesNotAnswerIsToldApartFromAnEmptyOne)
+{
+    EXPECT_FALSE(CertPasswordStore::Read(QString(), QString::fromLatin1(kDefaultKeyDataPassPhrase)).has_value());
+    bool answered = true;
+    EXPECT_FALSE(SecretStore::Lookup(CertPasswordStore::ItemName(), &answered).has_value());
+    EXPECT_FALSE(answered);
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "platform/audio/VirtualSignal.h"
+#include "platform/audio/WaveDeviceList.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QDir>
@@ -51,5 +52,5 @@ inline void WriteMeasurementSettings(RegistryStore& s, const QString& protocols,
     s.writeInteger(QStringLiteral("KalIOMode"), 0);
     s.writeInteger(QStringLiteral("KalIOID"), 0);
     s.writeBool(QStringLiteral("KalC1"), false);
-    s.writeString(QStringLiteral("KalIODev"), spec ? spec->description() : QString());
+    s.writeString(QStringLiteral("KalIODev"), spec ? QString::fromLatin1(kVirtualWaveDeviceLabel) : QString());
 }

@@ -7,7 +7,8 @@
 
 // Acts on a modal dialog of type D from inside its modal loop, once it shows, as a
 // person would. A dialog the action leaves open is cancelled, so a failing test
-// never hangs.
+// never hangs. An action may wait on the program (handling events meanwhile): it
+// is not started again while it runs.
 template <class D>
 class ModalDialogActor {
 public:
@@ -16,10 +17,12 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d)
+            if (!d || acting_)
                 return;
             ++opened_;
+            acting_ = true;
             act_(*d);
+            acting_ = false;
             if (d->isVisible())
                 d->reject();
         });
@@ -31,4 +34,5 @@ private:
     std::function<void(D&)> act_;
     QTimer timer_;
     int opened_ = 0;
+    bool acting_ = false;
 };

@@ -115,14 +115,15 @@ bool ProgramHarness::start(const QStringList& args)
 {
     env_.insert(QString::fromLatin1(kVirtualAudioVariable), virtualSpec_);
     QFile::remove(viewPath());
+    const QString program = program_.isEmpty() ? QStringLiteral(ORBALEN_BINARY) : program_;
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessEnvironment(env_);
     proc_->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
     if (unprivileged_)
-        proc_->start(QStringLiteral("setpriv"), UnprivilegedArguments(QStringLiteral(ORBALEN_BINARY), args));
+        proc_->start(QStringLiteral("setpriv"), UnprivilegedArguments(program, args));
     else
-        proc_->start(QStringLiteral(ORBALEN_BINARY), args);
+        proc_->start(program, args);
     return proc_->waitForStarted(30000);
 }
 

@@ -52,6 +52,9 @@ public:
     bool setCurrentRegulation(const TOBPreset& regulation);
 
     QProcessEnvironment& environment() { return env_; }
+    // The binary start() runs: the program built beside the harness unless set (a
+    // developer tool may measure another build).
+    void setProgram(const QString& path) { program_ = path; }
     // From now on the home belongs to the unprivileged user, and the program runs
     // as that user (the test must run as root). Write the settings before.
     bool runAsUnprivilegedUser();
@@ -97,5 +100,6 @@ private:
     QString log_;
     QJsonObject view_;
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
+    QString program_;
     bool unprivileged_ = false;
 };

@@ -1,6 +1,7 @@
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
+#include "support/LanguageGuard.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +20,6 @@
 #endif
 
 namespace {
-
-struct LanguageGuard {
-    int saved = CurrentLanguage();
-    explicit LanguageGuard(int lang) { SetCurrentLanguage(lang); }
-    ~LanguageGuard() { SetCurrentLanguage(saved); }
-};
 
 QString SourceDir() { return QStringLiteral(ORBALEN_SOURCE_DIR); }
 
@@ -250,10 +245,10 @@ TEST(TextTable, QuotedTextsKeepTheirExactWording)
         {1075, "Class 2"},
         {1081, "Not specified"},
         {117, " max: "},
-        {201, "The measurment has been stopped."},
+        {201, "The measurement has been stopped."},
         {784, "Invalid file information found.\r\n\r\nReset (Clear) all data?"},
         {1141, "JACK device %s prefers %d kSamples/s"}, // the Windows path named as the Linux system behind it
-        {1198, "Passwort of Certificate"},
+        {1198, "Password of Certificate"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetTextByIdLang(c.id, kLangEnglish), QString::fromUtf8(c.english)) << "id " << c.id;

@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         if (!QFileInfo::exists(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web/node_modules/playwright-core")))
-            GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup";
+            GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup --tests";
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
         SetPowerStatusReader([](SystemPowerStatus& s) {

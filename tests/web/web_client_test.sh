@@ -6,8 +6,8 @@
 set -euo pipefail
 
 BIN=$1
-command -v node >/dev/null || { echo "missing node (scripts/setup installs it)"; exit 1; }
-[ -x /usr/bin/chromium ] || { echo "missing /usr/bin/chromium (scripts/setup installs it)"; exit 1; }
+command -v node >/dev/null || { echo "missing node (scripts/setup --tests installs it)"; exit 1; }
+[ -x /usr/bin/chromium ] || { echo "missing /usr/bin/chromium (scripts/setup --tests installs it)"; exit 1; }
 source "$(dirname "$0")/../support/pulse_server.sh"
 
 for t in $("$BIN" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}'); do

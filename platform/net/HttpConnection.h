@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+// One accepted connection of the HTTP layer, plain or TLS, on a non-blocking
+// socket: what it received and has yet to send, and where it stands. Owned and
+// driven by the event thread only.
+class HttpConnection {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class State {
+        Handshake, // TLS handshake under way
+        Reading,   // waiting for or reading a request
+        Working,   // a worker builds the reply; nothing is read meanwhile
+        Writing,   // the reply goes out
+        Lingering, // answered and shut for writing: what still comes is read and dropped
+    };
+
+    // How a transport call ended.
+    enum class Io {
+        Done,      // finished (handshake done, everything written)
+        Progress,  // bytes moved; call again
+        WantRead,  // wait until the socket is readable
+        WantWrite, // wait until the socket is writable
+        Closed,    // the peer closed
+        Failed,
+    };
+
+    HttpConnection(int fd, std::uint32_t peer, SSL_CTX* tls);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    int fd() const { return fd_; }
+    bool tls() const { return ssl_ != nullptr; }
+    std::uint32_t peer() const { return peer_; }
+    QString PeerText() const;
+
+    Io Handshake();
+    // Appends at most maxBytes to the input.
+    Io Read(std::size_t maxBytes);
+    // Sends from the output onwards.
+    Io Write();
+    // Shuts the sending side (after a TLS close notice), so the client sees the end.
+    void ShutWrite();
+    // Reads and drops what arrives; the count of dropped bytes grows.
+    Io Drain();
+    // Ends at once, both ways.
+    void Abort();
+
+    QByteArray input;
+    QByteArray output;
+    qsizetype written = 0;
+    std::size_t drained = 0;
+
+    State state = State::Reading;
+    bool pending = true;        // no complete request yet since the connection opened
+    bool closeAfterWrite = false;
+    Clock::time_point opened;
+    Clock::time_point since;    // start of the current wait (idle, request, write, linger)
+    bool requestBegun = false;  // a byte of the next request has arrived
+    Clock::time_point deadline;
+    std::uint32_t events = 0;   // what the event thread waits for on it
+
+private:
+    Io SslResult(int rc);
+
+    int fd_;
+    std::uint32_t peer_;
+    SSL* ssl_ = nullptr;
+};

@@ -1,0 +1,22 @@
+# Read by CTest after the discovered GoogleTest cases: the program-level cases that
+# take longest, with about their seconds on a quiet machine as COST, so that a run
+# without the timings of an earlier one starts them first. A name that no longer
+# exists is ignored.
+set(_orbalen_long_tests
+  "CalibrationRun.CalibrationThenCheckAfterTheMeasurement" 54
+  "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
+  "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
+  "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
+  "ProtocolFile.FlippedBitsNeverCrash" 29
+  "CalibrationRun.DeviatingCheckAfterTheMeasurementAsksForARemark" 27
+  "TCalcerResults.BlockStepDeviationAndRemark" 14
+  "ProgramRestore.AKilledMeasurementIsRestoredFromItsArchivedBackups" 14
+  "ProgramView.MeasuringShowsTheEngineLevelsInFieldsPeakAndMeter" 13
+  "ProgramGraph.MeasurementFillsTheGraphAndAClickSetsTheCursor" 11
+  "WebCommandProgram.BrowsersOverHttpReadTheValuesAndAppearInTheServerLines" 10
+  "ProgramView.EachPeakBurstIsExceededAndFallsBelowAgain" 8
+)
+while(_orbalen_long_tests)
+  list(POP_FRONT _orbalen_long_tests _name _cost)
+  set_tests_properties("${_name}" PROPERTIES COST ${_cost})
+endwhile()

@@ -1,0 +1,494 @@
+// The real program's web server on loopback against clients that are slow, idle,
+// oversized or many, and its HTTPS as a normal user: the program starts with its
+// own home (network time off), listens on 127.0.0.1 only, and the clients come
+// from many loopback source addresses, as machines on a venue network would.
+
+#include "app/Settings.h"
+#include "platform/net/HttpServer.h"
+#include "platform/registry/IniRegistryStore.h"
+#include "remote/CertPassword.h"
+#include "remote/TIpHandling.h"
+#include "support/BrowserPolls.h"
+#include "support/LoopbackHttpClient.h"
+#include "support/ProgramTest.h"
+#include "support/TestCertificates.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kGuardMs = 60000; // failure guard only
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// The bit of 127.0.0.1 in the program's address list, as the program will list it.
+std::optional<quint32> LoopbackBit()
+{
+    TIpHandling probe;
+    probe.FillNetList();
+    for (int i = 0; i < probe.GetNumIps() && i < 32; ++i)
+        if (probe.GetIp(i) == QLatin1String("127.0.0.1"))
+            return 1u << i;
+    return std::nullopt;
+}
+
+// Kilobytes the process holds in memory now.
+qint64 RssKb(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Each client holds a few descriptors; a thousand of them need a higher limit
+// than some shells give.
+void RaiseDescriptorLimit()
+{
+    rlimit r {};
+    if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = std::min<rlim_t>(r.rlim_max, 65536);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+class WebServerProgram : public ProgramTest {
+protected:
+    int port = FreePort();
+    int sslPort = FreePort();
+
+    // The settings of a web server on 127.0.0.1 only; false when the machine lists
+    // no loopback address.
+    bool PrepareServer(bool measurement = false)
+    {
+        const std::optional<quint32> bit = LoopbackBit();
+        if (!bit)
+            return false;
+        if (measurement) {
+            p.prepareMeasurementSettings();
+            EXPECT_TRUE(p.plantCalibratedDefaults());
+        }
+        p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
+        p.settings().writeInteger(QStringLiteral("IpPort"), port);
+        p.settings().writeInteger(QStringLiteral("SslPort"), sslPort);
+        p.settings().writeBool(QStringLiteral("UseSSL"), false);
+        return p.flushSettings();
+    }
+
+    bool WaitUntilServed(int onPort)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kGuardMs && p.running()) {
+            LoopbackHttpClient c(onPort, QStringLiteral("127.0.1.1"));
+            if (const auto r = c.Request("POST", "/GETSTATUS", 2000); r && r->status == 200)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    std::unique_ptr<IniRegistryStore> SettingsAfterExit()
+    {
+        auto s = std::make_unique<IniRegistryStore>(p.iniPath());
+        s->load();
+        return s;
+    }
+};
+
+// A client that sends a request one byte every 2 s and, when the server closes
+// it, starts again: one is connected all the time.
+class Trickler {
+public:
+    Trickler(int port, const QString& source) : thread_([this, port, source] {
+        while (!stop_) {
+            LoopbackHttpClient c(port, source);
+            if (!c.Connect(2000)) {
+                Sleep(200);
+                continue;
+            }
+            ++connections_;
+            const QByteArray text = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4000, 'a');
+            for (char ch : text) {
+                if (stop_ || !c.Send(QByteArray(1, ch), 1000) || c.WaitForClose(0))
+                    break;
+                Sleep(2000);
+                if (!c.connected())
+                    break;
+            }
+        }
+    }) {}
+    ~Trickler()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    int connections() const { return connections_; }
+
+private:
+    void Sleep(int ms)
+    {
+        for (int i = 0; i < ms / 50 && !stop_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> connections_ {0};
+    std::thread thread_;
+};
+
+// The longest time in which the view file's sequence number did not move, while
+// watched from another thread.
+class ViewWatch {
+public:
+    explicit ViewWatch(ProgramHarness& p) : thread_([this, &p] {
+        double lastSeq = -1;
+        QElapsedTimer t;
+        t.start();
+        qint64 lastChange = 0;
+        while (!stop_) {
+            if (const auto v = p.readView()) {
+                const double seq = v->value(QStringLiteral("seq")).toDouble();
+                if (seq != lastSeq) {
+                    if (lastSeq >= 0)
+                        longest_ = std::max<qint64>(longest_, t.elapsed() - lastChange);
+                    lastSeq = seq;
+                    lastChange = t.elapsed();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        longest_ = std::max<qint64>(longest_, t.elapsed() - lastChange);
+    }) {}
+    qint64 Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+    ~ViewWatch() { Stop(); }
+
+private:
+    std::atomic<bool> stop_ {false};
+    qint64 longest_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(WebServerProgram, ATricklingClientHoldsNeitherTheRestartAtAMeasurementStartNorTheWindow)
+{
+    if (!PrepareServer(true))
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    Trickler trickler(port, QStringLiteral("127.0.6.1"));
+    QThread::msleep(2500); // a few bytes of its request are in
+    ViewWatch watch(p);
+    // The measurement start applies the settings, which restarts the server.
+    ASSERT_TRUE(p.startByHand());
+    QThread::msleep(3000);
+    const qint64 longestStill = watch.Stop();
+    std::cout << "the view stood still at most " << longestStill << " ms" << std::endl;
+    EXPECT_LT(longestStill, 2000) << "the window's view stood still for " << longestStill << " ms";
+    EXPECT_GE(trickler.connections(), 2); // the restart ended its connection
+    EXPECT_TRUE(WaitUntilServed(port));
+}
+
+TEST_F(WebServerProgram, ATricklingClientDoesNotHoldTheEndOfTheSession)
+{
+    if (!PrepareServer())
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    Trickler trickler(port, QStringLiteral("127.0.6.2"));
+    Trickler other(port, QStringLiteral("127.0.6.3"));
+    QThread::msleep(2500);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(p.terminate(kGuardMs));
+    const qint64 ms = t.elapsed();
+    std::cout << "the end of the session took " << ms << " ms" << std::endl;
+    EXPECT_LT(ms, 2000) << "the end of the session took " << ms << " ms";
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Ten browsers poll every 500 ms over kept-alive connections while 30 clients
+// trickle their requests and a thousand connections from fifty other machines
+// send nothing and reconnect when closed.
+TEST_F(WebServerProgram, TenBrowsersAreServedBesideSlowAndIdleConnections)
+{
+    if (!PrepareServer())
+        GTEST_SKIP() << "no loopback address in the address list";
+    RaiseDescriptorLimit();
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    // The probe's session must have ended, or it would hold one of the ten places.
+    QThread::msleep(5000 + 2500);
+
+    std::atomic<bool> stop {false};
+    std::vector<std::unique_ptr<Trickler>> tricklers;
+    for (int i = 0; i < 30; ++i)
+        tricklers.push_back(std::make_unique<Trickler>(port, QStringLiteral("127.0.3.%1").arg(i + 1)));
+    std::atomic<int> idleConnects {0};
+    std::thread idle([&] {
+        std::vector<std::unique_ptr<LoopbackHttpClient>> clients;
+        for (int i = 0; i < 1000; ++i)
+            clients.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.4.%1").arg(1 + i % 50)));
+        while (!stop) {
+            for (auto& c : clients) {
+                if (stop)
+                    break;
+                // Reconnect what the server closed, at most once per round.
+                if (!c->connected() || c->WaitForClose(0)) {
+                    if (c->Connect(1000))
+                        ++idleConnects;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+
+    const BrowserPollTally tally = PollLikeBrowsers(port, 10, 20000, 500, 2000, false);
+    stop = true;
+    idle.join();
+    tricklers.clear();
+
+    std::cout << tally.inTime << " of " << tally.polls << " polls answered within 2 s, "
+              << idleConnects.load() << " idle connections made" << std::endl;
+    ASSERT_GT(tally.polls, 100);
+    EXPECT_GE(tally.inTime * 100, tally.polls * 95)
+        << tally.inTime << " of " << tally.polls << " polls answered within 2 s";
+    EXPECT_GE(idleConnects.load(), 1000);
+    EXPECT_TRUE(WaitUntilServed(port));
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
+// One request of a million header lines (about 113 MB), three at once.
+TEST_F(WebServerProgram, HeaderStormsAreRefusedAndTheMemoryStays)
+{
+    if (!PrepareServer())
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    const qint64 pid = p.process().processId();
+    const qint64 before = RssKb(pid);
+    ASSERT_GT(before, 0);
+
+    std::atomic<qint64> peak {before};
+    std::atomic<bool> stop {false};
+    std::thread watch([&] {
+        while (!stop) {
+            peak = std::max<qint64>(peak.load(), RssKb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::vector<int> statuses(3, 0);
+    std::vector<qint64> sent(3, 0);
+    std::vector<std::thread> storms;
+    for (int s = 0; s < 3; ++s) {
+        storms.emplace_back([&, s] {
+            LoopbackHttpClient c(port, QStringLiteral("127.0.13.%1").arg(s + 1));
+            if (!c.Connect())
+                return;
+            // 1,000,000 lines of 113 bytes, pushed as fast as the server takes them
+            // whatever it answers; what it answers is read on the way.
+            const QByteArray line = "X-Storm: " + QByteArray(102, 'a') + "\r\n";
+            QByteArray block;
+            for (int i = 0; i < 9000; ++i)
+                block += line;
+            QByteArray pending = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + block;
+            QByteArray answer;
+            qint64 lines = 9000;
+            qsizetype offset = 0;
+            for (;;) {
+                pollfd pw {c.fd(), POLLOUT | POLLIN, 0};
+                if (::poll(&pw, 1, 10000) != 1)
+                    break;
+                if (pw.revents & POLLIN) {
+                    char buf[4096];
+                    const ssize_t n = ::recv(c.fd(), buf, sizeof buf, MSG_DONTWAIT);
+                    if (n <= 0)
+                        break;
+                    answer.append(buf, n);
+                }
+                if (pw.revents & (POLLERR | POLLHUP))
+                    break;
+                if (!(pw.revents & POLLOUT))
+                    continue;
+                const ssize_t n = ::send(c.fd(), pending.constData() + offset, size_t(pending.size() - offset),
+                    MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && errno != EAGAIN)
+                    break;
+                if (n > 0) {
+                    sent[size_t(s)] += n;
+                    offset += n;
+                }
+                if (offset == pending.size()) {
+                    if (lines >= 1000000)
+                        break;
+                    pending = lines + 9000 >= 1000000 ? block.left(int(1000000 - lines) * line.size()) + "\r\n" : block;
+                    lines += 9000;
+                    offset = 0;
+                }
+            }
+            const QList<QByteArray> status = answer.split(' ');
+            if (answer.startsWith("HTTP/1.1 ") && status.size() > 1)
+                statuses[size_t(s)] = status[1].toInt();
+        });
+    }
+    for (std::thread& t : storms)
+        t.join();
+    stop = true;
+    watch.join();
+
+    std::cout << "RSS " << before << " kB before, " << peak.load() << " kB at most; replies " << statuses[0] << " "
+              << statuses[1] << " " << statuses[2] << "; sent " << sent[0] << " " << sent[1] << " " << sent[2]
+              << std::endl;
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_NE(statuses[size_t(s)], 200) << s;
+        EXPECT_LT(sent[size_t(s)], 100 << 20) << s << ": the server read on";
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 431), 3) << statuses[0] << statuses[1] << statuses[2];
+    EXPECT_LT(peak.load() - before, 64 * 1024) << "RSS went from " << before << " kB to " << peak.load() << " kB";
+    EXPECT_TRUE(WaitUntilServed(port));
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
+// ---- HTTPS as a normal user ------------------------------------------------------
+
+class WebServerHttpsProgram : public WebServerProgram {
+protected:
+    QString pfx;
+    const QString password = QStringLiteral("Orbalen-Test-1");
+
+    // HTTPS with a certificate in the home, its password kept in "KeyData" (no
+    // keyring), unless keyData is false.
+    bool PrepareHttps(bool keyData = true)
+    {
+        if (!PrepareServer())
+            return false;
+        pfx = p.home() + QStringLiteral("/server.pfx");
+        if (!WriteTestPkcs12(pfx, password))
+            return false;
+        p.settings().writeBool(QStringLiteral("UseSSL"), true);
+        p.settings().writeString(QStringLiteral("Certfile"), pfx);
+        if (keyData)
+            p.settings().writeString(QStringLiteral("KeyData"),
+                CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
+        return p.flushSettings();
+    }
+
+    // Whether a TLS handshake with these client settings ends in an answered request.
+    bool Served(const QStringList& options)
+    {
+        return OpenSslClientExchange(sslPort, options, "POST /GETSTATUS HTTP/1.0\r\nContent-Length: 0\r\n\r\n")
+            .contains("HTTP/1.1 200");
+    }
+
+    // The text of the next message the program shows (in test mode the message
+    // form logs it and closes).
+    std::optional<QString> MessageText(const QString& startsWith)
+    {
+        const QString mark = QStringLiteral("Orbalen test mode: message ");
+        if (!p.waitForLog(mark + startsWith, kGuardMs))
+            return std::nullopt;
+        const QString log = p.log();
+        const qsizetype at = log.indexOf(mark + startsWith) + mark.size();
+        const qsizetype end = log.indexOf(QStringLiteral(" -> closed"), at);
+        return log.mid(at, end - at);
+    }
+};
+
+TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuitesOnly)
+{
+    ASSERT_TRUE(PrepareHttps());
+    if (!p.runAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.start());
+    QElapsedTimer t;
+    t.start();
+    bool served = false;
+    while (!served && t.elapsed() < kGuardMs && p.running()) {
+        served = Served({});
+        if (!served)
+            QThread::msleep(200);
+    }
+    ASSERT_TRUE(served) << p.log().toStdString();
+    // The client's own floor is lowered, so only the server can refuse.
+    EXPECT_TRUE(Served({"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256@SECLEVEL=0"}));
+    EXPECT_FALSE(Served({"-tls1_2", "-cipher", "AES128-GCM-SHA256@SECLEVEL=0"}));    // RSA key exchange
+    EXPECT_FALSE(Served({"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA@SECLEVEL=0"})); // CBC with SHA-1
+    EXPECT_FALSE(Served({"-tls1_2", "-cipher", "AES128-SHA@SECLEVEL=0"}));
+    EXPECT_FALSE(Served({"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}));
+    EXPECT_TRUE(Served({"-tls1_3"}));
+    EXPECT_TRUE(p.terminate(kGuardMs));
+    // Nothing was said about the web server: there was nothing to say.
+    EXPECT_FALSE(p.log().contains("HTTPS could not be started")) << p.log().toStdString();
+    EXPECT_FALSE(p.log().contains("Failed to start the web-server")) << p.log().toStdString();
+}
+
+TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoicesStay)
+{
+    if (HttpServer::UnprivilegedPortStart() <= 443)
+        GTEST_SKIP() << "every user may open port 443 here";
+    sslPort = 443;
+    ASSERT_TRUE(PrepareHttps());
+    if (!p.runAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.start());
+    const std::optional<QString> text = MessageText("Failed to Start Web - Server | ");
+    ASSERT_TRUE(text) << p.log().toStdString();
+    EXPECT_TRUE(text->contains("Failed to start the web-server on port 443")) << text->toStdString();
+    EXPECT_TRUE(text->contains("Port 443 cannot be opened by a normal user")) << text->toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
+    ASSERT_TRUE(p.terminate(kGuardMs));
+    // Said once: the start after the settings were applied again said nothing more.
+    EXPECT_EQ(p.log().count("Failed to start the web-server on port 443"), 1) << p.log().toStdString();
+    const auto s = SettingsAfterExit();
+    EXPECT_EQ(s->readInteger("UseIps").value_or(0), qint32(*LoopbackBit()));
+    EXPECT_EQ(s->readBool("UseSSL"), true);
+    EXPECT_EQ(s->readInteger("SslPort"), 443);
+}
+
+TEST_F(WebServerHttpsProgram, WithTheKeyringSilentTheProgramSaysSoAndUseSslStays)
+{
+    // The password lives in the keyring (no "KeyData"), and the keyring does not answer.
+    ASSERT_TRUE(PrepareHttps(false));
+    p.environment().insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + p.home() + "/no-bus");
+    ASSERT_TRUE(p.start());
+    const std::optional<QString> text = MessageText("Warning | ");
+    ASSERT_TRUE(text) << p.log().toStdString();
+    EXPECT_TRUE(text->startsWith("Warning | HTTPS could not be started: the keyring of this session did not give the "
+                                 "certificate password"))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("plain HTTP on port %1").arg(port))) << text->toStdString();
+    EXPECT_TRUE(WaitUntilServed(port));
+    ASSERT_TRUE(p.terminate(kGuardMs));
+    EXPECT_EQ(SettingsAfterExit()->readBool("UseSSL"), true);
+}
+
+} // namespace

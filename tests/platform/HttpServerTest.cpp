@@ -1,0 +1,397 @@
+// The HTTP layer on loopback against raw clients from many loopback addresses:
+// request deadlines, the pool of connections without a request, the per-address
+// cap, header and body caps, pipelining, a Stop that no client can hold, and the
+// TLS suites it offers (openssl s_client). Deadlines are shortened where a test
+// waits for them; every wait ends on its condition, the times are guards.
+
+#include "platform/net/HttpServer.h"
+#include "support/BrowserPolls.h"
+#include "support/LoopbackHttpClient.h"
+#include "support/TestCertificates.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr int kGuardMs = 20000;
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<HttpServer> server;
+    int port = FreePort();
+    std::atomic<int> handled {0};
+
+    HttpStart Start(const HttpServer::Limits& limits = {}, const std::optional<HttpTls>& tls = std::nullopt)
+    {
+        server = std::make_unique<HttpServer>(limits);
+        return server->Start({QStringLiteral("127.0.0.1")}, port, tls, [this](const HttpRequest& r) {
+            ++handled;
+            HttpReply reply;
+            reply.contentType = "text/plain";
+            if (r.path == "/throw")
+                throw std::runtime_error("handler failed");
+            if (r.path == "/big")
+                reply.body = QByteArray(8 << 20, 'b');
+            else
+                reply.body = r.method + ' ' + r.path + (r.body.isEmpty() ? QByteArray() : ' ' + r.body);
+            return reply;
+        });
+    }
+
+    std::unique_ptr<LoopbackHttpClient> Client(const QString& source = QStringLiteral("127.0.0.1"))
+    {
+        auto c = std::make_unique<LoopbackHttpClient>(port, source);
+        EXPECT_TRUE(c->Connect()) << source.toStdString();
+        return c;
+    }
+
+    void ExpectServed(const QString& source = QStringLiteral("127.0.0.1"))
+    {
+        LoopbackHttpClient c(port, source);
+        const auto r = c.Request("GET", "/alive", kGuardMs);
+        ASSERT_TRUE(r) << "no answer for " << source.toStdString();
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body, "GET /alive");
+    }
+};
+
+TEST_F(HttpServerTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    auto c = Client();
+    ASSERT_TRUE(c->Send("GET /one HTTP/1.1\r\n\r\nPOST /two HTTP/1.1\r\nContent-Length: 4\r\n\r\nbodyGET /three "
+                        "HTTP/1.1\r\n\r\n"));
+    for (const char* expected : {"GET /one", "POST /two body", "GET /three"}) {
+        const auto r = c->Receive(kGuardMs);
+        ASSERT_TRUE(r) << expected;
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body, expected);
+        EXPECT_EQ(r->header("Connection"), "keep-alive");
+    }
+    // One that asks to close is the last: what follows it is not answered, the
+    // connection ends after its reply.
+    ASSERT_TRUE(c->Send("GET /last HTTP/1.1\r\nConnection: close\r\n\r\nGET /never HTTP/1.1\r\n\r\n"));
+    const auto last = c->Receive(kGuardMs);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->body, "GET /last");
+    EXPECT_EQ(last->header("Connection"), "close");
+    EXPECT_FALSE(c->Receive(2000));
+    EXPECT_EQ(handled.load(), 4);
+}
+
+TEST_F(HttpServerTest, HeadRepliesCarryTheLengthButNoBody)
+{
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    auto c = Client();
+    ASSERT_TRUE(c->Send("HEAD /x HTTP/1.1\r\n\r\nGET /y HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    const QByteArray all = c->ReadUntilClose(kGuardMs);
+    const qsizetype headEnd = all.indexOf("\r\n\r\n");
+    ASSERT_GT(headEnd, 0) << all.data();
+    EXPECT_TRUE(all.left(headEnd).contains("Content-Length: 7")) << all.data(); // "HEAD /x"
+    // The next reply starts right after the head.
+    EXPECT_TRUE(all.mid(headEnd + 4).startsWith("HTTP/1.1 200 OK\r\n")) << all.data();
+    EXPECT_TRUE(all.endsWith("\r\n\r\nGET /y")) << all.data();
+}
+
+TEST_F(HttpServerTest, RefusedRequestsGetTheirStatusAndTheServerGoesOn)
+{
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    QByteArray storm = "GET / HTTP/1.1\r\n";
+    for (int i = 0; i < 1000; ++i)
+        storm += "X-Storm-" + QByteArray::number(i) + ": aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+    struct Case {
+        QByteArray text;
+        int status;
+    };
+    const Case cases[] = {
+        {storm, 431},
+        {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n", 431},
+        {"POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(qint64(HttpServer::kPayloadLimit) + 1)
+                + "\r\n\r\n" + QByteArray(int(HttpServer::kPayloadLimit) + 1, 'x'),
+            413},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 501},
+        {"NONSENSE\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        auto client = Client();
+        client->Send(c.text);
+        const auto r = client->Receive(kGuardMs);
+        ASSERT_TRUE(r) << c.status;
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_EQ(r->header("Connection"), "close");
+        EXPECT_TRUE(client->WaitForClose(kGuardMs));
+    }
+    EXPECT_EQ(handled.load(), 0);
+    // A body right at the limit is taken.
+    auto c = Client();
+    ASSERT_TRUE(c->Send("POST /full HTTP/1.1\r\nContent-Length: " + QByteArray::number(qint64(HttpServer::kPayloadLimit))
+        + "\r\n\r\n" + QByteArray(int(HttpServer::kPayloadLimit), 'y')));
+    const auto full = c->Receive(kGuardMs);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->status, 200);
+    ExpectServed();
+}
+
+TEST_F(HttpServerTest, AHandlerThatThrowsGivesAnErrorReply)
+{
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    LoopbackHttpClient c(port);
+    const auto r = c.Request("GET", "/throw", kGuardMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 500);
+    ExpectServed();
+}
+
+TEST_F(HttpServerTest, AClientThatTricklesIsClosedAtItsDeadlineAndHoldsNoWorker)
+{
+    HttpServer::Limits limits;
+    limits.workers = 1;
+    limits.firstRequestMs = 1500;
+    limits.requestMs = 1500;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+
+    std::atomic<bool> stop {false};
+    std::atomic<bool> closed {false};
+    std::thread trickler([&] {
+        LoopbackHttpClient t(port, QStringLiteral("127.0.7.1"));
+        if (!t.Connect())
+            return;
+        const QByteArray text = "GET / HTTP/1.1\r\nX-Slow: " + QByteArray(1000, 'a');
+        for (char ch : text) {
+            if (stop || !t.Send(QByteArray(1, ch), 1000))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        closed = t.WaitForClose(kGuardMs);
+    });
+    // Meanwhile the one worker serves others.
+    for (int i = 0; i < 5; ++i)
+        ExpectServed(QStringLiteral("127.0.7.2"));
+    trickler.join();
+    stop = true;
+    EXPECT_TRUE(closed.load());
+    EXPECT_EQ(handled.load(), 5);
+
+    // A kept-alive connection's next request has the same whole-request deadline.
+    LoopbackHttpClient c(port, QStringLiteral("127.0.7.3"));
+    ASSERT_TRUE(c.Request("GET", "/first", kGuardMs));
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(c.Send("GET /second HTTP/1.1\r\n"));
+    bool gone = false;
+    while (!gone && t.elapsed() < kGuardMs) {
+        c.Send("X", 100);
+        gone = c.WaitForClose(100);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(HttpServerTest, IdleKeptAliveConnectionsAreClosedAfterTheirTime)
+{
+    HttpServer::Limits limits;
+    limits.idleMs = 300;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+    LoopbackHttpClient c(port);
+    const auto r = c.Request("GET", "/", kGuardMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->header("Keep-Alive"), "timeout=1");
+    EXPECT_TRUE(c.WaitForClose(kGuardMs));
+    // An HTTP/1.0 client without keep-alive gets one reply per connection.
+    auto old = Client();
+    ASSERT_TRUE(old->Send("GET /old HTTP/1.0\r\n\r\n"));
+    const auto once = old->Receive(kGuardMs);
+    ASSERT_TRUE(once);
+    EXPECT_EQ(once->header("Connection"), "close");
+    EXPECT_TRUE(old->WaitForClose(kGuardMs));
+}
+
+TEST_F(HttpServerTest, StopReturnsAtOnceWhateverTheClientsDo)
+{
+    HttpServer::Limits limits;
+    limits.firstRequestMs = limits.requestMs = limits.idleMs = limits.writeMs = 600000;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+
+    auto trickling = Client(QStringLiteral("127.0.8.1"));
+    ASSERT_TRUE(trickling->Send("GET / HTTP/1.1\r\nX-A: "));
+    auto idle = Client(QStringLiteral("127.0.8.2"));
+    auto kept = std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.8.3"));
+    ASSERT_TRUE(kept->Request("GET", "/", kGuardMs));
+    // One that asks for a large reply and never reads it: the reply stalls in the socket.
+    auto stalled = Client(QStringLiteral("127.0.8.4"));
+    ASSERT_TRUE(stalled->Send("GET /big HTTP/1.1\r\n\r\n"));
+    QElapsedTimer wait;
+    wait.start();
+    while (handled.load() < 2 && wait.elapsed() < kGuardMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server->OpenConnections(), 4);
+
+    QElapsedTimer t;
+    t.start();
+    server->Stop();
+    const qint64 ms = t.elapsed();
+    EXPECT_LT(ms, 2000) << "Stop took " << ms << " ms";
+    EXPECT_FALSE(server->IsActive());
+    for (LoopbackHttpClient* c : {trickling.get(), idle.get(), kept.get()})
+        EXPECT_TRUE(c->WaitForClose(kGuardMs));
+    // The port is free again at once.
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    ExpectServed();
+}
+
+TEST_F(HttpServerTest, ConnectionsWithoutARequestSitInABoundedPool)
+{
+    HttpServer::Limits limits;
+    limits.maxPending = 4;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+    std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
+    for (int i = 1; i <= 4; ++i)
+        silent.push_back(Client(QStringLiteral("127.0.9.%1").arg(i)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server->OpenConnections(), 4);
+    // A fifth pushes the oldest out; a browser's request gets in meanwhile.
+    silent.push_back(Client(QStringLiteral("127.0.9.5")));
+    EXPECT_TRUE(silent.front()->WaitForClose(kGuardMs));
+    ExpectServed(QStringLiteral("127.0.9.100"));
+    // A flood of silent connections leaves the pool at its size, and real
+    // requests still get through.
+    for (int i = 0; i < 200; ++i)
+        silent.push_back(Client(QStringLiteral("127.0.10.%1").arg(1 + i % 250)));
+    ExpectServed(QStringLiteral("127.0.9.101"));
+    EXPECT_LE(server->OpenConnections(), 5);
+}
+
+TEST_F(HttpServerTest, EachAddressHoldsABoundedNumberOfConnections)
+{
+    HttpServer::Limits limits;
+    limits.maxPerAddress = 3;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+    const QString crowd = QStringLiteral("127.0.11.1");
+    std::vector<std::unique_ptr<LoopbackHttpClient>> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.push_back(std::make_unique<LoopbackHttpClient>(port, crowd));
+        ASSERT_TRUE(kept.back()->Request("GET", "/", kGuardMs));
+    }
+    // The fourth of that address takes the place of the longest idle one.
+    LoopbackHttpClient fourth(port, crowd);
+    const auto r = fourth.Request("GET", "/fourth", kGuardMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "GET /fourth");
+    EXPECT_TRUE(kept.front()->WaitForClose(kGuardMs));
+    // Other addresses are not touched by it.
+    auto other = Client(QStringLiteral("127.0.11.2"));
+    ExpectServed(QStringLiteral("127.0.11.3"));
+    EXPECT_FALSE(other->WaitForClose(300));
+}
+
+TEST_F(HttpServerTest, TheListenBacklogHoldsAtLeast128)
+{
+    ASSERT_EQ(Start().result, HttpStartResult::Started);
+    QProcess ss;
+    ss.start("ss", {"-ltnH", QStringLiteral("sport = :%1").arg(port)});
+    ASSERT_TRUE(ss.waitForFinished(kGuardMs));
+    const QList<QByteArray> columns = ss.readAllStandardOutput().simplified().split(' ');
+    ASSERT_GE(columns.size(), 3) << "ss shows no listener";
+    EXPECT_GE(columns[2].toInt(), 128) << columns.join(' ').data(); // Send-Q of a listener: its backlog
+}
+
+TEST_F(HttpServerTest, APortInUseOrAnUnknownAddressIsNamed)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
+    HttpStart s = Start();
+    EXPECT_EQ(s.result, HttpStartResult::PortInUse);
+    EXPECT_EQ(s.address, "127.0.0.1");
+    EXPECT_FALSE(server->IsActive());
+    server = std::make_unique<HttpServer>();
+    s = server->Start({QStringLiteral("192.0.2.77")}, FreePort(), std::nullopt, [](const HttpRequest&) { return HttpReply {}; });
+    EXPECT_EQ(s.result, HttpStartResult::Failed);
+    EXPECT_EQ(s.address, "192.0.2.77");
+    EXPECT_EQ(s.systemError, EADDRNOTAVAIL);
+}
+
+// ---- TLS -----------------------------------------------------------------------------
+
+class HttpServerTlsTest : public HttpServerTest {
+protected:
+    QTemporaryDir dir;
+
+    std::optional<HttpTls> Certificate(const TestCertificate& spec = {})
+    {
+        const QString pfx = dir.filePath("server.pfx");
+        EXPECT_TRUE(WriteTestPkcs12(pfx, "secret-1", spec));
+        return HttpTls {pfx, "secret-1"};
+    }
+
+    // Whether a handshake with these client settings ends in an answered request.
+    bool Served(const QStringList& options)
+    {
+        return OpenSslClientExchange(port, options, "GET /tls HTTP/1.0\r\n\r\n").contains("GET /tls");
+    }
+};
+
+TEST_F(HttpServerTlsTest, Tls12OffersOnlyEphemeralKeyExchangeWithAeadCiphers)
+{
+    ASSERT_EQ(Start({}, Certificate()).result, HttpStartResult::Started);
+    // The client's own floor is lowered, so only the server can refuse.
+    struct Case {
+        const char* cipher;
+        bool served;
+    };
+    const Case tls12[] = {
+        {"ECDHE-RSA-AES128-GCM-SHA256", true},
+        {"ECDHE-RSA-AES256-GCM-SHA384", true},
+        {"ECDHE-RSA-CHACHA20-POLY1305", true},
+        {"AES128-GCM-SHA256", false},    // RSA key exchange: no forward secrecy
+        {"AES256-SHA", false},           // RSA key exchange, CBC with SHA-1
+        {"ECDHE-RSA-AES128-SHA", false}, // CBC with SHA-1
+        {"ECDHE-RSA-AES256-SHA384", false},
+        {"DHE-RSA-AES128-GCM-SHA256", false},
+    };
+    for (const Case& c : tls12)
+        EXPECT_EQ(Served({"-tls1_2", "-cipher", QString::fromLatin1(c.cipher) + "@SECLEVEL=0"}), c.served) << c.cipher;
+    EXPECT_TRUE(Served({"-tls1_3"}));
+    EXPECT_FALSE(Served({"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}));
+    EXPECT_FALSE(Served({"-tls1", "-cipher", "DEFAULT@SECLEVEL=0"}));
+}
+
+TEST_F(HttpServerTlsTest, ASilentOrSlowHandshakeIsClosedAtTheFirstRequestDeadline)
+{
+    HttpServer::Limits limits;
+    limits.firstRequestMs = 800;
+    limits.workers = 1;
+    ASSERT_EQ(Start(limits, Certificate({.rsa = false})).result, HttpStartResult::Started);
+    auto silent = Client(QStringLiteral("127.0.12.1"));
+    auto hello = Client(QStringLiteral("127.0.12.2"));
+    ASSERT_TRUE(hello->Send(QByteArray("\x16\x03\x01\x00", 4))); // the start of a hello, never finished
+    EXPECT_TRUE(silent->WaitForClose(kGuardMs));
+    EXPECT_TRUE(hello->WaitForClose(kGuardMs));
+    EXPECT_TRUE(Served({}));
+}
+
+TEST_F(HttpServerTlsTest, AFileThatCannotBeUsedIsACertificateFailure)
+{
+    const HttpStart s = Start({}, Certificate({.withKey = false}));
+    EXPECT_EQ(s.result, HttpStartResult::Certificate);
+    EXPECT_EQ(s.certificate, CertificateFile::Check::NoPrivateKey);
+    EXPECT_FALSE(server->IsActive());
+}
+
+} // namespace
