@@ -1,5 +1,6 @@
 #include "foundation/ui/PaintBox.h"
 
+#include "foundation/ui/PaintedTextRecorder.h"
 #include "foundation/ui/TextFit.h"
 
 #include <QMouseEvent>
@@ -51,6 +52,15 @@ void PaintBox::invalidate()
 
 void PaintBox::paintEvent(QPaintEvent* event)
 {
+    QPainter p(this);
+    // Rendered onto a text recorder (tests): the handler paints for it, whatever the
+    // cache holds. A shown image's owner reports its texts as it paints them.
+    if (!shown_ && onPaintBuffer
+        && PaintedTextRecorder::PaintInto(p, this, size(), [this](QImage& image) {
+               const PaintingWidget painting(this);
+               onPaintBuffer(*this, image);
+           }))
+        return;
     const qreal dpr = devicePixelRatioF();
     const bool current = shown_
         || (cacheKey && valid_ && buffer_.size() == size() * dpr && buffer_.devicePixelRatio() == dpr
@@ -61,7 +71,6 @@ void PaintBox::paintEvent(QPaintEvent* event)
     // Only the part the window system asks for.
     const QRect r = event->rect();
     const qreal ratio = image.devicePixelRatio();
-    QPainter p(this);
     p.drawImage(QPointF(r.topLeft()), image, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
 }
 
