@@ -59,12 +59,13 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     if (!FitBackImage(box_, image_))
         return;
     const TColorScheme& s = ColorScheme();
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&box_);
     image_.fill(QColor32(s.formColor32));
+    ReportRepainted(box_.rect());
     const auto& labels = LevelLabels();
     if (layout_.rowPitch <= 0)
         return;
-    // Painted ahead of the box's paint: its texts are the box's.
-    const PaintingWidget painting(&box_);
     QPainter p(&image_);
     const int columnsRight = twoColumns_ ? layout_.right[0].left() + layout_.right[0].width()
                                          : area_.left() + area_.width();
@@ -88,6 +89,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
             const int y = RoundToInt((row.height() - fm.height()) * 0.5 + row.top());
             if (y > lastBottom) {
                 p.drawText(QPoint(x, y + fm.ascent()), label);
+                const QRect ink(x, y, TextRoom(font, label), fm.height());
+                ReportPaintedText(QRect(x, y, box_.width() - x, fm.height()), ink, label, label);
                 lastBottom = y + fm.height();
             }
         }

@@ -66,6 +66,12 @@ void ReportPaintedText(const QRect& box, const QRect& ink, const QString& text, 
         Sink()({CurrentWidget(), box, ink, text, shown, kind});
 }
 
+void ReportRepainted(const QRect& area)
+{
+    if (Sink())
+        Sink()({CurrentWidget(), area, area, QString(), QString(), TextFitKind::MustFit});
+}
+
 PaintingWidget::PaintingWidget(QWidget* widget) : previous_(CurrentWidget())
 {
     CurrentWidget() = widget;

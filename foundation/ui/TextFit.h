@@ -50,6 +50,11 @@ void SetPaintedTextSink(PaintedTextSink sink);
 void ReportPaintedText(const QRect& box, const QRect& ink, const QString& text, const QString& shown,
     TextFitKind kind = TextFitKind::MustFit);
 
+// The area of the widget being painted is painted anew: what was reported in it
+// before is gone. Sinks receive it as a PaintedText without text whose box is the
+// area (images painted ahead of the paint and kept report this way).
+void ReportRepainted(const QRect& area);
+
 // While alive, painted texts are reported as drawn by widget (a paint box sets it
 // around its paint handler).
 class PaintingWidget {

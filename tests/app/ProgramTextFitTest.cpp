@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ constexpr int kSlack = 1;
 constexpr int kOverlap = 2;
 
 // Places made for texts of any length, where a text shortened with "…" is the
-// design, not a fault: class of the control that paints it, and why.
+// design, not a fault: class of the control that paints it, and why. The program's
+// painted boxes of fixed size say so themselves (TextFitKind::MayShorten).
 struct ShortenedByDesign {
     const char* widgetClass;
     const char* reason;
@@ -110,7 +112,7 @@ QString ClassOf(const QWidget* w)
 }
 
 // What the image views (shown by their boxes, painted ahead of the paint) last
-// painted: for each box, each room's latest text.
+// painted: for each box, the texts reported since their place was last painted anew.
 class ShownImageTexts {
 public:
     ShownImageTexts()
@@ -118,9 +120,19 @@ public:
         SetPaintedTextSink([this](const PaintedText& t) {
             if (!t.widget)
                 return;
+            // A painter that shortens in a box of fixed size says so.
+            if (t.kind == TextFitKind::MayShorten && t.shown != t.text)
+                fixedBoxes_.insert({t.widget, t.shown});
             if (!latest_.contains(t.widget))
                 QObject::connect(t.widget, &QObject::destroyed, [this](QObject* o) { latest_.remove(static_cast<QWidget*>(o)); });
-            latest_[t.widget][Key(t.box)] = t;
+            QMap<QString, Kept>& texts = latest_[t.widget];
+            if (t.text.isEmpty()) {
+                // Painted anew: what lay there is gone.
+                for (auto it = texts.begin(); it != texts.end();)
+                    it = t.box.intersects(it->text.ink) ? texts.erase(it) : std::next(it);
+                return;
+            }
+            texts[Where(t.box) + Where(t.ink)] = {t, t.widget->size()};
         });
     }
     ~ShownImageTexts() { SetPaintedTextSink({}); }
@@ -135,15 +147,24 @@ public:
                 continue;
             const QPoint at = box->mapTo(window, QPoint(0, 0));
             const QRegion visible = QRegion(QRect(at, box->size())) & box->visibleRegion().translated(at);
-            for (const PaintedText& t : it.value())
-                out.append({t.shown, box->font(), t.ink.translated(at), visible, box});
+            for (const Kept& k : it.value())
+                // Painted for another size of the box: painted over since.
+                if (k.size == box->size())
+                    out.append({k.text.shown, box->font(), k.text.ink.translated(at), visible, box});
         }
         return out;
     }
 
+    // The text was shortened by its painter in a box of fixed size (TextFit.h).
+    bool ShortenedInFixedBox(QWidget* w, const QString& shown) const { return fixedBoxes_.contains({w, shown}); }
+
 private:
-    static QString Key(const QRect& r) { return Where(r); }
-    QHash<QWidget*, QMap<QString, PaintedText>> latest_;
+    QSet<std::pair<QWidget*, QString>> fixedBoxes_;
+    struct Kept {
+        PaintedText text;
+        QSize size; // the box's when it was painted
+    };
+    QHash<QWidget*, QMap<QString, Kept>> latest_;
 };
 
 struct Combination {
@@ -239,7 +260,8 @@ protected:
                 Fault(surface, QStringLiteral("outside the window"), t);
             else if (!QRegion(core).subtracted(t.visible).isEmpty())
                 Fault(surface, QStringLiteral("cut"), t);
-            if (t.text.contains(QChar(0x2026)) && !ShortenedAllowed(t.widget))
+            if (t.text.contains(QChar(0x2026)) && !ShortenedAllowed(t.widget)
+                && !shownImages->ShortenedInFixedBox(t.widget, t.text))
                 Fault(surface, QStringLiteral("shortened"), t);
             shown << t;
         }
@@ -287,7 +309,7 @@ TEST_P(TextsFit, MainWindowAtItsDefaultSize)
     program->window().resize(990, 720);
     QCoreApplication::processEvents();
     Check(QStringLiteral("main window 990x720"), &program->window());
-    EXPECT_GT(checked, 15);
+    EXPECT_GT(checked, 30);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 

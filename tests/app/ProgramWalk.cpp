@@ -415,6 +415,7 @@ private:
             result.missed << QStringLiteral("measurement");
             return;
         }
+        Visit(QStringLiteral("main window (measuring)"), &window());
         Menus(QStringLiteral(" (measuring)"));
         Dialog(QStringLiteral("Stop question"), [&] { return menu().Choose(QStringLiteral("Messungbeenden1")); },
             [](QWidget* w) {
