@@ -38,7 +38,7 @@ TEST_F(ProgramInfoPopup, TheIntervalListOpensTheMeasurementInfosWhereTheyWereLef
         << "no information popup";
     const QJsonObject zoom = p.view().value("zoom").toObject();
     EXPECT_EQ(zoom.value("id").toInt(), 1);
-    EXPECT_EQ(zoom.value("header").toString(), "Measurement Infos");
+    EXPECT_EQ(zoom.value("header").toString(), "Measurement Info");
     const QStringList lines = zoom.value("text").toString().split("\r\n");
     EXPECT_GT(lines.size(), 1);
     EXPECT_TRUE(lines.contains("***")) << zoom.value("text").toString().toStdString();
