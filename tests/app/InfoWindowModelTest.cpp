@@ -42,6 +42,19 @@ TEST(InfoWindowModel, TextWidthFallsBackTo30PercentOfWorkArea)
     EXPECT_EQ(NoticeTextWidth(1.5, 300, kWork), 384); // minimum 375 at 144 ppi
 }
 
+TEST(InfoWindowModel, TheWindowGrowsSoItsTitleShowsWhole)
+{
+    // The title needs 300: between the margin (15) and the close icon (22) that is a
+    // text width of 307, wider than the 250 asked for.
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 300), 307);
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 100), 250); // a short title changes nothing
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 5000), kWork.width() - 30); // never wider than the work area
+    // A text that wraps narrower than the title still leaves the title its room.
+    const InfoWindowLayout l = LayoutInfoWindow(1.0, QSize(260, 100), 16, kWork, true, 300);
+    EXPECT_EQ(l.textSize.width(), 307);
+    EXPECT_EQ(l.header.width() - l.myRand - l.iconSize, 300);
+}
+
 TEST(InfoWindowModel, LayoutWithAndWithoutScrolling)
 {
     InfoWindowLayout l = LayoutInfoWindow(1.0, QSize(200, 100), 16, kWork, true);
