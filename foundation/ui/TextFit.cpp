@@ -34,17 +34,18 @@ int TextRoom(const QFont& font, const QString& text)
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(OneLine(text)) - 1e-6));
 }
 
-QString FitLine(const QFont& font, int width, const QString& text)
+QString FitLine(const QFont& font, int width, const QString& text, Qt::TextElideMode elide)
 {
     const QString line = OneLine(text);
     if (TextRoom(font, line) <= width)
         return line;
-    return QFontMetrics(font).elidedText(line, Qt::ElideRight, std::max(0, width));
+    return QFontMetrics(font).elidedText(line, elide, std::max(0, width));
 }
 
-void DrawTextLine(QPainter& painter, const QRect& box, int flags, const QString& text, TextFitKind kind)
+void DrawTextLine(QPainter& painter, const QRect& box, int flags, const QString& text, TextFitKind kind,
+    Qt::TextElideMode elide)
 {
-    const QString shown = FitLine(painter.font(), box.width(), text);
+    const QString shown = FitLine(painter.font(), box.width(), text, elide);
     const int f = flags | Qt::TextSingleLine;
     painter.drawText(box, f, shown);
     if (Sink()) {

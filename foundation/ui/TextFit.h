@@ -19,8 +19,9 @@ class QWidget;
 
 // Room the text needs on one line in the font: the fractional advance rounded up.
 int TextRoom(const QFont& font, const QString& text);
-// The text, or when it needs more room than width, its start followed by "…".
-QString FitLine(const QFont& font, int width, const QString& text);
+// The text, or when it needs more room than width, its start followed by "…" (or,
+// with Qt::ElideMiddle, its start and end around "…", for paths).
+QString FitLine(const QFont& font, int width, const QString& text, Qt::TextElideMode elide = Qt::ElideRight);
 
 enum class TextFitKind {
     MustFit,  // a program text in a box sized for it: shortening it is a fault
@@ -30,7 +31,7 @@ enum class TextFitKind {
 // Draws text on one line in box with the painter's font and pen (flags: Qt alignment,
 // single line), shortened by FitLine when it needs more room, and reports it.
 void DrawTextLine(QPainter& painter, const QRect& box, int flags, const QString& text,
-    TextFitKind kind = TextFitKind::MustFit);
+    TextFitKind kind = TextFitKind::MustFit, Qt::TextElideMode elide = Qt::ElideRight);
 
 // What a painted text needed and where it went, in the coordinates of the widget
 // being painted. Tests collect these to find texts that were cut or painted over.
