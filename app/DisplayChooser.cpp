@@ -4,6 +4,7 @@
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,13 +83,18 @@ int DisplayChooserRowOf(int typeId)
     return -1;
 }
 
-DisplayChooserLayout LayoutDisplayChooser(int textHeight, int separatorHeight)
+DisplayChooserLayout LayoutDisplayChooser(int textHeight, int separatorHeight, int descriptionHeight)
 {
     DisplayChooserLayout l;
     l.yStep = int(std::nearbyint(1.1 * textHeight));
-    l.barHeight = 8 * l.yStep + 20;
+    l.barHeight = std::max(8 * l.yStep, descriptionHeight) + 20;
     l.clientHeight = kDisplayChooserRows * l.yStep + l.barHeight + separatorHeight + 20;
     return l;
+}
+
+int DisplayChooserDescriptionWidth(int width)
+{
+    return int(std::nearbyint(0.7 * width)) - 10;
 }
 
 QRect DisplayChooserOkRect(QSize bar)

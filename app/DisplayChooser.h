@@ -31,12 +31,16 @@ QString DisplayChooserRowText(int row, const TOBPreset& regulation);
 int DisplayChooserRowOf(int typeId);
 
 // Sizes at the form's scale: row height from the height of "Igq1" in the bold list font.
+// The bar is 8 rows high, or higher when the tallest description (descriptionHeight,
+// word-wrapped in the bar's font) needs more, so no description is cut at the bottom.
 struct DisplayChooserLayout {
     int yStep = 0;
     int barHeight = 0;
     int clientHeight = 0;
 };
-DisplayChooserLayout LayoutDisplayChooser(int textHeight, int separatorHeight);
+DisplayChooserLayout LayoutDisplayChooser(int textHeight, int separatorHeight, int descriptionHeight = 0);
+// Width of the bar's description column for a bar width wide.
+int DisplayChooserDescriptionWidth(int width);
 // The two buttons in the bottom bar of size bar: OK the lower one, Cancel above it.
 QRect DisplayChooserOkRect(QSize bar);
 QRect DisplayChooserCancelRect(QSize bar);

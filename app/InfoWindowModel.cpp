@@ -50,15 +50,31 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea)
     return QPoint(left, top);
 }
 
-int NoticeTextWidth(double scale, int maxWidth, const QRect& workArea)
+namespace {
+
+// The text width at which the title fits between the margin and the close icon
+// (the header spans the text area: text width + 2 margins), at most what the work
+// area holds.
+int TextWidthForHeader(double scale, int headerRoom, const QRect& workArea)
 {
-    const int minimum = RoundToInt(250 * scale);
-    if (maxWidth < minimum)
-        return RoundToInt(0.3 * workArea.width());
-    return maxWidth;
+    if (headerRoom <= 0)
+        return 0;
+    const int margin = RoundToInt(15 * scale);
+    const int icon = RoundToInt(22 * scale);
+    return std::min(headerRoom + icon - margin, workArea.width() - 2 * margin);
 }
 
-InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, const QRect& workArea, bool barVisible)
+} // namespace
+
+int NoticeTextWidth(double scale, int maxWidth, const QRect& workArea, int headerRoom)
+{
+    const int minimum = RoundToInt(250 * scale);
+    const int wished = maxWidth < minimum ? RoundToInt(0.3 * workArea.width()) : maxWidth;
+    return std::max(wished, TextWidthForHeader(scale, headerRoom, workArea));
+}
+
+InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, const QRect& workArea, bool barVisible,
+    int headerRoom)
 {
     InfoWindowLayout l;
     l.scale = scale;
@@ -70,7 +86,8 @@ InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, co
     l.lineStep = std::max(1, lineStep);
     l.barVisible = barVisible;
     const int minimum = RoundToInt(250 * scale);
-    l.textSize = QSize(std::max(minimum, textSize.width()), std::max(0, textSize.height()));
+    l.textSize = QSize(std::max({minimum, textSize.width(), TextWidthForHeader(scale, headerRoom, workArea)}),
+        std::max(0, textSize.height()));
 
     const int barH = barVisible ? l.barHeight : 0;
     int b = l.textSize.height() + l.headerHeight + l.myRand + barH;

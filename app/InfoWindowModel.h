@@ -66,10 +66,13 @@ struct InfoWindowLayout {
     int scrollMax = 0;
 };
 
-// textSize: the text measured word-wrapped in TextWidthFor(...); lineStep: the
-// height of "Hg19" in the text font.
-int NoticeTextWidth(double scale, int maxWidth, const QRect& workArea);
-InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, const QRect& workArea, bool barVisible);
+// textSize: the text measured word-wrapped in NoticeTextWidth(...); lineStep: the
+// height of "Hg19" in the text font. headerRoom: the room the title needs on its line
+// in the bold header font (TextRoom); the text grows wider so the title shows whole
+// between the margin and the close icon, never wider than the work area.
+int NoticeTextWidth(double scale, int maxWidth, const QRect& workArea, int headerRoom = 0);
+InfoWindowLayout LayoutInfoWindow(double scale, QSize textSize, int lineStep, const QRect& workArea, bool barVisible,
+    int headerRoom = 0);
 // Scroll offset in pixels for a scroller position, never past the text's end.
 int NoticeTopPos(const InfoWindowLayout& l, int position);
 

@@ -48,15 +48,11 @@ std::optional<NoticeRequest> FieldInfoNotice(int field, QPoint screen, bool show
     return r;
 }
 
-std::optional<NoticeRequest> IntervalMemoNotice(const QStringList& memoLines, const QString& eventName,
-    QPoint panelTopRight)
+std::optional<InfoPopupRequest> IntervalMemoPopup(const QStringList& memoLines)
 {
-    if (memoLines.isEmpty())
+    if (memoLines.size() <= 1)
         return std::nullopt;
-    NoticeRequest r = ClosingNotice(panelTopRight, kAnchorBottomRight, eventName,
-        memoLines.join(kLineBreak), kPanelNoticeTimeoutMs);
-    r.timeoutAnswer = kAnswerKeepOpen;
-    return r;
+    return InfoPopupRequest{kIntervalMemoPopupId, memoLines.join(kLineBreak), GetTextById(868)};
 }
 
 NoticeRequest CurrentSettingsNotice(const QString& text, QPoint itemBottomRight)

@@ -22,10 +22,22 @@
 std::optional<NoticeRequest> FieldInfoNotice(int field, QPoint screen, bool showInfo, bool spotSearch,
     const std::array<int, 4>& fieldTypes, const std::function<QString(int)>& helpText);
 
-// The block summaries and maxima, from the interval list: bottom-right corner at the
-// panel's top-right corner. Nothing when there are no lines.
-std::optional<NoticeRequest> IntervalMemoNotice(const QStringList& memoLines, const QString& eventName,
-    QPoint panelTopRight);
+// The information popup's ids: the measurement's information lines, the web server's
+// addresses.
+constexpr int kIntervalMemoPopupId = 1;
+constexpr int kServerInfoPopupId = 2;
+
+// What the information popup shows: its id, text and header.
+struct InfoPopupRequest {
+    int id = 0;
+    QString text;
+    QString header;
+};
+
+// The measurement's information lines (start, block summaries, end) for the popup,
+// from a click on the interval list: joined by line breaks under "Measurement Infos",
+// popup id 1. Nothing for a single line or none.
+std::optional<InfoPopupRequest> IntervalMemoPopup(const QStringList& memoLines);
 
 // "Current Settings" with its top-left corner at the menu item's bottom-right corner.
 NoticeRequest CurrentSettingsNotice(const QString& text, QPoint itemBottomRight);

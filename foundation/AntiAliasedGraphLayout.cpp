@@ -190,9 +190,12 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
                 continue;
             const double X = xOff + Rnd(x);
             list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(g.GridPen(), f), aa});
-            if (labels)
-                list.items.append(GraphText{Label(tick, false), QPointF(X, labelTop), GraphText::HCenter,
-                                            GraphText::Top, g.LabelBrush(), fontPx});
+            // A label that would reach past the graph's edge is left out rather than cut.
+            const QString text = Label(tick, false);
+            const double half = m.TextWidth(text, false) / 2.0;
+            if (labels && X - half >= A.left() && X + half <= A.right())
+                list.items.append(GraphText{text, QPointF(X, labelTop), GraphText::HCenter, GraphText::Top,
+                                            g.LabelBrush(), fontPx});
         }
     }
 
@@ -224,9 +227,17 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     }
     const QRectF plot(xOff, top, W, height);
     const double side = g.GetWidth() * f;
-    auto curve = [&](bool show, const QList<QPointF>& points, const TGraphPen& pen, TColor32 brush) {
+    // Curves and legend stand out from what they are drawn on.
+    const TWinColor ground = ToWinColor(g.ClearBrush()) == 0xFFFFFF ? o.surface : ToWinColor(g.ClearBrush());
+    const auto readable = [ground](TGraphPen pen) {
+        pen.color = ReadableOn32(pen.color, ToColor32(ground));
+        return pen;
+    };
+    auto curve = [&](bool show, const QList<QPointF>& points, TGraphPen pen, TColor32 brush) {
         if (!show || points.isEmpty())
             return;
+        pen = readable(pen);
+        brush = ReadableOn32(brush, ToColor32(ground));
         if (points.size() > 1) {
             list.items.append(GraphPolyline{points, Scaled(pen, f), false, aa, plot});
         } else {
@@ -244,9 +255,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     {
         const double ly = top + height - 5 * f;
         double x = xOff;
-        auto entry = [&](bool show, const QString& text, const TGraphPen& pen, TColor32 brush) {
+        auto entry = [&](bool show, const QString& text, TGraphPen pen, TColor32 brush) {
             if (!show)
                 return;
+            pen = readable(pen);
+            brush = ReadableOn32(brush, ToColor32(ground));
             list.items.append(GraphLine{QPointF(x, ly), QPointF(x + 30 * f, ly), Scaled(pen, f), aa});
             list.items.append(GraphText{text, QPointF(x + 35 * f, top + height), GraphText::Left, GraphText::Bottom,
                                         brush, fontPx});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TColorScheme.h"
+
 #include "foundation/DateTime.h"
 #include "foundation/GraphDisplayList.h"
 
@@ -19,6 +21,9 @@ struct AntiAliasedGraphOptions {
     bool useAnt = false;    // scrolling view: always the newest values, whatever the cursor
     double scale = 1.0;     // multiplies every fixed size (font, margins, pen widths, legend)
     int langId = 2;         // language of the short-Leq label (1 German, 2 English)
+    // What lies under a graph with a white background, which draws only an outline:
+    // paper when printed, the window's form colour on the screen.
+    TWinColor surface = 0xFFFFFF;
 };
 
 // The anti-aliased renderer as a display list in area (device units, any

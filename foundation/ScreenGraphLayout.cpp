@@ -219,7 +219,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.getLabelColor(), 1.0));
             const QString text = Label(tick, true);
             const int tw = m.TextWidth(text, false);
-            if (previousRight < X - 0.6 * tw) {
+            // A label that would reach past the graph's edge is left out rather than cut.
+            const bool whole = X - tw / 2.0 >= R.left && X + tw / 2.0 <= R.right;
+            if (whole && previousRight < X - 0.6 * tw) {
                 AddText(list, text, QPointF(X, R.top + 1), GraphText::HCenter, GraphText::Top, label, fontPx);
                 previousRight = Rnd(X + 0.5 * tw);
             }
@@ -250,9 +252,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         curves = BuildCurves(d, f);
     }
     const int traceWidth = g.GetWidth();
+    // Curves and legend lie on the panel: each colour stands out from it in either layout.
+    const TWinColor panel = ToWinColor(scheme.panelColor32);
     auto curve = [&](bool show, const QList<QPointF>& points, TWinColor c) {
         if (show && !points.isEmpty())
-            list.items.append(GraphPolyline{points, Pen(c, traceWidth), true, true, P.rectF()});
+            list.items.append(GraphPolyline{points, Pen(ReadableOn(c, panel), traceWidth), true, true, P.rectF()});
     };
     curve(o.showLeqK, curves.leqK, g.getLEQKurzColor());
     curve(o.showLeqP, curves.leqP, g.getLeqPColor());
@@ -264,9 +268,10 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
     {
         const int ly = P.bottom - 5;
         int x = P.left;
-        auto entry = [&](bool show, const QString& text, TWinColor c) {
+        auto entry = [&](bool show, const QString& text, TWinColor shownColour) {
             if (!show)
                 return;
+            const TWinColor c = ReadableOn(shownColour, panel);
             AddLine(list, QPointF(x, ly), QPointF(x + 30, ly), Pen(c, traceWidth));
             const int th = m.TextHeight(text, false);
             AddText(list, text, QPointF(x + 35, P.bottom - th - 1), GraphText::Left, GraphText::Top, ToColor32(c),

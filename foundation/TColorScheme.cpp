@@ -1,5 +1,8 @@
 #include "foundation/TColorScheme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 TColorScheme MakeInitialScheme();
@@ -104,4 +107,65 @@ TWinColor GetStateColor(int state)
     case kStateRed: return s.redColor;
     default: return ToWinColor(s.neutralStateColor32);
     }
+}
+
+namespace {
+
+double Channel(quint32 c8)
+{
+    const double c = c8 / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(TWinColor c)
+{
+    return 0.2126 * Channel((c >> 16) & 0xFF) + 0.7152 * Channel((c >> 8) & 0xFF) + 0.0722 * Channel(c & 0xFF);
+}
+
+TWinColor Mix(TWinColor c, TWinColor target, double t)
+{
+    quint32 out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double a = (c >> shift) & 0xFF;
+        const double b = (target >> shift) & 0xFF;
+        out |= quint32(std::clamp(std::lround(a + (b - a) * t), 0L, 255L)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+double ContrastRatio(TWinColor a, TWinColor b)
+{
+    const double la = Luminance(a & 0xFFFFFF);
+    const double lb = Luminance(b & 0xFFFFFF);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TWinColor ReadableOn(TWinColor colour, TWinColor background, double minimum)
+{
+    colour &= 0xFFFFFF;
+    background &= 0xFFFFFF;
+    if (ContrastRatio(colour, background) >= minimum)
+        return colour;
+    // Towards the end that stands out more from the background.
+    const TWinColor target = ContrastRatio(0xFFFFFF, background) >= ContrastRatio(0x000000, background) ? 0xFFFFFF : 0x000000;
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        (ContrastRatio(Mix(colour, target, mid), background) >= minimum ? hi : lo) = mid;
+    }
+    // The rounding to whole channels may lose a little: go on until it holds.
+    for (double t = hi; t <= 1.0; t += 1.0 / 255) {
+        const TWinColor c = Mix(colour, target, t);
+        if (ContrastRatio(c, background) >= minimum)
+            return c;
+    }
+    return target;
+}
+
+TColor32 ReadableOn32(TColor32 colour, TColor32 background, double minimum)
+{
+    return (colour & 0xFF000000u) | ReadableOn(ToWinColor(colour), ToWinColor(background), minimum);
 }

@@ -89,3 +89,18 @@ void DeriveSchemeColors();
 // 1 green, 2 yellow, 3 red, anything else the neutral colour.
 TColor32 GetStateColor32(int state);
 TWinColor GetStateColor(int state);
+
+// Contrast between two colours as the ratio of their relative luminances (sRGB),
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
+double ContrastRatio(TWinColor a, TWinColor b);
+
+// Curves, their legends and other lines of meaning keep at least this contrast to the
+// surface they are drawn on, in either layout and with any colour a user chose.
+constexpr double kMinGraphContrast = 3.0;
+
+// The colour as it is drawn on the background: unchanged when it has the contrast;
+// otherwise mixed towards white (on a dark background) or black (on a light one),
+// keeping its hue, just far enough to reach it.
+TWinColor ReadableOn(TWinColor colour, TWinColor background, double minimum = kMinGraphContrast);
+// The same for a 32-bit colour; its alpha is kept.
+TColor32 ReadableOn32(TColor32 colour, TColor32 background, double minimum = kMinGraphContrast);

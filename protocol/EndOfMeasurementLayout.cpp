@@ -22,7 +22,7 @@ EndOfMeasurementGeometry EndOfMeasurementLayout::Layout(double scale, const EndO
     const int bw = in.button.width();
     const int bh = in.button.height();
 
-    int clientWidth = 4 * m + 3 * bw;
+    int clientWidth = std::max(4 * m + 3 * bw, in.titleWidth);
     int symbolTop = m;
     int passwordBottom = 0; // below the second entry, nothing else may start
     if (in.allowPW) {

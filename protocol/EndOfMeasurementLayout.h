@@ -34,6 +34,8 @@ struct EndOfMeasurementLayoutInput {
     QSize button;      // the widest caption's button (GetButtonWidth) x standard height
     // The info text's height when wrapped in the given width.
     std::function<int(int width)> infoHeight;
+    // The width the window's title needs in its frame.
+    int titleWidth = 0;
 };
 
 class EndOfMeasurementLayout {

@@ -5,6 +5,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QEvent>
@@ -58,7 +59,10 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     if (!FitBackImage(box_, image_))
         return;
     const TColorScheme& s = ColorScheme();
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&box_);
     image_.fill(QColor32(s.formColor32));
+    ReportRepainted(box_.rect());
     const auto& labels = LevelLabels();
     if (layout_.rowPitch <= 0)
         return;
@@ -85,6 +89,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
             const int y = RoundToInt((row.height() - fm.height()) * 0.5 + row.top());
             if (y > lastBottom) {
                 p.drawText(QPoint(x, y + fm.ascent()), label);
+                const QRect ink(x, y, TextRoom(font, label), fm.height());
+                ReportPaintedText(QRect(x, y, box_.width() - x, fm.height()), ink, label, label);
                 lastBottom = y + fm.height();
             }
         }
@@ -97,9 +103,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         const QRect& leftLast = layout_.left[kLevelSegments - 1];
         const QRect& rightLast = layout_.right[kLevelSegments - 1];
         const auto caption = [&](const QRect& row, const QString& text) {
-            const int cx = RoundToInt(row.left() + (row.width() - fm.horizontalAdvance(text)) * 0.5);
             const int cy = RoundToInt((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
-            p.drawText(QPoint(cx, cy + fm.ascent()), text);
+            DrawTextLine(p, QRect(row.left(), cy, row.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         };
         const QString m = QStringLiteral("M"), r = QStringLiteral("R");
         caption(leftLast, refRight ? m : r);

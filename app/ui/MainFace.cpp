@@ -9,6 +9,7 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QPainter>
@@ -32,10 +33,12 @@ void Clear(QImage& img)
     img.fill(QColor32(ColorScheme().formColor32));
 }
 
-void DrawSingleLine(QPainter& p, const QRect& r, const QString& text, int flags)
+// The panels' rectangles come from the window's layout, not from their texts: a text
+// too long for its rectangle ends with "…".
+void DrawSingleLine(QPainter& p, const QRect& r, const QString& text, int flags,
+    TextFitKind kind = TextFitKind::MustFit)
 {
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, r.width()));
-    p.drawText(r, flags | Qt::TextSingleLine, shown);
+    DrawTextLine(p, r, flags, text, kind);
 }
 
 } // namespace
@@ -288,9 +291,11 @@ void MainFace::PaintMessageList(QImage& img)
         p.fillRect(msgLayout_.textArea, QWinColor(s.editColor));
     p.setPen(TextColour());
     int y = 0;
+    // One line per event in the width of the peak area above: a long event is shortened
+    // here and shown whole by a click on the list (the events notice) and in the protocol.
     for (int i : msgLayout_.lineIndex) {
         DrawSingleLine(p, QRect(0, y, msgLayout_.textArea.width(), lh), MessageLineText(data_.events[size_t(i)]),
-            Qt::AlignLeft | Qt::AlignVCenter);
+            Qt::AlignLeft | Qt::AlignVCenter, TextFitKind::MayShorten);
         y += lh;
     }
     if (!msgLayout_.upRect.isEmpty()) {

@@ -18,9 +18,9 @@ MainPanels::MainPanels(QWidget* window) : QObject(window), notices_(window)
         }
         ShowFieldInfo(field, pos);
     });
-    connect(face_, &MainFace::intervalMemoRequested, this, [this](QPoint topRight) {
-        if (auto r = IntervalMemoNotice(face_->data().memoLines, face_->data().eventName, topRight))
-            notices_.Show(*r);
+    connect(face_, &MainFace::intervalMemoRequested, this, [this](QPoint) {
+        if (auto r = IntervalMemoPopup(face_->data().memoLines); r && showInfoPopup)
+            showInfoPopup(*r);
     });
 }
 

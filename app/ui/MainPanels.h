@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CurrentSettingsText.h"
+#include "app/PanelNotices.h"
 #include "app/StatusLine.h"
 #include "app/ui/InfoWindowHost.h"
 
@@ -48,6 +49,8 @@ public:
     // During the search a click on field 3 or 4 clears the highest slow RMS of input 1
     // or 2 instead of explaining the field.
     std::function<void(int input)> resetRmsPeak;
+    // Shows the information popup (the main window's ShowZoomWindow).
+    std::function<void(const InfoPopupRequest&)> showInfoPopup;
 
 private:
     TStatusLine status_;

@@ -3,6 +3,7 @@
 #include "app/ui/BackImage.h"
 
 #include "app/ValueFieldLayout.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TextTable.h"
@@ -102,7 +103,10 @@ void PeakDisplayView::ShowPeakC()
     if (!dirty_ && !plan.noiseControls && plan == lastPlan_ && shown == shown_)
         return;
     dirty_ = false;
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&box_);
     image_.fill(QColor32(ColorScheme().formColor32));
+    ReportRepainted(box_.rect());
     lastPlan_ = plan;
     if (plan.current.draw) {
         DrawPeakValue(4, plan.current);

@@ -278,7 +278,7 @@ void MainWindowServices::HideZoomWindow()
 void MainWindowServices::ShowServerInfo()
 {
     if (const std::optional<ServerInfoText> info = ServerInfo())
-        window_.ShowZoomWindow(2, info->text, info->header);
+        window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
 }
 
 bool MainWindowServices::LoadSettings()
@@ -635,9 +635,10 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     connect(face, &MainFace::soundBarClicked, this, [this] { services_.ResetInputTimingStatistics(); });
     connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.ResetFindPeakHold(); });
     panels_->resetRmsPeak = [this](int input) { services_.ResetRmsPeak(input); };
+    panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
-        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), true};
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.inputChannels())};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     attention_ = new AttentionHost(*this, services_);

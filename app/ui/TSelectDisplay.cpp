@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -72,13 +73,27 @@ void TSelectDisplay::showEvent(QShowEvent* event)
 void TSelectDisplay::FormResize()
 {
     const QtTextMeasurer m(pbTop->font());
-    const DisplayChooserLayout l = LayoutDisplayChooser(m.TextHeight(QStringLiteral("Igq1"), true), kSeparator);
-    yStep = l.yStep;
     const int width = int(std::nearbyint(kClientWidth * mySf));
+    const DisplayChooserLayout l = LayoutDisplayChooser(m.TextHeight(QStringLiteral("Igq1"), true), kSeparator,
+        TallestDescription(DisplayChooserDescriptionWidth(width)));
+    yStep = l.yStep;
     setFixedSize(width, l.clientHeight);
     pbBottom->setGeometry(0, l.clientHeight - l.barHeight, width, l.barHeight);
     pTrenn->setGeometry(0, l.clientHeight - l.barHeight - kSeparator, width, kSeparator);
     pbTop->setGeometry(0, 0, width, l.clientHeight - l.barHeight - kSeparator);
+}
+
+int TSelectDisplay::TallestDescription(int width) const
+{
+    if (!context)
+        return 0;
+    const DisplayContext now = context();
+    const QtTextMeasurer m(pbBottom->font());
+    int tallest = 0;
+    for (const DisplayChooserRow& row : DisplayChooserRows())
+        if (row.typeId != kDisplayChooserHeading)
+            tallest = std::max(tallest, m.WrappedSize(GetDisplayTypeHelp(row.typeId, now), width, false).height());
+    return tallest;
 }
 
 void TSelectDisplay::ApplyColors()
@@ -97,6 +112,8 @@ void TSelectDisplay::SetCurrentId(int newId, int targetId)
 {
     model_.SetCurrentId(newId, targetId);
     setWindowTitle(GetTextById(model_.CaptionTextId()));
+    // The descriptions follow the language and the live values: the bar keeps room for the tallest.
+    FormResize();
     Changed();
 }
 
@@ -139,8 +156,7 @@ void TSelectDisplay::PaintBar(QImage& image)
         p.setFont(pbBottom->font());
         p.setPen(QWinColor(s.textColor));
         const QString help = context ? GetDisplayTypeHelp(model_.GetCurrentId(), context()) : QString();
-        const int w = int(std::nearbyint(0.7 * bar.width())) - kMargin;
-        p.drawText(QRect(kMargin, kMargin, w, bar.height() - 2 * kMargin), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRect(kMargin, kMargin, DisplayChooserDescriptionWidth(bar.width()), bar.height() - 2 * kMargin), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
             help);
     }
     const QFont buttonFont = ProgramFontPt(9, GlobalDpiFactor());

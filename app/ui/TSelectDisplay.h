@@ -40,6 +40,7 @@ protected:
 private:
     void ApplyScale(double scale);
     void FormResize();
+    int TallestDescription(int width) const;
     void PaintList(QImage& image);
     void PaintBar(QImage& image);
     void ListDown(Qt::MouseButton button, QPoint pos);

@@ -32,6 +32,7 @@
 #include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
+#include <QScreen>
 #include <QJsonDocument>
 #include <QTreeView>
 
@@ -308,9 +309,20 @@ QJsonObject TestViewWriter::Collect() const
                                                              + m.StatisticsDeviation())
                                               : QJsonValue::Null;
         o["deviceLine"] = m.DeviceLine();
+        const auto rect = [](const QRect& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+        o["frame"] = rect(list->frameGeometry());
+        o["workArea"] = list->screen() ? rect(list->screen()->availableGeometry()) : QJsonArray();
         calList = o;
     }
     v["calList"] = calList;
+
+    QJsonValue zoom = QJsonValue::Null;
+    if (const TZoomWindow* z = window_.zoomWindow(); z && z->isVisible()) {
+        const QRect g = z->geometry();
+        zoom = QJsonObject{{"id", window_.controller().state().lastZoomId}, {"header", z->windowTitle()},
+            {"text", z->info()}, {"centre", QJsonArray{g.x() + g.width() / 2, g.y() + g.height() / 2}}};
+    }
+    v["zoom"] = zoom;
 
     // The protocol viewer: the file it shows.
     QJsonValue viewer = QJsonValue::Null;

@@ -40,8 +40,11 @@ class TOBProMaster;
 //              menu bar, its menus and the clock and test-noise popups.
 //   calList   {title, filter, count, strip, startId, selected (log index, -1 none),
 //              rows [{id, kind, reference, deviation, calibrator}] from the top down,
-//              statistics (the mean and deviation line, or null), deviceLine} of the
-//              open calibration list window, or null.
+//              statistics (the mean and deviation line, or null), deviceLine,
+//              frame [x, y, w, h] with the window manager's frame, workArea [x, y, w,
+//              h] of its screen} of the open calibration list window, or null.
+//   zoom      {id (1 measurement infos, 2 server addresses), header, text, centre
+//              [x, y]} of the shown information popup, or null.
 // A file that cannot be written is reported once; the program runs on.
 class TestViewWriter : public QObject {
     Q_OBJECT

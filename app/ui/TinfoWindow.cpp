@@ -5,6 +5,7 @@
 #include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QCursor>
@@ -180,11 +181,12 @@ void TinfoWindow::LayoutText()
 {
     const QRect wa = WorkArea();
     const QtTextMeasurer m(pbMainFull->font());
-    const int width = NoticeTextWidth(mySf, myMaxWidth, wa);
+    const int headerRoom = QtTextMeasurer(pbTop->font()).TextWidth(head, true);
+    const int width = NoticeTextWidth(mySf, myMaxWidth, wa, headerRoom);
     const QSize wrapped = m.WrappedSize(infoIntern, width, false);
     const int lineStep = m.TextHeight(QStringLiteral("Hg19"), false);
     const bool barVisible = !bt1.isEmpty() || !bt2.isEmpty();
-    layout_ = LayoutInfoWindow(mySf, wrapped, lineStep, wa, barVisible);
+    layout_ = LayoutInfoWindow(mySf, wrapped, lineStep, wa, barVisible, headerRoom);
 
     // The whole text once into its own bitmap; painting copies the visible part.
     const QSize ts = layout_.textSize.expandedTo(QSize(1, 1));
@@ -251,8 +253,7 @@ void TinfoWindow::PaintHeader(QImage& image)
         PanelIcon::CloseX, QWinColor(s.textColor));
     p.setPen(QWinColor(fontColor));
     const QRect title(layout_.myRand, 0, std::max(0, icon.x() - layout_.myRand), pbTop->height());
-    p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        p.fontMetrics().elidedText(head, Qt::ElideRight, title.width()));
+    DrawTextLine(p, title, Qt::AlignLeft | Qt::AlignVCenter, head);
     if (RahmenColor != hgColor) {
         p.setPen(QColor32(RahmenColor));
         const int w = pbTop->width(), h = pbTop->height();

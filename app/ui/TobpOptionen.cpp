@@ -15,6 +15,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QComboBox>
@@ -335,6 +336,7 @@ PaintBox* TobpOptionen::Button(QWidget* parent, int textId, QRect design)
     b->onPaintBuffer = [textId](PaintBox& box, QImage& image) { PaintButton(box, image, GetTextById(textId), true, false); };
     WireButtonHandlersA(*b);
     Place(b, design);
+    buttons_.push_back(b);
     return b;
 }
 
@@ -546,8 +548,8 @@ void TobpOptionen::BuildCommunicationPage()
             p.setFont(info);
             p.setPen(QWinColor(s.textColor));
             const QRect text(w + ScaledPx(6, localSf), r.top(), box.width() - w - ScaledPx(6, localSf), row);
-            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                QFontMetrics(info).elidedText(net_->IpInfo(id), Qt::ElideRight, text.width()));
+            // The adapter's description comes from the system and may be of any length.
+            DrawTextLine(p, text, Qt::AlignVCenter | Qt::AlignLeft, net_->IpInfo(id), TextFitKind::MayShorten);
         }
     };
     connect(pbIp, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
@@ -598,9 +600,8 @@ void TobpOptionen::LayoutAddressPage()
 {
     const int n = net_->IpCount();
     Label8->setVisible(n > 0);
-    // The label is measured in another font than it is painted with: room to spare.
     sslCheckRight = SelBoxWidth(model_.box(OptionsModel::sslCheck), model_.box(OptionsModel::sslCheck).GetLabel(),
-        localSf) + ScaledPx(24, localSf);
+        localSf) + ScaledPx(10, localSf);
     pbSSL->setGeometry(ScaledPx(250, localSf), ScaledPx(22, localSf), int(std::nearbyint(33 * localSf + sslCheckRight)),
         ScaledPx(30, localSf));
     const int top = ScaledPx(60, localSf);
@@ -855,13 +856,22 @@ void TobpOptionen::ScaleLayout(double scale)
     for (QComboBox* c : combos_)
         if (c)
             StyleComboBox(c, localSf);
+    // The design's widths grow where a text of this language needs more room.
+    const double wf = WidthFactor();
     for (const Placed& p : placed_) {
         const QRect r = p.design;
         if (p.scaled)
-            p.widget->setGeometry(ScaledPx(r.x(), localSf), ScaledPx(r.y(), localSf), ScaledPx(r.width(), localSf),
-                ScaledPx(r.height(), localSf));
+            p.widget->setGeometry(ScaledPx(r.x() * wf, localSf), ScaledPx(r.y(), localSf),
+                ScaledPx(r.width() * wf, localSf), ScaledPx(r.height(), localSf));
         else
             p.widget->setGeometry(r);
+    }
+    // A button whose caption needs still more room grows to its left, where its row
+    // leaves space, and keeps its right edge in line with the others.
+    for (PaintBox* b : buttons_) {
+        const int grow = ButtonNeed(b) - b->width();
+        if (grow > 0)
+            b->setGeometry(std::max(ScaledPx(10, localSf), b->x() - grow), b->y(), b->width() + grow, b->height());
     }
     for (PaintBox* b : {pbSelDir, pbSelFile})
         InitButton(*b, false, localSf);
@@ -875,10 +885,16 @@ void TobpOptionen::ScaleLayout(double scale)
         w->setFont(font);
     LayoutAddressPage();
 
-    const int width = ScaledPx(kDesignWidth, localSf);
+    const int width = ScaledPx(kDesignWidth * wf, localSf);
     static_cast<OptionsPages*>(pcOptions)->Bar()->FitTo(width, localSf);
     const int tabs = pcOptions->tabBar()->sizeHint().height();
-    const int pages = tabs + ScaledPx(kDesignPageHeight, localSf);
+    // Every page shows its lowest control whole above the button bar.
+    int pageHeight = kDesignPageHeight;
+    for (const Placed& p : placed_)
+        if (p.scaled && p.widget->parentWidget() && p.widget->parentWidget()->parentWidget()
+            && p.widget->parentWidget()->parentWidget()->parentWidget() == pcOptions)
+            pageHeight = std::max(pageHeight, p.design.y() + p.design.height() + 8);
+    const int pages = tabs + ScaledPx(pageHeight, localSf);
     pcOptions->setGeometry(0, 0, width, pages);
     const int bar = ScaledPx(kDesignBarHeight, localSf);
     Panel1->setGeometry(0, pages, width, bar);
@@ -886,6 +902,53 @@ void TobpOptionen::ScaleLayout(double scale)
     pbCancel->move(mySpace, pbOk->y());
     setFixedSize(width, pages + bar);
     RepaintBoxes();
+}
+
+int TobpOptionen::ButtonNeed(const QWidget* button) const
+{
+    return ButtonWidthFor(TextRoom(ProgramFontPt(9, localSf), button->accessibleName()), localSf);
+}
+
+double TobpOptionen::WidthFactor() const
+{
+    const QFont font = ProgramFontPt(9, localSf);
+    QFont bold = font;
+    bold.setBold(true);
+    const auto need = [&](QWidget* w) {
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            return l->wordWrap() ? 0 : TextRoom(l->font(), l->text());
+        if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            return TextRoom(g->font(), g->title()) + ScaledPx(16, localSf);
+        if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+            int widest = 0;
+            for (int i = 0; i < c->count(); ++i)
+                widest = std::max(widest, TextRoom(c->font(), c->itemText(i)));
+            // The frame, the item's inset and the arrow button.
+            return widest + ScaledPx(36, localSf);
+        }
+        if (std::find(buttons_.begin(), buttons_.end(), w) != buttons_.end())
+            return ButtonNeed(w);
+        int boxes = 0;
+        for (size_t b = 0; b < views_.size(); ++b)
+            if (views_[b] == w)
+                boxes = std::max(boxes, SelBoxWidth(model_.box(OptionsModel::Box(b)), {}, localSf));
+        return boxes;
+    };
+    double f = 1.0;
+    for (const Placed& p : placed_) {
+        if (!p.scaled || p.design.width() <= 0 || p.widget->isHidden())
+            continue;
+        f = std::max(f, double(need(p.widget)) / (p.design.width() * localSf));
+    }
+    // The page tabs in one row at the full 9 points.
+    const QTabBar* bar = pcOptions->tabBar();
+    int tabs = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        tabs += TextRoom(bold, bar->tabText(i)) + ScaledPx(8, localSf);
+    f = std::max(f, double(tabs) / (kDesignWidth * localSf));
+    // A text that would need more than this is shortened instead of making the dialog
+    // wider than a small screen.
+    return std::min(f, 1.6);
 }
 
 void TobpOptionen::RepaintBoxes()

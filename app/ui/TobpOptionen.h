@@ -47,6 +47,12 @@ public:
 
     // Lays the dialog out for a scale (logical DPI / 96).
     void ScaleLayout(double scale);
+    // How much wider than the design the dialog is laid out: the most any text of
+    // the current language needs for itself (its label, title, list item or check
+    // box and the page tabs at 9 points), at least 1, at most 1.6.
+    double WidthFactor() const;
+    // The width a painted button's caption needs.
+    int ButtonNeed(const QWidget* button) const;
     double Scale() const { return localSf; }
 
     const OptionsModel& Model() const { return model_; }
@@ -155,6 +161,7 @@ private:
         bool scaled;
     };
     std::vector<Placed> placed_;
+    std::vector<PaintBox*> buttons_; // the painted buttons sized for their captions
     std::array<PaintBox*, OptionsModel::BoxCount> views_{};
     std::array<QComboBox*, OptionsModel::ComboCount> combos_{};
     std::array<QSlider*, OptionsModel::BarCount> bars_{};

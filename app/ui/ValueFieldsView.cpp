@@ -7,6 +7,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/ui/AreaPainters.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QEvent>
@@ -147,6 +148,8 @@ void ValueFieldsView::PaintTop()
         LayoutValueFields();
     if (topImage_.isNull())
         return;
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&top_);
     bool painted = false;
     for (const FieldPaint& p : plan) {
         if (!p.paint && !p.drawBar)
@@ -170,6 +173,7 @@ void ValueFieldsView::PaintMiddle()
     if (midImage_.isNull())
         return;
     const DisplayContext ctx = context_();
+    const PaintingWidget painting(&mitte_);
     bool painted = false;
     for (const FieldPaint& p : model_.PlanMiddlePaint(ctx)) {
         if (!p.paint && !p.drawBar)
@@ -187,8 +191,10 @@ void ValueFieldsView::PaintMiddle()
 void ValueFieldsView::DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont)
 {
     const TColorScheme& s = ColorScheme();
-    if (p.frame)
+    if (p.frame) {
         DrawAreaFrame(image, p.field, p.frameFill, s.cornerRadius, true, s.areaFrame);
+        ReportRepainted(Area(p.field));
+    }
     if (p.drawValue)
         DrawAreaText(image, p.field, p.info.mainText, valueFont, p.textColour);
     if (titleFont > 0)
@@ -206,7 +212,9 @@ void ValueFieldsView::DrawFieldLabel(QImage& image, int area, const QString& tit
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRect probe = TitleBox(a, narrow, dpiFactor_, 0);
     const int height = painter.fontMetrics().boundingRect(QRect(probe.left(), 0, probe.width(), a.bottom()), flags, title).height();
-    painter.drawText(TitleBox(a, narrow, dpiFactor_, height), flags, title);
+    const QRect box = TitleBox(a, narrow, dpiFactor_, height);
+    painter.drawText(box, flags, title);
+    ReportPaintedText(box, painter.fontMetrics().boundingRect(box, flags, title), title, title);
 }
 
 bool ValueFieldsView::eventFilter(QObject* watched, QEvent* event)

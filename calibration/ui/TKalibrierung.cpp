@@ -8,6 +8,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QAction>
@@ -370,6 +371,19 @@ QWidget* TKalibrierung::CurrentPage() const
 
 // ---- Layout --------------------------------------------------------------------------------
 
+// The big line is written smaller, down to 60 %, when its text needs more room than
+// the page's width (the sampling's "Calibrating the measurement mic..."), so that it
+// shows whole; the reading and the warnings keep the full size.
+void TKalibrierung::FitBigLabel()
+{
+    QFont font = bigFont_;
+    const int smallest = std::max(1, int(std::lround(bigFont_.pixelSize() * 0.6)));
+    while (font.pixelSize() > smallest && TextRoom(font, lKalOn->text()) > lKalOn->width())
+        font.setPixelSize(font.pixelSize() - 1);
+    if (font != lKalOn->font())
+        lKalOn->setFont(font);
+}
+
 void TKalibrierung::ApplyDpi(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
@@ -380,7 +394,8 @@ void TKalibrierung::ApplyDpi(double scale)
         l->setFont(form);
     for (QLabel* l : {HeaderMode, HeaderDual, HeaderSplRef, Label1, lMikroInfo})
         StyleHeaderLabel(l, mySf);
-    lKalOn->setFont(ProgramFont(px(26), true));
+    bigFont_ = ProgramFont(px(26), true);
+    lKalOn->setFont(bigFont_);
     for (QLineEdit* e : {Edit_Calibrator_SPL, Edit_SPL_REF})
         e->setFont(ProgramFont(px(16)));
     mKalibrator->setFont(form);
@@ -389,7 +404,7 @@ void TKalibrierung::ApplyDpi(double scale)
     for (PaintBox* b : {pbStatus, pbSteps, pbCalDataInfo, pbWarnung, pbResultInfo, pbLt1, pbMRef})
         b->setFont(ProgramFont(px(13)));
     pbSteps->setFont(ProgramFont(std::lround(7 * 1.3 * mySf * 1.375)));
-    pBCrestCheck->setFont(lKalOn->font());
+    pBCrestCheck->setFont(bigFont_);
     pbFortschritt->setFont(ProgramFont(px(26)));
 
     // The step list is as wide as its widest entry of the first eight, plus the
@@ -493,8 +508,9 @@ void TKalibrierung::LayoutPages()
         l->setGeometry(m, y, inner, lh);
         y += lh + px(4);
     }
-    const int bigH = QFontMetrics(lKalOn->font()).height();
+    const int bigH = QFontMetrics(bigFont_).height();
     lKalOn->setGeometry(m, m, inner, bigH);
+    FitBigLabel();
     const int sq = px(22);
     const int squaresTop = m + bigH + px(kSmallMargin);
     for (int i = 0; i < 6; ++i)
@@ -573,6 +589,7 @@ void TKalibrierung::Sync()
         lblVgl[i]->setVisible(shown[i]);
     }
     lKalOn->setText(v.bigText);
+    FitBigLabel();
     lKalOn->setVisible(v.bigTextVisible);
     SetTextColour(lKalOn, s.textColor);
     for (int i = 0; i < 6; ++i)
@@ -868,8 +885,8 @@ void TKalibrierung::PaintCrest(QImage& image)
     else if (v.crestColour == CrestColour::Text)
         c = s.textColor32;
     p.setPen(QColor32(c));
-    p.setFont(lKalOn->font());
-    p.drawText(QPoint(0, QFontMetrics(lKalOn->font()).ascent()), v.crestText);
+    p.setFont(bigFont_);
+    p.drawText(QPoint(0, QFontMetrics(bigFont_).ascent()), v.crestText);
     p.setPen(QColor32(s.textColor32));
     p.setFont(font());
     const QFontMetrics fm(font());

@@ -4,6 +4,7 @@
 #include "foundation/CommandEvent.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <array>
 #include <memory>
@@ -107,6 +108,8 @@ private:
     CalibrationWebHolder* web_ = nullptr;
     EventCommandSink selfSink_;
     double mySf = 1.0;
+    QFont bigFont_; // the big line's full size
+    void FitBigLabel();
     bool syncing_ = false;
     bool screenHooked_ = false;
     bool finished_ = false;

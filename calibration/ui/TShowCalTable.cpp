@@ -11,6 +11,7 @@
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 #include "foundation/ui/WrappedText.h"
 #include "protocol/ReportPrinter.h"
@@ -433,7 +434,15 @@ bool TShowCalTable::event(QEvent* event)
             EditorClosed();
         return true;
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // A window manager frames the window after it is shown: the fit made at the show
+    // knew only the bare window, so it is made again with the frame, once.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !framed_ && isVisible()
+        && frameGeometry() != geometry()) {
+        framed_ = true;
+        FitToWorkArea();
+    }
+    return handled;
 }
 
 void TShowCalTable::closeEvent(QCloseEvent* event)
@@ -486,6 +495,7 @@ void TShowCalTable::keyReleaseEvent(QKeyEvent* event)
 void TShowCalTable::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    framed_ = false;
     if (!screenHooked_ && windowHandle()) {
         screenHooked_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) {
@@ -521,7 +531,7 @@ void TShowCalTable::PaintList(PaintBox& box, QImage& image)
     const int dy = R(dyMain);
     auto cell = [&](int x, int end, int y, const QString& text) {
         const int width = std::max(0, end - x);
-        p.drawText(QRect(x, y, width, dy), Qt::AlignLeft | Qt::AlignTop, ElidedLine(p.font(), width, text));
+        p.drawText(QRect(x, y, width, dy), Qt::AlignLeft | Qt::AlignTop, FitLine(p.font(), width, text));
     };
 
     p.setFont(ListFont(mySf, true));
@@ -609,7 +619,7 @@ void TShowCalTable::PaintDetails(PaintBox& box, QImage& image)
         const qint32 id = model_.selId();
         p.setFont(DetailsFont(mySf, true));
         p.drawText(QRect(taR.left(), 0, taR.width(), taR.top()), Qt::AlignLeft | Qt::AlignTop,
-                   ElidedLine(p.font(), taR.width(), model_.KindTitle(id)));
+                   FitLine(p.font(), taR.width(), model_.KindTitle(id)));
         p.setFont(DetailsFont(mySf));
         if (taR.height() > 0)
             DrawWrappedText(p, taR, log->GetEntryRemark(id).trimmed());
@@ -627,9 +637,9 @@ void TShowCalTable::PaintDetails(PaintBox& box, QImage& image)
     const int sdX = R(0.36 * W + 7 * mySf);
     const int meanEnd = R(0.36 * W - 7 * mySf);
     p.drawText(QRect(sdX, 0, std::max(0, box.width() - sdX), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-               ElidedLine(p.font(), box.width() - sdX, sd));
+               FitLine(p.font(), box.width() - sdX, sd));
     p.drawText(QRect(0, 0, std::max(0, meanEnd), fm.height()), Qt::AlignRight | Qt::AlignTop,
-               ElidedLine(p.font(), meanEnd, mean));
+               FitLine(p.font(), meanEnd, mean));
 }
 
 void TShowCalTable::PaintDevice(PaintBox& box, QImage& image)
@@ -645,7 +655,7 @@ void TShowCalTable::PaintDevice(PaintBox& box, QImage& image)
     const int x = R(0.02 * pbMain->width());
     const int width = std::max(0, box.width() - x);
     p.drawText(QRect(x, 0, width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               ElidedLine(p.font(), width, model_.DeviceLine()));
+               FitLine(p.font(), width, model_.DeviceLine()));
 }
 
 TCalLogEdit* TShowCalTable::Editor() const

@@ -103,6 +103,7 @@ private:
     QPointer<TCalLogEdit> hce;
     double mySf = 1.0;
     bool screenHooked_ = false;
+    bool framed_ = false; // fitted to the work area with the window manager's frame
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

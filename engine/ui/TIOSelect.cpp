@@ -1,6 +1,7 @@
 #include "engine/ui/TIOSelect.h"
 
 #include "foundation/TextTable.h"
+#include "foundation/ui/UiStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,7 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
 {
     refreshing_ = true; // no choices are taken while the controls are being made
     setWindowTitle(GetTextById(330));
+    StyleDialogColors(this);
     auto* root = new QVBoxLayout(this);
     auto* modes = new QHBoxLayout;
     const int modeTexts[3] = {331, 332, 851};
@@ -54,6 +56,8 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     pages_ = new QStackedWidget(this);
     auto makeBox = [this] {
         auto* b = new QComboBox(this);
+        // Device names are long: the box and its list grow to the longest.
+        b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(b, &QComboBox::currentIndexChanged, this, [this] { TakeChoices(); });
         return b;
     };
@@ -69,6 +73,7 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     auto* af = asioForm_ = new QFormLayout(asio);
     af->addRow(GetTextById(334), static_cast<QWidget*>(nullptr));
     af->addRow(GetTextById(335), driver_ = new QComboBox(this));
+    driver_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     driver_->setToolTip(GetTextById(339) + QLatin1Char('\n') + GetTextById(340) + QLatin1Char('\n') + GetTextById(341));
     af->addRow(GetTextById(model_.InputAssign() == 3 ? 336 : 342), asioIn_ = makeBox());
     af->addRow(GetTextById(337), asioInV_ = makeBox());

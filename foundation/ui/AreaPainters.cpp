@@ -4,7 +4,9 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
 #include <QApplication>
 #include <QCache>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -112,16 +115,27 @@ void DrawAreaCaption(QImage& image, int i, const QString& text)
 {
     const QRect area = AreaRect(i);
     QPainter p(&image);
-    p.setFont(ProgramFont(DisplayAreaState().captionFontHeight));
     p.setPen(QWinColor(ColorScheme().captionColor));
     const int left = RoundToInt(area.width() * 0.5) + area.x();
     const int right = RoundToInt(RightOf(area) - area.width() * 0.02);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    QRect box(left, area.y(), std::max(0, right - left), area.height());
-    const int textHeight = p.fontMetrics().boundingRect(box, flags, text).height();
-    box.moveTop(RoundToInt((area.height() - textHeight) * 0.5 + area.y()));
-    box.setHeight(textHeight);
-    p.drawText(box, flags, text);
+    const int width = std::max(0, right - left);
+    // The caption's half of the area is fixed: a caption with a word wider than it, or
+    // more lines than its height holds, is written smaller until it fits (down to
+    // six tenths of the caption font; only below that it is cut with "…").
+    const int full = DisplayAreaState().captionFontHeight;
+    QFont font = ProgramFont(full);
+    for (int px = full; px >= std::max(1, RoundToInt(full * 0.6)); --px) {
+        font = ProgramFont(px);
+        int widest = 0;
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, TextRoom(font, word));
+        if (widest <= width && WrappedTextHeight(font, width, text) <= area.height())
+            break;
+    }
+    p.setFont(font);
+    const int textHeight = std::min(area.height(), WrappedTextHeight(font, width, text));
+    const QRect box(left, RoundToInt((area.height() - textHeight) * 0.5 + area.y()), width, textHeight);
+    DrawWrappedText(p, box, text, TextFitKind::MustFit);
 }
 
 void DrawAreaValue(QImage& image, int i, const QString& text, int fontHeight, TWinColor colour)

@@ -1,5 +1,8 @@
 #include "foundation/ui/PaintBox.h"
 
+#include "foundation/ui/PaintedTextRecorder.h"
+#include "foundation/ui/TextFit.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,8 +36,10 @@ const QImage& PaintBox::renderBuffer()
     buffer_.fill(Qt::transparent);
     if (cacheKey)
         renderedKey_ = cacheKey();
-    if (onPaintBuffer)
+    if (onPaintBuffer) {
+        const PaintingWidget painting(this);
         onPaintBuffer(*this, buffer_);
+    }
     valid_ = true;
     return buffer_;
 }
@@ -47,6 +52,15 @@ void PaintBox::invalidate()
 
 void PaintBox::paintEvent(QPaintEvent* event)
 {
+    QPainter p(this);
+    // Rendered onto a text recorder (tests): the handler paints for it, whatever the
+    // cache holds. A shown image's owner reports its texts as it paints them.
+    if (!shown_ && onPaintBuffer
+        && PaintedTextRecorder::PaintInto(p, this, size(), [this](QImage& image) {
+               const PaintingWidget painting(this);
+               onPaintBuffer(*this, image);
+           }))
+        return;
     const qreal dpr = devicePixelRatioF();
     const bool current = shown_
         || (cacheKey && valid_ && buffer_.size() == size() * dpr && buffer_.devicePixelRatio() == dpr
@@ -57,7 +71,6 @@ void PaintBox::paintEvent(QPaintEvent* event)
     // Only the part the window system asks for.
     const QRect r = event->rect();
     const qreal ratio = image.devicePixelRatio();
-    QPainter p(this);
     p.drawImage(QPointF(r.topLeft()), image, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
 }
 

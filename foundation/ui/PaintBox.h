@@ -38,6 +38,7 @@ public:
     // of running a paint handler: a paint copies the part of it that needs
     // painting, nothing more. Null: back to the paint handler.
     void showImage(const QImage* image);
+    bool showsImage() const { return shown_ != nullptr; }
 
 signals:
     void clicked();

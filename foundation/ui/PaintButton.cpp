@@ -5,6 +5,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QFontMetrics>
@@ -49,8 +50,7 @@ void PaintButtonRect(QImage& image, const QRect& rect, int tag, const QFont& fon
     p.drawRoundedRect(shape.shape, 6.0, 6.0);
     p.setFont(font);
     p.setPen(QWinColor(s.textColor));
-    const QString shown = p.fontMetrics().elidedText(caption, Qt::ElideRight, shape.captionBox.width());
-    p.drawText(shape.captionBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    DrawTextLine(p, shape.captionBox, Qt::AlignCenter, caption);
 }
 
 void PaintButton(PaintBox& box, QImage& image, const QString& caption, bool fullRect, bool altBackground)
@@ -89,13 +89,12 @@ void SetButtonFontDefault(PaintBox& box)
 
 int GetButtonWidth(const PaintBox& box, const QString& caption, double scale)
 {
-    return ButtonWidthFor(QFontMetrics(box.font()).horizontalAdvance(caption), ScaleOrGlobal(scale));
+    return ButtonWidthFor(TextRoom(box.font(), caption), ScaleOrGlobal(scale));
 }
 
 QRect CalcButtonRect(const PaintBox&, int available, const QString& caption, double scale)
 {
-    const QFontMetrics fm(ProgramFontPt(9, scale));
-    return CalcButtonRectFor(fm.horizontalAdvance(caption), available, scale, ProgramSpacing());
+    return CalcButtonRectFor(TextRoom(ProgramFontPt(9, scale), caption), available, scale, ProgramSpacing());
 }
 
 void SizeButton(PaintBox& box, int available, const QString& caption, double scale)

@@ -1,5 +1,7 @@
 #include "foundation/ui/QtTextMeasurer.h"
 
+#include "foundation/ui/TextFit.h"
+
 #include <QFontMetrics>
 
 #include <climits>
@@ -12,7 +14,7 @@ QtTextMeasurer::QtTextMeasurer(const QFont& font) : normal_(font), bold_(font)
 
 int QtTextMeasurer::TextWidth(const QString& text, bool bold) const
 {
-    return QFontMetrics(font(bold)).horizontalAdvance(text);
+    return TextRoom(font(bold), text);
 }
 
 int QtTextMeasurer::TextHeight(const QString& text, bool bold) const

@@ -3,6 +3,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/TSelBox.h"
 #include "foundation/UiMetrics.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QFontMetrics>
@@ -34,8 +35,7 @@ void PaintSelBox(TSelBox& box, QImage& image, const QRect& target, double dpiSf,
     p.setPen(QWinColor(box.GetIsEnabled() ? scheme.textColor : scheme.dimTextColor));
     const int left = ScaledPx(8 * s + target.x() + s + d, 1.0);
     const QRect textBox(left, target.y(), std::max(0, RightOf(target) - left), target.height());
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, textBox.width());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    DrawTextLine(p, textBox, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void PaintSelBox(TSelBox& box, QImage& image, double dpiSf, const QString& label)
@@ -49,6 +49,5 @@ int SelBoxWidth(TSelBox& box, const QString& label, double dpiSf)
     if (dpiSf > 0)
         box.SetScale(dpiSf);
     const QString text = label.isEmpty() ? box.GetLabel() : label;
-    const QFontMetrics fm(ProgramFontPt(9, box.GetScale()));
-    return fm.horizontalAdvance(text) + ScaledPx(23, box.GetScale());
+    return TextRoom(ProgramFontPt(9, box.GetScale()), text) + ScaledPx(23, box.GetScale());
 }

@@ -3,7 +3,9 @@
 #include "foundation/DrawingState.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,6 +34,19 @@ double DpiFactorOf(const QWidget* widget)
         return 1.0;
     const double dpi = screen->logicalDotsPerInch();
     return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+int TitleBarWidth(const QWidget* window, double scale)
+{
+    if (!window)
+        return 0;
+    QString title = window->windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && title != program)
+        title += QStringLiteral(" \u2014 ") + program;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return TextRoom(font, title) + ScaledPx(130, scale);
 }
 
 void SetPaintBoxFont(PaintBox& box, double points)
@@ -83,9 +98,23 @@ void StyleEditColors(QWidget* control)
     pal.setColor(QPalette::ButtonText, QWinColor(s.editTextColor));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QWinColor(s.comboDimTextColor));
-    // The hint of an empty field ("---"), readable on the edit colour of either layout.
-    pal.setColor(QPalette::PlaceholderText, QWinColor(s.comboDimTextColor));
+    // A hint in an empty field stays readable on the edit colour.
+    pal.setColor(QPalette::PlaceholderText, QWinColor(ReadableOn(s.comboDimTextColor, s.editColor, 4.5)));
     control->setPalette(pal);
+}
+
+void StyleDialogColors(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    StyleFormColors(dialog);
+    StyleEditColors(dialog);
+    const TColorScheme& s = ColorScheme();
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Highlight, QColor32(s.accentColor32));
+    pal.setColor(QPalette::HighlightedText, QColor32(s.buttonTextColor32));
+    pal.setColor(QPalette::AlternateBase, QWinColor(s.editColor));
+    dialog->setPalette(pal);
 }
 
 void StyleForm(QWidget* window)

@@ -22,6 +22,10 @@ QFont ProgramFontPt(double points, double scale, bool bold = false);
 
 // Logical DPI / 96 of the screen the widget is on (1.0 without a screen).
 double DpiFactorOf(const QWidget* widget);
+// The width a window needs for its frame to show its whole title: the title as the
+// desktop writes it (followed by the program's name) in a bold title font, and room
+// for the frame's icon and buttons.
+int TitleBarWidth(const QWidget* window, double scale);
 
 // A paint box's font: the program font, text colour of the scheme, pixel size
 // round(points x 1.375) / with round(9 x scale) points.
@@ -33,7 +37,11 @@ void SetPaintBoxFontScaled(PaintBox& box, double scale);
 void StyleHeaderLabel(QLabel* label, double scale);
 // A window in the scheme's form and text colours, its background filled.
 void StyleFormColors(QWidget* window);
-// An input control (edit field, spin edit, list) in the scheme's edit colours.
+// A dialog made of standard controls (buttons, lists, check boxes): the form colours
+// for the dialog and the edit colours for what its controls take, inherited by all.
+void StyleDialogColors(QWidget* dialog);
+// An input control (edit field, spin edit, list) in the scheme's edit colours; the
+// hint of an empty field in a readable dimmed colour.
 void StyleEditColors(QWidget* control);
 // A window in the form colour of the scheme, its texts in the text colour.
 void StyleForm(QWidget* window);

@@ -1,5 +1,7 @@
 #include "foundation/ui/WrappedText.h"
 
+#include "foundation/ui/TextFit.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -44,15 +46,7 @@ int WrappedTextHeight(const QFont& font, int width, const QString& text)
     return std::max(fm.height(), int(std::ceil(layout.boundingRect().height())));
 }
 
-QString ElidedLine(const QFont& font, int width, const QString& text)
-{
-    QString flat = text;
-    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QFontMetrics(font).elidedText(flat, Qt::ElideRight, std::max(0, width));
-}
-
-void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text)
+void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text, TextFitKind kind)
 {
     const QString laid = WithLineSeparators(text);
     QTextLayout layout(laid, painter.font());
@@ -67,6 +61,9 @@ void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text)
             break;
         fits = i + 1;
     }
+    QString shown;
+    int inkWidth = 0;
+    int inkHeight = 0;
     for (int i = 0; i < fits; ++i) {
         const QTextLine l = layout.lineAt(i);
         QString part = laid.mid(l.textStart(), l.textLength());
@@ -75,5 +72,11 @@ void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text)
                                  Qt::ElideRight, rect.width());
         part.remove(QChar::LineSeparator);
         painter.drawText(QPointF(rect.x(), rect.y() + l.y() + fm.ascent()), part);
+        shown += part;
+        inkWidth = std::max(inkWidth, TextRoom(painter.font(), part.trimmed()));
+        inkHeight = int(std::ceil(l.y() + l.height()));
     }
+    const QTransform& t = painter.transform();
+    ReportPaintedText(t.mapRect(rect), t.mapRect(QRect(rect.x(), rect.y(), inkWidth, inkHeight)),
+        QString(laid).replace(QChar::LineSeparator, QLatin1Char(' ')), fits < lines ? shown : QString(laid).replace(QChar::LineSeparator, QLatin1Char(' ')), kind);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ui/TextFit.h"
+
 #include <QRect>
 #include <QString>
 
@@ -17,6 +19,5 @@ double LayOutWrapped(QTextLayout& layout, int width);
 // The height the wrapped text takes at a width in the font (at least one line).
 int WrappedTextHeight(const QFont& font, int width, const QString& text);
 // Draws the text wrapped in rect with the painter's font and pen; never below rect.
-void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text);
-// One line: line breaks become blanks, cut with an ellipsis at the width.
-QString ElidedLine(const QFont& font, int width, const QString& text);
+void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text,
+    TextFitKind kind = TextFitKind::MayShorten);

@@ -263,6 +263,7 @@ void TEndOfMeasurement::LayoutForScale(double scale)
     in.labelPW2 = fm.size(Qt::TextSingleLine, labelPW2->text());
     in.button = QSize(bw, pbHints->height());
     in.infoHeight = [this, &font](int width) { return MeasureTextBlock(font, 0, 0, width, infoText_).height(); };
+    in.titleWidth = TitleBarWidth(this, mySf);
     geo_ = EndOfMeasurementLayout::Layout(mySf, in);
 
     Label1->setGeometry(geo_.label1);

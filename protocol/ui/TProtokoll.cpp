@@ -601,6 +601,7 @@ void TProtokoll::DrawGraph(QImage& image)
     o.useAnt = false;
     o.scale = mySf;
     o.langId = CurrentLanguage();
+    o.surface = ColorScheme().formColor;
     QPainter p(&image);
     DrawDirect(lg, p, pdaten.get(), o, QRectF(0, 0, width, size.height()));
 }

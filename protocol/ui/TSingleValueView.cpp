@@ -448,8 +448,9 @@ void TSingleValueView::paintOverview(QImage& image)
         p.setPen(pen);
         p.drawPolyline(line.constData(), int(line.size()));
     };
-    polyline(d.leqKLine, kOverviewLeqKColor);
-    polyline(d.peakLine, kOverviewPeakColor);
+    // Lines and labels stand out from the form colour in either layout.
+    polyline(d.leqKLine, ReadableOn32(kOverviewLeqKColor, s.formColor32));
+    polyline(d.peakLine, ReadableOn32(kOverviewPeakColor, s.formColor32));
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const QRect& r : d.markRects)
         p.fillRect(r, QColor32(kOverviewMarkColor));
@@ -459,7 +460,7 @@ void TSingleValueView::paintOverview(QImage& image)
             p.fillRect(QRect(x, y, 1, 1), QColor32(kOverviewMarkColor));
     p.setFont(fInfo);
     for (const OverviewLabel& l : d.labels) {
-        p.setPen(QColor32(l.color));
+        p.setPen(QColor32(ReadableOn32(l.color, s.formColor32)));
         TextAt(p, l.pos.x(), l.pos.y(), l.text);
     }
 }

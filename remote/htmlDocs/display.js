@@ -16,7 +16,8 @@
   }
 
   OB.display = {
-    // reply: the value text, ";" and the unit ("---" while the field has none).
+    // reply: the value text, ";" and the unit; a field without a value shows "---"
+    // as the program's window does.
     setValue: function (index, reply) {
       var f = OB.fields[index];
       var cut = reply.indexOf(';');
@@ -24,7 +25,6 @@
       var unit = cut < 0 ? '' : reply.slice(cut + 1);
       OB.draw.setText(f.value, value);
       OB.draw.setText(f.unit, unit);
-      f.root.classList.toggle('empty', value === '' || value === '---');
       OB.sizer.later();
     },
     setTitle: function (index, title) {

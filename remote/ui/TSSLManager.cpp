@@ -6,12 +6,12 @@
 #include "foundation/ui/DialogKeys.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +53,12 @@ TSSLManager::TSSLManager(QWidget* owner)
         p.setFont(box.font());
         p.setPen(QWinColor(s.textColor));
         const QRect r = box.rect().adjusted(ScaledPx(6, localSf), 0, -ScaledPx(6, localSf), 0);
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            QFontMetrics(box.font()).elidedText(BoxText(), Qt::ElideMiddle, r.width()));
+        // The prompt is the program's own and the dialog is wide enough for it; a
+        // chosen file's path can be of any length and is shortened in its middle.
+        if (HasFile())
+            DrawTextLine(p, r, Qt::AlignVCenter | Qt::AlignLeft, myFileName, TextFitKind::MayShorten, Qt::ElideMiddle);
+        else
+            DrawTextLine(p, r, Qt::AlignVCenter | Qt::AlignLeft, GetTextById(kTextPickFile));
     };
     connect(pbFn, &PaintBox::mouseEntered, this, [this] { hoverFile_ = true; pbFn->update(); });
     connect(pbFn, &PaintBox::mouseLeft, this, [this] { hoverFile_ = false; pbFn->update(); });
@@ -64,7 +68,7 @@ TSSLManager::TSSLManager(QWidget* owner)
     StyleFormColors(lPW);
     ePW = new QLineEdit(this);
     ePW->setEchoMode(QLineEdit::Password);
-    StyleFormColors(ePW);
+    StyleEditColors(ePW);
 
     pbSPW = new PaintBox(this);
     pbSPW->setAccessibleName(GetTextById(996));
@@ -114,11 +118,14 @@ QString TSSLManager::GetPw() const
     return ePW->text();
 }
 
+bool TSSLManager::HasFile() const
+{
+    return !myFileName.isEmpty() && QFileInfo(myFileName).isFile();
+}
+
 QString TSSLManager::BoxText() const
 {
-    if (!myFileName.isEmpty() && QFileInfo(myFileName).isFile())
-        return myFileName;
-    return GetTextById(kTextPickFile);
+    return HasFile() ? myFileName : GetTextById(kTextPickFile);
 }
 
 bool TSSLManager::PasswordShown() const
@@ -128,8 +135,7 @@ bool TSSLManager::PasswordShown() const
 
 void TSSLManager::ChooseFile()
 {
-    const bool exists = !myFileName.isEmpty() && QFileInfo(myFileName).isFile();
-    if (const std::optional<QString> file = chooseFile(exists ? myFileName : QString()))
+    if (const std::optional<QString> file = chooseFile(HasFile() ? myFileName : QString()))
         SetCertFileName(*file);
 }
 
@@ -146,14 +152,16 @@ void TSSLManager::ScaleLayout(double scale)
     InitButton(*pbOk, true, f);
     InitButton(*pbCancel, true, f);
     const int margin = ScaledPx(15, f);
-    const int clientWidth = ScaledPx(400, f);
+    const QFont fieldFont = Verdana(1.375 * 10 * f);
+    ePW->setFont(fieldFont);
+    pbFn->setFont(fieldFont);
+    // Wider than the standard 400 when the prompt of the language needs it.
+    const int clientWidth = std::max(ScaledPx(400, f),
+        TextRoom(fieldFont, GetTextById(kTextPickFile)) + 2 * ScaledPx(6, f) + 2 * margin);
     lPW->setFont(Verdana(1.375 * 9 * f));
     pbFn->setGeometry(margin, margin, clientWidth - 2 * margin, ScaledPx(33, f));
     lPW->adjustSize();
     lPW->move(margin, margin + pbFn->geometry().bottom() + 1);
-    const QFont fieldFont = Verdana(1.375 * 10 * f);
-    ePW->setFont(fieldFont);
-    pbFn->setFont(fieldFont);
     const int fieldHeight = ePW->sizeHint().height();
     const int top = lPW->geometry().bottom() + 1 + ScaledPx(3, f);
     ePW->setGeometry(margin, top, pbFn->width() - fieldHeight, fieldHeight);

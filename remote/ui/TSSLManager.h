@@ -29,6 +29,7 @@ public:
     void ScaleLayout(double scale);
     // The box's text: the file when it exists, else the prompt to pick one.
     QString BoxText() const;
+    bool HasFile() const;
     bool PasswordShown() const;
 
     PaintBox* FileBox() const { return pbFn; }

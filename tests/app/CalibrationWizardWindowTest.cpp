@@ -18,6 +18,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/WaitUntil.h"
@@ -177,6 +178,12 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     ASSERT_TRUE(wizard->SampleTimerActive());
     ASSERT_TRUE(Wait([&] { return web.Snapshot()->seconds <= 20; }));
     EXPECT_EQ(web.Snapshot()->micId, 1);
+    // The sampling's big line shows whole within the page.
+    const QLabel* big = wizard->BigLabel();
+    EXPECT_EQ(big->text(), GetTextById(501));
+    EXPECT_LE(TextRoom(big->font(), big->text()), big->contentsRect().width());
+    EXPECT_LE(big->mapTo(wizard.get(), QPoint(big->width(), 0)).x(), wizard->width());
+    wizard->grab().save(artifacts + "/calibration_program_sampling.png");
     ASSERT_TRUE(Wait([&] { return !wizard->SampleTimerActive(); }));
     ASSERT_EQ(v.page, CalPage::Ende) << v.warningHeader.toStdString() << ": " << v.warningText.toStdString();
     EXPECT_EQ(v.label13, GetTextById(527) + "139dB.");

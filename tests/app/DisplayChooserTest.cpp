@@ -169,6 +169,11 @@ TEST(DisplayChooser, ButtonsSitInTheLowerRightCornerOfTheBar)
     EXPECT_EQ(l.yStep, 15); // 1.1 x 14 = 15.4
     EXPECT_EQ(l.barHeight, 140);
     EXPECT_EQ(l.clientHeight, 31 * 15 + 140 + 8 + 20);
+    // A description taller than eight rows makes the bar and the form grow instead of being cut.
+    EXPECT_EQ(LayoutDisplayChooser(14, 8, 100).barHeight, 140);
+    const DisplayChooserLayout tall = LayoutDisplayChooser(14, 8, 150);
+    EXPECT_EQ(tall.barHeight, 170);
+    EXPECT_EQ(tall.clientHeight, 31 * 15 + 170 + 8 + 20);
 }
 
 TEST(SelectDisplay, OkForTheLowerRightFieldPostsTheChoice)

@@ -42,6 +42,19 @@ TEST(InfoWindowModel, TextWidthFallsBackTo30PercentOfWorkArea)
     EXPECT_EQ(NoticeTextWidth(1.5, 300, kWork), 384); // minimum 375 at 144 ppi
 }
 
+TEST(InfoWindowModel, TheWindowGrowsSoItsTitleShowsWhole)
+{
+    // The title needs 300: between the margin (15) and the close icon (22) that is a
+    // text width of 307, wider than the 250 asked for.
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 300), 307);
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 100), 250); // a short title changes nothing
+    EXPECT_EQ(NoticeTextWidth(1.0, 250, kWork, 5000), kWork.width() - 30); // never wider than the work area
+    // A text that wraps narrower than the title still leaves the title its room.
+    const InfoWindowLayout l = LayoutInfoWindow(1.0, QSize(260, 100), 16, kWork, true, 300);
+    EXPECT_EQ(l.textSize.width(), 307);
+    EXPECT_EQ(l.header.width() - l.myRand - l.iconSize, 300);
+}
+
 TEST(InfoWindowModel, LayoutWithAndWithoutScrolling)
 {
     InfoWindowLayout l = LayoutInfoWindow(1.0, QSize(200, 100), 16, kWork, true);
@@ -170,14 +183,14 @@ TEST(PanelNotices, FieldInfoNotice)
 TEST(PanelNotices, MemoAndSettingsNotices)
 {
     SetCurrentLanguage(kLangEnglish);
-    EXPECT_FALSE(IntervalMemoNotice({}, QStringLiteral("Gig"), QPoint(10, 10)));
-    auto memo = IntervalMemoNotice({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Gig"), QPoint(900, 600));
+    // The information popup only for more than one line.
+    EXPECT_FALSE(IntervalMemoPopup({}));
+    EXPECT_FALSE(IntervalMemoPopup({QStringLiteral("a")}));
+    auto memo = IntervalMemoPopup({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(memo);
-    EXPECT_EQ(memo->anchor, kAnchorBottomRight);
-    EXPECT_EQ(memo->timeoutAnswer, kAnswerKeepOpen);
-    EXPECT_EQ(memo->timeoutMs, 15000);
-    EXPECT_EQ(memo->info, QStringLiteral("a\r\nb"));
-    EXPECT_TRUE(memo->leftCaption.isEmpty());
+    EXPECT_EQ(memo->id, 1);
+    EXPECT_EQ(memo->header, QStringLiteral("Measurement Infos"));
+    EXPECT_EQ(memo->text, QStringLiteral("a\r\nb"));
 
     const NoticeRequest s = CurrentSettingsNotice(QStringLiteral("x"), QPoint(120, 40));
     EXPECT_EQ(s.header, QStringLiteral("Current Settings"));

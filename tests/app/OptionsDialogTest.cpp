@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/ui/TobpOptionen.h"
 #include "foundation/TextTable.h"
+#include "foundation/UiMetrics.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -118,13 +119,17 @@ TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
     ShowPage(*d, 3);
     EXPECT_EQ(model.GetSelectedWindowID(), 3);
 
-    // Scaled: 590 wide at 96 pixels per inch, the buttons standard painted buttons.
+    // Scaled: 590 wide at 96 pixels per inch, grown by what the language's texts need,
+    // the buttons standard painted buttons.
     d->ScaleLayout(1.0);
-    EXPECT_EQ(d->width(), 590);
+    const double grown = d->WidthFactor();
+    EXPECT_GE(grown, 1.0);
+    EXPECT_LE(grown, 1.6);
+    EXPECT_EQ(d->width(), ScaledPx(590 * grown, 1.0));
     EXPECT_EQ(d->OkButton()->size(), QSize(110, 33));
-    EXPECT_EQ(d->OkButton()->mapTo(d.get(), QPoint(d->OkButton()->width(), 0)).x(), 590);
+    EXPECT_EQ(d->OkButton()->mapTo(d.get(), QPoint(d->OkButton()->width(), 0)).x(), d->width());
     d->ScaleLayout(1.5);
-    EXPECT_EQ(d->width(), 885);
+    EXPECT_EQ(d->width(), ScaledPx(590 * d->WidthFactor(), 1.5));
     EXPECT_EQ(d->OkButton()->size(), QSize(165, 50));
     EXPECT_EQ(d->CancelButton()->mapTo(d.get(), QPoint(0, 0)).x(), 24);
     d->ScaleLayout(1.0);

@@ -8,6 +8,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "remote/ArtNetFakes.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/DMXSceneEditor.h"
@@ -458,6 +459,32 @@ TEST(TDMXSetupWindow, CaptionFirstChannelAndSlider)
     EXPECT_EQ(d.Editor().Selected(), 1);
     QDir().mkpath("artifacts");
     d.grab().save("artifacts/scene_editor.png");
+}
+
+TEST(TSSLManagerWindow, APathTooLongForTheBoxKeepsItsFileName)
+{
+    SetCurrentLanguage(kLangGerman);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(120, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pfx = folder + QStringLiteral("/server.pfx");
+    {
+        QFile f(pfx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TSSLManager d;
+    d.SetCertFileName(pfx);
+    QList<PaintedText> painted;
+    SetPaintedTextSink([&](const PaintedText& t) { painted.append(t); });
+    d.FileBox()->grab();
+    SetPaintedTextSink({});
+    ASSERT_EQ(painted.size(), 1);
+    // Shortened in its middle, said to be a box of fixed size; the file's name stays.
+    EXPECT_EQ(painted[0].kind, TextFitKind::MayShorten);
+    EXPECT_TRUE(painted[0].shown.contains(QStringLiteral("…")));
+    EXPECT_TRUE(painted[0].shown.endsWith(QStringLiteral("server.pfx")));
+    EXPECT_LE(painted[0].ink.right(), painted[0].box.right());
+    SetCurrentLanguage(kLangEnglish);
 }
 
 TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)

@@ -16,6 +16,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TDMXData.h"
@@ -32,6 +33,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -258,15 +265,19 @@ TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
     Program p;
     p.Start();
     QPoint at;
+    int width = 0;
     int shown = -1;
     DialogActor actor([&](TobpOptionen& d) {
         at = d.pos();
+        width = d.width();
         shown = d.Pages()->currentIndex();
         uitest::Click(d.CancelButton());
     });
     p.services().ShowOptionsDialog(M::PageCommunication, 40, 30);
     ASSERT_EQ(actor.opened(), 1);
-    EXPECT_EQ(at, QPoint(40, 30));
+    // At the bar, moved left only as far as the wider dialog needs to stay on the screen.
+    EXPECT_EQ(at.y(), 30);
+    EXPECT_EQ(at.x(), std::max(0, std::min(40, QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - width)));
     EXPECT_EQ(shown, M::PageCommunication);
     EXPECT_EQ(p.state().lastOptionID, 0) << "Cancel keeps the page shown last";
 }
@@ -390,4 +401,69 @@ TEST_F(OptionsWindow, TheCertificateCheckAtOkNamesTheFaultAndKeepsHttpsChosen)
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.constData(), 1);
+}
+
+// Every page of the dialog as the program opens it, in each language: the painted
+// controls (check boxes, the address rows, buttons) paint their texts whole, and the
+// labels, frame titles, list items and page tabs have the room their texts need.
+TEST_F(OptionsWindow, EveryPageShowsItsTextsWholeInBothLanguages)
+{
+    for (const int language : {kLangEnglish, kLangGerman}) {
+        SCOPED_TRACE(language == kLangEnglish ? "English" : "German");
+        Program p;
+        {
+            IniRegistryStore seed(p.iniPath());
+            seed.load();
+            seed.writeInteger("Lang", language);
+            seed.flush();
+        }
+        // As the program's start reads the stored language before the window.
+        SetCurrentLanguage(language);
+        p.Start();
+        QList<PaintedText> painted;
+        int addressRows = 0;
+        DialogActor actor([&](TobpOptionen& d) {
+            for (int page = 0; page < d.Pages()->count(); ++page) {
+                d.Pages()->setCurrentIndex(page);
+                SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
+                const QImage shot = d.grab().toImage();
+                SetPaintedTextSink({});
+                QDir().mkpath("artifacts");
+                shot.save(QStringLiteral("artifacts/options_%1_page%2.png").arg(language).arg(page));
+                QWidget* shown = d.Pages()->currentWidget();
+                for (QLabel* l : shown->findChildren<QLabel*>())
+                    if (l->isVisibleTo(shown) && !l->wordWrap() && !l->text().isEmpty())
+                        EXPECT_LE(TextRoom(l->font(), l->text()), l->contentsRect().width())
+                            << "page " << page << ": " << l->text().toStdString();
+                for (QGroupBox* g : shown->findChildren<QGroupBox*>())
+                    if (g->isVisibleTo(shown))
+                        EXPECT_LE(TextRoom(g->font(), g->title()), g->width() - 16)
+                            << "page " << page << ": " << g->title().toStdString();
+                for (QComboBox* c : shown->findChildren<QComboBox*>())
+                    for (int i = 0; c->isVisibleTo(shown) && i < c->count(); ++i)
+                        EXPECT_LE(TextRoom(c->font(), c->itemText(i)), c->width() - 30)
+                            << "page " << page << ": " << c->itemText(i).toStdString();
+                if (page == M::PageCommunication)
+                    for (const PaintedText& t : painted)
+                        if (t.widget && t.widget->accessibleName() == GetTextById(347))
+                            ++addressRows;
+            }
+            const QTabBar* tabs = d.Pages()->tabBar();
+            EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width()) << "the page tabs need scroll buttons";
+            uitest::Click(d.CancelButton());
+        });
+        p.OpenFromMenu();
+        ASSERT_EQ(actor.opened(), 1);
+        EXPECT_GT(addressRows, 0) << "no address row painted";
+        ASSERT_FALSE(painted.isEmpty());
+        for (const PaintedText& t : painted) {
+            if (t.kind != TextFitKind::MustFit)
+                continue;
+            EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+            EXPECT_TRUE(t.widget && t.widget->rect().contains(t.ink))
+                << t.text.toStdString() << " at " << t.ink.x() << "," << t.ink.y() << " " << t.ink.width() << "x"
+                << t.ink.height() << " in " << (t.widget ? t.widget->width() : 0) << "x"
+                << (t.widget ? t.widget->height() : 0);
+        }
+    }
 }

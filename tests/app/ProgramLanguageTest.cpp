@@ -15,8 +15,6 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/WidgetMessagePrompt.h"
 #include "foundation/ui/WidgetProtocolPrompt.h"
-#include "calibration/TCalLog.h"
-#include "support/MeasurementSetup.h"
 #include "support/WaitUntil.h"
 
 #include <QColorDialog>
@@ -105,40 +103,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
-        // Calibrated well above the loudest limit, corrections done, a calibration in
-        // the log (so the list window is offered).
-        ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 150.0));
-        const QString documents = QDir(dir.path()).filePath("docs/Orbalen_2025");
-        QDir().mkpath(documents);
-        TCalLog log;
-        log.AddKal(150.0, "Calibrator CA-1", "", QString::fromLatin1(kVirtualWaveDeviceLabel), 1, 0, NowLocal() - 1.0 / 24);
-        ASSERT_TRUE(log.SaveData(QDir(documents).filePath("CalLog.OBL")));
-
         const int startLanguage = GetParam() == kLangGerman ? kLangEnglish : kLangGerman;
-        const QString protocols = QDir(dir.path()).filePath("protocols");
-        QDir().mkpath(protocols);
-        // As the program's start reads the stored language before the window.
-        SetCurrentLanguage(startLanguage);
-        ASSERT_TRUE(program->Start(
-            [&](IniRegistryStore& s) {
-                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal));
-                s.writeInteger("Lang", startLanguage);
-                s.writeBool("ShowMenu", true);
-            },
-            kGuardMs))
-            << "the virtual input did not start";
+        ASSERT_TRUE(StartForWalk(*program, dir.path(), startLanguage, kSignal, QSize(1280, 800), kGuardMs));
         // For a person looking at the pictures (ORBALEN_WALK_SHOTS): another layout.
         if (qEnvironmentVariableIsSet("ORBALEN_WALK_LAYOUT"))
             program->services().SetDisplayColors(qEnvironmentVariableIntValue("ORBALEN_WALK_LAYOUT"), true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);
-        program->window().resize(1280, 800);
-        program->window().show();
-        // The input's start is reported to the window, which then names the device and
-        // evaluates what the menus offer.
-        ASSERT_TRUE(WaitUntil([&] { return !program->services().AudioStatusSnapshot().deviceName.isEmpty(); }, kGuardMs));
-        program->services().EvaluateStatus();
-        QCoreApplication::processEvents();
         ASSERT_EQ(CurrentLanguage(), startLanguage);
     }
     void TearDown() override

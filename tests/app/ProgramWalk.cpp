@@ -15,6 +15,8 @@
 #include "protocol/ui/TProtokoll.h"
 #include "protocol/ui/TSingleValueView.h"
 #include "protocol/ui/TiKal.h"
+#include "calibration/TCalLog.h"
+#include "support/MeasurementSetup.h"
 #include "support/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -413,6 +415,7 @@ private:
             result.missed << QStringLiteral("measurement");
             return;
         }
+        Visit(QStringLiteral("main window (measuring)"), &window());
         Menus(QStringLiteral(" (measuring)"));
         Dialog(QStringLiteral("Stop question"), [&] { return menu().Choose(QStringLiteral("Messungbeenden1")); },
             [](QWidget* w) {
@@ -523,4 +526,41 @@ WalkResult WalkProgram(InProcessProgram& program, const SurfaceVisitor& visit)
     Walker walker(program, visit);
     walker.Run();
     return walker.result;
+}
+
+bool StartForWalk(InProcessProgram& program, const QString& root, int language, const char* signal, QSize size,
+    int guardMs)
+{
+    // Calibrated well above the loudest limit, corrections done, a calibration in the
+    // log (so the list window is offered).
+    if (!WriteCalibratedDefaults(program.basis(), 150.0))
+        return false;
+    const QString documents = QDir(root).filePath("docs/Orbalen_2025");
+    QDir().mkpath(documents);
+    TCalLog log;
+    log.AddKal(150.0, "Calibrator CA-1", "", QString::fromLatin1(kVirtualWaveDeviceLabel), 1, 0, NowLocal() - 1.0 / 24);
+    if (!log.SaveData(QDir(documents).filePath("CalLog.OBL")))
+        return false;
+    const QString protocols = QDir(root).filePath("protocols");
+    QDir().mkpath(protocols);
+    // As the program's start reads the stored language before the window.
+    SetCurrentLanguage(language);
+    const bool started = program.Start(
+        [&](IniRegistryStore& s) {
+            WriteMeasurementSettings(s, protocols, QString::fromLatin1(signal));
+            s.writeInteger("Lang", language);
+            s.writeBool("ShowMenu", true);
+        },
+        guardMs);
+    if (!started)
+        return false;
+    program.window().resize(size);
+    program.window().show();
+    // The input's start is reported to the window, which then names the device and
+    // evaluates what the menus offer.
+    if (!WaitUntil([&] { return !program.services().AudioStatusSnapshot().deviceName.isEmpty(); }, guardMs))
+        return false;
+    program.services().EvaluateStatus();
+    QCoreApplication::processEvents();
+    return true;
 }

@@ -50,3 +50,11 @@ struct WalkResult {
 // anything (questions are answered no, dialogs cancelled). The program must run with
 // the virtual input, calibrated and with corrections (tests/support/MeasurementSetup.h).
 WalkResult WalkProgram(InProcessProgram& program, const SurfaceVisitor& visit);
+
+// Starts program below root as the walk needs it: the virtual input playing signal
+// (the caller names it in ORBALEN_VIRTUAL_AUDIO before it creates the program),
+// calibrated at 150 dB with corrections done and a calibration in the log, menus
+// shown, in language; the window shown at size once the input runs. False when it
+// did not start within guardMs.
+bool StartForWalk(InProcessProgram& program, const QString& root, int language, const char* signal, QSize size,
+    int guardMs);

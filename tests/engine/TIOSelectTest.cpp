@@ -1,4 +1,8 @@
 #include "engine/ui/TIOSelect.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/ui/TextFit.h"
+#include "foundation/ui/UiStyle.h"
+
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -111,4 +115,34 @@ TEST(TIOSelect, EndpointInfoAndAssignmentFollowTheSelectedInput)
     EXPECT_EQ(model.selWasIn, 1);
     EXPECT_EQ(info->text(), QStringLiteral("16 bits, mono"));
     EXPECT_FALSE(assign->isVisible() || assignLabel->isVisible());
+}
+
+// The dialog follows the colour layout, and a long device name shows whole in its box
+// and its open list.
+TEST(TIOSelect, FollowsTheLayoutAndShowsLongDeviceNamesWhole)
+{
+    for (int layout : {kLayoutLight, kLayoutDark}) {
+        SetColorScheme(layout);
+        // As long as a device name gets (32 characters).
+        const QString longName = QStringLiteral("Virtual input (sine 1000 Hz, -20");
+        AudioSetupModel model;
+        model.SetWaveDevices({{longName, 0}, {QStringLiteral("hw:1"), 1}}, {{QStringLiteral("out"), 0}}, 0, 0);
+        model.SetAudioMode(0);
+        TIOSelect dialog(model, true);
+        dialog.adjustSize();
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), QWinColor(ColorScheme().formColor));
+        EXPECT_EQ(dialog.palette().color(QPalette::WindowText), QWinColor(ColorScheme().textColor));
+        bool found = false;
+        for (QComboBox* b : dialog.findChildren<QComboBox*>()) {
+            if (b->findText(longName) < 0)
+                continue;
+            found = true;
+            EXPECT_EQ(b->palette().color(QPalette::Base), QWinColor(ColorScheme().editColor));
+            const int room = TextRoom(b->font(), longName);
+            EXPECT_GE(b->sizeHint().width(), room) << "layout " << layout;
+            EXPECT_GE(b->width(), room); // the open list is at least as wide as its box
+        }
+        EXPECT_TRUE(found);
+    }
+    SetColorScheme(kLayoutDark);
 }

@@ -162,7 +162,7 @@ TEST_F(AntiAliased, OnePointIsASquare)
 TEST_F(AntiAliased, FixedIntervalsDropToTheFloor)
 {
     auto d = SawToothData(5400);
-    g.setLEQcolor(kLeq);
+    PrintColours(g);
     const GraphDisplayList list = Draw(d.get(), AntiAliasedGraphOptions{});
     const GraphPolyline leq = CurveOf(list, ToColor32(kLeq));
     const double floorRow = 300 - 1.0;

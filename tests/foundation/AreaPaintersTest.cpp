@@ -1,6 +1,7 @@
 #include "foundation/DrawingState.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/ui/AreaPainters.h"
+#include "foundation/ui/TextFit.h"
 #include "UiTestTools.h"
 
 #include <QPainter>
@@ -163,4 +164,28 @@ TEST_F(AreaPainters, MinTextHintClearsAndDrawsTheSymbol)
     // Circle of radius 15 around (17, 20), filled yellow left of its "i".
     EXPECT_EQ(uitest::Pixel(image, 8, 20), ColorScheme().yellowColor32);
     EXPECT_EQ(uitest::Pixel(image, 34, 2), ColorScheme().formColor32);
+}
+
+// A caption with a word wider than its half of the area (the peak display's
+// "(Measurement)") is written smaller until it fits whole, centred in the area.
+TEST_F(AreaPainters, CaptionFitsItsHalfOfTheAreaWhole)
+{
+    DisplayAreaState().rect[4] = QRect(0, 0, 190, 56);
+    DisplayAreaState().captionFontHeight = 16;
+    for (const QString& caption : {QStringLiteral("Max LCpeak (Measurement)"), QStringLiteral("LCpeak (Current)"),
+             QStringLiteral("Max. LCpeak (Gesamtmessung)")}) {
+        QImage image = uitest::Buffer(200, 60, kBack);
+        QList<PaintedText> texts;
+        SetPaintedTextSink([&](const PaintedText& t) { texts << t; });
+        DrawAreaCaption(image, 4, caption);
+        SetPaintedTextSink({});
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0].shown, caption);
+        EXPECT_GE(texts[0].ink.left(), 95);
+        EXPECT_LE(texts[0].ink.right(), 190) << caption.toStdString();
+        EXPECT_GE(texts[0].ink.top(), 0);
+        EXPECT_LE(texts[0].ink.bottom(), 56) << caption.toStdString();
+        const QRect painted = Painted(image);
+        EXPECT_LE(painted.right(), 190) << caption.toStdString();
+    }
 }

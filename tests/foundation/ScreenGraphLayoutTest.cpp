@@ -17,7 +17,8 @@ namespace {
 using namespace graphtest;
 
 constexpr TWinColor kLabel = 0xC0C0C0;
-constexpr TWinColor kLeq = 0x0000FF;
+// Colours that stand out from the dark panel, so the graph draws them as they are.
+constexpr TWinColor kLeq = 0x4080FF;
 constexpr TWinColor kLeqK = 0x00FF00;
 constexpr TWinColor kPeak = 0xFF00FF;
 constexpr TWinColor kLeqP = 0x00FFFF;
@@ -35,6 +36,7 @@ class ScreenGraph : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetColorScheme(kLayoutDark);
         g.InitFontSettings(1.0, m);
         Colour(g);
     }
@@ -195,9 +197,11 @@ TEST_F(ScreenGraph, TimeLabelsCloserThanSixTenthsOfTheirWidthAreSkipped)
         FakeTextMeasurer wide(charWidth, 12);
         const QRect target(0, 0, 700, 200);
         const GraphDisplayList list = LayoutScreenGraph(g, d.get(), {}, target, target.size(), ColorScheme(), wide, kStart);
+        // Ticks whose label has room inside the graph ("HH:MM" is 5 characters).
         int ticks = 0;
         for (const GraphLine& l : ItemsOf<GraphLine>(list))
-            if (l.from.x() == l.to.x() && l.from.y() == plotTop() && l.to.y() == 200)
+            if (l.from.x() == l.to.x() && l.from.y() == plotTop() && l.to.y() == 200
+                && l.from.x() + 2.5 * charWidth <= 700)
                 ++ticks;
         int labels = 0;
         for (const GraphText& t : ItemsOf<GraphText>(list))
@@ -210,8 +214,30 @@ TEST_F(ScreenGraph, TimeLabelsCloserThanSixTenthsOfTheirWidthAreSkipped)
     EXPECT_GE(ticks, 10);
     EXPECT_EQ(labels, ticks);
     const auto [ticks2, labels2] = countLabels(20);
-    EXPECT_EQ(ticks2, ticks);
-    EXPECT_EQ(labels2, (ticks + 1) / 2);
+    EXPECT_EQ(labels2, (ticks2 + 1) / 2);
+}
+
+// The time grid's labels lie whole inside the graph: one whose tick is too near an
+// edge is left out, as the screen would cut it.
+TEST_F(ScreenGraph, TimeLabelsNeverReachPastTheGraphsEdges)
+{
+    for (int values : {1000, 1237, 3600}) {
+        for (int width : {640, 700, 733}) {
+            auto d = SawToothData(values);
+            const QRect target(0, 0, width, 200);
+            const GraphDisplayList list = LayoutScreenGraph(g, d.get(), {}, target, target.size(), ColorScheme(), m, kStart);
+            int labels = 0;
+            for (const GraphText& t : ItemsOf<GraphText>(list)) {
+                if (t.hAlign != GraphText::HCenter)
+                    continue;
+                ++labels;
+                const double half = m.TextWidth(t.text, false) / 2.0;
+                EXPECT_GE(t.anchor.x() - half, 0) << t.text.toStdString();
+                EXPECT_LE(t.anchor.x() + half, width) << t.text.toStdString() << " values " << values;
+            }
+            EXPECT_GE(labels, 5);
+        }
+    }
 }
 
 TEST_F(ScreenGraph, ClockLabelsShowSecondsOnlyWhenThereAreAny)

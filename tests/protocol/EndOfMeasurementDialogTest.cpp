@@ -2,7 +2,10 @@
 
 #include "foundation/CommandSink.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/UiStyle.h"
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,4 +207,30 @@ TEST(TEndOfMeasurement, WithoutPasswordsOnlyTheCheckRemains)
     Click(w.SkipBox());
     EXPECT_TRUE(w.DoneShown()); // a forced password cannot apply without the entries
     EXPECT_EQ(w.size(), w.Geometry().client);
+}
+
+// The frame has room for the whole title (with the program's name the desktop adds),
+// in both languages; the password hints are readable on the fields in both layouts.
+TEST(TEndOfMeasurement, TitleFitsAndPasswordHintsAreReadable)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbalen Pro 2025"));
+    for (int language : {kLangEnglish, kLangGerman}) {
+        SetCurrentLanguage(language);
+        for (int layout : {kLayoutLight, kLayoutDark}) {
+            SetColorScheme(layout);
+            TEndOfMeasurement w(nullptr, true, false);
+            EXPECT_GE(w.width(), TitleBarWidth(&w, 1.0)) << w.windowTitle().toStdString();
+            for (QLineEdit* e : w.findChildren<QLineEdit*>()) {
+                const QPalette pal = e->palette();
+                EXPECT_GE(ContrastRatio(ToWinColor(pal.color(QPalette::PlaceholderText).rgb()),
+                              ToWinColor(pal.color(QPalette::Base).rgb())),
+                    4.5)
+                    << "layout " << layout;
+            }
+        }
+    }
+    SetColorScheme(kLayoutDark);
+    SetCurrentLanguage(kLangEnglish);
+    QGuiApplication::setApplicationDisplayName(program);
 }

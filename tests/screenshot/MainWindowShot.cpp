@@ -87,7 +87,10 @@ int CurvePixels(const QImage& shot, TOBProMaster& window)
     if (!graph)
         return 0;
     const TLeqGrafik& g = graph->graph();
-    const TColor32 curves[] = {ToColor32(g.getLEQColor()), ToColor32(g.getLEQKurzColor()), ToColor32(g.getPEAKColor())};
+    // As drawn: each colour made to stand out from the panel.
+    const TWinColor panel = ToWinColor(ColorScheme().panelColor32);
+    const TColor32 curves[] = {ToColor32(ReadableOn(g.getLEQColor(), panel)),
+        ToColor32(ReadableOn(g.getLEQKurzColor(), panel)), ToColor32(ReadableOn(g.getPEAKColor(), panel))};
     MainFace* face = window.panels().face();
     PaintBox* box = face->box(MainFace::Grafik);
     const int axis = face->metrics().marginUnit + g.GetDeltaL();

@@ -1,5 +1,5 @@
-// The loudest-spot search from the page: the test noise goes on and off, and the
-// held highest levels start anew.
+// The loudest-spot search from the page: a field without a value shows "---", the test
+// noise goes on and off, and the held highest levels start anew.
 'use strict';
 
 const { openClient, ask, run, until, assert } = require('./webClient');
@@ -9,6 +9,15 @@ run(async () => {
   const { page } = c;
   const status = () => page.getAttribute('body', 'data-status');
   await until(async () => (await status()) === '1', 'the spot search');
+  // A field without a value (reply "---", state 0) shows "---", as the program's
+  // window does; the next poll puts the program's value back.
+  const shown = await page.evaluate(() => {
+    OB.display.setValue(0, '---;');
+    OB.display.setState(0, 0);
+    const v = document.querySelector('#field0 .value');
+    return v.textContent + ' ' + getComputedStyle(v).visibility;
+  });
+  assert.strictEqual(shown, '--- visible');
   assert.ok(await page.isVisible('#btnNoiseOn'));
   assert.ok(await page.isHidden('#btnNoiseOff'));
   assert.ok(await page.isVisible('#btnPeakReset'));
