@@ -7,6 +7,7 @@
 #include "app/BasicSettingsModel.h"
 #include "app/CalibrationFiles.h"
 #include "app/CalibrationLevels.h"
+#include "app/HubTap.h"
 #include "app/MainCommandTable.h"
 #include "app/MainGraph.h"
 #include "app/MainController.h"
@@ -93,11 +94,13 @@ private:
     AppServices& s_;
 };
 
-AppServices::AppServices(QString settingsFolder)
+AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : settingsFolder_(std::move(settingsFolder))
     , calFiles_(std::make_unique<CalibrationFiles>(
           [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
-    , engine_(std::make_unique<EngineControl>(MeasurementRunning, engineView_))
+    , tap_(tap)
+    , settingsHost_(tap ? &tap->settingsHost(*this) : this)
+    , engine_(std::make_unique<EngineControl>(MeasurementRunning, tap ? tap->engineView(engineView_) : engineView_))
 {
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
@@ -437,7 +440,7 @@ void AppServices::ResetDataValues()
     if (default_)
         default_->InitValues();
     clearLocations();
-    ApplySettings(settings_, *this);
+    ApplySettings(settings_, *settingsHost_);
 }
 
 void AppServices::SaveDefaultData(const QString& file)
@@ -487,7 +490,7 @@ void AppServices::ReadFirstSettings()
         settings_.displayLayout = state()->displayLayout;
     settings_.language = CurrentLanguage();
     if (store())
-        ::ReadFirstSettings(*store(), settings_, *this);
+        ::ReadFirstSettings(*store(), settings_, *settingsHost_);
     SetBoldValues(settings_.boldLabel);
     if (state())
         state()->autoStart = settings_.autoStart;
@@ -502,7 +505,7 @@ void AppServices::CreateIpList()
 void AppServices::ReadOptions()
 {
     if (store())
-        ::ReadOptions(*store(), settings_, *this);
+        ::ReadOptions(*store(), settings_, *settingsHost_);
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
     syncEngine();
@@ -511,7 +514,7 @@ void AppServices::ReadOptions()
 
 bool AppServices::LoadSettings()
 {
-    const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *this);
+    const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *settingsHost_);
     if (state())
         state()->grundEin = settings_.grundEin;
     syncEngine();
@@ -545,7 +548,7 @@ bool AppServices::SetGuiLabels(int language, bool force)
 
 bool AppServices::ResetAll()
 {
-    if (!ResetAllSettings(settings_, *this))
+    if (!ResetAllSettings(settings_, *settingsHost_))
         return false;
     SetBoldValues(settings_.boldLabel);
     return true;
@@ -671,13 +674,13 @@ void AppServices::SavePresetIntern()
 void AppServices::SaveSettings()
 {
     if (store())
-        ::SaveSettings(*store(), settings_, placement_, *this);
+        ::SaveSettings(*store(), settings_, placement_, *settingsHost_);
 }
 
 void AppServices::WriteOptionsToRegistry()
 {
     if (store())
-        ::WriteOptionsToRegistry(*store(), settings_, *this);
+        ::WriteOptionsToRegistry(*store(), settings_, *settingsHost_);
 }
 
 void AppServices::RememberLastProtocol(const QString& file)
@@ -892,10 +895,10 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
         // now: a crash or a power cut later loses none of it. A failed save is told
         // by the store's flush listener.
         if (store())
-            WriteOptionsDialogSettings(*store(), settings_, *this);
+            WriteOptionsDialogSettings(*store(), settings_, *settingsHost_);
         SaveDefaultDataNow();
         ResetLevelCalc();
-        ApplySettings(settings_, *this);
+        ApplySettings(settings_, *settingsHost_);
     } else if (light_) {
         light_->RestoreBackUp(0);
     }
@@ -1323,7 +1326,7 @@ void AppServices::SelectRegulation()
         return;
     presets_->SetCurrent(*chosen);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    ApplySettings(settings_, *this);
+    ApplySettings(settings_, *settingsHost_);
     RepaintInfoPanel();
 }
 
@@ -1344,7 +1347,7 @@ void AppServices::ShowFreeMeasurementDialog()
             settings_.calStop = edited->kalEnde;
             SaveDefaultDataNow();
             presets_->SetCurrent(settings_.lastPresetId);
-            ApplySettings(settings_, *this);
+            ApplySettings(settings_, *settingsHost_);
             WriteOptionsToRegistry();
         } else {
             presets_->SetPreset(TOBPresetHandler::kUserId, before);
@@ -1373,7 +1376,8 @@ MeasurementController& AppServices::measurement()
     if (!measurement_) {
         static MainState noState;
         measurementWindow_ = std::make_unique<MeasurementWindow>(*this, state() ? *state() : noState, hub());
-        measurement_ = std::make_unique<MeasurementController>(*measurementWindow_, MeasurementRunning, recording_.get());
+        IMeasurementWindow& window = tap_ ? tap_->measurementWindow(*measurementWindow_) : *measurementWindow_;
+        measurement_ = std::make_unique<MeasurementController>(window, MeasurementRunning, recording_.get());
     }
     return *measurement_;
 }

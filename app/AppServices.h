@@ -35,6 +35,7 @@
 #include <optional>
 
 class EngineControl;
+class HubTap;
 class EngineCorrectionAccess;
 class AppCorrectionHost;
 class IAudioDeviceLayers;
@@ -62,8 +63,9 @@ class WebServer;
 // and the network time. The window derives from it for what needs a screen.
 class AppServices : public MainServices, public SettingsHost {
 public:
-    // settingsFolder: where the settings files of this and the previous release lie.
-    explicit AppServices(QString settingsFolder);
+    // settingsFolder: where the settings files of this and the previous release lie;
+    // tap: null, or what stands between the program's hook tables and their callers.
+    explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
     ~AppServices() override;
 
     Settings& settings() { return settings_; }
@@ -79,6 +81,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
+    // What the settings passes call on these services.
+    SettingsHost& settingsHost() { return *settingsHost_; }
     // What the calibration wizard reads of the program: the live levels, the
     // calibration log, the current regulation's highest limit, the stored
     // calibration time, the web server's addresses and the clock.
@@ -479,6 +483,9 @@ private:
     // Expires with these services; listeners kept by longer-lived objects ask it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
+    HubTap* tap_ = nullptr;
+    // The settings passes' view of these services (through the tap when there is one).
+    SettingsHost* settingsHost_ = this;
     AppEngineView engineView_{*this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;

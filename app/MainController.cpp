@@ -42,6 +42,8 @@ MainController::MainController(RegistryStore& store, MainServices& services, QOb
     , sink_(this)
     , now_([] { return NowLocal(); })
 {
+    // Whoever made the store, the program's crash markers reach the disk at once.
+    store_.setFlushAtOnce(CrashMarkerNames());
     services_.attach(&state_, &store_, this);
     BindMainCommands(dispatcher_, state_, services_, [this] { return now_(); });
     dispatcher_.setFailureReport([this](int code, const QString& what, bool dataCode) { reportFailure(code, what, dataCode); });

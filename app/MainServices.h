@@ -20,8 +20,9 @@ class MainServices {
 public:
     virtual ~MainServices() = default;
 
-    // Called by the hub before anything else; the defaults use them.
-    void attach(MainState* state, RegistryStore* store, MainController* hub = nullptr)
+    // Called by the hub before anything else; the defaults use them. A table that
+    // stands for another passes it on.
+    virtual void attach(MainState* state, RegistryStore* store, MainController* hub = nullptr)
     {
         state_ = state;
         store_ = store;

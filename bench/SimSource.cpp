@@ -1,6 +1,6 @@
 #include "SimSource.h"
 
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 
 #include <cmath>
 #include <numbers>

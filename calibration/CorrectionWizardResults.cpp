@@ -7,7 +7,7 @@
 #include "calibration/CorrectionWizardTexts.h"
 #include "calibration/TKorrLocation.h"
 #include "foundation/CommandSink.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"

@@ -3,7 +3,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/FileWrite.h"
 #include "foundation/Labels.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"

@@ -1,6 +1,6 @@
 #include "engine/RecordingWav.h"
 
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 
 #include <QRandomGenerator>
 

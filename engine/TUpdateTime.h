@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/WakeEvent.h"
+#include "platform/base/WakeEvent.h"
 
 #include "foundation/DateTime.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // Value names of the program's registry key. The key compares names without
 // regard to letter case; where older writers used another case ("LEQP",
 // "DruckLEQ", "PosEditKorrX", ...) the value is the same one, so each value has
@@ -173,3 +175,11 @@ inline constexpr char Start[] = "Start";
 inline constexpr char Messung[] = "Messung";
 
 } // namespace SettingName
+
+// The crash markers: every write of one must reach the disk at once.
+inline QStringList CrashMarkerNames()
+{
+    namespace N = SettingName;
+    return {QString::fromLatin1(N::IamRunning), QString::fromLatin1(N::IOStart), QString::fromLatin1(N::Laeuft),
+        QString::fromLatin1(N::Start), QString::fromLatin1(N::Messung)};
+}

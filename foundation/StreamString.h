@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 
 #include <QString>
 

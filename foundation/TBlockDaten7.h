@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/DateTime.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 
 #include <QString>
 

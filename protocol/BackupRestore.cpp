@@ -1,7 +1,7 @@
 #include "protocol/BackupRestore.h"
 
 #include "foundation/BackupFiles.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "protocol/IFileSystem.h"

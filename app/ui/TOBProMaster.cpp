@@ -1,6 +1,7 @@
 #include "app/ui/TOBProMaster.h"
 
 #include "engine/EngineControl.h"
+#include "app/HubTap.h"
 
 #include "app/AudioServices.h"
 #include "app/TestModePrompt.h"
@@ -30,6 +31,7 @@
 #include "app/ui/WidgetOptionsDialog.h"
 #include "app/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
+#include "app/HubTap.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
@@ -64,8 +66,8 @@
 
 #include <cmath>
 
-MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder)
-    : AppServices(std::move(settingsFolder))
+MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
+    : AppServices(std::move(settingsFolder), tap)
     , window_(window)
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
@@ -616,9 +618,9 @@ void MainWindowServices::ShowMaxPeakBalloon()
     window_.attention().ShowMaxPeakBalloon();
 }
 
-TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp)
-    : services_(*this, settingsFolder)
-    , controller_(store, services_)
+TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
+    : services_(*this, settingsFolder, tap)
+    , controller_(store, tap ? tap->mainServices(services_) : services_)
     , startUp_(startUp)
 {
     controller_.setWindowId(reinterpret_cast<quintptr>(this));

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class AttentionHost;
+class HubTap;
 class IOpenFileDialog;
 class IReportPrinter;
 class MainDisplays;
@@ -31,7 +32,7 @@ class TOBProMaster;
 // The services that need the window: caption, start-up window, popup, messages.
 class MainWindowServices : public AppServices {
 public:
-    MainWindowServices(TOBProMaster& window, QString settingsFolder);
+    MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap = nullptr);
     ~MainWindowServices() override;
 
     void ScaleToDpi() override;
@@ -187,8 +188,10 @@ class TOBProMaster : public QMainWindow {
     Q_OBJECT
 public:
     // settingsFolder: where the settings files lie; startUp: the start-up window
-    // to release at the end of the creation (may be null).
-    TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp = nullptr);
+    // to release at the end of the creation (may be null); tap: null, or what stands
+    // between the hook tables and their callers (app/HubTap.h).
+    TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp = nullptr,
+                 HubTap* tap = nullptr);
     ~TOBProMaster() override;
 
     MainController& controller() { return controller_; }

@@ -1,6 +1,6 @@
 #include "platform/audio/VirtualSignal.h"
 
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/WakeEvent.h"
+#include "platform/base/WakeEvent.h"
 
 #include "platform/audio/WaveFormat.h"
 #include "platform/audio/PreparedHeaders.h"

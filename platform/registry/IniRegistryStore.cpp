@@ -1,6 +1,5 @@
 #include "platform/registry/IniRegistryStore.h"
 
-#include "foundation/SettingNames.h"
 #include "platform/fs/DamagedFile.h"
 #include "platform/fs/FileReplace.h"
 
@@ -144,18 +143,10 @@ bool IniRegistryStore::fileExists() const
     return QFileInfo::exists(filePath_);
 }
 
-bool IniRegistryStore::IsCrashMarker(const QString& name)
-{
-    namespace N = SettingName;
-    static const QStringList markers = {QString::fromLatin1(N::IamRunning), QString::fromLatin1(N::IOStart),
-        QString::fromLatin1(N::Laeuft), QString::fromLatin1(N::Start), QString::fromLatin1(N::Messung)};
-    return markers.contains(name, Qt::CaseInsensitive);
-}
-
 void IniRegistryStore::changed(const QString& name)
 {
     dirty_ = true;
-    if (IsCrashMarker(name))
+    if (flushesAtOnce(name))
         flush();
 }
 

@@ -17,8 +17,8 @@
 // Lines starting with ';' or '#' are comments. Anything else makes the file damaged.
 //
 // Writes stay in memory until flush(); the settings passes flush when they end,
-// the destructor flushes what is left, and the crash markers are flushed at once
-// (they must survive a crash that follows them). The file is replaced whole
+// the destructor flushes what is left, and the names given to setFlushAtOnce (the
+// crash markers, which must survive a crash that follows them) are flushed at once. The file is replaced whole
 // (ReplaceFile: a failed save keeps the old file) and is readable by its owner only.
 class IniRegistryStore : public MemoryRegistryStore {
 public:
@@ -73,8 +73,6 @@ public:
     void writeBinary(const QString& name, const QByteArray& value) override;
     bool deleteValue(const QString& name) override;
     bool flush() override;
-
-    static bool IsCrashMarker(const QString& name);
 
     // Told after every save of the file: whether it worked and, when not, why (the
     // reason without the file's name; the old file stays as it was).

@@ -18,6 +18,8 @@ public:
     bool deleteValue(const QString& name) override;
     QStringList valueNames() const override;
     bool flush() override { return true; }
+    void setFlushAtOnce(const QStringList& names) override { flushAtOnce_ = names; }
+    bool flushesAtOnce(const QString& name) const { return flushAtOnce_.contains(name, Qt::CaseInsensitive); }
 
 protected:
     struct Entry {
@@ -29,5 +31,6 @@ protected:
     QMap<QString, Entry> entries_;
 
 private:
+    QStringList flushAtOnce_;
     void put(const QString& name, Type type, const QVariant& value);
 };

@@ -28,6 +28,9 @@ public:
     virtual QStringList valueNames() const = 0;
     // Makes every write so far durable (the crash markers call it at once).
     virtual bool flush() = 0;
+    // The names whose every write is made durable at once (compared without case):
+    // the program's crash markers, which must survive a crash that follows them.
+    virtual void setFlushAtOnce(const QStringList& names) = 0;
 
     bool valueExists(const QString& name) const { return valueType(name).has_value(); }
 

@@ -24,8 +24,10 @@
 // threads running on the stored input.
 class InProcessProgram {
 public:
-    explicit InProcessProgram(QString root)
+    // tap: null, or what stands between the program's hook tables and their callers.
+    explicit InProcessProgram(QString root, HubTap* tap = nullptr)
         : root_(std::move(root))
+        , tap_(tap)
     {
         QDir().mkpath(config());
         QDir().mkpath(basis());
@@ -48,6 +50,9 @@ public:
     // The program's data folder, where "Default.obm" lies.
     QString basis() const { return QDir(root_).filePath("data/Orbalen_2025"); }
 
+    // When set, the window's creation runs inside it (a test that watches the creation).
+    std::function<void(const std::function<void()>& create)> aroundCreate;
+
     // seed adds the test's own settings; the input must be running within guardMs.
     bool Start(const std::function<void(IniRegistryStore&)>& seed, int guardMs)
     {
@@ -66,10 +71,13 @@ public:
         }
         store_ = std::make_unique<IniRegistryStore>(ini);
         store_->load();
-        window_ = std::make_unique<TOBProMaster>(*store_, config());
+        window_ = std::make_unique<TOBProMaster>(*store_, config(), nullptr, tap_);
         MainController::StartOptions o = TestStartOptions(root_);
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
-        window_->FormCreate(o);
+        if (aroundCreate)
+            aroundCreate([&] { window_->FormCreate(o); });
+        else
+            window_->FormCreate(o);
         window_->controller().state().testMode = false;
         AppServices& s = window_->services();
         s.SetEngineThreadsEnabled(true);
@@ -84,6 +92,7 @@ public:
 
 private:
     QString root_;
+    HubTap* tap_ = nullptr;
     std::unique_ptr<IniRegistryStore> store_;
     std::unique_ptr<TOBProMaster> window_;
 };

@@ -1,7 +1,7 @@
 #include "calibration/TCalLog.h"
 
 #include "foundation/DateTime.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 

@@ -1,6 +1,6 @@
 #include "calibration/TKorrLocation.h"
 
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 

@@ -97,6 +97,8 @@ TEST_F(IniRegistryStoreTest, FileNamesTheKeyAndIsPlainText)
 TEST_F(IniRegistryStoreTest, WritesWaitForFlushButCrashMarkersGoToDiskAtOnce)
 {
     IniRegistryStore store(path());
+    // The program's crash markers, as the hub names them to the store it takes.
+    store.setFlushAtOnce({"IamRunning", "IOStart", "Laeuft", "Start", "Messung"});
     store.load();
     store.writeInteger(QStringLiteral("Oben"), 5);
     EXPECT_FALSE(QFileInfo::exists(path()));

@@ -3,7 +3,7 @@
 #include "ProtocolTestTools.h"
 
 #include "foundation/BackupFiles.h"
-#include "foundation/LittleEndian.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
 
 #include <QDateTime>

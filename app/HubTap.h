@@ -1,0 +1,20 @@
+#pragma once
+
+class IEngineView;
+class IMeasurementWindow;
+class MainServices;
+class SettingsHost;
+
+// Stands between the hub and the program's parts when the main window is made with
+// it: each hook table the hub, the settings passes, the measurement control and the
+// engine control call through is the one the tap returns for the program's own. The
+// returned table must forward every call to the given one and outlive the window.
+// The program runs without a tap; the start-up order test records the calls with one.
+class HubTap {
+public:
+    virtual ~HubTap() = default;
+    virtual MainServices& mainServices(MainServices& parts) = 0;
+    virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
+    virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
+    virtual IEngineView& engineView(IEngineView& parts) = 0;
+};

@@ -1,0 +1,237 @@
+// The order of the steps the hub takes through the program's parts: the start-up, a
+// measurement's start and stop from the top bar, and the end of the session. Every
+// call through a hook table is recorded on its way to the program's own part, which
+// does what it always does; the recorded steps must match the lists below.
+
+#include "HubRecorder.h"
+#include "HubSteps.h"
+#include "InProcessProgram.h"
+
+#include "app/HubTap.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TextTable.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "protocol/ui/TiKal.h"
+#include "support/LanguageGuard.h"
+#include "support/MeasurementSetup.h"
+#include "support/ModalDialogActor.h"
+#include "support/WaitUntil.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What the hub does, in order, through its hook tables (a step is the hook's name).
+// Left out: what the creation posts for later, and what the clock, the input and the
+// engine's blocks send while the event loop runs.
+
+// The creation and the start-up after it, with the stored input usable and a valid
+// calibration.
+const QStringList kStartUp = {
+    "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
+    "CreateNoiseSwitch", "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects", "ClearLevelStatus",
+    "AllocateSampleRings", "InitEngineDefaults", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
+    "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
+    "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",
+    "LoadDefaultData", "SetDisplayColors", "CreateGraph", "CreateRunningData", "PreparePinkNoise", "SetWindowCaption",
+    "ResetVuPeakLatch", "SetIdleMenus", "HideStartUpWindow", "ReadOptions", "UserDataFolder", "ResetOptionState",
+    "AddressList", "AddressList", "LightStore", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
+    "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
+    "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
+    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
+    "HasUnfinishedArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
+    "GraphSettingsRead", "AsioDrivers", "ApplyMenuAndFullScreen", "SendInputAssignment", "CheckCorrectionsAtStart",
+    "ShowKorrText", "StoredInputUsable", "InputAssignment", "ChangeMicCount", "PrepareLevelMeter", "CheckCalData",
+    "PrepareDisplayData", "EnableGraphTimer", "RepaintStatusLine", "SetLevel", "ShowReminders",
+};
+
+// The top bar's start button: the level check, the settings applied, the protocol
+// prepared, the pre-start question (answered inside it) and the measurement begun.
+const QStringList kStart = {
+    "HasLevelMeter", "MeasurementInputRms", "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel",
+    "StartWebTimeSync", "StopFindPeak", "SwitchToOneMicrophone", "SetInputMode", "ApplySettings",
+    "ApplyCurrentRegulation", "ApplyRegulationToDefaultData", "RepaintTopAndMiddleAreas",
+    "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt", "AddressList",
+    "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
+    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "EventName8Bit",
+    "RegulationSetupProblem", "StartLimits", "RegulationName", "SetRegulationNameInData", "PrepareDataHeader",
+    "CorrectionKind", "AskSaveName", "SaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck",
+    "PrepareStartUi", "HasValueLayer", "EnterMeasuringState", "AddressList", "BeginMeasuringHold", "PrepareDisplays",
+    "SaveName", "SetLastProt", "CheckCalData", "ResetStatusLatches", "Now", "SetStartTime", "PrepareMeasurementData",
+    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "ShowMeasurementStarted",
+    "SetStatusInfo", "SetStatusInfo", "WriteRunningMarkers", "ShowMeasuringHoldRefused", "ShowNewestMessage",
+    "StartSpaceWatch", "RepaintStartPanels",
+};
+
+// The top bar's stop button: the stop question, the last values, the protocol saved;
+// then the end dialog's Done button.
+const QStringList kStop = {
+    "PrepareStop", "ShowMessage", "HasRunningData", "AskEngineToStop", "TakeLastValues", "SetStatusInfo",
+    "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList", "WriteStoppedMarkers", "AddEndMemoLine",
+    "SaveRunningProtocol", "SetIdleAfterStop", "EndOfMeasurementRules", "ShowEndOfMeasurement", "RepaintTopBar",
+    "EndMeasuringHold", "ResetStatusMessung",
+};
+
+// The window closed (the exit question answered yes) and destroyed: nothing may stop
+// after what it reads is freed.
+const QStringList kShutdown = {
+    "FreeInfoWindow", "CloseProt", "CloseCalTable", "ShowMessage", "HaltArtNetOutput", "StopWebServer",
+    "AudioOutputAvailable", "SavePresetIntern", "SetAudioStopFlags", "EnableGraphTimer", "StopCalcer", "StopVuThread",
+    "StopAudioDevice", "HideZoomWindow", "SaveDefaultData", "SaveSettings", "GraphExists", "CollectGraphSettings",
+    "GraphExists", "LightStore", "WriteOptionsToRegistry", "AddressList", "FreeInfoWindow", "CloseProt",
+    "FreeDisplayObjects", "CloseKorrTextEditor", "CloseCalTable", "FreeEngineObjects", "StopArtNet", "EndCalLog",
+    "CalLogEditClosed", "FreeRemainingObjects",
+};
+
+constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr char kSignal[] = "sine:1000:-30";
+
+// Every hook table of the window, recorded into one list.
+class HubRecording : public HubTap {
+public:
+    HubSteps steps;
+
+    MainServices& mainServices(MainServices& parts) override
+    {
+        main_ = std::make_unique<MainServicesRecorder>(parts, steps);
+        return *main_;
+    }
+    SettingsHost& settingsHost(SettingsHost& parts) override
+    {
+        settings_ = std::make_unique<SettingsHostRecorder>(parts, steps);
+        return *settings_;
+    }
+    IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) override
+    {
+        measurement_ = std::make_unique<IMeasurementWindowRecorder>(parts, steps);
+        return *measurement_;
+    }
+    IEngineView& engineView(IEngineView& parts) override
+    {
+        engine_ = std::make_unique<IEngineViewRecorder>(parts, steps);
+        return *engine_;
+    }
+
+private:
+    std::unique_ptr<MainServicesRecorder> main_;
+    std::unique_ptr<SettingsHostRecorder> settings_;
+    std::unique_ptr<IMeasurementWindowRecorder> measurement_;
+    std::unique_ptr<IEngineViewRecorder> engine_;
+};
+
+// The operator: ends the measurement at the stop question and agrees to the exit;
+// every other message is closed. Keeps the headers asked, for a failure's report.
+class Operator : public IMessagePrompt {
+public:
+    Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
+    ~Operator() override { SetMessagePrompt(previous_); }
+    int ask(const MessageRequest& r) override
+    {
+        asked << r.header + QStringLiteral(": ") + r.text;
+        return r.right == GetTextById(227) || r.right == GetTextById(208) ? kMsgRight : kMsgClosed;
+    }
+    QStringList asked;
+
+private:
+    IMessagePrompt* previous_;
+};
+
+// Empty when the steps are the expected ones; else every step, expected ones that
+// are missing marked "-", unexpected ones "+".
+std::string StepDiff(const QStringList& expected, const QStringList& actual)
+{
+    if (expected == actual)
+        return {};
+    const qsizetype n = expected.size(), m = actual.size();
+    // Longest common subsequence, from the ends.
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            common[i][j] = expected[i] == actual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+    QString out = QStringLiteral("\n");
+    qsizetype i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && expected[i] == actual[j]) {
+            out += QStringLiteral("    ") + expected[i++] + QLatin1Char('\n');
+            ++j;
+        } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
+            out += QStringLiteral("  + ") + actual[j++] + QLatin1Char('\n');
+        } else {
+            out += QStringLiteral("  - ") + expected[i++] + QLatin1Char('\n');
+        }
+    }
+    return out.toStdString();
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+} // namespace
+
+TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+    // As the program's start reads the stored language before the window.
+    LanguageGuard english(kLangEnglish);
+    HubRecording hub;
+    Operator person;
+    auto program = std::make_unique<InProcessProgram>(dir.path(), &hub);
+    program->aroundCreate = [&](const std::function<void()>& create) { hub.steps.record(create); };
+    // Full scale above the regulation's peak limit: the start warns of no headroom.
+    ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 145.0));
+    const QString protocols = dir.filePath("protocols");
+    ASSERT_TRUE(QDir().mkpath(protocols));
+    ASSERT_TRUE(program->Start(
+        [&](IniRegistryStore& s) { WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal)); }, kGuardMs));
+    const QStringList startUp = hub.steps.take();
+    program->window().show();
+    // The input's start is reported to the window, which then evaluates whether a
+    // measurement may start, and the level meter measures the input.
+    ASSERT_TRUE(WaitUntil([&] { return program->services().CanStartMessung(); }, kGuardMs))
+        << "status " << program->services().status().statusId;
+    ASSERT_TRUE(WaitUntil([&] {
+        const VuLevels v = program->window().CurrentVuLevels();
+        return v.active && (v.rms1 > 0 || v.rms2 > 0);
+    }, kGuardMs));
+
+    MainFace& face = *program->window().panels().face();
+    ModalDialogActor<TiKal> preStart([](TiKal& k) { Click(k.ActionButton()); });
+    hub.steps.record([&] { emit face.topBarButtonClicked(1); });
+    ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
+    const QStringList start = hub.steps.take();
+    // The engine measures: the stop closes the interval it has begun.
+    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().Display().leqProgress > 0; }, kGuardMs));
+
+    hub.steps.record([&] { emit face.topBarButtonClicked(1); });
+    ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return program->services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+    hub.steps.record([&] { Click(program->services().EndOfMeasurementDialog()->DoneButton()); });
+    const QStringList stop = hub.steps.take();
+
+    // As the program ends: the window closes, then the event loop returns and the
+    // window is destroyed.
+    hub.steps.record([&] {
+        program->window().close();
+        program->window().FormDestroy();
+    });
+    const QStringList shutdown = hub.steps.take();
+    program.reset();
+    ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+
+    EXPECT_EQ(StepDiff(kStartUp, startUp), "") << "the start-up";
+    EXPECT_EQ(StepDiff(kStart, start), "") << "a measurement's start";
+    EXPECT_EQ(StepDiff(kStop, stop), "") << "a measurement's stop and its end dialog";
+    EXPECT_EQ(StepDiff(kShutdown, shutdown), "") << "the end of the session";
+}
