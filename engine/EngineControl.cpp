@@ -581,7 +581,9 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
         if (werte_) {
             const TDateTime next = werte_->GetNextBlockTimeLocal();
-            status += GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next);
+            // Two statements on one line: without the comma they run together.
+            status += QStringLiteral(", ") + GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ")
+                      + TimeText(next);
         }
     }
     view_.SetStatusInfo(0, status);

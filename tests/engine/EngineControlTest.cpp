@@ -6,6 +6,7 @@
 #include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
+#include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
@@ -532,6 +533,10 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     ctl.ResetRecordLatches();
     ctl.ResetCalculation();
     ctl.MarkMeasurementStarted("Event", start);
+    ASSERT_TRUE(defaults.GetIsInterval());
+    // The start and the next interval's end are two statements, kept apart.
+    EXPECT_TRUE(view.status[0].startsWith(GetTextById(41) + DateTimeText(start) + ", " + GetTextById(61)))
+        << view.status[0].toStdString();
     measuring = true;
     Deliver();
     EXPECT_EQ(running.GetWerteAnzahl(), 0);
