@@ -173,7 +173,7 @@ TEST_F(ProgramFailures, AfterACrashTheAppliedDeviceIsTheOneTheProtocolNames)
         return v.value("dialog").toObject().value("title").toString() == "Audio Device Setup";
     })) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.answerDialog("Apply"));
-    const QRegularExpression named(R"(^Virtual input \(sine 1000 Hz, -20 dBFS\), (Left|Right) Channel\b)");
+    const QRegularExpression named(R"(^Virtual input, (Left|Right) Channel\b)");
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
         const QString label = v.value("panels").toObject().value("sound").toString();
         return v.value("dialog").isNull() && label.startsWith("Input Channel (Mic): ")

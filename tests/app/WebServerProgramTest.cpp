@@ -43,6 +43,13 @@ int FreePort()
     return s.serverPort();
 }
 
+int OtherFreePort(int taken)
+{
+    for (;;)
+        if (const int other = FreePort(); other != taken)
+            return other;
+}
+
 // The bit of 127.0.0.1 in the program's address list, as the program will list it.
 std::optional<quint32> LoopbackBit()
 {
@@ -80,7 +87,7 @@ void RaiseDescriptorLimit()
 class WebServerProgram : public ProgramTest {
 protected:
     int port = FreePort();
-    int sslPort = FreePort();
+    int sslPort = OtherFreePort(port);
 
     // The settings of a web server on 127.0.0.1 only; false when the machine lists
     // no loopback address.
@@ -89,10 +96,12 @@ protected:
         const std::optional<quint32> bit = LoopbackBit();
         if (!bit)
             return false;
-        if (measurement) {
+        if (measurement)
             p.prepareMeasurementSettings();
-            EXPECT_TRUE(p.plantCalibratedDefaults());
-        }
+        // A calibrated home, as at a venue: without a calibration the start resets
+        // the data values a moment later, and that restarts the server after it
+        // first answered.
+        EXPECT_TRUE(p.plantCalibratedDefaults());
         p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
         p.settings().writeInteger(QStringLiteral("IpPort"), port);
         p.settings().writeInteger(QStringLiteral("SslPort"), sslPort);

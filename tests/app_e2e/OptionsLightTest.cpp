@@ -256,7 +256,7 @@ TEST(OptionsLightProgram, OkThenKillNineKeepsTheSetUpAndTheLightsWarn)
     ASSERT_TRUE(p.waitForView(ready)) << p.log().toStdString();
     p.send("menu Optionen1");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("dialog").toObject().value("title").toString() == "Optionen Orbalen PRO";
+        return v.value("dialog").toObject().value("title").toString() == "Options"; // text 217 in English
     }));
     for (const QString& line : {QStringLiteral("page DMX"), QStringLiteral("click dialog pbDmxMode 20 5"),
              "type edDMXIP " + Node(), QStringLiteral("press Apply")}) {
