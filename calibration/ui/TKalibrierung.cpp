@@ -407,12 +407,10 @@ void TKalibrierung::ApplyDpi(double scale)
     pBCrestCheck->setFont(bigFont_);
     pbFortschritt->setFont(ProgramFont(px(26)));
 
-    // The step list is as wide as its widest entry of the first eight, plus the
-    // marker and the margins.
-    const QFontMetrics fm(pbSteps->font());
+    // The step list is as wide as its widest entry, plus the marker and the margins.
     int widest = 0;
-    for (int i = 0; i < 8; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(model_.View().stepLabels[i]));
+    for (int i = 0; i < kCalStepEntries; ++i)
+        widest = std::max(widest, TextRoom(pbSteps->font(), model_.View().stepLabels[i]));
     const int smallMargin = px(kSmallMargin);
     const int stepsWidth = widest + px(14) + 2 * smallMargin + px(14);
 
@@ -559,6 +557,15 @@ void TKalibrierung::Sync()
 
     pbMitte->setVisible(v.middleVisible);
     pbRechts->setVisible(v.rightVisible);
+    // A caption longer than the standard button widens it: the right one towards the
+    // left, the middle one about the window's centre.
+    const int standard = pbCancel->width();
+    const int right = GetButtonWidth(*pbRechts, v.rightCaption, mySf);
+    const int middle = GetButtonWidth(*pbMitte, v.middleCaption, mySf);
+    const int rightW = std::max(standard, right);
+    const int middleW = std::max(standard, middle);
+    pbRechts->setGeometry(width() - ScaledPx(kMargin, mySf) - rightW, pbRechts->y(), rightW, pbRechts->height());
+    pbMitte->setGeometry((width() - middleW) / 2, pbMitte->y(), middleW, pbMitte->height());
 
     // Texts of the edits follow the model only when they differ, so the caret
     // stays where the operator types.
@@ -773,7 +780,7 @@ void TKalibrierung::PaintSteps(QImage& image)
             p.drawRoundedRect(mark, 6 * mySf / 2, 6 * mySf / 2);
         }
         p.setPen(QWinColor(i > v.markerIndex ? s.dimTextColor : s.textColor));
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(v.stepLabels[i], Qt::ElideRight, line.width()));
+        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, v.stepLabels[i]);
         ++row;
     }
 }

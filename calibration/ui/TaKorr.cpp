@@ -11,6 +11,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 #include "foundation/ui/WrappedText.h"
 
@@ -454,10 +455,9 @@ void TaKorr::ApplyDpi(double scale)
         box.SetScale(mySf);
 
     // The sidebar is as wide as its widest label plus the marker and two margins.
-    const QFontMetrics fm(form);
     int widest = 0;
     for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(model_.SidebarLabel(i)));
+        widest = std::max(widest, TextRoom(pbRects->font(), model_.SidebarLabel(i)));
     const int sideW = widest + px(kMarker) + 2 * px(kSmallSpace);
     const int pageW = px(kPageWidth);
     const int pageH = px(kPageHeight);
@@ -902,8 +902,7 @@ void TaKorr::PaintSidebar(QImage& image)
         }
         p.setPen(QWinColor(i > current ? s.dimTextColor : s.textColor));
         const QRect line(textLeft, static_cast<int>(centre) - fm.height() / 2, int(size.width()) - textLeft, fm.height());
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-            fm.elidedText(model_.SidebarLabel(i), Qt::ElideRight, line.width()));
+        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, model_.SidebarLabel(i));
         ++row;
     }
 }
