@@ -222,7 +222,8 @@ bool CorrectionWizardModel::LoudestTick()
         cIndex_ = 27;
         CheckPositiveFactors();
     } else {
-        linesShown_ = true;
+        // The page's instructions stay hidden: "Completed" and the lines below say
+        // what comes next.
         if (pinkSelected_) {
             unten1_ = Tx(787);
             unten2_ = Tx(1053);

@@ -161,7 +161,7 @@ bool PrintOptionsModel::Click(Group group, int x, int y, QSize area)
         return false;
     const int row = int(qint64(y) * RowCount(group) / area.height());
     if (group == ReportGroup) {
-        if (x >= roundInt(area.width() / 2.0)) {
+        if (x >= ReportSplit(area)) {
             TSelBox* box = row == 1 ? &spL120 : row == 2 ? &spLFull : nullptr;
             if (box && box->GetVisible())
                 box->DoClick();
@@ -197,6 +197,11 @@ bool PrintOptionsModel::Click(Group group, int x, int y, QSize area)
     return true;
 }
 
+int PrintOptionsModel::ReportSplit(QSize area) const
+{
+    return reportSplit_ > 0 && reportSplit_ < area.width() ? reportSplit_ : roundInt(area.width() / 2.0);
+}
+
 std::vector<PrintOptionsModel::Place> PrintOptionsModel::Places(Group group, QSize area)
 {
     const int rows = RowCount(group);
@@ -207,7 +212,7 @@ std::vector<PrintOptionsModel::Place> PrintOptionsModel::Places(Group group, QSi
         return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
     };
     if (group == ReportGroup) {
-        const int mid = roundInt(area.width() / 2.0);
+        const int mid = ReportSplit(area);
         return {{&spProt, rowRect(0, 0, mid)},
                 {&spLeq, rowRect(1, rowH, mid)},
                 {&spLeqK, rowRect(2, rowH, mid)},

@@ -57,6 +57,10 @@ public:
     bool Click(Group group, int x, int y, QSize area);
     // Where the boxes of a group sit in an area of the given size.
     std::vector<Place> Places(Group group, QSize area);
+    // Where the report group's right column begins (0: in the middle); the window
+    // gives its measures the room their labels need.
+    void SetReportSplit(int x) { reportSplit_ = x; }
+    int ReportSplit(QSize area) const;
     // The Print button is offered while any group is switched on.
     bool PrintButtonVisible() const { return printVisible_; }
 
@@ -77,4 +81,5 @@ private:
     void UpdateMeasureGroup(TSelBox& main, TSelBox& leq, TSelBox& leqK, TSelBox& peak, TSelBox& option);
 
     bool printVisible_ = true;
+    int reportSplit_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "foundation/ui/SelBoxPainter.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,7 +200,7 @@ void TKalibrierung::CreateControls()
 
     // Description page.
     pbLt1 = new PaintBox(tsBeschreibung);
-    pbLt1->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintWrapped(image, model_.View().descriptionHeader, true); };
+    pbLt1->onPaintBuffer = [this](PaintBox& b, QImage& image) { PaintWrapped(b, image, model_.View().descriptionHeader); };
     mKalibrator = new QPlainTextEdit(tsBeschreibung);
     connect(mKalibrator, &QPlainTextEdit::textChanged, this, [this] {
         if (syncing_)
@@ -312,13 +313,13 @@ void TKalibrierung::CreateControls()
     for (QLabel*& l : lblEnde)
         l = label(tsEnde);
     pbResultInfo = new PaintBox(tsEnde);
-    pbResultInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintWrapped(image, model_.View().resultInfo, true); };
+    pbResultInfo->onPaintBuffer = [this](PaintBox& b, QImage& image) { PaintWrapped(b, image, model_.View().resultInfo); };
 
     // Meter reading page.
     HeaderSplRef = new QLabel(GetTextById(543), tsRef);
     pbMRef = new PaintBox(tsRef);
     pbMRef->setFocusPolicy(Qt::StrongFocus);
-    pbMRef->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintWrapped(image, GetTextById(544), false); };
+    pbMRef->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintWrapped(b, image, GetTextById(544)); };
     Label_SPL_Ref = new QLabel(GetTextById(543), tsRef);
     Label_Spl_Dezimaltrenner = label(tsRef);
     Edit_SPL_REF = new QLineEdit(tsRef);
@@ -403,16 +404,16 @@ void TKalibrierung::ApplyDpi(double scale)
         InitButton(*b, true, mySf);
     for (PaintBox* b : {pbStatus, pbSteps, pbCalDataInfo, pbWarnung, pbResultInfo, pbLt1, pbMRef})
         b->setFont(ProgramFont(px(13)));
+    for (PaintBox* b : {pbLt1, pbResultInfo})
+        b->setFont(ProgramFont(px(13), true));
     pbSteps->setFont(ProgramFont(std::lround(7 * 1.3 * mySf * 1.375)));
     pBCrestCheck->setFont(bigFont_);
     pbFortschritt->setFont(ProgramFont(px(26)));
 
-    // The step list is as wide as its widest entry of the first eight, plus the
-    // marker and the margins.
-    const QFontMetrics fm(pbSteps->font());
+    // The step list is as wide as its widest entry, plus the marker and the margins.
     int widest = 0;
-    for (int i = 0; i < 8; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(model_.View().stepLabels[i]));
+    for (int i = 0; i < kCalStepEntries; ++i)
+        widest = std::max(widest, TextRoom(pbSteps->font(), model_.View().stepLabels[i]));
     const int smallMargin = px(kSmallMargin);
     const int stepsWidth = widest + px(14) + 2 * smallMargin + px(14);
 
@@ -473,8 +474,8 @@ void TKalibrierung::LayoutPages()
              static_cast<QWidget*>(pbDMic), static_cast<QWidget*>(pbDRef)})
         wd->setVisible(v.micRowsVisible);
 
-    // Description page.
-    pbLt1->setGeometry(m, m, inner, lineH(pbLt1) + px(4));
+    // Description page: the instruction takes the lines it wraps to at the page's width.
+    pbLt1->setGeometry(m, m, inner, WrappedTextHeight(pbLt1->font(), inner, v.descriptionHeader) + px(4));
     const int memoTop = pbLt1->geometry().bottom() + 1 + m;
     mKalibrator->setGeometry(m, memoTop, inner, h - m - memoTop);
 
@@ -559,6 +560,15 @@ void TKalibrierung::Sync()
 
     pbMitte->setVisible(v.middleVisible);
     pbRechts->setVisible(v.rightVisible);
+    // A caption longer than the standard button widens it: the right one towards the
+    // left, the middle one about the window's centre.
+    const int standard = pbCancel->width();
+    const int right = GetButtonWidth(*pbRechts, v.rightCaption, mySf);
+    const int middle = GetButtonWidth(*pbMitte, v.middleCaption, mySf);
+    const int rightW = std::max(standard, right);
+    const int middleW = std::max(standard, middle);
+    pbRechts->setGeometry(width() - ScaledPx(kMargin, mySf) - rightW, pbRechts->y(), rightW, pbRechts->height());
+    pbMitte->setGeometry((width() - middleW) / 2, pbMitte->y(), middleW, pbMitte->height());
 
     // Texts of the edits follow the model only when they differ, so the caret
     // stays where the operator types.
@@ -773,7 +783,7 @@ void TKalibrierung::PaintSteps(QImage& image)
             p.drawRoundedRect(mark, 6 * mySf / 2, 6 * mySf / 2);
         }
         p.setPen(QWinColor(i > v.markerIndex ? s.dimTextColor : s.textColor));
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(v.stepLabels[i], Qt::ElideRight, line.width()));
+        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, v.stepLabels[i]);
         ++row;
     }
 }
@@ -933,14 +943,13 @@ void TKalibrierung::PaintWarning(QImage& image)
         NormalizeLineBreaks(v.warningText));
 }
 
-void TKalibrierung::PaintWrapped(QImage& image, const QString& text, bool bold)
+void TKalibrierung::PaintWrapped(PaintBox& box, QImage& image, const QString& text)
 {
     const TColorScheme& s = ColorScheme();
     const QSizeF size = image.deviceIndependentSize();
     QPainter p(&image);
     p.fillRect(QRectF(QPointF(0, 0), size), QColor32(s.formColor32));
-    QFont f = ProgramFont(ScaledPx(13, mySf), bold);
-    p.setFont(f);
+    p.setFont(box.font());
     p.setPen(QColor32(s.textColor32));
-    p.drawText(QRectF(QPointF(0, 0), size), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, NormalizeLineBreaks(text));
+    DrawWrappedText(p, QRect(QPoint(0, 0), size.toSize()), text, TextFitKind::MustFit);
 }

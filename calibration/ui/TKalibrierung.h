@@ -99,7 +99,7 @@ private:
     void PaintCrest(QImage& image);
     void PaintRemaining(QImage& image);
     void PaintWarning(QImage& image);
-    void PaintWrapped(QImage& image, const QString& text, bool bold);
+    static void PaintWrapped(PaintBox& box, QImage& image, const QString& text);
     QRect CalDataSymbolRect(int i) const;
     int CalDataSymbolAt(QPoint pos) const;
     void LayoutPages();

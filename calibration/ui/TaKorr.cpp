@@ -11,7 +11,9 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
+#include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -453,10 +455,9 @@ void TaKorr::ApplyDpi(double scale)
         box.SetScale(mySf);
 
     // The sidebar is as wide as its widest label plus the marker and two margins.
-    const QFontMetrics fm(form);
     int widest = 0;
     for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(model_.SidebarLabel(i)));
+        widest = std::max(widest, TextRoom(pbRects->font(), model_.SidebarLabel(i)));
     const int sideW = widest + px(kMarker) + 2 * px(kSmallSpace);
     const int pageW = px(kPageWidth);
     const int pageH = px(kPageHeight);
@@ -575,10 +576,8 @@ void TaKorr::LayoutPages()
     }
     const int monitorTop = levelTop + lineH + px(20);
     pbResultMonitorDual->setGeometry(m, monitorTop, inner, lineH + px(10));
-    const int pinkH = px(26);
-    const int bottomLinesH = 2 * lineH + px(6);
-    pbInfoMessUnten->setGeometry(m, h - bottomLinesH - m, inner, bottomLinesH);
-    pbUsePink->setGeometry(m, pbInfoMessUnten->y() - pinkH - px(6), inner, pinkH);
+    pbInfoMessUnten->setGeometry(m, h - m, inner, 0);
+    PlaceBottomLines();
 
     // Error page.
     pbError->setGeometry(0, 0, w, h);
@@ -693,6 +692,7 @@ void TaKorr::ShowModel()
     pbUsePink->setVisible(m.PinkOptionShown());
     CheckUsePink.SetStatus(m.PinkSelected(), m.PinkOptionEnabled());
     pbInfoMessUnten->setVisible(!m.BottomLine1().isEmpty() || !m.BottomLine2().isEmpty());
+    PlaceBottomLines();
 
     // Duration page.
     for (size_t i = 0; i < 5; ++i)
@@ -902,8 +902,7 @@ void TaKorr::PaintSidebar(QImage& image)
         }
         p.setPen(QWinColor(i > current ? s.dimTextColor : s.textColor));
         const QRect line(textLeft, static_cast<int>(centre) - fm.height() / 2, int(size.width()) - textLeft, fm.height());
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-            fm.elidedText(model_.SidebarLabel(i), Qt::ElideRight, line.width()));
+        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, model_.SidebarLabel(i));
         ++row;
     }
 }
@@ -1130,6 +1129,32 @@ void TaKorr::PaintWrapped(QImage& image, const QString& text, bool bold)
         NormalizeLineBreaks(text));
 }
 
+// The instruction lines below the loudest-place page: the first in the normal font,
+// the second (what must not be touched) bold below it.
+std::pair<int, int> TaKorr::BottomLinesHeights(int width) const
+{
+    const QFont f = pbInfoMessUnten->font();
+    QFont bold = f;
+    bold.setBold(true);
+    const QString first = NormalizeLineBreaks(model_.BottomLine1());
+    const QString second = NormalizeLineBreaks(model_.BottomLine2());
+    return {first.isEmpty() ? 0 : WrappedTextHeight(f, width, first),
+        second.isEmpty() ? 0 : WrappedTextHeight(bold, width, second)};
+}
+
+// The instruction lines take the height their texts need at the bottom of the page,
+// the noise option right above them: the warning not to change any volume shows whole.
+void TaKorr::PlaceBottomLines()
+{
+    const int pinkH = ScaledPx(26, mySf);
+    const int bottom = pbInfoMessUnten->geometry().bottom() + 1;
+    const auto [first, second] = BottomLinesHeights(pbInfoMessUnten->width());
+    const int linesH = std::max(2 * QFontMetrics(pbInfoMessUnten->font()).height() + ScaledPx(6, mySf), first + second);
+    pbInfoMessUnten->setGeometry(pbInfoMessUnten->x(), bottom - linesH, pbInfoMessUnten->width(), linesH);
+    pbUsePink->setGeometry(pbInfoMessUnten->x(), pbInfoMessUnten->y() - pinkH - ScaledPx(6, mySf),
+        pbInfoMessUnten->width(), pinkH);
+}
+
 void TaKorr::PaintBottomLines(QImage& image)
 {
     const QSizeF size = image.deviceIndependentSize();
@@ -1139,16 +1164,13 @@ void TaKorr::PaintBottomLines(QImage& image)
     QFont bold = f;
     bold.setBold(true);
     p.setPen(QColor32(ColorScheme().textColor32));
+    const int width = int(size.width());
+    const auto [first, second] = BottomLinesHeights(width);
     p.setFont(f);
-    const QFontMetrics fm(f);
-    const QRectF all(QPointF(0, 0), size);
-    const QString first = NormalizeLineBreaks(model_.BottomLine1());
-    const QRectF used = p.boundingRect(all, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, first);
-    p.drawText(all, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, first);
+    DrawWrappedText(p, QRect(0, 0, width, first), NormalizeLineBreaks(model_.BottomLine1()), TextFitKind::MustFit);
     p.setFont(bold);
-    const double top = first.isEmpty() ? 0.0 : used.height();
-    p.drawText(QRectF(0, top, size.width(), size.height() - top), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-        NormalizeLineBreaks(model_.BottomLine2()));
+    DrawWrappedText(p, QRect(0, first, width, std::max(0, int(size.height()) - first)),
+        NormalizeLineBreaks(model_.BottomLine2()), TextFitKind::MustFit);
 }
 
 void TaKorr::PaintPinkOption(PaintBox& box, QImage& image)

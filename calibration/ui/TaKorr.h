@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
 
 class PaintBox;
 class QFileSystemModel;
@@ -102,6 +103,8 @@ private:
     void PaintLocationList(QImage& image);
     void PaintWrapped(QImage& image, const QString& text, bool bold);
     void PaintBottomLines(QImage& image);
+    std::pair<int, int> BottomLinesHeights(int width) const;
+    void PlaceBottomLines();
     void PaintPinkOption(PaintBox& box, QImage& image);
     struct ListGeometry {
         int margin = 0, lineH = 0, textLeft = 0, right = 0, top = 0;

@@ -10,12 +10,16 @@
 #include "foundation/ui/SelBoxPainter.h"
 #include "foundation/ui/UiStyle.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +129,7 @@ void TfPrint::SetTexts()
     GroupBox2->setTitle(GetTextById(kTextGraph));
     gbSprache->setTitle(GetTextById(kTextLanguage));
     model_.SetTexts();
+    ApplyScale(mySf);
     cbSprache->clear();
     for (const auto& entry : PrintOptionsModel::Languages())
         cbSprache->addItem(GetTextById(entry.textId), entry.language);
@@ -136,8 +141,23 @@ void TfPrint::SetTexts()
 void TfPrint::ApplyScale(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
-    auto r = [this](int x, int y, int w, int h) { return QRect(RoundToInt(x * mySf), RoundToInt(y * mySf), RoundToInt(w * mySf), RoundToInt(h * mySf)); };
-    setFixedSize(RoundToInt(kClientWidth * mySf), RoundToInt(kClientHeight * mySf));
+    // The dialog grows by what the report group's two columns need beyond its width.
+    extraWidth_ = 0;
+    LayOut();
+    const int shortfall = SplitReportGroup();
+    if (shortfall > 0) {
+        extraWidth_ = shortfall;
+        LayOut();
+        SplitReportGroup();
+    }
+}
+
+void TfPrint::LayOut()
+{
+    auto r = [this](int x, int y, int w, int h) {
+        return QRect(RoundToInt(x * mySf), RoundToInt(y * mySf), RoundToInt(w * mySf) + extraWidth_, RoundToInt(h * mySf));
+    };
+    setFixedSize(RoundToInt(kClientWidth * mySf) + extraWidth_, RoundToInt(kClientHeight * mySf));
     GroupBox4->setGeometry(r(8, 8, 377, 49));
     GroupBox3->setGeometry(r(8, 63, 377, 114));
     GroupBox1->setGeometry(r(8, 183, 377, 136));
@@ -154,7 +174,8 @@ void TfPrint::ApplyScale(double scale)
     lMessung->move(RoundToInt(17 * mySf), RoundToInt(24 * mySf));
     lMessung->adjustSize();
     StyleComboBox(cbSprache, mySf);
-    cbSprache->setGeometry(RoundToInt(17 * mySf), RoundToInt(24 * mySf), RoundToInt(344 * mySf), cbSprache->sizeHint().height());
+    cbSprache->setGeometry(RoundToInt(17 * mySf), RoundToInt(24 * mySf), RoundToInt(344 * mySf) + extraWidth_,
+        cbSprache->sizeHint().height());
     for (PaintBox* b : {pbCancel, pbPrint})
         InitButton(*b, true, mySf);
     const QRect lang = gbSprache->geometry();
@@ -171,12 +192,35 @@ void TfPrint::ApplyScale(double scale)
     }
 }
 
+// The report group's right column ("LEQ of the whole measurement") begins where its
+// longest label still fits, but not left of the middle's needs of the left column.
+// Returns how much wider the group would have to be for both columns.
+int TfPrint::SplitReportGroup()
+{
+    model_.SetReportSplit(0);
+    const QSize area = pbProt->size();
+    const auto places = model_.Places(PrintOptionsModel::ReportGroup, area);
+    const int mid = model_.ReportSplit(area);
+    int right = 0;
+    int left = 0;
+    for (const auto& place : places) {
+        const int need = SelBoxWidth(*place.box, {}, mySf);
+        if (place.rect.left() >= mid)
+            right = std::max(right, need);
+        else if (place.rect.top() > 0)
+            left = std::max(left, place.rect.left() + need);
+    }
+    model_.SetReportSplit(std::clamp(area.width() - right, std::min(left, mid), mid));
+    return left + right - area.width();
+}
+
 void TfPrint::PaintGroup(PrintOptionsModel::Group group, QImage& image)
 {
     const QSize size = image.deviceIndependentSize().toSize();
     {
         QPainter p(&image);
-        p.fillRect(QRect(QPoint(0, 0), size), QColor32(ColorScheme().panelColor32));
+        // The colour the boxes paint themselves in: no empty patch beside a short row.
+        p.fillRect(QRect(QPoint(0, 0), size), QColor32(ColorScheme().formColor32));
     }
     for (const auto& place : model_.Places(group, size))
         PaintSelBox(*place.box, image, place.rect, mySf);

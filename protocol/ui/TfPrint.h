@@ -45,6 +45,9 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* event);
+    int SplitReportGroup();
+    void LayOut();
+    int extraWidth_ = 0; // pixels beyond the design's width the texts need
     void PaintGroup(PrintOptionsModel::Group group, QImage& image);
     void ClickGroup(PrintOptionsModel::Group group, PaintBox* box, QPoint pos);
     void UpdatePrintButton();

@@ -11,6 +11,7 @@
 #include "calibration/ui/TKalibrierung.h"
 #include "engine/EngineControl.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TColorScheme.h"
 #include "TestStartOptions.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -203,4 +205,48 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard.reset();
     EXPECT_FALSE(web.Snapshot().has_value());
     EXPECT_FALSE(web.PostToWizard(kCalRemoteRight));
+}
+
+// The description page's instruction ("Beschreiben Sie den verwendeten Kalibrator
+// (Hersteller, Typ, Seriennummer):") wraps at the page's width: its box takes every
+// line, so nothing of it is cut, and the memo below begins under it. Both languages,
+// both layouts, calibrator and sound level meter.
+TEST_F(CalibrationWizardWindow, TheDescriptionShowsItsInstructionWhole)
+{
+    AppServices& services = window->services();
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    for (const int language : {kLangGerman, kLangEnglish})
+        for (const int layout : {kLayoutDark, kLayoutLight})
+            for (const int method : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "language " << language << ", layout " << layout << ", method " << method);
+                SetCurrentLanguage(language);
+                SetColorScheme(layout);
+                TKalibrierung wizard(window.get(), services.calibrationEnv(), &services.calibrationWeb());
+                wizard.SetCalibratorText("Calibrator CA-1, class 1");
+                wizard.SetMode(0, 94.0, NowLocal() - 1, method, 142.0, 1, false, 0, 0);
+                wizard.EnableModeSelect(true);
+                wizard.EnableCalibratorEdit(true);
+                wizard.show();
+                // The sound level meter's way begins on the method page.
+                if (wizard.Model().View().page == CalPage::Art)
+                    Click(wizard.RightButton());
+                ASSERT_EQ(wizard.Model().View().page, CalPage::Beschreibung);
+                const QString instruction = GetTextById(method == 1 ? 515 : 514);
+                QList<PaintedText> painted;
+                SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
+                const QImage picture = wizard.grab().toImage();
+                SetPaintedTextSink({});
+                picture.save(artifacts + QStringLiteral("/calibration_description_%1_%2_%3.png").arg(language).arg(layout).arg(method));
+                const auto shown = std::find_if(painted.cbegin(), painted.cend(), [&](const PaintedText& t) { return t.text == instruction; });
+                ASSERT_NE(shown, painted.cend()) << "the instruction was not painted";
+                EXPECT_EQ(shown->shown.toStdString(), instruction.toStdString());
+                EXPECT_TRUE(shown->box.contains(shown->ink)) << "ink below or beside its box";
+                ASSERT_TRUE(shown->widget);
+                const QRect box(shown->widget->mapTo(&wizard, QPoint(0, 0)), shown->widget->size());
+                const QWidget* memo = wizard.CalibratorMemo();
+                EXPECT_LT(box.bottom(), memo->mapTo(&wizard, QPoint(0, 0)).y()) << "the memo lies over the instruction";
+            }
+    SetCurrentLanguage(kLangEnglish);
+    SetColorScheme(kLayoutDark);
 }

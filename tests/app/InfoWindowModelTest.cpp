@@ -189,7 +189,7 @@ TEST(PanelNotices, MemoAndSettingsNotices)
     auto memo = IntervalMemoPopup({QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_TRUE(memo);
     EXPECT_EQ(memo->id, 1);
-    EXPECT_EQ(memo->header, QStringLiteral("Measurement Infos"));
+    EXPECT_EQ(memo->header, GetTextById(868)); // "Measurement Info"
     EXPECT_EQ(memo->text, QStringLiteral("a\r\nb"));
 
     const NoticeRequest s = CurrentSettingsNotice(QStringLiteral("x"), QPoint(120, 40));

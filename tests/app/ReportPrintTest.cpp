@@ -4,7 +4,10 @@
 #include "foundation/CommandSink.h"
 #include "foundation/NotBuiltYet.h"
 #include "foundation/TDaten.h"
+#include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/TextFit.h"
+#include "foundation/ui/UiStyle.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/IOpenFileDialog.h"
 #include "protocol/PdfTestTools.h"
@@ -13,6 +16,7 @@
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -135,4 +139,41 @@ TEST_F(ReportPrint, CancelInEitherDialogPrintsNothing)
     AnswerOptionsDialog(true);
     services.PrintIt(protocol);
     EXPECT_FALSE(QFileInfo::exists(services.pdf));
+}
+
+// The print options in each language: every painted box label whole in its box, and
+// no patch of another colour beside the short first row of the report group.
+TEST_F(ReportPrint, ThePrintOptionsShowTheirLabelsWholeInBothLanguages)
+{
+    for (const int language : {kLangEnglish, kLangGerman}) {
+        SetCurrentLanguage(language);
+        QList<PaintedText> painted;
+        QImage shot;
+        QImage report;
+        AnswerOptionsDialog(false, [&](TfPrint& dialog) {
+            SetPaintedTextSink([&](const PaintedText& t) {
+                if (t.widget && t.widget->isVisible())
+                    EXPECT_TRUE(t.widget->rect().contains(t.ink)) << t.text.toStdString();
+                painted << t;
+            });
+            shot = dialog.grab().toImage();
+            SetPaintedTextSink({});
+            report = dialog.ReportBox()->grab().toImage();
+        });
+        services.PrintIt(protocol);
+        ASSERT_FALSE(shot.isNull());
+        QDir().mkpath("artifacts");
+        shot.save(QStringLiteral("artifacts/print_options_%1.png").arg(language));
+        bool whole = false;
+        for (const PaintedText& t : painted) {
+            if (t.kind != TextFitKind::MustFit)
+                continue;
+            EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+            whole = whole || t.text == GetTextById(716);
+        }
+        EXPECT_TRUE(whole) << "\"" << GetTextById(716).toStdString() << "\" not painted";
+        ASSERT_FALSE(report.isNull());
+        EXPECT_EQ(report.pixelColor(report.width() - 3, 3).rgb(), QColor32(ColorScheme().formColor32).rgb())
+            << "a patch beside the first row";
+    }
 }

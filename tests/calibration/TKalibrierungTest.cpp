@@ -4,6 +4,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "support/CommandRecorder.h"
 
 #include <QAction>
@@ -273,4 +274,27 @@ TEST_F(CalWindow, RendersAtTwoScales)
         mode->ControlKal(0);
         v->ControlKal(0);
     }
+}
+
+// The step list and the painted boxes show their texts whole in both languages, for a
+// calibration and a verification.
+TEST_F(CalWindow, PaintedTextsWholeInBothLanguages)
+{
+    for (const int language : {kLangEnglish, kLangGerman})
+        for (const int kalPos : {1, 3}) {
+            SetCurrentLanguage(language);
+            SCOPED_TRACE(testing::Message() << "language " << language << ", position " << kalPos);
+            auto w = make();
+            w->SetMode(0, 94.0, 45990.0, 0, 120.0, kalPos, false, 0, 0);
+            w->show();
+            QList<PaintedText> painted;
+            SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
+            w->grab();
+            SetPaintedTextSink({});
+            ASSERT_FALSE(painted.isEmpty());
+            for (const PaintedText& t : painted)
+                if (t.kind == TextFitKind::MustFit)
+                    EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+        }
+    SetCurrentLanguage(kLangEnglish);
 }

@@ -6,12 +6,15 @@
 #include "calibration/ui/TaKorr.h"
 #include "CorrectionWizardFixture.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -233,6 +236,35 @@ TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
 
     FirstPlace("Front of stage, left", 0.1);
     ASSERT_EQ(M().State(), 16);
+    {
+        // After the sampling: "Completed" alone where the instructions were, and the
+        // lines below, the warning not to change any volume with them, whole.
+        QList<PaintedText> painted;
+        SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
+        w->grab().save(Artifacts() + "/correction_completed.png");
+        SetPaintedTextSink({});
+        const QList<QLabel*> shown = [&] {
+            QList<QLabel*> l;
+            for (QLabel* label : w->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    l << label;
+            return l;
+        }();
+        for (QLabel* a : shown)
+            for (QLabel* b : shown)
+                if (a != b && a->parentWidget() == b->parentWidget())
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->text().toStdString() << " | " << b->text().toStdString();
+        bool warned = false;
+        for (const PaintedText& t : painted) {
+            EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+            if (t.text.contains(GetTextById(612))) {
+                warned = true;
+                EXPECT_TRUE(t.widget->rect().contains(t.ink)) << t.text.toStdString();
+            }
+        }
+        EXPECT_TRUE(warned) << "the volume warning is not painted";
+    }
     Right(); // 16 -> 30
     ASSERT_EQ(M().State(), 30);
     Click(w->MiddleButton()); // add a location: 31 -> 32
