@@ -50,6 +50,23 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea)
     return QPoint(left, top);
 }
 
+QPoint PlaceNotice(const NoticeRequest& r, QSize size, const QRect& workArea)
+{
+    const QPoint at = PlaceNotice(r.x, r.y, size, r.anchor, workArea);
+    const QRect& clear = r.keepClear;
+    if (clear.isEmpty() || !QRect(at, size).intersects(clear))
+        return at;
+    const QPoint beside[] = {
+        {clear.x() + clear.width(), at.y()},
+        {clear.x() - size.width(), at.y()},
+        {at.x(), clear.y() + clear.height()},
+    };
+    for (const QPoint& p : beside)
+        if (workArea.contains(QRect(p, size)))
+            return p;
+    return at;
+}
+
 namespace {
 
 // The text width at which the title fits between the margin and the close icon

@@ -38,6 +38,9 @@ struct NoticeRequest {
     int timeoutAnswer = 0;
     int maxWidth = -1; // below round(250 x scale): 30 % of the work area's width
     int anchor = kAnchorTopLeft;
+    // A rectangle in screen pixels the notice must not cover (an open menu that
+    // stays above it); empty: none.
+    QRect keepClear;
     // Reads the texts again in the current language (a language switch while the
     // notice is open); without it the notice keeps the texts it was given.
     std::function<void(NoticeRequest&)> recaption;
@@ -46,6 +49,10 @@ struct NoticeRequest {
 // Top-left corner of a window of the given size for the anchor point, kept inside
 // the work area.
 QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea);
+// The request's placement; a notice that would cover its keepClear rectangle goes
+// beside it: right of it, else left of it, else below it, wherever it lies whole in
+// the work area first.
+QPoint PlaceNotice(const NoticeRequest& request, QSize size, const QRect& workArea);
 
 struct InfoWindowLayout {
     double scale = 1.0;

@@ -31,12 +31,12 @@ quint32 InfoWindowHost::Show(const NoticeRequest& r)
     w->Set_text(r.header, r.info, r.leftCaption, r.rightCaption, r.maxWidth);
     const quint32 id = tracker_.Open();
     w->Set_mess(id, r.timeoutMs, r.leftAnswer, r.rightAnswer, r.timeoutAnswer);
-    w->move(PlaceNotice(r.x, r.y, w->Layout().client, r.anchor, w->WorkArea()));
+    w->move(PlaceNotice(r, w->Layout().client, w->WorkArea()));
     if (r.recaption) {
         w->onLanguageChange = [request = r](TinfoWindow& window) mutable {
             request.recaption(request);
             window.Set_text(request.header, request.info, request.leftCaption, request.rightCaption, request.maxWidth);
-            window.move(PlaceNotice(request.x, request.y, window.Layout().client, request.anchor, window.WorkArea()));
+            window.move(PlaceNotice(request, window.Layout().client, window.WorkArea()));
         };
     }
     w->show();
@@ -66,6 +66,12 @@ void InfoWindowHost::Close()
         window_->deleteLater();
         window_ = nullptr;
     }
+}
+
+void InfoWindowHost::CloseNotice(quint32 id)
+{
+    if (id != 0 && tracker_.Current() == id)
+        Close();
 }
 
 void InfoWindowHost::ApplyColors()

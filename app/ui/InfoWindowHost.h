@@ -25,6 +25,8 @@ public:
     std::optional<int> TakeAnswer(qint32 arg);
     // Hides and frees the open notice (when the main window closes).
     void Close();
+    // Closes the notice of that id when it is still the open one.
+    void CloseNotice(quint32 id);
     // The colour layout changed: the open notice takes the new scheme colours.
     void ApplyColors();
 

@@ -253,6 +253,12 @@ void MainMenu::ShowPeakHoldReset()
 
 void MainMenu::SetIdleMenus(bool idle)
 {
+    // What kept the measurement from starting is past once it runs: its notice
+    // must not stay over the running display.
+    if (!idle && readinessNotice_ != 0) {
+        window_.panels().notices().CloseNotice(readinessNotice_);
+        readinessNotice_ = 0;
+    }
     for (const QString& name : IdleOnlyMenuItems())
         action(name)->setVisible(idle);
     UpdateImmissionMenu(idle);
@@ -317,16 +323,21 @@ void MainMenu::DataOpening()
 
 void MainMenu::MeasureOpening()
 {
-    const StatusResult& status = services_.status();
-    if (!MeasurementRunning.load()) {
-        QAction* item = menu(QStringLiteral("DIN1590551"))->menuAction();
-        const QPoint anchor = bar_->mapToGlobal(bar_->actionGeometry(item).bottomLeft());
-        if (auto notice = ReadinessNotice(status.statusId, status.statusHintId, anchor))
-            window_.panels().notices().Show(*notice);
-    }
     const TOBPresetHandler* presets = services_.presets();
     const TOBPreset regulation = presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
     action(QStringLiteral("dinStart"))->setText(MenuText(StartMeasurementCaption(regulation, CurrentLanguage())));
+
+    const StatusResult& status = services_.status();
+    if (!MeasurementRunning.load()) {
+        // At the Measure item's corner, where the menu opens and stays above the
+        // notice: the notice keeps clear of the menu's room.
+        QMenu* measure = menu(QStringLiteral("DIN1590551"));
+        const QPoint corner = bar_->mapToGlobal(bar_->actionGeometry(measure->menuAction()).bottomLeft());
+        if (auto notice = ReadinessNotice(status.statusId, status.statusHintId, corner)) {
+            notice->keepClear = QRect(corner, measure->sizeHint());
+            readinessNotice_ = window_.panels().notices().Show(*notice);
+        }
+    }
 }
 
 void MainMenu::ReportOpening()

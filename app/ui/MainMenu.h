@@ -35,7 +35,8 @@ public:
     void SetCaptions();
     // The peak hold is cleared by hand only when it is held until then.
     void ShowPeakHoldReset();
-    // The entries that exist only while no measurement runs.
+    // The entries that exist only while no measurement runs; a measurement that
+    // starts closes the readiness notice.
     void SetIdleMenus(bool idle);
     void UpdateImmissionMenu(bool idle);
     // The readiness evaluation on the start, calibration and correction entries.
@@ -76,6 +77,7 @@ private:
 
     TOBProMaster& window_;
     MainWindowServices& services_;
+    quint32 readinessNotice_ = 0; // id of the Measure menu's last readiness notice
     QMenuBar* bar_ = nullptr;
     MenuBarStyle* style_ = nullptr;
     QMenu* popTimeMode_ = nullptr;

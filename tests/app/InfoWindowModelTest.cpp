@@ -34,6 +34,33 @@ TEST(InfoWindowModel, PlacementForTheThreeAnchorsInsideTheWorkArea)
     EXPECT_EQ(PlaceNotice(1300, 50, kNotice, kAnchorBottomRight, other), QPoint(1280, 40));
 }
 
+// A menu that opens at the notice's point stays above it: the notice goes beside the
+// menu, to its right, else to its left, else below it.
+TEST(InfoWindowModel, PlacementKeepsClearOfAnOpenMenu)
+{
+    struct Case {
+        QPoint at;
+        QRect menu;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {{200, 30}, {200, 30, 350, 120}, {550, 30}},   // right of the menu
+        {{1000, 30}, {1000, 30, 250, 120}, {700, 30}}, // no room on the right: left of it
+        {{200, 30}, {200, 30, 900, 120}, {200, 150}},  // room on neither side: below it
+        {{200, 30}, {600, 30, 200, 120}, {200, 30}},   // not in the way: where it was asked
+        {{200, 30}, {}, {200, 30}},                    // no menu
+        {{0, 30}, {0, 30, 1280, 700}, {0, 30}},        // no room anywhere: where it was asked
+    };
+    for (const auto& c : cases) {
+        NoticeRequest r;
+        r.x = c.at.x();
+        r.y = c.at.y();
+        r.anchor = kAnchorTopLeft;
+        r.keepClear = c.menu;
+        EXPECT_EQ(PlaceNotice(r, kNotice, kWork), c.topLeft) << c.menu.x() << "," << c.menu.width();
+    }
+}
+
 TEST(InfoWindowModel, TextWidthFallsBackTo30PercentOfWorkArea)
 {
     EXPECT_EQ(NoticeTextWidth(1.0, -1, kWork), 384);

@@ -307,8 +307,10 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     EXPECT_EQ(n->LeftCaption(), GetTextById(81));
     EXPECT_EQ(n->RightCaption(), GetTextById(19));
     QMenuBar* bar = menu().bar();
-    const QPoint corner = bar->mapToGlobal(bar->actionGeometry(menu().menu("DIN1590551")->menuAction()).bottomLeft());
-    EXPECT_EQ(n->pos(), corner);
+    QMenu* measure = menu().menu("DIN1590551");
+    const QPoint corner = bar->mapToGlobal(bar->actionGeometry(measure->menuAction()).bottomLeft());
+    // Beside the menu that opens at the item's corner, never under it.
+    EXPECT_FALSE(QRect(corner, measure->sizeHint()).intersects(n->frameGeometry()));
     const TOBPreset current = services().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     EXPECT_EQ(plain(action("dinStart")->text()), "Start Measurement (" + current.InfoE + ")");
 
