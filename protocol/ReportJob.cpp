@@ -57,11 +57,14 @@ void ReportJob::NewPage(const ReportFont& ftb, ReportAlign sfm, bool eigeneVorga
     rl = QRectF(X(0.1), Y(0.02), W(0.8), H(0.062));
     DrawFrame(rl);
     Draw(T(kTextTitle), rl, TitleFont(), ReportAlign::Center);
+    // The page number, aligned to the frame's right line, keeps from it the room the
+    // title keeps from the top line (at least the pen's width).
+    const double inner = std::max(PenWidth(), Measure(T(kTextTitle), rl, TitleFont(), ReportAlign::Center).top() - rl.top());
     rl.moveTop(rl.y() + H(0.04));
     rl.setHeight(H(0.029));
     Draw(T(eigeneVorgaben ? kTextSubtitleOwn : kTextSubtitleStandard), rl, ftb, ReportAlign::Center);
     const QString page = T(kTextPage) + QString::number(seitenZahl);
-    Draw(page, rl, ftb, ReportAlign::RightCenter);
+    Draw(page, rl.adjusted(0, 0, -inner, 0), ftb, ReportAlign::RightCenter);
     ++seitenZahl;
     const QRectF measured = Measure(page, rl, ftb, sfm);
     rl.moveTop(measured.bottom() + H(0.01));

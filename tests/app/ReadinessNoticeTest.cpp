@@ -63,11 +63,13 @@ protected:
             [&](IniRegistryStore& s) {
                 WriteMeasurementSettings(s, protocols, QStringLiteral("sine:1000:-20"));
                 s.writeInteger("Lang", std::get<0>(GetParam()));
-                s.writeInteger("DisplayLayout", std::get<1>(GetParam()));
                 s.writeBool("ShowMenu", true);
             },
             kGuardMs))
             << "the virtual input did not start";
+        // The layout as the operator picks it in the Layout menu.
+        ASSERT_TRUE(program->window().menu().Choose(
+            QString::fromLatin1(std::get<1>(GetParam()) == kLayoutLight ? "mDLMod_D" : "mDlMod_N")));
         program->window().resize(1280, 800);
         program->window().show();
     }

@@ -22,9 +22,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <optional>
 
 // The main window's print commands on stored protocols: the window's own services, the
@@ -175,5 +179,63 @@ TEST_F(ReportPrint, ThePrintOptionsShowTheirLabelsWholeInBothLanguages)
         ASSERT_FALSE(report.isNull());
         EXPECT_EQ(report.pixelColor(report.width() - 3, 3).rgb(), QColor32(ColorScheme().formColor32).rgb())
             << "a patch beside the first row";
+    }
+}
+
+// The page number sits inside the header's frame clear of its right line, in both
+// languages: the printed page is rendered and the ink in the frame's right quarter
+// (the page number) is looked for next to the line.
+TEST_F(ReportPrint, ThePageNumberKeepsClearOfTheHeadersFrame)
+{
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "German" : "English");
+        AnswerOptionsDialog(true, [language](TfPrint& dialog) { dialog.LanguageList()->setCurrentIndex(language); });
+        services.PrintIt(protocol);
+        const QString png = dir.filePath(QStringLiteral("page%1").arg(language));
+        ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", services.pdf, png}), 0);
+        QImage page(png + ".png");
+        ASSERT_FALSE(page.isNull());
+        QDir().mkpath("artifacts");
+        page.save(QStringLiteral("artifacts/report_page1_%1.png").arg(language));
+        QFile::remove(QStringLiteral("artifacts/report_%1.pdf").arg(language));
+        QFile::copy(services.pdf, QStringLiteral("artifacts/report_%1.pdf").arg(language));
+        const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+        // The frame's top line: the first row dark over a third of the page.
+        int top = -1, left = -1, right = -1;
+        for (int y = 0; y < page.height() / 4 && top < 0; ++y) {
+            int run = 0;
+            for (int x = 0; x < page.width(); ++x) {
+                run = dark(x, y) ? run + 1 : 0;
+                if (run > page.width() / 3) {
+                    top = y;
+                    right = x;
+                    while (right + 1 < page.width() && dark(right + 1, y))
+                        ++right;
+                    left = right;
+                    while (left > 0 && dark(left - 1, y))
+                        --left;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(top, 0) << "no header frame on the page";
+        int line = 0; // the frame line's thickness
+        while (dark((left + right) / 2, top + line))
+            ++line;
+        // The bottom line, found just inside the left line where no text goes.
+        int bottom = top + line;
+        while (bottom < page.height() / 4 && !dark(left + line + 2, bottom))
+            ++bottom;
+        // The frame's inside and the ink in its right quarter (the page number).
+        const QRect inside(QPoint(left + line, top + line), QPoint(right - line, bottom - 1));
+        int inkRight = -1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left() + inside.width() * 3 / 4; x <= inside.right(); ++x)
+                if (dark(x, y))
+                    inkRight = std::max(inkRight, x);
+        ASSERT_GE(inkRight, 0) << "no page number inside the frame";
+        // At 150 dpi 1 mm is about 6 px: the number keeps at least that from the right line.
+        const int room = 6;
+        EXPECT_LE(inkRight, inside.right() - room) << "the page number touches the frame's right line";
     }
 }
