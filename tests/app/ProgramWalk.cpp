@@ -241,6 +241,10 @@ private:
     // closes it unless `inside` did.
     bool WithWindow(const QString& step, const std::function<bool()>& open, const std::function<void(QWidget*)>& inside)
     {
+        // What the last window's close posted (an editor's "closed" message) is
+        // handled first, so it cannot close the window this step opens.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const QSet<QWidget*> before = OpenWindows();
         bool handled = false;
         QTimer poll;
