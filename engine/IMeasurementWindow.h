@@ -86,7 +86,7 @@ public:
     virtual void EndMeasuringHold() {}
     // Tells the operator, once in the running measurement's messages, that the system
     // refused the hold: the computer may sleep or shut down during the event.
-    virtual void ShowMeasuringHoldRefused() {}
+    virtual void ShowMeasuringHoldRefused() = 0;
     virtual void PrepareDisplays() {} // caption, memo, Leq display values, menus
     virtual void SetLastProt(const QString& file) { Q_UNUSED(file); }
     // Full-scale levels from the calibration; restarts the engine's calculation.
