@@ -4,7 +4,10 @@
 
 #include <functional>
 
-class MainServices;
+class ICalibrationWindows;
+class IInfoPanels;
+class IValueDisplays;
+class IWindowFrame;
 class RegistryStore;
 
 // The engine control's hooks in the program: messages through the message form,
@@ -12,8 +15,12 @@ class RegistryStore;
 // (status line, panels, value areas, tray) through the main window's services.
 class AppEngineView : public IEngineView {
 public:
-    explicit AppEngineView(MainServices& services)
-        : services_(services)
+    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays,
+                  ICalibrationWindows& calibrationWindows)
+        : frame_(frame)
+        , panels_(panels)
+        , displays_(displays)
+        , calibrationWindows_(calibrationWindows)
     {
     }
     void SetStore(RegistryStore* store) { store_ = store; }
@@ -62,6 +69,9 @@ private:
             hook();
     }
 
-    MainServices& services_;
+    IWindowFrame& frame_;
+    IInfoPanels& panels_;
+    IValueDisplays& displays_;
+    ICalibrationWindows& calibrationWindows_;
     RegistryStore* store_ = nullptr;
 };

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "app/MainHooks.h"
+
 class IEngineView;
 class IMeasurementWindow;
-class MainServices;
 class SettingsHost;
 
 // Stands between the hub and the program's parts when the main window is made with
-// it: each hook table the hub, the settings passes, the measurement control and the
-// engine control call through is the one the tap returns for the program's own. The
-// returned table must forward every call to the given one and outlive the window.
+// it: the hub's interfaces and each hook table the settings passes, the measurement
+// control and the engine control call through are the ones the tap returns for the
+// program's own. What it returns must forward every call to the given part and
+// outlive the window.
 // The program runs without a tap; the start-up order test records the calls with one.
 class HubTap {
 public:
     virtual ~HubTap() = default;
-    virtual MainServices& mainServices(MainServices& parts) = 0;
+    // What the hub calls instead of the program's own parts.
+    virtual MainHooks mainHooks(const MainHooks& parts) = 0;
     virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
     virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
     virtual IEngineView& engineView(IEngineView& parts) = 0;

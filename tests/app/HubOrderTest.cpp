@@ -99,10 +99,10 @@ class HubRecording : public HubTap {
 public:
     HubSteps steps;
 
-    MainServices& mainServices(MainServices& parts) override
+    MainHooks mainHooks(const MainHooks& parts) override
     {
-        main_ = std::make_unique<MainServicesRecorder>(parts, steps);
-        return *main_;
+        main_ = std::make_unique<MainHooksRecorder>(parts, steps);
+        return main_->hooks();
     }
     SettingsHost& settingsHost(SettingsHost& parts) override
     {
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MainServicesRecorder> main_;
+    std::unique_ptr<MainHooksRecorder> main_;
     std::unique_ptr<SettingsHostRecorder> settings_;
     std::unique_ptr<IMeasurementWindowRecorder> measurement_;
     std::unique_ptr<IEngineViewRecorder> engine_;
