@@ -92,7 +92,7 @@ QByteArray MeasurementWindow::EventName8Bit() const
     return s_.defaultData() ? ToWindows1252(s_.defaultData()->GetVeranstaltung()) : QByteArray();
 }
 
-IMeasurementWindow::Limits MeasurementWindow::StartLimits() const
+IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
 {
     Limits l;
     const TDaten* d = s_.defaultData();
@@ -391,7 +391,7 @@ void MeasurementWindow::SetIdleAfterStop()
     ++state_.statusInfo;
 }
 
-IMeasurementWindow::EndRules MeasurementWindow::EndOfMeasurementRules() const
+IMeasurementStop::EndRules MeasurementWindow::EndOfMeasurementRules() const
 {
     const TOBPreset r = CurrentRegulation(s_);
     EndRules e;
