@@ -36,8 +36,14 @@ TABLES = [
     ("app/ui/IInfoPanels.h", "IInfoPanels"),
     ("app/ui/IWindowFrame.h", "IWindowFrame"),
     ("app/SettingsHost.h", "SettingsHost"),
-    ("engine/IMeasurementWindow.h", "IMeasurementWindow"),
-    ("engine/IEngineView.h", "IEngineView"),
+    ("engine/IMeasurementStartChecks.h", "IMeasurementStartChecks"),
+    ("engine/IMeasurementData.h", "IMeasurementData"),
+    ("engine/IMeasurementStartSteps.h", "IMeasurementStartSteps"),
+    ("engine/IMeasuringState.h", "IMeasuringState"),
+    ("engine/IMeasurementStop.h", "IMeasurementStop"),
+    ("engine/IEngineStatusView.h", "IEngineStatusView"),
+    ("engine/IEngineNotices.h", "IEngineNotices"),
+    ("engine/IEngineRunHost.h", "IEngineRunHost"),
 ]
 
 
