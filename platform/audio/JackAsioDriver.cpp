@@ -72,7 +72,8 @@ void JackAsioDriver::closeClient()
         return;
     }
     // A server that has shut down may still hold our requests while it exits; the
-    // close then waits for it. From here on no callback reaches this driver.
+    // close then waits for it. From here on no callback reaches this driver, and the
+    // close keeps the emptied gate alive for as long as libjack may still call back.
     gate_->store(nullptr, std::memory_order_release);
     const bool closed = RunWithin(std::chrono::milliseconds(kDeadServerCloseMs),
                                   [client, gate = gate_] { jack_client_close(client); });
