@@ -1,7 +1,13 @@
 #pragma once
 
-class IEngineView;
-class IMeasurementWindow;
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
+class IMeasurementData;
+class IMeasurementStartChecks;
+class IMeasurementStartSteps;
+class IMeasurementStop;
+class IMeasuringState;
 class MainServices;
 class SettingsHost;
 
@@ -15,6 +21,12 @@ public:
     virtual ~HubTap() = default;
     virtual MainServices& mainServices(MainServices& parts) = 0;
     virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
-    virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
-    virtual IEngineView& engineView(IEngineView& parts) = 0;
+    virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
+    virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
+    virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
+    virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
+    virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
+    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
+    virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

@@ -21,8 +21,14 @@ OUT = ROOT / "tests/app/HubRecorder.h"
 TABLES = [
     ("app/MainServices.h", "MainServices"),
     ("app/SettingsHost.h", "SettingsHost"),
-    ("engine/IMeasurementWindow.h", "IMeasurementWindow"),
-    ("engine/IEngineView.h", "IEngineView"),
+    ("engine/IMeasurementStartChecks.h", "IMeasurementStartChecks"),
+    ("engine/IMeasurementData.h", "IMeasurementData"),
+    ("engine/IMeasurementStartSteps.h", "IMeasurementStartSteps"),
+    ("engine/IMeasuringState.h", "IMeasuringState"),
+    ("engine/IMeasurementStop.h", "IMeasurementStop"),
+    ("engine/IEngineStatusView.h", "IEngineStatusView"),
+    ("engine/IEngineNotices.h", "IEngineNotices"),
+    ("engine/IEngineRunHost.h", "IEngineRunHost"),
 ]
 
 
