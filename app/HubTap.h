@@ -1,20 +1,35 @@
 #pragma once
 
-class IEngineView;
-class IMeasurementWindow;
-class MainServices;
+#include "app/MainHooks.h"
+
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
+class IMeasurementData;
+class IMeasurementStartChecks;
+class IMeasurementStartSteps;
+class IMeasurementStop;
+class IMeasuringState;
 class SettingsHost;
 
 // Stands between the hub and the program's parts when the main window is made with
-// it: each hook table the hub, the settings passes, the measurement control and the
-// engine control call through is the one the tap returns for the program's own. The
-// returned table must forward every call to the given one and outlive the window.
+// it: the hub's interfaces and each hook table the settings passes, the measurement
+// control and the engine control call through are the ones the tap returns for the
+// program's own. What it returns must forward every call to the given part and
+// outlive the window.
 // The program runs without a tap; the start-up order test records the calls with one.
 class HubTap {
 public:
     virtual ~HubTap() = default;
-    virtual MainServices& mainServices(MainServices& parts) = 0;
+    // What the hub calls instead of the program's own parts.
+    virtual MainHooks mainHooks(const MainHooks& parts) = 0;
     virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
-    virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
-    virtual IEngineView& engineView(IEngineView& parts) = 0;
+    virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
+    virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
+    virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
+    virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
+    virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
+    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
+    virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

@@ -182,7 +182,9 @@ struct CheckFixture {
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     CheckingServices services{window, dir.filePath("config")};
-    MainController controller{store, services};
+    MainController controller{store, services.hooks()};
+
+    CheckFixture() { services.joinHub(controller); }
 
     TEndOfMeasurement* Open()
     {
