@@ -1,4 +1,11 @@
+#include "InProcessProgram.h"
 #include "TestStartOptions.h"
+#include "calibration/ui/TKalibrierung.h"
+#include "calibration/ui/TaKorr.h"
+#include "engine/ui/TIOSelect.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "support/ModalDialogActor.h"
+#include "support/ScriptedMessagePrompt.h"
 #include "app/DisplayChooser.h"
 #include "app/InfoWindowModel.h"
 #include "app/MainState.h"
@@ -22,6 +29,7 @@
 #include "support/CommandRecorder.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -76,20 +84,10 @@ struct Program {
     TinfoWindow* notice() { return window->panels().notices().Current(); }
 };
 
-// The window's services with the targets of the notice answers counted.
-class AnswerServices : public MainWindowServices {
-public:
-    using MainWindowServices::MainWindowServices;
-    int audioDialogs = 0, korrWizards = 0, calibrations = 0;
-    void RunAudioDialog() override { ++audioDialogs; }
-    void RunKorrWizard() override { ++korrWizards; }
-    void RunCalibration(bool canEdit, bool verify) override
-    {
-        EXPECT_TRUE(canEdit);
-        EXPECT_FALSE(verify);
-        ++calibrations;
-    }
-    int calls() const { return audioDialogs + korrWizards + calibrations; }
+// The virtual sound card's input signal while it lives.
+struct VirtualInput {
+    explicit VirtualInput(const char* spec) { ::setenv("ORBALEN_VIRTUAL_AUDIO", spec, 1); }
+    ~VirtualInput() { ::unsetenv("ORBALEN_VIRTUAL_AUDIO"); }
 };
 
 struct Ready {
@@ -192,46 +190,82 @@ TEST(Attention, WithoutATrayTheEventBecomesANoticeAndTheMessagesCanBeListed)
     EXPECT_TRUE(lines[1].endsWith(": The audio recording could not be prepared.")) << lines[1].toStdString();
 }
 
+// Each answer in the started program: the person closes whatever dialog or wizard the
+// answer opens, and notes which one it was.
 TEST(Attention, EachNoticeAnswerFreesTheNoticeAndCallsItsTargetOnce)
 {
     QTemporaryDir dir;
-    MemoryRegistryStore store;
-    TOBProMaster window(store, dir.filePath("config"));
-    AnswerServices services(window, dir.filePath("config"));
+    SetCurrentLanguage(kLangEnglish);
+    ScriptedMessagePrompt questions; // any question on the way is closed unanswered
+    VirtualInput input("sine:1000:-30");
+    InProcessProgram program(dir.path());
+    ASSERT_TRUE(program.Start(
+        [](IniRegistryStore& s) {
+            s.writeInteger("IoMode", 0);
+            s.writeString("WaveInName", GetWaveInDeviceName(0));
+        },
+        90000))
+        << "the virtual input did not start";
+    TOBProMaster& window = program.window();
+    MainWindowServices& services = program.services();
     InfoWindowHost& notices = window.panels().notices();
+
+    ModalDialogActor<TIOSelect> audioDialog([](TIOSelect&) {});
+    ModalDialogActor<TaKorr> korrWizard([](TaKorr&) {});
+    int calibrationsToEdit = 0; // the calibration itself, not a check
+    ModalDialogActor<TKalibrierung> calibration([&](TKalibrierung& k) {
+        if (!k.Model().IsVerification())
+            ++calibrationsToEdit;
+    });
+    enum Target { kNone, kAudioDialog, kKorrWizard, kCalibration };
+    auto opened = [&](Target t) {
+        switch (t) {
+        case kAudioDialog:
+            return audioDialog.opened();
+        case kKorrWizard:
+            return korrWizard.opened();
+        case kCalibration:
+            return calibration.opened();
+        case kNone:
+            break;
+        }
+        return 0;
+    };
+    auto calls = [&] { return audioDialog.opened() + korrWizard.opened() + calibration.opened(); };
     struct Case {
         int answer;
         bool closes;
-        int AnswerServices::*target;
+        Target target;
     };
     const Case cases[] = {
-        {kAnswerClose, true, nullptr},
-        {kAnswerAudioDialog, true, &AnswerServices::audioDialogs},
-        {kAnswerDisplayChooser, true, nullptr},
-        {kAnswerKorrWizard, true, &AnswerServices::korrWizards},
-        {kAnswerCalibration, true, &AnswerServices::calibrations},
-        {kAnswerKeepOpen, false, nullptr}, // the time-out of several notices
-        {2, false, nullptr},
+        {kAnswerClose, true, kNone},
+        {kAnswerAudioDialog, true, kAudioDialog},
+        {kAnswerDisplayChooser, true, kNone},
+        {kAnswerKorrWizard, true, kKorrWizard},
+        {kAnswerCalibration, true, kCalibration},
+        {kAnswerKeepOpen, false, kNone}, // the time-out of several notices
+        {2, false, kNone},
     };
     for (const Case& c : cases) {
         NoticeRequest r;
         r.info = "notice";
         const quint32 id = notices.Show(r);
-        const int before = services.calls();
-        const int targetBefore = c.target ? services.*c.target : 0;
+        const int before = calls();
+        const int targetBefore = opened(c.target);
         services.InfoWindowResult(EncodeNoticeAnswer(id, c.answer));
         EXPECT_EQ(notices.Current() == nullptr, c.closes) << "answer " << c.answer;
-        if (c.target) {
-            EXPECT_EQ(services.*c.target, targetBefore + 1) << "answer " << c.answer;
-            EXPECT_EQ(services.calls(), before + 1);
+        if (c.target != kNone) {
+            EXPECT_EQ(opened(c.target), targetBefore + 1) << "answer " << c.answer;
+            EXPECT_EQ(calls(), before + 1);
         } else {
-            EXPECT_EQ(services.calls(), before) << "answer " << c.answer;
+            EXPECT_EQ(calls(), before) << "answer " << c.answer;
         }
         EXPECT_EQ(window.attention().DisplayChooser() != nullptr, c.answer == kAnswerDisplayChooser)
             << "answer " << c.answer;
         window.attention().FreeDisplayChooser();
         notices.Close();
     }
+    EXPECT_EQ(calibrationsToEdit, 1);
 }
 
 TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)

@@ -25,6 +25,7 @@
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/WaitUntil.h"
 #include "InProcessProgram.h"
+#include "PersonAtWizard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,55 +67,10 @@ bool CalibrationAccepted(int statusId)
 
 TKalibrierung* OpenWizard()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* k = qobject_cast<TKalibrierung*>(w); k && k->isVisible())
-            return k;
-    return nullptr;
+    return PersonAtWizard::OpenWizard();
 }
 
-// The operator at the wizard: presses the right-hand button whenever it is offered
-// and nothing is being measured, so the run goes from the description to Apply.
-// Notes what the level check showed.
-class WizardOperator : public QObject {
-public:
-    WizardOperator()
-    {
-        timer_.setInterval(150);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
-        timer_.start();
-    }
-    QString levelText;
-    QString crestText;
-    int runs = 0;
-
-private:
-    void Step()
-    {
-        TKalibrierung* w = OpenWizard();
-        if (!w) {
-            seen_ = nullptr;
-            return;
-        }
-        if (w != seen_) {
-            seen_ = w;
-            ++runs;
-        }
-        if (!w->RightButton()->isVisible() || w->SampleTimerActive() || w->ShowNextTimerActive())
-            return;
-        if (w->LevelTimerActive()) {
-            levelText = w->BigLabel()->text();
-            crestText = w->Model().View().crestText;
-        }
-        if (std::getenv("ORBALEN_TRACE_WIZARD"))
-            qInfo() << "wizard page" << int(w->Model().View().page) << w->Model().View().rightCaption
-                    << w->LevelTimerActive() << w->BigLabel()->text();
-        Click(w->RightButton());
-    }
-    QTimer timer_;
-    // A guarded pointer: the next wizard may be allocated where the last one lived,
-    // between two ticks, and must still count as a new run.
-    QPointer<TKalibrierung> seen_;
-};
+using WizardOperator = PersonAtWizard;
 
 class CalibrationRun : public ::testing::Test {
 protected:

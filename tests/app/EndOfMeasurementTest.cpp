@@ -1,6 +1,8 @@
 #include "InProcessProgram.h"
+#include "PersonAtWizard.h"
+#include "calibration/TCalLog.h"
+#include "foundation/DateTime.h"
 #include "app/MainController.h"
-#include "platform/registry/MemoryRegistryStore.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
@@ -37,7 +39,11 @@
 namespace {
 
 constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
-constexpr char kSignal[] = "sine:1000:-30";
+// The calibration planted below is 145 dB: this sine (Leq -51 dBFS) stands at the
+// 94 dB of the calibrator, so the check after the measurement finds no deviation.
+constexpr double kCalibration = 145.0;
+constexpr char kSignal[] = "sine:1000:-47.99";
+constexpr double kSecond = 1.0 / 86400;
 
 void Click(QWidget* w)
 {
@@ -94,7 +100,7 @@ protected:
     {
         ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
-        ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 145.0));
+        ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), kCalibration));
         ASSERT_TRUE(QDir().mkpath(protocols));
         ASSERT_TRUE(program->Start(
             [&](IniRegistryStore& s) {
@@ -142,54 +148,18 @@ protected:
 };
 
 
-constexpr TDateTime kCheckTime = 46089.9375;
+// The check after the measurement from the end window's "Verification": the program's
+// own calibration wizard measures the virtual sine, the person goes through it.
+class EndOfMeasurementCheck : public EndOfMeasurement {
+protected:
+    PersonAtWizard atWizard;
 
-// The window's services with the check after the measurement standing for the
-// calibration wizard (the calibrator on the sound card, the person at the wizard) and
-// the finish recorded.
-class CheckingServices : public MainWindowServices {
-public:
-    using MainWindowServices::MainWindowServices;
-
-    struct Finish {
-        int mode;
-        QString password;
-    };
-    std::vector<Finish> finishes;
-    std::function<void()> duringFinish;
-    int calibrations = 0;
-    TDateTime checkTime = kCheckTime;
-    double checkDeviation = 0.34;
-
-    void FinishMeasurement(int mode, const QString& password) override
+    const TDaten& Running() { return *services().runningData(); }
+    // The last entry of the calibration log: the kind of check the wizard was run for.
+    qint32 LastLogKind()
     {
-        finishes.push_back({mode, password});
-        if (duringFinish)
-            duringFinish();
-    }
-    void RunCalibration(bool canEdit, bool verify) override
-    {
-        ++calibrations;
-        EXPECT_FALSE(canEdit);
-        EXPECT_TRUE(verify);
-        defaultData()->SetOffTimeNach(checkTime);
-        defaultData()->SetOffValNach(checkDeviation);
-    }
-};
-
-struct CheckFixture {
-    QTemporaryDir dir;
-    MemoryRegistryStore store;
-    TOBProMaster window{store, dir.filePath("config")};
-    CheckingServices services{window, dir.filePath("config")};
-    MainController controller{store, services.hooks()};
-
-    CheckFixture() { services.joinHub(controller); }
-
-    TEndOfMeasurement* Open()
-    {
-        services.ShowEndOfMeasurement();
-        return services.EndOfMeasurementDialog();
+        TCalLog* log = services().calLog();
+        return log && log->NumEntries() > 0 ? log->GetEntryMode(log->NumEntries() - 1) : -1;
     }
 };
 
@@ -262,59 +232,86 @@ TEST_F(EndOfMeasurement, PasswordSettingsReachTheDialog)
     EXPECT_TRUE(dialog->PasswordEdit()->isHidden());
 }
 
-TEST(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
+TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
 {
-    CheckFixture f;
-    f.services.CreateDefaultData();
-    QPointer<TEndOfMeasurement> old = f.Open();
+    QPointer<TEndOfMeasurement> old = MeasureAndStop();
     ASSERT_TRUE(old);
-    f.services.AfterMeasurementCalibrationDone();
-    ASSERT_TRUE(old->Model().CalDone());
-    TEndOfMeasurement* fresh = f.Open();
-    ASSERT_TRUE(fresh);
-    EXPECT_NE(fresh, old.data());
+    Click(old->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return !old || old->Model().CalDone(); }, kGuardMs));
+    ASSERT_TRUE(old && old->Model().CalDone());
+    EXPECT_EQ(atWizard.runs, 1);
+
+    // The next measurement, started while the window still waits, and its stop.
+    MeasureAndStop();
+    ASSERT_TRUE(WaitUntil([&] {
+        TEndOfMeasurement* now = services().EndOfMeasurementDialog();
+        return now && now != old.data();
+    }, kGuardMs));
+    TEndOfMeasurement* fresh = services().EndOfMeasurementDialog();
     EXPECT_FALSE(fresh->Model().CalDone());
-    EXPECT_FALSE(old->isVisible());
+    EXPECT_TRUE(fresh->isVisible());
+    if (old) {
+        EXPECT_FALSE(old->isVisible());
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
-    EXPECT_EQ(f.services.EndOfMeasurementDialog(), fresh);
+    EXPECT_EQ(services().EndOfMeasurementDialog(), fresh);
 }
 
-TEST(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
+TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
 {
-    CheckFixture f;
-    f.services.CreateDefaultData();
-    f.services.CreateRunningData();
-    TEndOfMeasurement* dialog = f.Open();
+    TEndOfMeasurement* dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->DoneShown());
 
-    f.controller.HandleMainCommand(kCmdCheckAfterMeasurement, 0);
-    EXPECT_EQ(f.services.calibrations, 1);
-    EXPECT_EQ(f.services.runningData()->GetOffTimeNach(), kCheckTime);
-    EXPECT_EQ(f.services.runningData()->GetOffValNach(), 0.34);
-    EXPECT_TRUE(dialog->Model().CalDone());
-    EXPECT_EQ(dialog->Model().Cnt(), kCheckTime);
+    const TDateTime checkStarted = NowLocal();
+    Click(dialog->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Model().CalDone(); }, kGuardMs));
+    EXPECT_EQ(atWizard.runs, 1);
+    // The check after the measurement, not a calibration: the calibration stays.
+    EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
+    EXPECT_DOUBLE_EQ(services().defaultData()->GetCalVal(), kCalibration);
+    const TDateTime checked = Running().GetOffTimeNach();
+    EXPECT_GE(checked, checkStarted - kSecond);
+    EXPECT_LE(checked, NowLocal() + kSecond);
+    EXPECT_NEAR(Running().GetOffValNach(), 0.0, 0.1);
+    EXPECT_EQ(Running().GetOffValNach(), services().defaultData()->GetOffValNach());
+    EXPECT_EQ(dialog->Model().Cnt(), checked);
     EXPECT_TRUE(dialog->DoneShown());
+
+    // The finished protocol carries the check.
+    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    const QString protocol = Protocol();
+    ASSERT_FALSE(protocol.isEmpty());
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetOffTimeNach(), checked);
 }
 
-TEST(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
+// A check left without a time (the person cancels the wizard) leaves the window waiting.
+TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
 {
-    CheckFixture f;
-    f.services.CreateDefaultData();
-    f.services.CreateRunningData();
-    f.services.checkTime = 5.0;
-    TEndOfMeasurement* dialog = f.Open();
+    QPointer<TEndOfMeasurement> dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
-    f.services.AfterMeasurementCalibrationDone();
-    EXPECT_EQ(f.services.runningData()->GetOffTimeNach(), 5.0);
+    atWizard.cancel = true;
+    Click(dialog->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 1 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
+    ASSERT_TRUE(dialog);
+    const TDateTime unset = Running().GetOffTimeNach();
+    EXPECT_LE(unset, 10.0);
+    EXPECT_EQ(unset, services().defaultData()->GetOffTimeNach());
     EXPECT_FALSE(dialog->Model().CalDone());
     EXPECT_FALSE(dialog->DoneShown());
 
-    // Without a dialog the result still reaches the running data.
-    CheckFixture g;
-    g.services.CreateDefaultData();
-    g.services.CreateRunningData();
-    g.services.AfterMeasurementCalibrationDone();
-    EXPECT_EQ(g.services.runningData()->GetOffTimeNach(), kCheckTime);
+    // Without a dialog the result still reaches the running data: the check asked for
+    // just before the window was closed runs after the finish.
+    atWizard.cancel = false;
+    const TDateTime checkStarted = NowLocal();
+    Click(dialog->KalButton());
+    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    EXPECT_EQ(services().EndOfMeasurementDialog(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
+    EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
+    EXPECT_GE(Running().GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_EQ(Running().GetOffTimeNach(), services().defaultData()->GetOffTimeNach());
 }
