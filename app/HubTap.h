@@ -2,8 +2,10 @@
 
 class IEngineView;
 class IMeasurementWindow;
+class IApplySettingsSteps;
+class ISettingsFacts;
+class ISettingsSteps;
 class MainServices;
-class SettingsHost;
 
 // Stands between the hub and the program's parts when the main window is made with
 // it: each hook table the hub, the settings passes, the measurement control and the
@@ -14,7 +16,9 @@ class HubTap {
 public:
     virtual ~HubTap() = default;
     virtual MainServices& mainServices(MainServices& parts) = 0;
-    virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
+    virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
+    virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
+    virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
     virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
     virtual IEngineView& engineView(IEngineView& parts) = 0;
 };

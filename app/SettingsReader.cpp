@@ -59,9 +59,9 @@ void SetReminderDefaults(Settings& s)
     s.makeReadOnly = d.makeReadOnly;
 }
 
-bool ReadFirstSettings(const RegistryStore& store, Settings& s, SettingsHost& host)
+bool ReadFirstSettings(const RegistryStore& store, Settings& s, ISettingsFacts& facts)
 {
-    SettingsValueReader in(store, &host);
+    SettingsValueReader in(store, &facts);
     in.read(N::BoldLabel, s.boldLabel);
     in.read(N::MobileMode, s.mobileMode);
     in.read(N::Precision, s.precision);
@@ -88,7 +88,7 @@ bool ReadFirstSettings(const RegistryStore& store, Settings& s, SettingsHost& ho
     return wasRunning;
 }
 
-void SetOptionDefaults(Settings& s, SettingsHost& host)
+void SetOptionDefaults(Settings& s, ISettingsFacts& facts, ISettingsSteps& steps)
 {
     const Settings d;
     s.fieldType = d.fieldType;
@@ -105,7 +105,7 @@ void SetOptionDefaults(Settings& s, SettingsHost& host)
     s.autoFileName = d.autoFileName;
     s.useFileName = d.useFileName;
     s.fileName = d.fileName;
-    s.protocolFolder = host.userDataFolder();
+    s.protocolFolder = facts.userDataFolder();
     s.overwritePrompt = d.overwritePrompt;
     s.lastPresetId = d.lastPresetId;
     s.checkCal = d.checkCal;
@@ -130,15 +130,16 @@ void SetOptionDefaults(Settings& s, SettingsHost& host)
     s.keyDataPassPhrase = d.keyDataPassPhrase;
     s.syncWebTime = d.syncWebTime;
     s.sntpServer = d.sntpServer;
-    host.resetOptionState();
-    if (TIpHandling* ips = host.addressList())
+    steps.resetOptionState();
+    if (TIpHandling* ips = facts.addressList())
         ips->SetUseState(0);
 }
 
-void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host)
+void ReadOptions(const RegistryStore& store, Settings& s, ISettingsFacts& facts, ISettingsSteps& steps,
+    IApplySettingsSteps& apply)
 {
-    SetOptionDefaults(s, host);
-    SettingsValueReader in(store, &host);
+    SetOptionDefaults(s, facts, steps);
+    SettingsValueReader in(store, &facts);
     in.read(N::Oben, s.fieldType[0]);
     in.read(N::Mitte, s.fieldType[1]);
     in.read(N::UntenL, s.fieldType[2]);
@@ -183,25 +184,26 @@ void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host)
     in.read(N::SntpServer, s.sntpServer);
     qint32 mask = 0;
     in.read(N::UseIps, mask);
-    if (TIpHandling* ips = host.addressList())
+    if (TIpHandling* ips = facts.addressList())
         ips->SetUseState(quint32(mask));
-    if (TDMXData* light = host.lightStore())
+    if (TDMXData* light = facts.lightStore())
         light->LoadFromReg(&store);
-    ApplySettings(s, host);
+    ApplySettings(s, facts, apply);
 }
 
-bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& placement, SettingsHost& host)
+bool LoadSettings(
+    const RegistryStore& store, Settings& s, WindowPlacement& placement, ISettingsFacts& facts, ISettingsSteps& steps)
 {
-    SettingsValueReader in(store, &host);
+    SettingsValueReader in(store, &facts);
     placement.length = 44;
 
     in.read(N::LastProt, s.lastProt);
     in.read(N::WaveID, s.waveID);
     if (in.read(N::WaveInName, s.waveInName))
-        s.waveID = host.findWaveInDevice(s.waveInName);
+        s.waveID = facts.findWaveInDevice(s.waveInName);
     in.read(N::WaveOutID, s.waveOutID);
     if (in.read(N::WaveOutName, s.waveOutName))
-        s.waveOutID = host.findWaveOutDevice(s.waveOutName);
+        s.waveOutID = facts.findWaveOutDevice(s.waveOutName);
     in.read(N::HighRes, s.highRes);
     in.read(N::InputAssign, s.inputAssign);
     in.read(N::Grundeinstellung, s.grundEin);
@@ -246,7 +248,7 @@ bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& plac
     in.read(N::ShowMenu, s.showMenu);
     in.read(N::ShowProgress, s.showProgress);
 
-    const QRect area = host.workArea();
+    const QRect area = facts.workArea();
     WindowRect& r = placement.normal;
     r.left = Centred(area.left(), area.width(), kDefaultWindowWidth);
     in.read(N::Left, r.left);
@@ -262,9 +264,9 @@ bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& plac
 
     in.read(N::LineWidth, s.lineWidth);
     s.lineWidth = qBound(1, s.lineWidth, 4);
-    host.setCurrentInputAssignment(0);
+    steps.setCurrentInputAssignment(0);
 
-    if (host.graphExists()) {
+    if (facts.graphExists()) {
         in.read(N::DLeq, s.showLeq);
         in.read(N::DLeqK, s.showLeqK);
         in.read(N::DPeak, s.showPeak);
@@ -278,7 +280,7 @@ bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& plac
         in.read(N::PrintLeqK, s.printLeqK);
         in.read(N::PrintPeak, s.printPeak);
         in.read(N::PrintGrid, s.printGrid);
-        host.graphSettingsRead(s);
+        steps.graphSettingsRead(s);
     }
 
     s.maxClients = 2;
@@ -287,18 +289,18 @@ bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& plac
     in.read(N::Laeuft, stillMeasuring);
     in.read(N::UseMyDocuments, s.useMyDocuments);
 
-    const QList<AsioDriverInfo> drivers = host.asioDrivers();
+    const QList<AsioDriverInfo> drivers = facts.asioDrivers();
     FillGuidByName(s.asioGuid, s.ASIODeviceName, drivers);
     FillGuidByName(s.KalASIOGUID, s.KalIODev, drivers);
 
-    host.applyMenuAndFullScreen(s.showMenu, s.isMaxi);
-    host.sendInputAssignment(s.inputAssign);
+    steps.applyMenuAndFullScreen(s.showMenu, s.isMaxi);
+    steps.sendInputAssignment(s.inputAssign);
     return stillMeasuring;
 }
 
-double ReadRefVal(const RegistryStore& store, SettingsHost* host)
+double ReadRefVal(const RegistryStore& store, ISettingsFacts* facts)
 {
     double ref = 94.0;
-    SettingsValueReader(store, host).read(N::RefVal, ref);
+    SettingsValueReader(store, facts).read(N::RefVal, ref);
     return ref;
 }

@@ -70,7 +70,7 @@ void WriteAudioDefaults(Out& out, const Settings& s)
 }
 
 // The values of the first writer, without the flush.
-void PutOptions(Out& out, const Settings& s, const SettingsHost& host)
+void PutOptions(Out& out, const Settings& s, const ISettingsFacts& facts)
 {
     out.put(N::Lang, s.language);
     out.put(N::BoldLabel, s.boldLabel);
@@ -108,7 +108,7 @@ void PutOptions(Out& out, const Settings& s, const SettingsHost& host)
     out.put(N::RecMax, s.recMax);
     out.put(N::IpPort, s.ipPort);
     out.put(N::SslPort, s.sslPort);
-    if (const TIpHandling* ips = host.addressList())
+    if (const TIpHandling* ips = facts.addressList())
         out.put(N::UseIps, int(ips->GetUseState()));
     out.put(N::UseSSL, s.doSSL);
     out.put(N::Certfile, s.theCertFile);
@@ -125,13 +125,13 @@ void PutOptions(Out& out, const Settings& s, const SettingsHost& host)
 // What the options dialog changes beyond the first writer's values: otherwise
 // written only at shutdown. The print colours go with the graph's other colours
 // (only while the graph exists); the light store writes its own values.
-void PutOptionsDialogRest(Out& out, const Settings& s, const SettingsHost& host)
+void PutOptionsDialogRest(Out& out, const Settings& s, const ISettingsFacts& facts)
 {
     out.put(N::BlinkMode, s.blinkMode);
     out.put(N::UsePics, s.usePics);
     out.put(N::AEMode, s.aeMode);
     out.put(N::AELimit, s.aeLimit);
-    if (host.graphExists()) {
+    if (facts.graphExists()) {
         out.put(N::PrintLeq, int(s.printLeq));
         out.put(N::PrintLeqK, int(s.printLeqK));
         out.put(N::PrintPeak, int(s.printPeak));
@@ -144,28 +144,29 @@ void PutOptionsDialogRest(Out& out, const Settings& s, const SettingsHost& host)
     out.put(N::ClModePre, s.clModePre);
     out.put(N::ClModePost, s.clModePost);
     out.put(N::ClModePreset, s.clModePreset);
-    if (const TDMXData* light = host.lightStore())
+    if (const TDMXData* light = facts.lightStore())
         light->SaveToReg(&out.store());
 }
 
 } // namespace
 
-bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host)
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const ISettingsFacts& facts)
 {
     Out out(store);
-    PutOptions(out, s, host);
+    PutOptions(out, s, facts);
     return store.flush();
 }
 
-bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const SettingsHost& host)
+bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const ISettingsFacts& facts)
 {
     Out out(store);
-    PutOptions(out, s, host);
-    PutOptionsDialogRest(out, s, host);
+    PutOptions(out, s, facts);
+    PutOptionsDialogRest(out, s, facts);
     return store.flush();
 }
 
-bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, SettingsHost& host)
+bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, const ISettingsFacts& facts,
+    ISettingsSteps& steps)
 {
     Out out(store);
     out.put(N::DisplayLayout, s.displayLayout);
@@ -181,8 +182,8 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
     out.put(N::RunMode, s.runMode);
     out.put(N::LineWidth, s.lineWidth);
     out.put(N::DrawMark, s.drawMark);
-    if (host.graphExists()) {
-        host.collectGraphSettings(s);
+    if (facts.graphExists()) {
+        steps.collectGraphSettings(s);
         out.put(N::DLeq, s.showLeq);
         out.put(N::DLeqK, s.showLeqK);
         out.put(N::DPeak, s.showPeak);
@@ -222,7 +223,7 @@ bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& plac
         WriteAudioDefaults(out, s);
         s.audioResetPending = false;
     }
-    PutOptionsDialogRest(out, s, host);
+    PutOptionsDialogRest(out, s, facts);
     return store.flush();
 }
 

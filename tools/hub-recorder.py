@@ -20,7 +20,9 @@ OUT = ROOT / "tests/app/HubRecorder.h"
 # (header, class) of every table between the hub and the program's parts.
 TABLES = [
     ("app/MainServices.h", "MainServices"),
-    ("app/SettingsHost.h", "SettingsHost"),
+    ("app/ISettingsFacts.h", "ISettingsFacts"),
+    ("app/ISettingsSteps.h", "ISettingsSteps"),
+    ("app/IApplySettingsSteps.h", "IApplySettingsSteps"),
     ("engine/IMeasurementWindow.h", "IMeasurementWindow"),
     ("engine/IEngineView.h", "IEngineView"),
 ]

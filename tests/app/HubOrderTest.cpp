@@ -104,10 +104,20 @@ public:
         main_ = std::make_unique<MainServicesRecorder>(parts, steps);
         return *main_;
     }
-    SettingsHost& settingsHost(SettingsHost& parts) override
+    ISettingsFacts& settingsFacts(ISettingsFacts& parts) override
     {
-        settings_ = std::make_unique<SettingsHostRecorder>(parts, steps);
-        return *settings_;
+        settingsFacts_ = std::make_unique<ISettingsFactsRecorder>(parts, steps);
+        return *settingsFacts_;
+    }
+    ISettingsSteps& settingsSteps(ISettingsSteps& parts) override
+    {
+        settingsSteps_ = std::make_unique<ISettingsStepsRecorder>(parts, steps);
+        return *settingsSteps_;
+    }
+    IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) override
+    {
+        applySettingsSteps_ = std::make_unique<IApplySettingsStepsRecorder>(parts, steps);
+        return *applySettingsSteps_;
     }
     IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) override
     {
@@ -122,7 +132,9 @@ public:
 
 private:
     std::unique_ptr<MainServicesRecorder> main_;
-    std::unique_ptr<SettingsHostRecorder> settings_;
+    std::unique_ptr<ISettingsFactsRecorder> settingsFacts_;
+    std::unique_ptr<ISettingsStepsRecorder> settingsSteps_;
+    std::unique_ptr<IApplySettingsStepsRecorder> applySettingsSteps_;
     std::unique_ptr<IMeasurementWindowRecorder> measurement_;
     std::unique_ptr<IEngineViewRecorder> engine_;
 };

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/MainServices.h"
-#include "app/SettingsHost.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
+#include "app/IApplySettingsSteps.h"
 #include "engine/IMeasurementWindow.h"
 #include "engine/IEngineView.h"
 #include "app/HubSteps.h"
@@ -937,9 +939,9 @@ private:
     HubSteps& steps_;
 };
 
-class SettingsHostRecorder : public SettingsHost {
+class ISettingsFactsRecorder : public ISettingsFacts {
 public:
-    SettingsHostRecorder(SettingsHost& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    ISettingsFactsRecorder(ISettingsFacts& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
     QString userDataFolder() const override
     {
@@ -986,6 +988,16 @@ public:
         steps_.add("LightStore");
         return parts_.lightStore();
     }
+
+private:
+    ISettingsFacts& parts_;
+    HubSteps& steps_;
+};
+
+class ISettingsStepsRecorder : public ISettingsSteps {
+public:
+    ISettingsStepsRecorder(ISettingsSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void resetOptionState() override
     {
         steps_.add("ResetOptionState");
@@ -1016,6 +1028,31 @@ public:
         steps_.add("SendInputAssignment");
         parts_.sendInputAssignment(assign);
     }
+    int askResetAll(const ResetAllQuestion& q) override
+    {
+        steps_.add("AskResetAll");
+        return parts_.askResetAll(q);
+    }
+    void clearLocations() override
+    {
+        steps_.add("ClearLocations");
+        parts_.clearLocations();
+    }
+    void initDataValues() override
+    {
+        steps_.add("InitDataValues");
+        parts_.initDataValues();
+    }
+
+private:
+    ISettingsSteps& parts_;
+    HubSteps& steps_;
+};
+
+class IApplySettingsStepsRecorder : public IApplySettingsSteps {
+public:
+    IApplySettingsStepsRecorder(IApplySettingsSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void applyCurrentRegulation() override
     {
         steps_.add("ApplyCurrentRegulation");
@@ -1096,24 +1133,9 @@ public:
         steps_.add("RepaintAddressBar");
         parts_.repaintAddressBar();
     }
-    int askResetAll(const ResetAllQuestion& q) override
-    {
-        steps_.add("AskResetAll");
-        return parts_.askResetAll(q);
-    }
-    void clearLocations() override
-    {
-        steps_.add("ClearLocations");
-        parts_.clearLocations();
-    }
-    void initDataValues() override
-    {
-        steps_.add("InitDataValues");
-        parts_.initDataValues();
-    }
 
 private:
-    SettingsHost& parts_;
+    IApplySettingsSteps& parts_;
     HubSteps& steps_;
 };
 
