@@ -898,3 +898,82 @@ TEST(Settings, ValuesWithoutWriterAreStillRead)
 }
 
 } // namespace
+
+namespace {
+
+// The order a running program writes the whole file in: the audio dialog's OK,
+// the options dialog's OK, the shutdown.
+void WriteEveryPass(RegistryStore& store, Settings& s, const WindowPlacement& p, SettingsTestHost& host)
+{
+    ASSERT_TRUE(SaveAudioSettings(store, s));
+    ASSERT_TRUE(WriteOptionsDialogSettings(store, s, host.facts));
+    ASSERT_TRUE(SaveSettings(store, s, p, host.facts, host.steps));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files as the program wrote them before its fields were listed in one table: every
+// value away from its default (with the light store and the address selection),
+// and a first start's defaults. Reading one gives the values it was written from,
+// and writing those again gives the file back byte for byte, both into a new file
+// and over the file itself, as the next shutdown does.
+TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
+{
+    const Settings everyValue = NonDefaultSettings();
+    Settings defaults;
+    defaults.protocolFolder = QStringLiteral("/home/user/Orbalen_2025");
+    defaults.maxClients = 2;
+    defaults.waveID = 0; // an empty device name is stored, and matches no device
+    defaults.waveOutID = 0;
+    const struct {
+        const char* file;
+        const Settings& expected;
+        WindowRect normal;
+        int showCmd;
+        quint32 useIps;
+    } cases[] = {
+        {"every-value.ini", everyValue, {-20, 30, 1500, 990}, 3, 5},
+        {"defaults.ini", defaults, {465, 160, 465 + 990, 160 + 720}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString fixture = QStringLiteral(ORBALEN_TEST_DATA "/settings/") + QString::fromLatin1(c.file);
+        const QByteArray stored = FileBytes(fixture);
+        ASSERT_FALSE(stored.isEmpty()) << fixture.toStdString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Orbalen2025.ini"));
+        ASSERT_TRUE(QFile::copy(fixture, path));
+
+        IniRegistryStore store(path);
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded) << store.lastError().toStdString();
+        SettingsTestHost host;
+        KnowTheDevices(host);
+        StartResult r = ReadLikeStart(store, host);
+        EXPECT_TRUE(host.typeErrors.isEmpty()) << host.typeErrors.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.s.fieldType, c.expected.fieldType);
+        EXPECT_EQ(r.s.colorLeqKurz, c.expected.colorLeqKurz);
+        EXPECT_EQ(r.s.KalASIOGUID, c.expected.KalASIOGUID);
+        EXPECT_TRUE(r.s == c.expected);
+        EXPECT_EQ(r.placement.normal, c.normal);
+        EXPECT_EQ(r.placement.showCmd, c.showCmd);
+        EXPECT_EQ(host.ips->GetUseState(), c.useIps);
+
+        const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
+        {
+            IniRegistryStore out(fresh);
+            ASSERT_EQ(out.load(), IniRegistryStore::LoadStatus::Missing);
+            Settings s = r.s;
+            WriteEveryPass(out, s, r.placement, host);
+        }
+        EXPECT_EQ(FileBytes(fresh), stored);
+
+        WriteEveryPass(store, r.s, r.placement, host);
+        EXPECT_EQ(FileBytes(path), stored);
+    }
+}
+
+} // namespace
