@@ -2,6 +2,7 @@
 #include "app/OptionsExchange.h"
 #include "app/OptionsModel.h"
 #include "app/SettingsApply.h"
+#include "app/SettingsFields.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsStore.h"
 #include "app/SettingsWriter.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -974,6 +978,66 @@ TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
         WriteEveryPass(store, r.s, r.placement, host);
         EXPECT_EQ(FileBytes(path), stored);
     }
+}
+
+// Converts to any member's type: counts the members of an aggregate by how many
+// of these initialise it.
+struct AnyMember {
+    template <class T>
+    operator T() const;
+};
+
+template <class T, std::size_t... I>
+constexpr bool InitialisesFrom(std::index_sequence<I...>)
+{
+    return requires { T {(void(I), AnyMember {})...}; };
+}
+
+template <class T, std::size_t N = 0>
+constexpr std::size_t MemberCount()
+{
+    if constexpr (InitialisesFrom<T>(std::make_index_sequence<N + 1> {}))
+        return MemberCount<T, N + 1>();
+    else
+        return N;
+}
+
+// A member added to Settings is either a plain field of the table (and so read,
+// written and defaulted with it) or named here as what the passes' code handles.
+TEST(Settings, EveryMemberIsInTheFieldTableOrHandledByCode)
+{
+    const Settings s;
+    const auto address = [&s](const SettingMember& m) {
+        return std::visit(
+            [&s](const auto& member) -> const void* {
+                using M = std::decay_t<decltype(member)>;
+                if constexpr (std::is_same_v<M, SettingArrayItem>)
+                    return &(s.*member.array);
+                else if constexpr (std::is_same_v<M, SettingPointAxis>)
+                    return &(s.*member.point);
+                else
+                    return &(s.*member);
+            },
+            m);
+    };
+    std::set<const void*> members;
+    QStringList names;
+    for (const SettingField& f : SettingFields()) {
+        members.insert(address(f.member));
+        names << QString::fromLatin1(f.name).toLower();
+    }
+    // Not stored: a flag for the next shutdown writer.
+    members.insert(&s.audioResetPending);
+    EXPECT_EQ(members.size(), MemberCount<Settings>());
+
+    // One field per value name (the store ignores letter case), none of the values
+    // the passes' code reads or writes itself.
+    const int all = names.size();
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), all);
+    for (const char* byCode : {N::UseIps, N::IOStart, N::ShowCmd, N::Left, N::Top, N::Right, N::Bottom, N::AEMini,
+             N::IamRunning, N::Laeuft, N::RefVal})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(byCode).toLower())) << byCode;
 }
 
 } // namespace
