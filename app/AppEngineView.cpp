@@ -23,6 +23,7 @@ void AppEngineView::CloseKorrTextEditor()
 
 void AppEngineView::RegMarkMeasuring()
 {
+    // Before the settings store is attached no measurement can start.
     if (!store_)
         return;
     // A crash right after the start must find the marker: written through at once.

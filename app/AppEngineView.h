@@ -1,6 +1,9 @@
 #pragma once
 
-#include "engine/IEngineView.h"
+#include "engine/EngineControl.h"
+#include "engine/IEngineNotices.h"
+#include "engine/IEngineRunHost.h"
+#include "engine/IEngineStatusView.h"
 
 #include <functional>
 
@@ -10,7 +13,7 @@ class RegistryStore;
 // The engine control's hooks in the program: messages through the message form,
 // the crash marker of a started measurement, and everything the window shows
 // (status line, panels, value areas, tray) through the main window's services.
-class AppEngineView : public IEngineView {
+class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
 public:
     explicit AppEngineView(MainServices& services)
         : services_(services)
@@ -18,10 +21,11 @@ public:
     }
     void SetStore(RegistryStore* store) { store_ = store; }
 
-    void ShowMessageText(const QString& text, int headerId, int buttonId) override;
+    // This one object takes every part the engine control reports to.
+    EngineControl::View Parts() { return {*this, *this, *this}; }
+
+    // ---- IEngineStatusView ----
     void SetStatusInfo(int slot, const QString& text) override;
-    void CloseKorrTextEditor() override;
-    void RegMarkMeasuring() override;
     void ShowNewestInterval() override;
     void RepaintIntervalList() override;
     void RepaintLimitsPanel() override;
@@ -29,24 +33,11 @@ public:
     void RepaintTopAndMiddleAreas() override;
     void SetMiddleAreaHint(const QString& hint) override;
     void ResetIntervalMaxDisplay() override;
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
     void UpdateBigValueFont() override;
 
-    // Hooks filled in by the services that own the work (recordings, the stop's
-    // save, the loudest-spot search); an empty hook does nothing.
-    std::function<void()> startRecording, retriggerRecording, saveRunningData;
-    std::function<void(bool exceeded)> peakLimit;
-    std::function<void(const QString& folder)> backupStartFailed;
-    void BackupStartFailed(const QString& folder) override
-    {
-        if (backupStartFailed)
-            backupStartFailed(folder);
-    }
-    std::function<void()> beginFindPeak, endFindPeak, stopFindPeak;
-    void BeginFindPeakMode() override { call(beginFindPeak); }
-    void EndFindPeakMode() override { call(endFindPeak); }
-    void StopFindPeakMode() override { call(stopFindPeak); }
-    void SaveRunningData() override { call(saveRunningData); }
+    // ---- IEngineNotices ----
+    void ShowMessageText(const QString& text, int headerId, int buttonId) override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
     void StartTriggeredRecording() override { call(startRecording); }
     void RetriggerRecording() override { call(retriggerRecording); }
     void PeakLimitEvent(int type) override
@@ -54,6 +45,27 @@ public:
         if (peakLimit)
             peakLimit(type == 1);
     }
+
+    // ---- IEngineRunHost ----
+    void CloseKorrTextEditor() override;
+    void RegMarkMeasuring() override;
+    void BackupStartFailed(const QString& folder) override
+    {
+        if (backupStartFailed)
+            backupStartFailed(folder);
+    }
+    void SaveRunningData() override { call(saveRunningData); }
+    void BeginFindPeakMode() override { call(beginFindPeak); }
+    void EndFindPeakMode() override { call(endFindPeak); }
+    void StopFindPeakMode() override { call(stopFindPeak); }
+
+    // Bound by the services that own the work (recordings, the stop's save, the
+    // loudest-spot search). Until they are, there is nothing to trigger or save, and
+    // the hook does nothing.
+    std::function<void()> startRecording, retriggerRecording, saveRunningData;
+    std::function<void(bool exceeded)> peakLimit;
+    std::function<void(const QString& folder)> backupStartFailed;
+    std::function<void()> beginFindPeak, endFindPeak, stopFindPeak;
 
 private:
     static void call(const std::function<void()>& hook)

@@ -80,6 +80,23 @@ constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it canc
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
+
+// The engine control's parts, each through the tap when there is one.
+EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
+{
+    if (!tap)
+        return v;
+    return {tap->engineStatusView(v.status), tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
+}
+
+// The measurement control's parts, each through the tap when there is one.
+MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
+{
+    if (!tap)
+        return p;
+    return {tap->measurementStartChecks(p.checks), tap->measurementData(p.data), tap->measurementStartSteps(p.start),
+            tap->measuringState(p.state), tap->measurementStop(p.stop)};
+}
 } // namespace
 
 class AppServices::ProtocolHost : public IProtocolFileHost {
@@ -102,7 +119,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , settingsFacts_(tap ? &tap->settingsFacts(*this) : this)
     , settingsSteps_(tap ? &tap->settingsSteps(*this) : this)
     , applySettingsSteps_(tap ? &tap->applySettingsSteps(*this) : this)
-    , engine_(std::make_unique<EngineControl>(MeasurementRunning, tap ? tap->engineView(engineView_) : engineView_))
+    , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
@@ -1388,8 +1405,8 @@ MeasurementController& AppServices::measurement()
     if (!measurement_) {
         static MainState noState;
         measurementWindow_ = std::make_unique<MeasurementWindow>(*this, state() ? *state() : noState, hub());
-        IMeasurementWindow& window = tap_ ? tap_->measurementWindow(*measurementWindow_) : *measurementWindow_;
-        measurement_ = std::make_unique<MeasurementController>(window, MeasurementRunning, recording_.get());
+        measurement_ = std::make_unique<MeasurementController>(Tapped(tap_, measurementWindow_->Parts()),
+                                                               MeasurementRunning, recording_.get());
     }
     return *measurement_;
 }

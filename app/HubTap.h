@@ -1,8 +1,14 @@
 #pragma once
 
-class IEngineView;
-class IMeasurementWindow;
 class IApplySettingsSteps;
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
+class IMeasurementData;
+class IMeasurementStartChecks;
+class IMeasurementStartSteps;
+class IMeasurementStop;
+class IMeasuringState;
 class ISettingsFacts;
 class ISettingsSteps;
 class MainServices;
@@ -19,6 +25,12 @@ public:
     virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
     virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
     virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
-    virtual IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) = 0;
-    virtual IEngineView& engineView(IEngineView& parts) = 0;
+    virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
+    virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
+    virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
+    virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
+    virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
+    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
+    virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

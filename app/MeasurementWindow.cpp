@@ -65,6 +65,7 @@ double MeasurementWindow::MeasurementInputRms() const
 
 void MeasurementWindow::CheckPowerSupply()
 {
+    // Services not attached to a main controller have no window to warn in.
     if (hub_)
         hub_->CheckPowerSupply();
 }
@@ -92,7 +93,7 @@ QByteArray MeasurementWindow::EventName8Bit() const
     return s_.defaultData() ? ToWindows1252(s_.defaultData()->GetVeranstaltung()) : QByteArray();
 }
 
-IMeasurementWindow::Limits MeasurementWindow::StartLimits() const
+IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
 {
     Limits l;
     const TDaten* d = s_.defaultData();
@@ -260,6 +261,7 @@ void MeasurementWindow::EnterMeasuringState()
 
 bool MeasurementWindow::BeginMeasuringHold()
 {
+    // The hold belongs to the main controller; without one there is nothing to refuse.
     return !hub_ || hub_->BeginMeasuringHold();
 }
 
@@ -270,6 +272,7 @@ void MeasurementWindow::ShowMeasuringHoldRefused()
 
 void MeasurementWindow::EndMeasuringHold()
 {
+    // Without a main controller no hold was taken.
     if (hub_)
         hub_->EndMeasuringHold();
 }
@@ -391,7 +394,7 @@ void MeasurementWindow::SetIdleAfterStop()
     ++state_.statusInfo;
 }
 
-IMeasurementWindow::EndRules MeasurementWindow::EndOfMeasurementRules() const
+IMeasurementStop::EndRules MeasurementWindow::EndOfMeasurementRules() const
 {
     const TOBPreset r = CurrentRegulation(s_);
     EndRules e;

@@ -1,7 +1,9 @@
 #include "engine/EngineControl.h"
 
 #include "engine/EngineGlobals.h"
-#include "engine/IEngineView.h"
+#include "engine/IEngineNotices.h"
+#include "engine/IEngineRunHost.h"
+#include "engine/IEngineStatusView.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
@@ -73,7 +75,7 @@ void Guarded(const char* what, F&& f)
 
 } // namespace
 
-EngineControl::EngineControl(const std::atomic<bool>& measuring, IEngineView& view)
+EngineControl::EngineControl(const std::atomic<bool>& measuring, View view)
     : measuring_(measuring)
     , view_(view)
     , values_(std::make_unique<EngineValues>())
@@ -523,7 +525,7 @@ void EngineControl::StoreBlock()
             index = running_->AddBlock(b);
         if (display_)
             display_->AddBlock(b);
-        view_.ShowNewestInterval();
+        view_.status.ShowNewestInterval();
     }
     ShowMeasuringStatus(index, b);
 }
@@ -532,9 +534,9 @@ void EngineControl::ShowNextBlockTime()
 {
     if (werte_ && Measuring()) {
         const TDateTime next = werte_->GetNextBlockTimeLocal();
-        view_.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
+        view_.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
     } else {
-        view_.SetStatusInfo(0, GetTextById(kTxtProgram));
+        view_.status.SetStatusInfo(0, GetTextById(kTxtProgram));
     }
 }
 
@@ -544,10 +546,10 @@ void EngineControl::ShowMeasuringStatusText()
         return;
     if (regulation_.messungen[0].Dauer <= 0) {
         const TDateTime start = running_ ? running_->GetStartTime() : Now();
-        view_.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
+        view_.status.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
     } else if (werte_) {
         const TDateTime next = werte_->GetNextBlockTimeLocal();
-        view_.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
+        view_.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
     }
 }
 
@@ -560,10 +562,10 @@ void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
              + DateTimeText(block.next);
     else
         text = GetTextById(kTxtMeasuringSince) + DateTimeText(start);
-    view_.SetStatusInfo(0, text);
+    view_.status.SetStatusInfo(0, text);
     if (index >= 0)
         PostMainCommand(kCmdBlockSummary, index);
-    view_.ResetIntervalMaxDisplay();
+    view_.status.ResetIntervalMaxDisplay();
 }
 
 void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
@@ -586,8 +588,8 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
                       + TimeText(next);
         }
     }
-    view_.SetStatusInfo(0, status);
-    view_.SetStatusInfo(2, name);
+    view_.status.SetStatusInfo(0, status);
+    view_.status.SetStatusInfo(2, name);
     if (running_) {
         Guard lock(DisplayValuesLock);
         dv_.refEnergyType3 = DisplayValues::RefEnergyOfLimit(running_->GetRealLeqLimit());
@@ -611,7 +613,7 @@ void EngineControl::AddBlockSummary(qint32 index)
     if (!defaults_ || !defaults_->GetIsInterval() || !running_)
         return;
     if (index < 0 || index >= running_->GetNumBlocks()) {
-        view_.RepaintIntervalList();
+        view_.status.RepaintIntervalList();
         return;
     }
     TBlockDaten7 b;
@@ -657,7 +659,7 @@ void EngineControl::AddBlockSummary(qint32 index)
         mMemoLines_ << DateText(b.ende) + QStringLiteral(", ") + TimeText(b.ende) + QLatin1Char(' ') + GetTextById(kTxtStart);
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
     }
-    view_.RepaintIntervalList();
+    view_.status.RepaintIntervalList();
 }
 
 void EngineControl::UpdateMaxValuesMemo()
@@ -680,7 +682,7 @@ void EngineControl::UpdateMaxValuesMemo()
         if (m[2].Status > 0)
             mMemoLines_ << line(labels.GetPeakLabel(), werte_->GetMaxPeak(), werte_->GetMaxPeakTime());
     }
-    view_.RepaintLimitsPanel();
+    view_.status.RepaintLimitsPanel();
 }
 
 void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
@@ -698,14 +700,14 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
         dv_.maxLeq = 0.0;
         dv_.maxLeqK = 0.0;
     }
-    view_.CloseKorrTextEditor();
-    view_.RegMarkMeasuring();
+    view_.run.CloseKorrTextEditor();
+    view_.run.RegMarkMeasuring();
     running_->SetNKS(decimals);
     defaults_->SetNKS(decimals);
-    view_.UpdateBigValueFont();
+    view_.status.UpdateBigValueFont();
     if (!running_->StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
-        view_.BackupStartFailed(backupFolder);
+        view_.run.BackupStartFailed(backupFolder);
     }
     defaults_->SetSaveName(defaultFile);
     if (display_)
@@ -730,7 +732,7 @@ void EngineControl::ApplyRegulationToData()
         defaults_->SetPeakWerte(m[2].Dauer);
         defaults_->SetFilter(2, m[2].Filter);
     }
-    view_.RepaintTopAndMiddleAreas();
+    view_.status.RepaintTopAndMiddleAreas();
 }
 
 qint32 EngineControl::StopValueRecording()
@@ -771,7 +773,7 @@ qint32 EngineControl::TakeStopValues(bool engineAnswered)
     const bool signalled = engineAnswered && calcer_;
     const bool newBlock = signalled && defaults_ && defaults_->GetIsInterval() && block.ende != lastBlockEnde_;
     running_->SetStopTime(newBlock ? block.ende : Now());
-    view_.SetStatusInfo(0, GetTextById(kTxtProgram));
+    view_.status.SetStatusInfo(0, GetTextById(kTxtProgram));
     StoreNewValues(-1);
 
     qint32 index = -1;
@@ -789,11 +791,11 @@ qint32 EngineControl::TakeStopValues(bool engineAnswered)
         running_->SetLEQ120(werte_->GetLeq120());
         running_->SetLeqFull(werte_->GetLeqFull());
     }
-    view_.SaveRunningData();
+    view_.run.SaveRunningData();
     if (newBlock) {
         if (display_)
             display_->AddBlock(block);
-        view_.ShowNewestInterval();
+        view_.status.ShowNewestInterval();
         AddBlockSummary(index);
     }
     return index;
@@ -828,9 +830,9 @@ void EngineControl::SetStatusPeak(int state)
     if (state == statusPeak_)
         return;
     if (statusPeak_ == 2)
-        Guarded("peak limit event", [&] { view_.PeakLimitEvent(0); });
+        Guarded("peak limit event", [&] { view_.notices.PeakLimitEvent(0); });
     else if (state == 2)
-        Guarded("peak limit event", [&] { view_.PeakLimitEvent(1); });
+        Guarded("peak limit event", [&] { view_.notices.PeakLimitEvent(1); });
     statusPeak_ = state;
 }
 
@@ -848,14 +850,14 @@ void EngineControl::LeqEvent(int type)
         const bool forced = defaults_ && defaults_->ForceProt(0);
         switch (type) {
         case 0:
-            view_.RetriggerRecording();
+            view_.notices.RetriggerRecording();
             if (defaults_ && !defaults_->GetIsInterval() && Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
             break;
         case 1:
             if (forced && Measuring()) {
                 SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-                view_.StartTriggeredRecording();
+                view_.notices.StartTriggeredRecording();
             }
             break;
         case 2:
@@ -889,12 +891,12 @@ void EngineControl::LeqKEvent(int type)
         const QString label = defaults_ ? defaults_->GetLEQKLabel(CurrentLanguage()) : QString();
         const bool forced = defaults_ && defaults_->ForceProt(1);
         if (type == 0) {
-            view_.RetriggerRecording();
+            view_.notices.RetriggerRecording();
             if (Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
         } else if (type == 1 && forced && Measuring()) {
             SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-            view_.StartTriggeredRecording();
+            view_.notices.StartTriggeredRecording();
         }
     });
 }
@@ -905,13 +907,13 @@ void EngineControl::SpecialEvent(const QString& text, bool showIcon, bool showNo
         const TDateTime now = Now();
         if (Measuring() && running_) {
             running_->AddSmsAt(text, now);
-            view_.ShowNewestMessage();
+            view_.status.ShowNewestMessage();
         } else if (showNoRun) {
-            view_.ShowMessageText(text, kTxtSpecialEvents, kTxtOkay);
+            view_.notices.ShowMessageText(text, kTxtSpecialEvents, kTxtOkay);
         }
         mEventLines_.prepend(TimeText(now) + QStringLiteral(": ") + text);
         if (showIcon && Measuring())
-            view_.ShowTrayNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text,
+            view_.notices.ShowTrayNotice(GetTextById(kTxtProgram) + QStringLiteral(": ") + text,
                                  text + QLatin1Char('\n') + DateTimeText(now));
     });
 }
@@ -952,9 +954,9 @@ void EngineControl::FindPeakClick(bool reference)
     useRefForLLF_ = reference;
     PublishSetup();
     if (isFindPeak_)
-        view_.BeginFindPeakMode();
+        view_.run.BeginFindPeakMode();
     else
-        view_.EndFindPeakMode();
+        view_.run.EndFindPeakMode();
     PostMainCommand(kCmdEvaluateStatus, 0);
     PostMainCommand(kCmdRefreshValues, 8);
 }
@@ -962,7 +964,7 @@ void EngineControl::FindPeakClick(bool reference)
 void EngineControl::SetFindPeak(bool on)
 {
     isFindPeak_ = on;
-    view_.SetMiddleAreaHint(GetTextById(on ? kTxtHintResetMax : kTxtHintInfo));
+    view_.status.SetMiddleAreaHint(GetTextById(on ? kTxtHintResetMax : kTxtHintInfo));
 }
 
 void EngineControl::ResetFindPeakHold()
@@ -979,7 +981,7 @@ void EngineControl::StopFindPeak()
         return;
     isFindPeak_ = false;
     PublishSetup();
-    view_.StopFindPeakMode();
+    view_.run.StopFindPeakMode();
     PostMainCommand(kCmdRefreshValues, 0);
     PostMainCommand(kCmdTestNoise, 0);
 }

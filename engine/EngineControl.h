@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
-class IEngineView;
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
 class RecordRing;
 class SampleRings;
 class TCalcer;
@@ -30,7 +32,15 @@ class TWertCreate;
 // drive the engine's turn() themselves.
 class EngineControl {
 public:
-    EngineControl(const std::atomic<bool>& measuring, IEngineView& view);
+    // The parts the engine control reports to: the window's status and panels, the
+    // operator's notices and recordings, the run's steps that other parts own.
+    struct View {
+        IEngineStatusView& status;
+        IEngineNotices& notices;
+        IEngineRunHost& run;
+    };
+
+    EngineControl(const std::atomic<bool>& measuring, View view);
     ~EngineControl();
     EngineControl(const EngineControl&) = delete;
     EngineControl& operator=(const EngineControl&) = delete;
@@ -185,7 +195,7 @@ private:
     qint32 ReadClips() const;
 
     const std::atomic<bool>& measuring_;
-    IEngineView& view_;
+    View view_;
     SampleRings* rings_ = nullptr;
     RecordRing* recordRing_ = nullptr;
     TDaten* defaults_ = nullptr;

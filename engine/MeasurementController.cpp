@@ -1,7 +1,11 @@
 #include "engine/MeasurementController.h"
 
 #include "engine/EngineGlobals.h"
-#include "engine/IMeasurementWindow.h"
+#include "engine/IMeasurementData.h"
+#include "engine/IMeasurementStartChecks.h"
+#include "engine/IMeasurementStartSteps.h"
+#include "engine/IMeasurementStop.h"
+#include "engine/IMeasuringState.h"
 #include "engine/RecordingControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"
@@ -18,9 +22,8 @@ constexpr int kTextGotIt = 1126;
 
 } // namespace
 
-MeasurementController::MeasurementController(IMeasurementWindow& window, std::atomic<bool>& running,
-                                             RecordingControl* recording)
-    : window_(window), running_(running), recording_(recording)
+MeasurementController::MeasurementController(Parts parts, std::atomic<bool>& running, RecordingControl* recording)
+    : parts_(parts), running_(running), recording_(recording)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -34,23 +37,23 @@ void MeasurementController::SetStopWaiter(StopWaiter waiter, MsClock clock)
 
 bool MeasurementController::IsLevelHighEnough()
 {
-    if (!window_.HasLevelMeter())
+    if (!parts_.checks.HasLevelMeter())
         return false;
-    const double rms = window_.MeasurementInputRms();
+    const double rms = parts_.checks.MeasurementInputRms();
     if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
         return true;
-    return window_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
+    return parts_.checks.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
 }
 
 void MeasurementController::ShowHeadroomError(bool leqMonitored)
 {
-    const QString label = leqMonitored ? window_.LeqLabel() : window_.LeqKLabel();
-    window_.ShowMessage(FormatText(GetTextById(237), {label}), 226, 0, 0, 1126);
+    const QString label = leqMonitored ? parts_.checks.LeqLabel() : parts_.checks.LeqKLabel();
+    parts_.checks.ShowMessage(FormatText(GetTextById(237), {label}), 226, 0, 0, 1126);
 }
 
 int MeasurementController::CheckHeadroom(double maxLevel)
 {
-    const int answer = window_.RunHeadroomCheck(maxLevel);
+    const int answer = parts_.checks.RunHeadroomCheck(maxLevel);
     return answer == 3 ? 0 : answer;
 }
 
@@ -59,24 +62,24 @@ bool MeasurementController::MessungStarten(bool autoStart)
     if (running_)
         return true;
     if (!autoStart)
-        window_.CheckPowerSupply();
-    window_.ResetInfoPanel();
-    window_.StartWebTimeSync();
-    window_.StopFindPeak();
-    window_.SwitchToOneMicrophone();
-    window_.ApplySettings();
+        parts_.checks.CheckPowerSupply();
+    parts_.start.ResetInfoPanel();
+    parts_.start.StartWebTimeSync();
+    parts_.start.StopFindPeak();
+    parts_.start.SwitchToOneMicrophone();
+    parts_.start.ApplySettings();
     if (recording_)
-        recording_->BeginMeasurement(window_.EventName8Bit());
+        recording_->BeginMeasurement(parts_.data.EventName8Bit());
 
     // A regulation the engine cannot set up would show "Measuring" and record nothing.
-    const QString problem = window_.RegulationSetupProblem();
+    const QString problem = parts_.checks.RegulationSetupProblem();
     if (!problem.isEmpty()) {
-        window_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
-        window_.RepaintStartPanels();
+        parts_.checks.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
+        parts_.start.RepaintStartPanels();
         return false;
     }
 
-    const IMeasurementWindow::Limits l = window_.StartLimits();
+    const IMeasurementStartChecks::Limits l = parts_.checks.StartLimits();
     const bool leqShort = l.realLeqLimit > l.leqFullScale && l.leqRole == 2;
     const bool leqKShort = l.realLeqKLimit > l.leqKFullScale && l.leqKRole == 2;
     if (leqShort || leqKShort) {
@@ -84,24 +87,24 @@ bool MeasurementController::MessungStarten(bool autoStart)
         return false;
     }
 
-    QString name = window_.RegulationName();
+    QString name = parts_.data.RegulationName();
     if (autoStart)
         name += QStringLiteral(" (") + GetTextById(830) + QStringLiteral(")");
-    window_.SetRegulationNameInData(name);
-    window_.PrepareDataHeader();
+    parts_.data.SetRegulationNameInData(name);
+    parts_.data.PrepareDataHeader();
 
-    if (window_.CorrectionKind() < 0) {
-        window_.RunKorrWizard();
-        if (window_.CorrectionKind() < 0)
+    if (parts_.checks.CorrectionKind() < 0) {
+        parts_.checks.RunKorrWizard();
+        if (parts_.checks.CorrectionKind() < 0)
             return false;
     }
 
-    int r = window_.AskSaveName();
-    const int space = window_.CheckFileSpace(window_.SaveName(), 300);
+    int r = parts_.data.AskSaveName();
+    const int space = parts_.data.CheckFileSpace(parts_.data.SaveName(), 300);
     if (autoStart) {
         r = 0;
     } else if (r == 0) {
-        r = window_.ShowPreStartDialog(space);
+        r = parts_.checks.ShowPreStartDialog(space);
         if (r == 2)
             r = 0;
         if (r == 0) {
@@ -116,51 +119,51 @@ bool MeasurementController::MessungStarten(bool autoStart)
     }
     if (r != 0) {
         if (r == 3)
-            window_.RunCalibration();
+            parts_.checks.RunCalibration();
         else if (r == 4)
-            window_.ShowFreeMeasurementDialog();
+            parts_.checks.ShowFreeMeasurementDialog();
         else if (r == 5)
-            window_.EnterProtocolData();
-        window_.RepaintStartPanels();
+            parts_.checks.EnterProtocolData();
+        parts_.start.RepaintStartPanels();
         return false;
     }
 
-    window_.PrepareStartUi();
-    if (!window_.HasValueLayer()) {
-        window_.RepaintStartPanels();
+    parts_.start.PrepareStartUi();
+    if (!parts_.checks.HasValueLayer()) {
+        parts_.start.RepaintStartPanels();
         return false;
     }
-    window_.EnterMeasuringState();
-    const bool held = window_.BeginMeasuringHold();
+    parts_.state.EnterMeasuringState();
+    const bool held = parts_.state.BeginMeasuringHold();
     if (!held)
         qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
-    window_.PrepareDisplays();
+    parts_.start.PrepareDisplays();
 
-    const QString file = window_.SaveName();
-    window_.SetLastProt(file);
+    const QString file = parts_.data.SaveName();
+    parts_.data.SetLastProt(file);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
-    window_.CheckCalData();
-    window_.ResetStatusLatches();
-    const TDateTime start = window_.Now();
-    window_.SetStartTime(start);
-    window_.PrepareMeasurementData(base);
-    window_.ResetCalculation();
-    window_.ShowMeasurementStarted(file, start);
-    window_.WriteRunningMarkers(start);
+    parts_.start.CheckCalData();
+    parts_.start.ResetStatusLatches();
+    const TDateTime start = parts_.data.Now();
+    parts_.data.SetStartTime(start);
+    parts_.data.PrepareMeasurementData(base);
+    parts_.start.ResetCalculation();
+    parts_.start.ShowMeasurementStarted(file, start);
+    parts_.data.WriteRunningMarkers(start);
     ClipCounter = 0;
     running_ = true;
     if (!held)
-        window_.ShowMeasuringHoldRefused();
+        parts_.state.ShowMeasuringHoldRefused();
     // Said before it bites: an automatic start shows no confirmation that would.
-    window_.StartSpaceWatch(!autoStart && space == 1);
-    window_.RepaintStartPanels();
+    parts_.data.StartSpaceWatch(!autoStart && space == 1);
+    parts_.start.RepaintStartPanels();
     return true;
 }
 
 void MeasurementController::StopValueRecording()
 {
     running_ = false;
-    if (!window_.HasRunningData())
+    if (!parts_.stop.HasRunningData())
         return;
     bool answered = false;
     {
@@ -168,7 +171,7 @@ void MeasurementController::StopValueRecording()
         // no reader of the display values sees the stop half done. Without an answer
         // the stop goes on with what the engine has published.
         std::lock_guard<std::mutex> lock(DisplayValuesLock);
-        window_.AskEngineToStop();
+        parts_.stop.AskEngineToStop();
         const qint64 deadline = clock_() + kStopWaitMs;
         for (;;) {
             const qint64 left = deadline - clock_();
@@ -180,39 +183,39 @@ void MeasurementController::StopValueRecording()
             }
         }
     }
-    window_.TakeLastValues(answered);
+    parts_.stop.TakeLastValues(answered);
 }
 
 bool MeasurementController::StopMessung(int mode)
 {
     if (mode != 2 && mode != 3)
         mode = 1;
-    window_.PrepareStop();
+    parts_.stop.PrepareStop();
     // Without a running measurement there is nothing to end: a forced stop then must
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
     if (running_ && mode == 1)
-        stop = window_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
+        stop = parts_.checks.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
         if (recording_)
             recording_->StopRecording();
         StopValueRecording();
-        window_.WriteStoppedMarkers();
-        window_.AddEndMemoLine();
-        window_.SaveRunningProtocol();
-        window_.SetIdleAfterStop();
-        const IMeasurementWindow::EndRules rules = window_.EndOfMeasurementRules();
+        parts_.data.WriteStoppedMarkers();
+        parts_.stop.AddEndMemoLine();
+        parts_.data.SaveRunningProtocol();
+        parts_.state.SetIdleAfterStop();
+        const IMeasurementStop::EndRules rules = parts_.stop.EndOfMeasurementRules();
         const bool direct = rules.endDirect && !rules.offCheck && rules.pwLength == 0;
         if (mode == 2 || direct)
-            window_.FinishMeasurement(mode);
+            parts_.stop.FinishMeasurement(mode);
         else
-            window_.ShowEndOfMeasurement();
+            parts_.stop.ShowEndOfMeasurement();
     }
-    window_.RepaintTopBar();
+    parts_.stop.RepaintTopBar();
     PostMainCommand(2, 0);
     if (stop) {
-        window_.EndMeasuringHold();
-        window_.ResetStatusMessung();
+        parts_.state.EndMeasuringHold();
+        parts_.state.ResetStatusMessung();
     }
     return stop;
 }

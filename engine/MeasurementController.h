@@ -5,7 +5,11 @@
 #include <atomic>
 #include <functional>
 
-class IMeasurementWindow;
+class IMeasurementData;
+class IMeasurementStartChecks;
+class IMeasurementStartSteps;
+class IMeasurementStop;
+class IMeasuringState;
 class RecordingControl;
 
 // The start and the stop of a measurement on the main thread. The engine runs all
@@ -14,8 +18,17 @@ class MeasurementController {
 public:
     static constexpr int kStopWaitMs = 2500;
 
+    // The parts of the program that take the start's and the stop's steps.
+    struct Parts {
+        IMeasurementStartChecks& checks;
+        IMeasurementData& data;
+        IMeasurementStartSteps& start;
+        IMeasuringState& state;
+        IMeasurementStop& stop;
+    };
+
     // running: the program-wide flag; recording may be null.
-    MeasurementController(IMeasurementWindow& window, std::atomic<bool>& running, RecordingControl* recording);
+    MeasurementController(Parts parts, std::atomic<bool>& running, RecordingControl* recording);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -36,7 +49,7 @@ private:
     void ShowHeadroomError(bool leqMonitored);
     void StopValueRecording();
 
-    IMeasurementWindow& window_;
+    Parts parts_;
     std::atomic<bool>& running_;
     RecordingControl* recording_;
     StopWaiter waitStop_;

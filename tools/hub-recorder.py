@@ -23,8 +23,14 @@ TABLES = [
     ("app/ISettingsFacts.h", "ISettingsFacts"),
     ("app/ISettingsSteps.h", "ISettingsSteps"),
     ("app/IApplySettingsSteps.h", "IApplySettingsSteps"),
-    ("engine/IMeasurementWindow.h", "IMeasurementWindow"),
-    ("engine/IEngineView.h", "IEngineView"),
+    ("engine/IMeasurementStartChecks.h", "IMeasurementStartChecks"),
+    ("engine/IMeasurementData.h", "IMeasurementData"),
+    ("engine/IMeasurementStartSteps.h", "IMeasurementStartSteps"),
+    ("engine/IMeasuringState.h", "IMeasuringState"),
+    ("engine/IMeasurementStop.h", "IMeasurementStop"),
+    ("engine/IEngineStatusView.h", "IEngineStatusView"),
+    ("engine/IEngineNotices.h", "IEngineNotices"),
+    ("engine/IEngineRunHost.h", "IEngineRunHost"),
 ]
 
 

@@ -119,24 +119,42 @@ public:
         applySettingsSteps_ = std::make_unique<IApplySettingsStepsRecorder>(parts, steps);
         return *applySettingsSteps_;
     }
-    IMeasurementWindow& measurementWindow(IMeasurementWindow& parts) override
+    IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) override
     {
-        measurement_ = std::make_unique<IMeasurementWindowRecorder>(parts, steps);
-        return *measurement_;
+        return record(startChecks_, parts);
     }
-    IEngineView& engineView(IEngineView& parts) override
+    IMeasurementData& measurementData(IMeasurementData& parts) override { return record(data_, parts); }
+    IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) override
     {
-        engine_ = std::make_unique<IEngineViewRecorder>(parts, steps);
-        return *engine_;
+        return record(startSteps_, parts);
     }
+    IMeasuringState& measuringState(IMeasuringState& parts) override { return record(measuring_, parts); }
+    IMeasurementStop& measurementStop(IMeasurementStop& parts) override { return record(stop_, parts); }
+    IEngineStatusView& engineStatusView(IEngineStatusView& parts) override { return record(status_, parts); }
+    IEngineNotices& engineNotices(IEngineNotices& parts) override { return record(notices_, parts); }
+    IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
 
 private:
     std::unique_ptr<MainServicesRecorder> main_;
     std::unique_ptr<ISettingsFactsRecorder> settingsFacts_;
     std::unique_ptr<ISettingsStepsRecorder> settingsSteps_;
     std::unique_ptr<IApplySettingsStepsRecorder> applySettingsSteps_;
-    std::unique_ptr<IMeasurementWindowRecorder> measurement_;
-    std::unique_ptr<IEngineViewRecorder> engine_;
+    // A new recorder for the part, kept here; the part's own calls go through it.
+    template <typename Recorder, typename Part>
+    Part& record(std::unique_ptr<Recorder>& keep, Part& parts)
+    {
+        keep = std::make_unique<Recorder>(parts, steps);
+        return *keep;
+    }
+
+    std::unique_ptr<IMeasurementStartChecksRecorder> startChecks_;
+    std::unique_ptr<IMeasurementDataRecorder> data_;
+    std::unique_ptr<IMeasurementStartStepsRecorder> startSteps_;
+    std::unique_ptr<IMeasuringStateRecorder> measuring_;
+    std::unique_ptr<IMeasurementStopRecorder> stop_;
+    std::unique_ptr<IEngineStatusViewRecorder> status_;
+    std::unique_ptr<IEngineNoticesRecorder> notices_;
+    std::unique_ptr<IEngineRunHostRecorder> run_;
 };
 
 // The operator: ends the measurement at the stop question and agrees to the exit;

@@ -5,8 +5,14 @@
 #include "app/ISettingsFacts.h"
 #include "app/ISettingsSteps.h"
 #include "app/IApplySettingsSteps.h"
-#include "engine/IMeasurementWindow.h"
-#include "engine/IEngineView.h"
+#include "engine/IMeasurementStartChecks.h"
+#include "engine/IMeasurementData.h"
+#include "engine/IMeasurementStartSteps.h"
+#include "engine/IMeasuringState.h"
+#include "engine/IMeasurementStop.h"
+#include "engine/IEngineStatusView.h"
+#include "engine/IEngineNotices.h"
+#include "engine/IEngineRunHost.h"
 #include "app/HubSteps.h"
 
 #include <utility>
@@ -1139,9 +1145,9 @@ private:
     HubSteps& steps_;
 };
 
-class IMeasurementWindowRecorder : public IMeasurementWindow {
+class IMeasurementStartChecksRecorder : public IMeasurementStartChecks {
 public:
-    IMeasurementWindowRecorder(IMeasurementWindow& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    IMeasurementStartChecksRecorder(IMeasurementStartChecks& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
     int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override
     {
@@ -1163,35 +1169,10 @@ public:
         steps_.add("CheckPowerSupply");
         parts_.CheckPowerSupply();
     }
-    void ResetInfoPanel() override
+    QString RegulationSetupProblem() const override
     {
-        steps_.add("ResetInfoPanel");
-        parts_.ResetInfoPanel();
-    }
-    void StartWebTimeSync() override
-    {
-        steps_.add("StartWebTimeSync");
-        parts_.StartWebTimeSync();
-    }
-    void StopFindPeak() override
-    {
-        steps_.add("StopFindPeak");
-        parts_.StopFindPeak();
-    }
-    void SwitchToOneMicrophone() override
-    {
-        steps_.add("SwitchToOneMicrophone");
-        parts_.SwitchToOneMicrophone();
-    }
-    void ApplySettings() override
-    {
-        steps_.add("ApplySettings");
-        parts_.ApplySettings();
-    }
-    QByteArray EventName8Bit() const override
-    {
-        steps_.add("EventName8Bit");
-        return parts_.EventName8Bit();
+        steps_.add("RegulationSetupProblem");
+        return parts_.RegulationSetupProblem();
     }
     Limits StartLimits() const override
     {
@@ -1208,26 +1189,6 @@ public:
         steps_.add("LeqKLabel");
         return parts_.LeqKLabel();
     }
-    QString RegulationName() const override
-    {
-        steps_.add("RegulationName");
-        return parts_.RegulationName();
-    }
-    QString RegulationSetupProblem() const override
-    {
-        steps_.add("RegulationSetupProblem");
-        return parts_.RegulationSetupProblem();
-    }
-    void SetRegulationNameInData(const QString& name) override
-    {
-        steps_.add("SetRegulationNameInData");
-        parts_.SetRegulationNameInData(name);
-    }
-    void PrepareDataHeader() override
-    {
-        steps_.add("PrepareDataHeader");
-        parts_.PrepareDataHeader();
-    }
     int CorrectionKind() const override
     {
         steps_.add("CorrectionKind");
@@ -1237,21 +1198,6 @@ public:
     {
         steps_.add("RunKorrWizard");
         parts_.RunKorrWizard();
-    }
-    int AskSaveName() override
-    {
-        steps_.add("AskSaveName");
-        return parts_.AskSaveName();
-    }
-    QString SaveName() const override
-    {
-        steps_.add("SaveName");
-        return parts_.SaveName();
-    }
-    int CheckFileSpace(const QString& file, int megabytes) override
-    {
-        steps_.add("CheckFileSpace");
-        return parts_.CheckFileSpace(file, megabytes);
     }
     int ShowPreStartDialog(int space) override
     {
@@ -1278,55 +1224,60 @@ public:
         steps_.add("EnterProtocolData");
         parts_.EnterProtocolData();
     }
-    void PrepareStartUi() override
-    {
-        steps_.add("PrepareStartUi");
-        parts_.PrepareStartUi();
-    }
     bool HasValueLayer() const override
     {
         steps_.add("HasValueLayer");
         return parts_.HasValueLayer();
     }
-    void EnterMeasuringState() override
+
+private:
+    IMeasurementStartChecks& parts_;
+    HubSteps& steps_;
+};
+
+class IMeasurementDataRecorder : public IMeasurementData {
+public:
+    IMeasurementDataRecorder(IMeasurementData& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    QByteArray EventName8Bit() const override
     {
-        steps_.add("EnterMeasuringState");
-        parts_.EnterMeasuringState();
+        steps_.add("EventName8Bit");
+        return parts_.EventName8Bit();
     }
-    bool BeginMeasuringHold() override
+    QString RegulationName() const override
     {
-        steps_.add("BeginMeasuringHold");
-        return parts_.BeginMeasuringHold();
+        steps_.add("RegulationName");
+        return parts_.RegulationName();
     }
-    void EndMeasuringHold() override
+    void SetRegulationNameInData(const QString& name) override
     {
-        steps_.add("EndMeasuringHold");
-        parts_.EndMeasuringHold();
+        steps_.add("SetRegulationNameInData");
+        parts_.SetRegulationNameInData(name);
     }
-    void ShowMeasuringHoldRefused() override
+    void PrepareDataHeader() override
     {
-        steps_.add("ShowMeasuringHoldRefused");
-        parts_.ShowMeasuringHoldRefused();
+        steps_.add("PrepareDataHeader");
+        parts_.PrepareDataHeader();
     }
-    void PrepareDisplays() override
+    int AskSaveName() override
     {
-        steps_.add("PrepareDisplays");
-        parts_.PrepareDisplays();
+        steps_.add("AskSaveName");
+        return parts_.AskSaveName();
+    }
+    QString SaveName() const override
+    {
+        steps_.add("SaveName");
+        return parts_.SaveName();
+    }
+    int CheckFileSpace(const QString& file, int megabytes) override
+    {
+        steps_.add("CheckFileSpace");
+        return parts_.CheckFileSpace(file, megabytes);
     }
     void SetLastProt(const QString& file) override
     {
         steps_.add("SetLastProt");
         parts_.SetLastProt(file);
-    }
-    void CheckCalData() override
-    {
-        steps_.add("CheckCalData");
-        parts_.CheckCalData();
-    }
-    void ResetStatusLatches() override
-    {
-        steps_.add("ResetStatusLatches");
-        parts_.ResetStatusLatches();
     }
     TDateTime Now() const override
     {
@@ -1343,16 +1294,6 @@ public:
         steps_.add("PrepareMeasurementData");
         parts_.PrepareMeasurementData(base);
     }
-    void ResetCalculation() override
-    {
-        steps_.add("ResetCalculation");
-        parts_.ResetCalculation();
-    }
-    void ShowMeasurementStarted(const QString& file, TDateTime start) override
-    {
-        steps_.add("ShowMeasurementStarted");
-        parts_.ShowMeasurementStarted(file, start);
-    }
     void WriteRunningMarkers(TDateTime start) override
     {
         steps_.add("WriteRunningMarkers");
@@ -1368,11 +1309,131 @@ public:
         steps_.add("WriteStoppedMarkers");
         parts_.WriteStoppedMarkers();
     }
+    void SaveRunningProtocol() override
+    {
+        steps_.add("SaveRunningProtocol");
+        parts_.SaveRunningProtocol();
+    }
+
+private:
+    IMeasurementData& parts_;
+    HubSteps& steps_;
+};
+
+class IMeasurementStartStepsRecorder : public IMeasurementStartSteps {
+public:
+    IMeasurementStartStepsRecorder(IMeasurementStartSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void ResetInfoPanel() override
+    {
+        steps_.add("ResetInfoPanel");
+        parts_.ResetInfoPanel();
+    }
+    void StartWebTimeSync() override
+    {
+        steps_.add("StartWebTimeSync");
+        parts_.StartWebTimeSync();
+    }
+    void StopFindPeak() override
+    {
+        steps_.add("StopFindPeak");
+        parts_.StopFindPeak();
+    }
+    void SwitchToOneMicrophone() override
+    {
+        steps_.add("SwitchToOneMicrophone");
+        parts_.SwitchToOneMicrophone();
+    }
+    void ApplySettings() override
+    {
+        steps_.add("ApplySettings");
+        parts_.ApplySettings();
+    }
+    void PrepareStartUi() override
+    {
+        steps_.add("PrepareStartUi");
+        parts_.PrepareStartUi();
+    }
+    void PrepareDisplays() override
+    {
+        steps_.add("PrepareDisplays");
+        parts_.PrepareDisplays();
+    }
+    void CheckCalData() override
+    {
+        steps_.add("CheckCalData");
+        parts_.CheckCalData();
+    }
+    void ResetStatusLatches() override
+    {
+        steps_.add("ResetStatusLatches");
+        parts_.ResetStatusLatches();
+    }
+    void ResetCalculation() override
+    {
+        steps_.add("ResetCalculation");
+        parts_.ResetCalculation();
+    }
+    void ShowMeasurementStarted(const QString& file, TDateTime start) override
+    {
+        steps_.add("ShowMeasurementStarted");
+        parts_.ShowMeasurementStarted(file, start);
+    }
     void RepaintStartPanels() override
     {
         steps_.add("RepaintStartPanels");
         parts_.RepaintStartPanels();
     }
+
+private:
+    IMeasurementStartSteps& parts_;
+    HubSteps& steps_;
+};
+
+class IMeasuringStateRecorder : public IMeasuringState {
+public:
+    IMeasuringStateRecorder(IMeasuringState& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void EnterMeasuringState() override
+    {
+        steps_.add("EnterMeasuringState");
+        parts_.EnterMeasuringState();
+    }
+    bool BeginMeasuringHold() override
+    {
+        steps_.add("BeginMeasuringHold");
+        return parts_.BeginMeasuringHold();
+    }
+    void ShowMeasuringHoldRefused() override
+    {
+        steps_.add("ShowMeasuringHoldRefused");
+        parts_.ShowMeasuringHoldRefused();
+    }
+    void EndMeasuringHold() override
+    {
+        steps_.add("EndMeasuringHold");
+        parts_.EndMeasuringHold();
+    }
+    void SetIdleAfterStop() override
+    {
+        steps_.add("SetIdleAfterStop");
+        parts_.SetIdleAfterStop();
+    }
+    void ResetStatusMessung() override
+    {
+        steps_.add("ResetStatusMessung");
+        parts_.ResetStatusMessung();
+    }
+
+private:
+    IMeasuringState& parts_;
+    HubSteps& steps_;
+};
+
+class IMeasurementStopRecorder : public IMeasurementStop {
+public:
+    IMeasurementStopRecorder(IMeasurementStop& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void PrepareStop() override
     {
         steps_.add("PrepareStop");
@@ -1398,16 +1459,6 @@ public:
         steps_.add("AddEndMemoLine");
         parts_.AddEndMemoLine();
     }
-    void SaveRunningProtocol() override
-    {
-        steps_.add("SaveRunningProtocol");
-        parts_.SaveRunningProtocol();
-    }
-    void SetIdleAfterStop() override
-    {
-        steps_.add("SetIdleAfterStop");
-        parts_.SetIdleAfterStop();
-    }
     EndRules EndOfMeasurementRules() const override
     {
         steps_.add("EndOfMeasurementRules");
@@ -1428,20 +1479,15 @@ public:
         steps_.add("RepaintTopBar");
         parts_.RepaintTopBar();
     }
-    void ResetStatusMessung() override
-    {
-        steps_.add("ResetStatusMessung");
-        parts_.ResetStatusMessung();
-    }
 
 private:
-    IMeasurementWindow& parts_;
+    IMeasurementStop& parts_;
     HubSteps& steps_;
 };
 
-class IEngineViewRecorder : public IEngineView {
+class IEngineStatusViewRecorder : public IEngineStatusView {
 public:
-    IEngineViewRecorder(IEngineView& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    IEngineStatusViewRecorder(IEngineStatusView& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
     void SetStatusInfo(int slot, const QString& text) override
     {
@@ -1483,6 +1529,21 @@ public:
         steps_.add("ResetIntervalMaxDisplay");
         parts_.ResetIntervalMaxDisplay();
     }
+    void UpdateBigValueFont() override
+    {
+        steps_.add("UpdateBigValueFont");
+        parts_.UpdateBigValueFont();
+    }
+
+private:
+    IEngineStatusView& parts_;
+    HubSteps& steps_;
+};
+
+class IEngineNoticesRecorder : public IEngineNotices {
+public:
+    IEngineNoticesRecorder(IEngineNotices& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void ShowMessageText(const QString& text, int headerId, int buttonId) override
     {
         steps_.add("ShowMessageText");
@@ -1493,21 +1554,31 @@ public:
         steps_.add("ShowTrayNotice");
         parts_.ShowTrayNotice(hint, balloon);
     }
-    void RetriggerRecording() override
-    {
-        steps_.add("RetriggerRecording");
-        parts_.RetriggerRecording();
-    }
     void StartTriggeredRecording() override
     {
         steps_.add("StartTriggeredRecording");
         parts_.StartTriggeredRecording();
+    }
+    void RetriggerRecording() override
+    {
+        steps_.add("RetriggerRecording");
+        parts_.RetriggerRecording();
     }
     void PeakLimitEvent(int type) override
     {
         steps_.add("PeakLimitEvent");
         parts_.PeakLimitEvent(type);
     }
+
+private:
+    IEngineNotices& parts_;
+    HubSteps& steps_;
+};
+
+class IEngineRunHostRecorder : public IEngineRunHost {
+public:
+    IEngineRunHostRecorder(IEngineRunHost& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void CloseKorrTextEditor() override
     {
         steps_.add("CloseKorrTextEditor");
@@ -1518,20 +1589,15 @@ public:
         steps_.add("RegMarkMeasuring");
         parts_.RegMarkMeasuring();
     }
-    void UpdateBigValueFont() override
+    void BackupStartFailed(const QString& folder) override
     {
-        steps_.add("UpdateBigValueFont");
-        parts_.UpdateBigValueFont();
+        steps_.add("BackupStartFailed");
+        parts_.BackupStartFailed(folder);
     }
     void SaveRunningData() override
     {
         steps_.add("SaveRunningData");
         parts_.SaveRunningData();
-    }
-    void BackupStartFailed(const QString& folder) override
-    {
-        steps_.add("BackupStartFailed");
-        parts_.BackupStartFailed(folder);
     }
     void BeginFindPeakMode() override
     {
@@ -1550,6 +1616,6 @@ public:
     }
 
 private:
-    IEngineView& parts_;
+    IEngineRunHost& parts_;
     HubSteps& steps_;
 };

@@ -7,7 +7,6 @@
 #include "calibration/TKorrLocation.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/IEngineView.h"
 #include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "foundation/CommandSink.h"
@@ -18,6 +17,7 @@
 #include "foundation/TextTable.h"
 
 #include "support/CommandRecorder.h"
+#include "support/MockEngineView.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QTemporaryDir>
@@ -67,8 +67,6 @@ struct PasswordPrompt : IProtocolPrompt {
     int showMessage(const QString&, const QString&, const QString&, const QString&) override { return kClosed; }
     void sleepMs(int) override {}
 };
-
-struct QuietView : IEngineView {};
 
 inline TDateTime Identity(TDateTime t) { return t; }
 
@@ -217,9 +215,9 @@ protected:
     FakeHost host;
     CorrectionWebState web;
     std::atomic<bool> measuring{false};
-    QuietView view;
+    MockEngineView view;
     SampleRings rings;
-    EngineControl ctl{measuring, view};
+    EngineControl ctl{measuring, view.Parts()};
     EngineCorrectionAccess access{ctl};
     TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
     std::unique_ptr<CorrectionWizardModel> model;

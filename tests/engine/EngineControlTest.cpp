@@ -2,7 +2,6 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
-#include "engine/IEngineView.h"
 #include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
@@ -11,6 +10,7 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "support/MockEngineView.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ namespace {
 
 TDateTime Identity(TDateTime t) { return t; }
 
-struct RecordingView : IEngineView {
+// Keeps what the engine control tells its view, for the tests to look at.
+struct RecordingView : MockEngineView {
     QStringList calls;
     QString status[3];
     QStringList messages;
@@ -34,24 +35,27 @@ struct RecordingView : IEngineView {
     std::vector<int> peakEvents;
     std::function<void()> onSave;
 
-    void SetStatusInfo(int slot, const QString& text) override
+    RecordingView()
     {
-        if (slot >= 0 && slot < 3)
-            status[slot] = text;
+        ON_CALL(statusView, SetStatusInfo).WillByDefault([this](int slot, const QString& text) {
+            if (slot >= 0 && slot < 3)
+                status[slot] = text;
+        });
+        ON_CALL(notices, ShowMessageText).WillByDefault([this](const QString& text, int, int) { messages << text; });
+        ON_CALL(notices, ShowTrayNotice).WillByDefault([this](const QString&, const QString& balloon) {
+            trayBalloons << balloon;
+        });
+        ON_CALL(notices, PeakLimitEvent).WillByDefault([this](int type) { peakEvents.push_back(type); });
+        ON_CALL(notices, StartTriggeredRecording).WillByDefault([this] { calls << "StartTriggeredRecording"; });
+        ON_CALL(notices, RetriggerRecording).WillByDefault([this] { calls << "RetriggerRecording"; });
+        ON_CALL(run, SaveRunningData).WillByDefault([this] {
+            calls << "SaveRunningData";
+            if (onSave)
+                onSave();
+        });
+        ON_CALL(run, BeginFindPeakMode).WillByDefault([this] { calls << "Begin"; });
+        ON_CALL(run, EndFindPeakMode).WillByDefault([this] { calls << "End"; });
     }
-    void ShowMessageText(const QString& text, int, int) override { messages << text; }
-    void ShowTrayNotice(const QString&, const QString& balloon) override { trayBalloons << balloon; }
-    void PeakLimitEvent(int type) override { peakEvents.push_back(type); }
-    void StartTriggeredRecording() override { calls << "StartTriggeredRecording"; }
-    void RetriggerRecording() override { calls << "RetriggerRecording"; }
-    void SaveRunningData() override
-    {
-        calls << "SaveRunningData";
-        if (onSave)
-            onSave();
-    }
-    void BeginFindPeakMode() override { calls << "Begin"; }
-    void EndFindPeakMode() override { calls << "End"; }
 };
 
 TOBPreset Regulation(int leqSeconds)
@@ -162,7 +166,7 @@ protected:
     SampleRings rings;
     TDaten defaults, running, display;
     TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
-    EngineControl ctl{measuring, view};
+    EngineControl ctl{measuring, view.Parts()};
 };
 
 // ---------------------------------------------------------------- set-up snapshot

@@ -1,15 +1,101 @@
-#include "engine/IMeasurementWindow.h"
+#include "engine/IMeasurementData.h"
+#include "engine/IMeasurementStartChecks.h"
+#include "engine/IMeasurementStartSteps.h"
+#include "engine/IMeasurementStop.h"
+#include "engine/IMeasuringState.h"
 #include "engine/MeasurementController.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 
 #include <QStringList>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Records the steps the controller takes; answers are set per test.
-struct FakeWindow : IMeasurementWindow {
+struct MockStartChecks : IMeasurementStartChecks {
+    MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId),
+                (override));
+    MOCK_METHOD(bool, HasLevelMeter, (), (const, override));
+    MOCK_METHOD(double, MeasurementInputRms, (), (const, override));
+    MOCK_METHOD(void, CheckPowerSupply, (), (override));
+    MOCK_METHOD(QString, RegulationSetupProblem, (), (const, override));
+    MOCK_METHOD(Limits, StartLimits, (), (const, override));
+    MOCK_METHOD(QString, LeqLabel, (), (const, override));
+    MOCK_METHOD(QString, LeqKLabel, (), (const, override));
+    MOCK_METHOD(int, CorrectionKind, (), (const, override));
+    MOCK_METHOD(void, RunKorrWizard, (), (override));
+    MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
+    MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
+    MOCK_METHOD(void, RunCalibration, (), (override));
+    MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
+    MOCK_METHOD(void, EnterProtocolData, (), (override));
+    MOCK_METHOD(bool, HasValueLayer, (), (const, override));
+};
+
+struct MockData : IMeasurementData {
+    MOCK_METHOD(QByteArray, EventName8Bit, (), (const, override));
+    MOCK_METHOD(QString, RegulationName, (), (const, override));
+    MOCK_METHOD(void, SetRegulationNameInData, (const QString& name), (override));
+    MOCK_METHOD(void, PrepareDataHeader, (), (override));
+    MOCK_METHOD(int, AskSaveName, (), (override));
+    MOCK_METHOD(QString, SaveName, (), (const, override));
+    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
+    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
+    MOCK_METHOD(TDateTime, Now, (), (const, override));
+    MOCK_METHOD(void, SetStartTime, (TDateTime start), (override));
+    MOCK_METHOD(void, PrepareMeasurementData, (const QString& base), (override));
+    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
+    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
+    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
+    MOCK_METHOD(void, SaveRunningProtocol, (), (override));
+};
+
+struct MockStartSteps : IMeasurementStartSteps {
+    MOCK_METHOD(void, ResetInfoPanel, (), (override));
+    MOCK_METHOD(void, StartWebTimeSync, (), (override));
+    MOCK_METHOD(void, StopFindPeak, (), (override));
+    MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
+    MOCK_METHOD(void, ApplySettings, (), (override));
+    MOCK_METHOD(void, PrepareStartUi, (), (override));
+    MOCK_METHOD(void, PrepareDisplays, (), (override));
+    MOCK_METHOD(void, CheckCalData, (), (override));
+    MOCK_METHOD(void, ResetStatusLatches, (), (override));
+    MOCK_METHOD(void, ResetCalculation, (), (override));
+    MOCK_METHOD(void, ShowMeasurementStarted, (const QString& file, TDateTime start), (override));
+    MOCK_METHOD(void, RepaintStartPanels, (), (override));
+};
+
+struct MockMeasuringState : IMeasuringState {
+    MOCK_METHOD(void, EnterMeasuringState, (), (override));
+    MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
+    MOCK_METHOD(void, ShowMeasuringHoldRefused, (), (override));
+    MOCK_METHOD(void, EndMeasuringHold, (), (override));
+    MOCK_METHOD(void, SetIdleAfterStop, (), (override));
+    MOCK_METHOD(void, ResetStatusMessung, (), (override));
+};
+
+struct MockStop : IMeasurementStop {
+    MOCK_METHOD(void, PrepareStop, (), (override));
+    MOCK_METHOD(bool, HasRunningData, (), (const, override));
+    MOCK_METHOD(void, AskEngineToStop, (), (override));
+    MOCK_METHOD(void, TakeLastValues, (bool engineAnswered), (override));
+    MOCK_METHOD(void, AddEndMemoLine, (), (override));
+    MOCK_METHOD(EndRules, EndOfMeasurementRules, (), (const, override));
+    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, FinishMeasurement, (int mode), (override));
+    MOCK_METHOD(void, RepaintTopBar, (), (override));
+};
+
+// Records the steps the controller takes; answers are set per test. Steps no test
+// looks at pass silently.
+struct FakeWindow {
+    ::testing::NiceMock<MockStartChecks> checks;
+    ::testing::NiceMock<MockData> data;
+    ::testing::NiceMock<MockStartSteps> startSteps;
+    ::testing::NiceMock<MockMeasuringState> state;
+    ::testing::NiceMock<MockStop> stop;
+
     QStringList calls;
     QList<QString> messages;
     int messageAnswer = 4;
@@ -17,69 +103,88 @@ struct FakeWindow : IMeasurementWindow {
     int preStart = 0;
     int headroom = 3;
     int korrKind = 0;
-    Limits limits;
-    EndRules rules;
+    IMeasurementStartChecks::Limits limits;
+    IMeasurementStop::EndRules rules;
     QString dataName;
     QString setupProblem;
     int space = 0;
     bool held = false;
     bool holdRefused = false; // the system answers the hold with no
 
-    int ShowMessage(const QString& text, int headerId, int, int, int) override
+    FakeWindow()
     {
-        messages << text;
-        calls << QStringLiteral("message %1").arg(headerId);
-        return messageAnswer;
+        using ::testing::Return;
+        ON_CALL(checks, ShowMessage).WillByDefault([this](const QString& text, int headerId, int, int, int) {
+            messages << text;
+            calls << QStringLiteral("message %1").arg(headerId);
+            return messageAnswer;
+        });
+        ON_CALL(checks, HasLevelMeter).WillByDefault(Return(true));
+        ON_CALL(checks, MeasurementInputRms).WillByDefault([this] { return rms; });
+        ON_CALL(checks, StartLimits).WillByDefault([this] { return limits; });
+        ON_CALL(checks, LeqLabel).WillByDefault(Return(QStringLiteral("LAeq")));
+        ON_CALL(checks, LeqKLabel).WillByDefault(Return(QStringLiteral("LAeq,short")));
+        ON_CALL(checks, RegulationSetupProblem).WillByDefault([this] { return setupProblem; });
+        ON_CALL(checks, CorrectionKind).WillByDefault([this] { return korrKind; });
+        ON_CALL(checks, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
+        ON_CALL(checks, ShowPreStartDialog).WillByDefault([this](int) {
+            calls << QStringLiteral("prestart");
+            return preStart;
+        });
+        ON_CALL(checks, RunHeadroomCheck).WillByDefault([this](double fullScale) {
+            calls << QStringLiteral("headroom %1").arg(fullScale);
+            return headroom;
+        });
+        ON_CALL(checks, RunCalibration).WillByDefault([this] { calls << QStringLiteral("calibrate"); });
+        ON_CALL(checks, HasValueLayer).WillByDefault(Return(true));
+
+        ON_CALL(data, RegulationName).WillByDefault(Return(QStringLiteral("DIN")));
+        ON_CALL(data, CheckFileSpace).WillByDefault([this](const QString&, int) { return space; });
+        ON_CALL(data, StartSpaceWatch).WillByDefault([this](bool shown) {
+            calls << QStringLiteral("space watch %1").arg(shown);
+        });
+        ON_CALL(data, SetRegulationNameInData).WillByDefault([this](const QString& name) { dataName = name; });
+        ON_CALL(data, AskSaveName).WillByDefault(Return(0));
+        ON_CALL(data, SaveName).WillByDefault(Return(QStringLiteral("/d/Event.obm")));
+        ON_CALL(data, PrepareMeasurementData).WillByDefault([this](const QString& base) {
+            calls << QStringLiteral("data ") + base;
+        });
+        ON_CALL(data, WriteRunningMarkers).WillByDefault([this](TDateTime) { calls << QStringLiteral("markers on"); });
+        ON_CALL(data, WriteStoppedMarkers).WillByDefault([this] { calls << QStringLiteral("markers off"); });
+        ON_CALL(data, SaveRunningProtocol).WillByDefault([this] { calls << QStringLiteral("save"); });
+
+        ON_CALL(startSteps, ResetCalculation).WillByDefault([this] { calls << QStringLiteral("reset calc"); });
+        ON_CALL(startSteps, ShowMeasurementStarted).WillByDefault([this](const QString& file, TDateTime) {
+            calls << QStringLiteral("started ") + file;
+        });
+
+        ON_CALL(state, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
+        ON_CALL(state, BeginMeasuringHold).WillByDefault([this] {
+            held = true;
+            return !holdRefused;
+        });
+        ON_CALL(state, ShowMeasuringHoldRefused).WillByDefault([this] { calls << QStringLiteral("hold refused"); });
+        ON_CALL(state, EndMeasuringHold).WillByDefault([this] { held = false; });
+
+        ON_CALL(stop, HasRunningData).WillByDefault(Return(true));
+        ON_CALL(stop, AskEngineToStop).WillByDefault([this] { calls << QStringLiteral("engine stop"); });
+        ON_CALL(stop, TakeLastValues).WillByDefault([this](bool answered) {
+            calls << QStringLiteral("last values %1").arg(answered);
+        });
+        ON_CALL(stop, EndOfMeasurementRules).WillByDefault([this] { return rules; });
+        ON_CALL(stop, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
+        ON_CALL(stop, FinishMeasurement).WillByDefault([this](int mode) {
+            calls << QStringLiteral("finish %1").arg(mode);
+        });
     }
-    double MeasurementInputRms() const override { return rms; }
-    Limits StartLimits() const override { return limits; }
-    QString LeqLabel() const override { return QStringLiteral("LAeq"); }
-    QString LeqKLabel() const override { return QStringLiteral("LAeq,short"); }
-    QString RegulationName() const override { return QStringLiteral("DIN"); }
-    QString RegulationSetupProblem() const override { return setupProblem; }
-    int CheckFileSpace(const QString&, int) override { return space; }
-    void StartSpaceWatch(bool shown) override { calls << QStringLiteral("space watch %1").arg(shown); }
-    void SetRegulationNameInData(const QString& name) override { dataName = name; }
-    int CorrectionKind() const override { return korrKind; }
-    void RunKorrWizard() override { calls << QStringLiteral("korr"); }
-    int AskSaveName() override { return 0; }
-    QString SaveName() const override { return QStringLiteral("/d/Event.obm"); }
-    int ShowPreStartDialog(int) override
-    {
-        calls << QStringLiteral("prestart");
-        return preStart;
-    }
-    int RunHeadroomCheck(double fullScale) override
-    {
-        calls << QStringLiteral("headroom %1").arg(fullScale);
-        return headroom;
-    }
-    void RunCalibration() override { calls << QStringLiteral("calibrate"); }
-    void EnterMeasuringState() override { calls << QStringLiteral("measuring"); }
-    bool BeginMeasuringHold() override
-    {
-        held = true;
-        return !holdRefused;
-    }
-    void ShowMeasuringHoldRefused() override { calls << QStringLiteral("hold refused"); }
-    void EndMeasuringHold() override { held = false; }
-    void PrepareMeasurementData(const QString& base) override { calls << QStringLiteral("data ") + base; }
-    void ResetCalculation() override { calls << QStringLiteral("reset calc"); }
-    void ShowMeasurementStarted(const QString& file, TDateTime) override { calls << QStringLiteral("started ") + file; }
-    void WriteRunningMarkers(TDateTime) override { calls << QStringLiteral("markers on"); }
-    void WriteStoppedMarkers() override { calls << QStringLiteral("markers off"); }
-    void AskEngineToStop() override { calls << QStringLiteral("engine stop"); }
-    void TakeLastValues(bool answered) override { calls << QStringLiteral("last values %1").arg(answered); }
-    void SaveRunningProtocol() override { calls << QStringLiteral("save"); }
-    EndRules EndOfMeasurementRules() const override { return rules; }
-    void ShowEndOfMeasurement() override { calls << QStringLiteral("end dialog"); }
-    void FinishMeasurement(int mode) override { calls << QStringLiteral("finish %1").arg(mode); }
+
+    MeasurementController::Parts Parts() { return {checks, data, startSteps, state, stop}; }
 };
 
 struct Fixture {
     FakeWindow window;
     std::atomic<bool> running{false};
-    MeasurementController control{window, running, nullptr};
+    MeasurementController control{window.Parts(), running, nullptr};
     qint64 now = 0;
     bool engineAnswers = false;
     Fixture()
