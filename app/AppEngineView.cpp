@@ -1,6 +1,9 @@
 #include "app/AppEngineView.h"
 
-#include "app/MainServices.h"
+#include "app/ui/IInfoPanels.h"
+#include "app/ui/IValueDisplays.h"
+#include "app/ui/IWindowFrame.h"
+#include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -8,17 +11,17 @@
 
 void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
 {
-    services_.ShowMessage(text, headerId, 0, 0, buttonId);
+    frame_.ShowMessage(text, headerId, 0, 0, buttonId);
 }
 
 void AppEngineView::SetStatusInfo(int slot, const QString& text)
 {
-    services_.SetStatusInfo(text, slot);
+    frame_.SetStatusInfo(text, slot);
 }
 
 void AppEngineView::CloseKorrTextEditor()
 {
-    services_.CloseKorrTextEditor(false);
+    calibrationWindows_.CloseKorrTextEditor(false);
 }
 
 void AppEngineView::RegMarkMeasuring()
@@ -34,45 +37,45 @@ void AppEngineView::RegMarkMeasuring()
 
 void AppEngineView::ShowNewestInterval()
 {
-    services_.ShowNewestInterval();
+    panels_.ShowNewestInterval();
 }
 
 void AppEngineView::RepaintIntervalList()
 {
-    services_.RepaintIntervalList();
+    panels_.RepaintIntervalList();
 }
 
 void AppEngineView::RepaintLimitsPanel()
 {
-    services_.RepaintLimitsPanel();
+    panels_.RepaintLimitsPanel();
 }
 
 void AppEngineView::ShowNewestMessage()
 {
-    services_.ShowNewestMessage();
+    panels_.ShowNewestMessage();
 }
 
 void AppEngineView::RepaintTopAndMiddleAreas()
 {
-    services_.RepaintValueDisplays();
+    displays_.RepaintValueDisplays();
 }
 
 void AppEngineView::SetMiddleAreaHint(const QString& hint)
 {
-    services_.SetMiddleAreaHint(hint);
+    panels_.SetMiddleAreaHint(hint);
 }
 
 void AppEngineView::ResetIntervalMaxDisplay()
 {
-    services_.ResetIntervalMaxDisplay();
+    displays_.ResetIntervalMaxDisplay();
 }
 
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
-    services_.ShowTrayNotice(hint, balloon);
+    frame_.ShowTrayNotice(hint, balloon);
 }
 
 void AppEngineView::UpdateBigValueFont()
 {
-    services_.UpdateBigValueFont();
+    displays_.UpdateBigValueFont();
 }

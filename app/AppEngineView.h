@@ -7,7 +7,10 @@
 
 #include <functional>
 
-class MainServices;
+class ICalibrationWindows;
+class IInfoPanels;
+class IValueDisplays;
+class IWindowFrame;
 class RegistryStore;
 
 // The engine control's hooks in the program: messages through the message form,
@@ -15,8 +18,12 @@ class RegistryStore;
 // (status line, panels, value areas, tray) through the main window's services.
 class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
 public:
-    explicit AppEngineView(MainServices& services)
-        : services_(services)
+    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays,
+                  ICalibrationWindows& calibrationWindows)
+        : frame_(frame)
+        , panels_(panels)
+        , displays_(displays)
+        , calibrationWindows_(calibrationWindows)
     {
     }
     void SetStore(RegistryStore* store) { store_ = store; }
@@ -74,6 +81,9 @@ private:
             hook();
     }
 
-    MainServices& services_;
+    IWindowFrame& frame_;
+    IInfoPanels& panels_;
+    IValueDisplays& displays_;
+    ICalibrationWindows& calibrationWindows_;
     RegistryStore* store_ = nullptr;
 };

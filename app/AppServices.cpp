@@ -348,7 +348,7 @@ void AppServices::AllocateSampleRings()
         if (default_)
             default_->ClearCal();
     };
-    audio_ = std::make_unique<AudioServices>(*state(), *this, *rings_, *recordRing_, store(), std::move(data));
+    audio_ = std::make_unique<AudioServices>(*state(), AudioServices::Hooks{*this, *this, *this, *this, *this, *this}, *rings_, *recordRing_, store(), std::move(data));
     audio_->SetStoredSettings(&settings_);
     audio_->SetLocationVolumeInvalidator([this] {
         if (TKorrLocation* l = locations())

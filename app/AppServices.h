@@ -9,13 +9,27 @@
 #include "app/ICalibrationWizard.h"
 #include "app/ICorrectionWizard.h"
 #include "app/IOptionsDialog.h"
-#include "app/MainServices.h"
+#include "app/IProgramSettings.h"
+#include "app/MainHooks.h"
 #include "app/Settings.h"
 #include "app/IApplySettingsSteps.h"
 #include "app/ISettingsFacts.h"
 #include "app/ISettingsSteps.h"
 #include "app/WebMirror.h"
 #include "calibration/CorrectionWebState.h"
+#include "calibration/ICalibrationServices.h"
+#include "calibration/ICalibrationWindows.h"
+#include "app/ui/IInfoPanels.h"
+#include "app/ui/IValueDisplays.h"
+#include "app/ui/IWindowFrame.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IEngineRun.h"
+#include "engine/IMeasurementEvents.h"
+#include "engine/IMeasurementRun.h"
+#include "engine/ITestNoiseControl.h"
+#include "protocol/IProtocolData.h"
+#include "protocol/IProtocolWindows.h"
+#include "remote/IRemoteServices.h"
 #include "calibration/CorrectionWizardModel.h"
 #include "calibration/TCalLog.h"
 #include "engine/StatusEvaluation.h"
@@ -42,7 +56,10 @@ class EngineCorrectionAccess;
 class AppCorrectionHost;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
+class MainController;
 class MainGraph;
+struct MainState;
+class RegistryStore;
 class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
@@ -62,13 +79,42 @@ class WebServer;
 
 // The main window's services as far as the program has them without widgets:
 // the settings passes, the regulation store, the light store, the address list
-// and the network time. The window derives from it for what needs a screen.
-class AppServices : public MainServices, public ISettingsFacts, public ISettingsSteps, public IApplySettingsSteps {
+// and the network time. The window derives from it for what needs a screen; the
+// window's parts here do what a program without a window does.
+class AppServices : public IEngineRun,
+                    public IMeasurementEvents,
+                    public IAudioDevice,
+                    public ITestNoiseControl,
+                    public IMeasurementRun,
+                    public IProtocolData,
+                    public IProtocolWindows,
+                    public ICalibrationServices,
+                    public ICalibrationWindows,
+                    public IRemoteServices,
+                    public IProgramSettings,
+                    public IValueDisplays,
+                    public IInfoPanels,
+                    public IWindowFrame,
+                    public ISettingsFacts,
+                    public ISettingsSteps,
+                    public IApplySettingsSteps {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
     ~AppServices() override;
+
+    // The hub these services work for: its state and its settings store from now on.
+    void joinHub(MainController& hub);
+    // Without a hub: the state and the settings store the services read and change.
+    void attach(MainState* state, RegistryStore* store, MainController* hub = nullptr)
+    {
+        state_ = state;
+        store_ = store;
+        hub_ = hub;
+    }
+    // These services as the hub calls them.
+    MainHooks hooks();
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -238,7 +284,81 @@ public:
     void reopenCalibrationLog() override;
     void clearLocations() override;
 
-    // MainServices
+    // ---- Without a window (AppServicesNoWindow.cpp) --------------------------------
+    // What the hub's window parts do in a program without a window; the window overrides them.
+    // Without a form the message counts as closed; at the end of the session it is only logged.
+    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
+    void ResetInfoPanel() override;
+    void ScaleToDpi() override;
+    void BuildTrayIcons() override;
+    void CreateNoiseSwitch() override;
+    void ClearLevelStatus() override;
+    void InitEngineDefaults() override;
+    void SetDisplayColors(int layout, bool forced) override;
+    void SetWindowCaption(const QString& caption) override;
+    void SetIdleMenus(bool idle) override;
+    void HideStartUpWindow() override;
+    void ShowWelcomeNotice(const QString& header, const QString& text) override;
+    void ShowRestoreDialog(const QString& folder) override;
+    void SetBusyCursor(bool busy) override;
+    void CloseMainWindow() override;
+    void PrepareLevelMeter() override;
+    void RedrawGraph() override;
+    void RepaintGraph() override;
+    void BringToFrontByMode() override;
+    void BringToFrontIfAllowed() override;
+    void ClockTick() override;
+    void RepaintLevelMeter() override;
+    void RepaintPeakDisplay() override;
+    void ShowProt(const QString& file) override;
+    void InfoWindowResult(int answer) override;
+    void CloseProt() override;
+    void HideTrayIcon() override;
+    void EnterProtocolData() override;
+    void ForgetProt() override;
+    void LevelMeterLayout() override;
+    void EndHinweise(bool take) override;
+    void ShowBlockPeakBalloon() override;
+    void ShowMaxPeakBalloon() override;
+    void RestartAudioWatch() override;
+    void RefreshValueDisplays(int arg) override;
+    void RepaintInfoPanel() override;
+    void InvalidateTopTexts() override;
+    void CloseKorrTextEditor(bool take) override;
+    void ShowHinweise(int mode) override;
+    void EndOfMeasurementClosed(int mode) override;
+    bool EndOfMeasurementOpen() override;
+    // Without the dialog the finish follows at once.
+    void ShowEndOfMeasurement() override;
+    void AfterMeasurementCalibrationDone() override;
+    void CloseCalTable() override;
+    void SelectDisplayResult(int arg) override;
+    void RepaintStatusLine() override;
+    void SetStatusInfo(const QString& text, int slot) override;
+    void EnsureLeqFieldsShown() override;
+    void ResetLeqBar() override;
+    void ShowNewestMessage() override;
+    void ShowNewestInterval() override;
+    void RepaintIntervalList() override;
+    void RepaintLimitsPanel() override;
+    void SetMiddleAreaHint(const QString& hint) override;
+    void RepaintValueDisplays() override;
+    void ResetIntervalMaxDisplay() override;
+    void UpdateBigValueFont() override;
+    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
+    void ResetInputTimingStatistics() override;
+    void ResetRmsPeak(int which) override;
+    void ShowKorrTextEditor(int bits) override;
+    bool KorrTextEditorToFront() override;
+    void PrintIt(const QString& file) override;
+    void SelectAndPrintProt() override;
+    void ShowCalTable() override;
+    void FreeInfoWindow() override;
+    void CloseOpenQuestions() override;
+    void SetAudioStopFlags() override;
+    void HideZoomWindow() override;
+
+    // ---- The rest of the hub's calls ------------------------------------------------
     void CreateLightStore() override;
     void CreateSyncObjects() override;
     void SetEngineThreadsEnabled(bool on) override;
@@ -384,7 +504,7 @@ public:
     // The loudest-spot search with the measurement (false) or the reference microphone.
     void FindPeakClick(bool reference);
     // Clears the highest levels the loudest-spot search holds.
-    void ResetFindPeakHold();
+    void ResetFindPeakHold() override;
     // The audio set-up as the "Audio Input" entry tells it.
     AudioSetupInfo CollectAudioSetupInfo() const;
     void ShowAudioSetupInfo();
@@ -425,6 +545,10 @@ public:
     void sendInputAssignment(int assign) override;
 
 protected:
+    // The hub's state and settings store; null until joinHub.
+    MainState* state() const { return state_; }
+    RegistryStore* store() const { return store_; }
+    MainController* hub() const { return hub_; }
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
     // before, 3 verification after); false when it could not be opened.
     virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
@@ -462,6 +586,9 @@ private:
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
+    MainState* state_ = nullptr;
+    RegistryStore* store_ = nullptr;
+    MainController* hub_ = nullptr;
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -504,7 +631,7 @@ private:
     ISettingsFacts* settingsFacts_ = this;
     ISettingsSteps* settingsSteps_ = this;
     IApplySettingsSteps* applySettingsSteps_ = this;
-    AppEngineView engineView_{*this};
+    AppEngineView engineView_{*this, *this, *this, *this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;

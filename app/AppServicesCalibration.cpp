@@ -327,7 +327,8 @@ void AppServices::CalLogEditClosed(int mode)
 
 void AppServices::SetCalibrationStatus(bool open)
 {
-    MainServices::SetCalibrationStatus(open);
+    if (state())
+        state()->calOn = open;
     // The editor of a finished run may close while a measurement runs: its status stays.
     if (state() && !MeasurementRunning)
         state()->statusMessung = open && calibrationOpen_ ? 3 : 6;

@@ -1,6 +1,7 @@
 #include "app/AudioPathHost.h"
 
-#include "app/MainServices.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IMeasurementRun.h"
 #include "app/NoticeSink.h"
 #include "app/Settings.h"
 #include "engine/AudioInputFrame.h"
@@ -16,7 +17,10 @@ constexpr int kNoticeTimeoutMs = 15000;
 
 } // namespace
 
-AudioPathHost::AudioPathHost(AudioInputFrame& frame, MainServices& services) : frame_(frame), services_(services)
+AudioPathHost::AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device)
+    : frame_(frame)
+    , run_(run)
+    , device_(device)
 {
 }
 
@@ -53,7 +57,7 @@ void AudioPathHost::ShowMessageBox(const QString& caption, const QString& text, 
 
 void AudioPathHost::SpecialEvent(const QString& text, bool withIcon)
 {
-    services_.SpecialEvent(text, withIcon, true);
+    run_.SpecialEvent(text, withIcon, true);
 }
 
 void AudioPathHost::RestartAudioDevice(bool withOutput)
@@ -97,5 +101,5 @@ void AudioPathHost::ShowMonoInputNotice()
     m.right = r.rightCaption;
     if (ShowTMessage(m) == kMsgLeft)
         QMetaObject::invokeMethod(
-            &mainThread_, [this] { services_.RunAudioDialog(); }, Qt::QueuedConnection);
+            &mainThread_, [this] { device_.RunAudioDialog(); }, Qt::QueuedConnection);
 }

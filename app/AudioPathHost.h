@@ -7,7 +7,8 @@
 #include <atomic>
 
 class AudioInputFrame;
-class MainServices;
+class IAudioDevice;
+class IMeasurementRun;
 struct Settings;
 
 // The main window's side of the JACK and PulseAudio paths: its messages and notices,
@@ -15,7 +16,7 @@ struct Settings;
 class AudioPathHost : public IAudioPathHost {
 public:
     // Created on the main thread: queued messages are shown there.
-    AudioPathHost(AudioInputFrame& frame, MainServices& services);
+    AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device);
 
     // The settings the fallback changes (the program's; null: only the frame's).
     void SetStoredSettings(Settings* settings) { settings_ = settings; }
@@ -34,7 +35,8 @@ public:
 
 private:
     AudioInputFrame& frame_;
-    MainServices& services_;
+    IMeasurementRun& run_;
+    IAudioDevice& device_;
     Settings* settings_ = nullptr;
     std::atomic<bool> inputHalted_{true};
     QObject mainThread_; // the receiver of queued messages

@@ -1,6 +1,9 @@
 #include "app/AudioServices.h"
 
-#include "app/MainServices.h"
+#include "app/ui/IInfoPanels.h"
+#include "app/ui/IValueDisplays.h"
+#include "engine/IEngineRun.h"
+#include "engine/IMeasurementRun.h"
 #include "app/MainState.h"
 #include "app/Settings.h"
 #include "engine/AsioInputPath.h"
@@ -37,15 +40,15 @@ private:
     QTimer timer_;
 };
 
-AudioServices::AudioServices(MainState& state, MainServices& services, SampleRings& rings, RecordRing& recordRing,
+AudioServices::AudioServices(MainState& state, Hooks hooks, SampleRings& rings, RecordRing& recordRing,
                              RegistryStore* store, DefaultDataAccess data)
     : state_(state)
-    , services_(services)
+    , hooks_(hooks)
     , data_(std::move(data))
     , frame_(rings, recordRing, *this, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
-    , pathHost_(frame_, services)
+    , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice)
     , noiseSource_(noise_)
     , kalWasVol_(kVolumeNotSet)
     , rings_(rings)
@@ -165,7 +168,7 @@ bool AudioServices::MeasurementRunning() const
 
 void AudioServices::SoundLabelChanged(const QString&)
 {
-    services_.RepaintInfoPanel();
+    hooks_.infoPanels.RepaintInfoPanel();
 }
 
 void AudioServices::SetDefaultSoundCard(const QString& text)
@@ -176,23 +179,23 @@ void AudioServices::SetDefaultSoundCard(const QString& text)
 
 void AudioServices::ResetLevelMeter()
 {
-    services_.ResetLevelCalc();
+    hooks_.engineRun.ResetLevelCalc();
 }
 
 void AudioServices::RefreshVuLayout()
 {
-    services_.LevelMeterLayout();
+    hooks_.valueDisplays.LevelMeterLayout();
 }
 
 void AudioServices::StopMeasurementForLostDevice()
 {
     // A forced stop: no question, no end dialog; the protocol is finished at once.
-    services_.StopMessung(2);
+    hooks_.measurementRun.StopMessung(2);
 }
 
 void AudioServices::RunAudioDeviceDialog()
 {
-    services_.RunAudioDialog();
+    hooks_.audioDevice.RunAudioDialog();
 }
 
 bool AudioServices::DefaultDataHasCalibration() const
@@ -202,7 +205,7 @@ bool AudioServices::DefaultDataHasCalibration() const
 
 void AudioServices::SpecialEvent(const QString& text)
 {
-    services_.SpecialEvent(text, false, true);
+    hooks_.measurementRun.SpecialEvent(text, false, true);
 }
 
 void AudioServices::ClearDefaultCalibration()

@@ -3,7 +3,9 @@
 #include "app/AudioPathHost.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/CoreAudioInputPath.h"
-#include "app/MainServices.h"
+#include "app/ui/IWindowFrame.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IEngineRun.h"
 #include "engine/IAudioFrameHost.h"
 #include "engine/TestNoise.h"
 #include "engine/TestNoiseSource.h"
@@ -16,7 +18,10 @@
 
 class AsioInputPath;
 class CoreAudioOutputPath;
-class MainServices;
+class IEngineRun;
+class IInfoPanels;
+class IMeasurementRun;
+class IValueDisplays;
 class MainState;
 class RecordRing;
 class SampleRings;
@@ -38,7 +43,17 @@ public:
         std::function<void()> clearCalibration;
     };
 
-    AudioServices(MainState& state, MainServices& services, SampleRings& rings, RecordRing& recordRing,
+    // The hub's parts the audio side calls back into.
+    struct Hooks {
+        IEngineRun& engineRun;
+        IAudioDevice& audioDevice;
+        IMeasurementRun& measurementRun;
+        IValueDisplays& valueDisplays;
+        IInfoPanels& infoPanels;
+        IWindowFrame& frame;
+    };
+
+    AudioServices(MainState& state, Hooks hooks, SampleRings& rings, RecordRing& recordRing,
                   RegistryStore* store, DefaultDataAccess data);
     ~AudioServices() override;
 
@@ -81,19 +96,19 @@ public:
 
     // IAudioFrameHost
     bool MeasurementRunning() const override;
-    bool IsSecondInputUsable() const override { return services_.IsSecondInputUsable(); }
+    bool IsSecondInputUsable() const override { return hooks_.audioDevice.IsSecondInputUsable(); }
     void SoundLabelChanged(const QString& label) override;
-    void SetBusyCursor(bool busy) override { services_.SetBusyCursor(busy); }
+    void SetBusyCursor(bool busy) override { hooks_.frame.SetBusyCursor(busy); }
     void SetDefaultSoundCard(const QString& text) override;
     void ResetLevelMeter() override;
-    void ResetCalculation() override { services_.ResetEngineCalculation(); }
+    void ResetCalculation() override { hooks_.engineRun.ResetEngineCalculation(); }
     void StopTestRecording() override {}
     void RefreshVuLayout() override;
     void StopMeasurementForLostDevice() override;
     void RunAudioDeviceDialog() override;
-    void CloseMainWindow() override { services_.CloseMainWindow(); }
+    void CloseMainWindow() override { hooks_.frame.CloseMainWindow(); }
     bool DefaultDataHasCalibration() const override;
-    void SetStatusID(int status) override { services_.SetStatusID(status); }
+    void SetStatusID(int status) override { hooks_.audioDevice.SetStatusID(status); }
     void SpecialEvent(const QString& text) override;
     void InvalidateLocationVolume() override;
     void NotifyCorrectionWizardVolumeChanged() override;
@@ -109,7 +124,7 @@ private:
     class RampTimer;
 
     MainState& state_;
-    MainServices& services_;
+    Hooks hooks_;
     DefaultDataAccess data_;
     std::function<void()> invalidateLocations_;
     std::function<void()> notifyCorrectionWizard_;

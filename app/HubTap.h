@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MainHooks.h"
+
 class IApplySettingsSteps;
 class IEngineNotices;
 class IEngineRunHost;
@@ -11,17 +13,18 @@ class IMeasurementStop;
 class IMeasuringState;
 class ISettingsFacts;
 class ISettingsSteps;
-class MainServices;
 
 // Stands between the hub and the program's parts when the main window is made with
-// it: each hook table the hub, the settings passes, the measurement control and the
-// engine control call through is the one the tap returns for the program's own. The
-// returned table must forward every call to the given one and outlive the window.
+// it: the hub's interfaces and each hook table the settings passes, the measurement
+// control and the engine control call through are the ones the tap returns for the
+// program's own. What it returns must forward every call to the given part and
+// outlive the window.
 // The program runs without a tap; the start-up order test records the calls with one.
 class HubTap {
 public:
     virtual ~HubTap() = default;
-    virtual MainServices& mainServices(MainServices& parts) = 0;
+    // What the hub calls instead of the program's own parts.
+    virtual MainHooks mainHooks(const MainHooks& parts) = 0;
     virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
     virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
     virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;

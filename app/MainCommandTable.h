@@ -5,7 +5,7 @@
 #include <functional>
 
 class CommandDispatcher;
-class MainServices;
+struct MainHooks;
 struct MainState;
 
 // Command codes of the command message that the hub itself names.
@@ -42,5 +42,5 @@ constexpr int kResetArgFailedEvaluation = 1;
 
 // Fills the dispatcher with the whole code table. nowLocal gives the local time the
 // clock tick remembers.
-void BindMainCommands(CommandDispatcher& dispatcher, MainState& state, MainServices& services,
+void BindMainCommands(CommandDispatcher& dispatcher, MainState& state, const MainHooks& hooks,
                       std::function<TDateTime()> nowLocal);

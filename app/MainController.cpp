@@ -1,7 +1,19 @@
 #include "app/MainController.h"
 
 #include "app/MainCommandTable.h"
-#include "app/MainServices.h"
+#include "app/IProgramSettings.h"
+#include "app/ui/IInfoPanels.h"
+#include "app/ui/IValueDisplays.h"
+#include "app/ui/IWindowFrame.h"
+#include "calibration/ICalibrationServices.h"
+#include "calibration/ICalibrationWindows.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IEngineRun.h"
+#include "engine/IMeasurementRun.h"
+#include "engine/ITestNoiseControl.h"
+#include "protocol/IProtocolData.h"
+#include "protocol/IProtocolWindows.h"
+#include "remote/IRemoteServices.h"
 #include "app/PowerHelpers.h"
 #include "app/StartupHelpers.h"
 #include "app/TBlocker.h"
@@ -35,24 +47,23 @@ void writeCrashMarker(RegistryStore& store, bool running)
 
 } // namespace
 
-MainController::MainController(RegistryStore& store, MainServices& services, QObject* parent)
+MainController::MainController(RegistryStore& store, const MainHooks& hooks, QObject* parent)
     : QObject(parent)
     , store_(store)
-    , services_(services)
+    , hooks_(hooks)
     , sink_(this)
     , now_([] { return NowLocal(); })
 {
     // Whoever made the store, the program's crash markers reach the disk at once.
     store_.setFlushAtOnce(CrashMarkerNames());
-    services_.attach(&state_, &store_, this);
-    BindMainCommands(dispatcher_, state_, services_, [this] { return now_(); });
+    BindMainCommands(dispatcher_, state_, hooks_, [this] { return now_(); });
     dispatcher_.setFailureReport([this](int code, const QString& what, bool dataCode) { reportFailure(code, what, dataCode); });
 }
 
 MainController::~MainController()
 {
     if (clock_) {
-        services_.ClockThreadChanged(nullptr);
+        hooks_.engineRun.ClockThreadChanged(nullptr);
         clock_->stop();
     }
     if (CommandSink() == &sink_) {
@@ -73,41 +84,41 @@ void MainController::FormCreate(const StartOptions& o)
     state_.displayLayout = o.displayLayout;
     state_.testMode = o.testMode;
 
-    services_.WatchSettingsSaves();
-    services_.CreateLightStore();
+    hooks_.settings.WatchSettingsSaves();
+    hooks_.remote.CreateLightStore();
     state_.artNetSetupMode = 0;
-    services_.InitAudioOut();
-    services_.ResetInfoPanel();
-    services_.ScaleToDpi();
-    services_.BuildTrayIcons();
+    hooks_.testNoise.InitAudioOut();
+    hooks_.infoPanels.ResetInfoPanel();
+    hooks_.frame.ScaleToDpi();
+    hooks_.frame.BuildTrayIcons();
 
     // From here on worker threads and windows may post the command message.
     MainWindowReady = true;
     state_.lastZoomId = 0;
-    services_.CreateNoiseSwitch();
+    hooks_.testNoise.CreateNoiseSwitch();
     const bool migrated = MigrateRegistry();
     SetCommandSink(&sink_);
 
     state_.statusMessung = 0;
-    services_.ClearWebMirrorCounters();
+    hooks_.remote.ClearWebMirrorCounters();
     state_.statusInfo = 0;
-    services_.CreateSyncObjects();
+    hooks_.engineRun.CreateSyncObjects();
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
-    services_.ClearLevelStatus();
-    services_.AllocateSampleRings();
-    services_.InitEngineDefaults();
-    services_.CreateDisplayCopy();
+    hooks_.measurementRun.ClearLevelStatus();
+    hooks_.engineRun.AllocateSampleRings();
+    hooks_.engineRun.InitEngineDefaults();
+    hooks_.protocolData.CreateDisplayCopy();
     state_.leaving = false;
     dispatcher_.setLeaving(false);
-    services_.InitDeviceState();
+    hooks_.audioDevice.InitDeviceState();
     state_.canSetForeGround = false;
-    services_.SetReminderDefaults();
+    hooks_.settings.SetReminderDefaults();
 
     state_.paths = InitPaths(o.progDir, o.appDataRoot, o.documentsRoot);
-    services_.CreateRegulationStore(state_.paths.presetLibraryDir(), state_.paths.userPresetDir());
+    hooks_.protocolData.CreateRegulationStore(state_.paths.presetLibraryDir(), state_.paths.userPresetDir());
     state_.autoStart = false;
-    services_.CreateLocationList(state_.paths.basisPfad);
+    hooks_.protocolData.CreateLocationList(state_.paths.basisPfad);
     if (migrated) {
         const QString oldDefault = QDir(state_.paths.previousBasisPfad).filePath(QStringLiteral("Default.obm"));
         // QFile::copy never overwrites an existing file.
@@ -117,16 +128,16 @@ void MainController::FormCreate(const StartOptions& o)
     state_.windowsEnde = false;
 
     wasRunning_ = store_.readBool(kIamRunning).value_or(false);
-    services_.ReadFirstSettings();
-    services_.ResetStatusMessung();
-    services_.CreateDeviceLayer();
-    services_.SetEngineThreadsEnabled(o.systemBackends);
-    services_.StartVuThread();
-    services_.StartCalcer();
+    hooks_.settings.ReadFirstSettings();
+    hooks_.measurementRun.ResetStatusMessung();
+    hooks_.audioDevice.CreateDeviceLayer();
+    hooks_.engineRun.SetEngineThreadsEnabled(o.systemBackends);
+    hooks_.engineRun.StartVuThread();
+    hooks_.engineRun.StartCalcer();
     if (o.systemBackends) {
         clock_ = std::make_unique<TUpdateTime>();
         clock_->start();
-        services_.ClockThreadChanged(clock_.get());
+        hooks_.engineRun.ClockThreadChanged(clock_.get());
     }
     state_.showNoVals = false;
 
@@ -135,30 +146,30 @@ void MainController::FormCreate(const StartOptions& o)
     state_.presetToLoad = files.presetToLoad;
 
     writeCrashMarker(store_, true);
-    services_.SetModeCaption(209);
+    hooks_.frame.SetModeCaption(209);
 
-    services_.CreateDefaultData();
-    services_.CreateIpList();
-    if (!QFile::exists(state_.paths.defaultDatenDatei) || !services_.LoadDefaultData(state_.paths.defaultDatenDatei))
+    hooks_.protocolData.CreateDefaultData();
+    hooks_.remote.CreateIpList();
+    if (!QFile::exists(state_.paths.defaultDatenDatei) || !hooks_.protocolData.LoadDefaultData(state_.paths.defaultDatenDatei))
         PostMainCommand(MainCmd::ResetData, 0);
-    services_.SetDisplayColors(state_.displayLayout, true);
-    services_.CreateGraph();
-    services_.CreateRunningData();
-    services_.PreparePinkNoise();
+    hooks_.valueDisplays.SetDisplayColors(state_.displayLayout, true);
+    hooks_.valueDisplays.CreateGraph();
+    hooks_.protocolData.CreateRunningData();
+    hooks_.testNoise.PreparePinkNoise();
     PostMainCommand(MainCmd::ClockTick, 0);
 
     state_.versionText = GetVersionString();
     state_.welcomeText = GetTextById(568);
-    services_.SetWindowCaption(GetTextById(101));
+    hooks_.frame.SetWindowCaption(GetTextById(101));
     MeasurementRunning = false;
-    services_.ResetVuPeakLatch();
-    services_.SetIdleMenus(true);
-    services_.HideStartUpWindow();
-    services_.ReadOptions();
+    hooks_.engineRun.ResetVuPeakLatch();
+    hooks_.frame.SetIdleMenus(true);
+    hooks_.frame.HideStartUpWindow();
+    hooks_.settings.ReadOptions();
     created_ = true;
 
     if (!state_.autoStart && (!o.testMode || o.testWelcome))
-        services_.ShowWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
+        hooks_.frame.ShowWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
     // The session may end while the start-up waits for an answer: nothing more is
     // started or asked then.
     if (state_.windowsEnde)
@@ -171,48 +182,48 @@ void MainController::AfterCreateStart(bool wasRunning)
     // The archive step points this at the new archive folder; when it cannot make
     // one, the restore dialog still opens in a real folder.
     state_.restorePfad = state_.paths.userPfad;
-    if (HasPendingBackup(state_.paths.basisPfad, &store_) || services_.HasUnfinishedArchive()) {
-        services_.ArchiveBackups();
+    if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasUnfinishedArchive()) {
+        hooks_.protocolData.ArchiveBackups();
         if (!state_.autoStart)
-            services_.ShowRestoreDialog(state_.restorePfad);
+            hooks_.protocolWindows.ShowRestoreDialog(state_.restorePfad);
         if (state_.windowsEnde)
             return;
     }
 
-    const bool stillMeasuring = services_.LoadSettings();
-    if (!stillMeasuring && services_.CheckCorrectionsAtStart() && services_.HasCorrectionData() && !state_.autoStart) {
-        if (services_.ShowMessage(GetTextById(266), 101, 1012, 0, 939) == 2)
-            services_.ClearKorrValues();
+    const bool stillMeasuring = hooks_.settings.LoadSettings();
+    if (!stillMeasuring && hooks_.calibration.CheckCorrectionsAtStart() && hooks_.calibration.HasCorrectionData() && !state_.autoStart) {
+        if (hooks_.frame.ShowMessage(GetTextById(266), 101, 1012, 0, 939) == 2)
+            hooks_.calibration.ClearKorrValues();
     }
-    services_.ShowKorrText();
+    hooks_.calibration.ShowKorrText();
     if (state_.windowsEnde)
         return;
 
     if (wasRunning)
         qInfo().noquote() << "Orbalen: the last run ended without its shutdown; choosing the audio device again";
-    if (!services_.StoredInputUsable() || wasRunning)
-        services_.RunAudioDialog();
+    if (!hooks_.audioDevice.StoredInputUsable() || wasRunning)
+        hooks_.audioDevice.RunAudioDialog();
     else
-        services_.ChangeMicCount(false, services_.InputAssignment() == 3);
+        hooks_.audioDevice.ChangeMicCount(false, hooks_.audioDevice.InputAssignment() == 3);
     if (state_.windowsEnde)
         return;
-    services_.PrepareLevelMeter();
+    hooks_.valueDisplays.PrepareLevelMeter();
 
-    const int calFlags = services_.CheckCalData();
-    services_.PrepareDisplayData();
+    const int calFlags = hooks_.calibration.CheckCalData();
+    hooks_.protocolData.PrepareDisplayData();
     if (!state_.grundEin)
-        services_.ShowBasicSettings();
+        hooks_.settings.ShowBasicSettings();
     if (state_.windowsEnde)
         return;
-    services_.EnableGraphTimer(true);
+    hooks_.valueDisplays.EnableGraphTimer(true);
     CheckPowerSupply();
     if (state_.windowsEnde)
         return;
-    services_.SetLevel(-60);
+    hooks_.testNoise.SetLevel(-60);
 
     if (state_.autoStart) {
-        services_.FreeInfoWindow();
-        services_.MessungStarten(true);
+        hooks_.infoPanels.FreeInfoWindow();
+        hooks_.measurementRun.MessungStarten(true);
     } else {
         if (!state_.fileToOpen.isEmpty() && QFile::exists(state_.fileToOpen))
             PostMainCommand(MainCmd::OpenProtocol, 0);
@@ -221,32 +232,32 @@ void MainController::AfterCreateStart(bool wasRunning)
     }
     PostMainCommand(MainCmd::ArtNetSetupMode, 254);
     if (calFlags & 1)
-        services_.ShowReminders();
+        hooks_.calibration.ShowReminders();
 }
 
 bool MainController::MigrateRegistry()
 {
-    if (!services_.OnlyOlderSettingsExist())
+    if (!hooks_.settings.OnlyOlderSettingsExist())
         return false;
-    if (services_.ShowMessage(GetTextById(793), 101, 403, 0, 427) != 4)
+    if (hooks_.frame.ShowMessage(GetTextById(793), 101, 403, 0, 427) != 4)
         return false;
-    return services_.ImportOlderSettings();
+    return hooks_.settings.ImportOlderSettings();
 }
 
 bool MainController::FormCloseQuery()
 {
-    services_.FreeInfoWindow();
-    services_.CloseProt();
-    services_.CloseCalTable();
+    hooks_.infoPanels.FreeInfoWindow();
+    hooks_.protocolWindows.CloseProt();
+    hooks_.calibrationWindows.CloseCalTable();
     if (state_.windowsEnde)
         return true;
     if (MeasurementRunning) {
         state_.canSetForeGround = false;
-        services_.ShowMessage(GetTextById(76) + QStringLiteral("\r\n") + GetTextById(77), 78, 0, 0, 1054);
+        hooks_.frame.ShowMessage(GetTextById(76) + QStringLiteral("\r\n") + GetTextById(77), 78, 0, 0, 1054);
         state_.canSetForeGround = true;
         return false;
     }
-    return services_.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
+    return hooks_.frame.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
 }
 
 bool MainController::QueryEndSession()
@@ -272,16 +283,16 @@ void MainController::EndSession(bool ending)
 void MainController::EndSessionStop()
 {
     // Nobody will answer any more: questions still open are closed unanswered.
-    services_.CloseOpenQuestions();
-    services_.FreeInfoWindow();
-    services_.CloseProt();
+    hooks_.frame.CloseOpenQuestions();
+    hooks_.infoPanels.FreeInfoWindow();
+    hooks_.protocolWindows.CloseProt();
     if (!MeasurementRunning)
         return;
-    services_.SpecialEvent(GetTextById(865), false, false);
-    if (services_.EndOfMeasurementOpen())
-        services_.EndOfMeasurementClosed(2);
+    hooks_.measurementRun.SpecialEvent(GetTextById(865), false, false);
+    if (hooks_.protocolWindows.EndOfMeasurementOpen())
+        hooks_.protocolWindows.EndOfMeasurementClosed(2);
     else
-        services_.StopMessung(2);
+        hooks_.measurementRun.StopMessung(2);
 }
 
 void MainController::SessionSignal(int signalNumber)
@@ -303,23 +314,23 @@ void MainController::TimeChanged()
 {
     const TDateTime now = now_();
     if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        services_.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
+        hooks_.measurementRun.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
     }
-    services_.StartWebTimeSync();
+    hooks_.remote.StartWebTimeSync();
 }
 
 bool MainController::CheckPowerSupply()
 {
     state_.isAkku = false;
     const bool onMains = IsOnMains(true);
-    services_.RepaintStatusLine();
+    hooks_.frame.RepaintStatusLine();
     if (onMains)
         return true;
     state_.isAkku = true;
     QString text = GetTextById(1184);
     if (IsBatteryLow(false))
         text = GetTextById(1185) + QStringLiteral("\r\n\r\n") + text;
-    services_.ShowMessage(text, 1183, 0, 0, 1054);
+    hooks_.frame.ShowMessage(text, 1183, 0, 0, 1054);
     return false;
 }
 
@@ -343,42 +354,42 @@ void MainController::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    services_.HaltArtNetOutput();
-    services_.StopWebServer();
-    if (services_.AudioOutputAvailable())
-        services_.StopAudioOut();
-    services_.SavePresetIntern();
+    hooks_.remote.HaltArtNetOutput();
+    hooks_.remote.StopWebServer();
+    if (hooks_.testNoise.AudioOutputAvailable())
+        hooks_.testNoise.StopAudioOut();
+    hooks_.protocolData.SavePresetIntern();
 
     // No thread posts from now on; then stop the threads before what they use.
     MainWindowReady = false;
     if (clock_) {
-        services_.ClockThreadChanged(nullptr);
+        hooks_.engineRun.ClockThreadChanged(nullptr);
         clock_->stop();
     }
-    services_.SetAudioStopFlags();
+    hooks_.engineRun.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);
-    services_.EnableGraphTimer(false);
-    services_.StopCalcer();
-    services_.StopVuThread();
-    services_.StopAudioDevice();
-    services_.HideZoomWindow();
+    hooks_.valueDisplays.EnableGraphTimer(false);
+    hooks_.engineRun.StopCalcer();
+    hooks_.engineRun.StopVuThread();
+    hooks_.audioDevice.StopAudioDevice();
+    hooks_.frame.HideZoomWindow();
 
-    services_.SaveDefaultData(state_.paths.defaultDatenDatei);
-    services_.SaveSettings();
-    services_.WriteOptionsToRegistry();
-    services_.FreeInfoWindow();
-    services_.CloseProt();
-    services_.FreeDisplayObjects();
-    services_.CloseKorrTextEditor(false);
-    services_.CloseCalTable();
+    hooks_.protocolData.SaveDefaultData(state_.paths.defaultDatenDatei);
+    hooks_.settings.SaveSettings();
+    hooks_.settings.WriteOptionsToRegistry();
+    hooks_.infoPanels.FreeInfoWindow();
+    hooks_.protocolWindows.CloseProt();
+    hooks_.protocolData.FreeDisplayObjects();
+    hooks_.calibrationWindows.CloseKorrTextEditor(false);
+    hooks_.calibrationWindows.CloseCalTable();
     if (awake_)
         awake_->release(SystemInhibitor::KeepAwake);
-    services_.FreeEngineObjects();
-    services_.StopArtNet();
-    services_.EndCalLog();
-    services_.CalLogEditClosed(0);
-    services_.FreeRemainingObjects();
+    hooks_.engineRun.FreeEngineObjects();
+    hooks_.remote.StopArtNet();
+    hooks_.calibration.EndCalLog();
+    hooks_.calibrationWindows.CalLogEditClosed(0);
+    hooks_.protocolData.FreeRemainingObjects();
 
     // Last registry write: a run that never gets here is taken as a crash next time.
     writeCrashMarker(store_, false);
@@ -392,7 +403,7 @@ void MainController::reportFailure(int code, const QString& what, bool dataCode)
     if (!dataCode)
         return;
     // Measured data may be lost: the user must hear of it.
-    services_.ShowMessage(what, 918, 0, 0, 1054);
+    hooks_.frame.ShowMessage(what, 918, 0, 0, 1054);
 }
 
 void MainController::handleMessage(int kind, int code, qint64 arg)
@@ -403,10 +414,10 @@ void MainController::handleMessage(int kind, int code, qint64 arg)
     }
     try {
         if (kind == kMsgInputStarted && code == MainCmd::InputStarted) {
-            services_.EvaluateStatus();
-            services_.CheckInputVolume();
+            hooks_.measurementRun.EvaluateStatus();
+            hooks_.audioDevice.CheckInputVolume();
         } else if (kind == kMsgDriverReset) {
-            services_.ResetASIODriver(static_cast<qint32>(arg));
+            hooks_.audioDevice.ResetASIODriver(static_cast<qint32>(arg));
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "message" << kind << code << "failed:" << e.what();

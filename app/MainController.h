@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandDispatcher.h"
+#include "app/MainHooks.h"
 #include "app/MainState.h"
 #include "foundation/CommandEvent.h"
 #include "foundation/DateTime.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class MainServices;
 class RegistryStore;
 class SystemInhibitor;
 class TBlocker;
@@ -20,7 +20,7 @@ class TUpdateTime;
 // The hub of the main window without its widgets: the creation and post-create
 // start-up, the command message, the close query, the end of the session, clock
 // and power changes and the destruction. It is the program-wide command target.
-// The work that other parts own goes through MainServices.
+// The work that other parts own goes through their interfaces (MainHooks).
 class MainController : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
         bool testWelcome = false;   // test runs that show the welcome notice all the same
     };
 
-    MainController(RegistryStore& store, MainServices& services, QObject* parent = nullptr);
+    MainController(RegistryStore& store, const MainHooks& hooks, QObject* parent = nullptr);
     ~MainController() override;
 
     MainState& state() { return state_; }
@@ -94,7 +94,7 @@ private:
     void handleMessage(int kind, int code, qint64 arg);
 
     RegistryStore& store_;
-    MainServices& services_;
+    MainHooks hooks_;
     MainState state_;
     CommandDispatcher dispatcher_;
     EventCommandSink sink_;

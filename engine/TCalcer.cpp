@@ -8,17 +8,18 @@
 #include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/ExceptionText.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
+
+#include <QDebug>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -111,12 +112,10 @@ const std::vector<double>& TCalcer::StepRing(int which) const
 
 void TCalcer::Start()
 {
-    if (thread_.joinable())
+    if (worker_.running())
         return;
-    terminated_.store(false);
-    wake_.open();
     running_.store(true);
-    thread_ = std::thread([this] {
+    worker_.start([this] {
         Execute();
         running_.store(false);
     });
@@ -124,15 +123,12 @@ void TCalcer::Start()
 
 void TCalcer::Terminate()
 {
-    terminated_.store(true);
-    wake_.wake();
+    worker_.requestStop();
 }
 
 void TCalcer::WaitFor()
 {
-    if (thread_.joinable())
-        thread_.join();
-    wake_.close();
+    worker_.join();
 }
 
 void TCalcer::Execute()
@@ -154,18 +150,16 @@ void TCalcer::Execute()
     spec.it_interval.tv_nsec = kTurnMs * 1000000;
     ::timerfd_settime(tfd, 0, &spec, nullptr);
 
-    while (!terminated_.load()) {
-        pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
-        const int r = ::poll(fds, 2, kWaitTimeoutMs);
-        if (terminated_.load())
+    while (!worker_.stopRequested()) {
+        const WorkerThread::Wait w = worker_.waitForTimer(tfd, kWaitTimeoutMs);
+        if (w == WorkerThread::Wait::Stop)
             break;
-        if (r <= 0 || !(fds[0].revents & POLLIN))
+        if (w != WorkerThread::Wait::Due)
             continue;
-        quint64 expirations = 0;
-        [[maybe_unused]] ssize_t n = ::read(tfd, &expirations, sizeof expirations);
         try {
             turn(UtcNow());
         } catch (...) {
+            qWarning().noquote() << "the calculation thread stopped:" << CurrentExceptionText();
             PostMainMessage(kMsgCommand, kCodeEngineFault, 0);
             break;
         }
@@ -268,6 +262,7 @@ void TCalcer::CopyToRecordRing(qint32 count)
         if (std::shared_ptr<RecordBuffer> buf = recordRing_->Acquire())
             buf->Append(Z1_, count);
     } catch (...) {
+        qWarning().noquote() << "samples could not be kept for the recording:" << CurrentExceptionText();
         PostMainMessage(kMsgCommand, kCodeEngineFault, 1);
     }
 }

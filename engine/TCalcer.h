@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/WakeEvent.h"
+#include "platform/base/WorkerThread.h"
 
 #include "engine/EngineValues.h"
 #include "engine/LevelEnergy.h"
@@ -14,7 +14,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class ICalcerHost;
@@ -185,10 +184,8 @@ private:
     IValueLayer* valueLayer_ = nullptr;
     UtcToLocalFn utcToLocal_;
 
-    std::thread thread_;
-    std::atomic<bool> terminated_{false};
+    WorkerThread worker_;
     std::atomic<bool> running_{false};
-    WakeEvent wake_;
 
     TDateTime now_ = 0.0; // UTC of the current turn
     qint32 stepsInTurn_ = 0;

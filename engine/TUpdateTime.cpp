@@ -4,8 +4,6 @@
 
 #include <QDateTime>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -29,7 +27,7 @@ void TUpdateTime::SyncNew()
 void TUpdateTime::turn(bool fired, TDateTime nowLocal)
 {
     if (fired) {
-        if (!terminated_.load())
+        if (!worker_.stopRequested())
             PostMainCommand(kCodeClockTick, 1);
         dueMs_.fetch_add(1000);
     } else {
@@ -39,28 +37,21 @@ void TUpdateTime::turn(bool fired, TDateTime nowLocal)
 
 void TUpdateTime::start()
 {
-    if (thread_.joinable())
+    if (worker_.running())
         return;
-    terminated_ = false;
-    wake_.open();
     SyncNew();
-    thread_ = std::thread([this] { run(); });
+    worker_.start([this] { run(); });
 }
 
 void TUpdateTime::stop()
 {
-    if (!thread_.joinable())
-        return;
-    terminated_ = true;
-    wake_.wake(); // without it the thread still ends within one wait
-    thread_.join();
-    wake_.close();
+    worker_.stop(); // without the wake the thread would still end within one wait
 }
 
 void TUpdateTime::run()
 {
     const int tfd = ::timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
-    while (!terminated_.load()) {
+    while (!worker_.stopRequested()) {
         // The due time is local wall time; the real-time clock counts UTC.
         const QDateTime due = FromTDateTime(MsToTDateTime(dueMs_.load()));
         const qint64 utcMs = due.toMSecsSinceEpoch();
@@ -68,16 +59,10 @@ void TUpdateTime::run()
         spec.it_value.tv_sec = utcMs / 1000;
         spec.it_value.tv_nsec = (utcMs % 1000) * 1000000;
         ::timerfd_settime(tfd, TFD_TIMER_ABSTIME, &spec, nullptr);
-        pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
-        const int n = ::poll(fds, 2, kWaitLimitMs);
-        if (terminated_.load())
+        const WorkerThread::Wait w = worker_.waitForTimer(tfd, kWaitLimitMs);
+        if (w == WorkerThread::Wait::Stop)
             break;
-        bool fired = false;
-        if (n > 0 && (fds[0].revents & POLLIN)) {
-            quint64 expirations = 0;
-            fired = ::read(tfd, &expirations, sizeof expirations) == sizeof expirations;
-        }
-        turn(fired, NowLocal());
+        turn(w == WorkerThread::Wait::Due, NowLocal());
     }
     ::close(tfd);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/base/WakeEvent.h"
+#include "platform/base/WorkerThread.h"
 
 #include "foundation/DateTime.h"
 
 #include <atomic>
-#include <thread>
 
 // The clock thread: wakes the main window (command 14 with 1) on every whole
 // second of the local clock. The ticks follow the uncorrected local clock; a clock
@@ -31,7 +30,7 @@ public:
     // The production loop on an absolute real-time timer.
     void start();
     void stop();
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return worker_.running(); }
 
     static constexpr int kWaitLimitMs = 1010;
     static constexpr int kCodeClockTick = 14;
@@ -40,7 +39,5 @@ private:
     void run();
 
     std::atomic<qint64> dueMs_{0};
-    std::atomic<bool> terminated_{false};
-    std::thread thread_;
-    WakeEvent wake_;
+    WorkerThread worker_;
 };

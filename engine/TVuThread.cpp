@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -27,11 +25,7 @@ TVuThread::~TVuThread()
 
 void TVuThread::Start()
 {
-    if (thread_.joinable())
-        return;
-    terminated_.store(false);
-    wake_.open();
-    thread_ = std::thread([this] {
+    worker_.start([this] {
         const int tfd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
         if (tfd < 0)
             return;
@@ -39,17 +33,13 @@ void TVuThread::Start()
         spec.it_value.tv_nsec = kTickMs * 1000000;
         spec.it_interval.tv_nsec = kTickMs * 1000000;
         ::timerfd_settime(tfd, 0, &spec, nullptr);
-        while (!terminated_.load()) {
+        while (!worker_.stopRequested()) {
             ResetIfRequested();
-            pollfd fds[2] = {{tfd, POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
-            const int r = ::poll(fds, 2, kWaitTimeoutMs);
-            if (terminated_.load())
+            const WorkerThread::Wait w = worker_.waitForTimer(tfd, kWaitTimeoutMs);
+            if (w == WorkerThread::Wait::Stop)
                 break;
-            if (r <= 0 || !(fds[0].revents & POLLIN))
-                continue;
-            quint64 expirations = 0;
-            [[maybe_unused]] ssize_t n = ::read(tfd, &expirations, sizeof expirations);
-            Consume();
+            if (w == WorkerThread::Wait::Due)
+                Consume();
         }
         ::close(tfd);
     });
@@ -57,15 +47,12 @@ void TVuThread::Start()
 
 void TVuThread::Terminate()
 {
-    terminated_.store(true);
-    wake_.wake();
+    worker_.requestStop();
 }
 
 void TVuThread::WaitFor()
 {
-    if (thread_.joinable())
-        thread_.join();
-    wake_.close();
+    worker_.join();
 }
 
 void TVuThread::tick()

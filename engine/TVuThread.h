@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/base/WakeEvent.h"
+#include "platform/base/WorkerThread.h"
 
 #include <QtGlobal>
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class IVuHost;
@@ -38,7 +37,7 @@ public:
     void Start();
     void Terminate();
     void WaitFor();
-    bool IsRunning() const { return thread_.joinable(); }
+    bool IsRunning() const { return worker_.running(); }
 
     // One period: a requested reset, then the samples written since the last tick.
     void tick();
@@ -60,9 +59,7 @@ private:
     const SampleRings& rings_;
     const IVuHost* host_ = nullptr;
 
-    std::thread thread_;
-    std::atomic<bool> terminated_{false};
-    WakeEvent wake_;
+    WorkerThread worker_;
 
     std::atomic<bool> peakResetRequest_{false};
     std::atomic<bool> resetRequest_{true};

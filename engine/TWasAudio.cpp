@@ -1,7 +1,10 @@
 #include "engine/TWasAudio.h"
 
 #include "engine/TEvents.h"
+#include "foundation/ExceptionText.h"
 #include "foundation/TextTable.h"
+
+#include <QDebug>
 
 #include <cmath>
 
@@ -79,6 +82,7 @@ bool TWasAudio::Init(int subCode, int probeSelection)
     try {
         ok = enumerate(probeSelection, true);
     } catch (...) {
+        qWarning().noquote() << "the sound devices could not be listed:" << CurrentExceptionText();
         ok = false;
     }
     hasTarget_ = true;
@@ -96,6 +100,7 @@ bool TWasAudio::Rescan(int probeSelection, bool fixed48k)
     try {
         ok = enumerate(probeSelection, fixed48k);
     } catch (...) {
+        qWarning().noquote() << "the sound devices could not be listed again:" << CurrentExceptionText();
         ok = false;
     }
     available_ = ok && !inList_.empty() && !outList_.empty();

@@ -4,6 +4,8 @@
 #include "foundation/TextTable.h"
 #include "protocol/ReportCanvas.h"
 
+#include <QDebug>
+
 #include <exception>
 
 namespace {
@@ -33,7 +35,8 @@ PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentReques
     try {
         if (!printer.ChoosePrinter())
             return PrintOutcome::Cancelled;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "the printer could not be chosen:" << e.what();
         return PrintOutcome::Cancelled;
     }
     if (request.checkBusy && printer.IsBusy()) {

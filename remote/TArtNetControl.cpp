@@ -1,6 +1,7 @@
 #include "remote/TArtNetControl.h"
 
 #include "foundation/Labels.h"
+#include "remote/ArtNetLayout.h"
 
 #include <QHostAddress>
 
@@ -10,8 +11,8 @@ namespace {
 
 constexpr char kId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', '\0'};
 constexpr int kProtocolVersion = 14;
-// The last byte of a reply this node reads (SwOut of port 4).
-constexpr int kPollReplyReadEnd = 194;
+
+namespace R = ArtPollReplyField;
 
 void PutText(QByteArray& p, int offset, int fieldSize, const QString& text)
 {
@@ -45,30 +46,31 @@ quint8 At(const QByteArray& p, int i)
 
 bool TArtNetControl::InitHeader(QByteArray& packet, quint16 opcode)
 {
-    if (packet.size() < 12)
+    if (packet.size() < ArtHeader::kSize)
         return false;
     packet.fill('\0');
-    std::memcpy(packet.data(), kId, sizeof kId);
-    packet[8] = static_cast<char>(opcode & 0xFF);
-    packet[9] = static_cast<char>(opcode >> 8);
-    packet[10] = 0;
-    packet[11] = static_cast<char>(kProtocolVersion);
+    std::memcpy(packet.data() + ArtHeader::kId, kId, sizeof kId);
+    packet[ArtHeader::kOpCode] = static_cast<char>(opcode & 0xFF);
+    packet[ArtHeader::kOpCode + 1] = static_cast<char>(opcode >> 8);
+    packet[ArtHeader::kProtVerHi] = 0;
+    packet[ArtHeader::kProtVerLo] = static_cast<char>(kProtocolVersion);
     return true;
 }
 
 int TArtNetControl::GetCommand(const QByteArray& packet)
 {
-    if (packet.size() < 11)
+    // Read from a datagram that reaches at least into the protocol version.
+    if (packet.size() <= ArtHeader::kProtVerHi)
         return -1;
-    return At(packet, 8) | (At(packet, 9) << 8);
+    return At(packet, ArtHeader::kOpCode) | (At(packet, ArtHeader::kOpCode + 1) << 8);
 }
 
 QByteArray TArtNetControl::GetPoll()
 {
     QByteArray p(kArtPollSize, '\0');
     InitHeader(p, kOpPoll);
-    p[12] = 12; // Flags: diagnostics wanted, unicast
-    p[13] = 64; // DiagPriority: low
+    p[ArtPollField::kFlags] = 12;        // diagnostics wanted, unicast
+    p[ArtPollField::kDiagPriority] = 64; // low
     return p;
 }
 
@@ -81,46 +83,46 @@ QByteArray TArtNetControl::AnswerToPoll(const QString& localIp, quint8 universe,
     int statusCode, const QString& statusText)
 {
     QByteArray p(kArtPollReplySize, '\0');
-    std::memcpy(p.data(), kId, sizeof kId);
-    p[8] = static_cast<char>(kOpPollReply & 0xFF);
-    p[9] = static_cast<char>(kOpPollReply >> 8);
+    std::memcpy(p.data() + ArtHeader::kId, kId, sizeof kId);
+    p[ArtHeader::kOpCode] = static_cast<char>(kOpPollReply & 0xFF);
+    p[ArtHeader::kOpCode + 1] = static_cast<char>(kOpPollReply >> 8);
     bool ok = false;
     const quint32 ip = QHostAddress(localIp).toIPv4Address(&ok);
-    PutIp(p, 10, ok ? ip : 0);
-    p[14] = static_cast<char>(kArtNetPort & 0xFF);
-    p[15] = static_cast<char>(kArtNetPort >> 8);
-    p[16] = 25;
-    p[17] = 80;
-    p[18] = static_cast<char>(net);
-    p[19] = static_cast<char>(subNet);
-    p[20] = static_cast<char>(kArtNetOemCode >> 8);
-    p[21] = static_cast<char>(kArtNetOemCode & 0xFF);
-    p[22] = 0;
-    p[23] = static_cast<char>(200);
-    p[24] = static_cast<char>(kEstaManufacturerCode & 0xFF);
-    p[25] = static_cast<char>(kEstaManufacturerCode >> 8);
+    PutIp(p, R::kIpAddress, ok ? ip : 0);
+    p[R::kPort] = static_cast<char>(kArtNetPort & 0xFF);
+    p[R::kPort + 1] = static_cast<char>(kArtNetPort >> 8);
+    p[R::kVersInfoHi] = 25;
+    p[R::kVersInfoLo] = 80;
+    p[R::kNetSwitch] = static_cast<char>(net);
+    p[R::kSubSwitch] = static_cast<char>(subNet);
+    p[R::kOemHi] = static_cast<char>(kArtNetOemCode >> 8);
+    p[R::kOemLo] = static_cast<char>(kArtNetOemCode & 0xFF);
+    p[R::kUbeaVersion] = 0;
+    p[R::kStatus1] = static_cast<char>(200);
+    p[R::kEstaManLo] = static_cast<char>(kEstaManufacturerCode & 0xFF);
+    p[R::kEstaManHi] = static_cast<char>(kEstaManufacturerCode >> 8);
     const QString name = ProductName();
-    PutText(p, 26, 18, name);
-    PutText(p, 44, 64, name + QStringLiteral("     "));
+    PutText(p, R::kShortName, R::kShortNameSize, name);
+    PutText(p, R::kLongName, R::kLongNameSize, name + QStringLiteral("     "));
     const QString report = QLatin1Char('#') + QString::number(statusCode & 0xFFFF, 16).rightJustified(4, QLatin1Char('0')).toUpper()
         + QStringLiteral(" [") + QString::number(ccl_).rightJustified(4, QLatin1Char('0')) + QStringLiteral("] ") + statusText;
-    PutText(p, 108, 64, report);
-    p[172] = 0;
-    p[173] = 1;
-    p[174] = 0x40;
-    p[178] = static_cast<char>(0x88);
-    p[179] = 0x08;
-    p[180] = 0x08;
-    p[181] = 0x08;
-    p[186] = static_cast<char>(universe);
-    p[200] = 1;
-    PutIp(p, 207, ok ? ip : 0);
-    p[212] = 8;
-    p[213] = static_cast<char>(0xC0);
-    p[224] = 8;
-    p[225] = 21;
-    p[226] = 0;
-    p[227] = 32;
+    PutText(p, R::kNodeReport, R::kNodeReportSize, report);
+    p[R::kNumPortsHi] = 0;
+    p[R::kNumPortsLo] = 1;
+    p[R::kPortTypes] = 0x40;
+    p[R::kGoodInput] = static_cast<char>(0x88);
+    p[R::kGoodInput + 1] = 0x08;
+    p[R::kGoodInput + 2] = 0x08;
+    p[R::kGoodInput + 3] = 0x08;
+    p[R::kSwIn] = static_cast<char>(universe);
+    p[R::kStyle] = 1;
+    PutIp(p, R::kBindIp, ok ? ip : 0);
+    p[R::kStatus2] = 8;
+    p[R::kGoodOutputB] = static_cast<char>(0xC0);
+    p[R::kUserHi] = 8;
+    p[R::kUserLo] = 21;
+    p[R::kRefreshRateHi] = 0;
+    p[R::kRefreshRateLo] = 32;
     ccl_ = ccl_ >= 9999 ? 0 : ccl_ + 1;
     return p;
 }
@@ -128,21 +130,25 @@ QByteArray TArtNetControl::AnswerToPoll(const QString& localIp, quint8 universe,
 bool TArtNetControl::CheckOpPollReply(const QByteArray& packet)
 {
     // Only a whole reply is read: a short or foreign datagram must never be read past its end.
-    if (packet.size() < kPollReplyReadEnd || std::memcmp(packet.constData(), kId, sizeof kId) != 0
+    if (packet.size() < R::kReadEnd || std::memcmp(packet.constData() + ArtHeader::kId, kId, sizeof kId) != 0
         || GetCommand(packet) != kOpPollReply)
         return false;
     TArtDevice d;
-    d.Name = GetText(packet, 44, 64);
-    d.ShortName = GetText(packet, 26, 18);
-    d.Ip = QStringLiteral("%1.%2.%3.%4").arg(At(packet, 10)).arg(At(packet, 11)).arg(At(packet, 12)).arg(At(packet, 13));
-    const quint16 base = static_cast<quint16>((At(packet, 18) << 8) | (At(packet, 19) << 4));
-    for (int i = 0; i < 4; ++i) {
+    d.Name = GetText(packet, R::kLongName, R::kLongNameSize);
+    d.ShortName = GetText(packet, R::kShortName, R::kShortNameSize);
+    d.Ip = QStringLiteral("%1.%2.%3.%4")
+               .arg(At(packet, R::kIpAddress))
+               .arg(At(packet, R::kIpAddress + 1))
+               .arg(At(packet, R::kIpAddress + 2))
+               .arg(At(packet, R::kIpAddress + 3));
+    const quint16 base = static_cast<quint16>((At(packet, R::kNetSwitch) << 8) | (At(packet, R::kSubSwitch) << 4));
+    for (int i = 0; i < R::kPorts; ++i) {
         // A DMX512 port that outputs from the network; many nodes announce their
         // ports as input and output at once (0xC0), and those are outputs too.
-        const quint8 type = At(packet, 174 + i);
+        const quint8 type = At(packet, R::kPortTypes + i);
         if (!(type & 0x80) || (type & 0x3F) != 0)
             continue;
-        d.adr = base | At(packet, 190 + i);
+        d.adr = base | At(packet, R::kSwOut + i);
         AddDevice(d);
     }
     return true;

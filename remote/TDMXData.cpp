@@ -2,6 +2,7 @@
 
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
+#include "remote/ArtNetLayout.h"
 #include "remote/TArtNetControl.h"
 
 #include <QDebug>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kCurrent = 2;
-constexpr int kDataOffset = 18;
 namespace N = SettingName;
 const char* const kSceneValues[4] = {N::DmxNormal, N::DmxWarn, N::DmxOver, N::DmxNoMeasurement};
 constexpr quint32 kDefaultShow = TDMXData::kShowPeak | TDMXData::kShowLeq | TDMXData::kShowLeqShort;
@@ -148,14 +148,14 @@ QByteArray TDMXData::GetSendData(int state)
 {
     if ((state & 0xF0) != 0 || state != oldMode_) {
         const int scene = SceneIndex(state & 0x0F);
-        char* data = artNetOut_.data() + kDataOffset;
+        char* data = artNetOut_.data() + ArtDmxField::kData;
         if (scene < 0)
             std::memset(data, 0, kChannels);
         else
             std::memcpy(data, slots_[kCurrent].scenes[scene].data(), kChannels);
     }
-    const quint8 seq = static_cast<quint8>(artNetOut_[12]);
-    artNetOut_[12] = static_cast<char>(seq >= 255 ? 1 : seq + 1);
+    const quint8 seq = static_cast<quint8>(artNetOut_[ArtDmxField::kSequence]);
+    artNetOut_[ArtDmxField::kSequence] = static_cast<char>(seq >= 255 ? 1 : seq + 1);
     oldMode_ = state;
     return artNetOut_;
 }
@@ -198,10 +198,10 @@ void TDMXData::BuildArtDmxHeader()
     artNetOut_ = QByteArray(kArtDmxSize, '\0');
     TArtNetControl::InitHeader(artNetOut_, kOpDmx);
     const Slot& c = slots_[kCurrent];
-    artNetOut_[12] = 1;
-    artNetOut_[13] = 0;
-    artNetOut_[14] = static_cast<char>((c.subNode * 16 + c.universe) & 0xFF);
-    artNetOut_[15] = static_cast<char>(c.net);
-    artNetOut_[16] = 2;
-    artNetOut_[17] = 0;
+    artNetOut_[ArtDmxField::kSequence] = 1;
+    artNetOut_[ArtDmxField::kPhysical] = 0;
+    artNetOut_[ArtDmxField::kSubUni] = static_cast<char>((c.subNode * 16 + c.universe) & 0xFF);
+    artNetOut_[ArtDmxField::kNet] = static_cast<char>(c.net);
+    artNetOut_[ArtDmxField::kLengthHi] = 2;
+    artNetOut_[ArtDmxField::kLengthLo] = 0;
 }

@@ -1,11 +1,13 @@
 #include "remote/WebServer.h"
 
+#include "foundation/ExceptionText.h"
 #include "foundation/Labels.h"
 #include "foundation/TextTable.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebCompression.h"
 #include "remote/WebDocumentPath.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -416,7 +418,8 @@ HttpReply WebServer::Handle(const HttpRequest& request)
         }
         reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
     } catch (...) {
-        // A failed request ends quietly with what its reply held.
+        // The failed request ends with what its reply held.
+        qWarning().noquote() << "web server: a request from" << request.remoteAddr << "failed:" << CurrentExceptionText();
     }
     return reply;
 }

@@ -620,9 +620,10 @@ void MainWindowServices::ShowMaxPeakBalloon()
 
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
     : services_(*this, settingsFolder, tap)
-    , controller_(store, tap ? tap->mainServices(services_) : services_)
+    , controller_(store, tap ? tap->mainHooks(services_.hooks()) : services_.hooks())
     , startUp_(startUp)
 {
+    services_.joinHub(controller_);
     controller_.setWindowId(reinterpret_cast<quintptr>(this));
     setAutoFillBackground(true);
     panels_ = new MainPanels(this);

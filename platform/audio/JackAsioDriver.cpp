@@ -1,5 +1,8 @@
 #include "platform/audio/JackAsioDriver.h"
 
+#include "platform/base/RunWithin.h"
+
+#include <QDebug>
 #include <QtGlobal>
 
 #include <jack/jack.h>
@@ -7,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -56,9 +60,25 @@ JackAsioDriver::~JackAsioDriver()
     if (client_) {
         stop();
         disposeBuffers();
-        jack_client_close(client_);
-        client_ = nullptr;
+        closeClient();
     }
+}
+
+void JackAsioDriver::closeClient()
+{
+    jack_client_t* const client = std::exchange(client_, nullptr);
+    if (!shutdown_.load(std::memory_order_acquire)) {
+        jack_client_close(client);
+        return;
+    }
+    // A server that has shut down may still hold our requests while it exits; the
+    // close then waits for it. From here on no callback reaches this driver, and the
+    // close keeps the emptied gate alive for as long as libjack may still call back.
+    gate_->store(nullptr, std::memory_order_release);
+    const bool closed = RunWithin(std::chrono::milliseconds(kDeadServerCloseMs),
+                                  [client, gate = gate_] { jack_client_close(client); });
+    if (!closed)
+        qWarning("the JACK client of the stopped server did not close in time; it is left behind");
 }
 
 bool JackAsioDriver::alive() const
@@ -79,12 +99,12 @@ bool JackAsioDriver::init()
     playbackPorts_ = physicalPorts(client_, JackPortIsInput);
     serverPeriod_ = jack_get_buffer_size(client_);
     serverRate_ = jack_get_sample_rate(client_);
-    jack_set_process_callback(client_, &JackAsioDriver::processThunk, this);
-    jack_set_buffer_size_callback(client_, &JackAsioDriver::bufferSizeThunk, this);
-    jack_set_sample_rate_callback(client_, &JackAsioDriver::sampleRateThunk, this);
+    Gate* const gate = gate_.get();
+    jack_set_process_callback(client_, &JackAsioDriver::processThunk, gate);
+    jack_set_buffer_size_callback(client_, &JackAsioDriver::bufferSizeThunk, gate);
+    jack_set_sample_rate_callback(client_, &JackAsioDriver::sampleRateThunk, gate);
     jack_on_info_shutdown(
-        client_, [](jack_status_t code, const char* reason, void* self) { shutdownThunk(code, reason, self); },
-        this);
+        client_, [](jack_status_t code, const char* reason, void* g) { shutdownThunk(code, reason, g); }, gate);
     return true;
 }
 
@@ -234,14 +254,19 @@ AsioError JackAsioDriver::disposeBuffers()
     if (channels_.empty())
         return kAseInvalidMode;
     processing_ = false;
+    // A server that has shut down calls nothing any more, and asking it may wait for
+    // its exit: the close of the client ends the rest.
+    const bool serverGone = shutdown_.load(std::memory_order_acquire);
     if (activated_) {
-        jack_deactivate(client_);
+        if (!serverGone)
+            jack_deactivate(client_);
         activated_ = false;
     }
     stopMessageThread();
-    for (Channel& c : channels_)
-        if (c.port)
-            jack_port_unregister(client_, c.port);
+    if (!serverGone)
+        for (Channel& c : channels_)
+            if (c.port)
+                jack_port_unregister(client_, c.port);
     channels_.clear();
     bufferSize_ = 0;
     return kAseOK;
@@ -287,9 +312,10 @@ AsioError JackAsioDriver::controlPanel()
     return kAseNotPresent;
 }
 
-int JackAsioDriver::processThunk(std::uint32_t frames, void* self)
+int JackAsioDriver::processThunk(std::uint32_t frames, void* gate)
 {
-    return static_cast<JackAsioDriver*>(self)->process(frames);
+    JackAsioDriver* const d = static_cast<Gate*>(gate)->load(std::memory_order_acquire);
+    return d ? d->process(frames) : 0;
 }
 
 int JackAsioDriver::process(std::uint32_t frames)
@@ -324,26 +350,32 @@ int JackAsioDriver::process(std::uint32_t frames)
     return 0;
 }
 
-int JackAsioDriver::bufferSizeThunk(std::uint32_t frames, void* self)
+int JackAsioDriver::bufferSizeThunk(std::uint32_t frames, void* gate)
 {
-    auto* d = static_cast<JackAsioDriver*>(self);
+    JackAsioDriver* const d = static_cast<Gate*>(gate)->load(std::memory_order_acquire);
+    if (!d)
+        return 0;
     d->serverPeriod_.store(frames, std::memory_order_release);
     d->messageEvent_.Set();
     return 0;
 }
 
-int JackAsioDriver::sampleRateThunk(std::uint32_t rate, void* self)
+int JackAsioDriver::sampleRateThunk(std::uint32_t rate, void* gate)
 {
-    auto* d = static_cast<JackAsioDriver*>(self);
+    JackAsioDriver* const d = static_cast<Gate*>(gate)->load(std::memory_order_acquire);
+    if (!d)
+        return 0;
     d->serverRate_.store(rate, std::memory_order_release);
     d->messageEvent_.Set();
     return 0;
 }
 
-void JackAsioDriver::shutdownThunk(int, const char*, void* self)
+void JackAsioDriver::shutdownThunk(int, const char*, void* gate)
 {
     // Runs like a signal handler: atomics and the event only.
-    auto* d = static_cast<JackAsioDriver*>(self);
+    JackAsioDriver* const d = static_cast<Gate*>(gate)->load(std::memory_order_acquire);
+    if (!d)
+        return;
     d->shutdown_.store(true, std::memory_order_release);
     d->processing_.store(false, std::memory_order_release);
     d->messageEvent_.Set();

@@ -26,6 +26,9 @@ typedef struct _jack_port jack_port_t;
 // callbacks from a helper thread of the driver, never from the process thread:
 // a changed period as kAsioBufferSizeChange, a shutdown as kAsioResetRequest
 // (after which getSampleRate fails, so the host treats the device as lost).
+// Once the server has shut down, nothing waits on it without a bound: the buffers
+// go without asking it, and the client is closed on a thread of its own that is
+// left behind when the dying server does not let it finish in time.
 class JackAsioDriver : public IAsioDriver {
 public:
     JackAsioDriver();
@@ -54,6 +57,9 @@ public:
     // Keeps libjack's own messages off stderr.
     static void QuietJackMessages();
 
+    // How long the close of a client waits for a server that has shut down.
+    static constexpr int kDeadServerCloseMs = 3000;
+
 private:
     struct Channel {
         bool isInput = true;
@@ -62,16 +68,21 @@ private:
         std::unique_ptr<float[]> halves[2];
     };
 
-    static int processThunk(std::uint32_t frames, void* self);
-    static int bufferSizeThunk(std::uint32_t frames, void* self);
-    static int sampleRateThunk(std::uint32_t rate, void* self);
-    static void shutdownThunk(int code, const char* reason, void* self);
+    // What libjack's callbacks reach: the driver, or nothing once it is gone. It
+    // outlives the driver while a left-behind close may still call back.
+    using Gate = std::atomic<JackAsioDriver*>;
+    static int processThunk(std::uint32_t frames, void* gate);
+    static int bufferSizeThunk(std::uint32_t frames, void* gate);
+    static int sampleRateThunk(std::uint32_t rate, void* gate);
+    static void shutdownThunk(int code, const char* reason, void* gate);
+    void closeClient();
     int process(std::uint32_t frames);
     void messageLoop();
     void stopMessageThread();
     bool alive() const;
 
     jack_client_t* client_ = nullptr;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>(this);
     QStringList capturePorts_;
     QStringList playbackPorts_;
     std::vector<Channel> channels_;

@@ -64,7 +64,8 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services);
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
     controller.FormCreate(options());
     EXPECT_TRUE(controller.state().blockWinExit);
     EXPECT_TRUE(controller.state().grundEin);
@@ -114,7 +115,8 @@ TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultData
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
     ScriptedMessagePrompt prompt({kMsgRight}); // "Apply"
     AppServices services(config());
-    MainController controller(store, services);
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
     controller.FormCreate(options());
     ASSERT_GE(prompt.asked().size(), 1u);
     EXPECT_EQ(store.readInteger("Lang"), 1);
@@ -138,7 +140,8 @@ TEST_F(AppServicesTest, OlderReleaseSettingsKeptOutOnCancel)
     store.writeBool("SyncWebTime", false);
     ScriptedMessagePrompt prompt({kMsgLeft}); // "Cancel"
     AppServices services(config());
-    MainController controller(store, services);
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
     controller.FormCreate(options());
     ASSERT_EQ(prompt.asked().size(), 2u); // the import, then the missing calibration
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(427));
@@ -167,7 +170,8 @@ TEST_F(AppServicesTest, StartUpArchivesAnInterruptedMeasurementsBackups)
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services);
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
     controller.FormCreate(options());
     const QString archive = controller.state().restorePfad;
     EXPECT_TRUE(archive.startsWith(QDir(dir.filePath("docs/Orbalen_2025")).filePath("Backup_"))) << archive.toStdString();
@@ -187,7 +191,8 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     store.writeString("SntpServer", "127.0.0.1");
     ScriptedMessagePrompt prompt;
     AppServices services(config());
-    MainController controller(store, services);
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
     controller.FormCreate(options());
 
     EngineControl& engine = services.engine();

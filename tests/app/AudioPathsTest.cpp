@@ -3,6 +3,7 @@
 // path runs over the layer's in-process test driver; the real servers are in
 // tests/app_e2e.
 #include "app/AppServices.h"
+#include "app/HubMocks.h"
 #include "app/AudioPathHost.h"
 #include "app/AudioServices.h"
 #include "app/MainState.h"
@@ -227,21 +228,22 @@ TEST_F(AudioPathsFixture, EndpointModeWithoutASoundServerStartsNothing)
 
 namespace {
 
-struct DialogServices : MainServices {
-    int dialogs = 0;
-    void RunAudioDialog() override { ++dialogs; }
-};
-
 struct PathHostFixture : ::testing::Test {
     ScriptedMessagePrompt prompt;
     SampleRings rings;
     RecordRing recordRing;
     FakeFrameHost frameHost;
     AudioInputFrame frame{rings, recordRing, frameHost};
-    DialogServices services;
-    AudioPathHost host{frame, services};
+    ::testing::NiceMock<MockMeasurementRun> run;
+    ::testing::NiceMock<MockAudioDevice> device;
+    int dialogs = 0;
+    AudioPathHost host{frame, run, device};
 
-    void SetUp() override { SetCurrentLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        SetCurrentLanguage(kLangEnglish);
+        ON_CALL(device, RunAudioDialog()).WillByDefault([this] { ++dialogs; });
+    }
     void TearDown() override { SetNoticeShower({}); }
 };
 
@@ -284,9 +286,9 @@ TEST_F(PathHostFixture, MonoNoticeWithoutWindowAsksAndOpensTheDialogAfterTheStar
     host.ShowMonoInputNotice();
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].text, GetTextById(1177));
-    EXPECT_EQ(services.dialogs, 0);
+    EXPECT_EQ(dialogs, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(services.dialogs, 1);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(PathHostFixture, FallBackChangesTheFrameAndTheStoredSettings)

@@ -57,7 +57,8 @@ protected:
         store->writeString("SntpServer", "127.0.0.1");
         ScriptedMessagePrompt quiet; // the first start's calibration notice
         services = std::make_unique<StatusKeepingServices>(dir.filePath("config"));
-        controller = std::make_unique<MainController>(*store, *services);
+        controller = std::make_unique<MainController>(*store, services->hooks());
+        services->joinHub(*controller);
         controller->FormCreate(TestStartOptions(dir.path()));
     }
     void TearDown() override

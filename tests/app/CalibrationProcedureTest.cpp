@@ -90,7 +90,11 @@ protected:
         IniRegistryStore store;
         Services services;
         MainController controller;
-        Program(const QString& ini, const QString& config) : store(ini), services(config), controller(store, services) {}
+        Program(const QString& ini, const QString& config)
+            : store(ini), services(config), controller(store, services.hooks())
+        {
+            services.joinHub(controller);
+        }
     };
     std::unique_ptr<Program> program;
 

@@ -52,7 +52,9 @@ struct Fixture {
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     FinishingServices services{window, dir.filePath("config")};
-    MainController controller{store, services};
+    MainController controller{store, services.hooks()};
+
+    Fixture() { services.joinHub(controller); }
 
     TEndOfMeasurement* Open()
     {

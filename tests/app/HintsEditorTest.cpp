@@ -44,11 +44,12 @@ struct Fixture {
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     MainWindowServices services{window, dir.filePath("config")};
-    MainController controller{store, services};
+    MainController controller{store, services.hooks()};
     CommandRecorder commands;
 
     Fixture()
     {
+        services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
         services.CreateDefaultData();

@@ -99,10 +99,10 @@ class HubRecording : public HubTap {
 public:
     HubSteps steps;
 
-    MainServices& mainServices(MainServices& parts) override
+    MainHooks mainHooks(const MainHooks& parts) override
     {
-        main_ = std::make_unique<MainServicesRecorder>(parts, steps);
-        return *main_;
+        main_ = std::make_unique<MainHooksRecorder>(parts, steps);
+        return main_->hooks();
     }
     ISettingsFacts& settingsFacts(ISettingsFacts& parts) override
     {
@@ -135,7 +135,7 @@ public:
     IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
 
 private:
-    std::unique_ptr<MainServicesRecorder> main_;
+    std::unique_ptr<MainHooksRecorder> main_;
     std::unique_ptr<ISettingsFactsRecorder> settingsFacts_;
     std::unique_ptr<ISettingsStepsRecorder> settingsSteps_;
     std::unique_ptr<IApplySettingsStepsRecorder> applySettingsSteps_;

@@ -1,7 +1,7 @@
 #include "app/CommandDispatcher.h"
 #include "app/MainCommandTable.h"
 #include "app/MainState.h"
-#include "app/RecordingServices.h"
+#include "app/RecordingHooks.h"
 #include "engine/EngineEventArg.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@ namespace {
 
 struct Table {
     MainState state;
-    RecordingServices services;
+    RecordingHooks services;
     CommandDispatcher dispatcher;
     TDateTime now = EncodeDateTime(2026, 5, 1, 20, 0, 0);
     Table()
     {
         services.attach(&state, nullptr);
-        BindMainCommands(dispatcher, state, services, [this] { return now; });
+        BindMainCommands(dispatcher, state, services.hooks(), [this] { return now; });
     }
     ~Table() { MeasurementRunning = false; }
 };
@@ -114,13 +114,13 @@ TEST(MainCommandTable, ArgumentSelectsTheAction)
 // services no longer count as current do nothing.
 TEST(MainCommandTable, EngineEventsOfAnOlderSetUpAreDropped)
 {
-    struct Services : RecordingServices {
-        bool EngineEventCurrent(quint32 generation) const override { return generation >= 4; }
-    };
     CommandDispatcher d;
     MainState state;
-    Services services;
-    BindMainCommands(d, state, services, [] { return 0.0; });
+    RecordingHooks services;
+    ON_CALL(services.measurementEvents, EngineEventCurrent(::testing::_)).WillByDefault([](quint32 generation) {
+        return generation >= 4;
+    });
+    BindMainCommands(d, state, services.hooks(), [] { return 0.0; });
     d.handle(47, EngineEventArg(3, 12));
     d.handle(49, EngineEventArg(3, 2));
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();

@@ -1,7 +1,7 @@
 #include "app/MainController.h"
 #include "TestStartOptions.h"
 #include "app/PowerHelpers.h"
-#include "app/RecordingServices.h"
+#include "app/RecordingHooks.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
@@ -30,9 +30,11 @@ class MainControllerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
-    RecordingServices services;
-    MainController controller{store, services};
+    RecordingHooks services;
+    MainController controller{store, services.hooks()};
     TDateTime now = EncodeDateTime(2026, 5, 1, 20, 0, 0);
+
+    MainControllerTest() { services.attach(&controller.state(), &store); }
 
     void SetUp() override
     {
@@ -352,19 +354,17 @@ TEST_F(MainControllerTest, BatteryWarning)
 
 TEST_F(MainControllerTest, OlderSettingsImportedOnlyOnApply)
 {
-    struct Services : RecordingServices {
-        bool older = true;
-        int imports = 0;
-        bool OnlyOlderSettingsExist() override { return older; }
-        bool ImportOlderSettings() override
-        {
-            ++imports;
-            return true;
-        }
-    };
-    Services s;
+    bool older = true;
+    int imports = 0;
+    RecordingHooks s;
+    ON_CALL(s.settings, OnlyOlderSettingsExist()).WillByDefault([&] { return older; });
+    ON_CALL(s.settings, ImportOlderSettings()).WillByDefault([&] {
+        ++imports;
+        return true;
+    });
     MemoryRegistryStore st;
-    MainController c(st, s);
+    MainController c(st, s.hooks());
+    s.attach(&c.state(), &st);
     s.answers = {2};
     EXPECT_FALSE(c.MigrateRegistry());
     EXPECT_EQ(s.messages.back().header, 101);
@@ -372,13 +372,13 @@ TEST_F(MainControllerTest, OlderSettingsImportedOnlyOnApply)
     EXPECT_EQ(s.messages.back().right, 427);
     s.answers = {4};
     EXPECT_TRUE(c.MigrateRegistry());
-    EXPECT_EQ(s.imports, 1);
-    s.older = false;
+    EXPECT_EQ(imports, 1);
+    older = false;
     EXPECT_FALSE(c.MigrateRegistry());
     EXPECT_EQ(s.messages.size(), 2u);
 
     // The old default data file follows when the new one is missing.
-    s.older = true;
+    older = true;
     s.answers = {4};
     touch(dir.filePath("data/Orbalen_2023/Default.obm"));
     auto o = options();

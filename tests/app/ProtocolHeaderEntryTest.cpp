@@ -23,10 +23,11 @@ struct Fixture {
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     MainWindowServices services{window, dir.filePath("config")};
-    MainController controller{store, services};
+    MainController controller{store, services.hooks()};
 
     Fixture()
     {
+        services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
         AppPaths& p = controller.state().paths;

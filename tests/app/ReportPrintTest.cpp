@@ -42,11 +42,12 @@ protected:
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     PrintingServices services{window, dir.filePath("config")};
-    MainController controller{store, services};
+    MainController controller{store, services.hooks()};
     QString protocol = dir.filePath("festival.obm");
 
     void SetUp() override
     {
+        services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         services.pdf = dir.filePath("report.pdf");
         TDaten data;

@@ -12,6 +12,7 @@
 //   datagram, "POLL <sender>" for an ArtPoll and "DMX <sender> <SubUni> <Net>
 //   <channel 1> <channel 2> <channel 512>" for an ArtDmx, flushed at once.
 
+#include "remote/ArtNetLayout.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
@@ -40,13 +41,14 @@ int Listen(QCoreApplication& app)
             const QByteArray p = d.data();
             if (p.size() < 10 || !p.startsWith(QByteArray("Art-Net", 8)))
                 continue;
-            const int op = quint8(p[8]) | (quint8(p[9]) << 8);
+            const int op = TArtNetControl::GetCommand(p);
             const QString from = d.senderAddress().toString();
-            if (op == 0x2000)
+            if (op == kOpPoll)
                 std::printf("POLL %s\n", qPrintable(from));
-            else if (op == 0x5000 && p.size() >= 18 + TDMXData::kChannels)
-                std::printf("DMX %s %d %d %d %d %d\n", qPrintable(from), quint8(p[14]), quint8(p[15]), quint8(p[18]),
-                    quint8(p[19]), quint8(p[18 + TDMXData::kChannels - 1]));
+            else if (op == kOpDmx && p.size() >= ArtDmxField::kData + TDMXData::kChannels)
+                std::printf("DMX %s %d %d %d %d %d\n", qPrintable(from), quint8(p[ArtDmxField::kSubUni]),
+                    quint8(p[ArtDmxField::kNet]), quint8(p[ArtDmxField::kData]), quint8(p[ArtDmxField::kData + 1]),
+                    quint8(p[ArtDmxField::kData + TDMXData::kChannels - 1]));
             std::fflush(stdout);
         }
     });

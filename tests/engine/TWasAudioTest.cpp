@@ -9,11 +9,13 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -341,6 +343,17 @@ TEST(TWasAudio, ListsNamesIdsAndDefaults)
     EXPECT_FALSE(layer.Rescan(3, true));
     EXPECT_EQ(layer.Num_in(), 0);
     EXPECT_EQ(layer.Init_Capture("testmic"), -1);
+}
+
+TEST(TWasAudio, AFailedDeviceListIsLoggedWithItsCause)
+{
+    TWasAudio layer([]() -> std::unique_ptr<IMMDeviceEnumerator> { throw std::runtime_error("sound server gone"); });
+    LogCapture log;
+    EXPECT_FALSE(layer.Init(259, 3));
+    EXPECT_FALSE(layer.Rescan(3, true));
+    EXPECT_EQ(layer.Num_in(), 0);
+    const QStringList lines = log.lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("sound server gone")).size(), 2) << lines.join('\n').toStdString();
 }
 
 TEST(TWasAudio, VolumeConvention)

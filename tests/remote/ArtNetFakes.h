@@ -1,7 +1,9 @@
 #pragma once
 
+#include "remote/ArtNetLayout.h"
 #include "remote/ArtNetSocket.h"
 #include "remote/ArtNetTimers.h"
+#include "remote/TArtNetControl.h"
 
 #include <array>
 #include <cstring>
@@ -76,21 +78,22 @@ public:
 
 // A reply as another node would send it.
 inline QByteArray NodeReply(const QByteArray& ip4, quint8 net, quint8 sub, const QByteArray& longName,
-    std::array<quint8, 4> types, std::array<quint8, 4> swOut, int size = 239)
+    std::array<quint8, 4> types, std::array<quint8, 4> swOut, int size = kArtPollReplySize)
 {
+    namespace R = ArtPollReplyField;
     QByteArray p(size, '\0');
-    std::memcpy(p.data(), "Art-Net\0", 8);
-    p[8] = 0x00;
-    p[9] = 0x21;
+    std::memcpy(p.data() + ArtHeader::kId, "Art-Net\0", 8);
+    p[ArtHeader::kOpCode] = 0x00;
+    p[ArtHeader::kOpCode + 1] = 0x21;
     for (int i = 0; i < 4; ++i)
-        p[10 + i] = ip4[i];
-    p[18] = static_cast<char>(net);
-    p[19] = static_cast<char>(sub);
-    std::memcpy(p.data() + 26, "short", 5);
-    std::memcpy(p.data() + 44, longName.constData(), static_cast<size_t>(longName.size()));
-    for (int i = 0; i < 4; ++i) {
-        p[174 + i] = static_cast<char>(types[i]);
-        p[190 + i] = static_cast<char>(swOut[i]);
+        p[R::kIpAddress + i] = ip4[i];
+    p[R::kNetSwitch] = static_cast<char>(net);
+    p[R::kSubSwitch] = static_cast<char>(sub);
+    std::memcpy(p.data() + R::kShortName, "short", 5);
+    std::memcpy(p.data() + R::kLongName, longName.constData(), static_cast<size_t>(longName.size()));
+    for (int i = 0; i < R::kPorts; ++i) {
+        p[R::kPortTypes + i] = static_cast<char>(types[i]);
+        p[R::kSwOut + i] = static_cast<char>(swOut[i]);
     }
     return p;
 }

@@ -2,6 +2,7 @@
 #include "FakeNetSystem.h"
 #include "support/CommandRecorder.h"
 
+#include "remote/ArtNetLayout.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
@@ -18,6 +19,8 @@ quint8 B(const QByteArray& p, int i)
 {
     return static_cast<quint8>(p.at(i));
 }
+
+namespace R = ArtPollReplyField;
 
 const char kNode[] = "10.77.0.9"; // target of the light output in these tests
 
@@ -57,7 +60,7 @@ protected:
     {
         for (auto it = socket->sent.rbegin(); it != socket->sent.rend(); ++it)
             if (it->to == QHostAddress(kNode))
-                return B(it->data, 18);
+                return B(it->data, ArtDmxField::kData);
         return -1;
     }
     std::vector<RecordingSocket::Sent> ToNode() const
@@ -163,7 +166,7 @@ TEST_F(ArtNetOutputTest, OutputShowsNoMeasurementSceneWhenIdle)
     EXPECT_EQ(packets[0].data.size(), 530);
     EXPECT_EQ(packets[0].port, 6454);
     EXPECT_EQ(packets[0].via.address, QHostAddress("10.77.0.1"));
-    EXPECT_EQ(packets[0].data.mid(18), QByteArray(512, '\x28'));
+    EXPECT_EQ(packets[0].data.mid(ArtDmxField::kData), QByteArray(512, '\x28'));
 }
 
 TEST_F(ArtNetOutputTest, RunningMeasurementShowsTheWorstChosenState)
@@ -258,7 +261,7 @@ TEST_F(ArtNetOutputTest, StopSendsOneAllZeroFrameAndEndsEverything)
     const auto& last = socket->sent.back();
     EXPECT_EQ(last.to, QHostAddress(kNode));
     EXPECT_EQ(last.data.size(), 530);
-    EXPECT_EQ(last.data.mid(18), QByteArray(512, '\0'));
+    EXPECT_EQ(last.data.mid(ArtDmxField::kData), QByteArray(512, '\0'));
     EXPECT_FALSE(node->IsActive());
     EXPECT_EQ(node->Control(), nullptr);
     for (bool a : timers->active)
@@ -371,8 +374,8 @@ TEST_F(ArtNetOutputTest, PollIsAnsweredOnceAfterTheRandomDelay)
     EXPECT_EQ(r.to, QHostAddress("10.77.0.50"));
     EXPECT_EQ(r.port, 6454);
     EXPECT_EQ(r.via.address, QHostAddress("10.77.0.1"));
-    EXPECT_EQ(r.data.mid(10, 4), QByteArray("\x0a\x4d\x00\x01", 4));
-    EXPECT_EQ(r.data.mid(108, 12), "#0001 [0000]");
+    EXPECT_EQ(r.data.mid(R::kIpAddress, 4), QByteArray("\x0a\x4d\x00\x01", 4));
+    EXPECT_EQ(r.data.mid(R::kNodeReport, 12), "#0001 [0000]");
     EXPECT_FALSE(timers->elapse(IArtNetTimers::PollAnswer));
     EXPECT_EQ(socket->sent.size(), 1u);
 
@@ -380,7 +383,7 @@ TEST_F(ArtNetOutputTest, PollIsAnsweredOnceAfterTheRandomDelay)
     socket->receive(TArtNetControl::GetPoll(), "10.77.0.50", 6454, 2);
     EXPECT_EQ(timers->interval[IArtNetTimers::PollAnswer], 50);
     timers->elapse(IArtNetTimers::PollAnswer);
-    EXPECT_EQ(socket->sent.back().data.mid(108, 12), "#0001 [0001]");
+    EXPECT_EQ(socket->sent.back().data.mid(R::kNodeReport, 12), "#0001 [0001]");
 }
 
 TEST_F(ArtNetOutputTest, SecondPollWithinTheDelayTakesOverTheAnswer)
@@ -401,8 +404,8 @@ TEST_F(ArtNetOutputTest, SecondPollWithinTheDelayTakesOverTheAnswer)
     // The reply names the address of the interface the poll came in on.
     EXPECT_EQ(r.via.address, QHostAddress("10.88.0.1"));
     EXPECT_EQ(r.via.interfaceIndex, 3);
-    EXPECT_EQ(r.data.mid(10, 4), QByteArray("\x0a\x58\x00\x01", 4));
-    EXPECT_EQ(r.data.mid(207, 4), QByteArray("\x0a\x58\x00\x01", 4));
+    EXPECT_EQ(r.data.mid(R::kIpAddress, 4), QByteArray("\x0a\x58\x00\x01", 4));
+    EXPECT_EQ(r.data.mid(R::kBindIp, 4), QByteArray("\x0a\x58\x00\x01", 4));
 }
 
 TEST_F(ArtNetOutputTest, PollFromAnUnknownInterfaceIsAnsweredWithTheNodeAddress)
@@ -420,6 +423,8 @@ TEST_F(ArtNetOutputTest, PollFromAnUnknownInterfaceIsAnsweredWithTheNodeAddress)
 TEST_F(ArtNetOutputTest, RepliesFillTheDeviceListUntilStop)
 {
     node->StartArtNet();
+    // Another node's reply laid out by hand, independent of the named offsets the
+    // reader uses: a wrong offset there shows here.
     QByteArray reply(239, '\0');
     std::memcpy(reply.data(), "Art-Net\0\x00\x21", 10);
     reply[10] = 10;

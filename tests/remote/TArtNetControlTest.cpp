@@ -1,5 +1,6 @@
 #include "ArtNetFakes.h"
 #include "foundation/Labels.h"
+#include "remote/ArtNetLayout.h"
 #include "remote/TArtNetControl.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ QByteArray Id()
 {
     return QByteArray("Art-Net\0", 8);
 }
+
+namespace R = ArtPollReplyField;
 
 } // namespace
 
@@ -56,6 +59,8 @@ TEST(TArtNetControl, PollReplyIsByteExact)
     TArtNetControl c;
     const QByteArray p = c.AnswerToPoll("10.20.30.40", 5, 6, 7, 1, kArtNetStatusText);
     ASSERT_EQ(p.size(), 239);
+    // The wire layout written out by hand, independent of the named offsets the
+    // writer uses: a wrong offset there shows here.
 
     QByteArray want(239, '\0');
     auto put = [&](int at, std::initializer_list<int> bytes) {
@@ -85,16 +90,16 @@ TEST(TArtNetControl, NodeReportIsCutAndAlwaysEndsWithZero)
 {
     TArtNetControl c;
     const QByteArray p = c.AnswerToPoll("1.2.3.4", 0, 0, 0, 0xABC, QString(100, QLatin1Char('x')));
-    const QByteArray report = p.mid(108, 64);
+    const QByteArray report = p.mid(R::kNodeReport, R::kNodeReportSize);
     EXPECT_EQ(report.left(13), "#0ABC [0000] ");
     EXPECT_EQ(report.left(63), "#0ABC [0000] " + QByteArray(50, 'x'));
-    EXPECT_EQ(B(p, 171), 0);
+    EXPECT_EQ(B(p, R::kNodeReport + R::kNodeReportSize - 1), 0);
 }
 
 TEST(TArtNetControl, NodeReportCounterWrapsAfter9999)
 {
     TArtNetControl c;
-    auto counter = [](const QByteArray& p) { return p.mid(115, 4); };
+    auto counter = [](const QByteArray& p) { return p.mid(R::kNodeReportCounter, 4); };
     EXPECT_EQ(counter(c.AnswerToPoll("1.2.3.4", 0, 0, 0, 1, "x")), "0000");
     EXPECT_EQ(counter(c.AnswerToPoll("1.2.3.4", 0, 0, 0, 1, "x")), "0001");
     for (int i = 2; i < 9999; ++i)
@@ -157,7 +162,7 @@ TEST(TArtNetControl, LongNameWithoutTerminatorStopsAtItsField)
 {
     TArtNetControl c;
     QByteArray p = NodeReply(QByteArray("\x01\x02\x03\x04", 4), 0, 0, QByteArray(64, 'L'), {0x80, 0, 0, 0}, {1, 0, 0, 0});
-    std::memset(p.data() + 108, 'R', 64); // node report right behind it
+    std::memset(p.data() + R::kNodeReport, 'R', R::kNodeReportSize); // right behind the long name
     c.CheckOpPollReply(p);
     ASSERT_EQ(c.GetNumDevices(), 1);
     EXPECT_EQ(c.Device(0)->Name, QString(64, QLatin1Char('L')));
@@ -168,14 +173,15 @@ TEST(TArtNetControl, IncompleteOrForeignRepliesAreNotRead)
     TArtNetControl c;
     const QByteArray ip("\x01\x02\x03\x04", 4);
     // Too short to hold SwOut of the fourth port.
-    EXPECT_FALSE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, 193)));
+    EXPECT_FALSE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, R::kReadEnd - 1)));
     EXPECT_FALSE(c.CheckOpPollReply(QByteArray("Art-Net\0\x00\x21", 10)));
     QByteArray foreign = NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0});
     foreign[7] = 'X';
     EXPECT_FALSE(c.CheckOpPollReply(foreign));
     EXPECT_EQ(c.GetNumDevices(), 0);
     // 194 bytes are enough.
-    EXPECT_TRUE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, 194)));
+    static_assert(R::kReadEnd == 194);
+    EXPECT_TRUE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, R::kReadEnd)));
     EXPECT_EQ(c.GetNumDevices(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/registry/MemoryRegistryStore.h"
+#include "remote/ArtNetLayout.h"
 #include "remote/TDMXData.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,9 @@ TEST(TDMXData, DefaultsAndHeaderBytes)
     EXPECT_EQ(d.GetSubUni(), 0);
     const QByteArray& p = d.Packet();
     ASSERT_EQ(p.size(), 530);
+    // The header laid out by hand, independent of the named offsets the writer uses.
     EXPECT_EQ(p.left(18), QByteArray("Art-Net\0", 8) + QByteArray::fromHex("0050000e01000000" "0200"));
-    EXPECT_EQ(p.mid(18), QByteArray(512, '\0'));
+    EXPECT_EQ(p.mid(ArtDmxField::kData), QByteArray(512, '\0'));
     for (int m : {0, 1, 2, 4, 16, 17, 18, 20})
         EXPECT_EQ(d.GetData(m), Filled('\0'));
 }
@@ -50,18 +52,18 @@ TEST(TDMXData, SubUniAndNetInTheHeader)
     d.SetUniverse(4);
     d.SetNode(0x85); // only the low 7 bits are kept
     const QByteArray p = d.GetSendData(4);
-    EXPECT_EQ(B(p, 14), 52);
-    EXPECT_EQ(B(p, 15), 5);
+    EXPECT_EQ(B(p, ArtDmxField::kSubUni), 52);
+    EXPECT_EQ(B(p, ArtDmxField::kNet), 5);
     EXPECT_EQ(d.GetNode(), 5);
 }
 
 TEST(TDMXData, SequenceStartsAtTwoAndSkipsZero)
 {
     TDMXData d;
-    EXPECT_EQ(B(d.GetSendData(4), 12), 2);
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kSequence), 2);
     int last = 2;
     for (int i = 0; i < 600; ++i) {
-        const int seq = B(d.GetSendData(4), 12);
+        const int seq = B(d.GetSendData(4), ArtDmxField::kSequence);
         EXPECT_NE(seq, 0);
         EXPECT_EQ(seq, last == 255 ? 1 : last + 1);
         last = seq;
@@ -79,7 +81,7 @@ TEST(TDMXData, EachStateSendsItsScene)
     const Case cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 4}, {16, 1}, {17, 2}, {18, 3}, {20, 4}, {-1, 0}, {4, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        EXPECT_EQ(d.GetSendData(c.state).mid(18), Filled(c.value));
+        EXPECT_EQ(d.GetSendData(c.state).mid(ArtDmxField::kData), Filled(c.value));
     }
 }
 
@@ -87,15 +89,15 @@ TEST(TDMXData, SceneChangeReachesTheLightsOnStateChangeOrReset)
 {
     TDMXData d;
     MarkScenes(d);
-    EXPECT_EQ(B(d.GetSendData(4), 18), 4);
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
     d.UpdateVal(20, 0, 99);
-    EXPECT_EQ(B(d.GetSendData(4), 18), 4); // same state: the last packet's channels
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4); // same state: the last packet's channels
     d.Reset();
-    EXPECT_EQ(B(d.GetSendData(4), 18), 99);
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 99);
     // A preview state copies its scene into every packet.
-    EXPECT_EQ(B(d.GetSendData(20), 18), 99);
+    EXPECT_EQ(B(d.GetSendData(20), ArtDmxField::kData), 99);
     d.UpdateVal(20, 0, 100);
-    EXPECT_EQ(B(d.GetSendData(20), 18), 100);
+    EXPECT_EQ(B(d.GetSendData(20), ArtDmxField::kData), 100);
 }
 
 // A new port address while the state stays (the node address copied in the options
@@ -104,15 +106,15 @@ TEST(TDMXData, HeaderRebuildSendsTheSceneAgainAtTheNewAddress)
 {
     TDMXData d;
     MarkScenes(d);
-    EXPECT_EQ(B(d.GetSendData(4), 18), 4);
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
     d.SetUniverse(2);
     const QByteArray p = d.GetSendData(4);
-    EXPECT_EQ(B(p, 18), 4);
+    EXPECT_EQ(B(p, ArtDmxField::kData), 4);
     EXPECT_EQ(B(p, 14), 2);
     EXPECT_EQ(B(p, 12), 2); // rebuilt: the sequence begins anew
     d.RestoreBackUp(2);
-    EXPECT_EQ(B(d.GetSendData(4), 18), 4);
-    EXPECT_EQ(B(d.GetSendData(1), 18), 2);
+    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
+    EXPECT_EQ(B(d.GetSendData(1), ArtDmxField::kData), 2);
 }
 
 TEST(TDMXData, UpdateValTouchesOneSceneOnly)
@@ -207,8 +209,8 @@ TEST(TDMXData, RegistryRoundTrip)
     EXPECT_EQ(e.GetSubUni(), 11);
     EXPECT_EQ(e.GetDMXShow(), 6u);
     EXPECT_TRUE(e.GetUseIt());
-    EXPECT_EQ(B(e.Packet(), 14), 7 * 16 + 11);
-    EXPECT_EQ(B(e.Packet(), 15), 100);
+    EXPECT_EQ(B(e.Packet(), ArtDmxField::kSubUni), 7 * 16 + 11);
+    EXPECT_EQ(B(e.Packet(), ArtDmxField::kNet), 100);
 }
 
 TEST(TDMXData, MissingValuesKeepDefaultsAndNothingHappensWithoutKey)

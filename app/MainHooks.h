@@ -1,0 +1,35 @@
+#pragma once
+
+class IAudioDevice;
+class ICalibrationServices;
+class ICalibrationWindows;
+class IEngineRun;
+class IInfoPanels;
+class IMeasurementEvents;
+class IMeasurementRun;
+class IProgramSettings;
+class IProtocolData;
+class IProtocolWindows;
+class IRemoteServices;
+class ITestNoiseControl;
+class IValueDisplays;
+class IWindowFrame;
+
+// The parts the hub calls by their owners' interfaces: the main controller steps
+// through them and the command table binds each command to one of them.
+struct MainHooks {
+    IEngineRun& engineRun;
+    IMeasurementEvents& measurementEvents;
+    IAudioDevice& audioDevice;
+    ITestNoiseControl& testNoise;
+    IMeasurementRun& measurementRun;
+    IProtocolData& protocolData;
+    IProtocolWindows& protocolWindows;
+    ICalibrationServices& calibration;
+    ICalibrationWindows& calibrationWindows;
+    IRemoteServices& remote;
+    IProgramSettings& settings;
+    IValueDisplays& valueDisplays;
+    IInfoPanels& infoPanels;
+    IWindowFrame& frame;
+};

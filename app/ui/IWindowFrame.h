@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+// The main window's frame: messages, caption, menus, tray icon, status line, busy
+// cursor, the start-up and zoom windows, and bringing the window forward. The main
+// window implements it.
+class IWindowFrame {
+public:
+    virtual ~IWindowFrame() = default;
+    // Shows text with the header and buttons of the given text ids (0: none) and waits; returns 4 right, 8 centre, 2 left, 1 closed.
+    virtual int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) = 0;
+    // The window's sizes follow the screen's resolution.
+    virtual void ScaleToDpi() = 0;
+    // Makes the tray icons.
+    virtual void BuildTrayIcons() = 0;
+    // Hides the tray icon.
+    virtual void HideTrayIcon() = 0;
+    // A special event of a running measurement on the tray icon: its hint and balloon.
+    virtual void ShowTrayNotice(const QString& hint, const QString& balloon) = 0;
+    // The window's caption.
+    virtual void SetWindowCaption(const QString& caption) = 0;
+    // The mode part of the caption (a text id).
+    virtual void SetModeCaption(int textId) = 0;
+    // The menus of an idle (true) or measuring program.
+    virtual void SetIdleMenus(bool idle) = 0;
+    // Releases the start-up window.
+    virtual void HideStartUpWindow() = 0;
+    // The welcome notice; returns when it is closed (messages keep being handled).
+    virtual void ShowWelcomeNotice(const QString& header, const QString& text) = 0;
+    // The wait cursor while an audio device stops.
+    virtual void SetBusyCursor(bool busy) = 0;
+    // Closes the main window (the lost device's "Exit").
+    virtual void CloseMainWindow() = 0;
+    // Brings the window forward as the display mode asks.
+    virtual void BringToFrontByMode() = 0;
+    // Brings the window forward when the operator allowed it.
+    virtual void BringToFrontIfAllowed() = 0;
+    // The status line is drawn again.
+    virtual void RepaintStatusLine() = 0;
+    // One of the three status-line slots (0 measuring state, 1 corrections, 2 light output / server).
+    virtual void SetStatusInfo(const QString& text, int slot) = 0;
+    // The end of the session: every question the program waits for closes unanswered.
+    virtual void CloseOpenQuestions() = 0;
+    // Hides the zoom window.
+    virtual void HideZoomWindow() = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The protocol's windows the hub opens, closes and hears from: the viewer, the
+// restore, the hints editor, the protocol data and regulation dialogs, printing and
+// the end-of-measurement dialog. The main window implements it.
+class IProtocolWindows {
+public:
+    virtual ~IProtocolWindows() = default;
+    // The protocol viewer, opened for the running measurement (empty file) or a file.
+    virtual void ShowProt(const QString& file) = 0;
+    // Closes an open protocol viewer.
+    virtual void CloseProt() = 0;
+    // The viewer reported that it is gone.
+    virtual void ForgetProt() = 0;
+    // The restore of a crashed measurement's protocol from the backup set in folder.
+    virtual void ShowRestoreDialog(const QString& folder) = 0;
+    // The hints editor (0 centred over the main window, 1 at its top-left corner).
+    virtual void ShowHinweise(int mode) = 0;
+    // The hints editor closes, its text taken with true.
+    virtual void EndHinweise(bool take) = 0;
+    // The protocol header dialog on the default data.
+    virtual void EnterProtocolData() = 0;
+    // The free-measurement editor on the user regulation.
+    virtual void ShowFreeMeasurementDialog() = 0;
+    // The regulation choice: on OK the chosen regulation becomes current and the settings are applied again.
+    virtual void SelectRegulation() = 0;
+    // Prints a stored protocol file; a file that does not exist is reported.
+    virtual void PrintIt(const QString& file) = 0;
+    // Asks for a protocol file and prints it; Cancel does nothing.
+    virtual void SelectAndPrintProt() = 0;
+    // The end of a stopped measurement: the end dialog, or the finish without it.
+    virtual void ShowEndOfMeasurement() = 0;
+    // The end dialog closed (mode 2: the session ends).
+    virtual void EndOfMeasurementClosed(int mode) = 0;
+    // The end dialog is open.
+    virtual bool EndOfMeasurementOpen() = 0;
+};
