@@ -2,8 +2,10 @@
 
 #include "app/AppServices.h"
 #include "app/AudioServices.h"
+#include "app/MainState.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/TWasAudio.h"
+#include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "remote/TIpHandling.h"
@@ -55,4 +57,50 @@ int AppCorrectionHost::ActiveAddressCount() const
 bool AppCorrectionHost::AllowKorrCalc() const
 {
     return services_.settings().allowKorrCalc;
+}
+
+void AppCorrectionHost::startTestNoise()
+{
+    if (AudioServices* audio = services_.audio())
+        audio->noise().StartPinkNoise();
+}
+
+void AppCorrectionHost::stopTestNoise()
+{
+    services_.StopAudioOut();
+}
+
+int AppCorrectionHost::readiness() const
+{
+    return services_.status().statusId;
+}
+
+int AppCorrectionHost::inputAssignment() const
+{
+    return services_.settings().inputAssign;
+}
+
+QString AppCorrectionHost::userDataFolder() const
+{
+    return services_.state() ? services_.state()->paths.userPfad : QString();
+}
+
+TKorrLocation* AppCorrectionHost::locations() const
+{
+    return services_.locations();
+}
+
+std::unique_ptr<ICorrectionWizard> AppCorrectionHost::makeCorrectionWizard()
+{
+    return services_.MakeCorrectionWizard();
+}
+
+void AppCorrectionHost::showLimitsPanel(bool shown)
+{
+    services_.ShowLimitsPanel(shown);
+}
+
+void AppCorrectionHost::showKorrText()
+{
+    services_.ShowKorrText();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "calibration/ICorrectionEngine.h"
+#include "calibration/ICorrectionControlHost.h"
 
 class AppServices;
 
 // The correction wizard's view of the main window and the audio set-up: the ready
 // flag, the test-noise output, the PulseAudio layer's volumes, the active addresses
-// and the "AllowKorrCalc" option.
-class AppCorrectionHost : public ICorrectionHost {
+// and the "AllowKorrCalc" option. The correction procedure's view besides: the test
+// noise, the readiness, the folders, the places and the window's wizard.
+class AppCorrectionHost : public ICorrectionHost, public ICorrectionControlHost {
 public:
     explicit AppCorrectionHost(AppServices& services)
         : services_(services)
@@ -21,6 +23,18 @@ public:
     int GetOutVol() const override;
     int ActiveAddressCount() const override;
     bool AllowKorrCalc() const override;
+
+    // ICorrectionControlHost
+    void startTestNoise() override;
+    void stopTestNoise() override;
+    int readiness() const override;
+    int inputAssignment() const override;
+    QString userDataFolder() const override;
+    TKorrLocation* locations() const override;
+    ICorrectionHost& wizardHost() override { return *this; }
+    std::unique_ptr<ICorrectionWizard> makeCorrectionWizard() override;
+    void showLimitsPanel(bool shown) override;
+    void showKorrText() override;
 
 private:
     AppServices& services_;

@@ -5,8 +5,8 @@
 
 #include "app/AudioServices.h"
 #include "app/BasicSettingsModel.h"
-#include "app/CalibrationFiles.h"
-#include "app/CalibrationLevels.h"
+#include "calibration/CalibrationFiles.h"
+#include "calibration/CalibrationLevels.h"
 #include "app/HubTap.h"
 #include "app/MainCommandTable.h"
 #include "app/MainGraph.h"
@@ -22,8 +22,6 @@
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "calibration/TCalLog.h"
-#include "app/AppCorrectionHost.h"
-#include "calibration/EngineCorrectionAccess.h"
 #include "calibration/TKorrLocation.h"
 #include "remote/CertPasswordStore.h"
 #include "engine/AsioInputPath.h"
@@ -50,10 +48,11 @@
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "app/AppCalibrationHost.h"
+#include "app/AppCorrectionHost.h"
+#include "app/AppRemoteHost.h"
 #include "remote/ArtNetOutput.h"
-#include "remote/ArtNetTimers.h"
 #include "remote/TDMXData.h"
-#include "remote/UdpArtNetSocket.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
 #include "protocol/IProtocolFileHost.h"
@@ -121,6 +120,12 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , applySettingsSteps_(tap ? &tap->applySettingsSteps(*this) : this)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
+    remoteHost_ = std::make_unique<AppRemoteHost>(*this);
+    remote_ = std::make_unique<RemoteServices>(*remoteHost_);
+    calibrationHost_ = std::make_unique<AppCalibrationHost>(*this);
+    correctionHost_ = std::make_unique<AppCorrectionHost>(*this);
+    calibration_ = std::make_unique<CalibrationControl>(*engine_, *calibrationHost_, *calibrationHost_);
+    correction_ = std::make_unique<CorrectionControl>(*engine_, *calibrationHost_, *correctionHost_, correctionWeb_);
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
     timeSync_.setOffsetListener([this](qint32 offsetMs) {
@@ -151,8 +156,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
 AppServices::~AppServices()
 {
     // Connection threads read the objects below: no request may outlive them.
-    if (web_)
-        web_->StopWebServer();
+    remote_->StopConnections();
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();
     engine_->StopVuThread();
@@ -723,9 +727,9 @@ void AppServices::FreeRemainingObjects()
 {
     calFiles_->EndLocationList();
     graph_.reset();
-    artNet_.reset();
+    remote_->FreeArtNet();
     light_.reset();
-    web_.reset();
+    remote_->FreeWebServer();
     ips_.reset();
     presets_.reset();
 }
@@ -908,7 +912,7 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     // The page asks the light node for the light store and the ports found each time:
     // the output may stop and start any number of times while the dialog is open,
     // and every stop frees the list of ports.
-    OptionsNetPages net(model, {ips_.get(), ensureArtNet()});
+    OptionsNetPages net(model, {ips_.get(), remote_->ensureArtNet()});
     model.net = &net;
     net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
@@ -917,7 +921,7 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
             state()->lastOptionID = r.lastOptionID;
         net.ApplyIpStates();
         // Confirmed options: what the web server meets is told again.
-        if (WebServer* web = ensureWebServer())
+        if (WebServer* web = remote_->ensureWebServer())
             web->ForgetNotices();
         TakeCertificatePassword(r.sslPassword);
         // Everything the dialog changed, the light store with it, reaches the file
@@ -934,8 +938,8 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
 
     if (state())
         state()->artNetSetupMode = -1;
-    if (artNet_)
-        artNet_->SetSetupModeField(-1);
+    if (ArtNetOutput* a = remote_->artNet())
+        a->SetSetupModeField(-1);
     if (light_ && light_->GetUseIt())
         SwitchArtNet(1);
     else
@@ -964,7 +968,7 @@ void AppServices::TakeCertificatePassword(const std::optional<QString>& confirme
     if (notice.isEmpty())
         return;
     ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
-    if (WebServer* web = ensureWebServer())
+    if (WebServer* web = remote_->ensureWebServer())
         web->NoteTold(notice);
 }
 
@@ -1082,24 +1086,6 @@ void AppServices::sendInputAssignment(int assign)
     PostMainCommand(8, assign);
 }
 
-ArtNetOutput* AppServices::ensureArtNet()
-{
-    if (!artNet_ && light_ && ips_) {
-        artNet_ = std::make_unique<ArtNetOutput>(light_.get(), ips_.get(), std::make_unique<UdpArtNetSocket>(),
-                                                 std::make_unique<QtArtNetTimers>());
-        artNet_->setLevelSource([this] {
-            ArtNetLevelStates s;
-            s.measurementRunning = MeasurementRunning.load();
-            s.leq = LevelState(0);
-            s.leqShort = LevelState(1);
-            s.peak = LevelState(2);
-            return s;
-        });
-        artNet_->setStatusSink([this](int slot, const QString& text) { SetStatusInfo(text, slot); });
-    }
-    return artNet_.get();
-}
-
 int AppServices::LevelState(int measure) const
 {
     if (!engine_)
@@ -1111,34 +1097,6 @@ int AppServices::LevelState(int measure) const
     default: return -1;
     }
 }
-
-void AppServices::SwitchArtNet(int value)
-{
-    // Nothing is sent unless the user switched the light output on.
-    if ((value == 1 || value == 2) && !(light_ && light_->GetUseIt()))
-        return;
-    if (ArtNetOutput* a = ensureArtNet())
-        a->SwitchArtNet(value);
-}
-
-void AppServices::SetArtNetSetupMode(int mode)
-{
-    if (ArtNetOutput* a = ensureArtNet())
-        a->SetArtNetSetupMode(mode);
-}
-
-void AppServices::HaltArtNetOutput()
-{
-    if (artNet_)
-        artNet_->HaltArtNetOutput();
-}
-
-void AppServices::StopArtNet()
-{
-    if (artNet_)
-        artNet_->StopArtNet();
-}
-
 
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
 {
@@ -1645,7 +1603,9 @@ void AppServices::ShowRunningFileName()
 CalibrationWizardEnv AppServices::calibrationEnv()
 {
     if (!calLevels_)
-        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this] { return audio_.get(); });
+        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this]() -> std::optional<qint32> {
+            return audio_ ? audio_->CaptureVolume() : std::nullopt;
+        });
     CalibrationWizardEnv env;
     env.levels = calLevels_.get();
     env.log = calLog();
@@ -1712,4 +1672,37 @@ void AppServices::clearLocations()
 {
     if (TKorrLocation* l = locations())
         l->Clear();
+}
+
+std::unique_ptr<ICalibrationWizard> AppServices::MakeCalibrationWizard()
+{
+    return std::make_unique<CancelCalibrationWizard>();
+}
+
+bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
+{
+    Q_UNUSED(key);
+    Q_UNUSED(mode);
+    return false; // without a window there is nobody to write a remark
+}
+
+double AppServices::ReadRefVal()
+{
+    return store() ? ::ReadRefVal(*store(), this) : 94.0;
+}
+
+void AppServices::SaveDefaultDataNow()
+{
+    if (!default_ || !state())
+        return;
+    const QString file = state()->paths.defaultDatenDatei;
+    QString why;
+    // The calibration is the basis of every level: the operator must know it is not on disk.
+    if (!default_->SaveToFile(file, QString(), &why))
+        ReportFileNotSaved(file, why);
+}
+
+std::unique_ptr<ICorrectionWizard> AppServices::MakeCorrectionWizard()
+{
+    return nullptr; // without a window nobody can determine corrections
 }

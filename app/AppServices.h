@@ -3,11 +3,12 @@
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
+#include "calibration/CalibrationControl.h"
 #include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "app/IBasicSettingsDialog.h"
-#include "app/ICalibrationWizard.h"
-#include "app/ICorrectionWizard.h"
+#include "calibration/ICalibrationWizard.h"
+#include "calibration/ICorrectionWizard.h"
 #include "app/IOptionsDialog.h"
 #include "app/IProgramSettings.h"
 #include "app/MainHooks.h"
@@ -16,6 +17,7 @@
 #include "app/ISettingsFacts.h"
 #include "app/ISettingsSteps.h"
 #include "app/WebMirror.h"
+#include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
@@ -43,6 +45,7 @@
 #include "protocol/ProtocolFileKeeper.h"
 #include "protocol/DefinitionEditorModel.h"
 #include "protocol/RegulationChooserModel.h"
+#include "remote/RemoteServices.h"
 #include "remote/WebCommands.h"
 
 #include <QStringList>
@@ -52,8 +55,9 @@
 
 class EngineControl;
 class HubTap;
-class EngineCorrectionAccess;
+class AppCalibrationHost;
 class AppCorrectionHost;
+class AppRemoteHost;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
 class MainController;
@@ -124,7 +128,7 @@ public:
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
-    ArtNetOutput* artNet() const { return artNet_.get(); }
+    ArtNetOutput* artNet() const { return remote_->artNet(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -138,46 +142,23 @@ public:
     // What the web status reads of an open calibration wizard.
     CalibrationWebHolder& calibrationWeb() { return calWeb_; }
 
-    // ---- The calibration procedure (AppServicesCalibration.cpp) -------------------
-    // A calibration (canEdit, not verify), a verification before (canEdit, verify) or
-    // after a measurement (not canEdit, verify): the wizard runs modally and its
-    // results go into the default data, the calibration input's identity and the log.
-    void RunCalibration(bool canEdit, bool verify) override;
+    // ---- The calibration and correction procedures (calibration/) -------------------
+    CalibrationControl& calibration() { return *calibration_; }
+    CorrectionControl& correction() { return *correction_; }
+    void RunCalibration(bool canEdit, bool verify) override { calibration_->RunCalibration(canEdit, verify); }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    // Code 265: 3 while the wizard is open for remote control, else 6.
-    void SetCalibrationStatus(bool open) override;
-    // The calibration state ends; with check, stored corrections may be reset.
-    void EndCalibrationMode(bool check);
-    // Stored corrections or locations: the operator chooses Reset (true) or Keep.
-    bool AskResetCorrections();
-    // Code 297: the remark editor was closed; the run goes on by its mode.
-    void CalLogEditClosed(int mode) override;
-    // The log's rule for a remark after this deviation ("clModePre"/"clModePost").
-    bool NeedCalLogRemark(bool beforeMeasurement, double delta) const;
-    // The remark a new log entry starts with ("clModePreset").
-    QString GetCalLogPresetText() const;
+    void SetCalibrationStatus(bool open) override { calibration_->SetCalibrationStatus(open); }
+    void CalLogEditClosed(int mode) override { calibration_->CalLogEditClosed(mode); }
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
-    bool CalibrationWizardOpen() const { return calibrationOpen_; }
-
-    // ---- The correction procedure (AppServicesCorrection.cpp) ---------------------
-    // The correction wizard with the engine set up for it (peak over 6000 samples C,
-    // short Leq 10 s A) and the test noise ready; OK stores its factors in the default
-    // data and "Default.obm". The regulation, the test noise and korrOn are put back.
-    void RunKorrWizard() override;
+    bool CalibrationWizardOpen() const { return calibration_->CalibrationWizardOpen(); }
+    void RunKorrWizard() override { correction_->RunKorrWizard(); }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
-    // What the correction wizard reads and drives of the program.
-    CorrectionWizardModel::Deps correctionDeps();
-    // Code 301: 5 while the wizard is open for remote control, else 6; only while it exists.
-    void SetKorrStatus(bool on) override;
-    bool CorrectionWizardOpen() const { return korrWizardOpen_; }
-    // The engine's copy of the regulation as the correction measures: the peak over
-    // 6000 samples C-weighted, the short Leq over 10 s A-weighted. Returns the one before.
-    TOBPreset SetKorrMeasurementPreset();
-    // The stored factors as the wizard's edits show them (two decimals).
-    std::array<QString, 3> FillKorrDialogValues() const;
+    CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
+    void SetKorrStatus(bool on) override { correction_->SetKorrStatus(on); }
+    bool CorrectionWizardOpen() const { return correction_->CorrectionWizardOpen(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The audio set-up as the engine's input choices see it.
@@ -243,35 +224,20 @@ public:
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return webMirror_; }
 
-    // ---- The web command interface (AppServicesWeb.cpp) ---------------------------
-    // One POST of the remote display, on a connection thread of the web server:
-    // documentPath "/GETSTATUS" or "/js/GETSTATUS" and so on, acceptEncoding the
-    // request's Accept-Encoding header. Reads only the mirror, the status integers,
-    // the data objects and calibration log under their locks and the wizards'
-    // holders; every effect is posted to the main thread or a wizard's window.
-    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding);
-    // Everything the commands read, taken now.
-    WebStatus WebStatusNow() const;
-
-    // ---- The web server (AppServicesWeb.cpp) ---------------------------------------
-    // Null until the first start.
-    WebServer* webServer() const { return web_.get(); }
-    void startWebServer() override;
+    // ---- The web server and the light output (remote/RemoteServices) ----------------
+    RemoteServices& remote() { return *remote_; }
+    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding)
+    {
+        return remote_->HandleWebCommand(documentPath, acceptEncoding);
+    }
+    WebServer* webServer() const { return remote_->webServer(); }
+    void startWebServer() override { remote_->StartWebServer(); }
     void stopWebServer() override { StopWebServer(); }
-    void StopWebServer() override;
-    // Code 53: the status lines follow the admitted browsers; an open information
-    // popup of the server shows them at once.
-    void UpdateServerLines() override;
-    // One line per admitted browser: its address and since when it is connected.
-    const QStringList& serverLines() const { return serverLines_; }
-    // The server's information popup: the selected addresses with their adapters,
-    // then the status lines; text 361 heads one address, 362 several. Nothing
-    // while the server is stopped.
-    struct ServerInfoText {
-        QString header;
-        QString text;
-    };
-    std::optional<ServerInfoText> ServerInfo() const;
+    void StopWebServer() override { remote_->StopWebServer(); }
+    void UpdateServerLines() override { remote_->UpdateServerLines(); }
+    const QStringList& serverLines() const { return remote_->serverLines(); }
+    using ServerInfoText = RemoteServices::ServerInfoText;
+    std::optional<ServerInfoText> ServerInfo() const { return remote_->ServerInfo(); }
     // Without a window there is no popup to show it in.
     virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
@@ -467,10 +433,10 @@ public:
 
     // The light output (Art-Net).
     int LevelState(int measure) const override;
-    void SwitchArtNet(int value) override;
-    void SetArtNetSetupMode(int mode) override;
-    void HaltArtNetOutput() override;
-    void StopArtNet() override;
+    void SwitchArtNet(int value) override { remote_->SwitchArtNet(value); }
+    void SetArtNetSetupMode(int mode) override { remote_->SetArtNetSetupMode(mode); }
+    void HaltArtNetOutput() override { remote_->HaltArtNetOutput(); }
+    void StopArtNet() override { remote_->StopArtNet(); }
     void startArtNet() override { SwitchArtNet(1); }
     void stopArtNet() override { StopArtNet(); }
 
@@ -594,18 +560,18 @@ private:
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDMXData> light_;
-    std::unique_ptr<ArtNetOutput> artNet_; // uses the light store and the address list
     std::unique_ptr<TIpHandling> ips_;
-    std::unique_ptr<WebServer> web_; // uses the address list: stopped and freed before it
-    QStringList serverLines_;
-    WebServer* ensureWebServer();
+    friend class AppRemoteHost;
+    std::unique_ptr<AppRemoteHost> remoteHost_;
+    // The web server and the light output use the address list and the light store:
+    // stopped and freed before them.
+    std::unique_ptr<RemoteServices> remote_;
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;
     TWebMirror webMirror_;
     void applyAudioSettings();
-    ArtNetOutput* ensureArtNet();
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;
@@ -646,11 +612,10 @@ private:
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;
     double rmsCalLevel_ = 0.0;
-    bool calibrationOpen_ = false;
-    bool korrWizardOpen_ = false;
-    bool korIpState_ = false; // remote control of the last correction wizard
+    friend class AppCalibrationHost;
+    friend class AppCorrectionHost;
+    std::unique_ptr<AppCalibrationHost> calibrationHost_;
     std::unique_ptr<AppCorrectionHost> correctionHost_;
-    std::unique_ptr<EngineCorrectionAccess> correctionEngine_;
-    bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
-    bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
+    std::unique_ptr<CalibrationControl> calibration_;
+    std::unique_ptr<CorrectionControl> correction_;
 };

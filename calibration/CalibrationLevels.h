@@ -3,8 +3,8 @@
 #include "calibration/CalibrationWizardModel.h"
 
 #include <functional>
+#include <optional>
 
-class AudioServices;
 class EngineControl;
 
 // The calibration wizard's view of the live input: the engine's peak, slow RMS and
@@ -12,10 +12,11 @@ class EngineControl;
 // the capture volume of the PulseAudio input (none on the other audio paths).
 class CalibrationLevels : public ICalibrationLevelSource {
 public:
-    // audio: the audio services as they are now (made after the window's services).
-    CalibrationLevels(const EngineControl& engine, std::function<const AudioServices*()> audio)
+    // captureVolume: the PulseAudio input's capture volume as it is now; nothing on
+    // the other audio paths and while there is no audio path.
+    CalibrationLevels(const EngineControl& engine, std::function<std::optional<qint32>()> captureVolume)
         : engine_(engine)
-        , audio_(std::move(audio))
+        , captureVolume_(std::move(captureVolume))
     {
     }
 
@@ -28,7 +29,7 @@ public:
 
 private:
     const EngineControl& engine_;
-    std::function<const AudioServices*()> audio_;
+    std::function<std::optional<qint32>()> captureVolume_;
 };
 
 struct TOBPreset;

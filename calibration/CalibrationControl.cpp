@@ -1,26 +1,21 @@
-// The main window's calibration procedure: the wizard run, its results stored in
-// the default data, the calibration input's identity and the calibration log, and
-// the remark editor that may finish the run.
+// The calibration procedure: the wizard run, its results stored in the default
+// data, the calibration input's identity and the calibration log, and the remark
+// editor that may finish the run.
 
-#include "app/AppServices.h"
+#include "calibration/CalibrationControl.h"
 
-#include "app/AudioServices.h"
-#include "app/MainState.h"
-#include "app/SettingsReader.h"
+#include "calibration/ICalibrationHost.h"
+#include "calibration/ICalibrationRunHost.h"
 #include "calibration/TCalLog.h"
-#include "calibration/TKorrLocation.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
-#include "foundation/TOBPresetHandler.h"
+#include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
 
-#include <QDebug>
-
-#include <atomic>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -38,57 +33,37 @@ constexpr int kPeakWindowSamples = 2;
 
 } // namespace
 
-std::unique_ptr<ICalibrationWizard> AppServices::MakeCalibrationWizard()
+CalibrationControl::CalibrationControl(EngineControl& engine, ICalibrationRunHost& run, ICalibrationHost& host)
+    : engine_(engine)
+    , run_(run)
+    , host_(host)
 {
-    return std::make_unique<CancelCalibrationWizard>();
 }
 
-bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
+void CalibrationControl::RunCalibration(bool canEdit, bool verify)
 {
-    Q_UNUSED(key);
-    Q_UNUSED(mode);
-    return false; // without a window there is nobody to write a remark
-}
-
-double AppServices::ReadRefVal()
-{
-    return store() ? ::ReadRefVal(*store(), this) : 94.0;
-}
-
-void AppServices::SaveDefaultDataNow()
-{
-    if (!default_ || !state())
+    TDaten* data = run_.defaultData();
+    if (!data)
         return;
-    const QString file = state()->paths.defaultDatenDatei;
-    QString why;
-    // The calibration is the basis of every level: the operator must know it is not on disk.
-    if (!default_->SaveToFile(file, QString(), &why))
-        ReportFileNotSaved(file, why);
-}
+    TDaten& d = *data;
 
-void AppServices::RunCalibration(bool canEdit, bool verify)
-{
-    if (!default_ || !state())
-        return;
-    MainState& st = *state();
-    TDaten& d = *default_;
-
-    engine_->StopFindPeak();
-    st.statusMessung = 6;
-    st.canSetForeGround = false;
+    engine_.StopFindPeak();
+    run_.setMeasurementStatus(6);
+    run_.setForegroundAllowed(false);
     for (int m = 0; m < 3; ++m)
-        engine_->SetFullScale(m, 0.0);
-    st.showNoVals = true;
+        engine_.SetFullScale(m, 0.0);
+    run_.setShowNoValues(true);
     PostMainCommand(257, 2);
-    RepaintValueDisplays();
+    run_.repaintValueDisplays();
 
-    const double refLevel = ReadRefVal();
+    const double refLevel = host_.referenceLevel();
+    const CalibrationChoices choices = host_.calibrationChoices();
     if (d.GetSplRef(kRefCalibration) < 0)
         d.SetSplRef(kRefCalibration, refLevel);
 
     CalibrationWizardRequest rq;
     rq.calibratorText = verify ? d.GetOffDeviceText() : d.GetCalText();
-    rq.refVol = settings_.KalWasVol;
+    rq.refVol = choices.refVol;
     bool runnable = true;
     if (!canEdit) {
         if (d.GetSplRef(kRefVerifyAfter) < 0)
@@ -107,7 +82,7 @@ void AppServices::RunCalibration(bool canEdit, bool verify)
         rq.berechnungsArt = d.GetCalArt();
         rq.lastKalVal = d.GetCalVal();
         rq.kalPos = 1;
-        const int assignment = settings_.inputAssign;
+        const int assignment = choices.inputAssign;
         if (assignment == 1) {
             rq.newCalMode = 0;
         } else if (assignment == 3) {
@@ -115,7 +90,7 @@ void AppServices::RunCalibration(bool canEdit, bool verify)
             rq.lastCalTimeR = d.GetVMicCalDate();
             rq.lastCalValR = d.GetVMicCalVal();
         } else {
-            ShowMessage(FormatText(GetTextById(1412), {QString::number(assignment)}),
+            run_.showMessage(FormatText(GetTextById(1412), {QString::number(assignment)}),
                 kTextStartCalibration, 0, 0, kButtonOk);
             runnable = false;
         }
@@ -131,57 +106,56 @@ void AppServices::RunCalibration(bool canEdit, bool verify)
     }
     rq.modeSelect = canEdit && !verify;
     rq.calibratorEdit = canEdit;
-    rq.position = settings_.kalPos;
+    rq.position = choices.position;
 
     // The wizard measures with a short Leq of 10 s and a peak over 2 samples.
-    const TOBPreset saved = engine_->Regulation();
+    const TOBPreset saved = engine_.Regulation();
     TOBPreset forWizard = saved;
     forWizard.messungen[1].Dauer = kShortLeqSeconds;
     forWizard.messungen[2].Dauer = kPeakWindowSamples;
-    engine_->SetRegulation(forWizard);
-    resetCalculation();
-    ResetVuPeakLatch();
+    engine_.SetRegulation(forWizard);
+    run_.resetCalculation();
+    run_.resetVuPeakLatch();
 
     bool editorOpened = false;
     if (runnable) {
         CalibrationWizardOutcome out;
         {
-            const std::unique_ptr<ICalibrationWizard> wizard = MakeCalibrationWizard();
+            const std::unique_ptr<ICalibrationWizard> wizard = host_.makeCalibrationWizard();
             calibrationOpen_ = true;
             try {
                 out = wizard->Exec(rq);
             } catch (...) {
                 calibrationOpen_ = false;
-                engine_->SetRegulation(saved);
+                engine_.SetRegulation(saved);
                 throw;
             }
             calibrationOpen_ = false;
         }
-        settings_.kalPos = out.position;
+        host_.keepWizardPosition(out.position);
         if (out.ok || out.mcg)
             editorOpened = TakeCalibrationResults(canEdit, verify, out);
     }
     if (!editorOpened)
         EndCalibrationMode(canEdit && !verify);
 
-    engine_->SetRegulation(saved);
-    ResetVuPeakLatch();
-    CheckCalData();
-    st.showNoVals = false;
-    st.canSetForeGround = true;
+    engine_.SetRegulation(saved);
+    run_.resetVuPeakLatch();
+    run_.checkCalData();
+    run_.setShowNoValues(false);
+    run_.setForegroundAllowed(true);
     PostMainCommand(45, 3);
     PostMainCommand(15, 0);
-    SaveDefaultDataNow();
-    ResetStatusMessung();
-    resetCalculation();
+    run_.saveDefaultData();
+    run_.resetMeasurementStatus();
+    run_.resetCalculation();
 }
 
-bool AppServices::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)
+bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)
 {
-    TDaten& d = *default_;
+    TDaten& d = *run_.defaultData();
     d.SetCalArt(out.kalArtId);
     const double refVal = out.refVal;
-    settings_.KalWasVol = kVolumeNotSet;
     const QString text = out.calibratorText;
     if (verify) {
         d.SetOffDeviceText(text);
@@ -198,27 +172,7 @@ bool AppServices::TakeCalibrationResults(bool canEdit, bool verify, const Calibr
 
     // The input the calibration was made with: the status evaluation compares it
     // with the input in use.
-    const StatusSnapshot now = AudioStatusSnapshot();
-    settings_.KalIODev = now.deviceName;
-    settings_.KalIOMode = settings_.IOMode;
-    settings_.KalC1 = settings_.IOMode == 2 ? settings_.wasKanal : settings_.kanal;
-    switch (settings_.IOMode) {
-    case 0:
-        settings_.KalIOID = settings_.waveID;
-        break;
-    case 1:
-        settings_.KalASIOIn = now.asioInputName;
-        settings_.KalASIOGUID = settings_.asioGuid;
-        break;
-    case 2:
-        settings_.KalWasIn = settings_.wasIn;
-        settings_.KalWasVol = now.captureVolume;
-        break;
-    default:
-        break;
-    }
-    if (audio_)
-        audio_->SetCalibrationInputVolume(settings_.KalWasVol);
+    const CalibrationInput input = host_.rememberCalibrationInput();
 
     qint32 kind = kCalKindCalibration;
     if (canEdit) {
@@ -230,7 +184,7 @@ bool AppServices::TakeCalibrationResults(bool canEdit, bool verify, const Calibr
         } else {
             d.SetCalTime(out.ctm);
             d.SetCalVal(out.calM);
-            if (out.ok && IsSecondInputUsable() && settings_.inputAssign == 3) {
+            if (out.ok && host_.isSecondInputUsable() && host_.calibrationChoices().inputAssign == 3) {
                 d.SetVMicCal(out.calR);
                 d.SetVMicCalTime(out.ctr);
             }
@@ -241,49 +195,51 @@ bool AppServices::TakeCalibrationResults(bool canEdit, bool verify, const Calibr
         kind = kCalKindVerificationAfter;
     }
     d.SetCopyMode(d.GetCopyMode() & 6);
-    SaveDefaultDataNow();
+    run_.saveDefaultData();
 
-    TCalLog* log = calLog();
+    TCalLog* log = host_.calLog();
     if (out.onlyRef || out.kalArtId != 0 || !log)
         return false;
     const QString remark = GetCalLogPresetText();
     if (kind == kCalKindCalibration)
-        log->AddKal(out.calM, text, remark, now.deviceName, kind, settings_.KalWasVol, 0);
+        log->AddKal(out.calM, text, remark, input.deviceName, kind, input.captureVolume, 0);
     else
-        log->AddOff(deviation, text, remark, now.deviceName, kind, settings_.KalWasVol, 0);
+        log->AddOff(deviation, text, remark, input.deviceName, kind, input.captureVolume, 0);
     if (!NeedCalLogRemark(canEdit, out.calLogDif))
         return false;
     PostMainCommand(264, 7);
     return OpenCalLogEdit(canEdit, verify);
 }
 
-QString AppServices::GetCalLogPresetText() const
+QString CalibrationControl::GetCalLogPresetText() const
 {
-    const TCalLog* log = calLog();
-    const int bits = settings_.clModePreset;
-    if (!log || !default_ || !TCalLog::IsUsePreset(bits))
+    const TCalLog* log = host_.calLog();
+    const int bits = host_.calibrationChoices().remarkPreset;
+    const TDaten* d = run_.defaultData();
+    if (!log || !d || !TCalLog::IsUsePreset(bits))
         return {};
     QString text;
     if (TCalLog::IsPresetVA(bits))
-        text = default_->GetVeranstaltung();
+        text = d->GetVeranstaltung();
     if (TCalLog::IsPresetLocation(bits))
-        text = JoinWithBullet(text, default_->GetLocationText());
+        text = JoinWithBullet(text, d->GetLocationText());
     if (TCalLog::IsPresetSigner(bits))
-        text = JoinWithBullet(text, default_->GetUnterzeichner());
+        text = JoinWithBullet(text, d->GetUnterzeichner());
     return text;
 }
 
-bool AppServices::NeedCalLogRemark(bool beforeMeasurement, double delta) const
+bool CalibrationControl::NeedCalLogRemark(bool beforeMeasurement, double delta) const
 {
-    const TCalLog* log = calLog();
+    const TCalLog* log = host_.calLog();
     if (!log || log->NumEntries() == 0)
         return false;
-    return TCalLog::ShowEdit(delta, beforeMeasurement ? settings_.clModePre : settings_.clModePost);
+    const CalibrationChoices choices = host_.calibrationChoices();
+    return TCalLog::ShowEdit(delta, beforeMeasurement ? choices.remarkBefore : choices.remarkAfter);
 }
 
-bool AppServices::OpenCalLogEdit(bool beforeMeasurement, bool verification)
+bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verification)
 {
-    const TCalLog* log = calLog();
+    const TCalLog* log = host_.calLog();
     if (!log)
         return false;
     const qint32 id = verification ? log->GetLastOffId() : log->GetLastCalId(3);
@@ -294,17 +250,17 @@ bool AppServices::OpenCalLogEdit(bool beforeMeasurement, bool verification)
     if (beforeMeasurement)
         mode = verification ? 2 : 1;
     else
-        MinimiseEndOfMeasurement();
-    if (ShowCalLogEditor(key, mode))
+        host_.minimiseEndOfMeasurement();
+    if (host_.showCalLogEditor(key, mode))
         return true;
     if (mode == 3)
-        RestoreEndOfMeasurement();
+        host_.restoreEndOfMeasurement();
     return false;
 }
 
-void AppServices::CalLogEditClosed(int mode)
+void CalibrationControl::CalLogEditClosed(int mode)
 {
-    FreeCalLogEditor();
+    host_.freeCalLogEditor();
     switch (mode) {
     case 1:
         EndCalibrationMode(true);
@@ -313,7 +269,7 @@ void AppServices::CalLogEditClosed(int mode)
         EndCalibrationMode(false);
         break;
     case 3:
-        RestoreEndOfMeasurement();
+        host_.restoreEndOfMeasurement();
         EndCalibrationMode(false);
         break;
     default:
@@ -321,30 +277,29 @@ void AppServices::CalLogEditClosed(int mode)
     }
     // The run itself has already set the status back; the editor must not leave
     // the calibration's 6 behind.
-    if (!MeasurementRunning)
-        ResetStatusMessung();
+    if (!run_.measurementRunning())
+        run_.resetMeasurementStatus();
 }
 
-void AppServices::SetCalibrationStatus(bool open)
+void CalibrationControl::SetCalibrationStatus(bool open)
 {
-    if (state())
-        state()->calOn = open;
+    host_.setCalibrationOn(open);
     // The editor of a finished run may close while a measurement runs: its status stays.
-    if (state() && !MeasurementRunning)
-        state()->statusMessung = open && calibrationOpen_ ? 3 : 6;
+    if (!run_.measurementRunning())
+        run_.setMeasurementStatus(open && calibrationOpen_ ? 3 : 6);
 }
 
-void AppServices::EndCalibrationMode(bool check)
+void CalibrationControl::EndCalibrationMode(bool check)
 {
     SetCalibrationStatus(false);
     if (check && AskResetCorrections())
-        ClearKorrValues();
+        host_.clearCorrections();
 }
 
-bool AppServices::AskResetCorrections()
+bool CalibrationControl::AskResetCorrections()
 {
-    if (!HasCorrectionData())
+    if (!host_.hasCorrectionData())
         return false;
-    return ShowMessage(GetTextById(kTextResetCorrections), kHeaderCorrectionData, kButtonReset, 0, kButtonKeep)
+    return run_.showMessage(GetTextById(kTextResetCorrections), kHeaderCorrectionData, kButtonReset, 0, kButtonKeep)
         == kMsgLeft;
 }

@@ -1,4 +1,4 @@
-#include "app/CalibrationFiles.h"
+#include "calibration/CalibrationFiles.h"
 
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"

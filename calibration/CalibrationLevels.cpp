@@ -1,6 +1,5 @@
-#include "app/CalibrationLevels.h"
+#include "calibration/CalibrationLevels.h"
 
-#include "app/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/TVuThread.h"
 #include "foundation/TOBPreset.h"
@@ -29,10 +28,7 @@ double CalibrationLevels::GetLEQCal(int input) const
 
 qint32 CalibrationLevels::CaptureVolume() const
 {
-    const AudioServices* audio = audio_ ? audio_() : nullptr;
-    if (!audio)
-        return kNoCaptureVolume;
-    return audio->CaptureVolume().value_or(kNoCaptureVolume);
+    return (captureVolume_ ? captureVolume_() : std::nullopt).value_or(kNoCaptureVolume);
 }
 
 quint64 CalibrationLevels::ClippedSamples(int input) const

@@ -1,4 +1,4 @@
-#include "app/ui/WidgetCalibrationWizard.h"
+#include "calibration/ui/WidgetCalibrationWizard.h"
 
 #include "calibration/ui/TKalibrierung.h"
 #include "foundation/ui/FitRectToWorkArea.h"

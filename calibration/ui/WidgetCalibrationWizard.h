@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ICalibrationWizard.h"
+#include "calibration/ICalibrationWizard.h"
 #include "calibration/CalibrationWizardModel.h"
 
 class CalibrationWebHolder;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ICorrectionWizard.h"
+#include "calibration/ICorrectionWizard.h"
 #include "calibration/CorrectionWizardModel.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/ui/WidgetCorrectionWizard.h"
+#include "calibration/ui/WidgetCorrectionWizard.h"
 
 #include "calibration/ui/TaKorr.h"
 

@@ -1,0 +1,184 @@
+// The program's side of the calibration procedure: the run's state in the main
+// state, the calibration options and input in the settings, and the window's hooks.
+
+#include "app/AppCalibrationHost.h"
+
+#include "app/AppServices.h"
+#include "app/AudioServices.h"
+#include "app/MainState.h"
+
+TDaten* AppCalibrationHost::defaultData()
+{
+    return services_.state() ? services_.default_.get() : nullptr;
+}
+
+void AppCalibrationHost::saveDefaultData()
+{
+    services_.SaveDefaultDataNow();
+}
+
+int AppCalibrationHost::checkCalData()
+{
+    return services_.CheckCalData();
+}
+
+void AppCalibrationHost::resetCalculation()
+{
+    services_.resetCalculation();
+}
+
+void AppCalibrationHost::resetVuPeakLatch()
+{
+    services_.ResetVuPeakLatch();
+}
+
+bool AppCalibrationHost::measurementRunning() const
+{
+    return MeasurementRunning.load();
+}
+
+void AppCalibrationHost::setMeasurementStatus(int status)
+{
+    if (MainState* st = services_.state())
+        st->statusMessung = status;
+}
+
+void AppCalibrationHost::resetMeasurementStatus()
+{
+    services_.ResetStatusMessung();
+}
+
+void AppCalibrationHost::setForegroundAllowed(bool allowed)
+{
+    if (MainState* st = services_.state())
+        st->canSetForeGround = allowed;
+}
+
+void AppCalibrationHost::setShowNoValues(bool hidden)
+{
+    if (MainState* st = services_.state())
+        st->showNoVals = hidden;
+}
+
+void AppCalibrationHost::setCorrectionOn(bool on)
+{
+    if (MainState* st = services_.state())
+        st->korrOn = on;
+}
+
+void AppCalibrationHost::repaintValueDisplays()
+{
+    services_.RepaintValueDisplays();
+}
+
+void AppCalibrationHost::repaintLevelMeter()
+{
+    services_.RepaintLevelMeter();
+}
+
+int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
+{
+    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+}
+
+double AppCalibrationHost::referenceLevel()
+{
+    return services_.ReadRefVal();
+}
+
+CalibrationChoices AppCalibrationHost::calibrationChoices() const
+{
+    const Settings& s = services_.settings_;
+    CalibrationChoices c;
+    c.refVol = s.KalWasVol;
+    c.inputAssign = s.inputAssign;
+    c.position = s.kalPos;
+    c.remarkPreset = s.clModePreset;
+    c.remarkBefore = s.clModePre;
+    c.remarkAfter = s.clModePost;
+    return c;
+}
+
+void AppCalibrationHost::keepWizardPosition(QPoint position)
+{
+    services_.settings_.kalPos = position;
+}
+
+CalibrationInput AppCalibrationHost::rememberCalibrationInput()
+{
+    Settings& s = services_.settings_;
+    s.KalWasVol = kVolumeNotSet;
+    const StatusSnapshot now = services_.AudioStatusSnapshot();
+    s.KalIODev = now.deviceName;
+    s.KalIOMode = s.IOMode;
+    s.KalC1 = s.IOMode == 2 ? s.wasKanal : s.kanal;
+    switch (s.IOMode) {
+    case 0:
+        s.KalIOID = s.waveID;
+        break;
+    case 1:
+        s.KalASIOIn = now.asioInputName;
+        s.KalASIOGUID = s.asioGuid;
+        break;
+    case 2:
+        s.KalWasIn = s.wasIn;
+        s.KalWasVol = now.captureVolume;
+        break;
+    default:
+        break;
+    }
+    if (AudioServices* audio = services_.audio())
+        audio->SetCalibrationInputVolume(s.KalWasVol);
+    return CalibrationInput{now.deviceName, s.KalWasVol};
+}
+
+bool AppCalibrationHost::isSecondInputUsable() const
+{
+    return services_.IsSecondInputUsable();
+}
+
+TCalLog* AppCalibrationHost::calLog() const
+{
+    return services_.calLog();
+}
+
+bool AppCalibrationHost::hasCorrectionData()
+{
+    return services_.HasCorrectionData();
+}
+
+void AppCalibrationHost::clearCorrections()
+{
+    services_.ClearKorrValues();
+}
+
+void AppCalibrationHost::setCalibrationOn(bool on)
+{
+    if (MainState* st = services_.state())
+        st->calOn = on;
+}
+
+std::unique_ptr<ICalibrationWizard> AppCalibrationHost::makeCalibrationWizard()
+{
+    return services_.MakeCalibrationWizard();
+}
+
+bool AppCalibrationHost::showCalLogEditor(TCalEntryKey key, int mode)
+{
+    return services_.ShowCalLogEditor(key, mode);
+}
+
+void AppCalibrationHost::freeCalLogEditor()
+{
+    services_.FreeCalLogEditor();
+}
+
+void AppCalibrationHost::minimiseEndOfMeasurement()
+{
+    services_.MinimiseEndOfMeasurement();
+}
+
+void AppCalibrationHost::restoreEndOfMeasurement()
+{
+    services_.RestoreEndOfMeasurement();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "calibration/ICalibrationHost.h"
+#include "calibration/ICalibrationRunHost.h"
+
+class AppServices;
+
+// The calibration procedure's view of the program: the default data, the run's
+// state, the displays, the calibration options and input, the log, the corrections
+// and the window's wizard and remark editor. The correction procedure shares the
+// run's part.
+class AppCalibrationHost : public ICalibrationRunHost, public ICalibrationHost {
+public:
+    explicit AppCalibrationHost(AppServices& services)
+        : services_(services)
+    {
+    }
+
+    // ICalibrationRunHost
+    TDaten* defaultData() override;
+    void saveDefaultData() override;
+    int checkCalData() override;
+    void resetCalculation() override;
+    void resetVuPeakLatch() override;
+    bool measurementRunning() const override;
+    void setMeasurementStatus(int status) override;
+    void resetMeasurementStatus() override;
+    void setForegroundAllowed(bool allowed) override;
+    void setShowNoValues(bool hidden) override;
+    void setCorrectionOn(bool on) override;
+    void repaintValueDisplays() override;
+    void repaintLevelMeter() override;
+    int showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
+
+    // ICalibrationHost
+    double referenceLevel() override;
+    CalibrationChoices calibrationChoices() const override;
+    void keepWizardPosition(QPoint position) override;
+    CalibrationInput rememberCalibrationInput() override;
+    bool isSecondInputUsable() const override;
+    TCalLog* calLog() const override;
+    bool hasCorrectionData() override;
+    void clearCorrections() override;
+    void setCalibrationOn(bool on) override;
+    std::unique_ptr<ICalibrationWizard> makeCalibrationWizard() override;
+    bool showCalLogEditor(TCalEntryKey key, int mode) override;
+    void freeCalLogEditor() override;
+    void minimiseEndOfMeasurement() override;
+    void restoreEndOfMeasurement() override;
+
+private:
+    AppServices& services_;
+};

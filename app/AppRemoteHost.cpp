@@ -1,0 +1,152 @@
+// The program's side of the web server and the light output: what the web
+// commands read and where their effects go.
+
+#include "app/AppRemoteHost.h"
+
+#include "app/AppServices.h"
+#include "calibration/CalibrationFiles.h"
+#include "app/MainCommandTable.h"
+#include "app/MainState.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TDaten.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int kTextGotIt = 1126;
+
+} // namespace
+
+// Effects of a command: the main window's ones through the command path, the
+// wizards' through their holders, which post while they hold their lock.
+class AppRemoteHost::Effects : public IWebEffects {
+public:
+    Effects(CalibrationWebHolder& cal, CorrectionWebState& korr) : cal_(cal), korr_(korr) {}
+
+    void PostMainCommand(int code, qint64 arg) override { ::PostMainCommand(code, arg); }
+    void ResetPeakHold() override { ::PostMainCommand(MainCmd::ResetPeakHold, 0); }
+    bool PostToCalibrationWizard(int code, qint64 arg) override { return cal_.PostToWizard(code, arg); }
+    bool PostToCorrectionWizard(int code, qint64 arg) override { return korr_.PostToWizard(code, arg); }
+
+private:
+    CalibrationWebHolder& cal_;
+    CorrectionWebState& korr_;
+};
+
+AppRemoteHost::AppRemoteHost(AppServices& services)
+    : services_(services)
+    , effects_(std::make_unique<Effects>(services.calWeb_, services.correctionWeb_))
+{
+}
+
+AppRemoteHost::~AppRemoteHost() = default;
+
+TIpHandling* AppRemoteHost::addressList() const
+{
+    return services_.ips_.get();
+}
+
+TDMXData* AppRemoteHost::lightStore() const
+{
+    return services_.light_.get();
+}
+
+RemoteWebChoice AppRemoteHost::webChoice() const
+{
+    const Settings& s = services_.settings_;
+    RemoteWebChoice c;
+    c.certFile = s.theCertFile;
+    c.doSSL = s.doSSL;
+    c.ipPort = s.ipPort;
+    c.sslPort = s.sslPort;
+    c.keyName = s.theKeyName;
+    c.keyPassPhrase = s.keyDataPassPhrase;
+    return c;
+}
+
+std::optional<QString> AppRemoteHost::webDocumentFolder() const
+{
+    if (!services_.state())
+        return std::nullopt;
+    return QDir(services_.state()->paths.progDir).filePath(QStringLiteral("htmlDocs"));
+}
+
+WebStatus AppRemoteHost::webStatus() const
+{
+    WebStatus st;
+    const WebMirrorSnapshot mirror = services_.webMirror_.Snapshot();
+    st.aFeldWert = mirror.aFeldWert;
+    st.aFeldLabel = mirror.aFeldLabel;
+    st.aStatusWert = mirror.aStatusWert;
+    st.aStatusColor = mirror.aStatusColor;
+    st.aStatusLabel = mirror.aStatusLabel;
+
+    if (const MainState* m = services_.state()) {
+        st.statusMessung = m->statusMessung;
+        st.statusInfo = m->statusInfo;
+        st.kalStatus = m->kalStatus;
+    }
+
+    // The data objects live from the creation to the shutdown, the web server runs
+    // in between; their getters take the objects' own locks.
+    if (const TDaten* running = services_.running_.get())
+        st.numBlocks = running->GetNumBlocks();
+    if (const TDaten* d = services_.default_.get()) {
+        st.veranstaltung = d->GetVeranstaltung();
+        st.warnPeak = d->GetWarnPeak();
+        st.werteAnzahl = d->GetWerteAnzahl();
+        st.offDif = d->GetOffDif();
+    }
+    if (const std::optional<double> average = services_.calFiles_->CalLogAverage()) {
+        st.hasCalLog = true;
+        st.calLogAverage = *average;
+    }
+
+    if (const std::optional<CalibrationWebSnapshot> cal = services_.calWeb_.Snapshot()) {
+        st.cal.open = true;
+        st.cal.ipEnabled = cal->ipEnabled;
+        st.cal.crest = cal->crest;
+        st.cal.maxDb = cal->maxDb;
+        st.cal.seconds = cal->seconds;
+        st.cal.micId = cal->micId;
+        st.cal.infoText = cal->infoText;
+    }
+    const CorrectionWebState::Snapshot korr = services_.correctionWeb_.Read();
+    st.korr.open = korr.open;
+    st.korr.ipEnabled = korr.ipEnabled;
+    st.korr.useIp = korr.useIp;
+    st.korr.webString = korr.webString;
+    return st;
+}
+
+IWebEffects& AppRemoteHost::webEffects()
+{
+    return *effects_;
+}
+
+void AppRemoteHost::showNotice(const QString& text, int headerId)
+{
+    services_.ShowMessage(text, headerId, 0, 0, kTextGotIt);
+}
+
+void AppRemoteHost::refreshServerInfo()
+{
+    if (services_.state() && services_.state()->lastZoomId == 2)
+        services_.ShowServerInfo();
+}
+
+ArtNetLevelStates AppRemoteHost::levelStates() const
+{
+    ArtNetLevelStates s;
+    s.measurementRunning = MeasurementRunning.load();
+    s.leq = services_.LevelState(0);
+    s.leqShort = services_.LevelState(1);
+    s.peak = services_.LevelState(2);
+    return s;
+}
+
+void AppRemoteHost::setStatusInfo(const QString& text, int slot)
+{
+    services_.SetStatusInfo(text, slot);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "calibration/ICalibrationWizard.h"
+
+#include <QString>
+
+class EngineControl;
+class ICalibrationHost;
+class ICalibrationRunHost;
+
+// The calibration procedure: a calibration (canEdit, not verify), a verification
+// before (canEdit, verify) or after a measurement (not canEdit, verify). The wizard
+// runs modally with the engine set up for it, and its results go into the default
+// data, the calibration input's identity and the calibration log, whose remark
+// editor may finish the run.
+class CalibrationControl {
+public:
+    CalibrationControl(EngineControl& engine, ICalibrationRunHost& run, ICalibrationHost& host);
+
+    void RunCalibration(bool canEdit, bool verify);
+    bool CalibrationWizardOpen() const { return calibrationOpen_; }
+    // Code 265: 3 while the wizard is open for remote control, else 6.
+    void SetCalibrationStatus(bool open);
+    // The calibration state ends; with check, stored corrections may be reset.
+    void EndCalibrationMode(bool check);
+    // Stored corrections or locations: the operator chooses Reset (true) or Keep.
+    bool AskResetCorrections();
+    // Code 297: the remark editor was closed; the run goes on by its mode.
+    void CalLogEditClosed(int mode);
+    // The log's rule for a remark after this deviation ("clModePre"/"clModePost").
+    bool NeedCalLogRemark(bool beforeMeasurement, double delta) const;
+    // The remark a new log entry starts with ("clModePreset").
+    QString GetCalLogPresetText() const;
+
+private:
+    bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
+    bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
+
+    EngineControl& engine_;
+    ICalibrationRunHost& run_;
+    ICalibrationHost& host_;
+    bool calibrationOpen_ = false;
+};

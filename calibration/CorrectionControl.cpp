@@ -1,0 +1,149 @@
+// The correction procedure: the engine and the test noise set up for the correction
+// wizard, the wizard filled from the default data and run modally, its factors
+// stored, and everything put back afterwards.
+
+#include "calibration/CorrectionControl.h"
+
+#include "calibration/EngineCorrectionAccess.h"
+#include "calibration/ICalibrationRunHost.h"
+#include "calibration/ICorrectionControlHost.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kShortLeqSeconds = 10;
+constexpr int kPeakFastSamples = 6000;
+constexpr int kWeightingA = 1;
+constexpr int kWeightingC = 2;
+constexpr int kInputAssignBoth = 3;
+
+} // namespace
+
+CorrectionControl::CorrectionControl(EngineControl& engine, ICalibrationRunHost& run,
+                                         ICorrectionControlHost& host, CorrectionWebState& web)
+    : engine_(engine)
+    , run_(run)
+    , host_(host)
+    , web_(web)
+{
+}
+
+CorrectionControl::~CorrectionControl() = default;
+
+CorrectionWizardModel::Deps CorrectionControl::wizardDeps()
+{
+    if (!correctionEngine_)
+        correctionEngine_ = std::make_unique<EngineCorrectionAccess>(engine_);
+    CorrectionWizardModel::Deps d;
+    d.engine = correctionEngine_.get();
+    d.host = &host_.wizardHost();
+    d.locations = host_.locations();
+    d.defaults = run_.defaultData();
+    d.web = &web_;
+    d.now = [] { return NowLocal(); };
+    return d;
+}
+
+TOBPreset CorrectionControl::SetKorrMeasurementPreset()
+{
+    // Only the engine's copy changes: the stored current regulation stays as it is.
+    const TOBPreset saved = engine_.Regulation();
+    TOBPreset forWizard = saved;
+    forWizard.messungen[2].Dauer = kPeakFastSamples;
+    forWizard.messungen[2].Filter = kWeightingC;
+    forWizard.messungen[1].Dauer = kShortLeqSeconds;
+    forWizard.messungen[1].Filter = kWeightingA;
+    engine_.SetRegulation(forWizard);
+    return saved;
+}
+
+std::array<QString, 3> CorrectionControl::FillKorrDialogValues()
+{
+    std::array<QString, 3> t;
+    const int ids[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
+    const TDaten* d = run_.defaultData();
+    for (size_t i = 0; i < 3; ++i)
+        t[i] = d ? FormatFixed(d->GetKorr(ids[i]), 2) : QString();
+    return t;
+}
+
+void CorrectionControl::SetKorrStatus(bool on)
+{
+    // korrOn belongs to the run; the wizard's code only says whether it is remote-controlled.
+    if (korrWizardOpen_)
+        run_.setMeasurementStatus(on ? 5 : 6);
+}
+
+void CorrectionControl::RunKorrWizard()
+{
+    TDaten* data = run_.defaultData();
+    if (!data)
+        return;
+    TDaten& d = *data;
+
+    host_.startTestNoise();
+    run_.setForegroundAllowed(false);
+    engine_.StopFindPeak();
+    host_.showLimitsPanel(false);
+    const TOBPreset saved = SetKorrMeasurementPreset();
+    run_.setCorrectionOn(true);
+    run_.repaintLevelMeter();
+
+    CorrectionWizardRequest rq;
+    const int status = host_.readiness();
+    rq.canDual = host_.inputAssignment() == kInputAssignBoth && (status == 1 || status == 3);
+    rq.minSpl = d.GetMinKorrSpl();
+    rq.music = d.GetMusicKorr();
+    rq.eOrtText = d.GetKorrText(TDaten::kKorrLoudest);
+    rq.korrArt = d.GetKorrArt();
+    if (rq.korrArt == 5) {
+        rq.directTexts = true;
+        rq.directInfo = {d.GetKorrText(TDaten::kWeightA), d.GetKorrText(TDaten::kWeightC),
+            d.GetKorrText(TDaten::kWeightZ)};
+    }
+    rq.calcText = d.GetKorrCalcText();
+    const QString copied = d.GetCopyKorFrom();
+    rq.fileName = !copied.isEmpty() && QFileInfo::exists(copied) ? copied : host_.userDataFolder();
+    rq.factorTexts = FillKorrDialogValues();
+    rq.useIp = korIpState_;
+    rq.beforeShow = [this] { run_.resetCalculation(); };
+
+    auto putBack = [&] {
+        korrWizardOpen_ = false;
+        host_.showLimitsPanel(true);
+        engine_.SetRegulation(saved);
+        run_.repaintValueDisplays();
+        run_.resetCalculation();
+        run_.setCorrectionOn(false);
+        run_.resetMeasurementStatus();
+        host_.stopTestNoise();
+        PostMainCommand(15, 0);
+        run_.setForegroundAllowed(true);
+    };
+
+    try {
+        const std::unique_ptr<ICorrectionWizard> wizard = host_.makeCorrectionWizard();
+        korrWizardOpen_ = true;
+        CorrectionWizardModel* m = wizard ? wizard->Exec(rq) : nullptr;
+        if (m && m->Result() == CorrectionWizardModel::End::Ok) {
+            m->SetKorrResults(d);
+            run_.checkCalData();
+            host_.showKorrText();
+            run_.saveDefaultData();
+        } else if (m && m->GetCancelMode() != -1) {
+            d.SetKorrArt(m->GetCancelMode());
+        }
+        if (m)
+            korIpState_ = m->GetUseIP();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "calibration/ICalibrationWizard.h"
+#include "calibration/TCalLog.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+// The options the calibration reads ("KalWasVol", "InputAssign", "KalPos" and the
+// calibration log's remark rules "clModePreset", "clModePre", "clModePost").
+struct CalibrationChoices {
+    qint32 refVol = 65551; // capture volume at the last calibration
+    int inputAssign = 1;
+    QPoint position{-1, -1};
+    int remarkPreset = 0;
+    int remarkBefore = 0;
+    int remarkAfter = 0;
+};
+
+// The input a calibration was made with, as the program now remembers it.
+struct CalibrationInput {
+    QString deviceName;
+    qint32 captureVolume = 65551;
+};
+
+// What the calibration procedure needs of the program besides the run's state:
+// its options, the input in use, the log and the corrections, and the windows.
+class ICalibrationHost {
+public:
+    virtual ~ICalibrationHost() = default;
+    // The calibrator's reference level ("RefVal", 94 when absent).
+    virtual double referenceLevel() = 0;
+    virtual CalibrationChoices calibrationChoices() const = 0;
+    // Where the wizard was last ("KalPos").
+    virtual void keepWizardPosition(QPoint position) = 0;
+    // The input in use becomes the calibration's input (the status evaluation
+    // compares the two later); its capture volume is kept for the next calibration.
+    virtual CalibrationInput rememberCalibrationInput() = 0;
+    virtual bool isSecondInputUsable() const = 0;
+    // The calibration log; null before the first application of the settings.
+    virtual TCalLog* calLog() const = 0;
+    // Corrections of A, C or Z not 0, or a stored location.
+    virtual bool hasCorrectionData() = 0;
+    virtual void clearCorrections() = 0;
+    // The calibration state the menus and the readiness follow.
+    virtual void setCalibrationOn(bool on) = 0;
+    // The window's wizard (without a window: one that cancels).
+    virtual std::unique_ptr<ICalibrationWizard> makeCalibrationWizard() = 0;
+    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
+    // before, 3 verification after); false when it could not be opened.
+    virtual bool showCalLogEditor(TCalEntryKey key, int mode) = 0;
+    virtual void freeCalLogEditor() = 0;
+    // The end-of-measurement dialog steps aside for the remark editor and comes back.
+    virtual void minimiseEndOfMeasurement() = 0;
+    virtual void restoreEndOfMeasurement() = 0;
+};

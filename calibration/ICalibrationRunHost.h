@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class TDaten;
+
+// What the calibration and the correction procedures share of the program while a
+// wizard runs: the default data, the measurement's state and the displays.
+class ICalibrationRunHost {
+public:
+    virtual ~ICalibrationRunHost() = default;
+    // The default data ("Default.obm"); null while the program is not set up.
+    virtual TDaten* defaultData() = 0;
+    // Writes the default data now; a failed write is shown to the operator.
+    virtual void saveDefaultData() = 0;
+    // The stored calibration and corrections checked, the full-scale levels set.
+    virtual int checkCalData() = 0;
+    // The level calculation starts anew.
+    virtual void resetCalculation() = 0;
+    // The level meter's peak hold starts anew.
+    virtual void resetVuPeakLatch() = 0;
+    // A measurement runs.
+    virtual bool measurementRunning() const = 0;
+    // The measurement status the remote display shows (3, 5, 6 while a wizard is open).
+    virtual void setMeasurementStatus(int status) = 0;
+    virtual void resetMeasurementStatus() = 0;
+    // Whether the main window may come to the front by itself.
+    virtual void setForegroundAllowed(bool allowed) = 0;
+    // The value displays show no values while the calibration wizard measures.
+    virtual void setShowNoValues(bool hidden) = 0;
+    // The correction measures: the level meter shows its own scale.
+    virtual void setCorrectionOn(bool on) = 0;
+    virtual void repaintValueDisplays() = 0;
+    virtual void repaintLevelMeter() = 0;
+    // A question or message to the operator: the texts by id; the button pressed.
+    virtual int showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) = 0;
+};
