@@ -240,7 +240,7 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     expectCaptionsIn(kLangGerman);
     SetCurrentLanguage(kLangEnglish);
     services().settings().language = -1;
-    ApplySettings(services().settings(), services());
+    services().ApplySettingsNow();
     expectCaptionsIn(kLangEnglish);
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
 }
