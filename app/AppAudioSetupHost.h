@@ -1,16 +1,22 @@
 #pragma once
 
-#include "app/AudioDeviceSetup.h"
+#include "engine/AudioDeviceSetup.h"
 
 class AppServices;
 class RegistryStore;
+struct Settings;
 
-// The audio set-up's view of the main window's services.
+// The stored audio set-up as the dialog starts from it, and back.
+AudioSetupValues AudioSetupValuesOf(const Settings& s);
+void TakeAudioSetupValues(const AudioSetupValues& v, Settings& s);
+
+// The audio set-up's view of the program: its stored settings, the engine and the window parts.
 class AppAudioSetupHost : public IAudioSetupHost {
 public:
     AppAudioSetupHost(AppServices& services, RegistryStore* store) : services_(services), store_(store) {}
 
-    Settings& settings() override;
+    AudioSetupValues StoredAudioSetup() override;
+    void TakeAudioSetup(const AudioSetupValues& values, const QString& waveInName, const QString& waveOutName) override;
     void LeaveFindPeak() override;
     void StopAudioDevice() override;
     void FreeInfoWindow() override;

@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/AppAudioSetupHost.h"
-#include "app/PlatformAudioDeviceLayers.h"
+#include "engine/PlatformAudioDeviceLayers.h"
 
 #include "app/AudioServices.h"
 #include "app/BasicSettingsModel.h"
