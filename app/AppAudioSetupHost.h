@@ -1,14 +1,9 @@
 #pragma once
 
-#include "engine/AudioDeviceSetup.h"
+#include "engine/IAudioSetupHost.h"
 
 class AppServices;
 class RegistryStore;
-struct Settings;
-
-// The stored audio set-up as the dialog starts from it, and back.
-AudioSetupValues AudioSetupValuesOf(const Settings& s);
-void TakeAudioSetupValues(const AudioSetupValues& v, Settings& s);
 
 // The audio set-up's view of the program: its stored settings, the engine and the window parts.
 class AppAudioSetupHost : public IAudioSetupHost {

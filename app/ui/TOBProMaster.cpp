@@ -3,7 +3,7 @@
 #include "engine/EngineControl.h"
 #include "app/HubTap.h"
 
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/TestModePrompt.h"
 #include "app/ZoomWindowPlacement.h"
 #include "app/ui/AttentionHost.h"
