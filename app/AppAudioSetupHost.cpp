@@ -1,7 +1,9 @@
 #include "app/AppAudioSetupHost.h"
 
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "app/AudioSettingsValues.h"
+#include "engine/AudioServices.h"
+#include "app/Settings.h"
 #include "app/SettingsWriter.h"
 #include "engine/EngineControl.h"
 #include "foundation/MessagePrompt.h"
@@ -9,9 +11,18 @@
 
 #include <QDebug>
 
-Settings& AppAudioSetupHost::settings()
+AudioSetupValues AppAudioSetupHost::StoredAudioSetup()
 {
-    return services_.settings();
+    return AudioSetupValuesOf(services_.settings());
+}
+
+void AppAudioSetupHost::TakeAudioSetup(const AudioSetupValues& values, const QString& waveInName,
+                                       const QString& waveOutName)
+{
+    Settings& s = services_.settings();
+    TakeAudioSetupValues(values, s);
+    s.waveInName = waveInName;
+    s.waveOutName = waveOutName;
 }
 
 void AppAudioSetupHost::LeaveFindPeak()
@@ -59,7 +70,6 @@ void AppAudioSetupHost::StartAudioDevice()
     AudioServices* audio = services_.audio();
     if (!audio)
         return;
-    audio->ApplySettings(services_.settings());
-    audio->frame().StartAudioDevice(false);
-    audio->StartWatch();
+    ApplyAudioSettings(*audio, services_.settings());
+    audio->StartAudioDevice();
 }

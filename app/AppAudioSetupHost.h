@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/AudioDeviceSetup.h"
+#include "engine/IAudioSetupHost.h"
 
 class AppServices;
 class RegistryStore;
 
-// The audio set-up's view of the main window's services.
+// The audio set-up's view of the program: its stored settings, the engine and the window parts.
 class AppAudioSetupHost : public IAudioSetupHost {
 public:
     AppAudioSetupHost(AppServices& services, RegistryStore* store) : services_(services), store_(store) {}
 
-    Settings& settings() override;
+    AudioSetupValues StoredAudioSetup() override;
+    void TakeAudioSetup(const AudioSetupValues& values, const QString& waveInName, const QString& waveOutName) override;
     void LeaveFindPeak() override;
     void StopAudioDevice() override;
     void FreeInfoWindow() override;

@@ -4,7 +4,7 @@
 #include "app/AppCalibrationHost.h"
 
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 
 TDaten* AppCalibrationHost::defaultData()

@@ -1,7 +1,7 @@
 #include "app/AppCorrectionHost.h"
 
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/TWasAudio.h"

@@ -1,9 +1,11 @@
 #include "app/AppServices.h"
 
 #include "app/AppAudioSetupHost.h"
-#include "app/PlatformAudioDeviceLayers.h"
+#include "app/AudioSettingsValues.h"
+#include "engine/AudioDeviceSetup.h"
+#include "engine/PlatformAudioDeviceLayers.h"
 
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/BasicSettingsModel.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationLevels.h"
@@ -75,7 +77,6 @@ constexpr int kTextNotMovedAside = 1222;
 constexpr int kTextNoValidData = 816;
 constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
-constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
 constexpr int kTextCouldNotSave = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
@@ -342,24 +343,8 @@ void AppServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    AudioServices::DefaultDataAccess data;
-    data.setSoundCard = [this](const QString& t) {
-        if (default_)
-            default_->SetSoundCard(t);
-    };
-    data.hasCalibration = [this] { return default_ && default_->IsValidCal(); };
-    data.clearCalibration = [this] {
-        if (default_)
-            default_->ClearCal();
-    };
-    audio_ = std::make_unique<AudioServices>(*state(), AudioServices::Hooks{*this, *this, *this, *this, *this, *this}, *rings_, *recordRing_, store(), std::move(data));
-    audio_->SetStoredSettings(&settings_);
-    audio_->SetLocationVolumeInvalidator([this] {
-        if (TKorrLocation* l = locations())
-            l->InVolInvalid();
-    });
-    // The open correction wizard's window gets code 259 and closes as cancelled.
-    audio_->SetCorrectionWizardNotifier([this] { correctionWeb_.PostToWizard(kCmdInputVolumeChanged, 1); });
+    audio_ = std::make_unique<AudioServices>(AudioServices::Hooks{*this, *this, *this, audioHost_, audioPathProgram_},
+                                             *rings_, *recordRing_, store());
     recordingHost_ = std::make_unique<RecordingHost>(*this);
     recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
     engineView_.startRecording = [this] { RecordOnLimit(); };
@@ -805,7 +790,7 @@ QString AppServices::userDataFolder() const
 void AppServices::applyAudioSettings()
 {
     if (audio_)
-        audio_->ApplySettings(settings_);
+        ApplyAudioSettings(*audio_, settings_);
 }
 
 void AppServices::CreateDeviceLayer()
@@ -828,10 +813,8 @@ void AppServices::InitAudioOut()
 
 void AppServices::InitDeviceState()
 {
-    if (audio_) {
-        audio_->frame().InitAudioOut();
-        audio_->frame().InitDeviceState();
-    }
+    if (audio_)
+        audio_->InitDeviceState();
 }
 
 void AppServices::PreparePinkNoise()
@@ -979,10 +962,8 @@ std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
 
 void AppServices::SetInputMode(int assignment)
 {
-    if (!audio_)
-        return;
-    audio_->frame().SetInputMode(assignment);
-    audio_->StartWatch();
+    if (audio_)
+        audio_->SetInputMode(assignment);
 }
 
 void AppServices::StopAudioForRateChange()
@@ -1040,10 +1021,8 @@ void AppServices::StopAudioOut()
 
 void AppServices::StopAudioDevice()
 {
-    if (!audio_)
-        return;
-    audio_->StopWatch();
-    audio_->frame().StopAudioDevice(true);
+    if (audio_)
+        audio_->StopAudioDevice();
 }
 
 void AppServices::RunAudioDialog()
@@ -1061,8 +1040,7 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
-    return std::make_unique<PlatformAudioDeviceLayers>(audio_ && audio_->EndpointLayerUsable() ? audio_->EndpointLayer()
-                                                                                                 : nullptr);
+    return audio_ ? audio_->MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
 int AppServices::findWaveInDevice(const QString& name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppAudioHost.h"
+#include "app/AppAudioPathProgram.h"
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/CurrentSettingsText.h"
@@ -575,6 +577,10 @@ private:
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;
+    // What the audio device reaches of the program: outlive it.
+    friend class AppAudioHost;
+    AppAudioHost audioHost_{*this};
+    AppAudioPathProgram audioPathProgram_{&settings_};
     std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last

@@ -1,7 +1,7 @@
 #include "app/PanelDataFeed.h"
 
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/EngineControl.h"
 #include "app/MainPanelData.h"

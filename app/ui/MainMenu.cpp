@@ -3,7 +3,7 @@
 #include "app/MainCommandTable.h"
 #include "app/MainMenuRules.h"
 #include "app/MainState.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/ui/MainDisplays.h"
 #include "app/ui/MainFace.h"
 #include "app/ui/MainPanels.h"

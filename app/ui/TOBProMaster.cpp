@@ -3,7 +3,7 @@
 #include "engine/EngineControl.h"
 #include "app/HubTap.h"
 
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/TestModePrompt.h"
 #include "app/ZoomWindowPlacement.h"
 #include "app/ui/AttentionHost.h"
@@ -23,7 +23,7 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/TestInputReader.h"
 #include "app/ui/TinfoWindow.h"
-#include "app/ui/WidgetAudioSetupDialog.h"
+#include "engine/ui/WidgetAudioSetupDialog.h"
 #include "app/ui/WidgetBasicSettingsDialog.h"
 #include "calibration/ui/WidgetCalibrationWizard.h"
 #include "calibration/ui/WidgetCorrectionWizard.h"

@@ -1,10 +1,11 @@
 #include "app/AppServices.h"
-#include "app/AudioDeviceSetup.h"
+#include "app/AudioSettingsValues.h"
+#include "engine/AudioDeviceSetup.h"
 #include "foundation/TDaten.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
-#include "app/PlatformAudioDeviceLayers.h"
-#include "app/ui/WidgetAudioSetupDialog.h"
+#include "engine/PlatformAudioDeviceLayers.h"
+#include "engine/ui/WidgetAudioSetupDialog.h"
 #include "engine/EngineControl.h"
 #include "engine/ui/TIOSelect.h"
 #include "foundation/CommandSink.h"
@@ -166,7 +167,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    services.audio()->ApplySettings(s);
+    ApplyAudioSettings(*services.audio(), s);
     services.SetInputMode(3);
     services.SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
@@ -206,7 +207,7 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    services.audio()->ApplySettings(s);
+    ApplyAudioSettings(*services.audio(), s);
     services.CreateDefaultData();
     services.layers = WithoutEndpoints;
     services.script = [&](AudioSetupModel&, const AudioSetupDialogHooks&) {

@@ -4,8 +4,9 @@
 // tests/app_e2e.
 #include "app/AppServices.h"
 #include "app/HubMocks.h"
-#include "app/AudioPathHost.h"
-#include "app/AudioServices.h"
+#include "app/AppAudioPathProgram.h"
+#include "engine/AudioPathHost.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 #include "app/NoticeSink.h"
 #include "engine/AsioInputPath.h"
@@ -237,7 +238,8 @@ struct PathHostFixture : ::testing::Test {
     ::testing::NiceMock<MockMeasurementRun> run;
     ::testing::NiceMock<MockAudioDevice> device;
     int dialogs = 0;
-    AudioPathHost host{frame, run, device};
+    AppAudioPathProgram program;
+    AudioPathHost host{frame, run, device, program};
 
     void SetUp() override
     {
@@ -296,7 +298,7 @@ TEST_F(PathHostFixture, FallBackChangesTheFrameAndTheStoredSettings)
     Settings stored;
     stored.IOMode = 1;
     stored.waveID = 4;
-    host.SetStoredSettings(&stored);
+    program.SetStoredSettings(&stored);
     AudioDeviceSettings s;
     s.ioMode = 1;
     s.waveInId = 4;

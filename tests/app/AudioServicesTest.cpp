@@ -1,5 +1,5 @@
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 #include "engine/SampleRings.h"
 #include "foundation/SharedTools.h"

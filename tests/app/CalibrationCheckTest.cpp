@@ -1,5 +1,5 @@
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainController.h"
 #include "TestStartOptions.h"
 #include "app/PowerHelpers.h"

@@ -1,5 +1,5 @@
 #include "TestStartOptions.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainController.h"
 #include "app/MainMenuRules.h"
 #include "app/MainState.h"

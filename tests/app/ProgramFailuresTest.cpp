@@ -2,7 +2,7 @@
 // cannot be written, an audio device that is gone, a time server that never answers.
 
 #include "TestStartOptions.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"

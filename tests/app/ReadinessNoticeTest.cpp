@@ -5,7 +5,7 @@
 // threads measure the virtual input; network time is off and points at loopback.
 
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 #include "app/ui/InfoWindowHost.h"
 #include "app/ui/MainMenu.h"

@@ -3,7 +3,7 @@
 // tests/app_e2e/audio_paths_jack_test.sh (ORBALEN_PATHS_JACK_E2E), which start a
 // private server and play a known tone into it.
 #include "app/AppServices.h"
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 #include "app/MainState.h"
 #include "engine/AsioInputPath.h"
 #include "engine/SampleRings.h"

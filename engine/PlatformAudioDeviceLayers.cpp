@@ -1,4 +1,4 @@
-#include "app/PlatformAudioDeviceLayers.h"
+#include "engine/PlatformAudioDeviceLayers.h"
 
 #include "foundation/TextTable.h"
 #include "platform/audio/AsioDriverList.h"

@@ -1,4 +1,4 @@
-#include "app/ui/WidgetAudioSetupDialog.h"
+#include "engine/ui/WidgetAudioSetupDialog.h"
 
 #include "engine/ui/TIOSelect.h"
 

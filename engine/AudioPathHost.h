@@ -8,18 +8,16 @@
 
 class AudioInputFrame;
 class IAudioDevice;
+class IAudioPathProgram;
 class IMeasurementRun;
-struct Settings;
 
-// The main window's side of the JACK and PulseAudio paths: its messages and notices,
+// The program's side of the JACK and PulseAudio paths: its messages and notices,
 // the event log, the restart of the audio device and the fallback to the ALSA input.
 class AudioPathHost : public IAudioPathHost {
 public:
     // Created on the main thread: queued messages are shown there.
-    AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device);
+    AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device, IAudioPathProgram& program);
 
-    // The settings the fallback changes (the program's; null: only the frame's).
-    void SetStoredSettings(Settings* settings) { settings_ = settings; }
     bool InputHalted() const { return inputHalted_.load(); }
 
     bool MeasurementRunning() const override;
@@ -37,7 +35,7 @@ private:
     AudioInputFrame& frame_;
     IMeasurementRun& run_;
     IAudioDevice& device_;
-    Settings* settings_ = nullptr;
+    IAudioPathProgram& program_;
     std::atomic<bool> inputHalted_{true};
     QObject mainThread_; // the receiver of queued messages
 };

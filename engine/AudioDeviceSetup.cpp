@@ -1,6 +1,5 @@
-#include "app/AudioDeviceSetup.h"
+#include "engine/AudioDeviceSetup.h"
 
-#include "app/Settings.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"
 
@@ -20,53 +19,6 @@ bool ValidAssign(int assign)
 AudioDeviceSetup::AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog& dialog)
     : host_(host), layers_(layers), dialog_(dialog)
 {
-}
-
-AudioSetupValues AudioDeviceSetup::ValuesFromSettings(const Settings& s)
-{
-    AudioSetupValues v;
-    v.ioMode = s.IOMode;
-    v.inputAssign = s.inputAssign;
-    v.kanal = s.kanal;
-    v.wasKanal = s.wasKanal;
-    v.waveID = s.waveID;
-    v.waveOutID = s.waveOutID;
-    v.highRes = s.highRes;
-    v.soundExt = s.soundExt;
-    v.asioDeviceName = s.ASIODeviceName;
-    v.asioGuid = s.asioGuid;
-    v.asioInputId = s.ASIOInputID;
-    v.asioInputIdV = s.ASIOInputIDV;
-    v.asioOutputId = s.ASIOOutputID;
-    v.asio96 = s.asio96;
-    v.cbm1 = s.cbm1;
-    v.arar = s.arar;
-    v.amb = s.amb;
-    v.wasIn = s.wasIn;
-    v.wasOut = s.wasOut;
-    return v;
-}
-
-void AudioDeviceSetup::TakeValues(const AudioSetupValues& v, Settings& s)
-{
-    s.IOMode = v.ioMode;
-    s.kanal = v.kanal;
-    s.wasKanal = v.wasKanal;
-    s.waveID = v.waveID;
-    s.waveOutID = v.waveOutID;
-    s.highRes = v.highRes;
-    s.soundExt = v.soundExt;
-    s.ASIODeviceName = v.asioDeviceName;
-    s.asioGuid = v.asioGuid;
-    s.ASIOInputID = v.asioInputId;
-    s.ASIOInputIDV = v.asioInputIdV;
-    s.ASIOOutputID = v.asioOutputId;
-    s.asio96 = v.asio96;
-    s.cbm1 = v.cbm1;
-    s.arar = v.arar;
-    s.amb = v.amb;
-    s.wasIn = v.wasIn;
-    s.wasOut = v.wasOut;
 }
 
 void AudioDeviceSetup::Fill(AudioSetupModel& model, AudioSetupValues& v)
@@ -127,8 +79,7 @@ void AudioDeviceSetup::Run()
     host_.StopAudioDevice();
     host_.FreeInfoWindow();
 
-    Settings& s = host_.settings();
-    AudioSetupValues v = ValuesFromSettings(s);
+    AudioSetupValues v = host_.StoredAudioSetup();
     AudioSetupModel model;
     Fill(model, v);
 
@@ -159,9 +110,7 @@ void AudioDeviceSetup::Run()
         if (!message.isEmpty())
             host_.ShowMessage(message, kTxtNoDeviceHeader, 0, 0, kTxtOkay);
     }
-    TakeValues(v, s);
-    s.waveInName = layers_.WaveInputName(s.waveID);
-    s.waveOutName = layers_.WaveOutputName(s.waveOutID);
+    host_.TakeAudioSetup(v, layers_.WaveInputName(v.waveID), layers_.WaveOutputName(v.waveOutID));
 
     PostMainCommand(kCmdLevelMeterLayout, 1);
     host_.RedrawLevelMeterHeader();

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/AudioPathHost.h"
+#include "engine/AudioPathHost.h"
 #include "engine/AudioInputFrame.h"
+#include "engine/AudioSetupModel.h"
 #include "engine/CoreAudioInputPath.h"
-#include "app/ui/IWindowFrame.h"
 #include "engine/IAudioDevice.h"
+#include "engine/IAudioPathProgram.h"
+#include "engine/IAudioServicesHost.h"
 #include "engine/IEngineRun.h"
 #include "engine/IAudioFrameHost.h"
 #include "engine/TestNoise.h"
@@ -13,48 +15,35 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class AsioInputPath;
 class CoreAudioOutputPath;
-class IEngineRun;
-class IInfoPanels;
+class IAudioDeviceLayers;
 class IMeasurementRun;
-class IValueDisplays;
-class MainState;
 class RecordRing;
 class SampleRings;
 class RegistryStore;
 class TWasAudio;
-struct Settings;
 struct StatusSnapshot;
 
-// The main window's audio device: the input frame and the test noise with the
-// timers they need (the lost-device watch and the noise level ramp), and the
-// window side they call back into. Main thread only.
+// The program's audio device: the input frame and the test noise with the timers
+// they need (the lost-device watch and the noise level ramp), and the program side
+// they call back into. Main thread only.
 class AudioServices : public QObject, public IAudioFrameHost {
     Q_OBJECT
 public:
-    // What the audio side reads or changes of the default data object.
-    struct DefaultDataAccess {
-        std::function<void(const QString&)> setSoundCard;
-        std::function<bool()> hasCalibration;
-        std::function<void()> clearCalibration;
-    };
-
-    // The hub's parts the audio side calls back into.
+    // The parts the audio side calls back into: the engine's run, device and
+    // measurement interfaces and the program's hosts.
     struct Hooks {
         IEngineRun& engineRun;
         IAudioDevice& audioDevice;
         IMeasurementRun& measurementRun;
-        IValueDisplays& valueDisplays;
-        IInfoPanels& infoPanels;
-        IWindowFrame& frame;
+        IAudioServicesHost& host;
+        IAudioPathProgram& pathProgram;
     };
 
-    AudioServices(MainState& state, Hooks hooks, SampleRings& rings, RecordRing& recordRing,
-                  RegistryStore* store, DefaultDataAccess data);
+    AudioServices(Hooks hooks, SampleRings& rings, RecordRing& recordRing, RegistryStore* store);
     ~AudioServices() override;
 
     AudioInputFrame& frame() { return frame_; }
@@ -62,13 +51,6 @@ public:
     AudioPathHost& pathHost() { return pathHost_; }
     AsioInputPath& asioInput() { return *asio_; }
 
-    // What a changed capture volume does to the measured locations (they no longer
-    // match the set-up).
-    void SetLocationVolumeInvalidator(std::function<void()> invalidate) { invalidateLocations_ = std::move(invalidate); }
-    // What a changed capture volume does to an open correction wizard (it cancels).
-    void SetCorrectionWizardNotifier(std::function<void()> notify) { notifyCorrectionWizard_ = std::move(notify); }
-    // The settings the fallback to the ALSA input changes from the next start on.
-    void SetStoredSettings(Settings* settings) { pathHost_.SetStoredSettings(settings); }
     // Creates the PulseAudio device layer once and registers the mode 2 paths over it.
     void CreateDeviceLayer();
     // The device layer initialised: only then the PulseAudio mode is offered.
@@ -83,8 +65,10 @@ public:
     // JACK input channel, the layer and the capture volume where there is one.
     void FillStatus(StatusSnapshot& s) const;
 
-    // Takes the stored audio set-up (after every settings pass and the audio dialog).
-    void ApplySettings(const Settings& settings);
+    // Takes the stored audio set-up (after every settings pass and the audio dialog):
+    // the devices and channels, the stored name of the ALSA input and the capture
+    // volume of the newest calibration.
+    void ApplySettings(const AudioSetupValues& setup, const QString& waveInName, qint32 calibrationVolume);
     // The capture volume of the newest calibration (tenths of a dB, 65551 none).
     void SetCalibrationInputVolume(qint32 volume) { kalWasVol_ = volume; }
     // The stored ALSA input is a device of the current list: its id is in the list
@@ -94,11 +78,23 @@ public:
     void StartWatch();
     void StopWatch();
 
+    // The device state starts as "nothing chosen", with the output's.
+    void InitDeviceState();
+    // Switches the input to the given assignment and watches it.
+    void SetInputMode(int assignment);
+    // Starts the input of the applied set-up (without the output) and watches it.
+    void StartAudioDevice();
+    // Stops the watch and the input device; the audio callbacks have ended on return.
+    void StopAudioDevice();
+    // The device lists of the three layers for the device dialog (the endpoint
+    // layer only when it could be set up).
+    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const;
+
     // IAudioFrameHost
     bool MeasurementRunning() const override;
     bool IsSecondInputUsable() const override { return hooks_.audioDevice.IsSecondInputUsable(); }
     void SoundLabelChanged(const QString& label) override;
-    void SetBusyCursor(bool busy) override { hooks_.frame.SetBusyCursor(busy); }
+    void SetBusyCursor(bool busy) override { hooks_.host.SetBusyCursor(busy); }
     void SetDefaultSoundCard(const QString& text) override;
     void ResetLevelMeter() override;
     void ResetCalculation() override { hooks_.engineRun.ResetEngineCalculation(); }
@@ -106,7 +102,7 @@ public:
     void RefreshVuLayout() override;
     void StopMeasurementForLostDevice() override;
     void RunAudioDeviceDialog() override;
-    void CloseMainWindow() override { hooks_.frame.CloseMainWindow(); }
+    void CloseMainWindow() override { hooks_.host.CloseMainWindow(); }
     bool DefaultDataHasCalibration() const override;
     void SetStatusID(int status) override { hooks_.audioDevice.SetStatusID(status); }
     void SpecialEvent(const QString& text) override;
@@ -123,11 +119,7 @@ public:
 private:
     class RampTimer;
 
-    MainState& state_;
     Hooks hooks_;
-    DefaultDataAccess data_;
-    std::function<void()> invalidateLocations_;
-    std::function<void()> notifyCorrectionWizard_;
     AudioInputFrame frame_;
     TestNoise noise_;
     std::unique_ptr<RampTimer> ramp_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IAudioDeviceLayers.h"
+#include "engine/IAudioDeviceLayers.h"
 #include "engine/TWasAudio.h"
 #include "platform/audio/WaveDeviceList.h"
 

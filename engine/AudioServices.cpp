@@ -1,11 +1,8 @@
-#include "app/AudioServices.h"
+#include "engine/AudioServices.h"
 
-#include "app/ui/IInfoPanels.h"
-#include "app/ui/IValueDisplays.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementRun.h"
-#include "app/MainState.h"
-#include "app/Settings.h"
+#include "engine/PlatformAudioDeviceLayers.h"
 #include "engine/AsioInputPath.h"
 #include "engine/CoreAudioInputPath.h"
 #include "engine/CoreAudioOutputPath.h"
@@ -40,17 +37,14 @@ private:
     QTimer timer_;
 };
 
-AudioServices::AudioServices(MainState& state, Hooks hooks, SampleRings& rings, RecordRing& recordRing,
-                             RegistryStore* store, DefaultDataAccess data)
-    : state_(state)
-    , hooks_(hooks)
-    , data_(std::move(data))
+AudioServices::AudioServices(Hooks hooks, SampleRings& rings, RecordRing& recordRing, RegistryStore* store)
+    : hooks_(hooks)
     , frame_(rings, recordRing, *this, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
-    , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice)
+    , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice, hooks.pathProgram)
     , noiseSource_(noise_)
-    , kalWasVol_(kVolumeNotSet)
+    , kalWasVol_(kVolumeNone)
     , rings_(rings)
     , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))
 {
@@ -104,25 +98,25 @@ void AudioServices::FillStatus(StatusSnapshot& s) const
         s.captureVolume = *volume;
 }
 
-void AudioServices::ApplySettings(const Settings& s)
+void AudioServices::ApplySettings(const AudioSetupValues& s, const QString& waveInName, qint32 calibrationVolume)
 {
     AudioDeviceSettings a;
-    a.ioMode = s.IOMode;
+    a.ioMode = s.ioMode;
     a.waveInId = s.waveID;
     a.waveOutId = s.waveOutID;
     a.highRes = s.highRes;
     a.soundExt = s.soundExt;
     a.kanal = s.kanal;
     frame_.SetSettings(a);
-    ioMode_ = s.IOMode;
-    waveInName_ = s.waveInName;
+    ioMode_ = s.ioMode;
+    waveInName_ = waveInName;
 
     AsioSettings asio;
     asio.guid = s.asioGuid;
-    asio.deviceName = s.ASIODeviceName;
-    asio.inputId = s.ASIOInputID;
-    asio.inputIdV = s.ASIOInputIDV;
-    asio.outputId = s.ASIOOutputID;
+    asio.deviceName = s.asioDeviceName;
+    asio.inputId = s.asioInputId;
+    asio.inputIdV = s.asioInputIdV;
+    asio.outputId = s.asioOutputId;
     asio.asio96 = s.asio96;
     asio.amb = s.amb;
     asio.cbm1 = s.cbm1;
@@ -134,7 +128,7 @@ void AudioServices::ApplySettings(const Settings& s)
     coreSettings_.wasKanal = s.wasKanal;
     if (wasIn_)
         wasIn_->SetSettings(coreSettings_);
-    kalWasVol_ = s.KalWasVol;
+    kalWasVol_ = calibrationVolume;
 }
 
 bool AudioServices::StoredInputUsable() const
@@ -161,20 +155,48 @@ void AudioServices::StopWatch()
     watch_.stop();
 }
 
+void AudioServices::InitDeviceState()
+{
+    frame_.InitAudioOut();
+    frame_.InitDeviceState();
+}
+
+void AudioServices::SetInputMode(int assignment)
+{
+    frame_.SetInputMode(assignment);
+    StartWatch();
+}
+
+void AudioServices::StartAudioDevice()
+{
+    frame_.StartAudioDevice(false);
+    StartWatch();
+}
+
+void AudioServices::StopAudioDevice()
+{
+    StopWatch();
+    frame_.StopAudioDevice(true);
+}
+
+std::unique_ptr<IAudioDeviceLayers> AudioServices::MakeDeviceLayers() const
+{
+    return std::make_unique<PlatformAudioDeviceLayers>(endpointUsable_ ? layer_.get() : nullptr);
+}
+
 bool AudioServices::MeasurementRunning() const
 {
-    return ::MeasurementRunning.load();
+    return hooks_.pathProgram.MeasurementRunning();
 }
 
 void AudioServices::SoundLabelChanged(const QString&)
 {
-    hooks_.infoPanels.RepaintInfoPanel();
+    hooks_.host.RepaintInfoPanel();
 }
 
 void AudioServices::SetDefaultSoundCard(const QString& text)
 {
-    if (data_.setSoundCard)
-        data_.setSoundCard(text);
+    hooks_.host.SetDefaultSoundCard(text);
 }
 
 void AudioServices::ResetLevelMeter()
@@ -184,7 +206,7 @@ void AudioServices::ResetLevelMeter()
 
 void AudioServices::RefreshVuLayout()
 {
-    hooks_.valueDisplays.LevelMeterLayout();
+    hooks_.host.LevelMeterLayout();
 }
 
 void AudioServices::StopMeasurementForLostDevice()
@@ -200,7 +222,7 @@ void AudioServices::RunAudioDeviceDialog()
 
 bool AudioServices::DefaultDataHasCalibration() const
 {
-    return data_.hasCalibration && data_.hasCalibration();
+    return hooks_.host.DefaultDataHasCalibration();
 }
 
 void AudioServices::SpecialEvent(const QString& text)
@@ -210,8 +232,7 @@ void AudioServices::SpecialEvent(const QString& text)
 
 void AudioServices::ClearDefaultCalibration()
 {
-    if (data_.clearCalibration)
-        data_.clearCalibration();
+    hooks_.host.ClearDefaultCalibration();
 }
 
 double AudioServices::MeasurementInputLevel() const
@@ -227,22 +248,20 @@ qint32 AudioServices::CalibrationInputVolume() const
 
 int AudioServices::StatusMessung() const
 {
-    return state_.statusMessung;
+    return hooks_.host.StatusMessung();
 }
 
 void AudioServices::SetStatusMessung(int status)
 {
-    state_.statusMessung = status;
+    hooks_.host.SetStatusMessung(status);
 }
 
 void AudioServices::InvalidateLocationVolume()
 {
-    if (invalidateLocations_)
-        invalidateLocations_();
+    hooks_.host.InvalidateLocationVolume();
 }
 
 void AudioServices::NotifyCorrectionWizardVolumeChanged()
 {
-    if (notifyCorrectionWizard_)
-        notifyCorrectionWizard_();
+    hooks_.host.NotifyCorrectionWizardVolumeChanged();
 }

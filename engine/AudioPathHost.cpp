@@ -1,32 +1,26 @@
-#include "app/AudioPathHost.h"
+#include "engine/AudioPathHost.h"
 
-#include "engine/IAudioDevice.h"
-#include "engine/IMeasurementRun.h"
-#include "app/NoticeSink.h"
-#include "app/Settings.h"
 #include "engine/AudioInputFrame.h"
-#include "app/MainState.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IAudioPathProgram.h"
+#include "engine/IMeasurementRun.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 
 #include <QMetaObject>
 
-namespace {
-
-constexpr int kNoticeTimeoutMs = 15000;
-
-} // namespace
-
-AudioPathHost::AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device)
+AudioPathHost::AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device,
+                             IAudioPathProgram& program)
     : frame_(frame)
     , run_(run)
     , device_(device)
+    , program_(program)
 {
 }
 
 bool AudioPathHost::MeasurementRunning() const
 {
-    return ::MeasurementRunning.load();
+    return program_.MeasurementRunning();
 }
 
 int AudioPathHost::InputAssignment() const
@@ -72,33 +66,20 @@ void AudioPathHost::FallBackToWave()
     s.ioMode = 0;
     s.waveInId = 0;
     frame_.SetSettings(s);
-    if (settings_) {
-        settings_->IOMode = 0;
-        settings_->waveID = 0;
-    }
+    program_.FallBackToWave();
 }
 
 void AudioPathHost::ShowMonoInputNotice()
 {
-    NoticeRequest r;
-    r.header = GetTextById(20);
-    r.info = GetTextById(1177);
-    r.timeoutMs = kNoticeTimeoutMs;
-    r.leftCaption = GetTextById(20);
-    r.leftAnswer = kAnswerAudioDialog;
-    r.rightCaption = GetTextById(19);
-    r.rightAnswer = kAnswerClose;
-    r.timeoutAnswer = kAnswerClose;
-    r.anchor = kAnchorCentre;
-    if (ShowNotice(r) != 0)
+    if (program_.ShowMonoInputNotice())
         return;
     // Without the notification window the message form asks the same; the dialog
     // opens only after the start that asked has ended.
     MessageRequest m;
-    m.header = r.header;
-    m.text = r.info;
-    m.left = r.leftCaption;
-    m.right = r.rightCaption;
+    m.header = GetTextById(20);
+    m.text = GetTextById(1177);
+    m.left = GetTextById(20);
+    m.right = GetTextById(19);
     if (ShowTMessage(m) == kMsgLeft)
         QMetaObject::invokeMethod(
             &mainThread_, [this] { device_.RunAudioDialog(); }, Qt::QueuedConnection);

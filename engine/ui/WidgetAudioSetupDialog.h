@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IAudioSetupDialog.h"
+#include "engine/IAudioSetupDialog.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,0 +1,72 @@
+#include "app/AppAudioHost.h"
+
+#include "app/AppServices.h"
+#include "app/MainState.h"
+#include "calibration/TKorrLocation.h"
+#include "foundation/TDaten.h"
+
+namespace {
+
+constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
+
+} // namespace
+
+int AppAudioHost::StatusMessung() const
+{
+    return services_.state()->statusMessung;
+}
+
+void AppAudioHost::SetStatusMessung(int status)
+{
+    services_.state()->statusMessung = status;
+}
+
+void AppAudioHost::RepaintInfoPanel()
+{
+    services_.RepaintInfoPanel();
+}
+
+void AppAudioHost::SetBusyCursor(bool busy)
+{
+    services_.SetBusyCursor(busy);
+}
+
+void AppAudioHost::CloseMainWindow()
+{
+    services_.CloseMainWindow();
+}
+
+void AppAudioHost::LevelMeterLayout()
+{
+    services_.LevelMeterLayout();
+}
+
+void AppAudioHost::SetDefaultSoundCard(const QString& text)
+{
+    if (TDaten* d = services_.defaultData())
+        d->SetSoundCard(text);
+}
+
+bool AppAudioHost::DefaultDataHasCalibration() const
+{
+    const TDaten* d = services_.defaultData();
+    return d && d->IsValidCal();
+}
+
+void AppAudioHost::ClearDefaultCalibration()
+{
+    if (TDaten* d = services_.defaultData())
+        d->ClearCal();
+}
+
+void AppAudioHost::InvalidateLocationVolume()
+{
+    if (TKorrLocation* l = services_.locations())
+        l->InVolInvalid();
+}
+
+void AppAudioHost::NotifyCorrectionWizardVolumeChanged()
+{
+    // The open correction wizard's window gets code 259 and closes as cancelled.
+    services_.correctionWeb().PostToWizard(kCmdInputVolumeChanged, 1);
+}

@@ -1,0 +1,40 @@
+#include "app/AppAudioPathProgram.h"
+
+#include "app/MainState.h"
+#include "app/NoticeSink.h"
+#include "app/Settings.h"
+#include "foundation/TextTable.h"
+
+namespace {
+
+constexpr int kNoticeTimeoutMs = 15000;
+
+} // namespace
+
+bool AppAudioPathProgram::MeasurementRunning() const
+{
+    return ::MeasurementRunning.load();
+}
+
+bool AppAudioPathProgram::ShowMonoInputNotice()
+{
+    NoticeRequest r;
+    r.header = GetTextById(20);
+    r.info = GetTextById(1177);
+    r.timeoutMs = kNoticeTimeoutMs;
+    r.leftCaption = GetTextById(20);
+    r.leftAnswer = kAnswerAudioDialog;
+    r.rightCaption = GetTextById(19);
+    r.rightAnswer = kAnswerClose;
+    r.timeoutAnswer = kAnswerClose;
+    r.anchor = kAnchorCentre;
+    return ShowNotice(r) != 0;
+}
+
+void AppAudioPathProgram::FallBackToWave()
+{
+    if (!settings_)
+        return;
+    settings_->IOMode = 0;
+    settings_->waveID = 0;
+}
