@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QMouseEvent>
@@ -85,7 +87,32 @@ bool FindPaintedButton(TOBProMaster& window, const QString& caption, PaintBox*& 
 
 QWidget* FindDialogButton(const QString& caption)
 {
-    for (QWidget* button : DialogButtons()) {
+    return FindWindowButton(QApplication::activeModalWidget(), caption);
+}
+
+QList<QWidget*> DialogButtons()
+{
+    return WindowButtons(QApplication::activeModalWidget());
+}
+
+QList<QWidget*> WindowButtons(const QWidget* window)
+{
+    QList<QWidget*> buttons;
+    if (!window)
+        return buttons;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // A message the window opened is a window of its own.
+        if (!w->isVisible() || !w->isEnabled() || w->window() != window)
+            continue;
+        if (qobject_cast<QAbstractButton*>(w) || (qobject_cast<PaintBox*>(w) && !w->accessibleName().isEmpty()))
+            buttons << w;
+    }
+    return buttons;
+}
+
+QWidget* FindWindowButton(const QWidget* window, const QString& caption)
+{
+    for (QWidget* button : WindowButtons(window)) {
         const auto* push = qobject_cast<QAbstractButton*>(button);
         if ((push ? push->text().remove(QLatin1Char('&')) : button->accessibleName()) == caption)
             return button;
@@ -93,19 +120,195 @@ QWidget* FindDialogButton(const QString& caption)
     return nullptr;
 }
 
-QList<QWidget*> DialogButtons()
+QList<QWidget*> ProgramWindows()
 {
-    QWidget* dialog = QApplication::activeModalWidget();
-    QList<QWidget*> buttons;
-    if (!dialog)
-        return buttons;
-    for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isEnabled())
-            continue;
-        if (qobject_cast<QAbstractButton*>(w) || (qobject_cast<PaintBox*>(w) && !w->accessibleName().isEmpty()))
-            buttons << w;
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // Popup menus and tool tips are parts of a window, not windows of their own.
+        if (w->isVisible() && !w->windowTitle().isEmpty() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+            windows << w;
     }
-    return buttons;
+    // The open modal dialog first: it is the one a person meets under its title.
+    if (QWidget* modal = QApplication::activeModalWidget(); windows.removeOne(modal))
+        windows.prepend(modal);
+    return windows;
+}
+
+QWidget* FindProgramWindow(const QString& title)
+{
+    const QList<QWidget*> windows = ProgramWindows();
+    const auto it = std::find_if(windows.begin(), windows.end(), [&](QWidget* w) { return w->windowTitle() == title; });
+    return it == windows.end() ? nullptr : *it;
+}
+
+namespace {
+
+void PressAndRelease(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    Send(target, QEvent::MouseButtonPress, pos, button);
+    Send(target, QEvent::MouseButtonRelease, pos, button);
+}
+
+// A click in the window's painted control (or other part) of that object name.
+bool ClickNamed(QWidget* window, const QString& name, QPoint pos)
+{
+    QWidget* part = window ? window->findChild<PaintBox*>(name) : nullptr;
+    if (!part && window)
+        part = window->findChild<QWidget*>(name);
+    if (!part || !part->isVisible() || part->window() != window)
+        return false;
+    PressAndRelease(part, pos);
+    return true;
+}
+
+bool PressIn(QWidget* window, const QString& caption)
+{
+    QWidget* button = FindWindowButton(window, caption);
+    if (!button)
+        return false;
+    // A painted button lights up under the pointer before it is pressed.
+    const QPoint centre(button->width() / 2, button->height() / 2);
+    if (qobject_cast<PaintBox*>(button))
+        Send(button, QEvent::MouseMove, centre, Qt::NoButton);
+    PressAndRelease(button, centre);
+    return true;
+}
+
+// The window's text field or memo of that object name emptied and the text typed into it.
+bool TypeIn(QWidget* window, const QString& field, const QString& text)
+{
+    auto* line = window ? window->findChild<QLineEdit*>(field) : nullptr;
+    auto* memo = window && !line ? window->findChild<QPlainTextEdit*>(field) : nullptr;
+    QWidget* target = line ? static_cast<QWidget*>(line) : memo;
+    if (!target || !target->isVisible() || !target->isEnabled() || target->window() != window)
+        return false;
+    target->setFocus(Qt::OtherFocusReason);
+    line ? line->selectAll() : memo->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+    return true;
+}
+
+bool PageIn(QWidget* window, const QString& caption)
+{
+    for (QTabWidget* pages : window ? window->findChildren<QTabWidget*>() : QList<QTabWidget*>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->tabText(i).remove(QLatin1Char('&')) == caption && pages->isTabEnabled(i)) {
+                pages->setCurrentIndex(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A key pressed and released where the keyboard focus is, or on target itself.
+bool KeyAt(QWidget* target, const QString& keys)
+{
+    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return false;
+    const QKeyCombination k = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &release);
+    return true;
+}
+
+// The path of menus down to the entry of that caption in the menu, or empty.
+QList<QMenu*> MenuPath(QMenu* menu, const QString& caption, QAction*& found)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu* sub = a->menu()) {
+            QList<QMenu*> below = MenuPath(sub, caption, found);
+            if (found) {
+                below.prepend(menu);
+                return below;
+            }
+        } else if (QString(a->text()).remove(QLatin1Char('&')) == caption) {
+            found = a;
+            return {menu};
+        }
+    }
+    return {};
+}
+
+// An entry of the window's menu bar by its caption, chosen through its menus: each
+// menu on the way opens (which brings its entries up to date) and closes again.
+bool ChooseMenuEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar || !bar->isVisible())
+        return false;
+    for (QAction* top : bar->actions()) {
+        if (!top->isVisible())
+            continue;
+        if (!top->menu()) {
+            if (QString(top->text()).remove(QLatin1Char('&')) == caption && top->isEnabled()) {
+                top->trigger();
+                return true;
+            }
+            continue;
+        }
+        QAction* found = nullptr;
+        const QList<QMenu*> path = MenuPath(top->menu(), caption, found);
+        if (!found)
+            continue;
+        QPoint at = bar->mapToGlobal(bar->actionGeometry(top).bottomLeft());
+        for (QMenu* m : path) {
+            m->popup(at);
+            if (QAction* into = m->menuAction())
+                at = m->mapToGlobal(m->actionGeometry(into).topRight());
+        }
+        const bool acts = found->isVisible() && found->isEnabled();
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
+            (*it)->hide();
+        if (acts)
+            found->trigger();
+        return acts;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TestInputReader::HandleInWindow(QWidget* window, const QString& command)
+{
+    const QStringList parts = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    const QString& verb = parts[0];
+    if (verb == QLatin1String("grab") && parts.size() == 2)
+        return window->grab().save(parts[1], "PNG");
+    // A person reaches no other window while a modal dialog is open.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        return false;
+    window->activateWindow();
+    if (verb == QLatin1String("click") && parts.size() == 4)
+        return ClickNamed(window, parts[1], QPoint(parts[2].toInt(), parts[3].toInt()));
+    if (verb == QLatin1String("press") && parts.size() >= 2)
+        return PressIn(window, command.section(QLatin1Char(' '), 1));
+    if (verb == QLatin1String("type") && parts.size() >= 3)
+        return TypeIn(window, parts[1], command.section(QLatin1Char(' '), 2));
+    if (verb == QLatin1String("key") && parts.size() == 2) {
+        QWidget* focus = window->focusWidget();
+        return KeyAt(focus && window->isAncestorOf(focus) ? focus : window, parts[1]);
+    }
+    if (verb == QLatin1String("page") && parts.size() >= 2)
+        return PageIn(window, command.section(QLatin1Char(' '), 1));
+    if (verb == QLatin1String("menu") && parts.size() >= 2) {
+        if (window == &window_)
+            return parts.size() == 2 && window_.menu().Choose(parts[1]);
+        return ChooseMenuEntry(window, command.section(QLatin1Char(' '), 1));
+    }
+    return false;
 }
 
 TestInputReader::TestInputReader(TOBProMaster& window)
@@ -136,15 +339,25 @@ void TestInputReader::ReadLines()
 
 void TestInputReader::Handle(const QString& line)
 {
+    // "window "TITLE" COMMAND": the command in the program's open window of that title.
+    if (line.startsWith(QLatin1String("window \""))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 8);
+        if (close > 8) {
+            const QString title = line.mid(8, close - 8);
+            QWidget* window = FindProgramWindow(title);
+            const bool done = window && HandleInWindow(window, line.mid(close + 1).trimmed());
+            if (done)
+                qInfo().noquote() << "test input:" << line;
+            else
+                qWarning().noquote() << "test input: not done:" << line
+                                     << (window ? "" : "(no open window of that title)");
+            return;
+        }
+    }
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // "click dialog NAME X Y": a click on the open dialog's painted control of that name.
     if (parts.size() == 5 && parts[0] == QLatin1String("click") && parts[1] == QLatin1String("dialog")) {
-        QWidget* dialog = QApplication::activeModalWidget();
-        PaintBox* box = dialog ? dialog->findChild<PaintBox*>(parts[2]) : nullptr;
-        if (box && box->isVisible()) {
-            const QPoint pos(parts[3].toInt(), parts[4].toInt());
-            Send(box, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-            Send(box, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+        if (ClickNamed(QApplication::activeModalWidget(), parts[2], QPoint(parts[3].toInt(), parts[4].toInt()))) {
             qInfo().noquote() << "test input:" << line;
             return;
         }
@@ -158,8 +371,7 @@ void TestInputReader::Handle(const QString& line)
         const QString how = parts.size() > 4 ? parts[4] : QStringLiteral("left");
         if (box) {
             const Qt::MouseButton button = how == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
-            Send(box, QEvent::MouseButtonPress, pos, button);
-            Send(box, QEvent::MouseButtonRelease, pos, button);
+            PressAndRelease(box, pos, button);
             if (how == QLatin1String("double")) {
                 Send(box, QEvent::MouseButtonDblClick, pos, button);
                 Send(box, QEvent::MouseButtonRelease, pos, button);
@@ -186,9 +398,7 @@ void TestInputReader::Handle(const QString& line)
     if (parts.size() >= 2 && parts[0] == QLatin1String("press")) {
         const QString caption = line.section(QLatin1Char(' '), 1);
         if (QWidget* button = FindDialogButton(caption)) {
-            const QPoint centre(button->width() / 2, button->height() / 2);
-            Send(button, QEvent::MouseButtonPress, centre, Qt::LeftButton);
-            Send(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
+            PressAndRelease(button, QPoint(button->width() / 2, button->height() / 2));
             qInfo().noquote() << "test input:" << line;
             return;
         }
@@ -196,54 +406,27 @@ void TestInputReader::Handle(const QString& line)
         QPoint pos;
         if (!QApplication::activeModalWidget() && FindPaintedButton(window_, caption, box, pos)) {
             Send(box, QEvent::MouseMove, pos, Qt::NoButton);
-            Send(box, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-            Send(box, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
+            PressAndRelease(box, pos);
             qInfo().noquote() << "test input:" << line;
             return;
         }
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("key")) {
-        const QKeySequence keys = QKeySequence::fromString(parts[1], QKeySequence::PortableText);
-        if (!keys.isEmpty()) {
-            const QKeyCombination k = keys[0];
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window_;
-            QKeyEvent press(QEvent::KeyPress, k.key(), k.keyboardModifiers());
-            QCoreApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
-            QCoreApplication::sendEvent(target, &release);
+        if (KeyAt(QApplication::focusWidget() ? QApplication::focusWidget() : &window_, parts[1])) {
             qInfo().noquote() << "test input:" << line;
             return;
         }
     }
     if (parts.size() >= 3 && parts[0] == QLatin1String("type")) {
-        QWidget* dialog = QApplication::activeModalWidget();
-        auto* line1 = dialog ? dialog->findChild<QLineEdit*>(parts[1]) : nullptr;
-        auto* memo = dialog && !line1 ? dialog->findChild<QPlainTextEdit*>(parts[1]) : nullptr;
-        QWidget* field = line1 ? static_cast<QWidget*>(line1) : memo;
-        if (field && field->isVisible() && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            line1 ? line1->selectAll() : memo->selectAll();
-            for (const QChar c : line.section(QLatin1Char(' '), 2)) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(field, &press);
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(field, &release);
-            }
+        if (TypeIn(QApplication::activeModalWidget(), parts[1], line.section(QLatin1Char(' '), 2))) {
             qInfo().noquote() << "test input:" << line;
             return;
         }
     }
     if (parts.size() >= 2 && parts[0] == QLatin1String("page")) {
-        const QString caption = line.section(QLatin1Char(' '), 1);
-        QWidget* dialog = QApplication::activeModalWidget();
-        for (QTabWidget* pages : dialog ? dialog->findChildren<QTabWidget*>() : QList<QTabWidget*>()) {
-            for (int i = 0; i < pages->count(); ++i) {
-                if (pages->tabText(i).remove(QLatin1Char('&')) == caption && pages->isTabEnabled(i)) {
-                    pages->setCurrentIndex(i);
-                    qInfo().noquote() << "test input:" << line;
-                    return;
-                }
-            }
+        if (PageIn(QApplication::activeModalWidget(), line.section(QLatin1Char(' '), 1))) {
+            qInfo().noquote() << "test input:" << line;
+            return;
         }
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("menu")) {

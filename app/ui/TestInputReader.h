@@ -10,6 +10,13 @@ class TOBProMaster;
 // accessible name), and the one with a caption.
 QList<QWidget*> DialogButtons();
 QWidget* FindDialogButton(const QString& caption);
+// The same for any window of the program.
+QList<QWidget*> WindowButtons(const QWidget* window);
+QWidget* FindWindowButton(const QWidget* window, const QString& caption);
+// The program's shown top-level windows that have a title (main window, dialogs,
+// non-modal windows such as the protocol viewer), and the first of a title.
+QList<QWidget*> ProgramWindows();
+QWidget* FindProgramWindow(const QString& title);
 
 // Test runs only (ORBALEN_TEST_MODE): a person's clicks, read as lines from the
 // standard input and delivered to the window's widgets as mouse events:
@@ -26,6 +33,11 @@ QWidget* FindDialogButton(const QString& caption);
 //   menu NAME          (an entry of the menu bar or an open popup, by its object name,
 //                       chosen through its menus; a menu's name opens that menu)
 //   page CAPTION       (the open dialog's page with that tab caption, as a click on the tab)
+//   window "TITLE" COMMAND  (in the program's shown window of that title, modal or not:
+//                       click NAME X Y, press CAPTION, type FIELD TEXT, key KEYS,
+//                       page CAPTION, menu CAPTION (its menu bar's entry; the main
+//                       window's by object name) or grab PATH; refused, except grab,
+//                       while another window's modal dialog is open)
 // BOX is a name of the view file's "boxes" or "chooser" (the display chooser's
 // list); X and Y are in that box's coordinates.
 class TestInputReader : public QObject {
@@ -36,6 +48,8 @@ public:
 private:
     void ReadLines();
     void Handle(const QString& line);
+    // One command of a "window" line, in that window; false: not done.
+    bool HandleInWindow(QWidget* window, const QString& command);
 
     TOBProMaster& window_;
     QSocketNotifier notifier_;

@@ -50,6 +50,43 @@ bool IsLit(SegmentFill f)
     return f != SegmentFill::Background && f != SegmentFill::Shade;
 }
 
+QJsonObject DescribeWindow(const QWidget* open)
+{
+    QJsonObject o;
+    o["title"] = open->windowTitle();
+    o["text"] = open->accessibleDescription();
+    QJsonArray buttons;
+    for (const QWidget* b : WindowButtons(open)) {
+        const auto* push = qobject_cast<const QAbstractButton*>(b);
+        buttons.append(push ? push->text().remove(QLatin1Char('&')) : b->accessibleName());
+    }
+    o["buttons"] = buttons;
+    // The named painted controls, for clicks in them ("click dialog NAME X Y", "window ... click").
+    QJsonObject controls;
+    for (const PaintBox* box : open->findChildren<PaintBox*>()) {
+        if (box->isVisible() && !box->objectName().isEmpty())
+            controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
+    }
+    o["controls"] = controls;
+    // The dialog's folder trees: the node shown as current, and whether the tree
+    // shows it (its folders opened, its row in view).
+    QJsonObject trees;
+    for (const QTreeView* tree : open->findChildren<QTreeView*>()) {
+        const auto* files = qobject_cast<const QFileSystemModel*>(tree->model());
+        if (!files || !tree->isVisible() || tree->objectName().isEmpty())
+            continue;
+        const QModelIndex current = tree->currentIndex();
+        bool opened = current.isValid();
+        for (QModelIndex up = current.parent(); opened && up.isValid() && up != tree->rootIndex(); up = up.parent())
+            opened = tree->isExpanded(up);
+        const QRect row = tree->visualRect(current);
+        trees[tree->objectName()] = QJsonObject{{"current", current.isValid() ? files->filePath(current) : QString()},
+            {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
+    }
+    o["trees"] = trees;
+    return o;
+}
+
 } // namespace
 
 TestViewWriter::TestViewWriter(TOBProMaster& window, const QString& path)
@@ -213,42 +250,19 @@ QJsonObject TestViewWriter::Collect() const
     }
 
     QJsonValue dialog = QJsonValue::Null;
-    if (const QWidget* open = QApplication::activeModalWidget()) {
-        QJsonObject o;
-        o["title"] = open->windowTitle();
-        o["text"] = open->accessibleDescription();
-        QJsonArray buttons;
-        for (const QWidget* b : DialogButtons()) {
-            const auto* push = qobject_cast<const QAbstractButton*>(b);
-            buttons.append(push ? push->text().remove(QLatin1Char('&')) : b->accessibleName());
-        }
-        o["buttons"] = buttons;
-        // The dialog's named painted controls, for clicks in them ("click dialog NAME X Y").
-        QJsonObject controls;
-        for (const PaintBox* box : open->findChildren<PaintBox*>()) {
-            if (box->isVisible() && !box->objectName().isEmpty())
-                controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
-        }
-        o["controls"] = controls;
-        // The dialog's folder trees: the node shown as current, and whether the tree
-        // shows it (its folders opened, its row in view).
-        QJsonObject trees;
-        for (const QTreeView* tree : open->findChildren<QTreeView*>()) {
-            const auto* files = qobject_cast<const QFileSystemModel*>(tree->model());
-            if (!files || !tree->isVisible() || tree->objectName().isEmpty())
-                continue;
-            const QModelIndex current = tree->currentIndex();
-            bool opened = current.isValid();
-            for (QModelIndex up = current.parent(); opened && up.isValid() && up != tree->rootIndex(); up = up.parent())
-                opened = tree->isExpanded(up);
-            const QRect row = tree->visualRect(current);
-            trees[tree->objectName()] = QJsonObject{{"current", current.isValid() ? files->filePath(current) : QString()},
-                {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
-        }
-        o["trees"] = trees;
-        dialog = o;
-    }
+    if (const QWidget* open = QApplication::activeModalWidget())
+        dialog = DescribeWindow(open);
     v["dialog"] = dialog;
+    // Every other shown window of the program, modal or not, for "window" lines.
+    QJsonArray windows;
+    for (const QWidget* w : ProgramWindows()) {
+        if (w == &window_)
+            continue;
+        QJsonObject o = DescribeWindow(w);
+        o["modal"] = w == QApplication::activeModalWidget();
+        windows.append(o);
+    }
+    v["windows"] = windows;
 
     // The level graph: the last drawing, its cursor and the view the slider shows.
     QJsonValue graphView = QJsonValue::Null;

@@ -217,6 +217,12 @@ void TEndOfMeasurement::ReadTexts()
         e->setPlaceholderText(GetTextById(kTextPasswordHint));
     CshowPW.SetLabel(kTextShowPassword);
     model_.ReadTexts();
+    // The painted controls by what they show, for screen readers and the test input.
+    pbShowPW->setAccessibleName(GetTextById(kTextShowPassword));
+    pbNoCal->setAccessibleName(model_.SkipBox().GetLabel());
+    pbHints->setAccessibleName(GetTextById(kTextHints));
+    pbKal->setAccessibleName(GetTextById(kTextVerification));
+    pbDone->setAccessibleName(GetTextById(kTextDone));
 }
 
 void TEndOfMeasurement::changeEvent(QEvent* event)

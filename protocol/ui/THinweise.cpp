@@ -45,6 +45,9 @@ THinweise::THinweise(QWidget* owner)
 
     pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextApply), true, false); };
+    // The painted buttons by their captions, for screen readers and the test input.
+    pbCancel->setAccessibleName(GetTextById(kTextCancel));
+    pbOk->setAccessibleName(GetTextById(kTextApply));
     WireButtonHandlersB(*pbCancel);
     WireButtonHandlersB(*pbOk);
     connect(pbOk, &PaintBox::clicked, this, [this] { Post(mco, nullptr); });

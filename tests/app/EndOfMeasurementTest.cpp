@@ -1,23 +1,153 @@
+#include "InProcessProgram.h"
 #include "app/MainController.h"
-#include "app/ui/TOBProMaster.h"
-#include "foundation/TDaten.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "app/ui/MainFace.h"
+#include "app/ui/MainPanels.h"
+#include "app/ui/TOBProMaster.h"
+#include "foundation/IProtocolPrompt.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "protocol/EndOfMeasurementModel.h"
 #include "protocol/ui/TEndOfMeasurement.h"
+#include "protocol/ui/THinweise.h"
+#include "protocol/ui/TiKal.h"
+#include "support/LanguageGuard.h"
+#include "support/MeasurementSetup.h"
+#include "support/ModalDialogActor.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
+// The end-of-measurement window of the program's own main window, after a real
+// measurement on the virtual input was started and stopped from the top bar. Only the
+// person (the answers to the program's questions and clicks) is not real.
 namespace {
+
+constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr char kSignal[] = "sine:1000:-30";
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+// The operator: ends the measurement at the stop question; keeps every question asked
+// and answers the rest with "Save" where offered (the hints still open), else closes.
+class Operator : public IMessagePrompt {
+public:
+    Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
+    ~Operator() override { SetMessagePrompt(previous_); }
+    int ask(const MessageRequest& r) override
+    {
+        asked << r.header;
+        if (r.right == GetTextById(227))
+            return kMsgRight;
+        if (whileAsked)
+            whileAsked();
+        return r.right == GetTextById(843) ? kMsgRight : kMsgClosed;
+    }
+    QStringList asked;
+    std::function<void()> whileAsked;
+
+private:
+    IMessagePrompt* previous_;
+};
+
+// Opens an encrypted protocol with one password.
+class PasswordGiver : public IProtocolPrompt {
+public:
+    explicit PasswordGiver(QString pw) : pw_(std::move(pw)) {}
+    bool askPassword(const QString&, QString& pw) override
+    {
+        pw = pw_;
+        return !pw_.isEmpty();
+    }
+    int showMessage(const QString&, const QString&, const QString&, const QString&) override { return 0; }
+    void sleepMs(int) override {}
+
+private:
+    QString pw_;
+};
+
+class EndOfMeasurement : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    LanguageGuard english{kLangEnglish};
+    Operator person;
+    std::unique_ptr<InProcessProgram> program;
+    QString protocols = dir.filePath("protocols");
+
+    void SetUp() override
+    {
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+        program = std::make_unique<InProcessProgram>(dir.path());
+        ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 145.0));
+        ASSERT_TRUE(QDir().mkpath(protocols));
+        ASSERT_TRUE(program->Start(
+            [&](IniRegistryStore& s) {
+                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal));
+                s.writeBool("offErinnern", false); // no verification reminder at the start
+            },
+            kGuardMs));
+        program->window().show();
+    }
+    void TearDown() override
+    {
+        program.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+    }
+    MainWindowServices& services() { return program->services(); }
+    MainController& controller() { return program->window().controller(); }
+
+    // The operator starts a measurement from the top bar and stops it there; the end
+    // window opens.
+    TEndOfMeasurement* MeasureAndStop()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return services().CanStartMessung(); }, kGuardMs));
+        // The level meter measures the input before the start looks at its level.
+        EXPECT_TRUE(WaitUntil([&] {
+            const VuLevels v = program->window().CurrentVuLevels();
+            return v.active && (v.rms1 > 0 || v.rms2 > 0);
+        }, kGuardMs));
+        MainFace& face = *program->window().panels().face();
+        {
+            ModalDialogActor<TiKal> preStart([](TiKal& k) { Click(k.ActionButton()); });
+            emit face.topBarButtonClicked(1);
+        }
+        EXPECT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return services().engine().Display().leqProgress > 0; }, kGuardMs));
+        emit face.topBarButtonClicked(1);
+        EXPECT_FALSE(MeasurementRunning.load());
+        EXPECT_TRUE(WaitUntil([&] { return services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+        return services().EndOfMeasurementDialog();
+    }
+    QString Protocol()
+    {
+        const QStringList made = QDir(protocols).entryList({"*.obm"}, QDir::Files);
+        return made.size() == 1 ? QDir(protocols).filePath(made[0]) : QString();
+    }
+};
+
 
 constexpr TDateTime kCheckTime = 46089.9375;
 
-// The window's services with the finish and the calibration recorded.
-class FinishingServices : public MainWindowServices {
+// The window's services with the check after the measurement standing for the
+// calibration wizard (the calibrator on the sound card, the person at the wizard) and
+// the finish recorded.
+class CheckingServices : public MainWindowServices {
 public:
     using MainWindowServices::MainWindowServices;
 
@@ -47,14 +177,14 @@ public:
     }
 };
 
-struct Fixture {
+struct CheckFixture {
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    FinishingServices services{window, dir.filePath("config")};
+    CheckingServices services{window, dir.filePath("config")};
     MainController controller{store, services.hooks()};
 
-    Fixture() { services.joinHub(controller); }
+    CheckFixture() { services.joinHub(controller); }
 
     TEndOfMeasurement* Open()
     {
@@ -65,57 +195,76 @@ struct Fixture {
 
 } // namespace
 
-TEST(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
+TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 {
-    Fixture f;
-    EXPECT_FALSE(f.services.EndOfMeasurementOpen());
-    QPointer<TEndOfMeasurement> dialog = f.Open();
+    EXPECT_FALSE(services().EndOfMeasurementOpen());
+    QPointer<TEndOfMeasurement> dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(f.services.EndOfMeasurementOpen());
-    EXPECT_EQ(dialog->parentWidget(), &f.window);
+    EXPECT_TRUE(services().EndOfMeasurementOpen());
+    EXPECT_EQ(dialog->parentWidget(), &program->window());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
-    // No regulation store: the check counts as demanded.
+    // The built-in regulation demands the check: skipping it stays a choice.
     EXPECT_TRUE(dialog->Model().SkipBoxShown());
     dialog->PasswordEdit()->setText("Pegel7");
     dialog->RepeatEdit()->setText("Pegel7");
 
-    f.controller.HandleMainCommand(kCmdEndOfMeasurement, 0);
-    ASSERT_EQ(f.services.finishes.size(), 1u);
-    EXPECT_EQ(f.services.finishes[0].mode, 1);
-    EXPECT_EQ(f.services.finishes[0].password, "Pegel7");
-    EXPECT_FALSE(f.services.EndOfMeasurementOpen());
+    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    const QString protocol = Protocol();
+    ASSERT_FALSE(protocol.isEmpty());
+    // Finished with the password: the protocol opens with it, not without it.
+    EXPECT_EQ(services().settings().lastProt, protocol);
+    {
+        TDaten without;
+        PasswordGiver none{QString()};
+        EXPECT_NE(without.LoadFromFile(protocol, TDaten::kLoadFull, &none), TDaten::kLoadOk);
+        TDaten with;
+        PasswordGiver right{"Pegel7"};
+        EXPECT_EQ(with.LoadFromFile(protocol, TDaten::kLoadFull, &right), TDaten::kLoadOk);
+    }
+    EXPECT_FALSE(services().EndOfMeasurementOpen());
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->isVisible());
 
-    // A second close request (the close box pressed twice) finds no dialog.
-    f.controller.HandleMainCommand(kCmdEndOfMeasurement, 0);
-    EXPECT_EQ(f.services.finishes.size(), 1u);
+    // A second close request (the close box pressed twice) finds no dialog: nothing
+    // is finished or written again.
+    ASSERT_TRUE(QFile::remove(protocol));
+    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    EXPECT_FALSE(QFile::exists(protocol));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog);
 }
 
-TEST(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
+// The finish asks whether to keep the hints still being edited; a close request that
+// arrives while it asks (the close box pressed again) is ignored.
+TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
 {
-    Fixture f;
-    ASSERT_TRUE(f.Open());
-    f.services.duringFinish = [&f] { f.services.EndOfMeasurementClosed(1); };
-    f.services.EndOfMeasurementClosed(1);
-    EXPECT_EQ(f.services.finishes.size(), 1u);
+    ASSERT_TRUE(MeasureAndStop());
+    Click(services().EndOfMeasurementDialog()->HintsButton());
+    ASSERT_TRUE(WaitUntil([&] { return services().HintsEditor() != nullptr; }, kGuardMs));
+    QTest::keyClicks(services().HintsEditor()->Memo(), "Rain from 22:10");
+    person.asked.clear();
+    person.whileAsked = [&] { controller().HandleMainCommand(kCmdEndOfMeasurement, 0); };
+    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    EXPECT_EQ(person.asked, QStringList{GetTextById(71)});
+    const QString protocol = Protocol();
+    ASSERT_FALSE(protocol.isEmpty());
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetHinweisText(), "Rain from 22:10");
 }
 
-TEST(EndOfMeasurement, PasswordSettingsReachTheDialog)
+TEST_F(EndOfMeasurement, PasswordSettingsReachTheDialog)
 {
-    Fixture f;
-    f.services.settings().allowPW = false;
-    TEndOfMeasurement* dialog = f.Open();
+    services().settings().allowPW = false;
+    TEndOfMeasurement* dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->PasswordEdit()->isHidden());
 }
 
-TEST(EndOfMeasurement, ANewStopGetsAFreshDialog)
+TEST(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
 {
-    Fixture f;
+    CheckFixture f;
     f.services.CreateDefaultData();
     QPointer<TEndOfMeasurement> old = f.Open();
     ASSERT_TRUE(old);
@@ -131,9 +280,9 @@ TEST(EndOfMeasurement, ANewStopGetsAFreshDialog)
     EXPECT_EQ(f.services.EndOfMeasurementDialog(), fresh);
 }
 
-TEST(EndOfMeasurement, CheckAfterMeasurementReachesRunningDataAndDialog)
+TEST(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
 {
-    Fixture f;
+    CheckFixture f;
     f.services.CreateDefaultData();
     f.services.CreateRunningData();
     TEndOfMeasurement* dialog = f.Open();
@@ -149,9 +298,9 @@ TEST(EndOfMeasurement, CheckAfterMeasurementReachesRunningDataAndDialog)
     EXPECT_TRUE(dialog->DoneShown());
 }
 
-TEST(EndOfMeasurement, CheckWithoutARealTimeLeavesTheDialogWaiting)
+TEST(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
 {
-    Fixture f;
+    CheckFixture f;
     f.services.CreateDefaultData();
     f.services.CreateRunningData();
     f.services.checkTime = 5.0;
@@ -163,7 +312,7 @@ TEST(EndOfMeasurement, CheckWithoutARealTimeLeavesTheDialogWaiting)
     EXPECT_FALSE(dialog->DoneShown());
 
     // Without a dialog the result still reaches the running data.
-    Fixture g;
+    CheckFixture g;
     g.services.CreateDefaultData();
     g.services.CreateRunningData();
     g.services.AfterMeasurementCalibrationDone();

@@ -2,7 +2,7 @@
 #include "app/MainState.h"
 #include "app/Settings.h"
 #include "app/ui/TOBProMaster.h"
-#include "PrintingServices.h"
+#include "PersonAtDialogs.h"
 #include "TestStartOptions.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/MeasurementSetup.h"
@@ -16,6 +16,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/IProtocolPrompt.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/ui/SaveNameDialog.h"
 #include "protocol/IOpenFileDialog.h"
 #include "protocol/PdfTestTools.h"
 #include "protocol/ProtocolViewerRules.h"
@@ -101,15 +102,15 @@ protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    PrintingServices services{window, dir.filePath("config")};
-    MainController controller{store, services.hooks()};
+    MainWindowServices& services = window.services();
+    MainController& controller = window.controller();
+    PersonAtDialogs person;
     QString protocol = dir.filePath("festival.obm");
 
     void SetUp() override
     {
-        services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
-        services.pdf = dir.filePath("report.pdf");
+        person.pdf = dir.filePath("report.pdf");
         services.CreateGraph();
         WriteProtocol(protocol, "Summer Open Air");
     }
@@ -152,9 +153,9 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
     MainWindowReady = true;
     DispatcherSink sink(controller);
     services.ShowProt(dir.filePath("gone.obm"));
-    ASSERT_EQ(services.openRequests.size(), 1u);
-    EXPECT_EQ(services.openRequests[0].title, "Select report");
-    EXPECT_EQ(services.openRequests[0].filter, GetTextById(39));
+    ASSERT_EQ(person.openRequests.size(), 1u);
+    EXPECT_EQ(person.openRequests[0].title, "Select report");
+    EXPECT_EQ(person.openRequests[0].filters, SaveNameDialog::NameFilters(GetTextById(39)));
     EXPECT_EQ(sink.posted, (std::vector<std::pair<int, int>>{{22, 2}}));
     Settle();
     EXPECT_EQ(viewer(), nullptr);
@@ -163,7 +164,7 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
 
 TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
 {
-    services.openAnswer = protocol;
+    person.openAnswer = protocol;
     services.ShowProt(QString()); // no file: the dialog loads the chosen one
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
@@ -413,12 +414,12 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
     services.ShowProt(flat);
     ASSERT_TRUE(viewer());
     viewer()->PrintAction()->trigger();
-    EXPECT_FALSE(QFile::exists(services.pdf));
+    EXPECT_FALSE(QFile::exists(person.pdf));
 
     ASSERT_TRUE(viewer()->LoadProt(protocol));
     AnswerOptionsDialog(true);
     viewer()->PrintAction()->trigger();
-    const QList<QStringList> pages = PdfText(services.pdf);
+    const QList<QStringList> pages = PdfText(person.pdf);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_GE(FindLine(pages[0], "Summer Open Air"), 0);
 }

@@ -1,6 +1,6 @@
 #include "app/MainController.h"
 #include "app/ui/TOBProMaster.h"
-#include "PrintingServices.h"
+#include "PersonAtDialogs.h"
 #include "foundation/CommandSink.h"
 #include "foundation/NotBuiltYet.h"
 #include "foundation/TDaten.h"
@@ -9,6 +9,7 @@
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/ui/SaveNameDialog.h"
 #include "protocol/IOpenFileDialog.h"
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
@@ -41,15 +42,15 @@ protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    PrintingServices services{window, dir.filePath("config")};
-    MainController controller{store, services.hooks()};
+    MainWindowServices& services = window.services();
+    MainController& controller = window.controller();
+    PersonAtDialogs person;
     QString protocol = dir.filePath("festival.obm");
 
     void SetUp() override
     {
-        services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
-        services.pdf = dir.filePath("report.pdf");
+        person.pdf = dir.filePath("report.pdf");
         TDaten data;
         reportfixture::Fill(data, protocol);
         ASSERT_TRUE(data.SaveToFile(protocol));
@@ -66,7 +67,7 @@ TEST_F(ReportPrint, PrintItPrintsTheStoredProtocolInTheChosenLanguage)
         dialog.LanguageList()->setCurrentIndex(0); // German
     });
     services.PrintIt(protocol);
-    const QList<QStringList> pages = PdfText(services.pdf);
+    const QList<QStringList> pages = PdfText(person.pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_EQ(pages[0][0], "Messprotokoll");
     EXPECT_GE(FindLine(pages[0], "Seite: 1"), 0);
@@ -89,7 +90,7 @@ TEST_F(ReportPrint, CtrlDInTheOptionsSwitchesTheProgramAndThePrintout)
     services.PrintIt(protocol);
     EXPECT_EQ(CurrentLanguage(), kLangGerman);
     EXPECT_EQ(titleAfterKey, GetTextByIdLang(699, kLangGerman));
-    const QList<QStringList> pages = PdfText(services.pdf);
+    const QList<QStringList> pages = PdfText(person.pdf);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(pages[0][0], "Messprotokoll");
 }
@@ -114,24 +115,24 @@ TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
     services.PrintProtFile(damaged);
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[1].text, FormatText(GetTextById(717), {damaged}));
-    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+    EXPECT_FALSE(QFileInfo::exists(person.pdf));
 }
 
 TEST_F(ReportPrint, SelectAndPrintProtAsksForTheFileFirst)
 {
     services.settings().protocolFolder = dir.path();
-    services.openAnswer = std::nullopt;
+    person.openAnswer = std::nullopt;
     services.SelectAndPrintProt();
-    ASSERT_EQ(services.openRequests.size(), 1u);
-    EXPECT_EQ(services.openRequests[0].title, "Select report");
-    EXPECT_EQ(services.openRequests[0].filter, "Orbalen Report|*.OBM");
-    EXPECT_EQ(services.openRequests[0].folder, dir.path());
-    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+    ASSERT_EQ(person.openRequests.size(), 1u);
+    EXPECT_EQ(person.openRequests[0].title, "Select report");
+    EXPECT_EQ(person.openRequests[0].filters, SaveNameDialog::NameFilters("Orbalen Report|*.OBM"));
+    EXPECT_EQ(person.openRequests[0].folder, dir.path());
+    EXPECT_FALSE(QFileInfo::exists(person.pdf));
 
-    services.openAnswer = protocol;
+    person.openAnswer = protocol;
     AnswerOptionsDialog(true);
     services.SelectAndPrintProt();
-    EXPECT_EQ(PdfPages(services.pdf), 3);
+    EXPECT_EQ(PdfPages(person.pdf), 3);
     EXPECT_FALSE(NotBuiltYetReached().contains("SelectAndPrintProt"));
 }
 
@@ -139,11 +140,11 @@ TEST_F(ReportPrint, CancelInEitherDialogPrintsNothing)
 {
     AnswerOptionsDialog(false);
     services.PrintIt(protocol);
-    EXPECT_FALSE(QFileInfo::exists(services.pdf));
-    services.choose = false;
+    EXPECT_FALSE(QFileInfo::exists(person.pdf));
+    person.choose = false;
     AnswerOptionsDialog(true);
     services.PrintIt(protocol);
-    EXPECT_FALSE(QFileInfo::exists(services.pdf));
+    EXPECT_FALSE(QFileInfo::exists(person.pdf));
 }
 
 // The print options in each language: every painted box label whole in its box, and
@@ -193,13 +194,13 @@ TEST_F(ReportPrint, ThePageNumberKeepsClearOfTheHeadersFrame)
         AnswerOptionsDialog(true, [language](TfPrint& dialog) { dialog.LanguageList()->setCurrentIndex(language); });
         services.PrintIt(protocol);
         const QString png = dir.filePath(QStringLiteral("page%1").arg(language));
-        ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", services.pdf, png}), 0);
+        ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", person.pdf, png}), 0);
         QImage page(png + ".png");
         ASSERT_FALSE(page.isNull());
         QDir().mkpath("artifacts");
         page.save(QStringLiteral("artifacts/report_page1_%1.png").arg(language));
         QFile::remove(QStringLiteral("artifacts/report_%1.pdf").arg(language));
-        QFile::copy(services.pdf, QStringLiteral("artifacts/report_%1.pdf").arg(language));
+        QFile::copy(person.pdf, QStringLiteral("artifacts/report_%1.pdf").arg(language));
         const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
         // The frame's top line: the first row dark over a third of the page.
         int top = -1, left = -1, right = -1;

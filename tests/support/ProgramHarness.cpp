@@ -236,6 +236,29 @@ bool ProgramHarness::answerDialog(const QString& caption, int guardMs)
     return offered;
 }
 
+QJsonObject ProgramHarness::windowIn(const QJsonObject& view, const QString& title)
+{
+    for (const QJsonValue& w : view.value(QStringLiteral("windows")).toArray())
+        if (w.toObject().value(QStringLiteral("title")).toString() == title)
+            return w.toObject();
+    return {};
+}
+
+void ProgramHarness::sendTo(const QString& title, const QString& command)
+{
+    send(QStringLiteral("window \"%1\" %2").arg(title, command));
+}
+
+bool ProgramHarness::pressIn(const QString& title, const QString& caption, int guardMs)
+{
+    const bool offered = waitForView([&](const QJsonObject& v) {
+        return windowIn(v, title).value(QStringLiteral("buttons")).toArray().contains(QJsonValue(caption));
+    }, guardMs);
+    if (offered)
+        sendTo(title, QStringLiteral("press ") + caption);
+    return offered;
+}
+
 bool ProgramHarness::startByHand()
 {
     const bool ready = waitForView([](const QJsonObject& v) {

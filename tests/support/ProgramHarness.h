@@ -78,6 +78,14 @@ public:
     bool clickTopBar(const QString& button);
     // Waits until the open modal dialog offers a button of that caption, then presses it.
     bool answerDialog(const QString& caption, int guardMs = 30000);
+    // The view's entry for the program's shown window of that title (any window but
+    // the main one, modal or not; an open modal dialog before the others), or an empty object.
+    static QJsonObject windowIn(const QJsonObject& view, const QString& title);
+    // Waits until a window of that title shows and offers a button of that caption,
+    // then presses it there ("window" test input).
+    bool pressIn(const QString& title, const QString& caption, int guardMs = 30000);
+    // A "window" line: the command in the window of that title.
+    void sendTo(const QString& title, const QString& command);
     // The operator's start: once the top bar offers it and the meter shows the
     // signal, a click on "start", then "Measure" in the confirmation and "Start
     // Measurement" in the headroom warning; true when the view shows the measurement.

@@ -1,0 +1,172 @@
+// The program's non-modal windows driven by the person through the test input's
+// "window" lines, in the real program: the end-of-measurement window and the hints
+// editor after a stop, the protocol viewer on a stored protocol. Only the person, the
+// sound card (the virtual input) and the printer (a PDF file) are not real.
+
+#include "foundation/DateTime.h"
+#include "foundation/TDaten.h"
+#include "protocol/PdfTestTools.h"
+#include "protocol/ReportFixture.h"
+#include "support/ProgramHarness.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEndTitle = QStringLiteral("End of Measurement");
+const QString kHintsTitle = QStringLiteral("Enter Hints for the Report");
+const QString kSkipCheck = QStringLiteral("I want to skip calibration after measurement");
+
+bool Shows(const QJsonObject& view, const QString& title)
+{
+    return !ProgramHarness::windowIn(view, title).isEmpty();
+}
+
+bool Offers(const QJsonObject& view, const QString& title, const QString& caption)
+{
+    return ProgramHarness::windowIn(view, title).value("buttons").toArray().contains(QJsonValue(caption));
+}
+
+std::string Dump(const QJsonObject& view)
+{
+    return QJsonDocument(view).toJson().toStdString();
+}
+
+// Where a test keeps the pictures it took: ORBALEN_GRAB_DIR, else nowhere.
+QString GrabPath(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("ORBALEN_GRAB_DIR");
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(name);
+}
+
+void Grab(ProgramHarness& p, const QString& title, const QString& name)
+{
+    const QString path = GrabPath(name);
+    if (path.isEmpty())
+        return;
+    p.sendTo(title, "grab " + path);
+    EXPECT_TRUE(p.waitForLog("test input: window \"" + title + "\" grab " + path));
+}
+
+} // namespace
+
+// After a stop the operator opens the hints editor from the end window, types a
+// hint and applies it, then presses "Done": the measurement is finished (the
+// protocol becomes the last one), the protocol on disk carries the hint and both
+// windows are gone.
+TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.startByHand()) << Dump(p.view()) << p.log().toStdString();
+    ASSERT_TRUE(p.clickTopBar("stop"));
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << Dump(p.view());
+
+    // The end window stays open and leaves the protocol unfinished until "Done".
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return Shows(v, kEndTitle); })) << Dump(p.view());
+    EXPECT_FALSE(ProgramHarness::windowIn(p.view(), kEndTitle).value("modal").toBool());
+    const auto lastProt = [&] {
+        p.settings().load();
+        return p.settings().readString("LastProt").value_or(QString());
+    };
+    EXPECT_EQ(lastProt(), QString());
+    Grab(p, kEndTitle, "end-of-measurement.png");
+
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Edit Hints")) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return Shows(v, kHintsTitle); })) << Dump(p.view());
+    const QString hint = QStringLiteral("Delay tower 2 moved 5 m to the left at 21:40");
+    p.sendTo(kHintsTitle, "type mHinweise " + hint);
+    ASSERT_TRUE(p.waitForLog("test input: window \"" + kHintsTitle + "\" type mHinweise"));
+    Grab(p, kHintsTitle, "hints-editor.png");
+    ASSERT_TRUE(p.pressIn(kHintsTitle, "Apply"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kHintsTitle); })) << Dump(p.view());
+
+    // The check after the measurement may be demanded: the operator skips it.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return Offers(v, kEndTitle, "Done") || Offers(v, kEndTitle, kSkipCheck);
+    })) << Dump(p.view());
+    const bool skip = !Offers(p.view(), kEndTitle, "Done");
+    if (skip)
+        ASSERT_TRUE(p.pressIn(kEndTitle, kSkipCheck));
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << Dump(p.view());
+    // "Done" after a skipped check asks once more, under the same title, in front.
+    if (skip)
+        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kEndTitle); })) << Dump(p.view());
+
+    QString protocol;
+    ASSERT_TRUE(WaitUntil([&] {
+        QThread::msleep(50); // between looks at the file
+        return !(protocol = lastProt()).isEmpty();
+    }, 30000));
+    TDaten stored;
+    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(stored.GetHinweisText(), hint);
+    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
+    EXPECT_TRUE(p.terminate());
+}
+
+// A stored protocol given on the command line opens in the viewer; the operator
+// prints its report from the viewer's menu to a PDF file and closes the viewer.
+TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    const QString protocol = QDir(p.home()).filePath("festival.obm");
+    TDaten data;
+    reportfixture::Fill(data, protocol);
+    ASSERT_TRUE(data.SaveToFile(protocol));
+    const QString title = DateText(data.GetStartTime()) + ' ' + data.GetVeranstaltung();
+    ASSERT_TRUE(p.start({protocol}));
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Shows(v, title); })) << Dump(p.view());
+    EXPECT_EQ(p.view().value("viewer").toObject().value("file").toString(), protocol);
+    Grab(p, title, "viewer-report.png");
+
+    p.sendTo(title, "menu Graphic");
+    ASSERT_TRUE(p.waitForLog("test input: window \"" + title + "\" menu Graphic"));
+    Grab(p, title, "viewer-graph.png");
+
+    p.sendTo(title, "menu Print report");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Print Settings";
+    })) << Dump(p.view());
+    // While the print settings are open the viewer takes no input.
+    p.sendTo(title, "menu Close this window");
+    ASSERT_TRUE(p.waitForLog("test input: not done: window \"" + title + "\" menu Close this window"));
+    ASSERT_TRUE(p.answerDialog("Print"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Print";
+    })) << Dump(p.view());
+    const QString pdf = QDir(p.home()).filePath("viewer.pdf");
+    p.send("type filename " + pdf);
+    ASSERT_TRUE(p.waitForLog("test input: type filename"));
+    ASSERT_TRUE(p.answerDialog("Print"));
+    int pages = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (pages = PdfPages(pdf)) >= 1; }, 60000)) << p.log().toStdString();
+    const QList<QStringList> text = PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GE(FindLine(text[0], data.GetVeranstaltung()), 0);
+    EXPECT_TRUE(text[0].last().startsWith("File: " + protocol));
+
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
+    p.sendTo(title, "menu Close this window");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return !Shows(v, title) && v.value("viewer").isNull(); }))
+        << Dump(p.view());
+    EXPECT_TRUE(p.terminate());
+}
