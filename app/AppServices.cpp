@@ -115,7 +115,9 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , calFiles_(std::make_unique<CalibrationFiles>(
           [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
     , tap_(tap)
-    , settingsHost_(tap ? &tap->settingsHost(*this) : this)
+    , settingsFacts_(tap ? &tap->settingsFacts(*this) : this)
+    , settingsSteps_(tap ? &tap->settingsSteps(*this) : this)
+    , applySettingsSteps_(tap ? &tap->applySettingsSteps(*this) : this)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
@@ -461,7 +463,17 @@ void AppServices::ResetDataValues()
     if (default_)
         default_->InitValues();
     clearLocations();
-    ApplySettings(settings_, *settingsHost_);
+    ApplySettingsNow();
+}
+
+void AppServices::ApplySettingsNow()
+{
+    ApplySettings(settings_, *settingsFacts_, *applySettingsSteps_);
+}
+
+void AppServices::valueTypeError(const QString& name)
+{
+    qWarning().noquote() << "setting" << name << "is stored with another type; its default is used";
 }
 
 void AppServices::SaveDefaultData(const QString& file)
@@ -511,7 +523,7 @@ void AppServices::ReadFirstSettings()
         settings_.displayLayout = state()->displayLayout;
     settings_.language = CurrentLanguage();
     if (store())
-        ::ReadFirstSettings(*store(), settings_, *settingsHost_);
+        ::ReadFirstSettings(*store(), settings_, *settingsFacts_);
     SetBoldValues(settings_.boldLabel);
     if (state())
         state()->autoStart = settings_.autoStart;
@@ -526,7 +538,7 @@ void AppServices::CreateIpList()
 void AppServices::ReadOptions()
 {
     if (store())
-        ::ReadOptions(*store(), settings_, *settingsHost_);
+        ::ReadOptions(*store(), settings_, *settingsFacts_, *settingsSteps_, *applySettingsSteps_);
     if (state())
         state()->blockWinExit = settings_.blockWinExit;
     syncEngine();
@@ -535,7 +547,7 @@ void AppServices::ReadOptions()
 
 bool AppServices::LoadSettings()
 {
-    const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *settingsHost_);
+    const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *settingsFacts_, *settingsSteps_);
     if (state())
         state()->grundEin = settings_.grundEin;
     syncEngine();
@@ -569,7 +581,7 @@ bool AppServices::SetGuiLabels(int language, bool force)
 
 bool AppServices::ResetAll()
 {
-    if (!ResetAllSettings(settings_, *settingsHost_))
+    if (!ResetAllSettings(settings_, *settingsFacts_, *settingsSteps_))
         return false;
     SetBoldValues(settings_.boldLabel);
     return true;
@@ -695,13 +707,13 @@ void AppServices::SavePresetIntern()
 void AppServices::SaveSettings()
 {
     if (store())
-        ::SaveSettings(*store(), settings_, placement_, *settingsHost_);
+        ::SaveSettings(*store(), settings_, placement_, *settingsFacts_, *settingsSteps_);
 }
 
 void AppServices::WriteOptionsToRegistry()
 {
     if (store())
-        ::WriteOptionsToRegistry(*store(), settings_, *settingsHost_);
+        ::WriteOptionsToRegistry(*store(), settings_, *settingsFacts_);
 }
 
 void AppServices::RememberLastProtocol(const QString& file)
@@ -916,10 +928,10 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
         // now: a crash or a power cut later loses none of it. A failed save is told
         // by the store's flush listener.
         if (store())
-            WriteOptionsDialogSettings(*store(), settings_, *settingsHost_);
+            WriteOptionsDialogSettings(*store(), settings_, *settingsFacts_);
         SaveDefaultDataNow();
         ResetLevelCalc();
-        ApplySettings(settings_, *settingsHost_);
+        ApplySettingsNow();
     } else if (light_) {
         light_->RestoreBackUp(0);
     }
@@ -1301,7 +1313,7 @@ void AppServices::SelectRegulation()
         return;
     presets_->SetCurrent(*chosen);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    ApplySettings(settings_, *settingsHost_);
+    ApplySettingsNow();
     RepaintInfoPanel();
 }
 
@@ -1322,7 +1334,7 @@ void AppServices::ShowFreeMeasurementDialog()
             settings_.calStop = edited->kalEnde;
             SaveDefaultDataNow();
             presets_->SetCurrent(settings_.lastPresetId);
-            ApplySettings(settings_, *settingsHost_);
+            ApplySettingsNow();
             WriteOptionsToRegistry();
         } else {
             presets_->SetPreset(TOBPresetHandler::kUserId, before);

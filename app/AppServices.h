@@ -13,7 +13,9 @@
 #include "app/IProgramSettings.h"
 #include "app/MainHooks.h"
 #include "app/Settings.h"
-#include "app/SettingsHost.h"
+#include "app/IApplySettingsSteps.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
 #include "app/WebMirror.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
@@ -97,7 +99,9 @@ class AppServices : public IEngineRun,
                     public IValueDisplays,
                     public IInfoPanels,
                     public IWindowFrame,
-                    public SettingsHost {
+                    public ISettingsFacts,
+                    public ISettingsSteps,
+                    public IApplySettingsSteps {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
@@ -129,8 +133,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
-    // What the settings passes call on these services.
-    SettingsHost& settingsHost() { return *settingsHost_; }
+    // Puts the settings into effect through the settings passes' hosts.
+    void ApplySettingsNow();
     // What the calibration wizard reads of the program: the live levels, the
     // calibration log, the current regulation's highest limit, the stored
     // calibration time, the web server's addresses and the clock.
@@ -473,7 +477,21 @@ public:
     // What the "Current Settings" entry reports.
     CurrentSettingsInput CurrentSettings() const;
 
-    // SettingsHost
+    // The settings passes' hosts (ISettingsFacts, ISettingsSteps, IApplySettingsSteps). The
+    // window overrides the steps it has; without a window there is nothing to show.
+    QRect workArea() const override { return QRect(0, 0, 990, 720); }
+    void valueTypeError(const QString& name) override;
+    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override
+    {
+        Q_UNUSED(showMenu);
+        Q_UNUSED(fullScreen);
+    }
+    void buildValueLabels() override {}
+    // The protocol files take the option from the settings at each question.
+    void setSaveDialogOverwritePrompt(bool prompt) override { Q_UNUSED(prompt); }
+    void setUpperAreaHints(bool on) override { Q_UNUSED(on); }
+    void layoutValueFields() override {}
+    void repaintAddressBar() override {}
     TIpHandling* addressList() const override { return ips_.get(); }
     TDMXData* lightStore() const override { return light_.get(); }
     void resetOptionState() override;
@@ -576,7 +594,9 @@ private:
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
     HubTap* tap_ = nullptr;
     // The settings passes' view of these services (through the tap when there is one).
-    SettingsHost* settingsHost_ = this;
+    ISettingsFacts* settingsFacts_ = this;
+    ISettingsSteps* settingsSteps_ = this;
+    IApplySettingsSteps* applySettingsSteps_ = this;
     AppEngineView engineView_{*this, *this, *this, *this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/MainHooks.h"
 
+class IApplySettingsSteps;
 class IEngineNotices;
 class IEngineRunHost;
 class IEngineStatusView;
@@ -10,7 +11,8 @@ class IMeasurementStartChecks;
 class IMeasurementStartSteps;
 class IMeasurementStop;
 class IMeasuringState;
-class SettingsHost;
+class ISettingsFacts;
+class ISettingsSteps;
 
 // Stands between the hub and the program's parts when the main window is made with
 // it: the hub's interfaces and each hook table the settings passes, the measurement
@@ -23,7 +25,9 @@ public:
     virtual ~HubTap() = default;
     // What the hub calls instead of the program's own parts.
     virtual MainHooks mainHooks(const MainHooks& parts) = 0;
-    virtual SettingsHost& settingsHost(SettingsHost& parts) = 0;
+    virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
+    virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
+    virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
     virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
     virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
     virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;

@@ -85,7 +85,7 @@ void MeasurementWindow::SwitchToOneMicrophone()
 
 void MeasurementWindow::ApplySettings()
 {
-    ::ApplySettings(s_.settings(), s_.settingsHost());
+    s_.ApplySettingsNow();
 }
 
 QByteArray MeasurementWindow::EventName8Bit() const

@@ -13,30 +13,30 @@ constexpr int kTextResetButton = 1122;
 constexpr int kTextCancel = 403;
 } // namespace
 
-void ApplySettings(const Settings& s, SettingsHost& host)
+void ApplySettings(const Settings& s, const ISettingsFacts& facts, IApplySettingsSteps& apply)
 {
-    host.applyCurrentRegulation();
-    host.applyRegulationToDefaultData();
-    host.resetLevelMeterAndDisplayValues();
-    host.buildValueLabels();
-    host.setSaveDialogOverwritePrompt(s.overwritePrompt);
-    const TIpHandling* ips = host.addressList();
+    apply.applyCurrentRegulation();
+    apply.applyRegulationToDefaultData();
+    apply.resetLevelMeterAndDisplayValues();
+    apply.buildValueLabels();
+    apply.setSaveDialogOverwritePrompt(s.overwritePrompt);
+    const TIpHandling* ips = facts.addressList();
     if (ips && ips->IsUseIp())
-        host.startWebServer();
+        apply.startWebServer();
     else
-        host.stopWebServer();
-    host.switchLanguage(s.language);
-    host.setUpperAreaHints(s.showInfo);
-    host.resetCalculation();
-    host.layoutValueFields();
-    host.startWebTimeSync();
-    const TDMXData* light = host.lightStore();
+        apply.stopWebServer();
+    apply.switchLanguage(s.language);
+    apply.setUpperAreaHints(s.showInfo);
+    apply.resetCalculation();
+    apply.layoutValueFields();
+    apply.startWebTimeSync();
+    const TDMXData* light = facts.lightStore();
     if (light && light->GetUseIt())
-        host.startArtNet();
+        apply.startArtNet();
     else
-        host.stopArtNet();
-    host.reopenCalibrationLog();
-    host.repaintAddressBar();
+        apply.stopArtNet();
+    apply.reopenCalibrationLog();
+    apply.repaintAddressBar();
 }
 
 ResetAllQuestion BuildResetAllQuestion()
@@ -49,9 +49,9 @@ ResetAllQuestion BuildResetAllQuestion()
     return q;
 }
 
-bool ResetAllSettings(Settings& s, SettingsHost& host)
+bool ResetAllSettings(Settings& s, const ISettingsFacts& facts, ISettingsSteps& steps)
 {
-    if (host.askResetAll(BuildResetAllQuestion()) != kResetAllConfirmed)
+    if (steps.askResetAll(BuildResetAllQuestion()) != kResetAllConfirmed)
         return false;
 
     const Settings d;
@@ -63,7 +63,7 @@ bool ResetAllSettings(Settings& s, SettingsHost& host)
     s.highRes = true;
     // The live assignment drops to 0 until the audio is set up again; the stored
     // value returns to its default, as 0 is no assignment a later start could use.
-    host.setCurrentInputAssignment(0);
+    steps.setCurrentInputAssignment(0);
     s.inputAssign = d.inputAssign;
     s.grundEin = false;
     s.vuAssign = d.vuAssign;
@@ -94,11 +94,11 @@ bool ResetAllSettings(Settings& s, SettingsHost& host)
     s.aeMode = d.aeMode;
     s.wasIn.clear();
     s.wasOut.clear();
-    host.clearLocations();
+    steps.clearLocations();
     s.soundExt = true;
     s.blinkMode = 0;
     s.showProgress = true;
-    if (host.graphExists()) {
+    if (facts.graphExists()) {
         s.showLeq = d.showLeq;
         s.showLeqK = d.showLeqK;
         s.showPeak = d.showPeak;
@@ -112,13 +112,13 @@ bool ResetAllSettings(Settings& s, SettingsHost& host)
         s.printLeqK = d.printLeqK;
         s.printPeak = d.printPeak;
         s.printGrid = d.printGrid;
-        host.graphSettingsRead(s);
+        steps.graphSettingsRead(s);
     }
     s.maxClients = 2;
     s.runMode = 0;
     s.audioResetPending = true;
 
-    host.initDataValues();
-    host.clearLocations();
+    steps.initDataValues();
+    steps.clearLocations();
     return true;
 }

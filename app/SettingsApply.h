@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/Settings.h"
-#include "app/SettingsHost.h"
+#include "app/IApplySettingsSteps.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
 
 // Puts the settings into effect: regulation, labels, web server, language,
 // calculation reset, value fields, network time, Art-Net, calibration log.
-void ApplySettings(const Settings& s, SettingsHost& host);
+void ApplySettings(const Settings& s, const ISettingsFacts& facts, IApplySettingsSteps& apply);
 
 // The question "Reset All" asks, in the current language.
 ResetAllQuestion BuildResetAllQuestion();
@@ -13,4 +15,4 @@ ResetAllQuestion BuildResetAllQuestion();
 // "Reset All": after the user confirms, sets the settings the menu command
 // covers back to their defaults. Nothing is written here; the values reach the
 // store with the next writers. Answers whether the reset was done.
-bool ResetAllSettings(Settings& s, SettingsHost& host);
+bool ResetAllSettings(Settings& s, const ISettingsFacts& facts, ISettingsSteps& steps);

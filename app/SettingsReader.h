@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/Settings.h"
-#include "app/SettingsHost.h"
+#include "app/IApplySettingsSteps.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
 #include "platform/registry/RegistryStore.h"
 
 // The settings passes that read the registry key. Every value is read only when
@@ -19,19 +21,21 @@ void SetReminderDefaults(Settings& s);
 
 // First pass, during the creation of the main window. Answers the stored
 // "IamRunning" (false when absent): true means the last run did not end cleanly.
-bool ReadFirstSettings(const RegistryStore& store, Settings& s, SettingsHost& host);
+bool ReadFirstSettings(const RegistryStore& store, Settings& s, ISettingsFacts& facts);
 
 // Defaults of every value of the second pass, and the option state they imply.
-void SetOptionDefaults(Settings& s, SettingsHost& host);
+void SetOptionDefaults(Settings& s, ISettingsFacts& facts, ISettingsSteps& steps);
 
 // Second pass, at the end of the creation: defaults, values, address selection,
 // light data, then ApplySettings.
-void ReadOptions(const RegistryStore& store, Settings& s, SettingsHost& host);
+void ReadOptions(const RegistryStore& store, Settings& s, ISettingsFacts& facts, ISettingsSteps& steps,
+    IApplySettingsSteps& apply);
 
 // Third pass, at the start of the post-create start-up. Fills the window
 // placement, applies menu and full screen, sends the stored input assignment.
 // Answers the stored "Laeuft" (a measurement was running).
-bool LoadSettings(const RegistryStore& store, Settings& s, WindowPlacement& placement, SettingsHost& host);
+bool LoadSettings(
+    const RegistryStore& store, Settings& s, WindowPlacement& placement, ISettingsFacts& facts, ISettingsSteps& steps);
 
 // The calibrator's reference level in dB ("RefVal", 94 when absent).
-double ReadRefVal(const RegistryStore& store, SettingsHost* host = nullptr);
+double ReadRefVal(const RegistryStore& store, ISettingsFacts* facts = nullptr);

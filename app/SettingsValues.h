@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsHost.h"
+#include "app/ISettingsFacts.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QPoint>
@@ -9,10 +9,10 @@
 
 // Typed reads of single values: each changes its target only when the value is
 // present with the expected type (and size); a present value of another type is
-// reported to the host and otherwise treated as absent.
+// reported to the facts host and otherwise treated as absent.
 class SettingsValueReader {
 public:
-    SettingsValueReader(const RegistryStore& store, SettingsHost* host)
+    SettingsValueReader(const RegistryStore& store, ISettingsFacts* host)
         : store_(store)
         , host_(host)
     {
@@ -31,7 +31,7 @@ private:
     void typeError(const char* name) const;
 
     const RegistryStore& store_;
-    SettingsHost* host_;
+    ISettingsFacts* host_;
 };
 
 // The text form of a GUID in the store: upper case in braces.

@@ -1,25 +1,27 @@
 #pragma once
 
 #include "app/Settings.h"
-#include "app/SettingsHost.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
 #include "platform/registry/RegistryStore.h"
 
 // The settings passes that write the registry key. Each ends with a flush of
 // the store and answers whether the values reached it.
 
 // After the options and free-measurement dialogs, at measurement start and at shutdown.
-// The address selection comes from the host's address list.
-bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const SettingsHost& host);
+// The address selection comes from the address list.
+bool WriteOptionsToRegistry(RegistryStore& store, const Settings& s, const ISettingsFacts& facts);
 
 // After the options dialog closes with OK: the first writer's values and every
 // other value the dialog changes (the shutdown pass's ones among them, and the
 // light store), so that none waits for a clean end of the program.
-bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const SettingsHost& host);
+bool WriteOptionsDialogSettings(RegistryStore& store, const Settings& s, const ISettingsFacts& facts);
 
 // At shutdown, with the placement from the window system; the light data come
-// from the host's light store. After "Reset All" it also stores the audio set-up
+// from the light store. After "Reset All" it also stores the audio set-up
 // defaults.
-bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, SettingsHost& host);
+bool SaveSettings(RegistryStore& store, Settings& s, const WindowPlacement& placement, const ISettingsFacts& facts,
+    ISettingsSteps& steps);
 
 // The audio set-up, after the audio device dialog closed with OK.
 bool SaveAudioSettings(RegistryStore& store, Settings& s);

@@ -519,7 +519,7 @@ void MainWindowServices::FreeCalLogEditor()
 QRect MainWindowServices::workArea() const
 {
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : SettingsHost::workArea();
+    return s ? s->availableGeometry() : AppServices::workArea();
 }
 
 void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)

@@ -67,7 +67,7 @@ public:
     void UpdateBigValueFont() override;
     void ResetFindPeakHold() override;
     void ResetRmsPeak(int which) override;
-    // SettingsHost: what the window does when settings are applied.
+    // IApplySettingsSteps: what the window does when settings are applied.
     void buildValueLabels() override;
     void setUpperAreaHints(bool on) override;
     void layoutValueFields() override;

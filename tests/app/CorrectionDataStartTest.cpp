@@ -188,7 +188,7 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     Services& s = program->services;
     ASSERT_EQ(s.locations()->GetLocCount(), 2);
     s.locations()->SetDauer(60);
-    ASSERT_TRUE(ResetAllSettings(s.settings(), s));
+    ASSERT_TRUE(ResetAllSettings(s.settings(), s, s));
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
     EXPECT_EQ(s.locations()->GetDauer(), 15);
     RunIdleLoop();

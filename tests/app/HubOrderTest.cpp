@@ -104,10 +104,20 @@ public:
         main_ = std::make_unique<MainHooksRecorder>(parts, steps);
         return main_->hooks();
     }
-    SettingsHost& settingsHost(SettingsHost& parts) override
+    ISettingsFacts& settingsFacts(ISettingsFacts& parts) override
     {
-        settings_ = std::make_unique<SettingsHostRecorder>(parts, steps);
-        return *settings_;
+        settingsFacts_ = std::make_unique<ISettingsFactsRecorder>(parts, steps);
+        return *settingsFacts_;
+    }
+    ISettingsSteps& settingsSteps(ISettingsSteps& parts) override
+    {
+        settingsSteps_ = std::make_unique<ISettingsStepsRecorder>(parts, steps);
+        return *settingsSteps_;
+    }
+    IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) override
+    {
+        applySettingsSteps_ = std::make_unique<IApplySettingsStepsRecorder>(parts, steps);
+        return *applySettingsSteps_;
     }
     IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) override
     {
@@ -126,7 +136,9 @@ public:
 
 private:
     std::unique_ptr<MainHooksRecorder> main_;
-    std::unique_ptr<SettingsHostRecorder> settings_;
+    std::unique_ptr<ISettingsFactsRecorder> settingsFacts_;
+    std::unique_ptr<ISettingsStepsRecorder> settingsSteps_;
+    std::unique_ptr<IApplySettingsStepsRecorder> applySettingsSteps_;
     // A new recorder for the part, kept here; the part's own calls go through it.
     template <typename Recorder, typename Part>
     Part& record(std::unique_ptr<Recorder>& keep, Part& parts)

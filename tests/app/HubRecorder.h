@@ -15,7 +15,9 @@
 #include "app/ui/IValueDisplays.h"
 #include "app/ui/IInfoPanels.h"
 #include "app/ui/IWindowFrame.h"
-#include "app/SettingsHost.h"
+#include "app/ISettingsFacts.h"
+#include "app/ISettingsSteps.h"
+#include "app/IApplySettingsSteps.h"
 #include "engine/IMeasurementStartChecks.h"
 #include "engine/IMeasurementData.h"
 #include "engine/IMeasurementStartSteps.h"
@@ -1082,9 +1084,9 @@ private:
     HubSteps& steps_;
 };
 
-class SettingsHostRecorder : public SettingsHost {
+class ISettingsFactsRecorder : public ISettingsFacts {
 public:
-    SettingsHostRecorder(SettingsHost& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    ISettingsFactsRecorder(ISettingsFacts& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
     QString userDataFolder() const override
     {
@@ -1131,6 +1133,16 @@ public:
         steps_.add("LightStore");
         return parts_.lightStore();
     }
+
+private:
+    ISettingsFacts& parts_;
+    HubSteps& steps_;
+};
+
+class ISettingsStepsRecorder : public ISettingsSteps {
+public:
+    ISettingsStepsRecorder(ISettingsSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void resetOptionState() override
     {
         steps_.add("ResetOptionState");
@@ -1161,6 +1173,31 @@ public:
         steps_.add("SendInputAssignment");
         parts_.sendInputAssignment(assign);
     }
+    int askResetAll(const ResetAllQuestion& q) override
+    {
+        steps_.add("AskResetAll");
+        return parts_.askResetAll(q);
+    }
+    void clearLocations() override
+    {
+        steps_.add("ClearLocations");
+        parts_.clearLocations();
+    }
+    void initDataValues() override
+    {
+        steps_.add("InitDataValues");
+        parts_.initDataValues();
+    }
+
+private:
+    ISettingsSteps& parts_;
+    HubSteps& steps_;
+};
+
+class IApplySettingsStepsRecorder : public IApplySettingsSteps {
+public:
+    IApplySettingsStepsRecorder(IApplySettingsSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
     void applyCurrentRegulation() override
     {
         steps_.add("ApplyCurrentRegulation");
@@ -1241,24 +1278,9 @@ public:
         steps_.add("RepaintAddressBar");
         parts_.repaintAddressBar();
     }
-    int askResetAll(const ResetAllQuestion& q) override
-    {
-        steps_.add("AskResetAll");
-        return parts_.askResetAll(q);
-    }
-    void clearLocations() override
-    {
-        steps_.add("ClearLocations");
-        parts_.clearLocations();
-    }
-    void initDataValues() override
-    {
-        steps_.add("InitDataValues");
-        parts_.initDataValues();
-    }
 
 private:
-    SettingsHost& parts_;
+    IApplySettingsSteps& parts_;
     HubSteps& steps_;
 };
 

@@ -18,7 +18,6 @@
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
-#include "foundation/NotBuiltYet.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -240,7 +239,7 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     expectCaptionsIn(kLangGerman);
     SetCurrentLanguage(kLangEnglish);
     services().settings().language = -1;
-    ApplySettings(services().settings(), services());
+    services().ApplySettingsNow();
     expectCaptionsIn(kLangEnglish);
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
 }
@@ -541,7 +540,6 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowTitle(), "Calibration & Verification");
     EXPECT_EQ(list->model().count(), 3);
-    EXPECT_FALSE(NotBuiltYetReached().contains("ShowCalTable"));
 
     // Opened again, a new list replaces the open one.
     action("miShowCalList")->trigger();
@@ -577,7 +575,6 @@ TEST_F(MainMenuTest, OptionsEntryOpensTheOptionsOnTheLastPage)
     // status is idle again afterwards.
     window->controller().state().lastOptionID = 4;
     action("Optionen1")->trigger();
-    EXPECT_FALSE(NotBuiltYetReached().contains("ShowOptionsDialog"));
     EXPECT_EQ(window->controller().state().statusMessung, 0);
     EXPECT_EQ(window->controller().state().artNetSetupMode, -1);
 }

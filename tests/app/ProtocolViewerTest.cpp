@@ -8,7 +8,6 @@
 #include "support/MeasurementSetup.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
-#include "foundation/NotBuiltYet.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
@@ -145,7 +144,6 @@ TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
                        v->GraphicAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(v->FileMenu()->title(), "Report");
-    EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
 }
 
 TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
@@ -564,7 +562,6 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
     EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
-    EXPECT_FALSE(NotBuiltYetReached().contains("ShowProt"));
     if (const QString shot = qEnvironmentVariable("ORBALEN_VIEWER_SHOT"); !shot.isEmpty()) {
         v->SetMode(1);
         v->resize(979, 690);

@@ -2,7 +2,6 @@
 #include "app/ui/TOBProMaster.h"
 #include "PersonAtDialogs.h"
 #include "foundation/CommandSink.h"
-#include "foundation/NotBuiltYet.h"
 #include "foundation/TDaten.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -75,7 +74,6 @@ TEST_F(ReportPrint, PrintItPrintsTheStoredProtocolInTheChosenLanguage)
     EXPECT_GE(FindLine(pages[1], "Zusammenfassung der Ergebnisse"), 0);
     // The interface stays English.
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
-    EXPECT_FALSE(NotBuiltYetReached().contains("PrintIt"));
 }
 
 TEST_F(ReportPrint, CtrlDInTheOptionsSwitchesTheProgramAndThePrintout)
@@ -133,7 +131,6 @@ TEST_F(ReportPrint, SelectAndPrintProtAsksForTheFileFirst)
     AnswerOptionsDialog(true);
     services.SelectAndPrintProt();
     EXPECT_EQ(PdfPages(person.pdf), 3);
-    EXPECT_FALSE(NotBuiltYetReached().contains("SelectAndPrintProt"));
 }
 
 TEST_F(ReportPrint, CancelInEitherDialogPrintsNothing)

@@ -2,6 +2,7 @@
 #include "app/OptionsExchange.h"
 #include "app/OptionsModel.h"
 #include "app/SettingsApply.h"
+#include "app/SettingsFields.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsStore.h"
 #include "app/SettingsWriter.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +37,16 @@ struct StartResult {
 
 // The reading order of a program start: before the window, first pass, second
 // pass, third pass.
-StartResult ReadLikeStart(const RegistryStore& store, RecordingSettingsHost& host)
+StartResult ReadLikeStart(const RegistryStore& store, SettingsTestHost& host)
 {
     StartResult r;
     r.startup = ReadStartupSettings(store);
     r.s.displayLayout = r.startup.displayLayout;
     r.s.language = r.startup.language;
     SetReminderDefaults(r.s);
-    r.wasRunning = ReadFirstSettings(store, r.s, host);
-    ReadOptions(store, r.s, host);
-    r.stillMeasuring = LoadSettings(store, r.s, r.placement, host);
+    r.wasRunning = ReadFirstSettings(store, r.s, host.facts);
+    ReadOptions(store, r.s, host.facts, host.steps, host.apply);
+    r.stillMeasuring = LoadSettings(store, r.s, r.placement, host.facts, host.steps);
     return r;
 }
 
@@ -64,7 +68,7 @@ void SetScene(TDMXData& light, int mode, const QByteArray& scene)
 }
 
 // Every light value and the address selection away from their defaults.
-void SetNonDefaultLightAndAddresses(RecordingSettingsHost& host)
+void SetNonDefaultLightAndAddresses(SettingsTestHost& host)
 {
     TDMXData& l = *host.light;
     for (int i = 0; i < 4; ++i)
@@ -208,20 +212,18 @@ Settings NonDefaultSettings()
     return s;
 }
 
-RecordingSettingsHost HostKnowingTheDevices()
+void KnowTheDevices(SettingsTestHost& host)
 {
-    RecordingSettingsHost host;
     host.graph = true;
     host.addAddressesAndLight();
     host.waveIn = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Mic"), 4}};
     host.waveOut = {{QStringLiteral("Onboard"), 1}, {QStringLiteral("USB Out"), 5}};
-    return host;
 }
 
 TEST(Settings, EmptyStoreGivesTheDocumentedDefaults)
 {
     MemoryRegistryStore store;
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     const StartResult r = ReadLikeStart(store, host);
 
     EXPECT_EQ(r.startup.displayLayout, 1); // dark
@@ -266,11 +268,11 @@ TEST(Settings, WindowWithoutStoredPositionIsCentredRoundingHalfToEven)
     };
     for (const Case& c : cases) {
         MemoryRegistryStore store;
-        RecordingSettingsHost host;
+        SettingsTestHost host;
         host.area = c.area;
         Settings s;
         WindowPlacement p;
-        LoadSettings(store, s, p, host);
+        LoadSettings(store, s, p, host.facts, host.steps);
         EXPECT_EQ(p.normal, c.expected) << c.area.x() << "," << c.area.y() << " " << c.area.width();
     }
     // Stored edges win one by one; missing right and bottom follow the stored left and top.
@@ -278,10 +280,10 @@ TEST(Settings, WindowWithoutStoredPositionIsCentredRoundingHalfToEven)
     store.writeInteger(Q(N::Left), 100);
     store.writeInteger(Q(N::Top), 50);
     store.writeInteger(Q(N::Bottom), 600);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     Settings s;
     WindowPlacement p;
-    LoadSettings(store, s, p, host);
+    LoadSettings(store, s, p, host.facts, host.steps);
     EXPECT_EQ(p.normal, (WindowRect {100, 50, 1090, 600}));
 }
 
@@ -305,10 +307,10 @@ TEST(Settings, ReadingClampsLineWidthNodeAndClientCount)
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
         MemoryRegistryStore store;
         store.writeInteger(Q(c.name), c.stored);
-        RecordingSettingsHost host;
+        SettingsTestHost host;
         Settings s;
         WindowPlacement p;
-        LoadSettings(store, s, p, host);
+        LoadSettings(store, s, p, host.facts, host.steps);
         EXPECT_EQ(s.*c.field, c.expected);
     }
 }
@@ -332,11 +334,11 @@ TEST(Settings, LightValuesOutOfRangeLoadClampedWithALogLine)
     }
     OpenedSettingsStore opened = OpenSettingsStore(dir.path());
     ASSERT_EQ(opened.status, IniRegistryStore::LoadStatus::Loaded) << opened.problem.toStdString();
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.addAddressesAndLight();
     Settings s;
     LogCapture log;
-    ReadOptions(*opened.store, s, host);
+    ReadOptions(*opened.store, s, host.facts, host.steps, host.apply);
     const TDMXData& l = *host.light;
     EXPECT_EQ(l.GetSubNode(), 15);
     EXPECT_EQ(l.GetSubUni(), 0);
@@ -353,7 +355,7 @@ TEST(Settings, LightValuesOutOfRangeLoadClampedWithALogLine)
         SCOPED_TRACE(stored);
         MemoryRegistryStore store;
         store.writeInteger(Q(N::DmxNode), stored);
-        ReadOptions(store, s, host);
+        ReadOptions(store, s, host.facts, host.steps, host.apply);
         EXPECT_EQ(host.light->GetNode(), expected);
     }
 }
@@ -362,9 +364,9 @@ TEST(Settings, MaxClientsIsWrittenBackAsTwo)
 {
     MemoryRegistryStore store;
     store.writeInteger(Q(N::MaxClients), 7);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     StartResult r = ReadLikeStart(store, host);
-    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
+    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host.facts, host.steps));
     EXPECT_EQ(store.readInteger(Q(N::MaxClients)), 2);
 }
 
@@ -377,10 +379,11 @@ TEST(Settings, IoStartLeftTrueStartsOnWaveWithoutInputDevice)
         store.writeInteger(Q(N::WaveID), 3);
         store.writeString(Q(N::WaveInName), QStringLiteral("USB Mic"));
         store.writeBool(Q(N::IOStart), ioStart);
-        RecordingSettingsHost host = HostKnowingTheDevices();
+        SettingsTestHost host;
+    KnowTheDevices(host);
         Settings s;
         WindowPlacement p;
-        LoadSettings(store, s, p, host);
+        LoadSettings(store, s, p, host.facts, host.steps);
         EXPECT_EQ(s.IOMode, ioStart ? 0 : 2);
         EXPECT_EQ(s.waveID, ioStart ? -1 : 4);
     }
@@ -392,10 +395,11 @@ TEST(Settings, DeviceNameWinsOverStoredId)
     store.writeInteger(Q(N::WaveID), 3);
     store.writeInteger(Q(N::WaveOutID), 2);
     store.writeString(Q(N::WaveInName), QStringLiteral("Gone"));
-    RecordingSettingsHost host = HostKnowingTheDevices();
+    SettingsTestHost host;
+    KnowTheDevices(host);
     Settings s;
     WindowPlacement p;
-    LoadSettings(store, s, p, host);
+    LoadSettings(store, s, p, host.facts, host.steps);
     EXPECT_EQ(s.waveID, 0); // a name that matches no device
     EXPECT_EQ(s.waveOutID, 2); // no name stored: the id stands
 }
@@ -408,18 +412,20 @@ TEST(Settings, WritersThenReadersGiveBackEveryValue)
     WindowPlacement placement;
     placement.showCmd = 3;
     placement.normal = {-20, 30, 1500, 990};
-    RecordingSettingsHost writer = HostKnowingTheDevices();
+    SettingsTestHost writer;
+    KnowTheDevices(writer);
     SetNonDefaultLightAndAddresses(writer);
     {
         IniRegistryStore store(path);
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
         ASSERT_TRUE(SaveAudioSettings(store, written));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, written, writer));
-        ASSERT_TRUE(SaveSettings(store, written, placement, writer));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written, writer.facts));
+        ASSERT_TRUE(SaveSettings(store, written, placement, writer.facts, writer.steps));
     }
     IniRegistryStore store(path);
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded) << store.lastError().toStdString();
-    RecordingSettingsHost host = HostKnowingTheDevices();
+    SettingsTestHost host;
+    KnowTheDevices(host);
     const StartResult r = ReadLikeStart(store, host);
     EXPECT_EQ(r.startup.displayLayout, 0);
     EXPECT_EQ(r.startup.language, 2);
@@ -450,20 +456,20 @@ TEST(Settings, WritersThenReadersGiveBackEveryValue)
 TEST(Settings, OptionsDialogWriterStoresEverythingTheDialogTakesBack)
 {
     MemoryRegistryStore empty;
-    RecordingSettingsHost defaultsHost;
+    SettingsTestHost defaultsHost;
     Settings chosen = ReadLikeStart(empty, defaultsHost).s;
     OptionsModel model;
     OptionsExchange::Fill(model, NonDefaultSettings(), nullptr, 0);
     OptionsExchange::TakeBack(model, chosen, nullptr);
 
-    RecordingSettingsHost writer;
+    SettingsTestHost writer;
     writer.graph = true;
     writer.addAddressesAndLight();
     SetNonDefaultLightAndAddresses(writer);
     MemoryRegistryStore store;
-    ASSERT_TRUE(WriteOptionsDialogSettings(store, chosen, writer));
+    ASSERT_TRUE(WriteOptionsDialogSettings(store, chosen, writer.facts));
 
-    RecordingSettingsHost reader;
+    SettingsTestHost reader;
     reader.graph = true;
     reader.addAddressesAndLight();
     const StartResult r = ReadLikeStart(store, reader);
@@ -491,7 +497,7 @@ TEST(Settings, NamesMatchWithoutRegardToLetterCase)
     store.writeInteger(QStringLiteral("IpPort"), 81);
     store.writeBool(QStringLiteral("UsePics"), false);
 
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.graph = true;
     StartResult r = ReadLikeStart(store, host);
     EXPECT_EQ(r.s.colorLeqP, ColorRef(1, 2, 3));
@@ -505,8 +511,8 @@ TEST(Settings, NamesMatchWithoutRegardToLetterCase)
     EXPECT_FALSE(r.s.usePics);
 
     // Writing under the constants' spelling replaces those values, adds no second one.
-    ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host));
-    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
+    ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host.facts));
+    ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host.facts, host.steps));
     ASSERT_TRUE(SaveAudioSettings(store, r.s));
     for (const char* name : {"LEQP", "DruckLEQ", "PosEditKorrX", "Blinkmode", "GrundEinstellung", "IoMode",
              "ASIOGuid", "IpPort", "UsePics"})
@@ -526,10 +532,10 @@ TEST(Settings, ValueOfAnotherTypeKeepsTheDefaultAndIsReported)
     store.writeString(Q(N::Oben), QStringLiteral("5"));
     store.writeBinary(Q(N::DmxWarn), QByteArray(100, '\1')); // not a whole universe
     store.writeInteger(Q(N::Mitte), 6);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.addAddressesAndLight();
     Settings s;
-    ReadOptions(store, s, host);
+    ReadOptions(store, s, host.facts, host.steps, host.apply);
     EXPECT_EQ(s.peakHoldTime, 1.0);
     EXPECT_EQ(s.fieldType[0], 2);
     EXPECT_EQ(host.light->GetData(1), QByteArray(TDMXData::kChannels, '\0'));
@@ -537,29 +543,29 @@ TEST(Settings, ValueOfAnotherTypeKeepsTheDefaultAndIsReported)
     EXPECT_EQ(host.typeErrors, (QStringList {Q(N::Oben), Q(N::RLZ)}));
 
     store.writeBinary(Q(N::RefVal), QByteArray(4, '\0'));
-    EXPECT_EQ(ReadRefVal(store, &host), 94.0);
+    EXPECT_EQ(ReadRefVal(store, &host.facts), 94.0);
     store.writeFloat(Q(N::RefVal), 114.0);
-    EXPECT_EQ(ReadRefVal(store, &host), 114.0);
+    EXPECT_EQ(ReadRefVal(store, &host.facts), 114.0);
 }
 
 TEST(Settings, FirstPassAnswersTheRunningMarker)
 {
     MemoryRegistryStore store;
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     Settings s;
-    EXPECT_FALSE(ReadFirstSettings(store, s, host));
+    EXPECT_FALSE(ReadFirstSettings(store, s, host.facts));
     store.writeBool(Q(N::IamRunning), true);
     store.writeBool(Q(N::Laeuft), true);
-    EXPECT_TRUE(ReadFirstSettings(store, s, host));
+    EXPECT_TRUE(ReadFirstSettings(store, s, host.facts));
     WindowPlacement p;
-    EXPECT_TRUE(LoadSettings(store, s, p, host));
+    EXPECT_TRUE(LoadSettings(store, s, p, host.facts, host.steps));
 }
 
 TEST(Settings, SecondPassStartsFromItsDefaultsAndAppliesLast)
 {
     MemoryRegistryStore store;
     store.writeInteger(Q(N::UseIps), 6);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.addAddressesAndLight();
     host.ips->SetUseState(1);
     Settings s;
@@ -568,7 +574,7 @@ TEST(Settings, SecondPassStartsFromItsDefaultsAndAppliesLast)
     SetScene(*host.light, 16, Scene(9)); // a scene without a stored value stays
     host.light->SetUseIt(true); // every other light value takes its default
     host.light->SetSubNode(3);
-    ReadOptions(store, s, host);
+    ReadOptions(store, s, host.facts, host.steps, host.apply);
     EXPECT_EQ(s.ipPort, 80);
     EXPECT_EQ(s.protocolFolder, host.userFolder);
     EXPECT_EQ(host.light->GetData(0), Scene(9));
@@ -583,7 +589,7 @@ TEST(Settings, SecondPassStartsFromItsDefaultsAndAppliesLast)
 
 TEST(Settings, ApplySettingsRunsItsStepsInOrder)
 {
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.addAddressesAndLight();
     Settings s;
     s.language = 1;
@@ -591,7 +597,7 @@ TEST(Settings, ApplySettingsRunsItsStepsInOrder)
     host.light->SetUseIt(true);
     s.showInfo = false;
     s.overwritePrompt = false;
-    ApplySettings(s, host);
+    ApplySettings(s, host.facts, host.apply);
     const QStringList expected = {
         QStringLiteral("applyCurrentRegulation"),
         QStringLiteral("applyRegulationToDefaultData"),
@@ -613,7 +619,7 @@ TEST(Settings, ApplySettingsRunsItsStepsInOrder)
     host.calls.clear();
     host.ips->SetIpState(2, false);
     host.light->SetUseIt(false);
-    ApplySettings(s, host);
+    ApplySettings(s, host.facts, host.apply);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("stopWebServer")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("stopArtNet")));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("startWebServer")));
@@ -626,10 +632,10 @@ TEST(Settings, ThirdPassClearsTheLiveAssignmentThenSendsTheStoredOne)
     store.writeInteger(Q(N::InputAssign), 3);
     store.writeBool(Q(N::ShowMenu), false);
     store.writeBool(Q(N::IsMaxi), true);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     Settings s;
     WindowPlacement p;
-    LoadSettings(store, s, p, host);
+    LoadSettings(store, s, p, host.facts, host.steps);
     const QStringList expected = {
         QStringLiteral("setCurrentInputAssignment 0"),
         QStringLiteral("applyMenuAndFullScreen 0 1"),
@@ -643,7 +649,7 @@ TEST(Settings, EmptyAsioClassIdIsTakenFromTheDriverOfThatName)
     const QUuid a = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
     const QUuid b = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000002}"));
     const QUuid c = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000003}"));
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.drivers = {{QStringLiteral("Studio Card"), a}, {QStringLiteral("STUDIO CARD"), b}, {QStringLiteral("Abc"), c}};
 
     struct Case {
@@ -669,7 +675,7 @@ TEST(Settings, EmptyAsioClassIdIsTakenFromTheDriverOfThatName)
         }
         Settings s;
         WindowPlacement p;
-        LoadSettings(store, s, p, host);
+        LoadSettings(store, s, p, host.facts, host.steps);
         EXPECT_EQ(s.asioGuid, k.expected);
         EXPECT_EQ(s.KalASIOGUID, k.expected);
     }
@@ -679,17 +685,17 @@ TEST(Settings, ResetAllNeedsTheResetButton)
 {
     SetCurrentLanguage(kLangEnglish);
     for (int answer : {0, 1, 3}) {
-        RecordingSettingsHost host;
+        SettingsTestHost host;
         host.answer = answer;
         Settings s = NonDefaultSettings();
-        EXPECT_FALSE(ResetAllSettings(s, host));
+        EXPECT_FALSE(ResetAllSettings(s, host.facts, host.steps));
         EXPECT_EQ(s, NonDefaultSettings());
         EXPECT_EQ(host.calls, QStringList {QStringLiteral("askResetAll")});
     }
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     host.answer = kResetAllConfirmed;
     Settings s = NonDefaultSettings();
-    EXPECT_TRUE(ResetAllSettings(s, host));
+    EXPECT_TRUE(ResetAllSettings(s, host.facts, host.steps));
     EXPECT_EQ(host.asked.header, GetTextById(852));
     EXPECT_EQ(host.asked.text, GetTextById(853) + QStringLiteral("\n\n") + GetTextById(854));
     EXPECT_EQ(host.asked.leftButton, GetTextById(1122));
@@ -716,11 +722,12 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
         IniRegistryStore store(path);
         Settings written = NonDefaultSettings();
         WindowPlacement p;
-        RecordingSettingsHost host = HostKnowingTheDevices();
+        SettingsTestHost host;
+    KnowTheDevices(host);
         SetNonDefaultLightAndAddresses(host);
         ASSERT_TRUE(SaveAudioSettings(store, written));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, written, host));
-        ASSERT_TRUE(SaveSettings(store, written, p, host));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, written, host.facts));
+        ASSERT_TRUE(SaveSettings(store, written, p, host.facts, host.steps));
         store.writeInteger(Q(N::WaveID), 4); // an id stored by an older release
     }
     QFile f(path);
@@ -728,14 +735,15 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
     const QByteArray before = f.readAll();
     f.close();
 
-    RecordingSettingsHost host = HostKnowingTheDevices();
+    SettingsTestHost host;
+    KnowTheDevices(host);
     host.answer = kResetAllConfirmed;
     {
         // Reset, then a crash: the store is gone without any writer having run.
         IniRegistryStore store(path);
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
         StartResult r = ReadLikeStart(store, host);
-        ASSERT_TRUE(ResetAllSettings(r.s, host));
+        ASSERT_TRUE(ResetAllSettings(r.s, host.facts, host.steps));
         EXPECT_FALSE(store.hasUnsavedChanges());
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -747,14 +755,15 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
         IniRegistryStore store(path);
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
         StartResult r = ReadLikeStart(store, host);
-        ASSERT_TRUE(ResetAllSettings(r.s, host));
-        ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host));
-        ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host));
+        ASSERT_TRUE(ResetAllSettings(r.s, host.facts, host.steps));
+        ASSERT_TRUE(SaveSettings(store, r.s, r.placement, host.facts, host.steps));
+        ASSERT_TRUE(WriteOptionsToRegistry(store, r.s, host.facts));
         EXPECT_FALSE(r.s.audioResetPending);
     }
     IniRegistryStore store(path);
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
-    RecordingSettingsHost fresh = HostKnowingTheDevices();
+    SettingsTestHost fresh;
+    KnowTheDevices(fresh);
     const StartResult r = ReadLikeStart(store, fresh);
     const Settings d;
     const Settings old = NonDefaultSettings();
@@ -805,7 +814,8 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
     EXPECT_EQ(r.s.fieldType, old.fieldType);
     EXPECT_EQ(r.s.ipPort, old.ipPort);
     EXPECT_EQ(r.s.asio96, old.asio96);
-    RecordingSettingsHost oldLight = HostKnowingTheDevices();
+    SettingsTestHost oldLight;
+    KnowTheDevices(oldLight);
     SetNonDefaultLightAndAddresses(oldLight);
     ExpectSameLight(*fresh.light, *oldLight.light);
     EXPECT_EQ(fresh.ips->GetUseState(), 5u);
@@ -814,20 +824,20 @@ TEST(Settings, ResetAllThenNormalExitStoresTheDefaultsAndACrashChangesNothing)
 TEST(Settings, KeyDataStaysEncryptedTextAndItsPassPhraseIsASetting)
 {
     MemoryRegistryStore store;
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     Settings s;
-    ReadOptions(store, s, host);
+    ReadOptions(store, s, host.facts, host.steps, host.apply);
     EXPECT_EQ(s.keyDataPassPhrase, QString::fromLatin1(kDefaultKeyDataPassPhrase));
     EXPECT_EQ(s.keyDataPassPhrase.size(), 22);
 
     store.writeString(Q(N::KeyData), QStringLiteral("c2VjcmV0"));
     store.writeString(Q(N::KeyDataPassPhrase), QStringLiteral("another phrase"));
-    ReadOptions(store, s, host);
+    ReadOptions(store, s, host.facts, host.steps, host.apply);
     EXPECT_EQ(s.theKeyName, QStringLiteral("c2VjcmV0"));
     EXPECT_EQ(s.keyDataPassPhrase, QStringLiteral("another phrase"));
 
     MemoryRegistryStore out;
-    ASSERT_TRUE(WriteOptionsToRegistry(out, s, host));
+    ASSERT_TRUE(WriteOptionsToRegistry(out, s, host.facts));
     EXPECT_EQ(out.readString(Q(N::KeyData)), QStringLiteral("c2VjcmV0"));
     EXPECT_FALSE(out.valueExists(Q(N::KeyDataPassPhrase)));
 }
@@ -858,13 +868,13 @@ TEST(Settings, DamagedSettingsFileIsKeptAsBadAndTheProgramStartsOnDefaults)
     EXPECT_TRUE(opened.ProblemText().contains(QDir::toNativeSeparators(kept)));
     SetCurrentLanguage(language);
 
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     StartResult r = ReadLikeStart(*opened.store, host);
     Settings expected;
     expected.protocolFolder = host.userFolder;
     expected.maxClients = 2;
     EXPECT_EQ(r.s, expected);
-    ASSERT_TRUE(SaveSettings(*opened.store, r.s, r.placement, host));
+    ASSERT_TRUE(SaveSettings(*opened.store, r.s, r.placement, host.facts, host.steps));
     EXPECT_TRUE(QFile::exists(path));
 
     OpenedSettingsStore again = OpenSettingsStore(dir.path());
@@ -881,7 +891,7 @@ TEST(Settings, ValuesWithoutWriterAreStillRead)
     store.writeBool(Q(N::MeUseTg), true);
     store.writeInteger(Q(N::WaveID), 2);
     store.writeInteger(Q(N::WaveOutID), 1);
-    RecordingSettingsHost host;
+    SettingsTestHost host;
     StartResult r = ReadLikeStart(store, host);
     EXPECT_EQ(r.s.meVolOut, -3);
     EXPECT_EQ(r.s.meVolIn, 4);
@@ -889,6 +899,145 @@ TEST(Settings, ValuesWithoutWriterAreStillRead)
     EXPECT_TRUE(r.s.meUseTg);
     EXPECT_EQ(r.s.waveID, 2);
     EXPECT_EQ(r.s.waveOutID, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The order a running program writes the whole file in: the audio dialog's OK,
+// the options dialog's OK, the shutdown.
+void WriteEveryPass(RegistryStore& store, Settings& s, const WindowPlacement& p, SettingsTestHost& host)
+{
+    ASSERT_TRUE(SaveAudioSettings(store, s));
+    ASSERT_TRUE(WriteOptionsDialogSettings(store, s, host.facts));
+    ASSERT_TRUE(SaveSettings(store, s, p, host.facts, host.steps));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files as the program wrote them before its fields were listed in one table: every
+// value away from its default (with the light store and the address selection),
+// and a first start's defaults. Reading one gives the values it was written from,
+// and writing those again gives the file back byte for byte, both into a new file
+// and over the file itself, as the next shutdown does.
+TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
+{
+    const Settings everyValue = NonDefaultSettings();
+    Settings defaults;
+    defaults.protocolFolder = QStringLiteral("/home/user/Orbalen_2025");
+    defaults.maxClients = 2;
+    defaults.waveID = 0; // an empty device name is stored, and matches no device
+    defaults.waveOutID = 0;
+    const struct {
+        const char* file;
+        const Settings& expected;
+        WindowRect normal;
+        int showCmd;
+        quint32 useIps;
+    } cases[] = {
+        {"every-value.ini", everyValue, {-20, 30, 1500, 990}, 3, 5},
+        {"defaults.ini", defaults, {465, 160, 465 + 990, 160 + 720}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString fixture = QStringLiteral(ORBALEN_TEST_DATA "/settings/") + QString::fromLatin1(c.file);
+        const QByteArray stored = FileBytes(fixture);
+        ASSERT_FALSE(stored.isEmpty()) << fixture.toStdString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Orbalen2025.ini"));
+        ASSERT_TRUE(QFile::copy(fixture, path));
+
+        IniRegistryStore store(path);
+        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded) << store.lastError().toStdString();
+        SettingsTestHost host;
+        KnowTheDevices(host);
+        StartResult r = ReadLikeStart(store, host);
+        EXPECT_TRUE(host.typeErrors.isEmpty()) << host.typeErrors.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.s.fieldType, c.expected.fieldType);
+        EXPECT_EQ(r.s.colorLeqKurz, c.expected.colorLeqKurz);
+        EXPECT_EQ(r.s.KalASIOGUID, c.expected.KalASIOGUID);
+        EXPECT_TRUE(r.s == c.expected);
+        EXPECT_EQ(r.placement.normal, c.normal);
+        EXPECT_EQ(r.placement.showCmd, c.showCmd);
+        EXPECT_EQ(host.ips->GetUseState(), c.useIps);
+
+        const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
+        {
+            IniRegistryStore out(fresh);
+            ASSERT_EQ(out.load(), IniRegistryStore::LoadStatus::Missing);
+            Settings s = r.s;
+            WriteEveryPass(out, s, r.placement, host);
+        }
+        EXPECT_EQ(FileBytes(fresh), stored);
+
+        WriteEveryPass(store, r.s, r.placement, host);
+        EXPECT_EQ(FileBytes(path), stored);
+    }
+}
+
+// Converts to any member's type: counts the members of an aggregate by how many
+// of these initialise it.
+struct AnyMember {
+    template <class T>
+    operator T() const;
+};
+
+template <class T, std::size_t... I>
+constexpr bool InitialisesFrom(std::index_sequence<I...>)
+{
+    return requires { T {(void(I), AnyMember {})...}; };
+}
+
+template <class T, std::size_t N = 0>
+constexpr std::size_t MemberCount()
+{
+    if constexpr (InitialisesFrom<T>(std::make_index_sequence<N + 1> {}))
+        return MemberCount<T, N + 1>();
+    else
+        return N;
+}
+
+// A member added to Settings is either a plain field of the table (and so read,
+// written and defaulted with it) or named here as what the passes' code handles.
+TEST(Settings, EveryMemberIsInTheFieldTableOrHandledByCode)
+{
+    const Settings s;
+    const auto address = [&s](const SettingMember& m) {
+        return std::visit(
+            [&s](const auto& member) -> const void* {
+                using M = std::decay_t<decltype(member)>;
+                if constexpr (std::is_same_v<M, SettingArrayItem>)
+                    return &(s.*member.array);
+                else if constexpr (std::is_same_v<M, SettingPointAxis>)
+                    return &(s.*member.point);
+                else
+                    return &(s.*member);
+            },
+            m);
+    };
+    std::set<const void*> members;
+    QStringList names;
+    for (const SettingField& f : SettingFields()) {
+        members.insert(address(f.member));
+        names << QString::fromLatin1(f.name).toLower();
+    }
+    // Not stored: a flag for the next shutdown writer.
+    members.insert(&s.audioResetPending);
+    EXPECT_EQ(members.size(), MemberCount<Settings>());
+
+    // One field per value name (the store ignores letter case), none of the values
+    // the passes' code reads or writes itself.
+    const int all = names.size();
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), all);
+    for (const char* byCode : {N::UseIps, N::IOStart, N::ShowCmd, N::Left, N::Top, N::Right, N::Bottom, N::AEMini,
+             N::IamRunning, N::Laeuft, N::RefVal})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(byCode).toLower())) << byCode;
 }
 
 } // namespace

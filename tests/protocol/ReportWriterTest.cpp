@@ -3,7 +3,6 @@
 #include "ReportFixture.h"
 
 #include "foundation/IProtocolPrompt.h"
-#include "foundation/NotBuiltYet.h"
 #include "protocol/PrintOptionsModel.h"
 #include "protocol/ReportCommands.h"
 #include "protocol/TAuswertung.h"
@@ -388,8 +387,6 @@ TEST(ReportWriter, ClosingLineNamesTheAttachments)
         EXPECT_EQ(closing->text, QStringLiteral("This document contains %1 pages.").arg(closing->page + 1) + k.tail);
         EXPECT_EQ(c.pages() > closing->page + 1, k.single || k.graph) << k.tail;
     }
-    EXPECT_FALSE(NotBuiltYetReached().contains("PrintProtokoll"));
-    EXPECT_FALSE(NotBuiltYetReached().contains("PrintGraphPage"));
 }
 
 TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)

@@ -2,7 +2,7 @@
 // layer, against a real keyring on a private session bus, or with no bus at all.
 // Run by cert_store_test.sh, which makes the certificate file and the bus.
 #include "app/Settings.h"
-#include "app/SettingsHost.h"
+#include "app/SettingsTestHost.h"
 #include "app/SettingsReader.h"
 #include "app/SettingsWriter.h"
 #include "foundation/SettingNames.h"
@@ -50,12 +50,12 @@ Stored KeepAndReadBack(const QString& password)
     Settings s;
     // A value left from before must not survive a keyring save.
     s.theKeyName = CertPassword::Encrypt(QStringLiteral("old"), s.keyDataPassPhrase);
-    SettingsHost host;
+    SettingsTestHost host;
     {
         IniRegistryStore store(path);
-        EXPECT_TRUE(WriteOptionsToRegistry(store, s, host));
+        EXPECT_TRUE(WriteOptionsToRegistry(store, s, host.facts));
         s.theKeyName = CertPasswordStore::Keep(password, s.keyDataPassPhrase);
-        EXPECT_TRUE(WriteOptionsToRegistry(store, s, host));
+        EXPECT_TRUE(WriteOptionsToRegistry(store, s, host.facts));
     }
     Stored out;
     out.keyData = s.theKeyName;
@@ -64,7 +64,7 @@ Stored KeepAndReadBack(const QString& password)
     again.load();
     out.keyDataInFile = again.valueExists(KName());
     Settings next;
-    ReadOptions(again, next, host);
+    ReadOptions(again, next, host.facts, host.steps, host.apply);
     out.readBack = CertPasswordStore::Read(next.theKeyName, next.keyDataPassPhrase).value_or(QStringLiteral("<silent>"));
     return out;
 }
