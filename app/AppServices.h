@@ -620,6 +620,7 @@ private:
     double rmsCalLevel_ = 0.0;
     friend class AppCalibrationHost;
     friend class AppCorrectionHost;
+    friend class AppProtocolWindowsHost;
     std::unique_ptr<AppCalibrationHost> calibrationHost_;
     std::unique_ptr<AppCorrectionHost> correctionHost_;
     std::unique_ptr<CalibrationControl> calibration_;

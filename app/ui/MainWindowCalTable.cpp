@@ -6,7 +6,7 @@
 void MainWindowServices::ShowCalTable()
 {
     CloseCalTable();
-    hCalTable = new TShowCalTable(&window_, calLog(), [this] { return MakeReportPrinter(); });
+    hCalTable = new TShowCalTable(&window_, calLog(), [this] { return protocolWindows_.MakeReportPrinter(); });
     hCalTable->show();
     hCalTable->raise();
     hCalTable->activateWindow();

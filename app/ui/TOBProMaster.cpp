@@ -41,7 +41,6 @@
 #include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/UiStyle.h"
 #include "protocol/ui/SaveNameDialog.h"
-#include "protocol/ui/TEndOfMeasurement.h"
 #include "protocol/ui/TiKal.h"
 #include "protocol/ui/TiLevel.h"
 #include "protocol/ui/TOptionenMessung.h"
@@ -66,9 +65,13 @@
 
 #include <cmath>
 
+MainWindowServices::~MainWindowServices() = default;
+
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
     : AppServices(std::move(settingsFolder), tap)
     , window_(window)
+    , protocolHost_(*this)
+    , protocolWindows_(window, protocolHost_)
 {
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
@@ -437,40 +440,6 @@ std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
     return std::make_unique<WidgetOptionsDialog>(&window_);
 }
 
-void MainWindowServices::ShowEndOfMeasurement()
-{
-    // A dialog left from an earlier stop must not carry its check into this one.
-    if (hEOM) {
-        hEOM->hide();
-        hEOM->deleteLater();
-    }
-    hEOM = new TEndOfMeasurement(&window_, settings().allowPW, settings().forcePW);
-    // Without a regulation store the check is demanded: skipping it stays a choice.
-    const TOBPresetHandler* store = presets();
-    hEOM->SetForceKal(store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true);
-    hEOM->show();
-}
-
-TEndOfMeasurement* MainWindowServices::EndOfMeasurementDialog() const
-{
-    return hEOM.data();
-}
-
-void MainWindowServices::EndOfMeasurementClosed(int mode)
-{
-    if (!hEOM)
-        return;
-    // Taken out first: a close request that arrives while the measurement is being
-    // finished finds no dialog, so the protocol is completed exactly once.
-    QPointer<TEndOfMeasurement> dialog = hEOM;
-    hEOM = nullptr;
-    FinishMeasurement(mode, dialog->GetPW());
-    if (dialog) {
-        dialog->hide();
-        dialog->deleteLater();
-    }
-}
-
 void MainWindowServices::AfterMeasurementCalibrationDone()
 {
     RunCalibration(false, true);
@@ -483,16 +452,7 @@ void MainWindowServices::AfterMeasurementCalibrationDone()
         running->SetOffTimeNach(time);
         running->SetOffValNach(deviation);
     }
-    // Above 10: a real date, not an unset time.
-    if (hEOM && time > 10) {
-        hEOM->SetKalDone(time, deviation);
-        // The remark editor of this check comes first; its close brings the dialog back.
-        if (hCLE)
-            return;
-        hEOM->show();
-        hEOM->raise();
-        hEOM->activateWindow();
-    }
+    protocolWindows_.CheckAfterMeasurementDone(time, deviation, !hCLE.isNull());
 }
 
 std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()
@@ -554,21 +514,6 @@ void MainWindowServices::FreeCalLogEditor()
     hCLE->hide();
     hCLE->deleteLater();
     hCLE = nullptr;
-}
-
-void MainWindowServices::MinimiseEndOfMeasurement()
-{
-    if (hEOM)
-        hEOM->showMinimized();
-}
-
-void MainWindowServices::RestoreEndOfMeasurement()
-{
-    if (!hEOM)
-        return;
-    hEOM->showNormal();
-    hEOM->raise();
-    hEOM->activateWindow();
 }
 
 QRect MainWindowServices::workArea() const

@@ -1,32 +1,28 @@
 #pragma once
 
+#include "app/AppProtocolWindowsHost.h"
 #include "app/AppServices.h"
 #include "app/MainController.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/TZoomWindow.h"
 
 #include "app/ui/LevelMeterView.h"
+#include "protocol/ui/ProtocolWindows.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 class AttentionHost;
 class HubTap;
-class IOpenFileDialog;
-class IReportPrinter;
 class MainDisplays;
 class MainGraphView;
 class MainMenu;
 class MainPanels;
-class TAuswertung;
 struct DisplayContext;
 class RegistryStore;
 class TCalLogEdit;
 class TShowCalTable;
 class TEditKorr;
-class TEndOfMeasurement;
-class THinweise;
-class TProtokoll;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
@@ -88,12 +84,15 @@ public:
     void CreateGraph() override;
     void RedrawGraph() override;
     void RepaintGraph() override;
-    // The end-of-measurement dialog and the check after the measurement.
-    void ShowEndOfMeasurement() override;
-    void EndOfMeasurementClosed(int mode) override;
-    bool EndOfMeasurementOpen() override { return !hEOM.isNull(); }
+    // The protocol's windows: viewer, hints editor, header dialog, restore, printing
+    // and the end-of-measurement dialog. The hub's calls below are forwards to it.
+    ProtocolWindows& protocolWindows() { return protocolWindows_; }
+    void ShowEndOfMeasurement() override { protocolWindows_.ShowEndOfMeasurement(); }
+    void EndOfMeasurementClosed(int mode) override { protocolWindows_.EndOfMeasurementClosed(mode); }
+    bool EndOfMeasurementOpen() override { return protocolWindows_.EndOfMeasurementOpen(); }
+    TEndOfMeasurement* EndOfMeasurementDialog() const { return protocolWindows_.EndOfMeasurementDialog(); }
+    // The check after the measurement.
     void AfterMeasurementCalibrationDone() override;
-    TEndOfMeasurement* EndOfMeasurementDialog() const;
     // The calibration wizard window, and the remark editor of the calibration log.
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
     // The correction wizard window (TaKorr).
@@ -104,40 +103,23 @@ public:
     void ShowCalTable() override;
     void CloseCalTable() override;
     TShowCalTable* CalTable() const;
-    // The report hints editor (MainWindowEditors.cpp): at most one, from ShowHinweise
-    // until the main window handles its code or settles it at the finish.
-    void ShowHinweise(int mode) override;
-    void EndHinweise(bool take) override;
-    // The protocol header dialog on the default data.
-    void EnterProtocolData() override;
-    THinweise* HintsEditor() const;
+    void ShowHinweise(int mode) override { protocolWindows_.ShowHinweise(mode); }
+    void EndHinweise(bool take) override { protocolWindows_.EndHinweise(take); }
+    void EnterProtocolData() override { protocolWindows_.EnterProtocolData(); }
+    THinweise* HintsEditor() const { return protocolWindows_.HintsEditor(); }
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;
     void CloseKorrTextEditor(bool take) override;
     bool KorrTextEditorToFront() override;
-    // The restore of a crashed measurement's protocol; a restored file becomes the
-    // last protocol and opens in the viewer.
-    void ShowRestoreDialog(const QString& folder) override;
     TEditKorr* KorrTextEditor() const;
-    // Printing stored protocols with the report writer (MainWindowPrinting.cpp).
-    void PrintIt(const QString& file) override;
-    void SelectAndPrintProt() override;
-    void PrintProtFile(const QString& fileName);
-    // The printer and the file dialog of the print commands; tests print to PDF files.
-    virtual std::unique_ptr<IReportPrinter> MakeReportPrinter();
-    virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog();
-    // The report writer of the print commands, with the printer colours of the settings.
-    std::unique_ptr<TAuswertung> MakeReportWriter();
-
-    // The protocol viewer (MainWindowViewer.cpp): at most one, opened for the running
-    // measurement or a file, released by the command message it posts.
-    void ShowProt(const QString& file) override;
-    void CloseProt() override;
-    void ForgetProt() override;
-    void BringProtToFront();
-    TProtokoll* ProtocolViewer() const;
-    // The view a new viewer opens in; kept in memory only.
-    int LastProtMode = 3;
+    void ShowRestoreDialog(const QString& folder) override { protocolWindows_.ShowRestoreDialog(folder); }
+    void PrintIt(const QString& file) override { protocolWindows_.PrintIt(file); }
+    void SelectAndPrintProt() override { protocolWindows_.SelectAndPrintProt(); }
+    void PrintProtFile(const QString& fileName) { protocolWindows_.PrintProtFile(fileName); }
+    void ShowProt(const QString& file) override { protocolWindows_.ShowProt(file); }
+    void CloseProt() override { protocolWindows_.CloseProt(); }
+    void ForgetProt() override { protocolWindows_.ForgetProt(); }
+    TProtokoll* ProtocolViewer() const { return protocolWindows_.ProtocolViewer(); }
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -159,8 +141,8 @@ public:
 protected:
     bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
     void FreeCalLogEditor() override;
-    void MinimiseEndOfMeasurement() override;
-    void RestoreEndOfMeasurement() override;
+    void MinimiseEndOfMeasurement() override { protocolWindows_.MinimiseEndOfMeasurement(); }
+    void RestoreEndOfMeasurement() override { protocolWindows_.RestoreEndOfMeasurement(); }
     void ShowLimitsPanel(bool shown) override;
 
 private:
@@ -168,18 +150,14 @@ private:
     // Asked for by hooks the engine control calls under its display-values lock:
     // the panels are filled and repainted once the event loop runs again.
     void RefreshPanelsSoon();
-    void SettleHintsEditor(int mode) override;
-
-    class ViewerHost;
+    void SettleHintsEditor(int mode) override { protocolWindows_.SettleHintsEditor(mode); }
 
     TOBProMaster& window_;
-    QPointer<TEndOfMeasurement> hEOM;
     QPointer<TCalLogEdit> hCLE;
     QPointer<TShowCalTable> hCalTable;
-    QPointer<THinweise> hintsEditor_;
     QPointer<TEditKorr> hEditKorr;
-    QPointer<TProtokoll> hProt;
-    std::shared_ptr<ViewerHost> viewerHost_;
+    AppProtocolWindowsHost protocolHost_;
+    ProtocolWindows protocolWindows_;
     bool panelRefreshQueued_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/ProtocolHeader.h"
+#include "protocol/ProtocolImportPlaces.h"
 
 #include <QDialog>
 #include <QString>
@@ -15,13 +16,6 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTreeView;
 class TDaten;
-
-// Where the import tree of the header dialog starts and what it shows.
-struct ProtocolImportPlaces {
-    QString lastProt;            // the last protocol file
-    QString userPath;            // the user data folder
-    QString treeRoot;            // "/" or, with "useMyDocuments", the Documents folder
-};
 
 // The modal dialog "Enter the Data for the Report": the event and PA header fields,
 // and their import from a stored protocol chosen in a tree with a preview.

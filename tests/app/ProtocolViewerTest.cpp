@@ -243,7 +243,7 @@ TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
     EXPECT_TRUE(viewer()->SingleValues()->isVisible());
     viewer()->move(40, 30);
     services.CloseProt();
-    EXPECT_EQ(services.LastProtMode, 2);
+    EXPECT_EQ(services.protocolWindows().LastProtMode, 2);
     EXPECT_EQ(services.settings().protPos, QPoint(40, 30));
     Settle();
 

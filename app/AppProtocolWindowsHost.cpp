@@ -1,0 +1,132 @@
+// The program's side of the protocol's windows.
+
+#include "app/AppProtocolWindowsHost.h"
+
+#include "app/AppServices.h"
+#include "app/MainGraph.h"
+#include "app/MainState.h"
+#include "engine/EngineControl.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TOBPresetHandler.h"
+
+bool AppProtocolWindowsHost::MeasurementRunning() const
+{
+    return ::MeasurementRunning.load();
+}
+
+const TLeqGrafik* AppProtocolWindowsHost::LevelGraph() const
+{
+    const MainGraph* graph = services_.graph();
+    return graph ? &graph->graph() : nullptr;
+}
+
+TDaten* AppProtocolWindowsHost::DefaultData()
+{
+    return services_.defaultData();
+}
+
+TDaten* AppProtocolWindowsHost::RunningData()
+{
+    return services_.runningData();
+}
+
+QPoint AppProtocolWindowsHost::ViewerPosition() const
+{
+    return services_.settings().protPos;
+}
+
+void AppProtocolWindowsHost::KeepViewerPosition(QPoint position)
+{
+    services_.settings().protPos = position;
+}
+
+void AppProtocolWindowsHost::ReportFailure(const QString& text)
+{
+    services_.SpecialEvent(text, false, true);
+}
+
+int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
+{
+    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+}
+
+void AppProtocolWindowsHost::StopFindPeak()
+{
+    services_.engine().StopFindPeak();
+}
+
+std::optional<ProtocolImportPlaces> AppProtocolWindowsHost::HeaderImportPlaces() const
+{
+    const MainState* state = services_.state();
+    if (!state)
+        return std::nullopt;
+    const Settings& settings = services_.settings();
+    ProtocolImportPlaces places;
+    places.lastProt = settings.lastProt;
+    places.userPath = state->paths.userPfad;
+    places.treeRoot = settings.useMyDocuments ? state->paths.userRoot : QStringLiteral("/");
+    return places;
+}
+
+int AppProtocolWindowsHost::HeaderPage() const
+{
+    return services_.state() ? services_.state()->lastPindex : 0;
+}
+
+void AppProtocolWindowsHost::KeepHeaderPage(int page)
+{
+    if (MainState* state = services_.state())
+        state->lastPindex = page;
+}
+
+void AppProtocolWindowsHost::HeaderChanged()
+{
+    if (MainState* state = services_.state())
+        ++state->statusInfo;
+    services_.SaveDefaultDataNow();
+}
+
+void AppProtocolWindowsHost::RepaintLimitsPanel()
+{
+    services_.RepaintLimitsPanel();
+}
+
+void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)
+{
+    services_.RememberLastProtocol(file);
+}
+
+TPrintColors AppProtocolWindowsHost::PrintColors() const
+{
+    const Settings& s = services_.settings();
+    return {FromColorRef(quint32(s.printGrid)), FromColorRef(quint32(s.printLeq)), FromColorRef(quint32(s.printLeqK)),
+            FromColorRef(quint32(s.printPeak))};
+}
+
+QString AppProtocolWindowsHost::ProtocolFolder() const
+{
+    const QString& folder = services_.settings().protocolFolder;
+    return folder.isEmpty() ? services_.userDataFolder() : folder;
+}
+
+bool AppProtocolWindowsHost::PasswordAllowed() const
+{
+    return services_.settings().allowPW;
+}
+
+bool AppProtocolWindowsHost::PasswordForced() const
+{
+    return services_.settings().forcePW;
+}
+
+bool AppProtocolWindowsHost::CheckAfterMeasurementForced() const
+{
+    // Without a regulation store the check is demanded: skipping it stays a choice.
+    const TOBPresetHandler* store = services_.presets();
+    return store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true;
+}
+
+void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password)
+{
+    services_.FinishMeasurement(mode, password);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "protocol/GraphPage.h"
+#include "protocol/ProtocolImportPlaces.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
+class TDaten;
+class TLeqGrafik;
+
+// What the protocol's windows (viewer, hints editor, header dialog, restore, printing,
+// end dialog) need of the program: the data they show and edit, their stored places,
+// the operator's messages and the finish of a stopped measurement.
+class IProtocolWindowsHost {
+public:
+    virtual ~IProtocolWindowsHost() = default;
+    // A measurement is running now.
+    virtual bool MeasurementRunning() const = 0;
+    // The main window's level graph, whose colours the viewer takes; null before it is made.
+    virtual const TLeqGrafik* LevelGraph() const = 0;
+    // The data the next measurement starts from (header, hints); null before it is made.
+    virtual TDaten* DefaultData() = 0;
+    // The running or stopped measurement's data; null when there is none.
+    virtual TDaten* RunningData() = 0;
+    // Where the viewer was placed last.
+    virtual QPoint ViewerPosition() const = 0;
+    // Keeps where the viewer is placed now.
+    virtual void KeepViewerPosition(QPoint position) = 0;
+    // A failure the operator reads in the message list.
+    virtual void ReportFailure(const QString& text) = 0;
+    // The message form (text ids of the header and the buttons); the button pressed.
+    virtual int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) = 0;
+    // Ends the find-peak mode before the header dialog opens.
+    virtual void StopFindPeak() = 0;
+    // Where the header dialog's import tree starts; nothing before the program has its state.
+    virtual std::optional<ProtocolImportPlaces> HeaderImportPlaces() const = 0;
+    // The header dialog's page shown last.
+    virtual int HeaderPage() const = 0;
+    // Keeps the header dialog's page shown last.
+    virtual void KeepHeaderPage(int page) = 0;
+    // The header of the default data was changed: counted for the status and saved at once.
+    virtual void HeaderChanged() = 0;
+    // Repaints the limits panel, which shows the header.
+    virtual void RepaintLimitsPanel() = 0;
+    // A restored protocol becomes the last protocol.
+    virtual void RememberLastProtocol(const QString& file) = 0;
+    // The printer colours of the level graph.
+    virtual TPrintColors PrintColors() const = 0;
+    // Where the file choice of the print command starts.
+    virtual QString ProtocolFolder() const = 0;
+    // The end dialog offers a password for the protocol file.
+    virtual bool PasswordAllowed() const = 0;
+    // The end dialog demands a password.
+    virtual bool PasswordForced() const = 0;
+    // The current regulation demands the check after the measurement.
+    virtual bool CheckAfterMeasurementForced() const = 0;
+    // Finishes the stopped measurement with the protocol's password (mode 2: the session ends).
+    virtual void FinishMeasurement(int mode, const QString& password) = 0;
+};

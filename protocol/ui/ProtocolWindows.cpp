@@ -1,0 +1,308 @@
+#include "protocol/ui/ProtocolWindows.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/FitRectToWorkArea.h"
+#include "protocol/IFileSystem.h"
+#include "protocol/IProtocolWindowsHost.h"
+#include "protocol/ProtocolViewerRules.h"
+#include "protocol/TAuswertung.h"
+#include "protocol/ui/SaveNameDialog.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "protocol/ui/THinweise.h"
+#include "protocol/ui/TMessProtokollEingabe.h"
+#include "protocol/ui/TRestoreBackup.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr int kCmdHintsCancel = 28;
+constexpr int kCmdHintsOk = 29;
+
+void ToFront(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+ProtocolWindows::ProtocolWindows(QWidget& owner, IProtocolWindowsHost& host)
+    : owner_(owner)
+    , host_(host)
+{
+}
+
+ProtocolWindows::~ProtocolWindows()
+{
+    // The viewer belongs to the window; it must not ask this host anything once it is gone.
+    if (viewer_)
+        delete viewer_.data();
+}
+
+bool ProtocolWindows::GetMessungLaeuft() const
+{
+    return host_.MeasurementRunning();
+}
+
+// No display mode asks for the fast drawing yet: the viewer draws anti-aliased.
+bool ProtocolWindows::NeedHighSpeed() const
+{
+    return false;
+}
+
+void ProtocolWindows::ShowProt(const QString& file)
+{
+    try {
+        bool isNew = false;
+        if (!viewer_) {
+            viewer_ = new TProtokoll(&owner_, *this);
+            isNew = true;
+        }
+        const TLeqGrafik* graph = host_.LevelGraph();
+        if (!graph)
+            return;
+        TProtokoll& v = *viewer_;
+        v.Set_msg(CommandSink(), kMsgCommand, 22);
+        const TLeqGrafik& g = *graph;
+        v.graph().SetLabelColor(g.getLabelColor());
+        v.graph().setLEQcolor(g.getLEQColor());
+        v.graph().setLEQKurzColor(g.getLEQKurzColor());
+        v.graph().setPeakColor(g.getPEAKColor());
+        v.graph().setWidth(g.GetWidth());
+
+        const bool measuring = host_.MeasurementRunning();
+        const ProtSource source = ChooseProtSource(measuring, !file.isEmpty() && QFileInfo::exists(file));
+        bool loaded = false;
+        if (source == ProtSource::RunningCopy) {
+            TDaten* running = host_.RunningData();
+            loaded = running && v.LoadProt(*running);
+        } else if (source == ProtSource::File) {
+            loaded = v.LoadProt(file);
+        }
+        if (isNew)
+            v.SetMode(ViewForNewViewer(LastProtMode, measuring));
+
+        if (v.isMinimized())
+            v.showNormal();
+        QRect r = v.frameGeometry();
+        r.moveTopLeft(host_.ViewerPosition());
+        const QPoint place = FitRectToWorkArea(r);
+        host_.KeepViewerPosition(place);
+        v.move(place);
+
+        switch (AfterProtLoad(source, loaded)) {
+        case AfterLoad::Show:
+            BringProtToFront();
+            break;
+        case AfterLoad::StayHidden:
+            break;
+        case AfterLoad::FileDialog:
+            if (FileSelectClosesViewer(v.DoFileSelect()))
+                PostMainCommand(22, 2);
+            else
+                BringProtToFront();
+            break;
+        }
+    } catch (const std::exception&) {
+        host_.ReportFailure(GetTextById(1411));
+    }
+}
+
+void ProtocolWindows::BringProtToFront()
+{
+    if (!viewer_)
+        return;
+    ToFront(viewer_);
+}
+
+void ProtocolWindows::CloseProt()
+{
+    if (!viewer_)
+        return;
+    TProtokoll* v = viewer_;
+    viewer_.clear();
+    LastProtMode = v->getMode();
+    host_.KeepViewerPosition(v->pos());
+    v->hide();
+    // Freed after the current message: the request may come from the viewer's own handler.
+    v->deleteLater();
+}
+
+void ProtocolWindows::ForgetProt()
+{
+    // The viewer reports its end (22/3) as it is destroyed. The pointer let go of it then
+    // already; a viewer opened since is a different one and stays.
+}
+
+TProtokoll* ProtocolWindows::ProtocolViewer() const
+{
+    return viewer_.data();
+}
+
+void ProtocolWindows::ShowHinweise(int mode)
+{
+    TDaten* settingsData = host_.DefaultData();
+    if (settingsData && !hintsEditor_) {
+        hintsEditor_ = new THinweise(&owner_);
+        // The text first: an editor that was just opened counts as unchanged.
+        hintsEditor_->SetTheHints(settingsData->GetHinweisText());
+        hintsEditor_->SetMessageInfo(kCmdHintsCancel, kCmdHintsOk);
+        const QRect main = owner_.frameGeometry();
+        const QSize size = hintsEditor_->frameGeometry().size();
+        QPoint corner = main.topLeft();
+        if (mode == 0) {
+            corner = QPoint(main.left() + int(std::nearbyint((main.width() - size.width()) / 2.0)),
+                main.top() + int(std::nearbyint((main.height() - size.height()) / 2.0)));
+        }
+        hintsEditor_->move(FitRectToWorkArea(QRect(corner, size)));
+    }
+    if (hintsEditor_)
+        ToFront(hintsEditor_);
+}
+
+void ProtocolWindows::EndHinweise(bool take)
+{
+    if (!hintsEditor_)
+        return;
+    QPointer<THinweise> editor = hintsEditor_;
+    hintsEditor_ = nullptr;
+    if (take) {
+        const QString text = editor->GetTheHints();
+        if (TDaten* settingsData = host_.DefaultData())
+            settingsData->SetHinweisText(text);
+        if (TDaten* running = host_.RunningData())
+            running->SetHinweisText(text);
+    }
+    editor->hide();
+    editor->deleteLater();
+}
+
+THinweise* ProtocolWindows::HintsEditor() const
+{
+    return hintsEditor_.data();
+}
+
+void ProtocolWindows::SettleHintsEditor(int mode)
+{
+    if (!hintsEditor_)
+        return;
+    bool take = true;
+    if (mode != 2 && hintsEditor_->IsChanged())
+        take = AskTakeHints();
+    EndHinweise(take);
+}
+
+bool ProtocolWindows::AskTakeHints()
+{
+    // The editor comes forward, so the operator sees the text the question is about.
+    ToFront(hintsEditor_);
+    const QString question = GetTextById(69) + QStringLiteral("\n\n") + GetTextById(70);
+    return host_.ShowMessage(question, 71, 403, 0, 843) == kMsgRight;
+}
+
+void ProtocolWindows::EnterProtocolData()
+{
+    host_.StopFindPeak();
+    if (hintsEditor_ && hintsEditor_->IsChanged()) {
+        const bool save = AskTakeHints();
+        EndHinweise(save);
+        if (!save)
+            return;
+    }
+    TDaten* settingsData = host_.DefaultData();
+    const std::optional<ProtocolImportPlaces> places = host_.HeaderImportPlaces();
+    if (!settingsData || !places)
+        return;
+    {
+        TMessProtokollEingabe dialog(&owner_, *places);
+        dialog.SetPage(ProtocolHeader::OpeningTab(host_.HeaderPage()));
+        dialog.SetData(*settingsData);
+        if (dialog.exec() == QDialog::Accepted) {
+            dialog.Header().WriteTo(*settingsData);
+            host_.HeaderChanged();
+        }
+        host_.KeepHeaderPage(dialog.Page());
+    }
+    host_.RepaintLimitsPanel();
+}
+
+void ProtocolWindows::ShowRestoreDialog(const QString& folder)
+{
+    LocalFileSystem fs;
+    SaveNameDialog saveDialog(&owner_);
+    TRestoreBackup dialog(&owner_, fs, saveDialog);
+    dialog.InitDir(folder);
+    if (dialog.exec() != TRestoreBackup::kRestored)
+        return;
+    const QString file = dialog.GetRestoreFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    host_.RememberLastProtocol(file);
+    ShowProt(file);
+}
+
+void ProtocolWindows::ShowEndOfMeasurement()
+{
+    // A dialog left from an earlier stop must not carry its check into this one.
+    if (endDialog_) {
+        endDialog_->hide();
+        endDialog_->deleteLater();
+    }
+    endDialog_ = new TEndOfMeasurement(&owner_, host_.PasswordAllowed(), host_.PasswordForced());
+    endDialog_->SetForceKal(host_.CheckAfterMeasurementForced());
+    endDialog_->show();
+}
+
+TEndOfMeasurement* ProtocolWindows::EndOfMeasurementDialog() const
+{
+    return endDialog_.data();
+}
+
+void ProtocolWindows::EndOfMeasurementClosed(int mode)
+{
+    if (!endDialog_)
+        return;
+    // Taken out first: a close request that arrives while the measurement is being
+    // finished finds no dialog, so the protocol is completed exactly once.
+    QPointer<TEndOfMeasurement> dialog = endDialog_;
+    endDialog_ = nullptr;
+    host_.FinishMeasurement(mode, dialog->GetPW());
+    if (dialog) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+}
+
+void ProtocolWindows::CheckAfterMeasurementDone(TDateTime time, double deviation, bool remarkEditorOpen)
+{
+    // Above 10: a real date, not an unset time.
+    if (!endDialog_ || time <= 10)
+        return;
+    endDialog_->SetKalDone(time, deviation);
+    // The remark editor of this check comes first; its close brings the dialog back.
+    if (remarkEditorOpen)
+        return;
+    ToFront(endDialog_);
+}
+
+void ProtocolWindows::MinimiseEndOfMeasurement()
+{
+    if (endDialog_)
+        endDialog_->showMinimized();
+}
+
+void ProtocolWindows::RestoreEndOfMeasurement()
+{
+    if (!endDialog_)
+        return;
+    endDialog_->showNormal();
+    endDialog_->raise();
+    endDialog_->activateWindow();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "protocol/ui/TProtokoll.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class IOpenFileDialog;
+class IProtocolWindowsHost;
+class IReportPrinter;
+class QWidget;
+class TAuswertung;
+class TEndOfMeasurement;
+class THinweise;
+
+// The protocol's windows over the main window and what opens, brings forward, closes
+// and forgets them: the viewer, the hints editor, the header dialog, the restore of a
+// crashed measurement, printing stored protocols and the end-of-measurement dialog.
+// Each non-modal window exists at most once; the command it posts releases it.
+class ProtocolWindows : private IProtocolViewerHost {
+public:
+    ProtocolWindows(QWidget& owner, IProtocolWindowsHost& host);
+    ~ProtocolWindows() override;
+    ProtocolWindows(const ProtocolWindows&) = delete;
+    ProtocolWindows& operator=(const ProtocolWindows&) = delete;
+
+    // The protocol viewer: opened for the running measurement (empty file) or a file,
+    // released by the command message it posts.
+    void ShowProt(const QString& file);
+    void BringProtToFront();
+    void CloseProt();
+    void ForgetProt();
+    TProtokoll* ProtocolViewer() const;
+    // The view a new viewer opens in; kept in memory only.
+    int LastProtMode = 3;
+
+    // The report hints editor: at most one, from ShowHinweise until the main window
+    // handles its code or settles it at the finish (mode 2: the session ends, the text is kept).
+    void ShowHinweise(int mode);
+    void EndHinweise(bool take);
+    void SettleHintsEditor(int mode);
+    THinweise* HintsEditor() const;
+
+    // The protocol header dialog on the default data.
+    void EnterProtocolData();
+
+    // The restore of a crashed measurement's protocol; a restored file becomes the
+    // last protocol and opens in the viewer.
+    void ShowRestoreDialog(const QString& folder);
+
+    // Printing stored protocols with the report writer (ProtocolWindowsPrinting.cpp).
+    void PrintIt(const QString& file);
+    void SelectAndPrintProt();
+    void PrintProtFile(const QString& fileName);
+    // The report writer of the print commands, with the printer colours of the settings.
+    std::unique_ptr<TAuswertung> MakeReportWriter() override;
+    // The outside world of the print commands: the printer and the person choosing a file.
+    std::unique_ptr<IReportPrinter> MakeReportPrinter();
+    std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() override;
+
+    // The end-of-measurement dialog: a new stop gets a fresh one; its close finishes
+    // the measurement exactly once.
+    void ShowEndOfMeasurement();
+    void EndOfMeasurementClosed(int mode);
+    bool EndOfMeasurementOpen() const { return !endDialog_.isNull(); }
+    TEndOfMeasurement* EndOfMeasurementDialog() const;
+    // The check after the measurement is done (time above 10: a real date): the dialog
+    // shows it and comes forward, unless the check's remark editor comes first.
+    void CheckAfterMeasurementDone(TDateTime time, double deviation, bool remarkEditorOpen);
+    // The end dialog steps aside while a wizard runs, and comes back.
+    void MinimiseEndOfMeasurement();
+    void RestoreEndOfMeasurement();
+
+private:
+    // IProtocolViewerHost
+    bool GetMessungLaeuft() const override;
+    bool NeedHighSpeed() const override;
+    // Asks whether the changed hints are kept (the message form's right button).
+    bool AskTakeHints();
+
+    QWidget& owner_;
+    IProtocolWindowsHost& host_;
+    QPointer<TProtokoll> viewer_;
+    QPointer<THinweise> hintsEditor_;
+    QPointer<TEndOfMeasurement> endDialog_;
+};
