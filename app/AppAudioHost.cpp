@@ -1,7 +1,7 @@
 #include "app/AppAudioHost.h"
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "calibration/TKorrLocation.h"
 #include "foundation/TDaten.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppAudioPathProgram.h"
 
-#include "app/MainState.h"
-#include "app/NoticeSink.h"
-#include "app/Settings.h"
+#include "app/display/NoticeSink.h"
+#include "app/hub/MainState.h"
+#include "app/settings/Settings.h"
 #include "foundation/TextTable.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/AppAudioSetupHost.h"
 
 #include "app/AppServices.h"
-#include "app/AudioSettingsValues.h"
+#include "app/settings/AudioSettingsValues.h"
 #include "engine/AudioServices.h"
-#include "app/Settings.h"
-#include "app/SettingsWriter.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsWriter.h"
 #include "engine/EngineControl.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"

@@ -5,7 +5,7 @@
 
 #include "app/AppServices.h"
 #include "engine/AudioServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 
 TDaten* AppCalibrationHost::defaultData()
 {

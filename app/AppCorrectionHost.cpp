@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "engine/AudioServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/TWasAudio.h"
 #include "engine/TestNoise.h"

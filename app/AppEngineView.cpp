@@ -1,8 +1,8 @@
 #include "app/AppEngineView.h"
 
-#include "app/ui/IInfoPanels.h"
-#include "app/ui/IValueDisplays.h"
-#include "app/ui/IWindowFrame.h"
+#include "app/IWindowFrame.h"
+#include "app/display/IInfoPanels.h"
+#include "app/display/IValueDisplays.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"

@@ -3,8 +3,8 @@
 #include "app/AppProtocolWindowsHost.h"
 
 #include "app/AppServices.h"
-#include "app/MainGraph.h"
-#include "app/MainState.h"
+#include "app/display/MainGraph.h"
+#include "app/hub/MainState.h"
 #include "engine/EngineControl.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TOBPresetHandler.h"

@@ -5,8 +5,8 @@
 
 #include "app/AppServices.h"
 #include "calibration/CalibrationFiles.h"
-#include "app/MainCommandTable.h"
-#include "app/MainState.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainState.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TDaten.h"
 

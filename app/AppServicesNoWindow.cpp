@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
-#include "app/MainController.h"
-#include "app/MainState.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
 #include "foundation/MessagePrompt.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InfoWindowModel.h"
+#include "app/display/InfoWindowModel.h"
 #include "foundation/DateTime.h"
 
 #include <QPoint>

@@ -1,9 +1,9 @@
 #include "app/MeasurementWindow.h"
 
 #include "app/AppServices.h"
-#include "app/MainController.h"
-#include "app/MainState.h"
-#include "app/SettingsApply.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
+#include "app/settings/SettingsApply.h"
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"

@@ -1,6 +1,6 @@
 #include "app/MicCountChange.h"
 
-#include "app/MainCommandTable.h"
+#include "app/hub/MainCommandTable.h"
 #include "foundation/MessagePrompt.h"
 
 namespace {

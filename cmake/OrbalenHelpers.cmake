@@ -1,8 +1,13 @@
-# orbalen_library(NAME DIR [DEPS ...]): a static library of every .cpp directly in DIR
-# (not in sub-folders). New files are picked up without editing CMake.
+# orbalen_library(NAME DIR [ALSO DIR ...] [EXCLUDE FILE ...] [DEPS ...]): a static library
+# of every .cpp directly in DIR and in each ALSO folder (not in their sub-folders). New
+# files are picked up without editing CMake.
 function(orbalen_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ALSO" ${ARGN})
+  set(_src)
+  foreach(_dir IN ITEMS ${dir} ${ARG_ALSO})
+    file(GLOB _more CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.h")
+    list(APPEND _src ${_more})
+  endforeach()
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(FILTER _src EXCLUDE REGEX "/${_ex}$")
   endforeach()

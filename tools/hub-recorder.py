@@ -2,7 +2,7 @@
 """Writes tests/app/HubRecorder.h: for each hook table the hub calls through, a
 class that records every call as a step name (the hook's name, first letter upper
 case) and forwards it unchanged to the program's own part; and tests/app/HubMocks.h:
-a gmock mock of each of the hub's interfaces (the members of app/MainHooks.h) and
+a gmock mock of each of the hub's interfaces (the members of app/hub/MainHooks.h) and
 one set of them the hub's tests hand to the controller.
 
     tools/hub-recorder.py          rewrite the headers
@@ -17,7 +17,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "tests/app/HubRecorder.h"
 MOCKS = ROOT / "tests/app/HubMocks.h"
-HOOKS = ROOT / "app/MainHooks.h"
+HOOKS = ROOT / "app/hub/MainHooks.h"
 
 # (header, class) of every table between the hub and the program's parts.
 TABLES = [
@@ -31,13 +31,13 @@ TABLES = [
     ("calibration/ICalibrationServices.h", "ICalibrationServices"),
     ("calibration/ICalibrationWindows.h", "ICalibrationWindows"),
     ("remote/IRemoteServices.h", "IRemoteServices"),
-    ("app/IProgramSettings.h", "IProgramSettings"),
-    ("app/ui/IValueDisplays.h", "IValueDisplays"),
-    ("app/ui/IInfoPanels.h", "IInfoPanels"),
-    ("app/ui/IWindowFrame.h", "IWindowFrame"),
-    ("app/ISettingsFacts.h", "ISettingsFacts"),
-    ("app/ISettingsSteps.h", "ISettingsSteps"),
-    ("app/IApplySettingsSteps.h", "IApplySettingsSteps"),
+    ("app/settings/IProgramSettings.h", "IProgramSettings"),
+    ("app/display/IValueDisplays.h", "IValueDisplays"),
+    ("app/display/IInfoPanels.h", "IInfoPanels"),
+    ("app/IWindowFrame.h", "IWindowFrame"),
+    ("app/settings/ISettingsFacts.h", "ISettingsFacts"),
+    ("app/settings/ISettingsSteps.h", "ISettingsSteps"),
+    ("app/settings/IApplySettingsSteps.h", "IApplySettingsSteps"),
     ("engine/IMeasurementStartChecks.h", "IMeasurementStartChecks"),
     ("engine/IMeasurementData.h", "IMeasurementData"),
     ("engine/IMeasurementStartSteps.h", "IMeasurementStartSteps"),
@@ -193,7 +193,7 @@ def generate_mocks():
     ]
     lines += ['#include "%s"' % table_of(cls)[0] for cls, _ in members]
     lines += [
-        '#include "app/MainHooks.h"',
+        '#include "app/hub/MainHooks.h"',
         "",
         "#include <gmock/gmock.h>",
         "",
@@ -218,7 +218,7 @@ def generate():
     ]
     lines += ['#include "%s"' % header for header, _ in TABLES]
     lines += [
-        '#include "app/MainHooks.h"',
+        '#include "app/hub/MainHooks.h"',
         '#include "app/HubSteps.h"',
         "",
         "#include <utility>",

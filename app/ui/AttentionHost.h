@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ForegroundSteps.h"
-#include "app/ui/TSelectDisplay.h"
+#include "app/display/ui/TSelectDisplay.h"
+#include "app/hub/ForegroundSteps.h"
 
 #include <QObject>
 #include <QPointer>

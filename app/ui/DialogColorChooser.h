@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainGraph.h"
+#include "app/display/MainGraph.h"
 
 class QWidget;
 

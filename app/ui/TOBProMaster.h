@@ -2,11 +2,11 @@
 
 #include "app/AppProtocolWindowsHost.h"
 #include "app/AppServices.h"
-#include "app/MainController.h"
+#include "app/display/ui/TZoomWindow.h"
+#include "app/hub/MainController.h"
 #include "app/ui/TStartUp.h"
-#include "app/ui/TZoomWindow.h"
 
-#include "app/ui/LevelMeterView.h"
+#include "app/display/ui/LevelMeterView.h"
 #include "protocol/ui/ProtocolWindows.h"
 
 #include <QMainWindow>
@@ -167,7 +167,7 @@ class TOBProMaster : public QMainWindow {
 public:
     // settingsFolder: where the settings files lie; startUp: the start-up window
     // to release at the end of the creation (may be null); tap: null, or what stands
-    // between the hook tables and their callers (app/HubTap.h).
+    // between the hook tables and their callers (app/hub/HubTap.h).
     TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp = nullptr,
                  HubTap* tap = nullptr);
     ~TOBProMaster() override;

@@ -1,6 +1,6 @@
 #include "app/ui/TStartUp.h"
 
-#include "app/ZoomWindowPlacement.h"
+#include "app/display/ZoomWindowPlacement.h"
 #include "foundation/TextTable.h"
 
 #include <QGuiApplication>

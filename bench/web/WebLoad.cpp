@@ -9,7 +9,7 @@
 // Usage: web-load [seconds per stretch, default 20]; web-load serve SECONDS only
 // starts the program and prints its address, for looking at the pages in a browser.
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "remote/CertPassword.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"

@@ -1,6 +1,6 @@
 #include "app/AppServices.h"
 #include "engine/AudioServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "engine/SampleRings.h"
 #include "foundation/SharedTools.h"
 #include "platform/registry/MemoryRegistryStore.h"

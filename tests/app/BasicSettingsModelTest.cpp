@@ -1,5 +1,5 @@
-#include "app/BasicSettingsModel.h"
-#include "app/Settings.h"
+#include "app/settings/BasicSettingsModel.h"
+#include "app/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // go to the real dialog, the microphone question is answered from a script and the
 // main window's commands are recorded.
 
-#include "app/MainController.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
-#include "app/ui/MainFace.h"
-#include "app/ui/MainPanels.h"
-#include "app/ui/TGrundeinstellung.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
+#include "app/display/ui/MainFace.h"
+#include "app/display/ui/MainPanels.h"
+#include "app/settings/ui/TGrundeinstellung.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
 #include "TestStartOptions.h"

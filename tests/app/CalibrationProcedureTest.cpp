@@ -5,8 +5,8 @@
 // and points at loopback.
 
 #include "app/AppServices.h"
-#include "app/MainController.h"
-#include "app/MainState.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
 #include "TestStartOptions.h"
 #include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"

@@ -6,8 +6,8 @@
 // loopback.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/TCalLog.h"
 #include "calibration/ui/TCalLogEdit.h"

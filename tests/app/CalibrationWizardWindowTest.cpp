@@ -5,7 +5,7 @@
 // time is off and points at loopback.
 
 #include "app/AppServices.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/TCalLog.h"
 #include "calibration/ui/TKalibrierung.h"

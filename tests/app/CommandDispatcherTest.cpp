@@ -1,4 +1,4 @@
-#include "app/CommandDispatcher.h"
+#include "app/hub/CommandDispatcher.h"
 #include "foundation/CommandEvent.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 // loopback.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
-#include "app/ui/MainPanels.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
+#include "app/display/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/ui/TaKorr.h"
 #include "calibration/ui/TKalibrierung.h"

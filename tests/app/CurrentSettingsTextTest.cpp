@@ -1,4 +1,4 @@
-#include "app/CurrentSettingsText.h"
+#include "app/settings/CurrentSettingsText.h"
 #include "foundation/TextTable.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // one form, the form of the language (German "05.06.2026 21:30:00", English
 // "05/06/2026 21:30:00").
 
-#include "app/InfoPanels.h"
+#include "app/display/InfoPanels.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "protocol/PrintOptionsModel.h"

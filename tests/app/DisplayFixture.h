@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DisplayContext.h"
+#include "app/display/DisplayContext.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"

@@ -1,5 +1,5 @@
-#include "app/ui/PeakDisplayView.h"
-#include "app/ui/ValueFieldsView.h"
+#include "app/display/ui/PeakDisplayView.h"
+#include "app/display/ui/ValueFieldsView.h"
 #include "foundation/DrawingState.h"
 #include "DisplayFixture.h"
 #include "foundation/UiTestTools.h"
@@ -226,7 +226,7 @@ TEST(DisplayScreenshot, NoiseControlsAndClicks)
 
 } // namespace
 
-#include "app/ui/MainDisplays.h"
+#include "app/display/ui/MainDisplays.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "app/DisplayTypes.h"
-#include "app/FieldAssignment.h"
+#include "app/display/DisplayTypes.h"
+#include "app/display/FieldAssignment.h"
 #include "DisplayFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/ForegroundSteps.h"
+#include "app/hub/ForegroundSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // layouts: the main window's graph on its panel, the viewer's graph on the form colour,
 // the printed graph on paper; with the stored default colours and with colours a
 // user may pick.
-#include "app/MainGraph.h"
-#include "app/Settings.h"
+#include "app/display/MainGraph.h"
+#include "app/settings/Settings.h"
 #include "foundation/AntiAliasedGraphLayout.h"
 #include "foundation/FakeTextMeasurer.h"
 #include "foundation/GraphFixture.h"

@@ -3,14 +3,14 @@
 // the slider bar, the popups, the stored settings across a restart and the
 // Leq-percent curve after a measurement start. Network time is off and points at
 // loopback.
-#include "app/DisplayContext.h"
-#include "app/DisplayTypes.h"
-#include "app/MainGraph.h"
-#include "app/MainState.h"
-#include "app/Settings.h"
-#include "app/ui/MainFace.h"
-#include "app/ui/MainGraphView.h"
-#include "app/ui/MainPanels.h"
+#include "app/display/DisplayContext.h"
+#include "app/display/DisplayTypes.h"
+#include "app/display/MainGraph.h"
+#include "app/hub/MainState.h"
+#include "app/settings/Settings.h"
+#include "app/display/ui/MainFace.h"
+#include "app/display/ui/MainGraphView.h"
+#include "app/display/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "TestStartOptions.h"
 #include "foundation/CommandSink.h"

@@ -11,11 +11,11 @@
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
 #include "remote/IRemoteServices.h"
-#include "app/IProgramSettings.h"
-#include "app/ui/IValueDisplays.h"
-#include "app/ui/IInfoPanels.h"
-#include "app/ui/IWindowFrame.h"
-#include "app/MainHooks.h"
+#include "app/settings/IProgramSettings.h"
+#include "app/display/IValueDisplays.h"
+#include "app/display/IInfoPanels.h"
+#include "app/IWindowFrame.h"
+#include "app/hub/MainHooks.h"
 
 #include <gmock/gmock.h>
 

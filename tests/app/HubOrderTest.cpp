@@ -7,9 +7,9 @@
 #include "HubSteps.h"
 #include "InProcessProgram.h"
 
-#include "app/HubTap.h"
-#include "app/ui/MainFace.h"
-#include "app/ui/MainPanels.h"
+#include "app/display/ui/MainFace.h"
+#include "app/display/ui/MainPanels.h"
+#include "app/hub/HubTap.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 #include "protocol/ui/TEndOfMeasurement.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/ui/TOBProMaster.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"

@@ -1,4 +1,4 @@
-#include "app/InfoPanels.h"
+#include "app/display/InfoPanels.h"
 #include "foundation/FakeTextMeasurer.h"
 #include "foundation/TextTable.h"
 

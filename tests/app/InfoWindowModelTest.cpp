@@ -1,5 +1,5 @@
-#include "app/InfoWindowModel.h"
-#include "app/PanelNotices.h"
+#include "app/display/InfoWindowModel.h"
+#include "app/display/PanelNotices.h"
 #include "foundation/TextTable.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/ui/LevelMeterView.h"
+#include "app/display/ui/LevelMeterView.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
 #include "support/CommandRecorder.h"

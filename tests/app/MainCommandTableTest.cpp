@@ -1,7 +1,7 @@
-#include "app/CommandDispatcher.h"
-#include "app/MainCommandTable.h"
-#include "app/MainState.h"
 #include "app/RecordingHooks.h"
+#include "app/hub/CommandDispatcher.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainState.h"
 #include "engine/EngineEventArg.h"
 
 #include <gtest/gtest.h>

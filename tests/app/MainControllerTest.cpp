@@ -1,6 +1,6 @@
-#include "app/MainController.h"
+#include "app/hub/MainController.h"
 #include "TestStartOptions.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/RecordingHooks.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"

@@ -1,5 +1,5 @@
-#include "app/StatusLine.h"
-#include "app/ui/MainFace.h"
+#include "app/display/StatusLine.h"
+#include "app/display/ui/MainFace.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"

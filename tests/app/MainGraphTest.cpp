@@ -1,7 +1,7 @@
 // The rules of the main window's graph without a window: timer, cursor, slider,
 // popup rules, stored colours and the drawing-error latch.
-#include "app/MainGraph.h"
-#include "app/Settings.h"
+#include "app/display/MainGraph.h"
+#include "app/settings/Settings.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"

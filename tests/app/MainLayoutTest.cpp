@@ -1,5 +1,5 @@
-#include "app/MainLayout.h"
-#include "app/StatusLine.h"
+#include "app/display/MainLayout.h"
+#include "app/display/StatusLine.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 

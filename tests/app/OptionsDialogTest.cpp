@@ -1,10 +1,10 @@
 // The options dialog's window over its model (offscreen): each page's controls,
 // the rules between them as a person clicks, the choosers scripted, Enter and Escape.
 
-#include "app/MainGraph.h"
-#include "app/OptionsExchange.h"
-#include "app/Settings.h"
-#include "app/ui/TobpOptionen.h"
+#include "app/display/MainGraph.h"
+#include "app/settings/OptionsExchange.h"
+#include "app/settings/Settings.h"
+#include "app/settings/ui/TobpOptionen.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/UiTestTools.h"

@@ -1,6 +1,6 @@
-#include "app/OptionsExchange.h"
-#include "app/OptionsModel.h"
-#include "app/Settings.h"
+#include "app/settings/OptionsExchange.h"
+#include "app/settings/OptionsModel.h"
+#include "app/settings/Settings.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 

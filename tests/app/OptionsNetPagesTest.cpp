@@ -1,10 +1,10 @@
 // The communication and light pages over live address lists, light stores and
 // Art-Net port lists (offscreen), the certificate dialog and the scene editor.
 
-#include "app/OptionsExchange.h"
-#include "app/OptionsNetPages.h"
-#include "app/Settings.h"
-#include "app/ui/TobpOptionen.h"
+#include "app/settings/OptionsExchange.h"
+#include "app/settings/OptionsNetPages.h"
+#include "app/settings/Settings.h"
+#include "app/settings/ui/TobpOptionen.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"

@@ -2,13 +2,13 @@
 // menu, a person's clicks go to the real dialog, the main window's commands are
 // recorded, and the settings file and the default data file are read from disk.
 
-#include "app/MainController.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
-#include "app/ui/TobpOptionen.h"
+#include "app/settings/ui/TobpOptionen.h"
 #include "TestStartOptions.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"

@@ -1,4 +1,4 @@
-#include "app/PeakDisplay.h"
+#include "app/display/PeakDisplay.h"
 #include "DisplayFixture.h"
 
 #include <gtest/gtest.h>

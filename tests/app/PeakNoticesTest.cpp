@@ -1,5 +1,5 @@
-#include "app/DisplayContext.h"
-#include "app/PanelNotices.h"
+#include "app/display/DisplayContext.h"
+#include "app/display/PanelNotices.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainController.h"
+#include "app/hub/MainController.h"
 #include "foundation/CommandSink.h"
 #include "foundation/UiTestTools.h"
 

@@ -1,8 +1,8 @@
 // The level meter of the program's window with two microphones: its captions name the
 // column that shows each microphone, whichever side the reference is on.
-#include "app/ui/MainDisplays.h"
-#include "app/ui/MainFace.h"
-#include "app/ui/MainPanels.h"
+#include "app/display/ui/MainDisplays.h"
+#include "app/display/ui/MainFace.h"
+#include "app/display/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"

@@ -1,4 +1,4 @@
-#include "app/MainController.h"
+#include "app/hub/MainController.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/HubMocks.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SettingNames.h"
 #include "foundation/TextTable.h"

@@ -1,4 +1,4 @@
-#include "app/MainController.h"
+#include "app/hub/MainController.h"
 #include "app/ui/TOBProMaster.h"
 #include "PersonAtDialogs.h"
 #include "foundation/CommandSink.h"

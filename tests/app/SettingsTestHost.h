@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/IApplySettingsSteps.h"
-#include "app/ISettingsFacts.h"
-#include "app/ISettingsSteps.h"
+#include "app/settings/IApplySettingsSteps.h"
+#include "app/settings/ISettingsFacts.h"
+#include "app/settings/ISettingsSteps.h"
 #include "remote/FakeNetSystem.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"

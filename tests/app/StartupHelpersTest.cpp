@@ -1,5 +1,5 @@
 #include "app/AppPaths.h"
-#include "app/StartupHelpers.h"
+#include "app/hub/StartupHelpers.h"
 #include "platform/registry/MemoryRegistryStore.h"
 
 #include <QDir>

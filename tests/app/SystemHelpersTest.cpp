@@ -1,5 +1,5 @@
-#include "app/PowerHelpers.h"
-#include "app/TBlocker.h"
+#include "app/hub/PowerHelpers.h"
+#include "app/hub/TBlocker.h"
 
 #include <gtest/gtest.h>
 

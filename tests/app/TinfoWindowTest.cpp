@@ -1,5 +1,5 @@
-#include "app/ui/InfoWindowHost.h"
-#include "app/ui/TinfoWindow.h"
+#include "app/display/ui/InfoWindowHost.h"
+#include "app/display/ui/TinfoWindow.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"

@@ -1,6 +1,6 @@
-#include "app/ValueFieldLayout.h"
-#include "app/ValueFields.h"
-#include "app/WebMirror.h"
+#include "app/display/ValueFieldLayout.h"
+#include "app/display/ValueFields.h"
+#include "app/display/WebMirror.h"
 #include "DisplayFixture.h"
 
 #include <gtest/gtest.h>

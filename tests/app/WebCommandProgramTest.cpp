@@ -6,11 +6,11 @@
 // and points at loopback.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
-#include "app/ui/MainDisplays.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
+#include "app/display/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
-#include "app/ui/TZoomWindow.h"
+#include "app/display/ui/TZoomWindow.h"
 #include "calibration/ui/TKalibrierung.h"
 #include "engine/EngineControl.h"
 #include "engine/TWertCreate.h"

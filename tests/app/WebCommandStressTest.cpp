@@ -4,7 +4,7 @@
 // receives a code.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "foundation/CommandSink.h"
 
 #include <QTemporaryDir>

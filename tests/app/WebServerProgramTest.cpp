@@ -3,7 +3,7 @@
 // own home (network time off), listens on 127.0.0.1 only, and the clients come
 // from many loopback source addresses, as machines on a venue network would.
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "platform/net/HttpServer.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/CertPassword.h"

@@ -4,7 +4,7 @@
 // private server and play a known tone into it.
 #include "app/AppServices.h"
 #include "engine/AudioServices.h"
-#include "app/MainState.h"
+#include "app/hub/MainState.h"
 #include "engine/AsioInputPath.h"
 #include "engine/SampleRings.h"
 #include "engine/TWasAudio.h"

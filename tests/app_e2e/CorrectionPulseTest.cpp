@@ -4,8 +4,8 @@
 // (ORBALEN_CORRECTION_PULSE_E2E), which starts the daemon.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/TKorrLocation.h"
 #include "calibration/ui/TaKorr.h"

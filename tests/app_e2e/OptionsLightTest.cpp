@@ -6,10 +6,10 @@
 // "DMX <ch 1> <ch 2> <ch 512>".
 
 #include "app/AppServices.h"
-#include "app/OptionsModel.h"
-#include "app/ui/MainPanels.h"
+#include "app/settings/OptionsModel.h"
+#include "app/display/ui/MainPanels.h"
 #include "app/ui/TOBProMaster.h"
-#include "app/ui/TobpOptionen.h"
+#include "app/settings/ui/TobpOptionen.h"
 #include "foundation/Labels.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"

@@ -1,10 +1,10 @@
 // The certificate password's way through the program's settings to the TLS
 // layer, against a real keyring on a private session bus, or with no bus at all.
 // Run by cert_store_test.sh, which makes the certificate file and the bus.
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "app/SettingsTestHost.h"
-#include "app/SettingsReader.h"
-#include "app/SettingsWriter.h"
+#include "app/settings/SettingsReader.h"
+#include "app/settings/SettingsWriter.h"
 #include "foundation/SettingNames.h"
 #include "platform/net/CertificateFile.h"
 #include "platform/registry/IniRegistryStore.h"

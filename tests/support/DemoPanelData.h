@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/StatusLine.h"
-#include "app/ui/MainFace.h"
+#include "app/display/StatusLine.h"
+#include "app/display/ui/MainFace.h"
 #include "foundation/TOBPresetHandler.h"
 
 // A measurement in progress with events, intervals and maxima in every panel, for

@@ -5,9 +5,9 @@
 // loopback; the web server listens on the loopback address only.
 
 #include "app/AppServices.h"
-#include "app/MainState.h"
-#include "app/PowerHelpers.h"
-#include "app/ui/MainDisplays.h"
+#include "app/hub/MainState.h"
+#include "app/hub/PowerHelpers.h"
+#include "app/display/ui/MainDisplays.h"
 #include "app/ui/TOBProMaster.h"
 #include "calibration/ui/TKalibrierung.h"
 #include "calibration/ui/TaKorr.h"

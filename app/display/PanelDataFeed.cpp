@@ -1,0 +1,82 @@
+#include "app/display/PanelDataFeed.h"
+
+#include "app/AppServices.h"
+#include "engine/AudioServices.h"
+#include "engine/AudioInputFrame.h"
+#include "engine/EngineControl.h"
+#include "app/display/MainPanelData.h"
+#include "app/hub/MainState.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/TBlockDaten7.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "remote/TIpHandling.h"
+
+std::vector<EventLine> EventLinesOf(const TDaten& data)
+{
+    std::vector<EventLine> lines;
+    for (qint32 i = 0; i < data.GetSmsCount(); ++i) {
+        const TSMS m = data.GetSms(i);
+        lines.push_back({m.zeitpunkt, m.meldung});
+    }
+    return lines;
+}
+
+void FillPanelData(MainPanelData& d, AppServices& services, const MainState& state)
+{
+    AppServices& s = services;
+    const Settings& settings = s.settings();
+    d.measuring = MeasurementRunning.load();
+    d.onBattery = state.isAkku;
+    d.displayLayout = ColorScheme().layout;
+    d.showInfo = settings.showInfo;
+    d.timeShowMode = settings.clockMode;
+    d.now = NowCorrected();
+    d.canStart = s.CanStartMessung();
+    d.soundLabel = s.audio() ? s.audio()->frame().soundLabel() : QString();
+
+    EngineControl& engine = s.engine();
+    d.memoLines = engine.MemoLines();
+    d.runTimeText = engine.GetRunTimeText();
+    d.remainingTimeText = engine.GetRemainingTimeText();
+    const DisplayValues dv = engine.Display();
+    const auto maximum = [](double value, TDateTime time) { return MeasureMaximum{value > 0.0, value, time}; };
+    d.maxima = {maximum(dv.maxLeq, dv.maxLeqTime), maximum(dv.maxLeqK, dv.maxLeqKTime),
+        maximum(engine.MaxPeak(), engine.MaxPeakTime())};
+
+    if (const TOBPresetHandler* presets = s.presets())
+        d.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
+    if (const TDaten* def = s.defaultData()) {
+        d.eventName = def->GetVeranstaltung();
+        d.locationText = def->GetLocationText();
+        d.decimals = def->GetNKS();
+    }
+    d.useIntervals = d.preset.messungen[0].Dauer > 0;
+
+    d.events.clear();
+    d.blocks.clear();
+    d.intervalLabels = {};
+    if (const TDaten* run = s.runningData()) {
+        d.intervalLabels[1] = run->GetLEQKLabel(CurrentLanguage());
+        d.intervalLabels[2] = run->GetPeakLabel();
+        d.events = EventLinesOf(*run);
+        for (qint32 i = 0; i < run->GetNumBlocks(); ++i) {
+            TBlockDaten7 b;
+            run->GetBlock(i, b);
+            d.blocks.push_back({b.ende, b.leq, b.leqK, b.dBCMax});
+        }
+    }
+
+    d.server = ServerAddressInfo();
+    d.server.port = settings.ipPort;
+    d.server.tls = settings.doSSL;
+    d.server.tlsPort = settings.sslPort;
+    if (const TIpHandling* ips = s.ipList()) {
+        d.server.hasAddresses = ips->GetNumIps() > 0;
+        for (int i = 0; i < ips->GetNumIps(); ++i)
+            if (ips->GetIpState(i))
+                d.server.selected << ips->GetIp(i);
+    }
+}

@@ -1,0 +1,175 @@
+#include "app/display/ui/LevelMeterView.h"
+
+#include "app/display/ui/BackImage.h"
+
+#include "foundation/CommandSink.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TColorScheme.h"
+#include "foundation/ui/TextFit.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCodeVuPaint = 16;
+
+QColor Over(TColor32 base, TColor32 colour, int alpha)
+{
+    const QColor b = QColor::fromRgba(base);
+    const QColor c = QColor::fromRgba(colour);
+    const double a = alpha / 255.0;
+    return QColor(RoundToInt(c.red() * a + b.red() * (1 - a)), RoundToInt(c.green() * a + b.green() * (1 - a)),
+        RoundToInt(c.blue() * a + b.blue() * (1 - a)));
+}
+
+} // namespace
+
+LevelMeterView::LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, QObject* parent)
+    : QObject(parent)
+    , box_(box)
+    , guard_(&box)
+    , levels_(std::move(levels))
+{
+    ShowBackImage(box_, image_);
+    box_.installEventFilter(this);
+}
+
+LevelMeterView::~LevelMeterView()
+{
+    if (guard_)
+        box_.showImage(nullptr);
+}
+
+void LevelMeterView::LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor)
+{
+    area_ = scaleRect;
+    twoColumns_ = twoColumns;
+    dpiFactor_ = dpiFactor;
+    layout_ = ::LayoutLevelMeter(scaleRect, twoColumns);
+}
+
+void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
+{
+    if (!FitBackImage(box_, image_))
+        return;
+    const TColorScheme& s = ColorScheme();
+    // Painted ahead of the box's paint: its texts are the box's.
+    const PaintingWidget painting(&box_);
+    image_.fill(QColor32(s.formColor32));
+    ReportRepainted(box_.rect());
+    const auto& labels = LevelLabels();
+    if (layout_.rowPitch <= 0)
+        return;
+    QPainter p(&image_);
+    const int columnsRight = twoColumns_ ? layout_.right[0].left() + layout_.right[0].width()
+                                         : area_.left() + area_.width();
+    const int x = columnsRight + RoundToInt(6 * dpiFactor_);
+    QFont font = ProgramFont(25, true);
+    {
+        const QFontMetrics fm(font);
+        const QString clip = QStringLiteral("CLIP");
+        const double factor = std::min(2.0 * layout_.rowPitch / fm.height(),
+            double(box_.width() - x) / std::max(1, fm.horizontalAdvance(clip)));
+        font.setPixelSize(std::max(1, RoundToInt(factor * 25)));
+    }
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(QWinColor(s.textColor));
+    int lastBottom = -1000000;
+    for (int i = 0; i < kLevelSegments; ++i) {
+        const QRect& row = layout_.left[size_t(i)];
+        const QString& label = labels[size_t(i)];
+        if (label.size() > 1) {
+            const int y = RoundToInt((row.height() - fm.height()) * 0.5 + row.top());
+            if (y > lastBottom) {
+                p.drawText(QPoint(x, y + fm.ascent()), label);
+                const QRect ink(x, y, TextRoom(font, label), fm.height());
+                ReportPaintedText(QRect(x, y, box_.width() - x, fm.height()), ink, label, label);
+                lastBottom = y + fm.height();
+            }
+        }
+        p.setPen(QColor32(s.frameColor32));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(row.adjusted(-1, -1, 0, 0));
+        p.setPen(QWinColor(s.textColor));
+    }
+    if (twoCaptions && twoColumns_) {
+        const QRect& leftLast = layout_.left[kLevelSegments - 1];
+        const QRect& rightLast = layout_.right[kLevelSegments - 1];
+        const auto caption = [&](const QRect& row, const QString& text) {
+            const int cy = RoundToInt((row.height() - fm.height()) * 0.5 + row.top() + row.height() + layout_.rowPitch);
+            DrawTextLine(p, QRect(row.left(), cy, row.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+        };
+        const QString m = QStringLiteral("M"), r = QStringLiteral("R");
+        caption(leftLast, refRight ? m : r);
+        caption(rightLast, refRight ? r : m);
+    }
+    PostMainCommand(kCodeVuPaint, 0);
+}
+
+void LevelMeterView::PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column)
+{
+    const TColorScheme& s = ColorScheme();
+    QPainter p(&image_);
+    for (int i = 0; i < kLevelSegments; ++i) {
+        QColor colour;
+        switch (column.rows[size_t(i)]) {
+        case SegmentFill::Background: colour = QColor32(s.formColor32); break;
+        case SegmentFill::Shade: colour = Over(s.formColor32, s.textColor32, 0x32); break;
+        case SegmentFill::PeakRed:
+        case SegmentFill::RmsRed: colour = QColor32(s.redColor32); break;
+        case SegmentFill::PeakYellow:
+        case SegmentFill::RmsYellow: colour = QColor32(s.yellowColor32); break;
+        case SegmentFill::PeakGreen:
+        case SegmentFill::RmsGreen: colour = QColor32(s.greenColor32); break;
+        }
+        p.fillRect(rows[size_t(i)], colour);
+    }
+    if (column.faintBottomMark)
+        p.fillRect(rows[kLevelSegments - 1], Over(s.formColor32, s.greenColor32, 0x3C));
+}
+
+void LevelMeterView::PaintVuMeter()
+{
+    const VuLevels v = levels_ ? levels_() : VuLevels{};
+    if (!v.active || layout_.rowPitch <= 0 || image_.isNull()) {
+        columnsPainted_ = 0;
+        return;
+    }
+    const double leftPeak = v.refRight ? v.peak1 : v.peak2;
+    const double leftRms = v.refRight ? v.rms1 : v.rms2;
+    const double rightPeak = v.refRight ? v.peak2 : v.peak1;
+    const double rightRms = v.refRight ? v.rms2 : v.rms1;
+    clip_.Update(leftPeak);
+    lastColumns_[0] = EvaluateLevelColumn(leftPeak, leftRms, v.shade, true);
+    PaintColumn(layout_.left, lastColumns_[0]);
+    columnsPainted_ = 1;
+    if (v.twoInputs && twoColumns_) {
+        lastColumns_[1] = EvaluateLevelColumn(rightPeak, rightRms, v.shade, false);
+        PaintColumn(layout_.right, lastColumns_[1]);
+        columnsPainted_ = 2;
+    }
+    if (++paintCount_ >= 4) {
+        paintCount_ = 0;
+        emit peakDisplayRepaintDue();
+    }
+}
+
+void LevelMeterView::RepaintVu()
+{
+    PaintVuMeter();
+    box_.update();
+}
+
+bool LevelMeterView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &box_ && event->type() == QEvent::MouseButtonDblClick)
+        emit resetPeakLatchRequested();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,635 @@
+#include "app/display/ui/MainFace.h"
+
+#include "app/display/StatusLine.h"
+#include "app/display/ui/PanelIcons.h"
+#include "foundation/ui/QtTextMeasurer.h"
+#include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCodeRefreshValues = 45;
+
+QColor TextColour()
+{
+    return QWinColor(ColorScheme().textColor);
+}
+
+void Clear(QImage& img)
+{
+    img.fill(QColor32(ColorScheme().formColor32));
+}
+
+// The panels' rectangles come from the window's layout, not from their texts: a text
+// too long for its rectangle ends with "…".
+void DrawSingleLine(QPainter& p, const QRect& r, const QString& text, int flags,
+    TextFitKind kind = TextFitKind::MustFit)
+{
+    DrawTextLine(p, r, flags, text, kind);
+}
+
+} // namespace
+
+const char* MainFace::BoxName(Box b)
+{
+    static const char* const names[BoxCount] = {"TopBar", "Top", "Mitte", "SoundInfo", "Grafik", "SliderG", "VU",
+        "PeakDisplay", "InfoMessung", "Logo", "Runten", "MInfo", "IpInfo", "Status"};
+    return b >= 0 && b < BoxCount ? names[b] : "";
+}
+
+MainFace::MainFace(TStatusLine& status, QWidget* parent) : QWidget(parent), status_(status)
+{
+    for (auto& b : boxes_) {
+        b = new PaintBox(this);
+        b->setMouseTracking(true);
+        b->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintPlain(img); };
+    }
+    box(TopBar)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintTopBar(img); };
+    box(SoundInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintSoundBar(img); };
+    box(InfoMessung)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintMessageList(img); };
+    box(Logo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintLogo(img); };
+    box(Runten)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintLimits(img); };
+    box(MInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIntervals(img); };
+    box(IpInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIpInfo(img); };
+    box(Status)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintStatus(img); };
+    WireMouse();
+    ScaleToDpi(DpiFactorOf(this));
+}
+
+void MainFace::ScaleToDpi(double dpiFactor)
+{
+    geo_.metrics = ::ScaleToDpi(dpiFactor > 0 ? dpiFactor : 1.0);
+    ApplyFonts();
+    ApplyLayout();
+}
+
+void MainFace::ApplyFonts()
+{
+    const QFont small = ProgramFont(geo_.metrics.smallFontHeight);
+    for (Box b : {Status, Runten, SoundInfo, IpInfo, InfoMessung, MInfo, VU})
+        box(b)->setFont(small);
+}
+
+void MainFace::SetMenuShown(bool shown)
+{
+    menuShown_ = shown;
+    ApplyLayout();
+}
+
+void MainFace::ShowLimitsPanel()
+{
+    limitsShown_ = true;
+    box(Runten)->show();
+    RepaintLimitsPanel();
+}
+
+void MainFace::HideLimitsPanel()
+{
+    limitsShown_ = false;
+    box(Runten)->hide();
+}
+
+void MainFace::ResetInfoPanel()
+{
+    intervalOffset_ = 0;
+    infoTopId_ = 0;
+    msgLayout_ = MessageListLayout();
+    RepaintMessageList();
+    RepaintIntervalList();
+}
+
+void MainFace::SetInfoTopId(int id)
+{
+    infoTopId_ = std::max(0, id);
+    RepaintMessageList();
+}
+
+void MainFace::ShowNewestInterval()
+{
+    intervalOffset_ = 0;
+    RepaintIntervalList();
+}
+
+void MainFace::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ApplyLayout();
+    PostMainCommand(kCodeRefreshValues, 4);
+}
+
+void MainFace::paintEvent(QPaintEvent*)
+{
+    // The gaps between the painted areas (margins of the right column).
+    QPainter p(this);
+    p.fillRect(rect(), QColor32(ColorScheme().formColor32));
+}
+
+void MainFace::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (!screenHooked_ && handle) {
+        screenHooked_ = true;
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen*) { ScaleToDpi(DpiFactorOf(this)); });
+    }
+}
+
+void MainFace::UpdateHints()
+{
+    // Both value areas take the same hint: the lower one had only a fixed German text.
+    const QString fieldHint = data_.showInfo ? GetTextById(1118) : QString();
+    box(Top)->setToolTip(fieldHint);
+    box(Mitte)->setToolTip(data_.showInfo && !middleHint_.isEmpty() ? middleHint_ : fieldHint);
+    box(SoundInfo)->setToolTip(GetTextById(267));
+    QString topHint;
+    switch (box(TopBar)->tag()) {
+    case 1:
+        topHint = data_.measuring ? GetTextById(227) : (data_.canStart ? GetTextById(225) : QString());
+        break;
+    case 2:
+        topHint = GetTextById(1179);
+        break;
+    case 3:
+        topHint = GetTextById(1178);
+        break;
+    default:
+        break;
+    }
+    box(TopBar)->setToolTip(topHint);
+}
+
+void MainFace::ApplyLayout()
+{
+    const double f = geo_.metrics.dpiFactor;
+    geo_ = ComputeMainLayout(size(), f, menuShown_);
+    const auto place = [this](Box b, const QRect& r) { box(b)->setGeometry(r); };
+    place(TopBar, geo_.topBar);
+    place(Top, geo_.pbTop);
+    place(Mitte, geo_.pbMitte);
+    place(SoundInfo, geo_.soundBar);
+    place(Grafik, geo_.pbGrafik);
+    place(SliderG, geo_.sliderPanel);
+    place(VU, geo_.pbVU);
+    place(PeakDisplay, geo_.peakDisplay);
+    place(InfoMessung, geo_.pbInfoMessung);
+    place(Logo, geo_.pbLogo);
+    place(Runten, geo_.pbRunten);
+    place(MInfo, geo_.pbMInfo);
+    place(IpInfo, geo_.pbIpInfo);
+    place(Status, geo_.statusLine);
+    box(Runten)->setVisible(limitsShown_);
+    RepaintAll();
+}
+
+void MainFace::RepaintAll()
+{
+    UpdateHints();
+    for (auto* b : boxes_)
+        b->update();
+}
+
+void MainFace::SetMiddleAreaHint(const QString& hint)
+{
+    middleHint_ = hint;
+    UpdateHints();
+    box(Mitte)->update();
+}
+
+void MainFace::RepaintStatusLine() { box(Status)->update(); }
+void MainFace::RepaintMessageList() { box(InfoMessung)->update(); }
+void MainFace::RepaintIntervalList() { box(MInfo)->update(); }
+void MainFace::RepaintLimitsPanel() { box(Runten)->update(); }
+void MainFace::RepaintClock() { box(IpInfo)->update(); }
+void MainFace::RepaintTopBar() { box(TopBar)->update(); }
+void MainFace::RepaintSoundBar() { box(SoundInfo)->update(); }
+void MainFace::RepaintLogo() { box(Logo)->update(); }
+
+void MainFace::SetHover(PaintBox* b, int state)
+{
+    if (b->tag() != state) {
+        b->setTag(state);
+        b->update();
+        if (b == box(TopBar))
+            UpdateHints();
+    }
+}
+
+// ---- Painting ---------------------------------------------------------------------------
+
+void MainFace::PaintPlain(QImage& img)
+{
+    Clear(img);
+}
+
+void MainFace::PaintTopBar(QImage& img)
+{
+    Clear(img);
+    if (menuShown_)
+        return;
+    const TColorScheme& s = ColorScheme();
+    PaintBox* b = box(TopBar);
+    const int W = b->width(), H = b->height(), M = geo_.metrics.marginUnit;
+    const auto sq = TopBarButtonSquares(W, H, M, geo_.metrics.dpiFactor);
+    QPainter p(&img);
+    const int inset = RoundToInt(2 * geo_.metrics.dpiFactor);
+    const auto draw = [&](int button, PanelIcon icon) {
+        const QRect r = sq[size_t(button - 1)];
+        if (b->tag() == button)
+            p.fillRect(r, QColor32(s.barColor32));
+        DrawPanelIcon(p, QRectF(r.adjusted(0, inset, 0, -inset)), icon, TextColour());
+    };
+    if (TopBarButtonShown(3, menuShown_, data_.measuring, data_.canStart))
+        draw(3, PanelIcon::CloseX);
+    if (TopBarButtonShown(2, menuShown_, data_.measuring, data_.canStart))
+        draw(2, PanelIcon::Menu);
+    if (TopBarButtonShown(1, menuShown_, data_.measuring, data_.canStart))
+        draw(1, data_.measuring ? PanelIcon::Stop : PanelIcon::ArrowRight);
+}
+
+void MainFace::PaintSoundBar(QImage& img)
+{
+    Clear(img);
+    PaintBox* b = box(SoundInfo);
+    QPainter p(&img);
+    QFont f = b->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(TextColour());
+    const int M = geo_.metrics.marginUnit;
+    const int hm = geo_.metrics.halfMargin;
+    // Narrowed by the margin on both sides, its top raised by half a margin.
+    const QRect r(M, -hm, std::max(0, b->width() - 2 * M), b->height() + hm);
+    DrawSingleLine(p, r, data_.soundLabel, Qt::AlignCenter);
+}
+
+void MainFace::PaintMessageList(QImage& img)
+{
+    Clear(img);
+    const TColorScheme& s = ColorScheme();
+    PaintBox* b = box(InfoMessung);
+    const QtTextMeasurer m(b->font());
+    const int lh = RoundToInt(m.TextHeight(QStringLiteral("Igq1"), false) * 1.05);
+    const int count = int(data_.events.size());
+    infoTopId_ = std::clamp(infoTopId_, 0, std::max(0, count - 1));
+    msgLayout_ = LayoutMessageList(b->size(), count, infoTopId_, lh, geo_.metrics.iconSize);
+    QPainter p(&img);
+    p.setFont(b->font());
+    if (b->tag() == 3 && count > 0)
+        p.fillRect(msgLayout_.textArea, QWinColor(s.editColor));
+    p.setPen(TextColour());
+    int y = 0;
+    // One line per event in the width of the peak area above: a long event is shortened
+    // here and shown whole by a click on the list (the events notice) and in the protocol.
+    for (int i : msgLayout_.lineIndex) {
+        DrawSingleLine(p, QRect(0, y, msgLayout_.textArea.width(), lh), MessageLineText(data_.events[size_t(i)]),
+            Qt::AlignLeft | Qt::AlignVCenter, TextFitKind::MayShorten);
+        y += lh;
+    }
+    if (!msgLayout_.upRect.isEmpty()) {
+        if (b->tag() == 1)
+            p.fillRect(msgLayout_.upRect, QColor32(s.barColor32));
+        DrawPanelIcon(p, msgLayout_.upRect, PanelIcon::Up, TextColour());
+    }
+    if (!msgLayout_.downRect.isEmpty()) {
+        if (b->tag() == 2)
+            p.fillRect(msgLayout_.downRect, QColor32(s.barColor32));
+        DrawPanelIcon(p, msgLayout_.downRect, PanelIcon::Down, TextColour());
+    }
+}
+
+void MainFace::PaintLogo(QImage& img)
+{
+    Clear(img);
+    PaintBox* b = box(Logo);
+    const int h = b->height();
+    if (h <= 0)
+        return;
+    const int w = RoundToInt(h * kLogoWidthUnits / kLogoHeightUnits);
+    const QRect r(0, 0, std::min(w, b->width()), h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const TColorScheme& s = ColorScheme();
+    // The word mark: a level-bar sign and the program's name.
+    const QColor accent = QColor32(s.accentColor32);
+    const int bars = 4;
+    const double bw = r.height() * 0.12;
+    for (int i = 0; i < bars; ++i) {
+        const double bh = r.height() * (0.3 + 0.15 * i);
+        p.fillRect(QRectF(r.x() + r.height() * 0.2 + i * bw * 1.5, r.height() * 0.85 - bh, bw, bh), accent);
+    }
+    QFont f = ProgramFont(std::max(1, RoundToInt(r.height() * 0.45)), true);
+    p.setFont(f);
+    p.setPen(TextColour());
+    const int textLeft = RoundToInt(r.height() * 0.2 + bars * bw * 1.5 + r.height() * 0.15);
+    DrawSingleLine(p, QRect(textLeft, 0, std::max(0, r.width() - textLeft), r.height()), GetTextById(101),
+        Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void MainFace::PaintLimits(QImage& img)
+{
+    Clear(img);
+    const TColorScheme& s = ColorScheme();
+    PaintBox* b = box(Runten);
+    const int W = b->width(), H = b->height();
+    QFont normal = b->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    const QtTextMeasurer m(normal);
+    const int l1 = RoundToInt(m.TextHeight(QStringLiteral("Gg1q"), true) * 1.1);
+    const int l2 = RoundToInt(m.TextHeight(QStringLiteral("Gg1q"), false) * 1.5);
+    const LimitsPanelLayout l = LayoutLimitsPanel(b->size(), geo_.metrics.dpiFactor, l1, l2);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int strip = geo_.metrics.iconSize;
+    const int quarter = RoundToInt(H * 0.25);
+    if (b->tag() == 1)
+        p.fillRect(QRect(0, 0, W - strip, quarter), QColor32(s.barColor32));
+    else if (b->tag() == 2)
+        p.fillRect(QRect(0, quarter, W - strip, H - quarter), QColor32(s.barColor32));
+
+    p.setPen(TextColour());
+    const int lineH = m.TextHeight(QStringLiteral("Gg1q"), false);
+    p.setFont(bold);
+    DrawSingleLine(p, QRect(0, l.eventY, l.headRect.width(), lineH), data_.eventName, Qt::AlignLeft | Qt::AlignTop);
+    p.setFont(normal);
+    DrawSingleLine(p, QRect(0, l.locationY, l.headRect.width(), lineH), data_.locationText,
+        Qt::AlignLeft | Qt::AlignTop);
+
+    const auto rows = BuildLimitRows(data_.preset, data_.maxima, data_.measuring, CurrentLanguage());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const LimitRow& row = rows[r];
+        if (!row.shown)
+            continue;
+        const int yLabel = l.lineY[2 * r];
+        const int yMax = l.lineY[2 * r + 1];
+        p.setFont(row.bold ? bold : normal);
+        DrawSingleLine(p, QRect(l.labelX, yLabel, std::max(0, l.valueX - l.labelX), lineH), row.label,
+            Qt::AlignLeft | Qt::AlignTop);
+        DrawSingleLine(p, QRect(l.valueX, yLabel, std::max(0, W - l.valueX), lineH), row.limitText,
+            Qt::AlignLeft | Qt::AlignTop);
+        if (row.hasMaximum) {
+            p.setFont(normal);
+            DrawSingleLine(p, QRect(l.labelX, yMax, std::max(0, l.valueX - l.labelX), lineH), row.maximumTime,
+                Qt::AlignLeft | Qt::AlignTop);
+            DrawSingleLine(p, QRect(l.valueX, yMax, std::max(0, W - l.valueX), lineH), row.maximumText,
+                Qt::AlignLeft | Qt::AlignTop);
+            if (row.markerState > 0) {
+                const QRectF marker(0, yMax - l.b / 2.0, l.b, l.b);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor32(GetStateColor32(row.markerState)));
+                p.drawRoundedRect(marker, 6, 6);
+                p.setPen(TextColour());
+                p.setBrush(Qt::NoBrush);
+            }
+        }
+    }
+}
+
+void MainFace::PaintIntervals(QImage& img)
+{
+    Clear(img);
+    if (!data_.useIntervals || data_.blocks.empty())
+        return;
+    const TColorScheme& s = ColorScheme();
+    PaintBox* b = box(MInfo);
+    QFont normal = b->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    const QtTextMeasurer m(normal);
+    const int blocks = int(data_.blocks.size());
+    intervalOffset_ = ClampIntervalOffset(intervalOffset_, blocks);
+    std::array<int, 3> roles{};
+    for (size_t i = 0; i < 3; ++i)
+        roles[i] = data_.preset.messungen[i].Status;
+    intervalLayout_ = LayoutIntervalList(b->size(), blocks, intervalOffset_,
+        m.TextHeight(QStringLiteral("Tj"), true), geo_.metrics.iconSize, roles);
+    const auto& l = intervalLayout_;
+    QPainter p(&img);
+    if (b->tag() == 3)
+        p.fillRect(QRect(0, 0, l.strip.x(), b->height()), QColor32(s.barColor32));
+    if (l.up) {
+        if (b->tag() == 1)
+            p.fillRect(l.upRect, QColor32(s.barColor32));
+        DrawPanelIcon(p, l.upRect, PanelIcon::Up, TextColour());
+    }
+    if (l.down) {
+        if (b->tag() == 2)
+            p.fillRect(l.downRect, QColor32(s.barColor32));
+        DrawPanelIcon(p, l.downRect, PanelIcon::Down, TextColour());
+    }
+    p.setPen(TextColour());
+    const int lang = CurrentLanguage();
+    const auto& def = data_.preset.messungen;
+    std::array<QString, 3> labels{BuildLeqLabel(def[0].Filter, def[0].Dauer, false, lang),
+        GetLeqMeasureLabel(def[1], false, lang), GetPeakMeasureLabel(def[2])};
+    for (size_t i = 0; i < 3; ++i)
+        if (!data_.intervalLabels[i].isEmpty())
+            labels[i] = data_.intervalLabels[i];
+    for (size_t i = 0; i < 3; ++i) {
+        const IntervalColumn& c = l.column[i];
+        if (!c.shown)
+            continue;
+        p.setFont(c.bold ? bold : normal);
+        DrawSingleLine(p, QRect(c.x, 0, std::max(0, c.right - c.x), l.lineHeight), labels[i],
+            Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const int dec = std::clamp(data_.decimals, 0, 2);
+    int y = l.lineHeight;
+    for (int bi : l.blockIndex) {
+        const IntervalBlock& blk = data_.blocks[size_t(bi)];
+        p.setFont(normal);
+        p.setPen(TextColour());
+        DrawSingleLine(p, QRect(0, y, l.x1, l.lineHeight), TimeText(blk.end), Qt::AlignLeft | Qt::AlignVCenter);
+        const std::array<double, 3> values{blk.leq, blk.leqK, blk.peak};
+        for (size_t i = 0; i < 3; ++i) {
+            const IntervalColumn& c = l.column[i];
+            if (!c.shown)
+                continue;
+            const bool over = c.bold && values[i] > EffectiveLimit(def[i].Rot, dec);
+            p.setFont(c.bold ? bold : normal);
+            p.setPen(over ? QWinColor(s.redColor) : TextColour());
+            const int right = i == 2 ? l.strip.x() : (i == 0 ? l.x2 : l.x3);
+            DrawSingleLine(p, QRect(c.x, y, std::max(0, right - c.x), l.lineHeight), FormatFixed(values[i], dec),
+                Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        y += l.lineHeight;
+    }
+}
+
+void MainFace::PaintIpInfo(QImage& img)
+{
+    Clear(img);
+    const TColorScheme& s = ColorScheme();
+    PaintBox* b = box(IpInfo);
+    const int M = geo_.metrics.marginUnit;
+    QFont normal = b->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    const QtTextMeasurer m(normal);
+    const QString address = BuildAddressText(data_.server, data_.measuring);
+    addressLayout_ = LayoutAddressBar(b->size(), M, m.TextWidth(address, false),
+        m.TextHeight(address, false), int(address.size()));
+    QPainter p(&img);
+    if (b->tag() == 2)
+        p.fillRect(addressLayout_.clockArea, QColor32(s.barColor32));
+    else if (b->tag() == 1 && addressLayout_.addressHover)
+        p.fillRect(addressLayout_.addressArea, QColor32(s.barColor32));
+    p.setPen(TextColour());
+    p.setFont(normal);
+    DrawSingleLine(p, addressLayout_.addressTextRect, address, Qt::AlignLeft | Qt::AlignVCenter);
+    const QString clock = ClockText(data_.timeShowMode, data_.measuring,
+        TimeText(data_.now), data_.runTimeText, data_.remainingTimeText);
+    p.setFont(bold);
+    p.drawText(QRect(addressLayout_.clockX, 0, std::max(0, b->width() - addressLayout_.clockX), b->height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, clock);
+}
+
+void MainFace::PaintStatus(QImage& img)
+{
+    Clear(img);
+    PaintBox* b = box(Status);
+    const int M = geo_.metrics.marginUnit;
+    const QtTextMeasurer m(b->font());
+    const StatusLineLayout l = LayoutStatusLine(b->size(), M, data_.onBattery, status_.Texts(), m);
+    QPainter p(&img);
+    p.setFont(b->font());
+    if (!l.batteryIcon.isEmpty())
+        DrawPanelIcon(p, l.batteryIcon, PanelIcon::Battery, TextColour());
+    p.setPen(TextColour());
+    const int baseline = l.textY + p.fontMetrics().ascent();
+    for (const auto& item : l.slot)
+        if (item.visible)
+            p.drawText(item.x, baseline, item.text);
+}
+
+// ---- Mouse ----------------------------------------------------------------------------------
+
+void MainFace::WireMouse()
+{
+    for (auto* b : boxes_)
+        connect(b, &PaintBox::mouseLeft, this, [this, b] { SetHover(b, 0); });
+
+    PaintBox* top = box(TopBar);
+    connect(top, &PaintBox::mouseMoved, this, [this, top](QPoint pos) {
+        SetHover(top, menuShown_ ? 0 : TopBarButtonAt(pos.x(), top->width(), top->height(), metrics().marginUnit));
+    });
+    connect(top, &PaintBox::mouseDown, this, [this, top](Qt::MouseButton button, QPoint pos) {
+        if (menuShown_ || button != Qt::LeftButton)
+            return;
+        const int hit = TopBarButtonAt(pos.x(), top->width(), top->height(), metrics().marginUnit);
+        if (hit == 1 && !data_.measuring && !data_.canStart)
+            return;
+        if (hit == 3 && data_.measuring)
+            return;
+        if (hit > 0)
+            emit topBarButtonClicked(hit);
+    });
+
+    connect(box(SoundInfo), &PaintBox::mouseDown, this, [this](Qt::MouseButton, QPoint) { emit soundBarClicked(); });
+
+    PaintBox* msg = box(InfoMessung);
+    connect(msg, &PaintBox::mouseMoved, this, [this, msg](QPoint pos) {
+        SetHover(msg, MessageListHover(msgLayout_, pos, int(data_.events.size())));
+    });
+    connect(msg, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
+        if (button != Qt::LeftButton)
+            return;
+        const int next = MessageListClick(msgLayout_, pos, infoTopId_);
+        if (next < 0) {
+            emit eventsBalloonRequested();
+            return;
+        }
+        SetInfoTopId(next);
+    });
+
+    PaintBox* runten = box(Runten);
+    connect(runten, &PaintBox::mouseMoved, this, [this, runten](QPoint pos) {
+        SetHover(runten, LimitsPanelHover(pos, runten->size(), data_.measuring));
+    });
+    connect(runten, &PaintBox::mouseDown, this, [this, runten](Qt::MouseButton button, QPoint pos) {
+        if (button != Qt::LeftButton)
+            return;
+        const int area = LimitsPanelHover(pos, runten->size(), data_.measuring);
+        if (area > 0)
+            emit limitsPanelClicked(area);
+    });
+
+    PaintBox* mi = box(MInfo);
+    connect(mi, &PaintBox::mouseMoved, this, [this, mi](QPoint pos) {
+        if (!data_.useIntervals || data_.blocks.empty())
+            return SetHover(mi, 0);
+        SetHover(mi, IntervalListHover(intervalLayout_, pos));
+    });
+    connect(mi, &PaintBox::mouseDown, this, [this, mi](Qt::MouseButton button, QPoint pos) {
+        if (button != Qt::LeftButton || !data_.useIntervals || data_.blocks.empty())
+            return;
+        bool inStrip = false;
+        const int next = IntervalListClick(intervalLayout_, pos, intervalOffset_, int(data_.blocks.size()), &inStrip);
+        if (inStrip) {
+            if (next != intervalOffset_) {
+                intervalOffset_ = next;
+                RepaintIntervalList();
+            }
+            return;
+        }
+        if (!data_.memoLines.isEmpty())
+            emit intervalMemoRequested(mi->mapToGlobal(QPoint(mi->width(), 0)));
+    });
+
+    PaintBox* ip = box(IpInfo);
+    connect(ip, &PaintBox::mouseMoved, this, [this, ip](QPoint pos) {
+        SetHover(ip, AddressBarHitTest(addressLayout_, pos, data_.measuring));
+    });
+    connect(ip, &PaintBox::mouseDown, this, [this, ip](Qt::MouseButton button, QPoint pos) {
+        const int hit = AddressBarHitTest(addressLayout_, pos, data_.measuring);
+        if (hit == 1 && button == Qt::LeftButton)
+            emit addressClicked(ip->mapToGlobal(QPoint(0, 0)));
+        else if (hit == 2)
+            emit clockClicked(button, ip->mapToGlobal(QPoint(addressLayout_.clockArea.x(), 0)));
+    });
+
+    PaintBox* st = box(Status);
+    connect(st, &PaintBox::mouseDown, this, [this, st](Qt::MouseButton, QPoint pos) {
+        if (StatusLineBatteryHit(pos.x(), metrics().marginUnit, st->height(), data_.onBattery))
+            emit batteryClicked();
+    });
+
+    PaintBox* vt = box(Top);
+    connect(vt, &PaintBox::mouseDown, this, [this, vt](Qt::MouseButton button, QPoint pos) {
+        if (button == Qt::RightButton) {
+            if (!data_.measuring)
+                emit valueAreaRightClicked();
+            return;
+        }
+        if (button != Qt::LeftButton)
+            return;
+        const int field = TopAreaFieldAt(pos.y(), vt->height());
+        if (field > 0)
+            emit valueFieldClicked(field, vt->mapToGlobal(pos));
+    });
+    PaintBox* vm = box(Mitte);
+    connect(vm, &PaintBox::mouseDown, this, [this, vm](Qt::MouseButton button, QPoint pos) {
+        if (button == Qt::RightButton) {
+            emit valueAreaRightClicked();
+            return;
+        }
+        if (button != Qt::LeftButton)
+            return;
+        const int field = MiddleAreaFieldAt(pos.x(), pos.y(), vm->width(), vm->height(), metrics().marginUnit);
+        if (field > 0)
+            emit valueFieldClicked(field, vm->mapToGlobal(pos));
+    });
+}

@@ -1,0 +1,41 @@
+#include "app/hub/CommandDispatcher.h"
+
+#include "foundation/TextTable.h"
+
+#include <QDebug>
+
+#include <exception>
+
+// Drawing codes that make no sense once the window is being destroyed.
+const std::unordered_set<int> CommandDispatcher::kSkippedWhileLeaving = {2, 11, 45, 51, 256};
+// Store values, stop, backup: a failure here can lose measured data.
+const std::unordered_set<int> CommandDispatcher::kDataCodes = {47, 52, 258};
+
+CommandDispatcher::CommandDispatcher() = default;
+
+void CommandDispatcher::on(int code, Action action)
+{
+    actions_[code] = std::move(action);
+}
+
+void CommandDispatcher::handle(int code, qint64 arg)
+{
+    if (leaving_ && kSkippedWhileLeaving.count(code))
+        return;
+    auto it = actions_.find(code);
+    if (it == actions_.end() || !it->second)
+        return;
+    QString what;
+    try {
+        it->second(arg);
+        return;
+    } catch (const std::exception& e) {
+        what = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        what = GetTextById(kTextUnknownError);
+    }
+    const bool dataCode = kDataCodes.count(code) > 0;
+    qWarning().noquote() << "command" << code << "failed:" << what;
+    if (failure_)
+        failure_(code, what, dataCode);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/hub/MainHooks.h"
+
+class IApplySettingsSteps;
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
+class IMeasurementData;
+class IMeasurementStartChecks;
+class IMeasurementStartSteps;
+class IMeasurementStop;
+class IMeasuringState;
+class ISettingsFacts;
+class ISettingsSteps;
+
+// Stands between the hub and the program's parts when the main window is made with
+// it: the hub's interfaces and each hook table the settings passes, the measurement
+// control and the engine control call through are the ones the tap returns for the
+// program's own. What it returns must forward every call to the given part and
+// outlive the window.
+// The program runs without a tap; the start-up order test records the calls with one.
+class HubTap {
+public:
+    virtual ~HubTap() = default;
+    // What the hub calls instead of the program's own parts.
+    virtual MainHooks mainHooks(const MainHooks& parts) = 0;
+    virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
+    virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
+    virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
+    virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
+    virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
+    virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
+    virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
+    virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
+    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
+    virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
+};

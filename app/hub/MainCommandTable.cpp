@@ -1,0 +1,160 @@
+#include "app/hub/MainCommandTable.h"
+
+#include "app/hub/CommandDispatcher.h"
+#include "app/settings/IProgramSettings.h"
+#include "app/hub/MainHooks.h"
+#include "app/display/IInfoPanels.h"
+#include "app/display/IValueDisplays.h"
+#include "app/IWindowFrame.h"
+#include "calibration/ICalibrationServices.h"
+#include "calibration/ICalibrationWindows.h"
+#include "engine/IAudioDevice.h"
+#include "engine/IEngineRun.h"
+#include "engine/IMeasurementEvents.h"
+#include "engine/IMeasurementRun.h"
+#include "engine/ITestNoiseControl.h"
+#include "protocol/IProtocolData.h"
+#include "protocol/IProtocolWindows.h"
+#include "remote/IRemoteServices.h"
+#include "app/hub/MainState.h"
+#include "engine/EngineEventArg.h"
+
+#include <QDebug>
+
+void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hooks, std::function<TDateTime()> nowLocal)
+{
+    // Each command goes to the part that owns its work.
+    IEngineRun* engineRun = &hooks.engineRun;
+    IMeasurementEvents* measurementEvents = &hooks.measurementEvents;
+    IAudioDevice* audioDevice = &hooks.audioDevice;
+    ITestNoiseControl* testNoise = &hooks.testNoise;
+    IMeasurementRun* measurementRun = &hooks.measurementRun;
+    IProtocolData* protocolData = &hooks.protocolData;
+    IProtocolWindows* protocolWindows = &hooks.protocolWindows;
+    ICalibrationServices* calibration = &hooks.calibration;
+    ICalibrationWindows* calibrationWindows = &hooks.calibrationWindows;
+    IRemoteServices* remote = &hooks.remote;
+    IProgramSettings* settings = &hooks.settings;
+    IValueDisplays* valueDisplays = &hooks.valueDisplays;
+    IInfoPanels* infoPanels = &hooks.infoPanels;
+    IWindowFrame* frame = &hooks.frame;
+    MainState* m = &st;
+
+    d.on(0, [valueDisplays](qint32) { valueDisplays->RestartGraphTimer(); });
+    d.on(2, [valueDisplays](qint32) { valueDisplays->RedrawGraph(); });
+    d.on(3, [audioDevice](qint32) { audioDevice->StopAudioForRateChange(); });
+    d.on(4, [frame](qint32) { frame->BringToFrontByMode(); });
+    d.on(5, [frame](qint32) { frame->BringToFrontIfAllowed(); });
+    d.on(8, [audioDevice](qint32 a) { audioDevice->SetInputMode(a); });
+    d.on(11, [measurementEvents](qint32) { measurementEvents->UpdateMaxValuesMemo(); });
+    d.on(14, [infoPanels, m, nowLocal](qint32) {
+        // The time-change check compares against this moment.
+        m->zeitSpeicher = nowLocal();
+        infoPanels->ClockTick();
+    });
+    d.on(15, [measurementRun](qint32) { measurementRun->EvaluateStatus(); });
+    d.on(16, [valueDisplays](qint32) { valueDisplays->RepaintLevelMeter(); });
+    d.on(17, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
+    d.on(18, [testNoise, valueDisplays, m](qint32 a) {
+        // Test noise belongs to the loudest-spot search and the correction wizard only.
+        if (!m->korrOn && m->statusMessung != 1 && m->statusMessung != 4)
+            return;
+        if (a == 1 && testNoise->AudioOutputAvailable()) {
+            testNoise->SetNoiseOn(true);
+            if (m->statusMessung == 1)
+                m->statusMessung = 4;
+        } else {
+            testNoise->SetNoiseOn(false);
+            if (m->statusMessung == 4)
+                m->statusMessung = 1;
+        }
+        valueDisplays->RepaintPeakDisplay();
+    });
+    d.on(19, [testNoise](qint32 a) { testNoise->SetLevel(a); });
+    d.on(20, [protocolWindows, m](qint32) { protocolWindows->ShowProt(m->fileToOpen); });
+    d.on(21, [infoPanels](qint32 a) { infoPanels->InfoWindowResult(a); });
+    d.on(22, [protocolWindows](qint32 a) {
+        if (a == 2)
+            protocolWindows->CloseProt();
+        else if (a == 3)
+            protocolWindows->ForgetProt();
+    });
+    d.on(25, [valueDisplays](qint32) { valueDisplays->LevelMeterLayout(); });
+    d.on(26, [protocolData](qint32 a) {
+        if (a == kResetArgFailedEvaluation) {
+            // A failed evaluation says nothing about the stored data: keep it.
+            qWarning() << "status evaluation failed; default data and locations kept";
+            return;
+        }
+        protocolData->ResetDataValues();
+    });
+    d.on(27, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
+    d.on(28, [protocolWindows](qint32) { protocolWindows->EndHinweise(false); });
+    d.on(29, [protocolWindows](qint32) { protocolWindows->EndHinweise(true); });
+    d.on(31, [audioDevice](qint32) { audioDevice->UpdateSoundLabel(); });
+    d.on(32, [infoPanels](qint32 a) {
+        if (a == 0)
+            infoPanels->ShowBlockPeakBalloon();
+        else if (a == 1)
+            infoPanels->ShowMaxPeakBalloon();
+    });
+    d.on(42, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
+    d.on(43, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
+    d.on(45, [valueDisplays](qint32 a) { valueDisplays->RefreshValueDisplays(a); });
+    d.on(46, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
+    // Records and blocks of an engine set-up older than the running measurement's
+    // are not its own.
+    d.on(47, [measurementEvents](qint64 a) {
+        if (measurementEvents->EngineEventCurrent(EngineEventGeneration(a)))
+            measurementEvents->StoreNewValues(EngineEventValue(a));
+    });
+    d.on(48, [measurementEvents](qint32) { measurementEvents->FetchMaxLeq(); });
+    d.on(49, [measurementEvents](qint64 arg) {
+        if (!measurementEvents->EngineEventCurrent(EngineEventGeneration(arg)))
+            return;
+        const qint32 a = EngineEventValue(arg);
+        if (a == 0)
+            measurementEvents->ShowNextBlockTime();
+        else
+            measurementEvents->LeqBlockFinished(a);
+    });
+    d.on(50, [infoPanels](qint32) { infoPanels->RepaintInfoPanel(); });
+    d.on(51, [valueDisplays](qint32) { valueDisplays->RepaintGraph(); });
+    d.on(52, [measurementRun](qint32 a) {
+        if (MeasurementRunning)
+            measurementRun->StopMessung(a);
+    });
+    d.on(53, [remote](qint32) { remote->UpdateServerLines(); });
+    d.on(54, [measurementEvents](qint32 a) { measurementEvents->LeqEvent(a); });
+    d.on(55, [measurementRun](qint32 a) { measurementRun->SetStatusPeak(a); });
+    d.on(56, [measurementRun](qint32 a) { measurementRun->SetStatusLeqK(a); });
+    d.on(57, [measurementRun](qint32 a) { measurementRun->SetStatusLeq(a); });
+    d.on(71, [settings](qint32 a) { settings->SwitchLanguage(a); });
+    d.on(72, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
+    d.on(74, [measurementRun](qint32 a) { measurementRun->RecordingEnded(a); });
+    d.on(MainCmd::ResetPeakHold, [measurementRun, m](qint32) {
+        // The search may have ended since a browser asked.
+        if (m->statusMessung == 1 || m->statusMessung == 4)
+            measurementRun->ResetFindPeakHold();
+    });
+    d.on(256, [valueDisplays](qint32) { valueDisplays->RepaintGraph(); });
+    d.on(257, [infoPanels](qint32) { infoPanels->InvalidateTopTexts(); });
+    d.on(258, [protocolData](qint32) { protocolData->BackupRunningData(); });
+    d.on(259, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
+    d.on(264, [m](qint32 a) { m->kalStatus = a; });
+    d.on(265, [calibration](qint32 a) { calibration->SetCalibrationStatus(a > 0); });
+    d.on(293, [calibrationWindows](qint32 a) { calibrationWindows->CloseKorrTextEditor(a > 0); });
+    d.on(294, [protocolWindows](qint32 a) { protocolWindows->ShowHinweise(a); });
+    d.on(295, [protocolWindows](qint32) { protocolWindows->EndOfMeasurementClosed(1); });
+    d.on(296, [calibrationWindows](qint32) { calibrationWindows->AfterMeasurementCalibrationDone(); });
+    d.on(297, [calibrationWindows](qint32 a) { calibrationWindows->CalLogEditClosed(a); });
+    d.on(298, [calibrationWindows](qint32) { calibrationWindows->CloseCalTable(); });
+    d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
+    d.on(322, [infoPanels](qint32 a) { infoPanels->SelectDisplayResult(a); });
+    d.on(323, [frame](qint32) { frame->RepaintStatusLine(); });
+    d.on(512, [remote](qint32 a) { remote->SwitchArtNet(a); });
+    d.on(513, [remote](qint32 a) { remote->SetArtNetSetupMode(a); });
+    // Posted by their senders, acted on by nobody.
+    for (int code : {40, 70, 321})
+        d.on(code, [](qint32) {});
+}

@@ -1,0 +1,389 @@
+#include "app/settings/OptionsModel.h"
+
+#include "foundation/Labels.h"
+#include "foundation/TextTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelIds[OptionsModel::BoxCount] = {
+    1194, // sslCheck "Use SSL"
+    444,  // sAInfo
+    446,  // sLeqBar "Show Progress - Bar"
+    1172, // sFlashRed
+    882,  // sRecPeak
+    368,  // sAutoFn
+    370,  // sUseFn
+    372,  // sAutoStart
+    943,  // sReadOnly
+    1171, // sLogoOnStop
+    1024, // sclFill
+    646,  // sclFillVa
+    648,  // sclFillLoc
+    655,  // sclFillUnter
+    908,  // sDmxPeak
+    909,  // sDmxLeq
+    910,  // sDmxLeqK
+    144,  // sDmxUse
+    431,  // sUsePics
+    923,  // sUseMyDocs
+    433,  // sCheckKStart
+    434,  // sCheckKSetup
+    926,  // sBlockWin
+    436,  // sOWPrompt
+    1064, // sKJitter
+    1131, // sKCalc
+};
+
+constexpr int kPageCaptionIds[OptionsModel::PageCount] = {291, 367, 345, 458, 881, 0, 1087, 366};
+
+constexpr int kPresetUse = 0x1000;
+constexpr int kPresetEvent = 0x1;
+constexpr int kPresetLocation = 0x2;
+constexpr int kPresetSigner = 0x4;
+
+struct DisplayTypeEntry {
+    int textId;
+    int typeId;
+    int letterOf; // 0 none, 1 the Leq's weighting, 2 the peak's
+};
+constexpr DisplayTypeEntry kDisplayTypes[] = {
+    {409, 0, 0}, {410, 1, 0}, {411, 2, 0}, {412, 3, 0}, {421, 12, 0}, {710, 15, 0},
+    {413, 4, 0}, {414, 5, 0}, {415, 6, 0}, {416, 7, 0}, {417, 8, 0}, {418, 9, 0},
+    {419, 10, 0}, {420, 11, 0}, {422, 13, 1}, {423, 14, 1}, {422, 19, 2}, {423, 20, 2},
+    {1110, 16, 0}, {304, 17, 0}, {301, 18, 0}, {1180, 201, 0}, {1182, 202, 0},
+};
+
+QList<OptionsModel::Item> TextItems(int firstTextId, std::initializer_list<int> values)
+{
+    QList<OptionsModel::Item> items;
+    int id = firstTextId;
+    for (int v : values)
+        items.append({GetTextById(id++), v});
+    return items;
+}
+
+constexpr int kBarTextIds[OptionsModel::BarCount] = {883, 884, 885};
+constexpr int kBarMin[OptionsModel::BarCount] = {1, 1, 10};
+constexpr int kBarMax[OptionsModel::BarCount] = {10, 10, 120};
+
+constexpr int kLabelMaxChars = 64;
+
+QString FileLabel(int textId, const QString& name)
+{
+    if (name.size() > kLabelMaxChars)
+        return GetTextById(textId) + QStringLiteral(": ...") + name.right(kLabelMaxChars);
+    return GetTextById(textId) + QStringLiteral(": ") + name;
+}
+
+} // namespace
+
+OptionsModel::OptionsModel(int leqWeighting, int peakWeighting)
+{
+    for (int b = 0; b < BoxCount; ++b)
+        boxes_[size_t(b)].SetLabel(kLabelIds[b]);
+    const QList<Item> types = DisplayTypeItems(leqWeighting, peakWeighting);
+    for (Combo c : {cbOben, cbMitte, cbUntenLinks, cbUntenRechts})
+        combos_[size_t(c)].items = types;
+    combos_[cbBlink].items = TextItems(459, {0, 1, 2, 3, 4, 5});
+    combos_[cbAEMode].items = TextItems(465, {0, 1, 2, 3, 4});
+    combos_[cbAELimit].items = TextItems(470, {10, 5, 3, 2, 1, 0});
+    combos_[cbRLZ].items = TextItems(447, {250, 500, 1000, 2000, 3000, 4000, 5000, 0});
+    combos_[cbIntervall].items = TextItems(374, {1, 2, 5, 10, 20, 30, 60, 120, 300});
+    combos_[cbMinKorrSpl].items = {{QStringLiteral("-40 dB"), -40}, {QStringLiteral("-60 dB"), -60},
+        {QStringLiteral("-80 dB"), -80}};
+    combos_[cbCLShowPre].items = RemarkModeItems();
+    combos_[cbClShowPost].items = RemarkModeItems();
+    for (int f = 0; f < 4; ++f)
+        combos_[size_t(cbOben + f)].index = f;
+    for (Combo c : {cbBlink, cbAEMode, cbAELimit, cbRLZ, cbIntervall, cbMinKorrSpl, cbCLShowPre, cbClShowPost})
+        combos_[size_t(c)].index = 0;
+    checkAutoStart();
+    UpdateRemarkFillBoxes();
+}
+
+int OptionsModel::LabelId(Box b)
+{
+    return kLabelIds[b];
+}
+
+int OptionsModel::PageCaptionId(int page)
+{
+    return page >= 0 && page < PageCount ? kPageCaptionIds[page] : 0;
+}
+
+QString OptionsModel::PageCaption(int page)
+{
+    if (page == PageLight)
+        return QStringLiteral("DMX");
+    const int id = PageCaptionId(page);
+    return id ? GetTextById(id) : QString();
+}
+
+bool OptionsModel::PageEnabled(int page)
+{
+    return page >= 0 && page < PageCount;
+}
+
+void OptionsModel::Select_Window(int windowId)
+{
+    page_ = windowId >= 0 && windowId < PageCount ? windowId : PageDisplay;
+}
+
+void OptionsModel::SetItemIndex(Combo c, int index)
+{
+    ComboState& s = combos_[size_t(c)];
+    if (index >= 0 && index < s.items.size())
+        s.index = index;
+}
+
+int OptionsModel::ItemValue(Combo c, int fallback) const
+{
+    const ComboState& s = combos_[size_t(c)];
+    return s.index >= 0 && s.index < s.items.size() ? s.items[s.index].value : fallback;
+}
+
+QList<OptionsModel::Item> OptionsModel::DisplayTypeItems(int leqWeighting, int peakWeighting)
+{
+    QList<Item> items;
+    for (const DisplayTypeEntry& e : kDisplayTypes) {
+        QString text = GetTextById(e.textId);
+        if (e.letterOf != 0)
+            text.replace(QStringLiteral("%s"), GetWeightingLetter(e.letterOf == 1 ? leqWeighting : peakWeighting));
+        items.append({text, e.typeId});
+    }
+    return items;
+}
+
+QList<OptionsModel::Item> OptionsModel::RemarkModeItems()
+{
+    return TextItems(1027, {1, 2, 3, 0});
+}
+
+void OptionsModel::SelectValue(Combo c, int value, int fallbackIndex)
+{
+    ComboState& s = combos_[size_t(c)];
+    for (int i = 0; i < s.items.size(); ++i) {
+        if (s.items[i].value == value) {
+            s.index = i;
+            return;
+        }
+    }
+    s.index = fallbackIndex;
+}
+
+void OptionsModel::SetRecPeak(bool on)
+{
+    box(sRecPeak).SetSelected(on);
+}
+
+void OptionsModel::SetUseFn(bool on)
+{
+    box(sUseFn).SetSelected(on);
+    checkAutoStart();
+}
+
+void OptionsModel::SetAutoStart(bool on)
+{
+    box(sAutoStart).SetSelected(on);
+    checkAutoStart();
+}
+
+bool OptionsModel::GetAutostart() const
+{
+    return box(sAutoStart).GetIsSelected() && box(sAutoStart).GetIsEnabled();
+}
+
+void OptionsModel::checkAutoStart()
+{
+    const bool enabled = GetUseFn() || GetAutoFn();
+    if (!enabled)
+        box(sAutoStart).SetSelected(false);
+    box(sAutoStart).SetEnable(enabled);
+}
+
+void OptionsModel::SetBlinkMode(int mode)
+{
+    box(sFlashRed).SetSelected((mode & 0x10) != 0);
+    const int low = mode & 0x0F;
+    ComboState& s = combos_[cbBlink];
+    if (low < s.items.size()) {
+        s.index = low;
+        blinkLow_ = 0;
+    } else {
+        s.index = -1;
+        blinkLow_ = low;
+    }
+}
+
+int OptionsModel::GetBlinkMode() const
+{
+    const int index = ItemIndex(cbBlink);
+    return (index >= 0 ? index : blinkLow_) + (box(sFlashRed).GetIsSelected() ? 0x10 : 0);
+}
+
+void OptionsModel::SetAEMode(int mode)
+{
+    SelectValue(cbAEMode, mode, 1);
+}
+
+void OptionsModel::SetAELimit(int dB)
+{
+    SelectValue(cbAELimit, dB, 1);
+}
+
+void OptionsModel::SetPeakHoldTime(double seconds)
+{
+    const int ms = int(std::nearbyint(seconds * 1000.0));
+    SelectValue(cbRLZ, ms, 2);
+}
+
+double OptionsModel::GetPeakHoldTime() const
+{
+    return ItemValue(cbRLZ, 1000) / 1000.0;
+}
+
+void OptionsModel::SetSaveInterval(int seconds)
+{
+    SelectValue(cbIntervall, seconds, 6);
+}
+
+void OptionsModel::SetMinKorrSpl(int dB)
+{
+    SelectValue(cbMinKorrSpl, dB == -40 || dB == -80 ? dB : -60, 1);
+}
+
+void OptionsModel::SetClModes(int pre, int post)
+{
+    SelectValue(cbCLShowPre, pre, 3);
+    SelectValue(cbClShowPost, post, 3);
+}
+
+void OptionsModel::SetClPreset(int bits)
+{
+    box(sclFill).SetSelected((bits & kPresetUse) != 0);
+    UpdateRemarkFillBoxes();
+    box(sclFillVa).SetSelected((bits & kPresetEvent) != 0);
+    box(sclFillLoc).SetSelected((bits & kPresetLocation) != 0);
+    box(sclFillUnter).SetSelected((bits & kPresetSigner) != 0);
+}
+
+int OptionsModel::GetClPreset() const
+{
+    int bits = box(sclFill).GetIsSelected() ? kPresetUse : 0;
+    if (box(sclFillLoc).GetIsSelected())
+        bits += kPresetLocation;
+    if (box(sclFillVa).GetIsSelected())
+        bits += kPresetEvent;
+    if (box(sclFillUnter).GetIsSelected())
+        bits += kPresetSigner;
+    return bits;
+}
+
+void OptionsModel::UpdateRemarkFillBoxes()
+{
+    const bool on = box(sclFill).GetIsSelected();
+    for (Box b : {sclFillVa, sclFillLoc, sclFillUnter})
+        box(b).SetEnable(on);
+}
+
+void OptionsModel::SetFieldType(int field, int typeId)
+{
+    if (field < 0 || field > 3)
+        return;
+    SelectValue(Combo(cbOben + field), typeId, field);
+}
+
+int OptionsModel::GetFieldType(int field) const
+{
+    if (field < 0 || field > 3)
+        return 0;
+    return ItemValue(Combo(cbOben + field), 0);
+}
+
+QString OptionsModel::showDNL() const
+{
+    return FileLabel(383, dnl);
+}
+
+QString OptionsModel::showFNL() const
+{
+    return FileLabel(384, fnl);
+}
+
+int OptionsModel::BarMin(Bar b)
+{
+    return kBarMin[b];
+}
+
+int OptionsModel::BarMax(Bar b)
+{
+    return kBarMax[b];
+}
+
+void OptionsModel::SetBarPosition(Bar b, int seconds)
+{
+    bars_[size_t(b)] = std::clamp(seconds, kBarMin[b], kBarMax[b]);
+}
+
+QString OptionsModel::BarLabel(Bar b) const
+{
+    return QString::number(bars_[size_t(b)]) + QStringLiteral("s ") + GetTextById(kBarTextIds[b]);
+}
+
+bool OptionsModel::Click(Box b)
+{
+    switch (b) {
+    case sAutoFn: {
+        bool changed = box(sAutoFn).DoClick();
+        changed |= box(sUseFn).SetSelected(false);
+        const int before = box(sAutoStart).GetState();
+        checkAutoStart();
+        return changed || before != box(sAutoStart).GetState();
+    }
+    case sUseFn:
+        if (!box(sUseFn).DoClick())
+            return false;
+        box(sAutoFn).SetSelected(false);
+        checkAutoStart();
+        return true;
+    case sclFill:
+        if (!box(sclFill).DoClick())
+            return false;
+        UpdateRemarkFillBoxes();
+        return true;
+    default:
+        return box(b).DoClick();
+    }
+}
+
+OptionsModel::Box OptionsModel::BoxAt(RowBox paintBox, int y, int height)
+{
+    const int h = std::max(1, height);
+    switch (paintBox) {
+    case pbDarstellung:
+        return std::clamp(y * 2 / h, 0, 1) == 0 ? sUsePics : sUseMyDocs;
+    case pbCheckK:
+        return y > h / 2.0 ? sCheckKSetup : sCheckKStart;
+    case pbKorr:
+        return y > h / 2.0 ? sKCalc : sKJitter;
+    case pbClAutoFill:
+    default: {
+        static constexpr Box rows[] = {sclFill, sclFillVa, sclFillLoc, sclFillUnter};
+        return rows[std::clamp(y * 4 / h, 0, 3)];
+    }
+    }
+}
+
+QList<OptionsModel::Box> OptionsModel::BoxesOf(RowBox paintBox)
+{
+    switch (paintBox) {
+    case pbDarstellung: return {sUsePics, sUseMyDocs};
+    case pbCheckK: return {sCheckKStart, sCheckKSetup};
+    case pbKorr: return {sKJitter, sKCalc};
+    case pbClAutoFill:
+    default: return {sclFill, sclFillVa, sclFillLoc, sclFillUnter};
+    }
+}
