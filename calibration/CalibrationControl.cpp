@@ -4,6 +4,7 @@
 
 #include "calibration/CalibrationControl.h"
 
+#include "calibration/CalRemarkOptions.h"
 #include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/TCalLog.h"
@@ -216,14 +217,14 @@ QString CalibrationControl::GetCalLogPresetText() const
     const TCalLog* log = host_.calLog();
     const int bits = host_.calibrationChoices().remarkPreset;
     const TDaten* d = run_.defaultData();
-    if (!log || !d || !TCalLog::IsUsePreset(bits))
+    if (!log || !d || !CalRemarkOptions::IsUsePreset(bits))
         return {};
     QString text;
-    if (TCalLog::IsPresetVA(bits))
+    if (CalRemarkOptions::IsPresetVA(bits))
         text = d->GetVeranstaltung();
-    if (TCalLog::IsPresetLocation(bits))
+    if (CalRemarkOptions::IsPresetLocation(bits))
         text = JoinWithBullet(text, d->GetLocationText());
-    if (TCalLog::IsPresetSigner(bits))
+    if (CalRemarkOptions::IsPresetSigner(bits))
         text = JoinWithBullet(text, d->GetUnterzeichner());
     return text;
 }
@@ -234,7 +235,7 @@ bool CalibrationControl::NeedCalLogRemark(bool beforeMeasurement, double delta) 
     if (!log || log->NumEntries() == 0)
         return false;
     const CalibrationChoices choices = host_.calibrationChoices();
-    return TCalLog::ShowEdit(delta, beforeMeasurement ? choices.remarkBefore : choices.remarkAfter);
+    return CalRemarkOptions::ShowEdit(delta, beforeMeasurement ? choices.remarkBefore : choices.remarkAfter);
 }
 
 bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verification)

@@ -131,16 +131,6 @@ public:
     // The same for the entry a key names; false when that entry is gone.
     bool SetEntryRemarkByKey(TCalEntryKey key, const QString& remark);
 
-    // Whether the remark editor opens after a run: mode 1 always, 2 when |delta| >
-    // 0.5 dB, 3 when |delta| > 1.0 dB, any other never (NaN never in 2 and 3).
-    static bool ShowEdit(double delta, qint32 mode);
-    // Bits of the remark-preset option ("clModePreset"): fill the remark at all
-    // (0x1000), with the event name (0x1), the location (0x2), the signer (0x4).
-    static bool IsUsePreset(qint32 pId) { return (pId & 0x1000) != 0; }
-    static bool IsPresetVA(qint32 pId) { return (pId & 0x1) != 0; }
-    static bool IsPresetLocation(qint32 pId) { return (pId & 0x2) != 0; }
-    static bool IsPresetSigner(qint32 pId) { return (pId & 0x4) != 0; }
-
     // Writes the log (version 1), or deletes the file when the log is empty. False,
     // with the reason in error, when the file could not be written; the previous
     // file then stays as it was.
@@ -151,25 +141,6 @@ public:
     // log is saved without them. A file that cannot be opened is moved aside whole.
     // problem then says what happened and where the damaged part went.
     bool LoadData(const QString& fn, QString* problem = nullptr);
-
-    // What a log file holds: the entries that could be read, the bytes that could
-    // not (damaged entries, in file order), and whether a version-1 file's count
-    // names as many entries as were read.
-    struct LogContent {
-        std::vector<TCalLogData> entries;
-        QByteArray damaged;
-        qint32 count = 0;
-        bool countMatches = true;
-    };
-    static LogContent ReadLog(const QByteArray& data);
-
-    // The file image of the entries (version 1), and its reader: false for data
-    // that is not a whole log (entries holds every entry that could be read).
-    static QByteArray Encode(const std::vector<TCalLogData>& entries);
-    static bool Decode(const QByteArray& data, std::vector<TCalLogData>& entries);
-
-    // Texts are cut to what the file's reader accepts (1250 UTF-16 units).
-    static QString FitText(const QString& text);
 
 private:
     void append(double rw, const QString& cName, const QString& rString, const QString& device, qint32 cModeL,

@@ -1,5 +1,6 @@
 #include "calibration/TCalLog.h"
 
+#include "calibration/CalRemarkOptions.h"
 #include "foundation/DateTime.h"
 #include "platform/base/LittleEndian.h"
 #include "foundation/NumberFormat.h"
@@ -373,11 +374,11 @@ TEST_F(CalLog, ShowEditByMode)
     const Case cases[] = {{0.5, 2, false}, {0.51, 2, true}, {-0.51, 2, true}, {-1.01, 3, true}, {1.0, 3, false},
         {5, 0, false}, {5, 4, false}, {0, 1, true}, {nan, 2, false}, {nan, 3, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(TCalLog::ShowEdit(c.delta, c.mode), c.open) << c.delta << " mode " << c.mode;
-    EXPECT_TRUE(TCalLog::IsUsePreset(4099));
-    EXPECT_TRUE(TCalLog::IsPresetVA(4099));
-    EXPECT_TRUE(TCalLog::IsPresetLocation(4099));
-    EXPECT_FALSE(TCalLog::IsPresetSigner(4099));
+        EXPECT_EQ(CalRemarkOptions::ShowEdit(c.delta, c.mode), c.open) << c.delta << " mode " << c.mode;
+    EXPECT_TRUE(CalRemarkOptions::IsUsePreset(4099));
+    EXPECT_TRUE(CalRemarkOptions::IsPresetVA(4099));
+    EXPECT_TRUE(CalRemarkOptions::IsPresetLocation(4099));
+    EXPECT_FALSE(CalRemarkOptions::IsPresetSigner(4099));
 }
 
 TEST_F(CalLog, DevicesListIgnoresLetterCase)

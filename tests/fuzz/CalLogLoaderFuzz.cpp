@@ -4,6 +4,7 @@
 #include "calibration/TCalLog.h"
 
 #include "FuzzWorkDir.h"
+#include "calibration/CalLogFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::vector<TCalLogData> entries;
-    if (TCalLog::Decode(input, entries)) {
-        const QByteArray first = TCalLog::Encode(entries);
+    if (CalLogFile::Decode(input, entries)) {
+        const QByteArray first = CalLogFile::Encode(entries);
         std::vector<TCalLogData> again;
-        if (!TCalLog::Decode(first, again) || again.size() != entries.size() || TCalLog::Encode(again) != first)
+        if (!CalLogFile::Decode(first, again) || again.size() != entries.size() || CalLogFile::Encode(again) != first)
             std::abort();
     }
 
