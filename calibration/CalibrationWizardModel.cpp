@@ -65,12 +65,6 @@ CalibrationWizardModel::CalibrationWizardModel(CalibrationWizardEnv env)
     : env_(std::move(env))
     , limitFactor_(std::pow(10.0, 0.075))
 {
-    checkUseIp_.SetLabel(950);
-    CheckCalCal_.SetLabel(546);
-    CheckCalSpl_.SetLabel(547);
-    CheckDMic_.SetLabel(549);
-    CheckDBoth_.SetLabel(550);
-    CheckDRef_.SetLabel(551);
     LoadStepLabels();
     ShowFirstPage(false);
 }
@@ -83,41 +77,25 @@ void CalibrationWizardModel::SetMode(qint32 newCalMode, double lastRefVal, TDate
 {
     KALART_ = newCalMode;
     enableVgl_ = showVgl || berechnungsArt == 1;
-    KalM_ = calResM_ = Last_Result_ = lastKalVal;
-    KalR_ = calResR_ = lastCalValR;
-    refVal_ = lastRefVal;
-    Cal_Time_M_ = lastCalTimeM;
-    Cal_Time_R_ = lastCalTimeR;
+    results_.KalM_ = calResM_ = Last_Result_ = lastKalVal;
+    results_.KalR_ = calResR_ = lastCalValR;
+    results_.refVal_ = lastRefVal;
+    results_.Cal_Time_M_ = lastCalTimeM;
+    results_.Cal_Time_R_ = lastCalTimeR;
     Kal_Pos_ = kalPos;
-    Berechnungs_art_ = berechnungsArt < 0 ? 0 : berechnungsArt;
+    mode_.Berechnungs_art_ = berechnungsArt < 0 ? 0 : berechnungsArt;
 
     LoadStepLabels();
     LayoutModePage();
-    UpdateMethodBoxes();
+    mode_.UpdateMethodBoxes();
     ShowFirstPage(false);
     UpdateStatusTexts();
-    UpdateMicBoxes();
-}
-
-void CalibrationWizardModel::SetCalibratorText(const QString& text)
-{
-    // "Not done" opens the memo empty with it as the hint: what is typed replaces it.
-    const EditableText e = ForEditing(text);
-    calibratorText_ = e.text;
-    view_.calibratorText = e.text;
-    view_.calibratorHint = e.hint;
-}
-
-QString CalibrationWizardModel::GetCalibratorText() const
-{
-    return FromEditing(calibratorText_, view_.calibratorHint);
+    mode_.UpdateMicBoxes();
 }
 
 void CalibrationWizardModel::EnableModeSelect(bool enableIt)
 {
-    modeSelectEnabled_ = enableIt;
-    CheckCalCal_.SetEnable(enableIt);
-    CheckCalSpl_.SetEnable(enableIt);
+    mode_.EnableModeSelect(enableIt);
 }
 
 void CalibrationWizardModel::WindowShown()
@@ -175,7 +153,7 @@ void CalibrationWizardModel::ArtShow()
 
 void CalibrationWizardModel::BeschreibungShow()
 {
-    view_.descriptionHeader = Text(Berechnungs_art_ == 1 ? 515 : 514);
+    view_.descriptionHeader = Text(mode_.Berechnungs_art_ == 1 ? 515 : 514);
     UpdateCaption();
     SetStepMarker(1);
     UpdateStepList();
@@ -189,23 +167,23 @@ void CalibrationWizardModel::KalibrierungShow()
     StopLevelScan();
     bool ok = false;
     const double v = ParseDecimal(view_.nominalText, &ok);
-    refVal_ = ok ? v : -100.0;
-    const bool valid = refVal_ >= kRefMin && refVal_ <= kRefMaxOpen;
+    results_.refVal_ = ok ? v : -100.0;
+    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kRefMaxOpen;
     view_.nominalRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
 
 void CalibrationWizardModel::RefShow()
 {
-    view_.meterText = FormatFixed(refVal_, 1);
+    view_.meterText = FormatFixed(results_.refVal_, 1);
     SetStepMarker(4);
     MeterTextEdited(view_.meterText);
 }
 
 void CalibrationWizardModel::VglShow()
 {
-    const bool m1 = CurrentMic_ == 1;
-    if (Berechnungs_art_ == 1) {
+    const bool m1 = mode_.CurrentMic_ == 1;
+    if (mode_.Berechnungs_art_ == 1) {
         view_.label3 = Text(m1 ? 518 : 519);
         SetStepMarker(m1 ? 5 : 9);
         view_.label4 = Text(520);
@@ -292,10 +270,10 @@ void CalibrationWizardModel::LoadStepLabels()
 void CalibrationWizardModel::UpdateStepList()
 {
     const bool first = Kal_Pos_ == 1;
-    const bool cal = Berechnungs_art_ == 0;
-    const bool meter = Berechnungs_art_ == 1;
-    const bool m1 = CurrentMic_ == 1;
-    const bool rest = !(m1 && DualMode_ != 2);
+    const bool cal = mode_.Berechnungs_art_ == 0;
+    const bool meter = mode_.Berechnungs_art_ == 1;
+    const bool m1 = mode_.CurrentMic_ == 1;
+    const bool rest = !(m1 && mode_.DualMode_ != 2);
     auto& v = view_.stepVisible;
     v[0] = first && (enableVgl_ || KALART_ == 1);
     v[1] = first;
@@ -311,7 +289,7 @@ void CalibrationWizardModel::UpdateStepList()
 
 void CalibrationWizardModel::UpdateCaption()
 {
-    if (CurrentMic_ == 1)
+    if (mode_.CurrentMic_ == 1)
         view_.caption = Text(Kal_Pos_ == 3 ? 1080 : Kal_Pos_ == 4 ? 66 : 516);
     else
         view_.caption = Text(517);
@@ -320,18 +298,18 @@ void CalibrationWizardModel::UpdateCaption()
 void CalibrationWizardModel::UpdateStatusTexts()
 {
     if (IsVerification()) {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(Cal_Time_M_)
+        view_.statusL = results_.Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(results_.Cal_Time_M_)
                                         : Text(1091);
     } else {
-        view_.statusL = Cal_Time_M_ > 1 ? Text(503) + DateTimeText(Cal_Time_M_) : Text(504);
-        if (Cal_Time_R_ > 1)
-            view_.statusR = Text(505) + DateTimeText(Cal_Time_R_);
+        view_.statusL = results_.Cal_Time_M_ > 1 ? Text(503) + DateTimeText(results_.Cal_Time_M_) : Text(504);
+        if (results_.Cal_Time_R_ > 1)
+            view_.statusR = Text(505) + DateTimeText(results_.Cal_Time_R_);
         else
             view_.statusR = KALART_ == 1 ? Text(506) : QStringLiteral("---");
     }
     view_.statusSplit = KALART_ == 1;
-    oldKalRef_ = refVal_;
-    view_.nominalText = FormatFixed(refVal_, 1);
+    oldKalRef_ = results_.refVal_;
+    view_.nominalText = FormatFixed(results_.refVal_, 1);
     view_.meterText = view_.nominalText;
     UpdateCaption();
 }
@@ -349,7 +327,7 @@ void CalibrationWizardModel::SetDecimalHint()
 
 void CalibrationWizardModel::PostKalStatus(qint32 code)
 {
-    if (checkUseIp_.GetIsSelected())
+    if (web_.checkUseIp_.GetIsSelected())
         PostMainCommand(kCmdCalStatus, code);
 }
 
@@ -359,29 +337,23 @@ void CalibrationWizardModel::UpdateIpControl()
     if (active)
         active = (cIndex_ == 9 || cIndex_ == 20) && !view_.sampleTimer && !view_.levelTimer;
     if (active)
-        PostMainCommand(kCmdCalStatus, Berechnungs_art_ == 1 ? 6 : 0);
-    if (DualMode_ == 2 && CurrentMic_ == 2)
+        PostMainCommand(kCmdCalStatus, mode_.Berechnungs_art_ == 1 ? 6 : 0);
+    if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2)
         active = false;
     view_.ipBoxVisible = active && env_.listedAddresses && env_.listedAddresses() > 0;
 }
 
 void CalibrationWizardModel::ClickUseIp()
 {
-    checkUseIp_.DoClick();
-    PostMainCommand(kCmdCalRemoteState, checkUseIp_.GetIsSelected() ? 1 : 0);
+    web_.checkUseIp_.DoClick();
+    PostMainCommand(kCmdCalRemoteState, web_.checkUseIp_.GetIsSelected() ? 1 : 0);
 }
 
 // ---- Mode page -------------------------------------------------------------------------------
 
 void CalibrationWizardModel::SelectMics(bool both, bool refOnly)
 {
-    if (both) {
-        DualMode_ = 2;
-        CurrentMic_ = 1;
-    } else {
-        DualMode_ = 1;
-        CurrentMic_ = refOnly ? 2 : 1;
-    }
+    mode_.SelectMics(both, refOnly);
 }
 
 void CalibrationWizardModel::LayoutModePage()
@@ -390,38 +362,25 @@ void CalibrationWizardModel::LayoutModePage()
     view_.methodRowsVisible = enableVgl_;
     if (KALART_ == 1) {
         SelectMics(true, false);
-        UpdateMicBoxes();
+        mode_.UpdateMicBoxes();
     }
-}
-
-void CalibrationWizardModel::UpdateMethodBoxes()
-{
-    CheckCalCal_.SetStatus(Berechnungs_art_ == 0, modeSelectEnabled_);
-    CheckCalSpl_.SetStatus(Berechnungs_art_ == 1, modeSelectEnabled_);
-}
-
-void CalibrationWizardModel::UpdateMicBoxes()
-{
-    CheckDBoth_.SetStatus(DualMode_ == 2, CheckDBoth_.GetIsEnabled());
-    CheckDMic_.SetStatus(DualMode_ == 1 && CurrentMic_ == 1, CheckDMic_.GetIsEnabled());
-    CheckDRef_.SetStatus(DualMode_ == 1 && CurrentMic_ == 2, CheckDRef_.GetIsEnabled());
 }
 
 void CalibrationWizardModel::ApplyMicMode()
 {
     if (KALART_ == 1) {
-        UpdateMicBoxes();
+        mode_.UpdateMicBoxes();
     } else {
-        DualMode_ = 1;
-        CurrentMic_ = 1;
+        mode_.DualMode_ = 1;
+        mode_.CurrentMic_ = 1;
     }
     UpdateStepList();
 }
 
 void CalibrationWizardModel::SelectMethod(qint32 method)
 {
-    Berechnungs_art_ = method;
-    UpdateMethodBoxes();
+    mode_.Berechnungs_art_ = method;
+    mode_.UpdateMethodBoxes();
     LayoutModePage();
     ApplyMicMode();
 }
@@ -430,7 +389,7 @@ void CalibrationWizardModel::ClickMethod(qint32 method)
 {
     // The boxes are disabled when the caller does not let the method change; a
     // click there must not change it behind their back.
-    if (!modeSelectEnabled_ || view_.page != CalPage::Art || !view_.methodRowsVisible)
+    if (!mode_.modeSelectEnabled_ || view_.page != CalPage::Art || !view_.methodRowsVisible)
         return;
     SelectMethod(method == 1 ? 1 : 0);
 }
@@ -440,7 +399,7 @@ void CalibrationWizardModel::SelectMicRow(bool both, bool refOnly)
     if (view_.page != CalPage::Art || !view_.micRowsVisible)
         return;
     SelectMics(both, refOnly);
-    UpdateMicBoxes();
+    mode_.UpdateMicBoxes();
     UpdateStepList();
 }
 
@@ -450,7 +409,7 @@ void CalibrationWizardModel::ShowFirstPage(bool restart)
 {
     StopLevelScan();
     SetStepMarker(0);
-    CurrentMic_ = 1;
+    mode_.CurrentMic_ = 1;
     if (restart || Kal_Pos_ == 1) {
         if (KALART_ == 0)
             SelectMics(false, false);
@@ -458,8 +417,8 @@ void CalibrationWizardModel::ShowFirstPage(bool restart)
             cIndex_ = 1;
             SetPage(CalPage::Art);
         } else {
-            Berechnungs_art_ = 0;
-            UpdateMethodBoxes();
+            mode_.Berechnungs_art_ = 0;
+            mode_.UpdateMethodBoxes();
             cIndex_ = 2;
             SetPage(CalPage::Beschreibung);
         }
@@ -486,7 +445,7 @@ void CalibrationWizardModel::NextStep()
 {
     switch (cIndex_) {
     case 1:
-        if (Berechnungs_art_ == 1) {
+        if (mode_.Berechnungs_art_ == 1) {
             cIndex_ = 4;
         } else {
             cIndex_ = 2;
@@ -498,7 +457,7 @@ void CalibrationWizardModel::NextStep()
         SetPage(CalPage::Kalibrierung);
         break;
     case 3:
-        if (refVal_ > kRefMin && refVal_ < kRefMaxOpen) {
+        if (results_.refVal_ > kRefMin && results_.refVal_ < kRefMaxOpen) {
             cIndex_ = 9;
             ResetSampling();
         }
@@ -509,11 +468,11 @@ void CalibrationWizardModel::NextStep()
         SetPage(CalPage::Ref);
         break;
     case 15:
-        if (DualMode_ == 2)
+        if (mode_.DualMode_ == 2)
             SwitchToReferenceMic();
         break;
     case 19:
-        if (DualMode_ == 2) {
+        if (mode_.DualMode_ == 2) {
             SetMarkerColour(ColorScheme().accentColor32);
             cIndex_ = 21;
             SetRightButton(0);
@@ -523,7 +482,7 @@ void CalibrationWizardModel::NextStep()
         }
         break;
     case 20:
-        if (Berechnungs_art_ == 1) {
+        if (mode_.Berechnungs_art_ == 1) {
             cIndex_ = 3;
             SetPage(CalPage::Ref);
         } else {
@@ -553,10 +512,10 @@ void CalibrationWizardModel::NextStep()
 
 void CalibrationWizardModel::SwitchToReferenceMic()
 {
-    CurrentMic_ = 2;
-    KalM_ = calResM_;
-    Cal_Time_M_ = env_.now ? env_.now() : NowLocal();
-    MicCalGood_ = true;
+    mode_.CurrentMic_ = 2;
+    results_.KalM_ = calResM_;
+    results_.Cal_Time_M_ = env_.now ? env_.now() : NowLocal();
+    results_.MicCalGood_ = true;
     cIndex_ = 9;
     ResetSampling();
     SetRightButton(0);
@@ -570,12 +529,12 @@ void CalibrationWizardModel::RepeatStep()
     if (Kal_Pos_ == 4)
         ShowFirstPage(false);
     else
-        cIndex_ = (DualMode_ == 2 && CurrentMic_ == 2) ? 19 : 3;
+        cIndex_ = (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2) ? 19 : 3;
     SetMarkerColour(ColorScheme().accentColor32);
     ResetSampling();
     SetRightButton(3);
     SetMiddleButton(0);
-    PostKalStatus(Berechnungs_art_ == 1 ? 6 : 0);
+    PostKalStatus(mode_.Berechnungs_art_ == 1 ? 6 : 0);
     if (Kal_Pos_ == 4)
         SetStepMarker(0);
     UpdateStepList();
@@ -585,13 +544,13 @@ void CalibrationWizardModel::RepeatStep()
 void CalibrationWizardModel::ApplyResult()
 {
     const TDateTime now = env_.now ? env_.now() : NowLocal();
-    if (CurrentMic_ == 1) {
-        KalM_ = calResM_;
-        Cal_Time_M_ = now;
-        ControlKal(DualMode_ == 1 ? 6 : 5);
+    if (mode_.CurrentMic_ == 1) {
+        results_.KalM_ = calResM_;
+        results_.Cal_Time_M_ = now;
+        ControlKal(mode_.DualMode_ == 1 ? 6 : 5);
     } else {
-        KalR_ = calResR_;
-        Cal_Time_R_ = now;
+        results_.KalR_ = calResR_;
+        results_.Cal_Time_R_ = now;
         ControlKal(6);
     }
 }
@@ -692,8 +651,8 @@ void CalibrationWizardModel::CheckNominalLevel()
 {
     bool ok = false;
     const double v = ParseDecimal(view_.nominalText, &ok);
-    refVal_ = ok ? v : -100.0;
-    const bool valid = refVal_ >= kRefMin && refVal_ <= kRefMaxTyped;
+    results_.refVal_ = ok ? v : -100.0;
+    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kRefMaxTyped;
     view_.nominalRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
@@ -709,8 +668,8 @@ void CalibrationWizardModel::MeterTextEdited(const QString& text)
     view_.meterText = text;
     bool ok = false;
     const double v = ParseDecimal(text, &ok);
-    refVal_ = ok ? v : -100.0;
-    const bool valid = refVal_ >= kRefMin && refVal_ <= kMeterMax;
+    results_.refVal_ = ok ? v : -100.0;
+    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kMeterMax;
     view_.meterRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
@@ -802,7 +761,7 @@ void CalibrationWizardModel::ResetLevelScan()
     view_.bigTextVisible = true;
     view_.label3Visible = view_.label4Visible = view_.label5Visible = false;
     view_.label6 = Text(IsVerification() ? 1114 : 513);
-    SetStepMarker(CurrentMic_ == 2 ? 11 : 6);
+    SetStepMarker(mode_.CurrentMic_ == 2 ? 11 : 6);
 }
 
 void CalibrationWizardModel::StartLevelScan()
@@ -812,7 +771,7 @@ void CalibrationWizardModel::StartLevelScan()
     SetRightButton(0);
     SetMiddleButton(0);
     SetCrest(0.0);
-    view_.lowInput2 = Text(Berechnungs_art_ == 1 ? 511 : 512);
+    view_.lowInput2 = Text(mode_.Berechnungs_art_ == 1 ? 511 : 512);
     ShowLevelIndicators();
     ResetLevelScan();
     maxDb_ = -1.0;
@@ -857,11 +816,11 @@ void CalibrationWizardModel::LevelTick()
         return;
     double peakSq = 0.0;
     double rms = 0.0;
-    if (env_.levels && CurrentMic_ == 1) {
+    if (env_.levels && mode_.CurrentMic_ == 1) {
         const double p = env_.levels->GetCPeak();
         peakSq = p * p;
         rms = env_.levels->GetRMSSlow(1);
-    } else if (env_.levels && CurrentMic_ == 2) {
+    } else if (env_.levels && mode_.CurrentMic_ == 2) {
         const double p = env_.levels->GetCPeakV();
         peakSq = p * p;
         rms = env_.levels->GetRMSSlow(2);
@@ -879,7 +838,7 @@ void CalibrationWizardModel::LevelTick()
         double vWert = 0.0;
         if (cLatch_ > 0) {
             const double peakDb = 10.0 * std::log10(cLatch_ / kRingEntries);
-            vWert = refVal_ - peakDb;
+            vWert = results_.refVal_ - peakDb;
             SetCrest(rmsDb > -200 ? peakDb - rmsDb : kNoCrest);
         } else {
             cLatch_ = 0.0;
@@ -976,7 +935,7 @@ void CalibrationWizardModel::StartSampling()
         const qint32 vol = env_.levels->CaptureVolume();
         if (vol != kNoCaptureVolume)
             volRef_ = vol;
-        clipsAtStart_ = env_.levels->ClippedSamples(CurrentMic_ == 2 ? 2 : 1);
+        clipsAtStart_ = env_.levels->ClippedSamples(mode_.CurrentMic_ == 2 ? 2 : 1);
     }
     maxSamples_ = IsVerification() ? kSamplesVerification : kSamplesCalibration;
     view_.remainingVisible = true;
@@ -985,7 +944,7 @@ void CalibrationWizardModel::StartSampling()
     UpdateRemaining();
     view_.sampleTimer = true;
     PostKalStatus(2);
-    if (CurrentMic_ == 1) {
+    if (mode_.CurrentMic_ == 1) {
         view_.bigText = Text(IsVerification() ? 1099 : 501);
         SetStepMarker(7);
     } else {
@@ -1016,7 +975,7 @@ void CalibrationWizardModel::SampleTick()
             return;
         }
     }
-    const int input = CurrentMic_ == 2 ? 2 : 1;
+    const int input = mode_.CurrentMic_ == 2 ? 2 : 1;
     double leqE = 0.0, peak = 0.0, rms = 0.0;
     if (env_.levels) {
         leqE = env_.levels->GetLEQCal(input);
@@ -1064,7 +1023,7 @@ void CalibrationWizardModel::ShowLevelVaries()
     if (Kal_Pos_ == 4)
         cIndex_ = 259;
     else
-        cIndex_ = (DualMode_ == 2 && CurrentMic_ == 2) ? 257 : 258;
+        cIndex_ = (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2) ? 257 : 258;
     // Repeat acts as Next here, which restarts the level check (or the run after a
     // measurement); without it only Cancel would leave the page.
     StoreButtonModes(5, 0);
@@ -1084,7 +1043,7 @@ void CalibrationWizardModel::ShowNoSignal()
     // Without any signal the sums say nothing: the calibration value would be the
     // reference level itself. Only a new attempt is offered.
     StoreButtonModes(4, 0);
-    ShowWarning(Text(IsVerification() ? 1115 : 604), Text(Berechnungs_art_ == 1 ? 511 : 512), false);
+    ShowWarning(Text(IsVerification() ? 1115 : 604), Text(mode_.Berechnungs_art_ == 1 ? 511 : 512), false);
 }
 
 void CalibrationWizardModel::FinishSampling()
@@ -1095,7 +1054,7 @@ void CalibrationWizardModel::FinishSampling()
     const double cMess = (cLatch_ > 0 && iCCounter_ > 0) ? 10.0 * std::log10(cLatch_ / iCCounter_) : 0.0;
     const double messVal
         = (lLatch_ > 0 && iACounter_ > 0) ? kLevelFactor * std::log10(std::sqrt(lLatch_ / iACounter_)) : 0.0;
-    if (CurrentMic_ == 1) {
+    if (mode_.CurrentMic_ == 1) {
         cMessM_ = cMess;
         messValM_ = messVal;
     } else {
@@ -1106,7 +1065,7 @@ void CalibrationWizardModel::FinishSampling()
     // A tone that reached full scale, or whose crest factor is not a sine's, gives a
     // level that is not the calibrator's: no result is offered, only a new attempt.
     const bool clipped
-        = env_.levels && env_.levels->ClippedSamples(CurrentMic_ == 2 ? 2 : 1) > clipsAtStart_;
+        = env_.levels && env_.levels->ClippedSamples(mode_.CurrentMic_ == 2 ? 2 : 1) > clipsAtStart_;
     const double crest = cMess - messVal;
     if (noSignal || clipped || !CrestAccepted(crest)) {
         view_.remainingVisible = false;
@@ -1139,16 +1098,16 @@ void CalibrationWizardModel::EvaluateResult()
     maxDBCR_ = maxDBCM_ = 0.0;
     double crest = 0.0;
     qint32 q = 0;
-    if (CurrentMic_ == 1) {
-        maxDBCM_ = refVal_ - cMessM_;
-        calResM_ = refVal_ - messValM_;
+    if (mode_.CurrentMic_ == 1) {
+        maxDBCM_ = results_.refVal_ - cMessM_;
+        calResM_ = results_.refVal_ - messValM_;
         crest = cMessM_ - messValM_;
         q = Trunc(maxDBCM_);
         view_.micInfo = Text(539);
         SetStepMarker(8);
     } else {
-        maxDBCR_ = refVal_ - cMessR_;
-        calResR_ = refVal_ - messValR_;
+        maxDBCR_ = results_.refVal_ - cMessR_;
+        calResR_ = results_.refVal_ - messValR_;
         crest = cMessR_ - messValR_;
         q = Trunc(maxDBCR_);
         view_.micInfo = Text(540);
@@ -1161,7 +1120,7 @@ void CalibrationWizardModel::EvaluateResult()
     view_.remainingVisible = false;
     view_.calDataSymbols = true;
 
-    if (lim > q && Kal_Pos_ == 1 && CurrentMic_ == 1) {
+    if (lim > q && Kal_Pos_ == 1 && mode_.CurrentMic_ == 1) {
         ClearResultLabels();
         const QString text = FormatText(Text(560), {QString::number(q)}) + kCrLf
             + FormatText(Text(558), {QString::number(Trunc(lim))}) + kCrLf + kCrLf + Text(528) + FormatFixed(crest, 1);
@@ -1185,20 +1144,20 @@ void CalibrationWizardModel::EvaluateResult()
             SetPage(CalPage::Ende);
         }
     } else {
-        SetRightButton(CurrentMic_ == 1 && DualMode_ == 2 ? 2 : 1);
+        SetRightButton(mode_.CurrentMic_ == 1 && mode_.DualMode_ == 2 ? 2 : 1);
         SetMiddleButton(4);
     }
 }
 
 void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
 {
-    if (Berechnungs_art_ == 1 || CurrentMic_ != 1) {
+    if (mode_.Berechnungs_art_ == 1 || mode_.CurrentMic_ != 1) {
         view_.resultInfoVisible = false;
     } else {
-        calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
-        if (std::fabs(calLogDif_) > kLogNoteFrom) {
+        results_.calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
+        if (std::fabs(results_.calLogDif_) > kLogNoteFrom) {
             const TDateTime last = env_.log ? env_.log->GetLastCalDate(kCalMaskCalibrations) : 0.0;
-            calLogInfo_ = FormatText(Text(1002), {FormatFixed(calLogDif_, 3), DateText(last)});
+            calLogInfo_ = FormatText(Text(1002), {FormatFixed(results_.calLogDif_, 3), DateText(last)});
             view_.resultInfo = calLogInfo_;
             view_.resultInfoVisible = true;
         } else {
@@ -1208,14 +1167,14 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
     view_.label13 = Text(527) + QString::number(q) + QStringLiteral("dB.");
     view_.label14 = Text(528) + FormatFixed(crest, 1) + QStringLiteral(" dB.");
     view_.label15 = Text(529);
-    if (DualMode_ == 2 && CurrentMic_ == 1) {
+    if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 1) {
         view_.label16 = Text(530);
         SetRightButton(2);
         SetStepMarker(8);
         view_.label17 = Text(531);
     } else {
         view_.label16 = Text(532);
-        SetStepMarker(CurrentMic_ == 2 ? 13 : 8);
+        SetStepMarker(mode_.CurrentMic_ == 2 ? 13 : 8);
         view_.label17 = Text(533);
         SetRightButton(1);
     }
@@ -1233,33 +1192,3 @@ void CalibrationWizardModel::ClearResultLabels()
     UpdateStepList();
 }
 
-// ---- Web ----------------------------------------------------------------------------------------
-
-double CalibrationWizardModel::GetMaxDb() const
-{
-    if (IsVerification() && cIndex_ == 15)
-        return std::fabs(calResM_ - Last_Result_);
-    if (IsVerification() && cIndex_ == 21)
-        return levelStatus_;
-    return maxDb_;
-}
-
-qint32 CalibrationWizardModel::GetMicId() const
-{
-    qint32 id = CurrentMic_ == 1 ? 1 : CurrentMic_ == 2 ? 2 : 0;
-    if (IsVerification())
-        id += 256;
-    return id;
-}
-
-CalibrationWebSnapshot CalibrationWizardModel::WebSnapshot() const
-{
-    CalibrationWebSnapshot s;
-    s.ipEnabled = IpEnabled();
-    s.crest = GetCrest();
-    s.maxDb = GetMaxDb();
-    s.seconds = GetProz();
-    s.micId = GetMicId();
-    s.infoText = GetInfoText();
-    return s;
-}

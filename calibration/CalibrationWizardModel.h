@@ -1,6 +1,10 @@
 #pragma once
 
+#include "calibration/CalibrationModeChoice.h"
+#include "calibration/CalibrationResults.h"
 #include "calibration/CalibrationWebHolder.h"
+#include "calibration/CalibrationWebStatus.h"
+#include "calibration/CalibratorDescription.h"
 #include "foundation/DateTime.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TSelBox.h"
@@ -163,43 +167,33 @@ public:
     enum class Closed { No, Ok, Cancel };
 
     explicit CalibrationWizardModel(CalibrationWizardEnv env);
+    // A copy is a run in the same state (its parts read the copy).
+    CalibrationWizardModel(const CalibrationWizardModel& other)
+        : env_(other.env_)
+    {
+        *this = other;
+    }
+    CalibrationWizardModel& operator=(const CalibrationWizardModel&) = default;
+
+    // ---- Parts ----------------------------------------------------------------------
+    // The method and microphones of the mode page.
+    const CalibrationModeChoice& Mode() const { return mode_; }
+    // What the run leaves for the caller (read after it ends).
+    const CalibrationResults& Results() const { return results_; }
+    // What the web server shows, and the remote-control box.
+    const CalibrationWebStatus& Web() const { return web_; }
+    // The calibrator's description (set before the window is shown).
+    CalibratorDescription& Calibrator() { return calibrator_; }
+    const CalibratorDescription& Calibrator() const { return calibrator_; }
 
     // ---- Preparing a run (before the window is shown) --------------------------
     void SetMode(qint32 newCalMode, double lastRefVal, TDateTime lastCalTimeM, qint32 berechnungsArt,
         double lastKalVal, qint32 kalPos, bool showVgl, TDateTime lastCalTimeR, double lastCalValR);
-    // A placeholder ("Not done") opens the memo empty with it as the hint; left empty,
-    // the memo gives the placeholder back.
-    void SetCalibratorText(const QString& text);
-    QString GetCalibratorText() const;
-    void EnableCalibratorEdit(bool canEdit)
-    {
-        view_.calibratorEditable = canEdit;
-    }
     void EnableModeSelect(bool enableIt);
     void SetRefVol(qint32 newVol) { volRef_ = newVol; }
     // The window became visible: the current page's show handler runs now.
     void WindowShown();
-
-    // ---- Results ------------------------------------------------------------------
-    qint32 GetKalArtId() const { return CheckCalSpl_.GetIsSelected() ? 1 : 0; }
-    double GetRefVal() const { return refVal_; }
-    double GetCalM() const { return KalM_; }
-    double GetCalR() const { return KalR_; }
-    TDateTime GetCTM() const { return Cal_Time_M_; }
-    TDateTime GetCTR() const { return Cal_Time_R_; }
-    bool GetMCG() const { return MicCalGood_; }
-    double GetCalLogDif() const { return calLogDif_; }
-    bool OnlyRef() const { return CurrentMic_ == 2 && DualMode_ == 1; }
     Closed Result() const { return closed_; }
-
-    // ---- What the web status reads --------------------------------------------------
-    bool IpEnabled() const { return checkUseIp_.GetIsSelected(); }
-    double GetCrest() const { return crestVal_; }
-    double GetMaxDb() const;
-    qint32 GetProz() const { return webTimeValue_; }
-    qint32 GetMicId() const;
-    QString GetInfoText() const { return warnungText_; }
-    CalibrationWebSnapshot WebSnapshot() const;
 
     // ---- Actions ----------------------------------------------------------------------
     void ShowFirstPage(bool restart);
@@ -229,15 +223,10 @@ public:
     // Typed texts.
     void NominalTextEdited(const QString& text);
     void MeterTextEdited(const QString& text);
-    void CalibratorTextEdited(const QString& text)
-    {
-        calibratorText_ = text;
-        view_.calibratorText = text;
-    }
     // The nominal-level menu: a fixed level (94, 114) or the last used one.
     void ChooseNominal(int level);
     void ChooseLastUsed();
-    bool LastUsedOffered() const { return refVal_ != oldKalRef_; }
+    bool LastUsedOffered() const { return results_.refVal_ != oldKalRef_; }
     QString LastUsedCaption() const;
 
     // ---- Timers ------------------------------------------------------------------------
@@ -250,17 +239,10 @@ public:
     static QString ButtonCaption(qint32 mode, bool verification);
     bool IsVerification() const { return Kal_Pos_ == 3 || Kal_Pos_ == 4; }
     qint32 Step() const { return cIndex_; }
-    qint32 Method() const { return Berechnungs_art_; }
-    qint32 DualMode() const { return DualMode_; }
-    qint32 CurrentMic() const { return CurrentMic_; }
-    const TSelBox& BoxUseIp() const { return checkUseIp_; }
-    const TSelBox& BoxCalCal() const { return CheckCalCal_; }
-    const TSelBox& BoxCalSpl() const { return CheckCalSpl_; }
-    const TSelBox& BoxDMic() const { return CheckDMic_; }
-    const TSelBox& BoxDRef() const { return CheckDRef_; }
-    const TSelBox& BoxDBoth() const { return CheckDBoth_; }
 
 private:
+    friend class CalibrationWebStatus;
+
     // Pages and their show handlers.
     void SetPage(CalPage page);
     void RunShowHandler(CalPage page);
@@ -281,8 +263,6 @@ private:
     void UpdateCaption();
     void UpdateIpControl();
     void LayoutModePage();
-    void UpdateMethodBoxes();
-    void UpdateMicBoxes();
     void ApplyMicMode();
     void SelectMethod(qint32 method);
     void SelectMicRow(bool both, bool refOnly);
@@ -314,6 +294,10 @@ private:
 
     CalibrationWizardEnv env_;
     CalibrationView view_;
+    CalibrationModeChoice mode_;
+    CalibrationResults results_;
+    CalibrationWebStatus web_{*this};
+    CalibratorDescription calibrator_{view_};
     Closed closed_ = Closed::No;
     bool shown_ = false;
 
@@ -324,7 +308,6 @@ private:
     qint32 modeBMitte_ = 0;
     qint32 modeBRechts_ = 0;
     double oldKalRef_ = 0.0;
-    double refVal_ = 0.0;
     double messValM_ = 0.0, messValR_ = 0.0;
     qint32 cIndex_ = 0;
     double cLatch_ = 0.0, lLatch_ = 0.0;
@@ -332,15 +315,8 @@ private:
     double maxDBCR_ = 0.0, maxDBCM_ = 0.0;
     double calResM_ = 0.0, calResR_ = 0.0;
     qint32 iCCounter_ = 0, iACounter_ = 0;
-    TDateTime Cal_Time_M_ = 0.0, Cal_Time_R_ = 0.0;
-    qint32 Berechnungs_art_ = 0;
-    qint32 DualMode_ = 1;
-    qint32 CurrentMic_ = 1;
-    double KalR_ = 0.0, KalM_ = 0.0;
-    bool MicCalGood_ = false;
     qint32 Kal_Pos_ = 0;
     double Last_Result_ = 0.0;
-    TSelBox checkUseIp_, CheckCalSpl_, CheckCalCal_, CheckDMic_, CheckDRef_, CheckDBoth_;
     std::array<double, 2> aClatch_{};
     qint32 clpos_ = 0;
     qint32 volRef_ = kNoCaptureVolume;
@@ -352,11 +328,8 @@ private:
     QString warnungText_;
     bool volumeWarning_ = false; // the warning page is "Input Volume Changed"
     double maxDb_ = 0.0;
-    double calLogDif_ = -1000.0;
     qint32 iCounterShowWeiter_ = -1;
     qint32 iLowLevelBlink_ = 0;
     qint32 levelStatus_ = 0;
     qint32 webTimeValue_ = 0;
-    QString calibratorText_;
-    bool modeSelectEnabled_ = true;
 };

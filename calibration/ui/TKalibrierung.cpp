@@ -102,18 +102,18 @@ void TKalibrierung::SetMode(qint32 newCalMode, double lastRefVal, TDateTime last
 
 void TKalibrierung::SetCalibratorText(const QString& text)
 {
-    model_.SetCalibratorText(text);
+    model_.Calibrator().SetCalibratorText(text);
     Sync();
 }
 
 QString TKalibrierung::GetCalibratorText() const
 {
-    return model_.GetCalibratorText();
+    return model_.Calibrator().GetCalibratorText();
 }
 
 void TKalibrierung::EnableCalibratorEdit(bool canEdit)
 {
-    model_.EnableCalibratorEdit(canEdit);
+    model_.Calibrator().EnableCalibratorEdit(canEdit);
     Sync();
 }
 
@@ -192,11 +192,11 @@ void TKalibrierung::CreateControls()
             Sync();
         });
     };
-    row(pbCalCal, model_.BoxCalCal(), [this] { model_.ClickMethod(0); });
-    row(pbCalSpl, model_.BoxCalSpl(), [this] { model_.ClickMethod(1); });
-    row(pbDBoth, model_.BoxDBoth(), [this] { model_.ClickMics(true, false); });
-    row(pbDMic, model_.BoxDMic(), [this] { model_.ClickMics(false, false); });
-    row(pbDRef, model_.BoxDRef(), [this] { model_.ClickMics(false, true); });
+    row(pbCalCal, model_.Mode().BoxCalCal(), [this] { model_.ClickMethod(0); });
+    row(pbCalSpl, model_.Mode().BoxCalSpl(), [this] { model_.ClickMethod(1); });
+    row(pbDBoth, model_.Mode().BoxDBoth(), [this] { model_.ClickMics(true, false); });
+    row(pbDMic, model_.Mode().BoxDMic(), [this] { model_.ClickMics(false, false); });
+    row(pbDRef, model_.Mode().BoxDRef(), [this] { model_.ClickMics(false, true); });
 
     // Description page.
     pbLt1 = new PaintBox(tsBeschreibung);
@@ -205,7 +205,7 @@ void TKalibrierung::CreateControls()
     connect(mKalibrator, &QPlainTextEdit::textChanged, this, [this] {
         if (syncing_)
             return;
-        model_.CalibratorTextEdited(mKalibrator->toPlainText());
+        model_.Calibrator().CalibratorTextEdited(mKalibrator->toPlainText());
     });
 
     // Nominal level page.
@@ -298,7 +298,7 @@ void TKalibrierung::CreateControls()
     });
     pbUseIpControl = new PaintBox(tsVGL);
     pbUseIpControl->onPaintBuffer = [this](PaintBox&, QImage& image) {
-        TSelBox copy = model_.BoxUseIp();
+        TSelBox copy = model_.Web().BoxUseIp();
         PaintSelBox(copy, image, mySf);
     };
     connect(pbUseIpControl, &PaintBox::clicked, this, [this] {
@@ -636,7 +636,7 @@ void TKalibrierung::Sync()
         b->update();
 
     if (web_)
-        web_->Publish(model_.WebSnapshot());
+        web_->Publish(model_.Web().WebSnapshot());
     syncing_ = false;
 
     if (model_.Result() != CalibrationWizardModel::Closed::No && !finished_) {
@@ -850,14 +850,14 @@ void TKalibrierung::PaintCalData(PaintBox& box, QImage& image)
     const QRect sym0 = CalDataSymbolRect(0);
     const int textRight = sym0.left() - ScaledPx(4, mySf);
     p.setFont(normal);
-    const QString firstLine = NormalizeLineBreaks(model_.GetCalibratorText()).section(QLatin1Char('\n'), 0, 0);
+    const QString firstLine = NormalizeLineBreaks(model_.Calibrator().GetCalibratorText()).section(QLatin1Char('\n'), 0, 0);
     p.drawText(QPoint(0, static_cast<int>(1.5 * lineH) + fm.ascent()),
         fm.elidedText(firstLine, Qt::ElideRight, std::max(0, textRight)));
     const int baseY = int(size.height()) - fm.descent();
     const QString label = GetTextById(1121) + QStringLiteral(": ");
     p.drawText(QPoint(0, baseY), label);
     p.setFont(bold);
-    p.drawText(QPoint(fm.horizontalAdvance(label), baseY), FormatFixed(model_.GetRefVal(), 1) + QStringLiteral(" dB"));
+    p.drawText(QPoint(fm.horizontalAdvance(label), baseY), FormatFixed(model_.Results().GetRefVal(), 1) + QStringLiteral(" dB"));
     if (!v.calDataSymbols)
         return;
     for (int i = 0; i < 2; ++i) {

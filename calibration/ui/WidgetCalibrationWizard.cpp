@@ -29,15 +29,15 @@ CalibrationWizardOutcome WidgetCalibrationWizard::Exec(const CalibrationWizardRe
     out.ok = wizard->exec() == QDialog::Accepted;
     out.position = wizard->pos();
     const CalibrationWizardModel& m = wizard->Model();
-    out.kalArtId = m.GetKalArtId();
-    out.refVal = m.GetRefVal();
-    out.calM = m.GetCalM();
-    out.calR = m.GetCalR();
-    out.ctm = m.GetCTM();
-    out.ctr = m.GetCTR();
-    out.mcg = m.GetMCG();
-    out.calLogDif = m.GetCalLogDif();
-    out.onlyRef = m.OnlyRef();
+    out.kalArtId = m.Mode().GetKalArtId();
+    out.refVal = m.Results().GetRefVal();
+    out.calM = m.Results().GetCalM();
+    out.calR = m.Results().GetCalR();
+    out.ctm = m.Results().GetCTM();
+    out.ctr = m.Results().GetCTR();
+    out.mcg = m.Results().GetMCG();
+    out.calLogDif = m.Results().GetCalLogDif();
+    out.onlyRef = m.Mode().OnlyRef();
     out.calibratorText = wizard->GetCalibratorText();
     return out;
 }

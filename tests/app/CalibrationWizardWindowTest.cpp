@@ -192,14 +192,14 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard->grab().save(artifacts + "/calibration_program_result.png");
     // The newest logged calibration was 142.0 dB: the note names the difference.
     EXPECT_TRUE(v.resultInfoVisible);
-    EXPECT_NEAR(wizard->Model().GetCalLogDif(), kExpectedCalibration - 142.0, 0.1);
+    EXPECT_NEAR(wizard->Model().Results().GetCalLogDif(), kExpectedCalibration - 142.0, 0.1);
 
     Click(wizard->RightButton()); // Apply
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
-    EXPECT_NEAR(wizard->Model().GetCalM(), kExpectedCalibration, 0.1);
-    EXPECT_NEAR(wizard->Model().GetCTM(), NowLocal(), 1.0 / 86400 * 5);
-    EXPECT_EQ(wizard->Model().GetKalArtId(), 0);
-    EXPECT_FALSE(wizard->Model().OnlyRef());
+    EXPECT_NEAR(wizard->Model().Results().GetCalM(), kExpectedCalibration, 0.1);
+    EXPECT_NEAR(wizard->Model().Results().GetCTM(), NowLocal(), 1.0 / 86400 * 5);
+    EXPECT_EQ(wizard->Model().Mode().GetKalArtId(), 0);
+    EXPECT_FALSE(wizard->Model().Mode().OnlyRef());
 
     // Once the wizard is gone the web side finds nothing to read or to press.
     wizard.reset();

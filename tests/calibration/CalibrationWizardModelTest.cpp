@@ -77,7 +77,7 @@ protected:
         auto m = make();
         m->SetMode(kalArt, refVal, kStoredCal, 0, 120.0, 1, false, 0, 0);
         m->EnableModeSelect(true);
-        m->EnableCalibratorEdit(true);
+        m->Calibrator().EnableCalibratorEdit(true);
         m->WindowShown();
         return m;
     }
@@ -86,7 +86,7 @@ protected:
         auto m = make();
         m->SetMode(0, 94.0, kStoredCal, 0, 113.9316, kalPos, false, 0, 0);
         m->EnableModeSelect(false);
-        m->EnableCalibratorEdit(kalPos == 3);
+        m->Calibrator().EnableCalibratorEdit(kalPos == 3);
         m->WindowShown();
         return m;
     }
@@ -134,7 +134,7 @@ protected:
         EXPECT_FALSE(v.middleVisible);
         m.RemoteCode(kCalRemoteApply, 0);
         EXPECT_EQ(m.Result(), CalibrationWizardModel::Closed::No);
-        EXPECT_EQ(m.GetCalM(), 120.0);
+        EXPECT_EQ(m.Results().GetCalM(), 120.0);
         m.EnterKey();
         EXPECT_EQ(v.page, CalPage::VGL);
         EXPECT_EQ(v.rightCaption, "Start Calibration");
@@ -167,7 +167,7 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     const std::array<SquareColour, 6> fiveGreen = {SquareColour::White, SquareColour::White, SquareColour::White,
         SquareColour::White, SquareColour::Green, SquareColour::White};
     EXPECT_EQ(v.squares, fiveGreen);
-    EXPECT_NEAR(m->GetMaxDb(), 110.9897, 1e-4);
+    EXPECT_NEAR(m->Web().GetMaxDb(), 110.9897, 1e-4);
 
     ticks(*m, 6);
     ASSERT_EQ(v.modeRight, 2);
@@ -180,8 +180,8 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     EXPECT_FALSE(v.sampleTimer);
     EXPECT_EQ(v.page, CalPage::Ende);
     EXPECT_EQ(m->Step(), 15);
-    EXPECT_EQ(m->GetMaxDb(), 110);
-    EXPECT_NEAR(m->GetCrest(), 2.9419, 1e-4);
+    EXPECT_EQ(m->Web().GetMaxDb(), 110);
+    EXPECT_NEAR(m->Web().GetCrest(), 2.9419, 1e-4);
     EXPECT_EQ(v.label13, GetTextById(527) + "110dB.");
     EXPECT_EQ(v.label14, GetTextById(528) + "2.9 dB.");
     EXPECT_EQ(v.modeRight, 1);
@@ -194,10 +194,10 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     m->PressRight();
     EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::Ok);
     // -19.9316 dBFS Leq: 94 + 19.9316.
-    EXPECT_NEAR(m->GetCalM(), 113.9316, 1e-4);
-    EXPECT_EQ(m->GetCTM(), kNow);
-    EXPECT_EQ(m->GetRefVal(), 94.0);
-    EXPECT_FALSE(m->GetMCG());
+    EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
+    EXPECT_EQ(m->Results().GetCTM(), kNow);
+    EXPECT_EQ(m->Results().GetRefVal(), 94.0);
+    EXPECT_FALSE(m->Results().GetMCG());
 }
 
 TEST_F(CalWizard, ToneBelowTheLimitStillOffersNextAndEndsWithMaximumNotReached)
@@ -228,7 +228,7 @@ TEST_F(CalWizard, ToneBelowTheLimitStillOffersNextAndEndsWithMaximumNotReached)
     EXPECT_EQ(v.modeMiddle, 4);
     m->RemoteCode(kCalRemoteApply, 0);
     EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::Ok);
-    EXPECT_NEAR(m->GetCalM(), 113.9316, 1e-4);
+    EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
 }
 
 TEST_F(CalWizard, GoodTicksBeforeNext)
@@ -250,7 +250,7 @@ TEST_F(CalWizard, GoodTicksBeforeNext)
         EXPECT_FALSE(m->View().rightVisible);
         EXPECT_EQ(m->View().bigText, GetTextById(1034));
         EXPECT_TRUE(m->View().lowInputVisible);
-        EXPECT_EQ(m->GetMaxDb(), -100);
+        EXPECT_EQ(m->Web().GetMaxDb(), -100);
         // The first tick after them already counts: the ring still holds a low
         // peak, but the newest one decides.
         levels.peak1 = std::sqrt(0.02);
@@ -268,13 +268,13 @@ TEST_F(CalWizard, GoodTicksBeforeNext)
         toLevelCheck(*m);
         ticks(*m, 3);
         EXPECT_FALSE(m->View().rightVisible);
-        EXPECT_EQ(m->GetMaxDb(), 0); // the level status: not near
+        EXPECT_EQ(m->Web().GetMaxDb(), 0); // the level status: not near
         log.AddKal(110.0, "", "", "", kCalKindCalibration, 0, kStoredCal);
         ticks(*m, 5);
         EXPECT_FALSE(m->View().rightVisible);
         ticks(*m, 1);
         EXPECT_TRUE(m->View().rightVisible);
-        EXPECT_EQ(m->GetMaxDb(), 100);
+        EXPECT_EQ(m->Web().GetMaxDb(), 100);
         log.AddKal(90.0, "", "", "", kCalKindCalibration, 0, kStoredCal);
         ticks(*m, 1);
         EXPECT_TRUE(m->View().rightVisible);
@@ -364,11 +364,11 @@ TEST_F(CalWizard, VerificationSamplesSeventyFiveTicksAndCountsTheLastFifteenLeqs
     // 113.9316 found, 113.9316 stored.
     EXPECT_TRUE(v.warningText.startsWith(GetTextById(557) + " 0.0 dB \r\n")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.contains(DateText(kStoredCal)));
-    EXPECT_NEAR(m->GetMaxDb(), 0.0, 1e-4);
-    EXPECT_EQ(m->GetMicId(), 257);
+    EXPECT_NEAR(m->Web().GetMaxDb(), 0.0, 1e-4);
+    EXPECT_EQ(m->Web().GetMicId(), 257);
     EXPECT_EQ(v.modeRight, 1);
     m->PressRight();
-    EXPECT_NEAR(m->GetCalM(), 113.9316, 1e-4);
+    EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
     EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::Ok);
 }
 
@@ -387,7 +387,7 @@ TEST_F(CalWizard, DeviationFromTheNewestLoggedCalibration)
         auto m = calibration();
         measure(*m);
         EXPECT_EQ(m->View().resultInfoVisible, c.note) << c.logged;
-        EXPECT_NEAR(m->GetCalLogDif(), calRes - c.logged, 1e-9);
+        EXPECT_NEAR(m->Results().GetCalLogDif(), calRes - c.logged, 1e-9);
         if (c.note) {
             const QString dif = FormatFixed(calRes - c.logged, 3);
             EXPECT_EQ(m->View().resultInfo,
@@ -418,9 +418,9 @@ TEST_F(CalWizard, OpeningPages)
         auto m = calibration(94.0, 1);
         EXPECT_EQ(m->Step(), 1);
         EXPECT_EQ(m->View().page, CalPage::Art);
-        EXPECT_EQ(m->DualMode(), 2);
-        EXPECT_TRUE(m->BoxDBoth().GetIsSelected());
-        EXPECT_FALSE(m->BoxDMic().GetIsSelected());
+        EXPECT_EQ(m->Mode().DualMode(), 2);
+        EXPECT_TRUE(m->Mode().BoxDBoth().GetIsSelected());
+        EXPECT_FALSE(m->Mode().BoxDMic().GetIsSelected());
         EXPECT_TRUE(m->View().micRowsVisible);
         EXPECT_FALSE(m->View().methodRowsVisible);
         EXPECT_TRUE(m->View().statusSplit);
@@ -428,8 +428,8 @@ TEST_F(CalWizard, OpeningPages)
         EXPECT_TRUE(m->View().stepVisible[12]);
         // Reference microphone only.
         m->ClickMics(false, true);
-        EXPECT_TRUE(m->OnlyRef());
-        EXPECT_TRUE(m->BoxDRef().GetIsSelected());
+        EXPECT_TRUE(m->Mode().OnlyRef());
+        EXPECT_TRUE(m->Mode().BoxDRef().GetIsSelected());
         EXPECT_FALSE(m->View().stepVisible[6]);
         EXPECT_TRUE(m->View().stepVisible[11]);
         m->PressRight(); // description
@@ -450,8 +450,8 @@ TEST_F(CalWizard, OpeningPages)
         EXPECT_EQ(m->View().page, CalPage::VGL);
         EXPECT_EQ(m->View().rightCaption, "Start Verification");
         EXPECT_EQ(m->View().label6, GetTextById(1101));
-        EXPECT_EQ(m->DualMode(), 1);
-        EXPECT_EQ(m->CurrentMic(), 1);
+        EXPECT_EQ(m->Mode().DualMode(), 1);
+        EXPECT_EQ(m->Mode().CurrentMic(), 1);
         EXPECT_EQ(m->View().caption, GetTextById(kalPos == 3 ? 1080 : 66));
         EXPECT_EQ(m->View().stepLabels[7], GetTextById(1087));
         EXPECT_TRUE(m->View().statusL.startsWith(GetTextById(1094) + ": "));
@@ -463,7 +463,7 @@ TEST_F(CalWizard, OpeningPages)
         m->WindowShown();
         EXPECT_EQ(m->View().page, CalPage::Art);
         EXPECT_TRUE(m->View().methodRowsVisible);
-        EXPECT_EQ(m->GetKalArtId(), 1);
+        EXPECT_EQ(m->Mode().GetKalArtId(), 1);
         EXPECT_EQ(m->View().statusL, GetTextById(504));
         EXPECT_EQ(m->View().statusR, "---");
     }
@@ -490,7 +490,7 @@ TEST_F(CalWizard, TypedReferenceLevels)
         EXPECT_EQ(m->View().nominalRed, !c.valid) << c.text;
         bool number = false;
         const double parsed = ParseDecimal(c.text, &number);
-        EXPECT_EQ(m->GetRefVal(), number ? parsed : -100.0) << c.text;
+        EXPECT_EQ(m->Results().GetRefVal(), number ? parsed : -100.0) << c.text;
     }
     m->NominalTextEdited("150");
     EXPECT_TRUE(m->LastUsedOffered());
@@ -545,10 +545,10 @@ TEST_F(CalWizard, TwoMicrophones)
     EXPECT_EQ(v.label16, GetTextById(530));
     EXPECT_EQ(v.micInfo, GetTextById(539));
     m->PressRight();
-    EXPECT_TRUE(m->GetMCG());
-    EXPECT_NEAR(m->GetCalM(), 113.9316, 1e-4);
-    EXPECT_EQ(m->GetCTM(), kNow);
-    EXPECT_EQ(m->CurrentMic(), 2);
+    EXPECT_TRUE(m->Results().GetMCG());
+    EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
+    EXPECT_EQ(m->Results().GetCTM(), kNow);
+    EXPECT_EQ(m->Mode().CurrentMic(), 2);
     EXPECT_EQ(m->Step(), 9);
     EXPECT_EQ(v.caption, GetTextById(517));
     EXPECT_FALSE(v.ipBoxVisible);
@@ -565,9 +565,9 @@ TEST_F(CalWizard, TwoMicrophones)
     EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::No);
     m->PressRight();
     EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::Ok);
-    EXPECT_NEAR(m->GetCalR(), 94.0 - 3.0 / std::log10(2.0) * std::log10(0.005), 1e-9);
-    EXPECT_EQ(m->GetCTR(), kNow);
-    EXPECT_NEAR(m->GetCalM(), 113.9316, 1e-4);
+    EXPECT_NEAR(m->Results().GetCalR(), 94.0 - 3.0 / std::log10(2.0) * std::log10(0.005), 1e-9);
+    EXPECT_EQ(m->Results().GetCTR(), kNow);
+    EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
 }
 
 TEST_F(CalWizard, StatusReportsOnlyWithRemoteControl)
@@ -603,7 +603,7 @@ TEST_F(CalWizard, StatusReportsOnlyWithRemoteControl)
         m->PressRight();
         m->PressRight();
         m->ClickUseIp();
-        EXPECT_TRUE(m->IpEnabled());
+        EXPECT_TRUE(m->Web().IpEnabled());
         toLevelCheck(*m);
         levels.peak1 = 0.0;
         ticks(*m, 2);
@@ -695,19 +695,19 @@ TEST_F(CalWizard, NotDoneOpensAsTheCalibratorMemosHint)
     for (int language : {kLangEnglish, kLangGerman}) {
         const QString notDone = GetTextByIdLang(739, language);
         auto m = calibration();
-        m->SetCalibratorText(notDone);
+        m->Calibrator().SetCalibratorText(notDone);
         EXPECT_EQ(m->View().calibratorText, "");
         EXPECT_EQ(m->View().calibratorHint, notDone);
-        EXPECT_EQ(m->GetCalibratorText(), notDone);
-        m->CalibratorTextEdited("Class 1 calibrator");
-        EXPECT_EQ(m->GetCalibratorText(), "Class 1 calibrator");
+        EXPECT_EQ(m->Calibrator().GetCalibratorText(), notDone);
+        m->Calibrator().CalibratorTextEdited("Class 1 calibrator");
+        EXPECT_EQ(m->Calibrator().GetCalibratorText(), "Class 1 calibrator");
     }
     auto m = calibration();
-    m->SetCalibratorText("Class 1 calibrator");
+    m->Calibrator().SetCalibratorText("Class 1 calibrator");
     EXPECT_EQ(m->View().calibratorText, "Class 1 calibrator");
     EXPECT_EQ(m->View().calibratorHint, "");
-    m->CalibratorTextEdited("");
-    EXPECT_EQ(m->GetCalibratorText(), "");
+    m->Calibrator().CalibratorTextEdited("");
+    EXPECT_EQ(m->Calibrator().GetCalibratorText(), "");
 }
 
 TEST_F(CalWizard, RemoteCodesActOnVisibleButtons)
@@ -815,13 +815,13 @@ TEST_F(CalWizard, DisabledMethodRowsIgnoreClicks)
     m->WindowShown();
     ASSERT_EQ(m->View().page, CalPage::Art);
     m->ClickMethod(1);
-    EXPECT_EQ(m->Method(), 0);
-    EXPECT_EQ(m->GetKalArtId(), 0);
-    EXPECT_FALSE(m->BoxCalSpl().GetIsEnabled());
+    EXPECT_EQ(m->Mode().Method(), 0);
+    EXPECT_EQ(m->Mode().GetKalArtId(), 0);
+    EXPECT_FALSE(m->Mode().BoxCalSpl().GetIsEnabled());
     m->EnableModeSelect(true);
     m->ClickMethod(1);
-    EXPECT_EQ(m->Method(), 1);
-    EXPECT_EQ(m->GetKalArtId(), 1);
+    EXPECT_EQ(m->Mode().Method(), 1);
+    EXPECT_EQ(m->Mode().GetKalArtId(), 1);
     EXPECT_TRUE(m->View().stepVisible[4]);
     EXPECT_FALSE(m->View().stepVisible[2]);
 }
@@ -834,17 +834,17 @@ TEST_F(CalWizard, WebSnapshotFollowsTheRun)
     m->ClickUseIp();
     toLevelCheck(*m);
     ticks(*m, 8);
-    CalibrationWebSnapshot s = m->WebSnapshot();
+    CalibrationWebSnapshot s = m->Web().WebSnapshot();
     EXPECT_TRUE(s.ipEnabled);
     EXPECT_NEAR(s.crest, 3.0103, 1e-3);
     EXPECT_NEAR(s.maxDb, 110.9897, 1e-4);
     EXPECT_EQ(s.micId, 1);
     m->PressRight();
     samples(*m, 40);
-    EXPECT_EQ(m->WebSnapshot().seconds, 15);
+    EXPECT_EQ(m->Web().WebSnapshot().seconds, 15);
     levels.rms1 = 0.2;
     samples(*m, 1);
-    s = m->WebSnapshot();
+    s = m->Web().WebSnapshot();
     EXPECT_EQ(s.infoText, GetTextById(935));
 }
 

@@ -102,7 +102,7 @@ TEST_F(CalWindow, ClicksThroughACalibration)
     edit->selectAll();
     QTest::keyClicks(edit, "114,0");
     EXPECT_TRUE(w->RightButton()->isVisible());
-    EXPECT_EQ(w->Model().GetRefVal(), 114.0);
+    EXPECT_EQ(w->Model().Results().GetRefVal(), 114.0);
     // The menu offers the last used 94.0 while the edit shows another value.
     QMenu* menu = w->NominalMenu();
     EXPECT_TRUE(w->LastUsedItem()->isVisible());
@@ -145,7 +145,7 @@ TEST_F(CalWindow, ClicksThroughACalibration)
     click(w->RightButton()); // Apply
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_NEAR(w->Model().GetCalM(), 113.9316, 1e-4);
+    EXPECT_NEAR(w->Model().Results().GetCalM(), 113.9316, 1e-4);
 
     // The holder is empty once the window is gone: no snapshot, no target.
     w.reset();
