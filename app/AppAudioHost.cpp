@@ -62,7 +62,7 @@ void AppAudioHost::ClearDefaultCalibration()
 void AppAudioHost::InvalidateLocationVolume()
 {
     if (TKorrLocation* l = services_.locations())
-        l->InVolInvalid();
+        l->Setup().InVolInvalid();
 }
 
 void AppAudioHost::NotifyCorrectionWizardVolumeChanged()

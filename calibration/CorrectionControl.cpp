@@ -132,7 +132,7 @@ void CorrectionControl::RunKorrWizard()
         korrWizardOpen_ = true;
         CorrectionWizardModel* m = wizard ? wizard->Exec(rq) : nullptr;
         if (m && m->Result() == CorrectionWizardModel::End::Ok) {
-            m->SetKorrResults(d);
+            m->Values().SetKorrResults(d);
             run_.checkCalData();
             host_.showKorrText();
             run_.saveDefaultData();
@@ -140,7 +140,7 @@ void CorrectionControl::RunKorrWizard()
             d.SetKorrArt(m->GetCancelMode());
         }
         if (m)
-            korIpState_ = m->GetUseIP();
+            korIpState_ = m->Remote().GetUseIP();
     } catch (...) {
         putBack();
         throw;

@@ -21,23 +21,23 @@ QString Crlf() { return QStringLiteral("\r\n"); }
 
 bool CorrectionWizardModel::UsesBuiltInNoise() const
 {
-    return deps_.locations && deps_.locations->GetUseTg() && deps_.host->MainReady();
+    return deps_.locations && deps_.locations->Setup().GetUseTg() && deps_.host->MainReady();
 }
 
 bool CorrectionWizardModel::InVolUnchanged() const
 {
     if (!deps_.host->IsWASAudio() || !deps_.locations)
         return true;
-    const qint32 stored = deps_.locations->GetInVol();
+    const qint32 stored = deps_.locations->Setup().GetInVol();
     return stored == kLocationVolumeNotSet || stored == deps_.host->GetInVol();
 }
 
 bool CorrectionWizardModel::OutVolUnchanged() const
 {
     const TKorrLocation* list = deps_.locations;
-    if (!list || !list->GetUseTg() || !deps_.host->IsWASAudio())
+    if (!list || !list->Setup().GetUseTg() || !deps_.host->IsWASAudio())
         return true;
-    return deps_.host->GetOutVol() == list->GetOutVol();
+    return deps_.host->GetOutVol() == list->Setup().GetOutVol();
 }
 
 bool CorrectionWizardModel::VolumesUnchanged() const
@@ -45,9 +45,9 @@ bool CorrectionWizardModel::VolumesUnchanged() const
     const TKorrLocation* list = deps_.locations;
     if (!deps_.host->IsWASAudio() || !list)
         return true;
-    if (deps_.host->GetInVol() != list->GetInVol())
+    if (deps_.host->GetInVol() != list->Setup().GetInVol())
         return false;
-    return !list->GetUseTg() || deps_.host->GetOutVol() == list->GetOutVol();
+    return !list->Setup().GetUseTg() || deps_.host->GetOutVol() == list->Setup().GetOutVol();
 }
 
 QString CorrectionWizardModel::RemainingText() const
@@ -57,52 +57,52 @@ QString CorrectionWizardModel::RemainingText() const
 
 void CorrectionWizardModel::StartLoudestMeasurement()
 {
-    const bool dual = IsDualMeasurement();
-    progress_ = Tx(1103);
+    const bool dual = mode_.IsDualMeasurement();
+    view_.progress_ = Tx(1103);
     SetSidebar(dual ? 14 : 6);
-    busy_ = true;
-    linesShown_ = false;
-    levelShown_ = false;
-    levelEnabled_ = false;
-    pinkShown_ = false;
-    unten1_.clear();
-    unten2_.clear();
-    rightShown_ = false;
-    middleShown_ = false;
+    view_.busy_ = true;
+    view_.linesShown_ = false;
+    noise_.levelShown_ = false;
+    noise_.levelEnabled_ = false;
+    noise_.pinkShown_ = false;
+    view_.unten1_.clear();
+    view_.unten2_.clear();
+    view_.rightShown_ = false;
+    view_.middleShown_ = false;
 
-    const int seconds = DurationSeconds();
-    checkAmpJitter_ = !doMusic_ || seconds < 60;
+    const int seconds = mode_.Duration();
+    checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
     messEnd_ = seconds * 10;
-    progressShown_ = true;
+    view_.progressShown_ = true;
 
     if (TKorrLocation* list = deps_.locations) {
-        list->SetInVal(deps_.host->GetInVol());
-        list->SetOutVal(deps_.host->GetOutVol());
+        list->Setup().SetInVal(deps_.host->GetInVol());
+        list->Setup().SetOutVal(deps_.host->GetOutVol());
         if (list->GetLocCount() == 0) {
-            list->SetSeTgVol(level_);
+            list->Setup().SetSeTgVol(noise_.level_);
             const double calM = deps_.defaults ? deps_.defaults->GetCalVal() : 0.0;
             const double calR = deps_.defaults ? deps_.defaults->GetVMicCalVal() : 0.0;
-            list->SetKorrConfig(calM, calR, dual ? 2 : 1);
+            list->Setup().SetKorrConfig(calM, calR, dual ? 2 : 1);
         }
     }
-    monitorShown_ = !dual;
-    dualMonitorShown_ = dual;
+    view_.monitorShown_ = !dual;
+    view_.dualMonitorShown_ = dual;
     StartWait();
 }
 
 void CorrectionWizardModel::StartPositionMeasurement()
 {
-    progress_ = progress2_ = Tx(1103);
+    view_.progress_ = view_.progress2_ = Tx(1103);
     SetSidebar(10);
-    cIndex_ = 8;
-    rightShown_ = false;
-    middleShown_ = false;
-    busy_ = true;
-    const int seconds = DurationSeconds();
-    checkAmpJitter_ = !doMusic_ || seconds < 60;
+    view_.cIndex_ = 8;
+    view_.rightShown_ = false;
+    view_.middleShown_ = false;
+    view_.busy_ = true;
+    const int seconds = mode_.Duration();
+    checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
     messEnd_ = seconds * 10;
-    linesShown_ = false;
-    monitorShown_ = true;
+    view_.linesShown_ = false;
+    view_.monitorShown_ = true;
     StartWait();
 }
 
@@ -122,7 +122,7 @@ void CorrectionWizardModel::MessTick()
     const TKorrLocation* list = deps_.locations;
     if (!engine || !engine->HasEngine()) {
         AbortVolumeChanged(true);
-    } else if (list && OutVolUnchanged() && level_ != list->GetSeV()) {
+    } else if (list && OutVolUnchanged() && noise_.level_ != list->Setup().GetSeV()) {
         AbortVolumeChanged(true); // the noise level was changed during the measurement
     } else if (!deps_.host->MainReady()) {
         AbortVolumeChanged(true);
@@ -131,7 +131,7 @@ void CorrectionWizardModel::MessTick()
         const double in1 = engine->GetRMSSlow(0);
         latchRmsStart_ = in1;
         bool start = false;
-        if (IsDualMeasurement()) {
+        if (mode_.IsDualMeasurement()) {
             const double in2 = engine->GetRMSSlow(1);
             if (in1 > ampThresStart_ && in2 > ampThresStart_) {
                 latchRmsStart_ = in1 / in2;
@@ -144,17 +144,17 @@ void CorrectionWizardModel::MessTick()
             engine->StartGetKorr();
             firstStartSampling_ = false;
             messCount_ = 0;
-            progress_ = FormatText(Tx(1144), {QString::number(DurationSeconds())});
-            if (cIndex_ == 8)
-                progress2_ = progress_;
+            view_.progress_ = FormatText(Tx(1144), {QString::number(mode_.Duration())});
+            if (view_.cIndex_ == 8)
+                view_.progress2_ = view_.progress_;
         } else if (++llc_ > kMaxWaitTicks) {
             AbortLevelLow();
         }
     } else {
         ++messCount_;
-        if (cIndex_ == 5 || cIndex_ == 26 || cIndex_ == 33 || cIndex_ == 35)
+        if (view_.cIndex_ == 5 || view_.cIndex_ == 26 || view_.cIndex_ == 33 || view_.cIndex_ == 35)
             LoudestTick();
-        else if (cIndex_ == 8)
+        else if (view_.cIndex_ == 8)
             PositionTick();
     }
     Changed();
@@ -168,7 +168,7 @@ bool OutsideBounds(double r, double lo, double hi) { return r < lo || r > hi; }
 bool CorrectionWizardModel::LoudestTick()
 {
     ICorrectionEngine* engine = deps_.engine;
-    const bool dual = IsDualMeasurement();
+    const bool dual = mode_.IsDualMeasurement();
     if (messCount_ < messEnd_) {
         double r = 0.0;
         if (dual) {
@@ -181,7 +181,7 @@ bool CorrectionWizardModel::LoudestTick()
             AbortLevelVaries();
             return false;
         }
-        progress_ = RemainingText();
+        view_.progress_ = RemainingText();
         if (dual) {
             double a = 0.0, c = 0.0, z = 0.0;
             engine->GetKorrVal(a, c, z);
@@ -195,17 +195,17 @@ bool CorrectionWizardModel::LoudestTick()
     }
 
     messInterval_ = 0;
-    busy_ = false;
+    view_.busy_ = false;
     HideMonitors();
     engine->StopGetKorr(meA_, meC_, meZ_);
     meT_ = Now();
-    rightShown_ = true;
+    view_.rightShown_ = true;
     if (dual) {
         PostNoiseOff();
         const double k = engine->GetKalDiv();
         double refA = 0.0, refC = 0.0, refZ = 0.0;
         engine->GetKorrVgl(refA, refC, refZ);
-        klA_ = klC_ = klZ_ = 0.0;
+        values_.klA_ = values_.klC_ = values_.klZ_ = 0.0;
         bool allValid = true;
         auto factor = [&](double ref, double mess, double& kl) {
             if (ref * mess > 0.0)
@@ -213,29 +213,29 @@ bool CorrectionWizardModel::LoudestTick()
             else
                 allValid = false;
         };
-        factor(refA, meA_, klA_);
-        factor(refC, meC_, klC_);
-        factor(refZ, meZ_, klZ_);
+        factor(refA, meA_, values_.klA_);
+        factor(refC, meC_, values_.klC_);
+        factor(refZ, meZ_, values_.klZ_);
         // A weighting without data gets factor 0 and says so, as with one microphone.
-        label9_ = allValid ? QString() : Tx(789);
-        progress_ = Tx(879);
-        cIndex_ = 27;
+        view_.label9_ = allValid ? QString() : Tx(789);
+        view_.progress_ = Tx(879);
+        view_.cIndex_ = 27;
         CheckPositiveFactors();
     } else {
         // The page's instructions stay hidden: "Completed" and the lines below say
         // what comes next.
-        if (pinkSelected_) {
-            unten1_ = Tx(787);
-            unten2_ = Tx(1053);
+        if (noise_.pinkSelected_) {
+            view_.unten1_ = Tx(787);
+            view_.unten2_ = Tx(1053);
         } else {
-            unten1_ = Tx(788);
-            unten2_ = Tx(611) + Crlf() + Tx(612);
+            view_.unten1_ = Tx(788);
+            view_.unten2_ = Tx(611) + Crlf() + Tx(612);
         }
         if (UsesBuiltInNoise())
             PostMainCommand(kCmdNoiseLevel, kNoiseOffLevel);
-        cIndex_ = 16;
+        view_.cIndex_ = 16;
         SetSidebar(7);
-        progress_ = Tx(879);
+        view_.progress_ = Tx(879);
     }
     return true;
 }
@@ -264,26 +264,26 @@ bool CorrectionWizardModel::PositionTick()
         UpdateLive(false);
     }
     if (messCount_ < messEnd_) {
-        progress2_ = RemainingText();
+        view_.progress2_ = RemainingText();
         return true;
     }
 
-    eGetTime_ = Now();
-    progress_ = Tx(879);
-    progress2_ = progress_;
+    values_.eGetTime_ = Now();
+    view_.progress_ = Tx(879);
+    view_.progress2_ = view_.progress_;
     messInterval_ = 0;
-    busy_ = false;
+    view_.busy_ = false;
     HideMonitors();
     engine->StopGetKorr(aMess_, cMess_, zMess_);
-    label9_ = aMess_ > 0.0 && cMess_ > 0.0 && zMess_ > 0.0 ? QString() : Tx(789);
-    klA_ = meA_ * aMess_ > 0.0 ? 20.0 * std::log10(meA_ / aMess_) : 0.0;
-    klC_ = meC_ * cMess_ > 0.0 ? 20.0 * std::log10(meC_ / cMess_) : 0.0;
-    klZ_ = meZ_ * zMess_ > 0.0 ? 20.0 * std::log10(meZ_ / zMess_) : 0.0;
+    view_.label9_ = aMess_ > 0.0 && cMess_ > 0.0 && zMess_ > 0.0 ? QString() : Tx(789);
+    values_.klA_ = meA_ * aMess_ > 0.0 ? 20.0 * std::log10(meA_ / aMess_) : 0.0;
+    values_.klC_ = meC_ * cMess_ > 0.0 ? 20.0 * std::log10(meC_ / cMess_) : 0.0;
+    values_.klZ_ = meZ_ * zMess_ > 0.0 ? 20.0 * std::log10(meZ_ / zMess_) : 0.0;
     if (deps_.host->MainReady())
         SendNoiseOff();
     PostNoiseOff();
     CheckPositiveFactors();
-    rightShown_ = true;
+    view_.rightShown_ = true;
     return true;
 }
 
@@ -306,104 +306,95 @@ CorrectionWizardModel::LiveDiff CorrectionWizardModel::Live(int weighting) const
     if (ratio <= 0.0)
         return d;
     d.shown = true;
-    d.dB = 20.0 * std::log10(ratio) + (IsDualMeasurement() && deps_.engine ? deps_.engine->GetKalDiv() : 0.0);
-    d.colour = DiffColour(d.dB);
+    d.dB = 20.0 * std::log10(ratio) + (mode_.IsDualMeasurement() && deps_.engine ? deps_.engine->GetKalDiv() : 0.0);
+    d.colour = CorrectionWizardView::DiffColour(d.dB);
     return d;
-}
-
-CorrectionWizardModel::Colour CorrectionWizardModel::DiffColour(double dB)
-{
-    if (dB > 0.95 || dB < -25.0)
-        return Colour::Red;
-    if (dB < -0.95)
-        return Colour::Green;
-    return Colour::Yellow;
 }
 
 void CorrectionWizardModel::CheckPositiveFactors()
 {
-    korrDate_ = Now();
-    if (klA_ > 1.0 || klC_ > 1.0 || klZ_ > 1.0) {
+    values_.korrDate_ = Now();
+    if (values_.klA_ > 1.0 || values_.klC_ > 1.0 || values_.klZ_ > 1.0) {
         QStringList lines;
-        const double f[3] = {klA_, klC_, klZ_};
+        const double f[3] = {values_.klA_, values_.klC_, values_.klZ_};
         const int label[3] = {580, 581, 922};
         for (int i = 0; i < 3; ++i) {
             if (f[i] > 0.0)
                 lines << Tx(label[i]) + QStringLiteral(": ") + FormatFixed(f[i], 1) + QStringLiteral(" dB");
         }
-        warnHeader_ = Tx(lines.size() >= 2 ? 959 : 786);
-        warnText_ = lines.join(Crlf()) + Tx(785);
-        isWarnInfo_ = true;
+        view_.warnHeader_ = Tx(lines.size() >= 2 ? 959 : 786);
+        view_.warnText_ = lines.join(Crlf()) + Tx(785);
+        view_.isWarnInfo_ = true;
         SetSidebar(16);
-        middleShown_ = true;
-        rightShown_ = true;
-        page_ = Page::Error;
-        cIndex_ = 28;
+        view_.middleShown_ = true;
+        view_.rightShown_ = true;
+        view_.page_ = Page::Error;
+        view_.cIndex_ = 28;
         return;
     }
-    if (cIndex_ == 8)
+    if (view_.cIndex_ == 8)
         ShowResults();
-    else if (cIndex_ == 27)
+    else if (view_.cIndex_ == 27)
         NextAction(27);
 }
 
 void CorrectionWizardModel::AbortVolumeChanged(bool pinkNoise)
 {
     messInterval_ = 0;
-    busy_ = false;
+    view_.busy_ = false;
     HideMonitors();
-    levelRamp_ = false;
-    rightShown_ = false;
-    middleShown_ = false;
-    isWarnInfo_ = false;
-    warnHeader_ = Tx(855);
-    warnText_ = Tx(pinkNoise ? 860 : 859);
+    noise_.levelRamp_ = false;
+    view_.rightShown_ = false;
+    view_.middleShown_ = false;
+    view_.isWarnInfo_ = false;
+    view_.warnHeader_ = Tx(855);
+    view_.warnText_ = Tx(pinkNoise ? 860 : 859);
     SetPage(Page::Error);
 }
 
 void CorrectionWizardModel::AbortLevelVaries()
 {
-    busy_ = false;
+    view_.busy_ = false;
     messInterval_ = 0;
     HideMonitors();
     SendNoiseOff();
-    isWarnInfo_ = false;
-    warnHeader_ = Tx(940);
-    warnText_ = FormatText(Tx(934), {doMusic_ ? QStringLiteral("25") : QStringLiteral("3")});
+    view_.isWarnInfo_ = false;
+    view_.warnHeader_ = Tx(940);
+    view_.warnText_ = FormatText(Tx(934), {mode_.doMusic_ ? QStringLiteral("25") : QStringLiteral("3")});
     SetPage(Page::Error);
-    rightShown_ = false;
-    middleShown_ = false;
+    view_.rightShown_ = false;
+    view_.middleShown_ = false;
     errorTimer_ = true;
-    markerRed_ = true;
-    cIndex_ = 25;
+    view_.markerRed_ = true;
+    view_.cIndex_ = 25;
 }
 
 void CorrectionWizardModel::AbortLevelLow()
 {
-    if (cIndex_ == 9 || cIndex_ == 15 || cIndex_ == 29)
+    if (view_.cIndex_ == 9 || view_.cIndex_ == 15 || view_.cIndex_ == 29)
         return;
     messInterval_ = 0;
-    warnText_ = Tx(958);
-    warnHeader_ = Tx(933);
-    isWarnInfo_ = false;
+    view_.warnText_ = Tx(958);
+    view_.warnHeader_ = Tx(933);
+    view_.isWarnInfo_ = false;
     errorTimer_ = true;
-    busy_ = false;
+    view_.busy_ = false;
     HideMonitors();
-    rightShown_ = false;
-    middleShown_ = false;
+    view_.rightShown_ = false;
+    view_.middleShown_ = false;
     SetPage(Page::Error);
-    switch (cIndex_) {
+    switch (view_.cIndex_) {
     case 5:
-        cIndex_ = 9;
+        view_.cIndex_ = 9;
         break;
     case 8:
-        cIndex_ = 15;
+        view_.cIndex_ = 15;
         break;
     case 26:
-        cIndex_ = 29;
+        view_.cIndex_ = 29;
         break;
     case 35:
-        cIndex_ = 38;
+        view_.cIndex_ = 38;
         break;
     default:
         break;
@@ -415,9 +406,9 @@ void CorrectionWizardModel::ErrorTick()
     if (!errorTimer_ || end_ != End::Running)
         return;
     errorTimer_ = false;
-    if (cIndex_ == 9 || cIndex_ == 15 || cIndex_ == 29 || cIndex_ == 38)
-        middleShown_ = true;
+    if (view_.cIndex_ == 9 || view_.cIndex_ == 15 || view_.cIndex_ == 29 || view_.cIndex_ == 38)
+        view_.middleShown_ = true;
     else
-        rightShown_ = true;
+        view_.rightShown_ = true;
     Changed();
 }

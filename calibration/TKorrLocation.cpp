@@ -39,11 +39,7 @@ TKorrLocation::TKorrLocation(const QString& folder)
 void TKorrLocation::setDefaults()
 {
     aLocs.clear();
-    mUseTg = HasOutput();
-    mDauer = 15;
-    mOutVol = kLocationVolumeNotSet;
-    mSeVol = -60;
-    mInVol = kLocationVolumeNotSet;
+    setup_.setDefaults(HasOutput());
 }
 
 void TKorrLocation::Clear()
@@ -60,14 +56,14 @@ QByteArray TKorrLocation::Encode(TDateTime saveTime) const
     LeWriter out(data);
     out.i32(static_cast<qint32>(aLocs.size()) - 1);
     out.f64(saveTime);
-    out.i32(mUseTg ? 1 : 0);
-    out.i32(mDauer);
-    out.i32(mOutVol);
-    out.i32(mSeVol);
-    out.i32(mInVol);
-    out.i32(myMode);
-    out.f64(myCalM);
-    out.f64(myCalR);
+    out.i32(setup_.mUseTg ? 1 : 0);
+    out.i32(setup_.mDauer);
+    out.i32(setup_.mOutVol);
+    out.i32(setup_.mSeVol);
+    out.i32(setup_.mInVol);
+    out.i32(setup_.myMode);
+    out.f64(setup_.myCalM);
+    out.f64(setup_.myCalR);
     for (const TLocInfo& loc : aLocs) {
         out.f64(loc.kFA);
         out.f64(loc.kFC);
@@ -92,14 +88,14 @@ bool TKorrLocation::Decode(const QByteArray& data)
     }
     const qint32 n = in.i32();
     lastSave = in.f64();
-    mUseTg = in.i32() != 0;
-    mDauer = in.i32();
-    mOutVol = in.i32();
-    mSeVol = in.i32();
-    mInVol = in.i32();
-    myMode = in.i32();
-    myCalM = in.f64();
-    myCalR = in.f64();
+    setup_.mUseTg = in.i32() != 0;
+    setup_.mDauer = in.i32();
+    setup_.mOutVol = in.i32();
+    setup_.mSeVol = in.i32();
+    setup_.mInVol = in.i32();
+    setup_.myMode = in.i32();
+    setup_.myCalM = in.f64();
+    setup_.myCalR = in.f64();
     // n is the count minus one: -1 is a list without locations.
     const qint64 count = qint64(n) + 1;
     if (count < 0 || count * (kLocationBytes + 4) > in.remaining()) {
@@ -254,7 +250,7 @@ qint32 TKorrLocation::relevant(int weighting) const
     double best = kNeverRelevant;
     qint32 result = -1;
     for (qint32 i = 0; i < static_cast<qint32>(aLocs.size()); ++i) {
-        const double v = myMode == 2 ? refOf(i, weighting) : splOf(i, weighting);
+        const double v = setup_.myMode == 2 ? refOf(i, weighting) : splOf(i, weighting);
         if (v > best) {
             best = v;
             result = i;
@@ -301,7 +297,7 @@ double TKorrLocation::GetZSpl() const { return splFor(kWeightZ); }
 bool TKorrLocation::IsDualKorr() const
 {
     Lock l(myCs);
-    return !aLocs.empty() && myMode == 2;
+    return !aLocs.empty() && setup_.myMode == 2;
 }
 
 bool TKorrLocation::DoesCalFit(double calM, double calR) const
@@ -309,51 +305,14 @@ bool TKorrLocation::DoesCalFit(double calM, double calR) const
     Lock l(myCs);
     if (aLocs.empty() || calM < 0)
         return false;
-    return myCalM == calM && (!IsDualKorr() || myCalR == calR);
+    return setup_.myCalM == calM && (!IsDualKorr() || setup_.myCalR == calR);
 }
 
-void TKorrLocation::SetKorrConfig(double mCal, double rCal, qint32 mode)
+TDateTime TKorrLocation::LastSave() const
 {
     Lock l(myCs);
-    myMode = mode;
-    myCalM = mCal;
-    myCalR = mode == 2 ? rCal : 0.0;
-    needSave = true;
+    return lastSave;
 }
-
-template<typename T> void TKorrLocation::setting(T& field, T value)
-{
-    Lock l(myCs);
-    field = value;
-    needSave = true;
-}
-
-void TKorrLocation::SetUseTg(bool useInternalPN) { setting(mUseTg, useInternalPN); }
-void TKorrLocation::SetSeTgVol(qint32 newTgVol) { setting(mSeVol, newTgVol); }
-void TKorrLocation::SetDauer(qint32 newDauerS) { setting(mDauer, newDauerS); }
-void TKorrLocation::SetInVal(qint32 newInVal) { setting(mInVol, newInVal); }
-void TKorrLocation::SetOutVal(qint32 newOutVal) { setting(mOutVol, newOutVal); }
-
-void TKorrLocation::InVolInvalid()
-{
-    SetInVal(kLocationVolumeNotSet);
-}
-
-template<typename T> T TKorrLocation::read(const T& field) const
-{
-    Lock l(myCs);
-    return field;
-}
-
-bool TKorrLocation::GetUseTg() const { return read(mUseTg); }
-qint32 TKorrLocation::GetSeV() const { return read(mSeVol); }
-qint32 TKorrLocation::GetDauer() const { return read(mDauer); }
-qint32 TKorrLocation::GetInVol() const { return read(mInVol); }
-qint32 TKorrLocation::GetOutVol() const { return read(mOutVol); }
-TDateTime TKorrLocation::LastSave() const { return read(lastSave); }
-qint32 TKorrLocation::GetKorrMode() const { return read(myMode); }
-double TKorrLocation::GetCalM() const { return read(myCalM); }
-double TKorrLocation::GetCalR() const { return read(myCalR); }
 
 QString TKorrLocation::GetValueInfoString(qint32 entryId) const
 {
@@ -361,7 +320,7 @@ QString TKorrLocation::GetValueInfoString(qint32 entryId) const
     if (!IsIdValid(entryId))
         return GetNoValueText();
     const TLocInfo& loc = aLocs[entryId];
-    auto level = [this](double spl) { return FormatFixed(20.0 * std::log10(spl) + myCalM, 1); };
+    auto level = [this](double spl) { return FormatFixed(20.0 * std::log10(spl) + setup_.myCalM, 1); };
     const QString levels = FormatText(GetTextById(kTextLocationLevels), {level(loc.splA), level(loc.splC), level(loc.splZ)});
     if (!IsDualKorr())
         return levels;

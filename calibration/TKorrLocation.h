@@ -1,14 +1,12 @@
 #pragma once
 
+#include "calibration/LocationListSetup.h"
 #include "foundation/DateTime.h"
 
 #include <QString>
 
 #include <mutex>
 #include <vector>
-
-// A volume the audio layer could not report, and the mark of one not set.
-constexpr qint32 kLocationVolumeNotSet = 65551;
 
 // One location measured by the correction procedure.
 struct TLocInfo {
@@ -26,7 +24,8 @@ struct TLocInfo {
 // list was measured with, kept in "locInfo.ond" in the data folder. One object
 // lives for the program's life; the main thread changes it, the web server's
 // threads read it, so every operation takes the list's lock (re-entrant:
-// DoesCalFit asks IsDualKorr, LoadValues asks Clear).
+// DoesCalFit asks IsDualKorr, LoadValues asks Clear). The set-up part (Setup())
+// takes the same lock.
 class TKorrLocation {
 public:
     static constexpr const char* kFileName = "locInfo.ond";
@@ -97,24 +96,9 @@ public:
     // counts only in a dual list); false for an empty list or calM below 0.
     bool DoesCalFit(double calM, double calR) const;
 
-    // The mode (2 two microphones, 1 one) and the calibration values the list was
-    // measured with; the reference value is kept only for mode 2.
-    void SetKorrConfig(double mCal, double rCal, qint32 mode);
-    qint32 GetKorrMode() const;
-    double GetCalM() const;
-    double GetCalR() const;
-    void SetUseTg(bool useInternalPN);
-    void SetSeTgVol(qint32 newTgVol);
-    void SetDauer(qint32 newDauerS);
-    void SetInVal(qint32 newInVal);
-    void SetOutVal(qint32 newOutVal);
-    // The capture volume changed: the list no longer matches the set-up.
-    void InVolInvalid();
-    bool GetUseTg() const;
-    qint32 GetSeV() const;
-    qint32 GetDauer() const;
-    qint32 GetInVol() const;
-    qint32 GetOutVol() const;
+    // The set-up the list was measured with.
+    LocationListSetup& Setup() { return setup_; }
+    const LocationListSetup& Setup() const { return setup_; }
     TDateTime LastSave() const;
 
     // "Spl A: 94.0 dB, Spl C: ..., Spl Z: ... dB"; a dual list puts the factors
@@ -138,21 +122,12 @@ private:
     double splOf(qint32 id, int weighting) const;
     double refFor(int weighting) const;
     double splFor(int weighting) const;
-    template<typename T> void setting(T& field, T value);
-    template<typename T> T read(const T& field) const;
 
     mutable std::recursive_mutex myCs;
     std::vector<TLocInfo> aLocs;
     QString savePath;
     QString loadProblem_;
     TDateTime lastSave = 0.0;
-    bool mUseTg = false;
-    qint32 mDauer = 15;
-    qint32 mSeVol = -60;
-    qint32 mInVol = kLocationVolumeNotSet;
-    qint32 mOutVol = kLocationVolumeNotSet;
-    double myCalM = 0.0;
-    double myCalR = 0.0;
     bool needSave = false;
-    qint32 myMode = 0;
+    LocationListSetup setup_{myCs, needSave};
 };

@@ -164,13 +164,13 @@ void TaKorr::CreateControls()
     pbTasteMitte = new PaintBox(this);
     pbTasteRechts = new PaintBox(this);
     pbTasteLinks->onPaintBuffer = [this](PaintBox& b, QImage& image) {
-        PaintButton(b, image, model_.LeftCaption(), true, false);
+        PaintButton(b, image, model_.View().LeftCaption(), true, false);
     };
     pbTasteMitte->onPaintBuffer = [this](PaintBox& b, QImage& image) {
-        PaintButton(b, image, model_.MiddleCaption(), true, false);
+        PaintButton(b, image, model_.View().MiddleCaption(), true, false);
     };
     pbTasteRechts->onPaintBuffer = [this](PaintBox& b, QImage& image) {
-        PaintButton(b, image, model_.RightCaption(), true, false);
+        PaintButton(b, image, model_.View().RightCaption(), true, false);
     };
     for (PaintBox* b : {pbTasteLinks, pbTasteMitte, pbTasteRechts})
         WireButtonHandlersB(*b);
@@ -208,7 +208,7 @@ void TaKorr::CreateControls()
     mKorrCalc->installEventFilter(this);
     connect(mKorrCalc, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncing_)
-            model_.SetCalcMemoText(mKorrCalc->toPlainText());
+            model_.Values().SetCalcMemoText(mKorrCalc->toPlainText());
     });
     Label5 = label(tsRECH, 625);
     Label6 = label(tsRECH, 624);
@@ -297,10 +297,10 @@ void TaKorr::CreateControls()
         p.setPen(QColor32(ColorScheme().textColor32));
         p.setFont(b.font());
         const QRect r(0, 0, b.width(), b.height());
-        p.drawText(r, Qt::AlignCenter, QFontMetrics(b.font()).elidedText(model_.PathBarText(), Qt::ElideMiddle, r.width()));
+        p.drawText(r, Qt::AlignCenter, QFontMetrics(b.font()).elidedText(model_.FilePage().PathBarText(), Qt::ElideMiddle, r.width()));
     };
     pbFileInfo = new PaintBox(tsLoad);
-    pbFileInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintWrapped(image, model_.FileInfoText(), false); };
+    pbFileInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintWrapped(image, model_.FilePage().FileInfoText(), false); };
 
     // Loudest-place page.
     pbHImmi = new PaintBox(tsImmi);
@@ -380,13 +380,13 @@ void TaKorr::CreateControls()
     pbLocList32->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintLocationList(image); };
     connect(pbLocList32, &PaintBox::mouseMoved, this, [this](QPoint pos) {
         const int row = LocationRowAt(pos);
-        if (row != model_.SelectedLocationRow()) {
+        if (row != model_.LocationPage().SelectedLocationRow()) {
             model_.HoverLocationRow(row);
             Sync();
         }
     });
     connect(pbLocList32, &PaintBox::mouseLeft, this, [this] {
-        if (model_.SelectedLocationRow() != -1) {
+        if (model_.LocationPage().SelectedLocationRow() != -1) {
             model_.HoverLocationRow(-1);
             Sync();
         }
@@ -410,7 +410,7 @@ void TaKorr::CreateControls()
     connect(messTimer, &QTimer::timeout, this, [this] { MessTimerTick(); });
     connect(levelChange, &QTimer::timeout, this, [this] { LevelTimerTick(); });
     connect(ErrorTimer, &QTimer::timeout, this, [this] { ErrorTimerTick(); });
-    connect(webTimer, &QTimer::timeout, this, [this] { model_.PublishWeb(); });
+    connect(webTimer, &QTimer::timeout, this, [this] { model_.Remote().PublishWeb(); });
     webTimer->start();
 }
 
@@ -457,7 +457,7 @@ void TaKorr::ApplyDpi(double scale)
     // The sidebar is as wide as its widest label plus the marker and two margins.
     int widest = 0;
     for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i)
-        widest = std::max(widest, TextRoom(pbRects->font(), model_.SidebarLabel(i)));
+        widest = std::max(widest, TextRoom(pbRects->font(), model_.View().SidebarLabel(i)));
     const int sideW = widest + px(kMarker) + 2 * px(kSmallSpace);
     const int pageW = px(kPageWidth);
     const int pageH = px(kPageHeight);
@@ -498,9 +498,9 @@ void TaKorr::LayoutPages()
     // centred between them; each as wide as its caption needs.
     const int space = px(kSpace);
     const int panelTop = pcSelect->geometry().bottom() + 1 + space;
-    SizeButton(*pbTasteLinks, width(), model_.LeftCaption(), mySf);
-    SizeButton(*pbTasteMitte, width(), model_.MiddleCaption(), mySf);
-    SizeButton(*pbTasteRechts, width(), model_.RightCaption(), mySf);
+    SizeButton(*pbTasteLinks, width(), model_.View().LeftCaption(), mySf);
+    SizeButton(*pbTasteMitte, width(), model_.View().MiddleCaption(), mySf);
+    SizeButton(*pbTasteRechts, width(), model_.View().RightCaption(), mySf);
     pbTasteLinks->move(space, panelTop);
     pbTasteRechts->move(width() - space - pbTasteRechts->width(), panelTop);
     const int midLeft = pbTasteLinks->geometry().right() + 1;
@@ -623,32 +623,32 @@ void TaKorr::ShowModel()
     const CorrectionWizardModel& m = model_;
     QWidget* pages[] = {tsART, tsRECH, tsEdit, tsMessMess, tsEnde, tsDualMicCal, tsLoad, tsImmi, tsError, tsVglConfig,
         tsLocList};
-    QWidget* page = pages[static_cast<int>(m.CurrentPage())];
+    QWidget* page = pages[static_cast<int>(m.View().CurrentPage())];
     const bool pageChanged = pcSelect->currentWidget() != page;
     pcSelect->setCurrentWidget(page);
-    pbTasteMitte->setVisible(m.MiddleShown());
-    pbTasteRechts->setVisible(m.RightShown());
-    setCursor(m.Busy() ? Qt::WaitCursor : Qt::ArrowCursor);
+    pbTasteMitte->setVisible(m.View().MiddleShown());
+    pbTasteRechts->setVisible(m.View().RightShown());
+    setCursor(m.View().Busy() ? Qt::WaitCursor : Qt::ArrowCursor);
 
     // Mode page.
     for (size_t i = 0; i < 5; ++i) {
         const int mode = kModeOrder[i];
-        aArt[i]->setVisible(m.ModeOffered(mode));
-        aCheckArt[i].SetStatus(m.KorrMode() == mode, true);
+        aArt[i]->setVisible(m.Mode().ModeOffered(mode));
+        aCheckArt[i].SetStatus(m.Mode().KorrMode() == mode, true);
     }
 
     // Text page: the memo follows the model only when they differ, so the caret stays.
-    const std::array<QString, 3> labels = m.EditLabels();
+    const std::array<QString, 3> labels = m.View().EditLabels();
     for (size_t i = 0; i < 3; ++i)
         editLabel[i]->setText(labels[i]);
-    if (editMemo->toPlainText() != m.MemoText())
-        SetMemoText(editMemo, m.MemoText());
-    pbCharEimmi->setVisible(m.MinTextHintShown());
+    if (editMemo->toPlainText() != m.View().MemoText())
+        SetMemoText(editMemo, m.View().MemoText());
+    pbCharEimmi->setVisible(m.View().MinTextHintShown());
     if (pageChanged && page == tsEdit)
         editMemo->setFocus();
     if (pageChanged && page == tsRECH) {
-        if (mKorrCalc->toPlainText() != m.GetKorrCalcText())
-            SetMemoText(mKorrCalc, m.GetKorrCalcText());
+        if (mKorrCalc->toPlainText() != m.Values().GetKorrCalcText())
+            SetMemoText(mKorrCalc, m.Values().GetKorrCalcText());
         Edit1->setFocus();
     }
 
@@ -657,55 +657,55 @@ void TaKorr::ShowModel()
     for (int i = 0; i < 3; ++i) {
         QLineEdit* e = FactorEdit(i);
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, m.FactorValid(i) ? QWinColor(s.editColor) : QWinColor(s.redColor));
+        p.setColor(QPalette::Base, m.Values().FactorValid(i) ? QWinColor(s.editColor) : QWinColor(s.redColor));
         e->setPalette(p);
     }
-    infoRechnen->setVisible(m.CurrentPage() == Page::Direct);
+    infoRechnen->setVisible(m.View().CurrentPage() == Page::Direct);
 
     // Position page.
-    Header_Mess_EIO->setText(m.PositionHeader().isEmpty() ? GetTextById(630) : m.PositionHeader());
+    Header_Mess_EIO->setText(m.View().PositionHeader().isEmpty() ? GetTextById(630) : m.View().PositionHeader());
     for (QLabel* l : Label37_40)
-        l->setVisible(m.LinesShown());
-    lMessMess->setText(m.PositionInstruction());
-    lMessMess->setVisible(m.LinesShown());
-    lProg2->setText(m.Progress2());
-    lProg2->setVisible(!m.LinesShown());
-    Label9->setText(m.NoDataLine());
-    pbResultMonitor->setVisible(m.MonitorShown());
+        l->setVisible(m.View().LinesShown());
+    lMessMess->setText(m.View().PositionInstruction());
+    lMessMess->setVisible(m.View().LinesShown());
+    lProg2->setText(m.View().Progress2());
+    lProg2->setVisible(!m.View().LinesShown());
+    Label9->setText(m.View().NoDataLine());
+    pbResultMonitor->setVisible(m.View().MonitorShown());
 
     // Loudest-place page.
-    Label42->setText(m.Label42());
-    Label43->setText(m.Label43());
-    Label42->setVisible(m.LinesShown());
-    Label43->setVisible(m.LinesShown());
-    lProg->setText(m.Progress());
-    lProg->setVisible(m.ProgressShown());
-    seOutVol->setVisible(m.LevelControlsShown());
-    seOutVol->setEnabled(m.LevelControlsEnabled());
-    if (seOutVol->value() != m.Level())
-        seOutVol->setValue(m.Level());
+    Label42->setText(m.View().Label42());
+    Label43->setText(m.View().Label43());
+    Label42->setVisible(m.View().LinesShown());
+    Label43->setVisible(m.View().LinesShown());
+    lProg->setText(m.View().Progress());
+    lProg->setVisible(m.View().ProgressShown());
+    seOutVol->setVisible(m.Noise().LevelControlsShown());
+    seOutVol->setEnabled(m.Noise().LevelControlsEnabled());
+    if (seOutVol->value() != m.Noise().Level())
+        seOutVol->setValue(m.Noise().Level());
     for (PaintBox* b : pbLevel) {
-        b->setVisible(m.LevelControlsShown());
-        b->setEnabled(m.LevelControlsEnabled());
+        b->setVisible(m.Noise().LevelControlsShown());
+        b->setEnabled(m.Noise().LevelControlsEnabled());
     }
-    pbResultMonitorDual->setVisible(m.DualMonitorShown());
-    pbUsePink->setVisible(m.PinkOptionShown());
-    CheckUsePink.SetStatus(m.PinkSelected(), m.PinkOptionEnabled());
-    pbInfoMessUnten->setVisible(!m.BottomLine1().isEmpty() || !m.BottomLine2().isEmpty());
+    pbResultMonitorDual->setVisible(m.View().DualMonitorShown());
+    pbUsePink->setVisible(m.Noise().PinkOptionShown());
+    CheckUsePink.SetStatus(m.Noise().PinkSelected(), m.Noise().PinkOptionEnabled());
+    pbInfoMessUnten->setVisible(!m.View().BottomLine1().isEmpty() || !m.View().BottomLine2().isEmpty());
     PlaceBottomLines();
 
     // Duration page.
     for (size_t i = 0; i < 5; ++i)
-        aCheckMd[i].SetStatus(m.Duration() == kDurations[i], m.DurationEnabled(kDurations[i]));
-    pbInfoMusic->setVisible(m.MusicLineShown());
-    pbUseIp->setVisible(m.UseIpOptionShown());
-    CheckUseIp.SetStatus(m.GetUseIP(), true);
+        aCheckMd[i].SetStatus(m.Mode().Duration() == kDurations[i], m.Mode().DurationEnabled(kDurations[i]));
+    pbInfoMusic->setVisible(m.Mode().MusicLineShown());
+    pbUseIp->setVisible(m.Remote().UseIpOptionShown());
+    CheckUseIp.SetStatus(m.Remote().GetUseIP(), true);
 
     // File page: the tree shows the selected file or opens the start folder.
-    if (m.CurrentPage() == Page::Load && !m.SelectedPath().isEmpty()) {
-        const QModelIndex i = fsModel->index(m.SelectedPath());
+    if (m.View().CurrentPage() == Page::Load && !m.FilePage().SelectedPath().isEmpty()) {
+        const QModelIndex i = fsModel->index(m.FilePage().SelectedPath());
         if (i.isValid() && fs1->currentIndex() != i)
-            ShowPathInTree(*fs1, *fsModel, m.SelectedPath());
+            ShowPathInTree(*fs1, *fsModel, m.FilePage().SelectedPath());
     }
 }
 
@@ -719,9 +719,9 @@ void TaKorr::RunTimers()
     } else if (messTimer->isActive()) {
         messTimer->stop();
     }
-    if (model_.LevelRampOn() && !levelChange->isActive())
+    if (model_.Noise().LevelRampOn() && !levelChange->isActive())
         levelChange->start();
-    else if (!model_.LevelRampOn() && levelChange->isActive())
+    else if (!model_.Noise().LevelRampOn() && levelChange->isActive())
         levelChange->stop();
     if (model_.ErrorTimerOn() && !ErrorTimer->isActive())
         ErrorTimer->start();
@@ -775,7 +775,7 @@ void TaKorr::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter: {
         const QWidget* focus = QApplication::focusWidget();
         const bool memo = focus == editMemo || focus == mKorrCalc;
-        if (!memo && model_.RightShown() && !event->isAutoRepeat()) {
+        if (!memo && model_.View().RightShown() && !event->isAutoRepeat()) {
             // The right button's pressed look while Enter is held.
             enterDown_ = true;
             SetButtonPressed(*pbTasteRechts);
@@ -888,21 +888,21 @@ void TaKorr::PaintSidebar(QImage& image)
     const int small = ScaledPx(kSmallSpace, mySf);
     const int marker = ScaledPx(kMarker, mySf);
     const int textLeft = small + marker + small;
-    const int current = model_.SidebarIndex();
+    const int current = model_.View().SidebarIndex();
     int row = 0;
     for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i) {
-        if (!model_.SidebarVisible(i))
+        if (!model_.View().SidebarVisible(i))
             continue;
         const double centre = (row + 0.5) * pitch;
         if (i == current) {
             const QRectF mark(small, centre - marker / 2.0, marker, marker);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor32(model_.SidebarMarkerRed() ? s.redColor32 : s.accentColor32));
+            p.setBrush(QColor32(model_.View().SidebarMarkerRed() ? s.redColor32 : s.accentColor32));
             p.drawRoundedRect(mark, 6 * mySf / 2, 6 * mySf / 2);
         }
         p.setPen(QWinColor(i > current ? s.dimTextColor : s.textColor));
         const QRect line(textLeft, static_cast<int>(centre) - fm.height() / 2, int(size.width()) - textLeft, fm.height());
-        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, model_.SidebarLabel(i));
+        DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, model_.View().SidebarLabel(i));
         ++row;
     }
 }
@@ -917,11 +917,11 @@ void TaKorr::PaintHeaderBox(QImage& image)
     const QFontMetrics bm(bold);
     p.setPen(QColor32(ColorScheme().textColor32));
     p.setFont(bold);
-    p.drawText(QPoint(0, bm.ascent()), bm.elidedText(model_.HeaderLine1(), Qt::ElideRight, int(size.width())));
+    p.drawText(QPoint(0, bm.ascent()), bm.elidedText(model_.View().HeaderLine1(), Qt::ElideRight, int(size.width())));
     p.setFont(pbHImmi->font());
     const QFontMetrics fm(pbHImmi->font());
     const int y = static_cast<int>(1.1 * bm.height()) + fm.ascent();
-    p.drawText(QPoint(0, y), fm.elidedText(OneLine(model_.HeaderLine2()), Qt::ElideRight, int(size.width())));
+    p.drawText(QPoint(0, y), fm.elidedText(OneLine(model_.View().HeaderLine2()), Qt::ElideRight, int(size.width())));
 }
 
 void TaKorr::PaintMonitor(QImage& image, bool dual)
@@ -969,12 +969,12 @@ void TaKorr::PaintResults(QImage& image)
     QString factorText[3];
     int widest = 0;
     for (int i = 0; i < 3; ++i) {
-        factorText[i] = FormatFixed(model_.Result(i).factor, 1) + QStringLiteral(" dB");
+        factorText[i] = FormatFixed(model_.Values().Result(i).factor, 1) + QStringLiteral(" dB");
         widest = std::max(widest, bm.horizontalAdvance(factorText[i]));
     }
     const int factorX = static_cast<int>(0.8 * w) - widest;
     for (int i = 0; i < 3; ++i) {
-        const CorrectionWizardModel::ResultRow r = model_.Result(i);
+        const CorrectionWizardModel::ResultRow r = model_.Values().Result(i);
         const int top = i * rowH + rowH / 4;
         p.setPen(QColor32(s.textColor32));
         p.setFont(normal);
@@ -1001,7 +1001,7 @@ void TaKorr::PaintError(QImage& image)
         QPainter p(&image);
         Fill(p, image);
     }
-    const QRectF symbol = DrawInfoSymbol(image, model_.WarnIsInfo() ? 0 : 2, mySf);
+    const QRectF symbol = DrawInfoSymbol(image, model_.View().WarnIsInfo() ? 0 : 2, mySf);
     QPainter p(&image);
     const int fh = std::lround(mySf * 1.375);
     const QFont header = ProgramFont(std::max(1, 10 * fh), true);
@@ -1012,11 +1012,11 @@ void TaKorr::PaintError(QImage& image)
     p.setFont(header);
     const QFontMetrics hm(header);
     p.drawText(QRect(m, m, std::max(0, right - m), hm.height()), Qt::AlignLeft | Qt::TextSingleLine,
-        model_.WarnHeader());
+        model_.View().WarnHeader());
     p.setFont(text);
     const int top = m + 2 * hm.height();
     p.drawText(QRect(m, top, std::max(0, right - m), int(size.height()) - top), Qt::TextWordWrap | Qt::AlignLeft,
-        NormalizeLineBreaks(model_.WarnText()));
+        NormalizeLineBreaks(model_.View().WarnText()));
 }
 
 TaKorr::ListGeometry TaKorr::LocationGeometry(const QSize& size) const
@@ -1033,7 +1033,7 @@ TaKorr::ListGeometry TaKorr::LocationGeometry(const QSize& size) const
     const int step = RoundToInt(1.2 * g.lineH);
     const int gap = RoundToInt(1.6 * g.lineH);
     int y = g.margin + step; // below the header
-    for (size_t i = 0; i < model_.LocationRows().size(); ++i) {
+    for (size_t i = 0; i < model_.LocationPage().LocationRows().size(); ++i) {
         y += gap;
         g.rows.emplace_back(g.textLeft, y, g.right - g.textLeft, step + g.lineH);
         y += 2 * step;
@@ -1072,8 +1072,8 @@ void TaKorr::PaintLocationList(QImage& image)
     p.drawText(QPoint(g.textLeft, g.margin + bm.ascent()),
         bm.elidedText(GetTextById(1060), Qt::ElideRight, g.right - g.textLeft));
 
-    const std::vector<CorrectionWizardModel::LocationRow> rows = model_.LocationRows();
-    const int selected = model_.SelectedLocationRow();
+    const std::vector<CorrectionWizardModel::LocationRow> rows = model_.LocationPage().LocationRows();
+    const int selected = model_.LocationPage().SelectedLocationRow();
     for (size_t i = 0; i < rows.size() && i < g.rows.size(); ++i) {
         const QRect r = g.rows[i];
         const int deleteSide = ScaledPx(22, mySf);
@@ -1104,7 +1104,7 @@ void TaKorr::PaintLocationList(QImage& image)
         p.drawText(QPoint(r.left(), r.top() + step + fm.ascent()), DateTimeText(rows[i].time));
     }
 
-    const QString bottom = NormalizeLineBreaks(model_.LocationBottomLine());
+    const QString bottom = NormalizeLineBreaks(model_.LocationPage().LocationBottomLine());
     if (!bottom.isEmpty()) {
         const QStringList lines = bottom.split(QLatin1Char('\n'));
         int y = size.height() - g.margin - static_cast<int>(lines.size()) * g.lineH;
@@ -1136,8 +1136,8 @@ std::pair<int, int> TaKorr::BottomLinesHeights(int width) const
     const QFont f = pbInfoMessUnten->font();
     QFont bold = f;
     bold.setBold(true);
-    const QString first = NormalizeLineBreaks(model_.BottomLine1());
-    const QString second = NormalizeLineBreaks(model_.BottomLine2());
+    const QString first = NormalizeLineBreaks(model_.View().BottomLine1());
+    const QString second = NormalizeLineBreaks(model_.View().BottomLine2());
     return {first.isEmpty() ? 0 : WrappedTextHeight(f, width, first),
         second.isEmpty() ? 0 : WrappedTextHeight(bold, width, second)};
 }
@@ -1167,15 +1167,15 @@ void TaKorr::PaintBottomLines(QImage& image)
     const int width = int(size.width());
     const auto [first, second] = BottomLinesHeights(width);
     p.setFont(f);
-    DrawWrappedText(p, QRect(0, 0, width, first), NormalizeLineBreaks(model_.BottomLine1()), TextFitKind::MustFit);
+    DrawWrappedText(p, QRect(0, 0, width, first), NormalizeLineBreaks(model_.View().BottomLine1()), TextFitKind::MustFit);
     p.setFont(bold);
     DrawWrappedText(p, QRect(0, first, width, std::max(0, int(size.height()) - first)),
-        NormalizeLineBreaks(model_.BottomLine2()), TextFitKind::MustFit);
+        NormalizeLineBreaks(model_.View().BottomLine2()), TextFitKind::MustFit);
 }
 
 void TaKorr::PaintPinkOption(PaintBox& box, QImage& image)
 {
-    if (!model_.PinkLocked()) {
+    if (!model_.Noise().PinkLocked()) {
         PaintSelBox(CheckUsePink, image, mySf);
         return;
     }
@@ -1184,5 +1184,5 @@ void TaKorr::PaintPinkOption(PaintBox& box, QImage& image)
     Fill(p, image);
     p.setPen(QColor32(ColorScheme().textColor32));
     p.setFont(box.font());
-    p.drawText(QRect(0, 0, box.width(), box.height()), Qt::AlignLeft | Qt::AlignVCenter, model_.PinkLockedText());
+    p.drawText(QRect(0, 0, box.width(), box.height()), Qt::AlignLeft | Qt::AlignVCenter, model_.Noise().PinkLockedText());
 }

@@ -17,13 +17,13 @@ CorrectionWizardModel* WidgetCorrectionWizard::Exec(const CorrectionWizardReques
     wizard_ = std::make_unique<TaKorr>(owner_, deps_, treeRoot_);
     CorrectionWizardModel& m = wizard_->Model();
     m.SetMode(rq.canDual, rq.minSpl, rq.music);
-    m.SetEOrtText(rq.eOrtText);
+    m.Values().SetEOrtText(rq.eOrtText);
     if (rq.directTexts)
-        m.SetDirectInfo(rq.directInfo[0], rq.directInfo[1], rq.directInfo[2]);
-    m.SetKorrCalcText(rq.calcText);
-    m.SetKorrEText(rq.eOrtText);
+        m.Values().SetDirectInfo(rq.directInfo[0], rq.directInfo[1], rq.directInfo[2]);
+    m.Values().SetKorrCalcText(rq.calcText);
+    m.Values().SetKorrEText(rq.eOrtText);
     m.SetCorrMode(rq.korrArt);
-    m.SetCorrFileName(rq.fileName);
+    m.Values().SetCorrFileName(rq.fileName);
     wizard_->SetDirectValueTexts(rq.factorTexts[0], rq.factorTexts[1], rq.factorTexts[2]);
     m.UseIp(rq.useIp);
     wizard_->Sync();

@@ -43,7 +43,7 @@ TEST_F(CalibrationFilesProgram, StoredLocationIsAskedAboutAndKept)
 {
     {
         TKorrLocation list(p.dataFolder());
-        list.SetKorrConfig(120.0, 0.0, 1);
+        list.Setup().SetKorrConfig(120.0, 0.0, 1);
         list.Add(0.2, 0.3, 0.4, 46000.5, 0.2, 0.3, 0.4, "Front of house");
         ASSERT_TRUE(list.SaveValues());
     }

@@ -65,11 +65,11 @@ TEST(CalibrationFiles, IdleSaveWritesOnlyAfterAChange)
     idle();
     EXPECT_EQ(ReadFileBytes(file), "not written by the list");
 
-    list->InVolInvalid();
+    list->Setup().InVolInvalid();
     idle();
     TKorrLocation back(dir.path());
     EXPECT_EQ(back.GetLocCount(), 1);
-    EXPECT_EQ(back.GetInVol(), kLocationVolumeNotSet);
+    EXPECT_EQ(back.Setup().GetInVol(), kLocationVolumeNotSet);
     EXPECT_TRUE(f.reports.empty());
 
     // The end saves whatever is there and frees the list.

@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(defaults.SaveToFile(QDir(basis()).filePath("Default.obm")));
         if (storedLocations > 0) {
             TKorrLocation list(basis());
-            list.SetKorrConfig(120.0, 0.0, 1);
+            list.Setup().SetKorrConfig(120.0, 0.0, 1);
             for (int i = 0; i < storedLocations; ++i)
                 list.Add(0.2, 0.3, 0.4, 46000.5, 0.2, 0.3, 0.4, QStringLiteral("Front of house"));
             ASSERT_TRUE(list.SaveValues());
@@ -187,10 +187,10 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     start();
     Services& s = program->services;
     ASSERT_EQ(s.locations()->GetLocCount(), 2);
-    s.locations()->SetDauer(60);
+    s.locations()->Setup().SetDauer(60);
     ASSERT_TRUE(ResetAllSettings(s.settings(), s, s));
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
-    EXPECT_EQ(s.locations()->GetDauer(), 15);
+    EXPECT_EQ(s.locations()->Setup().GetDauer(), 15);
     RunIdleLoop();
     EXPECT_FALSE(QFile::exists(locationFile()));
 
@@ -199,7 +199,7 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
 
     // A changed capture volume marks the list as no longer matching the set-up.
-    s.locations()->SetInVal(-120);
+    s.locations()->Setup().SetInVal(-120);
     s.audio()->InvalidateLocationVolume();
-    EXPECT_EQ(s.locations()->GetInVol(), kLocationVolumeNotSet);
+    EXPECT_EQ(s.locations()->Setup().GetInVol(), kLocationVolumeNotSet);
 }

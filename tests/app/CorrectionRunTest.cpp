@@ -79,7 +79,7 @@ void TypeInto(QPlainTextEdit* memo, const QString& text)
 // On the mode page: the option first, then Next.
 void ChooseMode(TaKorr& w, int mode)
 {
-    Click(w.Model().KorrMode() != mode ? w.ModeBox(mode) : w.RightButton());
+    Click(w.Model().Mode().KorrMode() != mode ? w.ModeBox(mode) : w.RightButton());
 }
 
 // The person at the wizards: every 150 ms looks at the open wizard and does what the
@@ -116,8 +116,8 @@ private:
             seen_ = w;
             ++korrRuns;
         }
-        if (states.empty() || states.back() != w->Model().State())
-            states.push_back(w->Model().State());
+        if (states.empty() || states.back() != w->Model().View().State())
+            states.push_back(w->Model().View().State());
         korr_(*w);
     }
     Step korr_;
@@ -188,12 +188,12 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     // No correction: the person describes the position and takes no correction values.
     Operator person([](TaKorr& w) {
         const CorrectionWizardModel& m = w.Model();
-        switch (m.State()) {
+        switch (m.View().State()) {
         case 2:
             ChooseMode(w, 2);
             break;
         case 1:
-            if (m.MemoText().isEmpty())
+            if (m.View().MemoText().isEmpty())
                 TypeInto(w.TextMemo(), QStringLiteral("Mixing desk, 25 m from the stage"));
             else if (w.RightButton()->isVisible())
                 Click(w.RightButton());
@@ -262,14 +262,14 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     ScriptedMessagePrompt prompt; // no calibration: the check after OK tells it
     Operator person([](TaKorr& w) {
         const CorrectionWizardModel& m = w.Model();
-        switch (m.State()) {
+        switch (m.View().State()) {
         case 2:
             ChooseMode(w, 5);
             break;
         case 12:
         case 36:
             if (!w.RightButton()->isVisible())
-                TypeInto(w.TextMemo(), m.State() == 12 ? QStringLiteral("Front of stage")
+                TypeInto(w.TextMemo(), m.View().State() == 12 ? QStringLiteral("Front of stage")
                                                        : QStringLiteral("Mixing desk"));
             else
                 Click(w.RightButton());
@@ -321,7 +321,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     // cancel leaves everything as it was.
     QString shownA;
     person.SetStep([&](TaKorr& w) {
-        if (w.Model().State() == 2) {
+        if (w.Model().View().State() == 2) {
             shownA = w.FactorEdit(0)->text();
             Click(w.LeftButton());
         }

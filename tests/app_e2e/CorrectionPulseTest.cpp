@@ -90,19 +90,19 @@ private:
         if (!w)
             return;
         const CorrectionWizardModel& m = w->Model();
-        if (m.State() != lastState_) {
-            lastState_ = m.State();
-            qInfo().noquote() << "correction wizard state" << m.State() << "level" << m.Level() << "noise option"
-                              << m.PinkOptionShown() << m.PinkSelected() << "output" << HasOutput();
+        if (m.View().State() != lastState_) {
+            lastState_ = m.View().State();
+            qInfo().noquote() << "correction wizard state" << m.View().State() << "level" << m.Noise().Level() << "noise option"
+                              << m.Noise().PinkOptionShown() << m.Noise().PinkSelected() << "output" << HasOutput();
         }
         if (onState && onState(*w))
             return;
-        if (m.State() == stopAt_ || m.Busy() || m.LevelRampOn() || m.MessInterval() > 0)
+        if (m.View().State() == stopAt_ || m.View().Busy() || m.Noise().LevelRampOn() || m.MessInterval() > 0)
             return;
         const bool right = w->RightButton()->isVisible();
-        switch (m.State()) {
+        switch (m.View().State()) {
         case 2:
-            if (m.KorrMode() != 1)
+            if (m.Mode().KorrMode() != 1)
                 Click(w->ModeBox(1));
             else
                 Click(w->RightButton());
@@ -110,18 +110,18 @@ private:
         case 1:
         case 6:
             if (!right)
-                Type(*w, m.State() == 1 ? QStringLiteral("Front of stage") : QStringLiteral("Mixing desk"));
+                Type(*w, m.View().State() == 1 ? QStringLiteral("Front of stage") : QStringLiteral("Mixing desk"));
             else
                 Click(w->RightButton());
             break;
         case 4:
-            if (!m.PinkSelected())
+            if (!m.Noise().PinkSelected())
                 Click(w->UsePinkBox());
             else
                 Click(w->RightButton());
             break;
         case 11:
-            if (m.Level() != -20) {
+            if (m.Noise().Level() != -20) {
                 w->Model().LevelButton(-20);
                 w->Sync();
             } else {
@@ -209,8 +209,8 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     int rampStart = 1000;
     person.onState = [&](TaKorr& w) {
         // The position measurement starts after the ramp from -60 dB.
-        if (w.Model().State() == 7 && w.Model().LevelRampOn())
-            rampStart = std::min(rampStart, w.Model().Level());
+        if (w.Model().View().State() == 7 && w.Model().Noise().LevelRampOn())
+            rampStart = std::min(rampStart, w.Model().Noise().Level());
         return false;
     };
     CancelAfterGuard(&person, services());
@@ -232,8 +232,8 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     ASSERT_TRUE(WaitUntil([&] { return !list->NeedsSave(); }, kGuardMs));
     TKorrLocation onDisk(QFileInfo(list->FilePath()).path());
     EXPECT_EQ(onDisk.GetLocCount(), 1);
-    EXPECT_TRUE(onDisk.GetUseTg());
-    EXPECT_EQ(onDisk.GetSeV(), -20);
+    EXPECT_TRUE(onDisk.Setup().GetUseTg());
+    EXPECT_EQ(onDisk.Setup().GetSeV(), -20);
 }
 
 TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
@@ -244,15 +244,15 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
     bool errorSeen = false;
     person.onState = [&](TaKorr& w) {
         const CorrectionWizardModel& m = w.Model();
-        if (m.State() == 8 && m.MessInterval() == CorrectionWizardModel::kTickMs && !changed) {
+        if (m.View().State() == 8 && m.MessInterval() == CorrectionWizardModel::kTickMs && !changed) {
             changed = true;
             QProcess::execute(QStringLiteral("pactl"), {"set-sink-volume", "testsink", "50%"});
             return true;
         }
-        if (changed && m.CurrentPage() == CorrectionWizardModel::Page::Error && !errorSeen) {
+        if (changed && m.View().CurrentPage() == CorrectionWizardModel::Page::Error && !errorSeen) {
             errorSeen = true;
-            EXPECT_EQ(m.WarnHeader(), GetTextById(855));
-            EXPECT_EQ(m.WarnText(), GetTextById(859));
+            EXPECT_EQ(m.View().WarnHeader(), GetTextById(855));
+            EXPECT_EQ(m.View().WarnText(), GetTextById(859));
             EXPECT_TRUE(w.LeftButton()->isVisible());
             EXPECT_FALSE(w.RightButton()->isVisible());
             EXPECT_FALSE(w.MiddleButton()->isVisible());
@@ -262,7 +262,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
             Click(w.LeftButton()); // back to the list
             return true;
         }
-        if (errorSeen && m.State() == 30) {
+        if (errorSeen && m.View().State() == 30) {
             Click(w.LeftButton()); // cancel on the list
             return true;
         }
@@ -281,7 +281,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
     Person person(24);
     bool changed = false;
     person.onState = [&](TaKorr& w) {
-        if (w.Model().State() == 24 && !changed) {
+        if (w.Model().View().State() == 24 && !changed) {
             changed = true;
             QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "50%"});
         }

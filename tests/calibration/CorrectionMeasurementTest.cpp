@@ -37,18 +37,18 @@ TEST_F(Measurement, StartLevelReachedOnTheLastWaitingTickStillStarts)
     StartEngine();
     Open(1);
     ToLoudestOne();
-    ASSERT_EQ(model->State(), 5);
+    ASSERT_EQ(model->View().State(), 5);
     // Just under the start level (-60 dBFS RMS) for 30 waiting ticks.
     for (int i = 0; i < 30; ++i)
         Tick(0.0014);
     EXPECT_EQ(model->MessInterval(), 100);
-    EXPECT_EQ(model->State(), 5);
-    EXPECT_EQ(model->Progress(), GetTextById(1103));
+    EXPECT_EQ(model->View().State(), 5);
+    EXPECT_EQ(model->View().Progress(), GetTextById(1103));
     Tick(0.0016); // the 31st waiting tick: the slow RMS just passes the start level
-    EXPECT_EQ(model->State(), 5);
-    EXPECT_EQ(model->Progress(), FormatText(GetTextById(1144), {"15"}));
+    EXPECT_EQ(model->View().State(), 5);
+    EXPECT_EQ(model->View().Progress(), FormatText(GetTextById(1144), {"15"}));
     EXPECT_EQ(TickUntilStopped(0.0016), 150);
-    EXPECT_EQ(model->State(), 16);
+    EXPECT_EQ(model->View().State(), 16);
 }
 
 struct LowCase {
@@ -90,24 +90,24 @@ TEST_P(LevelLow, NoStartLevelGivesInputLevelLow)
         Right(); // 33
         Right(); // 35
     }
-    ASSERT_EQ(model->State(), c.from);
+    ASSERT_EQ(model->View().State(), c.from);
     for (int i = 0; i < 30; ++i)
         Tick(0.0, 0.0);
-    EXPECT_EQ(model->State(), c.from);
+    EXPECT_EQ(model->View().State(), c.from);
     Tick(0.0, 0.0);
-    EXPECT_EQ(model->State(), c.to);
-    EXPECT_EQ(model->CurrentPage(), Page::Error);
-    EXPECT_EQ(model->WarnHeader(), GetTextById(933));
-    EXPECT_EQ(model->WarnText(), GetTextById(958));
+    EXPECT_EQ(model->View().State(), c.to);
+    EXPECT_EQ(model->View().CurrentPage(), Page::Error);
+    EXPECT_EQ(model->View().WarnHeader(), GetTextById(933));
+    EXPECT_EQ(model->View().WarnText(), GetTextById(958));
     EXPECT_EQ(model->MessInterval(), 0);
-    EXPECT_FALSE(model->MiddleShown());
+    EXPECT_FALSE(model->View().MiddleShown());
     model->ErrorTick();
-    EXPECT_TRUE(model->MiddleShown()) << "after 3 s";
-    EXPECT_EQ(model->MiddleCaption(), GetTextById(c.to == 38 ? 1169 : 938));
+    EXPECT_TRUE(model->View().MiddleShown()) << "after 3 s";
+    EXPECT_EQ(model->View().MiddleCaption(), GetTextById(c.to == 38 ? 1169 : 938));
     // "Repeat" / "Back to list".
     model->MiddleButton();
     const int next = c.to == 9 ? 4 : c.to == 38 ? 30 : c.to == 15 ? 7 : 20;
-    EXPECT_EQ(model->State(), next);
+    EXPECT_EQ(model->View().State(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, LevelLow,
@@ -125,35 +125,35 @@ TEST_F(Measurement, InputTwoMustAlsoReachTheStartLevelInDualMode)
     Memo("Mixing desk");
     Right(); // 20
     Right(); // 26
-    ASSERT_EQ(model->State(), 26);
+    ASSERT_EQ(model->View().State(), 26);
     // The reference stays just under the start level (-60 dBFS RMS).
     for (int i = 0; i < 5; ++i)
         Tick(0.0028, 0.0013);
-    EXPECT_EQ(model->Progress(), GetTextById(1103)) << "still waiting for the reference microphone";
+    EXPECT_EQ(model->View().Progress(), GetTextById(1103)) << "still waiting for the reference microphone";
     int waited = 0;
-    while (model->Progress() == GetTextById(1103) && waited < 20) {
+    while (model->View().Progress() == GetTextById(1103) && waited < 20) {
         Tick(0.0032, 0.0016);
         ++waited;
     }
-    EXPECT_EQ(model->Progress(), FormatText(GetTextById(1144), {"15"}));
+    EXPECT_EQ(model->View().Progress(), FormatText(GetTextById(1144), {"15"}));
     for (int i = 0; i < 40; ++i)
         Tick(0.0032, 0.0016);
     // The source gets 10 dB louder for both microphones: no abort.
     for (int i = 0; i < 30; ++i)
         Tick(0.0101, 0.00506);
-    EXPECT_EQ(model->State(), 26);
-    EXPECT_NEAR(model->GetWebString().section(';', 1, 1).toInt(), -60, 2) << "live difference A x 10";
+    EXPECT_EQ(model->View().State(), 26);
+    EXPECT_NEAR(model->Remote().GetWebString().section(';', 1, 1).toInt(), -60, 2) << "live difference A x 10";
     EXPECT_EQ(model->Live(0).colour, Colour::Green);
     TickUntilStopped(0.0101, 0.00506);
     // The reference (place) is 6 dB quieter than the measurement microphone and not
     // louder: the factors come without a warning and go into the list.
-    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(model->View().State(), 30);
     ASSERT_EQ(locations->GetLocCount(), 1);
     EXPECT_TRUE(locations->IsDualKorr());
     EXPECT_NEAR(locations->GetARef(), -6.02, 0.2);
     Right(); // 10
-    EXPECT_NEAR(model->Factor(0), -6.02, 0.2);
-    EXPECT_NEAR(model->Factor(2), -6.02, 0.2);
+    EXPECT_NEAR(model->Values().Factor(0), -6.02, 0.2);
+    EXPECT_NEAR(model->Values().Factor(2), -6.02, 0.2);
 }
 
 TEST_F(Measurement, OneMicrophoneLevelJumpAbortsAndTheErrorPageLeadsBack)
@@ -164,19 +164,19 @@ TEST_F(Measurement, OneMicrophoneLevelJumpAbortsAndTheErrorPageLeadsBack)
     Tick(0.1);
     for (int i = 0; i < 20; ++i)
         Tick(0.1);
-    for (int i = 0; i < 20 && model->State() == 5; ++i)
+    for (int i = 0; i < 20 && model->View().State() == 5; ++i)
         Tick(0.2);
-    EXPECT_EQ(model->State(), 25);
-    EXPECT_EQ(model->WarnHeader(), GetTextById(940));
-    EXPECT_EQ(model->WarnText(), FormatText(GetTextById(934), {"3"}));
-    EXPECT_TRUE(model->SidebarMarkerRed());
+    EXPECT_EQ(model->View().State(), 25);
+    EXPECT_EQ(model->View().WarnHeader(), GetTextById(940));
+    EXPECT_EQ(model->View().WarnText(), FormatText(GetTextById(934), {"3"}));
+    EXPECT_TRUE(model->View().SidebarMarkerRed());
     EXPECT_EQ(model->MessInterval(), 0) << "the abort ends the tick and the measurement";
     EXPECT_EQ(Count(kCmdTestNoise, 0, true), 2) << "noise off at the loudest-place page and at the abort";
-    EXPECT_FALSE(model->RightShown());
+    EXPECT_FALSE(model->View().RightShown());
     model->ErrorTick();
-    EXPECT_TRUE(model->RightShown());
+    EXPECT_TRUE(model->View().RightShown());
     Right();
-    EXPECT_EQ(model->State(), 2) << "no places: back to the mode page";
+    EXPECT_EQ(model->View().State(), 2) << "no places: back to the mode page";
 }
 
 TEST_F(Measurement, StabilityBoundsIncludeTheirEndsAndMusicWidensThem)
@@ -197,8 +197,8 @@ TEST_F(Measurement, StabilityBoundsIncludeTheirEndsAndMusicWidensThem)
     };
     for (const Case& c : cases) {
         locations->Clear();
-        locations->SetKorrConfig(120.0, 0.0, 1);
-        locations->SetDauer(c.duration);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetDauer(c.duration);
         locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
         CorrectionWizardModel::Deps d;
         d.engine = &exact;
@@ -212,7 +212,7 @@ TEST_F(Measurement, StabilityBoundsIncludeTheirEndsAndMusicWidensThem)
         model->SetMode(false, -60, c.music);
         model->SetCorrMode(1);
         model->Show();
-        ASSERT_EQ(model->State(), 30);
+        ASSERT_EQ(model->View().State(), 30);
         Right(); // 6
         Memo("Mixing desk");
         Right(); // 7
@@ -222,9 +222,9 @@ TEST_F(Measurement, StabilityBoundsIncludeTheirEndsAndMusicWidensThem)
         model->MessTick(); // starts
         exact.rms[0] = 0.25 * c.ratio;
         model->MessTick();
-        EXPECT_EQ(model->State() == 25, c.aborts) << c.music << " " << c.duration << " " << c.ratio;
+        EXPECT_EQ(model->View().State() == 25, c.aborts) << c.music << " " << c.duration << " " << c.ratio;
         if (c.aborts)
-            EXPECT_EQ(model->WarnText(), FormatText(GetTextById(934), {c.music ? "25" : "3"}));
+            EXPECT_EQ(model->View().WarnText(), FormatText(GetTextById(934), {c.music ? "25" : "3"}));
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(Measurement, PositiveFactorsAboveOneDecibelAreWarnedAbout)
     };
     for (const Case& c : cases) {
         locations->Clear();
-        locations->SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
         const double pos = 0.1;
         auto amp = [pos](double dB) { return pos * std::pow(10.0, dB / 20.0); };
         locations->Add(amp(c.a), amp(c.c), amp(c.z), now, amp(c.a), amp(c.c), amp(c.z), "Place");
@@ -270,21 +270,21 @@ TEST_F(Measurement, PositiveFactorsAboveOneDecibelAreWarnedAbout)
         while (model->MessInterval() > 0)
             model->MessTick();
         if (!c.warn) {
-            EXPECT_EQ(model->State(), 10) << c.a;
+            EXPECT_EQ(model->View().State(), 10) << c.a;
             continue;
         }
-        EXPECT_EQ(model->State(), 28) << c.a;
-        EXPECT_EQ(model->CurrentPage(), Page::Error);
-        EXPECT_TRUE(model->WarnIsInfo());
-        EXPECT_EQ(model->WarnHeader(), GetTextById(c.header));
-        const QString lines = model->WarnText().left(model->WarnText().size() - GetTextById(785).size());
+        EXPECT_EQ(model->View().State(), 28) << c.a;
+        EXPECT_EQ(model->View().CurrentPage(), Page::Error);
+        EXPECT_TRUE(model->View().WarnIsInfo());
+        EXPECT_EQ(model->View().WarnHeader(), GetTextById(c.header));
+        const QString lines = model->View().WarnText().left(model->View().WarnText().size() - GetTextById(785).size());
         EXPECT_EQ(lines.split("\r\n").size(), c.lines) << lines.toStdString();
         if (c.a > 0)
             EXPECT_TRUE(lines.startsWith(GetTextById(580) + ": 1.2 dB"));
-        EXPECT_TRUE(model->MiddleShown());
-        EXPECT_TRUE(model->RightShown());
+        EXPECT_TRUE(model->View().MiddleShown());
+        EXPECT_TRUE(model->View().RightShown());
         Right(); // ignore: the results
-        EXPECT_EQ(model->State(), 10);
+        EXPECT_EQ(model->View().State(), 10);
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(Measurement, DualWeightingWithoutDataGetsZeroAndSaysSo)
     exact.kalDiv = 0.5;
     while (model->MessInterval() > 0)
         model->MessTick();
-    EXPECT_EQ(model->NoDataLine(), GetTextById(789));
+    EXPECT_EQ(model->View().NoDataLine(), GetTextById(789));
     ASSERT_EQ(locations->GetLocCount(), 1);
     EXPECT_NEAR(locations->GetLocation(0).kFA, -6.0206 + 0.5, 1e-3);
     EXPECT_EQ(locations->GetLocation(0).kFZ, 0.0);
@@ -333,7 +333,7 @@ TEST_F(Measurement, LiveDifferenceColours)
                           {-25.1, Colour::Red},    {0.95, Colour::Yellow}, {0.96, Colour::Red},
                           {0.0, Colour::Yellow}};
     for (const Case& c : cases)
-        EXPECT_EQ(CorrectionWizardModel::DiffColour(c.dB), c.colour) << c.dB;
+        EXPECT_EQ(CorrectionWizardView::DiffColour(c.dB), c.colour) << c.dB;
 }
 
 TEST_F(Measurement, RemainingSecondsOfLabelAndWebStatus)
@@ -370,9 +370,9 @@ TEST_F(Measurement, RemainingSecondsOfLabelAndWebStatus)
             Tick(0.1);
             ++ticks;
         }
-        ASSERT_EQ(model->State(), 5);
-        EXPECT_EQ(model->Progress(), FormatText(GetTextById(1144), {QString::number(c.label)})) << c.tick;
-        EXPECT_EQ(model->GetWebString().section(';', 4, 4).toInt(), c.web) << c.tick;
+        ASSERT_EQ(model->View().State(), 5);
+        EXPECT_EQ(model->View().Progress(), FormatText(GetTextById(1144), {QString::number(c.label)})) << c.tick;
+        EXPECT_EQ(model->Remote().GetWebString().section(';', 4, 4).toInt(), c.web) << c.tick;
     }
 }
 
@@ -386,52 +386,52 @@ TEST_F(Measurement, BuiltInNoiseIsRampedToTheStoredLevelBeforeThePositionMeasure
     Right(); // 1
     Memo("Front of stage");
     Right(); // 4
-    EXPECT_TRUE(model->PinkOptionShown());
-    EXPECT_TRUE(model->PinkSelected()) << "a list with an output uses the built-in noise";
+    EXPECT_TRUE(model->Noise().PinkOptionShown());
+    EXPECT_TRUE(model->Noise().PinkSelected()) << "a list with an output uses the built-in noise";
     Right(); // 11: the level page
-    ASSERT_EQ(model->State(), 11);
-    EXPECT_TRUE(model->LevelControlsEnabled());
+    ASSERT_EQ(model->View().State(), 11);
+    EXPECT_TRUE(model->Noise().LevelControlsEnabled());
     EXPECT_EQ(Count(kCmdTestNoise, 1, false), 1);
     model->LevelButton(-40);
     int ramps = 0;
-    while (model->LevelRampOn()) {
+    while (model->Noise().LevelRampOn()) {
         model->LevelTick();
         ++ramps;
     }
     EXPECT_EQ(ramps, 20);
-    EXPECT_EQ(model->Level(), -40);
+    EXPECT_EQ(model->Noise().Level(), -40);
     EXPECT_EQ(Count(kCmdNoiseLevel, -41, false), 1) << "each step is sent";
     Right(); // 5
-    EXPECT_EQ(locations->GetSeV(), -40);
+    EXPECT_EQ(locations->Setup().GetSeV(), -40);
     TickUntilStopped(0.1);
-    ASSERT_EQ(model->State(), 16);
-    EXPECT_EQ(model->BottomLine2(), GetTextById(1053));
+    ASSERT_EQ(model->View().State(), 16);
+    EXPECT_EQ(model->View().BottomLine2(), GetTextById(1053));
     Right(); // 30
     Right(); // 6
     Memo("Mixing desk");
     Right(); // 7
     commands.clear();
     Right(); // the ramp from -60
-    EXPECT_EQ(model->State(), 7);
-    EXPECT_FALSE(model->RightShown());
+    EXPECT_EQ(model->View().State(), 7);
+    EXPECT_FALSE(model->View().RightShown());
     EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
     EXPECT_EQ(Count(kCmdTestNoise, 1, true), 1);
     for (int i = 0; i < 19; ++i)
         model->LevelTick();
-    EXPECT_EQ(model->State(), 7);
+    EXPECT_EQ(model->View().State(), 7);
     model->LevelTick();
-    EXPECT_EQ(model->State(), 8) << "the measurement starts when the level is reached";
+    EXPECT_EQ(model->View().State(), 8) << "the measurement starts when the level is reached";
     EXPECT_EQ(model->MessInterval(), 1000);
     // A changed noise level during the measurement aborts it.
     Tick(0.2);
     model->SetNoiseTarget(-30);
     model->LevelTick();
     Tick(0.2);
-    EXPECT_EQ(model->CurrentPage(), Page::Error);
-    EXPECT_EQ(model->WarnHeader(), GetTextById(855));
-    EXPECT_EQ(model->WarnText(), GetTextById(860));
-    EXPECT_EQ(model->State(), 8) << "the state stays";
-    EXPECT_FALSE(model->RightShown());
+    EXPECT_EQ(model->View().CurrentPage(), Page::Error);
+    EXPECT_EQ(model->View().WarnHeader(), GetTextById(855));
+    EXPECT_EQ(model->View().WarnText(), GetTextById(860));
+    EXPECT_EQ(model->View().State(), 8) << "the state stays";
+    EXPECT_FALSE(model->View().RightShown());
 }
 
 TEST_F(Measurement, ChangedRenderVolumeAbortsThePositionMeasurementInPulseAudioMode)
@@ -453,17 +453,17 @@ TEST_F(Measurement, ChangedRenderVolumeAbortsThePositionMeasurementInPulseAudioM
     Memo("Mixing desk");
     Right(); // 7
     Right();
-    while (model->LevelRampOn())
+    while (model->Noise().LevelRampOn())
         model->LevelTick();
-    ASSERT_EQ(model->State(), 8);
+    ASSERT_EQ(model->View().State(), 8);
     Tick(0.2);
     Tick(0.2);
     host.outVol = -20;
     Tick(0.2);
-    EXPECT_EQ(model->WarnText(), GetTextById(859));
+    EXPECT_EQ(model->View().WarnText(), GetTextById(859));
     model->LeftButton();
-    EXPECT_EQ(model->State(), 30);
-    EXPECT_FALSE(model->RightShown()) << "the list no longer matches the volumes";
+    EXPECT_EQ(model->View().State(), 30);
+    EXPECT_FALSE(model->View().RightShown()) << "the list no longer matches the volumes";
 }
 
 TEST_F(Measurement, NoEngineOrNoMainWindowAbortsWithTheVolumeError)
@@ -484,8 +484,8 @@ TEST_F(Measurement, NoEngineOrNoMainWindowAbortsWithTheVolumeError)
         ToLoudestOne();
         host.mainReady = which == 0;
         model->MessTick();
-        EXPECT_EQ(model->WarnHeader(), GetTextById(855)) << which;
-        EXPECT_EQ(model->WarnText(), GetTextById(860));
+        EXPECT_EQ(model->View().WarnHeader(), GetTextById(855)) << which;
+        EXPECT_EQ(model->View().WarnText(), GetTextById(860));
         EXPECT_EQ(model->MessInterval(), 0);
         host.mainReady = true;
     }

@@ -40,8 +40,8 @@ protected:
     {
         Open(4);
         Right();
-        ASSERT_EQ(model->State(), 14);
-        ASSERT_EQ(model->CurrentPage(), Page::Load);
+        ASSERT_EQ(model->View().State(), 14);
+        ASSERT_EQ(model->View().CurrentPage(), Page::Load);
     }
     static constexpr TDateTime kA = 45400.25;
 };
@@ -50,28 +50,28 @@ TEST_F(Results, CopyFromAProtocolStoresItsCorrectionsAndTheCopyMark)
 {
     StartEngine();
     const QString fn = MakeProtocol("Festival.obm");
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     ToFilePage();
-    EXPECT_EQ(model->SidebarIndex(), 15);
-    EXPECT_FALSE(model->RightShown());
-    EXPECT_EQ(model->FileInfoText(), GetTextById(589));
+    EXPECT_EQ(model->View().SidebarIndex(), 15);
+    EXPECT_FALSE(model->View().RightShown());
+    EXPECT_EQ(model->FilePage().FileInfoText(), GetTextById(589));
     model->SelectPath(fn);
-    EXPECT_TRUE(model->RightShown());
-    EXPECT_TRUE(model->FileInfoText().startsWith("Summer Festival\r\nMain stage\r\n" + GetTextById(590)));
-    EXPECT_TRUE(model->FileInfoText().endsWith(GetTextById(592) + "\r\nFOH"));
-    EXPECT_TRUE(model->FileInfoText().contains(GetTextById(591) + "\r\nFront row"));
+    EXPECT_TRUE(model->View().RightShown());
+    EXPECT_TRUE(model->FilePage().FileInfoText().startsWith("Summer Festival\r\nMain stage\r\n" + GetTextById(590)));
+    EXPECT_TRUE(model->FilePage().FileInfoText().endsWith(GetTextById(592) + "\r\nFOH"));
+    EXPECT_TRUE(model->FilePage().FileInfoText().contains(GetTextById(591) + "\r\nFront row"));
     Right();
-    ASSERT_EQ(model->State(), 10);
-    EXPECT_EQ(model->Result(1).locText, "Sub corner");
-    EXPECT_DOUBLE_EQ(model->Result(1).time, kA + 0.5);
-    EXPECT_EQ(model->Factor(1), -2.25);
-    EXPECT_TRUE(model->DataLoaded());
+    ASSERT_EQ(model->View().State(), 10);
+    EXPECT_EQ(model->Values().Result(1).locText, "Sub corner");
+    EXPECT_DOUBLE_EQ(model->Values().Result(1).time, kA + 0.5);
+    EXPECT_EQ(model->Values().Factor(1), -2.25);
+    EXPECT_TRUE(model->Mode().DataLoaded());
     Right();
     ASSERT_EQ(model->Result(), End::Ok);
 
     TDaten data;
     data.SetCopyMode(1);
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(data.GetKorr(1), -4.5);
     EXPECT_EQ(data.GetKorr(2), -2.25);
     EXPECT_EQ(data.GetKorr(4), -1.0);
@@ -94,7 +94,7 @@ TEST_F(Results, CopyFromAProtocolStoresItsCorrectionsAndTheCopyMark)
     Memo("Mixing desk");
     Right();
     Right();
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(data.GetCopyMode(), 1);
     EXPECT_TRUE(data.GetCopyKorFrom().isEmpty());
 }
@@ -105,19 +105,19 @@ TEST_F(Results, EncryptedProtocolAsksItsPasswordAndCancelKeepsTheFilePage)
     const QString fn = MakeProtocol("Secret.obm", "Geheim12");
     ToFilePage();
     model->SelectPath(fn);
-    EXPECT_EQ(model->FileInfoText(), GetTextById(1000));
-    EXPECT_TRUE(model->RightShown()) << "its password is asked when it is chosen";
+    EXPECT_EQ(model->FilePage().FileInfoText(), GetTextById(1000));
+    EXPECT_TRUE(model->View().RightShown()) << "its password is asked when it is chosen";
     EXPECT_EQ(passwords.asked, 0) << "the information asks nothing";
 
     Right(); // the person cancels the password question
     EXPECT_EQ(passwords.asked, 1);
-    EXPECT_EQ(model->State(), 14);
-    EXPECT_EQ(model->CurrentPage(), Page::Load);
+    EXPECT_EQ(model->View().State(), 14);
+    EXPECT_EQ(model->View().CurrentPage(), Page::Load);
 
     passwords.password = "Geheim12";
     Right();
-    EXPECT_EQ(model->State(), 10);
-    EXPECT_EQ(model->Factor(0), -4.5);
+    EXPECT_EQ(model->View().State(), 10);
+    EXPECT_EQ(model->Values().Factor(0), -4.5);
 }
 
 TEST_F(Results, DamagedAndForeignFilesCannotBeCopied)
@@ -135,15 +135,15 @@ TEST_F(Results, DamagedAndForeignFilesCannotBeCopied)
     ToFilePage();
     for (const QString& fn : {damaged, foreign, empty}) {
         model->SelectPath(fn);
-        EXPECT_EQ(model->FileInfoText(), GetTextById(593) + QFileInfo(fn).fileName());
-        EXPECT_FALSE(model->RightShown()) << fn.toStdString();
-        EXPECT_FALSE(model->LoadCorrFile(fn));
+        EXPECT_EQ(model->FilePage().FileInfoText(), GetTextById(593) + QFileInfo(fn).fileName());
+        EXPECT_FALSE(model->View().RightShown()) << fn.toStdString();
+        EXPECT_FALSE(model->Values().LoadCorrFile(fn));
         model->RightButton();
-        EXPECT_EQ(model->State(), 14);
+        EXPECT_EQ(model->View().State(), 14);
     }
     model->SelectPath(dir.path());
-    EXPECT_EQ(model->FileInfoText(), GetTextById(589)) << "a folder";
-    EXPECT_FALSE(model->LoadCorrFile(dir.filePath("missing.obm")));
+    EXPECT_EQ(model->FilePage().FileInfoText(), GetTextById(589)) << "a folder";
+    EXPECT_FALSE(model->Values().LoadCorrFile(dir.filePath("missing.obm")));
 }
 
 TEST_F(Results, CopyClearsTheStoredPlacesOnlyWhenItsResultsAreTaken)
@@ -151,11 +151,11 @@ TEST_F(Results, CopyClearsTheStoredPlacesOnlyWhenItsResultsAreTaken)
     StartEngine();
     const QString fn = MakeProtocol("Festival.obm");
     ToFilePage();
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
     model->SelectPath(fn);
     Right();
-    ASSERT_EQ(model->State(), 10);
+    ASSERT_EQ(model->View().State(), 10);
     EXPECT_EQ(locations->GetLocCount(), 1) << "still there: Cancel keeps them";
     model->LeftButton();
     EXPECT_EQ(model->Result(), End::Cancel);
@@ -167,7 +167,7 @@ TEST_F(Results, CopyClearsTheStoredPlacesOnlyWhenItsResultsAreTaken)
     Right();
     Right();
     TDaten data;
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(locations->GetLocCount(), 0);
 }
 
@@ -175,28 +175,28 @@ TEST_F(Results, WebStringPerState)
 {
     StartEngine();
     Open(1);
-    EXPECT_EQ(model->GetWebString(), "2;0;0;0;");
+    EXPECT_EQ(model->Remote().GetWebString(), "2;0;0;0;");
     EXPECT_TRUE(web.Read().ipEnabled);
     EXPECT_EQ(web.Read().webString, "2;0;0;0;");
     Right(); // 24
     model->SelectDuration(30);
-    EXPECT_EQ(model->GetWebString(), "24;0;0;0;Duration 30s;");
+    EXPECT_EQ(model->Remote().GetWebString(), "24;0;0;0;Duration 30s;");
     EXPECT_EQ(web.Read().webString, "24;0;0;0;Duration 30s;");
     Right(); // 1
     Memo("Front; of stage");
-    EXPECT_EQ(model->GetWebString(), "1;0;0;0;Front; of stage;");
+    EXPECT_EQ(model->Remote().GetWebString(), "1;0;0;0;Front; of stage;");
     Right(); // 4
-    EXPECT_EQ(model->GetWebString(), "4;0;0;0;NONE;") << "no output: no noise option";
+    EXPECT_EQ(model->Remote().GetWebString(), "4;0;0;0;NONE;") << "no output: no noise option";
     Right(); // 5
     Tick(0.1);
-    EXPECT_EQ(model->GetWebString(), "5;0;0;0;30;");
+    EXPECT_EQ(model->Remote().GetWebString(), "5;0;0;0;30;");
 
     // German texts.
     SetCurrentLanguage(kLangGerman);
     model.reset();
     Open(1);
     Right();
-    EXPECT_EQ(model->GetWebString(), GetTextById(960).prepend("24;0;0;0;") + "15s;");
+    EXPECT_EQ(model->Remote().GetWebString(), GetTextById(960).prepend("24;0;0;0;") + "15s;");
     SetCurrentLanguage(kLangEnglish);
 }
 
@@ -211,17 +211,17 @@ TEST_F(Results, LevelPageReportsTheInputLevelAndTakesRemoteSteps)
     Right();
     Memo("Front of stage");
     Right(); // 4
-    EXPECT_EQ(model->GetWebString(), "4;0;0;0;ON;");
+    EXPECT_EQ(model->Remote().GetWebString(), "4;0;0;0;ON;");
     model->HandleCommand(kRemotePink, 0);
-    EXPECT_EQ(model->GetWebString(), "4;0;0;0;OFF;");
-    EXPECT_FALSE(locations->GetUseTg());
+    EXPECT_EQ(model->Remote().GetWebString(), "4;0;0;0;OFF;");
+    EXPECT_FALSE(locations->Setup().GetUseTg());
     model->HandleCommand(kRemotePink, 5);
-    EXPECT_TRUE(locations->GetUseTg());
+    EXPECT_TRUE(locations->Setup().GetUseTg());
     Right(); // 11
-    ASSERT_EQ(model->State(), 11);
-    EXPECT_EQ(model->GetWebString(), "11;-23;0;0;-60dB;") << "0.1 peak = -23 dBFS RMS";
+    ASSERT_EQ(model->View().State(), 11);
+    EXPECT_EQ(model->Remote().GetWebString(), "11;-23;0;0;-60dB;") << "0.1 peak = -23 dBFS RMS";
     model->HandleCommand(kRemotePink, 0);
-    EXPECT_TRUE(locations->GetUseTg()) << "307 only in states 4 and 20";
+    EXPECT_TRUE(locations->Setup().GetUseTg()) << "307 only in states 4 and 20";
 
     struct Case {
         qint64 arg;
@@ -231,31 +231,31 @@ TEST_F(Results, LevelPageReportsTheInputLevelAndTakesRemoteSteps)
                           {1, 0},   {1, 0},   {90, -60}, {-5, -60}, {std::numeric_limits<qint64>::max(), -60}};
     for (const Case& c : cases) {
         model->HandleCommand(kRemoteLevelStep, c.arg);
-        EXPECT_EQ(model->Level(), c.level) << c.arg;
+        EXPECT_EQ(model->Noise().Level(), c.level) << c.arg;
     }
     model->HandleCommand(kRemoteLevelStep, 25);
     EXPECT_EQ(Count(kCmdNoiseLevel, -25, false), 2) << "each change goes to the main window";
-    EXPECT_EQ(model->GetWebString(), "11;-23;0;0;-25dB;");
+    EXPECT_EQ(model->Remote().GetWebString(), "11;-23;0;0;-25dB;");
     model->HandleCommand(kRemoteLevel, -40);
-    EXPECT_TRUE(model->LevelRampOn());
-    while (model->LevelRampOn())
+    EXPECT_TRUE(model->Noise().LevelRampOn());
+    while (model->Noise().LevelRampOn())
         model->LevelTick();
-    EXPECT_EQ(model->Level(), -40);
+    EXPECT_EQ(model->Noise().Level(), -40);
     model->HandleCommand(kRemoteLevel, -500);
-    while (model->LevelRampOn())
+    while (model->Noise().LevelRampOn())
         model->LevelTick();
-    EXPECT_EQ(model->Level(), -60) << "a target out of range ends at the range";
+    EXPECT_EQ(model->Noise().Level(), -60) << "a target out of range ends at the range";
 
     model->HandleCommand(kRemoteRight, 0); // 5
-    ASSERT_EQ(model->State(), 5);
+    ASSERT_EQ(model->View().State(), 5);
     model->HandleCommand(kRemoteLevelStep, 0);
-    EXPECT_EQ(model->Level(), -60) << "306 does nothing in state 5";
-    EXPECT_EQ(model->State(), 5);
+    EXPECT_EQ(model->Noise().Level(), -60) << "306 does nothing in state 5";
+    EXPECT_EQ(model->View().State(), 5);
     model->HandleCommand(kRemoteRight, 0);
-    EXPECT_EQ(model->State(), 5) << "303 while the right button is hidden";
+    EXPECT_EQ(model->View().State(), 5) << "303 while the right button is hidden";
     for (int code : {0, 1, 18, 300, 304, 999, -1})
         model->HandleCommand(code, 12345);
-    EXPECT_EQ(model->State(), 5);
+    EXPECT_EQ(model->View().State(), 5);
     EXPECT_EQ(model->Result(), End::Running);
     model->HandleCommand(kRemoteCancel2, 0);
     EXPECT_EQ(model->Result(), End::Cancel);
@@ -269,12 +269,12 @@ TEST_F(Results, RemoteMiddleWorksAlsoWhenTheButtonIsHidden)
     ToLoudestOne();
     TickUntilStopped(0.1);
     Right(); // 30
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     model->HandleCommand(kRemoteMiddle, 0); // add a location
-    EXPECT_EQ(model->State(), 32);
-    EXPECT_FALSE(model->MiddleShown());
+    EXPECT_EQ(model->View().State(), 32);
+    EXPECT_FALSE(model->View().MiddleShown());
     model->HandleCommand(kRemoteMiddle, 0); // hidden, still the middle action: 23 -> 6
-    EXPECT_EQ(model->State(), 6);
+    EXPECT_EQ(model->View().State(), 6);
     model->HandleCommand(kRemoteCancel, 0);
     EXPECT_EQ(model->Result(), End::Cancel);
 }
@@ -298,9 +298,9 @@ TEST_F(Results, IpControlNeedsTheOptionAModeWithMeasurementAndAnAddress)
         model->SetCorrMode(c.mode);
         model->UseIp(c.useIp);
         model->Show();
-        EXPECT_EQ(model->IsIpEnabled(), c.enabled) << c.mode << c.addresses;
+        EXPECT_EQ(model->Remote().IsIpEnabled(), c.enabled) << c.mode << c.addresses;
         EXPECT_EQ(web.Read().ipEnabled, c.enabled);
-        EXPECT_EQ(model->GetUseIP(), c.useIp && c.addresses > 0);
+        EXPECT_EQ(model->Remote().GetUseIP(), c.useIp && c.addresses > 0);
     }
     host.addresses = 1;
     model.reset();
@@ -309,7 +309,7 @@ TEST_F(Results, IpControlNeedsTheOptionAModeWithMeasurementAndAnAddress)
     EXPECT_EQ(Count(kCmdKorrIpState, 1, false), 1) << "the mode page reports the remote state";
     Right(); // 24
     model->ToggleUseIp();
-    EXPECT_FALSE(model->GetUseIP());
+    EXPECT_FALSE(model->Remote().GetUseIP());
     EXPECT_EQ(Count(kCmdKorrIpState, 0, false), 1);
 }
 
@@ -317,15 +317,15 @@ TEST_F(Results, NoOutputAndAListWithBuiltInNoise)
 {
     for (int answer : {kMsgLeft, kMsgRight}) {
         locations->Clear();
-        locations->SetKorrConfig(120.0, 0.0, 1);
-        locations->SetUseTg(true);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetUseTg(true);
         locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
         ScriptedMessagePrompt ask({kMsgRight, answer});
         model.reset();
         Open(1);
         ASSERT_EQ(ask.asked().size(), 2u);
         EXPECT_EQ(ask.asked()[1].text, GetTextById(1170));
-        EXPECT_FALSE(locations->GetUseTg());
+        EXPECT_FALSE(locations->Setup().GetUseTg());
         if (answer == kMsgLeft) {
             EXPECT_EQ(locations->GetLocCount(), 0) << "Reset";
             EXPECT_EQ(model->Result(), End::Running);

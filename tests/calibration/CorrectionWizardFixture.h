@@ -173,7 +173,7 @@ protected:
 
     void Right()
     {
-        ASSERT_TRUE(model->RightShown()) << "state " << model->State();
+        ASSERT_TRUE(model->View().RightShown()) << "state " << model->View().State();
         model->RightButton();
     }
     void Memo(const QString& text) { model->SetMemoText(text); }

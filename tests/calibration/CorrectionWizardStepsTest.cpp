@@ -13,18 +13,18 @@ TEST_F(Steps, ModeTwoStoresZeroFactorsNowAndThePositionText)
 {
     StartEngine();
     Open(2);
-    EXPECT_EQ(model->State(), 2);
+    EXPECT_EQ(model->View().State(), 2);
     Right();
-    EXPECT_EQ(model->State(), 1);
-    EXPECT_EQ(model->CurrentPage(), Page::Edit);
-    EXPECT_EQ(model->EditLabels()[0], GetTextById(627));
+    EXPECT_EQ(model->View().State(), 1);
+    EXPECT_EQ(model->View().CurrentPage(), Page::Edit);
+    EXPECT_EQ(model->View().EditLabels()[0], GetTextById(627));
     Memo("Desk");
-    EXPECT_FALSE(model->RightShown()) << "5 characters are not enough";
-    EXPECT_TRUE(model->MinTextHintShown());
+    EXPECT_FALSE(model->View().RightShown()) << "5 characters are not enough";
+    EXPECT_TRUE(model->View().MinTextHintShown());
     Memo("Desk A");
     Right();
-    EXPECT_EQ(model->State(), 10);
-    EXPECT_EQ(model->RightCaption(), "OK");
+    EXPECT_EQ(model->View().State(), 10);
+    EXPECT_EQ(model->View().RightCaption(), "OK");
     Right();
     EXPECT_EQ(model->Result(), End::Ok);
     EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1) << "noise off, sent synchronously";
@@ -33,7 +33,7 @@ TEST_F(Steps, ModeTwoStoresZeroFactorsNowAndThePositionText)
     data.SetKorrVal(1, 3.0);
     data.SetCopyMode(2 | 1);
     data.SetCopyKorFrom("/old.obm");
-    EXPECT_TRUE(model->SetKorrResults(data));
+    EXPECT_TRUE(model->Values().SetKorrResults(data));
     for (int id : {1, 2, 4}) {
         EXPECT_EQ(data.GetKorr(id), 0.0) << id;
         EXPECT_DOUBLE_EQ(data.GetKorrTime(id), now) << id;
@@ -51,28 +51,28 @@ TEST_F(Steps, ModeOneRunsThroughAllStepsAndMeasuresTheFactors)
 {
     StartEngine();
     Open(1);
-    std::vector<int> states{model->State()};
-    std::vector<QString> lefts{model->LeftCaption()};
+    std::vector<int> states{model->View().State()};
+    std::vector<QString> lefts{model->View().LeftCaption()};
     auto step = [&] {
-        EXPECT_NE(model->RightCaption(), "OK") << model->State();
+        EXPECT_NE(model->View().RightCaption(), "OK") << model->View().State();
         Right();
-        states.push_back(model->State());
-        lefts.push_back(model->LeftCaption());
+        states.push_back(model->View().State());
+        lefts.push_back(model->View().LeftCaption());
     };
     step(); // 24
-    EXPECT_EQ(model->CurrentPage(), Page::VglConfig);
-    EXPECT_EQ(model->Duration(), 15);
+    EXPECT_EQ(model->View().CurrentPage(), Page::VglConfig);
+    EXPECT_EQ(model->Mode().Duration(), 15);
     step(); // 1
     Memo("Front of stage");
     step(); // 4
-    EXPECT_EQ(model->HeaderLine2(), "Front of stage");
+    EXPECT_EQ(model->View().HeaderLine2(), "Front of stage");
     step(); // 5
-    EXPECT_FALSE(model->RightShown());
+    EXPECT_FALSE(model->View().RightShown());
     EXPECT_EQ(model->GetCancelMode(), -1);
     EXPECT_EQ(model->MessInterval(), 1000);
     TickUntilStopped(0.1);
-    states.push_back(model->State()); // 16
-    lefts.push_back(model->LeftCaption());
+    states.push_back(model->View().State()); // 16
+    lefts.push_back(model->View().LeftCaption());
     step(); // 30
     EXPECT_EQ(model->GetCancelMode(), 1);
     EXPECT_EQ(locations->GetLocCount(), 1);
@@ -81,30 +81,30 @@ TEST_F(Steps, ModeOneRunsThroughAllStepsAndMeasuresTheFactors)
     step(); // 7
     step(); // 8
     TickUntilStopped(0.2);
-    states.push_back(model->State()); // 10
-    lefts.push_back(model->LeftCaption());
+    states.push_back(model->View().State()); // 10
+    lefts.push_back(model->View().LeftCaption());
 
     EXPECT_EQ(states, (std::vector<int>{2, 24, 1, 4, 5, 16, 30, 6, 7, 8, 10}));
     const QString cancel = GetTextById(403), back = GetTextById(1104);
     EXPECT_EQ(lefts, (std::vector<QString>{cancel, cancel, cancel, cancel, cancel, cancel, cancel, back, back, back,
                                            cancel}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(model->Factor(i), -6.02, 0.05) << i;
-    EXPECT_TRUE(model->NoDataLine().isEmpty());
-    EXPECT_EQ(model->RightCaption(), "OK");
-    const auto row = model->Result(0);
+        EXPECT_NEAR(model->Values().Factor(i), -6.02, 0.05) << i;
+    EXPECT_TRUE(model->View().NoDataLine().isEmpty());
+    EXPECT_EQ(model->View().RightCaption(), "OK");
+    const auto row = model->Values().Result(0);
     EXPECT_EQ(row.locText, "Front of stage");
     EXPECT_EQ(row.colour, CorrectionWizardModel::Colour::Green);
 
     Right();
     ASSERT_EQ(model->Result(), End::Ok);
     TDaten data;
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_NEAR(data.GetKorr(1), -6.02, 0.05);
     EXPECT_EQ(data.GetKorrArt(), 1);
     EXPECT_EQ(data.GetKorrText(1), "Front of stage");
     EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
-    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), model->GetCorrDate());
+    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), model->Values().GetCorrDate());
 }
 
 TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCancels)
@@ -113,7 +113,7 @@ TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCanc
     Open(1);
     ToLoudestOne();
     Tick(0.1);
-    ASSERT_EQ(model->State(), 5);
+    ASSERT_EQ(model->View().State(), 5);
     model->LeftButton();
     EXPECT_EQ(model->Result(), End::Cancel);
     EXPECT_EQ(model->MessInterval(), 0);
@@ -129,10 +129,10 @@ TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCanc
     ToPositionOne();
     Tick(0.1);
     Tick(0.1);
-    ASSERT_EQ(model->State(), 8);
+    ASSERT_EQ(model->View().State(), 8);
     model->LeftButton();
     EXPECT_EQ(model->Result(), End::Running);
-    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(model->View().State(), 30);
     EXPECT_EQ(model->MessInterval(), 0) << "the measurement stopped";
     EXPECT_EQ(Count(kCmdNoiseLevel, -90, true), 1);
     EXPECT_EQ(model->GetCancelMode(), 1);
@@ -153,7 +153,7 @@ TEST_F(Steps, DefaultModeFollowsDualAvailabilityAndTheList)
     for (const Case& c : cases) {
         locations->Clear();
         if (c.listMode) {
-            locations->SetKorrConfig(120.0, 120.0, c.listMode);
+            locations->Setup().SetKorrConfig(120.0, 120.0, c.listMode);
             locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
         }
         model.reset();
@@ -161,35 +161,35 @@ TEST_F(Steps, DefaultModeFollowsDualAvailabilityAndTheList)
         model->Create(); // the list is offered and declined (closed)
         if (c.listMode) {
             // Keep the list for the default: put it back after the declined question.
-            locations->SetKorrConfig(120.0, 120.0, c.listMode);
+            locations->Setup().SetKorrConfig(120.0, 120.0, c.listMode);
             locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
         }
         model->SetMode(c.canDual, -60, false);
         model->SetCorrMode(c.stored);
         model->Show();
-        EXPECT_EQ(model->KorrMode(), c.expected) << c.canDual << " " << c.stored << " " << c.listMode;
-        EXPECT_EQ(model->ModeOffered(3), c.canDual);
+        EXPECT_EQ(model->Mode().KorrMode(), c.expected) << c.canDual << " " << c.stored << " " << c.listMode;
+        EXPECT_EQ(model->Mode().ModeOffered(3), c.canDual);
     }
 }
 
 TEST_F(Steps, MusicAllowsOnlyLongDurations)
 {
     StartEngine();
-    locations->SetDauer(30);
+    locations->Setup().SetDauer(30);
     Open(1, false, true);
     Right();
-    ASSERT_EQ(model->State(), 24);
-    EXPECT_EQ(model->Duration(), 60) << "a stored 30 s is raised";
-    EXPECT_TRUE(model->MusicLineShown());
+    ASSERT_EQ(model->View().State(), 24);
+    EXPECT_EQ(model->Mode().Duration(), 60) << "a stored 30 s is raised";
+    EXPECT_TRUE(model->Mode().MusicLineShown());
     for (int s : {15, 30, 45})
-        EXPECT_FALSE(model->DurationEnabled(s)) << s;
+        EXPECT_FALSE(model->Mode().DurationEnabled(s)) << s;
     for (int s : {60, 120})
-        EXPECT_TRUE(model->DurationEnabled(s)) << s;
+        EXPECT_TRUE(model->Mode().DurationEnabled(s)) << s;
     model->SelectDuration(15);
-    EXPECT_EQ(model->Duration(), 60);
+    EXPECT_EQ(model->Mode().Duration(), 60);
     model->SelectDuration(120);
-    EXPECT_EQ(model->Duration(), 120);
-    EXPECT_EQ(model->GetWebString(), "24;0;0;0;Duration 2 min;");
+    EXPECT_EQ(model->Mode().Duration(), 120);
+    EXPECT_EQ(model->Remote().GetWebString(), "24;0;0;0;Duration 2 min;");
 }
 
 TEST_F(Steps, SidebarFollowsTheModeAndTheNoiseOption)
@@ -211,7 +211,7 @@ TEST_F(Steps, SidebarFollowsTheModeAndTheNoiseOption)
         Open(c.mode, c.canDual);
         std::vector<int> shown;
         for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i)
-            if (model->SidebarVisible(i))
+            if (model->View().SidebarVisible(i))
                 shown.push_back(i);
         EXPECT_EQ(shown, c.visible) << c.mode;
     }
@@ -222,22 +222,22 @@ TEST_F(Steps, DirectEntryTakesTypedFactorsInEitherDecimalSign)
     StartEngine();
     Open(5);
     Right(); // 12
-    EXPECT_EQ(model->State(), 12);
-    EXPECT_FALSE(model->MiddleShown());
+    EXPECT_EQ(model->View().State(), 12);
+    EXPECT_FALSE(model->View().MiddleShown());
     Memo("Balcony row 1");
-    EXPECT_TRUE(model->MiddleShown()) << "the middle button follows the right one";
+    EXPECT_TRUE(model->View().MiddleShown()) << "the middle button follows the right one";
     model->MiddleButton(); // 13
-    EXPECT_EQ(model->State(), 13);
+    EXPECT_EQ(model->View().State(), 13);
     Memo("Front row C");
     model->MiddleButton(); // 37
-    EXPECT_EQ(model->State(), 37);
+    EXPECT_EQ(model->View().State(), 37);
     Memo("Sub area Z");
     Right(); // 36
-    EXPECT_EQ(model->State(), 36);
+    EXPECT_EQ(model->View().State(), 36);
     Memo("Mixing desk");
     Right(); // 3
-    EXPECT_EQ(model->State(), 3);
-    EXPECT_EQ(model->SidebarIndex(), 11);
+    EXPECT_EQ(model->View().State(), 3);
+    EXPECT_EQ(model->View().SidebarIndex(), 11);
 
     struct Case {
         const char* text;
@@ -247,19 +247,19 @@ TEST_F(Steps, DirectEntryTakesTypedFactorsInEitherDecimalSign)
                           {"1,2.3", -1000.0}, {"nan", -1000.0}};
     for (const Case& c : cases) {
         model->SetDirectValueText(0, c.text);
-        EXPECT_EQ(model->Factor(0), c.value) << c.text;
+        EXPECT_EQ(model->Values().Factor(0), c.value) << c.text;
     }
-    EXPECT_FALSE(model->RightShown()) << "A is invalid";
+    EXPECT_FALSE(model->View().RightShown()) << "A is invalid";
     model->SetDirectValueText(0, "-4,25");
     model->SetDirectValueText(1, "-1");
     model->SetDirectValueText(2, "0");
-    EXPECT_TRUE(model->RightShown());
-    model->SetCalcMemoText("Calculated from the PA plan");
+    EXPECT_TRUE(model->View().RightShown());
+    model->Values().SetCalcMemoText("Calculated from the PA plan");
     now += 1.0 / 24;
     Right(); // 10
     Right();
     TDaten data;
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(data.GetKorr(1), -4.25);
     EXPECT_EQ(data.GetKorr(2), -1.0);
     EXPECT_EQ(data.GetKorrText(1), "Balcony row 1");
@@ -284,8 +284,8 @@ TEST_F(Steps, ReuseQuestionNamesOneOrManyAndTheAudioSettings)
         SetHasOutput(c.builtIn);
         host.hasOutput = host.canOut = c.builtIn;
         locations->Clear();
-        locations->SetUseTg(c.builtIn);
-        locations->SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetUseTg(c.builtIn);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
         for (int i = 0; i < c.entries; ++i)
             locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, QString("Place %1").arg(i));
         ScriptedMessagePrompt ask({kMsgRight});
@@ -298,8 +298,8 @@ TEST_F(Steps, ReuseQuestionNamesOneOrManyAndTheAudioSettings)
         EXPECT_EQ(q.header, GetTextById(790));
         EXPECT_EQ(q.left, GetTextById(1012));
         EXPECT_EQ(q.right, GetTextById(939));
-        EXPECT_EQ(model->State(), 30) << "the wizard opens on the list";
-        EXPECT_TRUE(model->PinkLocked());
+        EXPECT_EQ(model->View().State(), 30) << "the wizard opens on the list";
+        EXPECT_TRUE(model->Noise().PinkLocked());
         EXPECT_EQ(locations->GetLocCount(), c.entries);
     }
 }
@@ -312,22 +312,22 @@ TEST_F(Steps, DualListOfferedForModeOneIsClearedWithoutAQuestion)
     model->SetMode(false, -60, false);
     model->SetCorrMode(1);
     model->Show();
-    locations->SetKorrConfig(120.0, 120.0, 2);
+    locations->Setup().SetKorrConfig(120.0, 120.0, 2);
     locations->Add(-3.0, -2.0, -1.0, now, 0.1, 0.1, 0.1, "Dual place");
     ASSERT_TRUE(locations->IsDualKorr());
     Right();
     EXPECT_TRUE(prompt.asked().empty());
     EXPECT_EQ(locations->GetLocCount(), 0);
-    EXPECT_EQ(model->State(), 24);
+    EXPECT_EQ(model->View().State(), 24);
 }
 
 TEST_F(Steps, CancelOnTheListStoresTheModeOnlyThere)
 {
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
     prompt.answer(kMsgRight);
     Open(1);
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     EXPECT_EQ(model->GetCancelMode(), 1);
     model->LeftButton();
     EXPECT_EQ(model->Result(), End::Cancel);
@@ -338,27 +338,27 @@ TEST_F(Steps, TheVolumeCheckWorksOnlyInThePulseAudioMode)
 {
     for (bool pulse : {false, true}) {
         locations->Clear();
-        locations->SetKorrConfig(120.0, 0.0, 1);
-        locations->SetInVal(-100);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetInVal(-100);
         locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
         host.wasAudio = pulse;
         host.inVol = -100;
         ScriptedMessagePrompt ask({kMsgRight});
         model.reset();
         Open(1);
-        ASSERT_EQ(model->State(), 30);
+        ASSERT_EQ(model->View().State(), 30);
         Right(); // 6
         Memo("Mixing desk");
         host.inVol = -90; // someone turned the input up
-        EXPECT_EQ(model->RightShown(), true);
+        EXPECT_EQ(model->View().RightShown(), true);
         Right();
         if (pulse) {
-            EXPECT_EQ(model->State(), 6);
+            EXPECT_EQ(model->View().State(), 6);
             ASSERT_EQ(ask.asked().size(), 2u);
             EXPECT_EQ(ask.asked()[1].text, GetTextById(1187));
             EXPECT_EQ(ask.asked()[1].header, GetTextById(173));
         } else {
-            EXPECT_EQ(model->State(), 7);
+            EXPECT_EQ(model->View().State(), 7);
             EXPECT_EQ(ask.asked().size(), 1u);
         }
     }
@@ -366,14 +366,14 @@ TEST_F(Steps, TheVolumeCheckWorksOnlyInThePulseAudioMode)
 
 TEST_F(Steps, DeletingTheOnlyPlaceReturnsToTheModePage)
 {
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Only place\r\nsecond line");
     prompt.answer(kMsgRight);
     Open(1);
-    ASSERT_EQ(model->State(), 30);
-    EXPECT_TRUE(model->LocationBottomLine().isEmpty());
+    ASSERT_EQ(model->View().State(), 30);
+    EXPECT_TRUE(model->LocationPage().LocationBottomLine().isEmpty());
     model->HoverLocationRow(0);
-    EXPECT_EQ(model->LocationBottomLine(), locations->GetValueInfoString(0));
+    EXPECT_EQ(model->LocationPage().LocationBottomLine(), locations->GetValueInfoString(0));
     prompt.answer(kMsgRight); // "Cancel"
     model->ClickLocationRow();
     EXPECT_EQ(locations->GetLocCount(), 1);
@@ -385,30 +385,30 @@ TEST_F(Steps, DeletingTheOnlyPlaceReturnsToTheModePage)
     commands.clear();
     model->ClickLocationRow();
     EXPECT_EQ(locations->GetLocCount(), 0);
-    EXPECT_EQ(model->State(), 2);
-    EXPECT_EQ(model->CurrentPage(), Page::Mode);
-    EXPECT_EQ(model->SidebarIndex(), 0);
+    EXPECT_EQ(model->View().State(), 2);
+    EXPECT_EQ(model->View().CurrentPage(), Page::Mode);
+    EXPECT_EQ(model->View().SidebarIndex(), 0);
     EXPECT_EQ(Count(kCmdTestNoise, 0, false), 1);
 }
 
 TEST_F(Steps, RowsAndSummaryOfTwoPlacesSharingAAndC)
 {
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     locations->Add(0.5, 0.5, 0.1, now, 0.5, 0.5, 0.1, "Front of stage");
     locations->Add(0.1, 0.1, 0.5, now + 0.01, 0.1, 0.1, 0.5, "Subwoofer corner");
     locations->Add(0.05, 0.05, 0.05, now + 0.02, 0.05, 0.05, 0.05, "Bar");
     prompt.answer(kMsgRight);
     Open(1);
-    ASSERT_EQ(model->State(), 30);
-    const auto rows = model->LocationRows();
+    ASSERT_EQ(model->View().State(), 30);
+    const auto rows = model->LocationPage().LocationRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].labels, (QStringList{"RIA", "RIC"}));
     EXPECT_EQ(rows[0].text, "Front of stage");
     EXPECT_EQ(rows[1].labels, (QStringList{"RIZ"}));
     EXPECT_EQ(rows[1].text, "Subwoofer corner");
-    EXPECT_EQ(model->BuildLocationSummary(), "A, C: Front of stage \u00A7 Z:   Subwoofer corner");
-    EXPECT_EQ(model->GetWebString(), "30;0;0;0;A, C: Front of stage \u00A7 Z:   Subwoofer corner");
-    EXPECT_EQ(model->LocationBottomLine(), FormatText(GetTextById(1070), {"3"}));
+    EXPECT_EQ(model->LocationPage().BuildLocationSummary(), "A, C: Front of stage \u00A7 Z:   Subwoofer corner");
+    EXPECT_EQ(model->Remote().GetWebString(), "30;0;0;0;A, C: Front of stage \u00A7 Z:   Subwoofer corner");
+    EXPECT_EQ(model->LocationPage().LocationBottomLine(), FormatText(GetTextById(1070), {"3"}));
 }
 
 TEST_F(Steps, SummaryCutsEachPartAndNamesEveryCombination)
@@ -426,19 +426,19 @@ TEST_F(Steps, SummaryCutsEachPartAndNamesEveryCombination)
     };
     for (const Case& c : cases) {
         locations->Clear();
-        locations->SetKorrConfig(120.0, 0.0, 1);
+        locations->Setup().SetKorrConfig(120.0, 0.0, 1);
         const std::array<double, 3>* ps[] = {&c.p1, &c.p2, &c.p3};
         for (int i = 0; i < 3; ++i)
             locations->Add((*ps[i])[0], (*ps[i])[1], (*ps[i])[2], now + i * 0.01, (*ps[i])[0], (*ps[i])[1],
                            (*ps[i])[2], QString("P%1").arg(i + 1));
         model.reset();
         MakeModel();
-        EXPECT_EQ(model->BuildLocationSummary(), c.expected);
+        EXPECT_EQ(model->LocationPage().BuildLocationSummary(), c.expected);
     }
     locations->Clear();
     locations->Add(0.5, 0.5, 0.1, now, 0.5, 0.5, 0.1, longText);
     locations->Add(0.1, 0.1, 0.5, now, 0.1, 0.1, 0.5, "Z");
-    EXPECT_EQ(model->BuildLocationSummary(), "A, C: " + longText.left(44) + " \u00A7 Z:   Z");
+    EXPECT_EQ(model->LocationPage().BuildLocationSummary(), "A, C: " + longText.left(44) + " \u00A7 Z:   Z");
 }
 
 } // namespace
@@ -454,26 +454,26 @@ TEST_F(MoreSteps, EachWeightingUsesItsOwnLoudestPlace)
     StartEngine();
     // The measurement position will read a 1 kHz tone of amplitude 0.2 (RMS 0.1414).
     const double pos = 0.2 / std::sqrt(2.0);
-    locations->SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
     locations->Add(pos / 2, pos / 2, pos / 8, now, pos / 2, pos / 2, pos / 8, "Front of stage");
     locations->Add(pos / 8, pos / 8, pos / 4, now, pos / 8, pos / 8, pos / 4, "Sub corner");
     prompt.answer(kMsgRight);
     Open(1);
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     Right(); // 6
     Memo("Mixing desk");
     Right(); // 7
     Right(); // 8
     TickUntilStopped(0.2);
-    ASSERT_EQ(model->State(), 10);
-    EXPECT_NEAR(model->Factor(0), -6.02, 0.1);
-    EXPECT_NEAR(model->Factor(1), -6.02, 0.1);
-    EXPECT_NEAR(model->Factor(2), -12.04, 0.1);
-    EXPECT_EQ(model->Result(0).locText, "Front of stage");
-    EXPECT_EQ(model->Result(2).locText, "Sub corner");
+    ASSERT_EQ(model->View().State(), 10);
+    EXPECT_NEAR(model->Values().Factor(0), -6.02, 0.1);
+    EXPECT_NEAR(model->Values().Factor(1), -6.02, 0.1);
+    EXPECT_NEAR(model->Values().Factor(2), -12.04, 0.1);
+    EXPECT_EQ(model->Values().Result(0).locText, "Front of stage");
+    EXPECT_EQ(model->Values().Result(2).locText, "Sub corner");
     Right();
     TDaten data;
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(data.GetKorrText(2), "Front of stage");
     EXPECT_EQ(data.GetKorrText(4), "Sub corner");
 }
@@ -486,38 +486,38 @@ TEST_F(MoreSteps, DualRunWithASecondPlace)
     Open(3, true);
     for (int expected : {22, 24, 1}) {
         Right();
-        EXPECT_EQ(model->State(), expected);
+        EXPECT_EQ(model->View().State(), expected);
     }
-    EXPECT_EQ(model->EditLabels()[1], GetTextById(620));
+    EXPECT_EQ(model->View().EditLabels()[1], GetTextById(620));
     Memo("Front of stage");
     Right(); // 6
     Memo("Mixing desk");
     Right(); // 20
-    EXPECT_EQ(model->Label42(), GetTextById(586));
-    EXPECT_EQ(model->HeaderLine1(), GetTextById(583));
+    EXPECT_EQ(model->View().Label42(), GetTextById(586));
+    EXPECT_EQ(model->View().HeaderLine1(), GetTextById(583));
     Right(); // 26
-    EXPECT_TRUE(model->DualMonitorShown());
+    EXPECT_TRUE(model->View().DualMonitorShown());
     // Reference 6 dB under the measurement microphone.
     TickUntilStopped(0.2, 0.1);
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     model->MiddleButton(); // 31 -> 32
-    ASSERT_EQ(model->State(), 32);
+    ASSERT_EQ(model->View().State(), 32);
     Memo("Balcony left");
     Right(); // 33
-    EXPECT_TRUE(model->PinkLocked());
+    EXPECT_TRUE(model->Noise().PinkLocked());
     Right(); // 35
-    ASSERT_EQ(model->State(), 35);
+    ASSERT_EQ(model->View().State(), 35);
     // This place is 12 dB under the measurement microphone.
     TickUntilStopped(0.2, 0.05);
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     ASSERT_EQ(locations->GetLocCount(), 2);
-    EXPECT_EQ(model->LocationRows().size(), 1u) << "one place is the loudest for all weightings";
+    EXPECT_EQ(model->LocationPage().LocationRows().size(), 1u) << "one place is the loudest for all weightings";
     Right(); // 10
-    EXPECT_NEAR(model->Factor(0), -6.02, 0.2);
-    EXPECT_EQ(model->Result(0).locText, "Front of stage");
+    EXPECT_NEAR(model->Values().Factor(0), -6.02, 0.2);
+    EXPECT_EQ(model->Values().Result(0).locText, "Front of stage");
     Right();
     TDaten data;
-    model->SetKorrResults(data);
+    model->Values().SetKorrResults(data);
     EXPECT_EQ(data.GetKorrArt(), 3);
     EXPECT_EQ(data.GetKorrText(1), "Front of stage");
     EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
@@ -527,26 +527,26 @@ TEST_F(MoreSteps, DualRunWithASecondPlace)
 TEST_F(MoreSteps, AddingAPlaceAfterAVolumeChangeClearsTheListOnlyWhenConfirmed)
 {
     host.wasAudio = true;
-    locations->SetKorrConfig(120.0, 0.0, 1);
-    locations->SetInVal(-100);
+    locations->Setup().SetKorrConfig(120.0, 0.0, 1);
+    locations->Setup().SetInVal(-100);
     locations->Add(0.1, 0.1, 0.1, now, 0.1, 0.1, 0.1, "Place");
     prompt.answer(kMsgRight);
     Open(1);
-    ASSERT_EQ(model->State(), 30);
+    ASSERT_EQ(model->View().State(), 30);
     host.inVol = -80;
     prompt.answer(kMsgLeft); // "Cancel"
     model->MiddleButton();
-    EXPECT_EQ(model->State(), 31);
+    EXPECT_EQ(model->View().State(), 31);
     EXPECT_EQ(locations->GetLocCount(), 1);
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[1].text, GetTextById(1187) + "\r\n" + GetTextById(1188));
     EXPECT_EQ(prompt.asked()[1].right, GetTextById(1054));
-    EXPECT_EQ(model->LeftCaption(), GetTextById(1104));
+    EXPECT_EQ(model->View().LeftCaption(), GetTextById(1104));
     model->LeftButton();
-    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(model->View().State(), 30);
     prompt.answer(kMsgRight); // "Okay"
     model->MiddleButton();
-    EXPECT_EQ(model->State(), 32);
+    EXPECT_EQ(model->View().State(), 32);
     EXPECT_EQ(locations->GetLocCount(), 0);
 }
 
@@ -555,17 +555,17 @@ TEST_F(MoreSteps, EnterActsAsTheRightButtonOnlyOutsideTheMemoAndWhileItIsShown)
     StartEngine();
     Open(1);
     model->EnterKey(false);
-    EXPECT_EQ(model->State(), 24);
+    EXPECT_EQ(model->View().State(), 24);
     model->EnterKey(false);
-    EXPECT_EQ(model->State(), 1);
+    EXPECT_EQ(model->View().State(), 1);
     Memo("Front of stage");
     model->EnterKey(true);
-    EXPECT_EQ(model->State(), 1) << "the cursor is in the memo";
+    EXPECT_EQ(model->View().State(), 1) << "the cursor is in the memo";
     model->EnterKey(false);
     model->EnterKey(false);
-    ASSERT_EQ(model->State(), 5);
+    ASSERT_EQ(model->View().State(), 5);
     model->EnterKey(false);
-    EXPECT_EQ(model->State(), 5) << "the right button is hidden while measuring";
+    EXPECT_EQ(model->View().State(), 5) << "the right button is hidden while measuring";
     EXPECT_EQ(model->MessInterval(), 1000);
 }
 
@@ -591,57 +591,57 @@ TEST_F(NoiseSteps, DualWithBuiltInNoiseWarningAndSecondPlace)
     Right(); // 6
     Memo("Mixing desk");
     Right(); // 20
-    EXPECT_TRUE(model->SidebarVisible(13)) << "Adjust Audio Source with the built-in noise";
+    EXPECT_TRUE(model->View().SidebarVisible(13)) << "Adjust Audio Source with the built-in noise";
     Right(); // 19
-    ASSERT_EQ(model->State(), 19);
-    EXPECT_EQ(model->SidebarIndex(), 13);
-    EXPECT_EQ(model->MiddleCaption(), GetTextById(1104));
+    ASSERT_EQ(model->View().State(), 19);
+    EXPECT_EQ(model->View().SidebarIndex(), 13);
+    EXPECT_EQ(model->View().MiddleCaption(), GetTextById(1104));
     model->LevelButton(-30);
-    while (model->LevelRampOn())
+    while (model->Noise().LevelRampOn())
         model->LevelTick();
     Right(); // 26
-    ASSERT_EQ(model->State(), 26);
+    ASSERT_EQ(model->View().State(), 26);
     // The reference microphone hears 6 dB more than the measurement microphone.
     TickUntilStopped(0.1, 0.2);
-    ASSERT_EQ(model->State(), 28);
-    EXPECT_EQ(model->WarnHeader(), GetTextById(959));
-    EXPECT_EQ(model->MiddleCaption(), GetTextById(938));
+    ASSERT_EQ(model->View().State(), 28);
+    EXPECT_EQ(model->View().WarnHeader(), GetTextById(959));
+    EXPECT_EQ(model->View().MiddleCaption(), GetTextById(938));
     model->MiddleButton(); // "Repeat": 23 -> 6
-    EXPECT_EQ(model->State(), 6);
+    EXPECT_EQ(model->View().State(), 6);
     EXPECT_EQ(locations->GetLocCount(), 0);
     Right(); // 20
     Right(); // 19
-    ASSERT_EQ(model->State(), 19);
-    EXPECT_TRUE(model->LevelControlsEnabled()) << "the list is still empty";
+    ASSERT_EQ(model->View().State(), 19);
+    EXPECT_TRUE(model->Noise().LevelControlsEnabled()) << "the list is still empty";
     Right(); // 26
     TickUntilStopped(0.1, 0.2);
-    ASSERT_EQ(model->State(), 28);
+    ASSERT_EQ(model->View().State(), 28);
     commands.clear();
     Right(); // "Ignore": 27 -> the list
-    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(model->View().State(), 30);
     EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1);
     ASSERT_EQ(locations->GetLocCount(), 1);
     EXPECT_NEAR(locations->GetARef(), 6.02, 0.2);
-    EXPECT_EQ(locations->GetSeV(), -30);
+    EXPECT_EQ(locations->Setup().GetSeV(), -30);
 
     // A second place: the noise is ramped from -60 dB to the stored -30 dB first.
     model->MiddleButton(); // 32
     Memo("Balcony left");
     Right(); // 33
-    EXPECT_TRUE(model->PinkLocked());
-    EXPECT_EQ(model->PinkLockedText(), FormatText(GetTextById(1191), {"15s"}));
+    EXPECT_TRUE(model->Noise().PinkLocked());
+    EXPECT_EQ(model->Noise().PinkLockedText(), FormatText(GetTextById(1191), {"15s"}));
     commands.clear();
     Right(); // 35, ramp
-    ASSERT_EQ(model->State(), 35);
+    ASSERT_EQ(model->View().State(), 35);
     EXPECT_EQ(model->MessInterval(), 0);
-    EXPECT_TRUE(model->LevelRampOn());
+    EXPECT_TRUE(model->Noise().LevelRampOn());
     EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
     for (int i = 0; i < 30; ++i)
         model->LevelTick();
-    EXPECT_FALSE(model->LevelRampOn());
+    EXPECT_FALSE(model->Noise().LevelRampOn());
     EXPECT_EQ(model->MessInterval(), 1000) << "the measurement starts at the stored level";
     TickUntilStopped(0.1, 0.1);
-    EXPECT_EQ(model->State(), 30);
+    EXPECT_EQ(model->View().State(), 30);
     EXPECT_EQ(locations->GetLocCount(), 2);
 }
 

@@ -65,12 +65,12 @@ TEST_F(Locations, OneLocationFieldByField)
 {
     TKorrLocation list(dir.path());
     EXPECT_EQ(list.FilePath(), file());
-    list.SetKorrConfig(112.5, 99.0, 1);
-    list.SetDauer(30);
-    list.SetSeTgVol(-12);
-    list.SetInVal(-35);
-    list.SetOutVal(-40);
-    list.SetUseTg(true);
+    list.Setup().SetKorrConfig(112.5, 99.0, 1);
+    list.Setup().SetDauer(30);
+    list.Setup().SetSeTgVol(-12);
+    list.Setup().SetInVal(-35);
+    list.Setup().SetOutVal(-40);
+    list.Setup().SetUseTg(true);
     list.Add(0.2, 0.3, 0.4, kWhen, 0.02, 0.03, 0.04, "Bar");
     const QByteArray data = list.Encode(kWhen + 1);
 
@@ -103,8 +103,8 @@ TEST_F(Locations, OneLocationFieldByField)
     EXPECT_EQ(back.Encode(kWhen + 1), data);
     EXPECT_EQ(back.GetLocText(0, false), "Bar");
     EXPECT_EQ(back.GetDateTime(0), kWhen);
-    EXPECT_EQ(back.GetDauer(), 30);
-    EXPECT_EQ(back.GetInVol(), -35);
+    EXPECT_EQ(back.Setup().GetDauer(), 30);
+    EXPECT_EQ(back.Setup().GetInVol(), -35);
 }
 
 TEST_F(Locations, EmptyListDeletesTheFile)
@@ -127,12 +127,12 @@ TEST_F(Locations, CountFieldOfTheFile)
     TKorrLocation none(dir.path());
     EXPECT_EQ(none.GetLocCount(), 0);
     EXPECT_TRUE(none.LoadProblem().isEmpty());
-    EXPECT_EQ(none.GetDauer(), 45);
-    EXPECT_EQ(none.GetSeV(), -20);
-    EXPECT_EQ(none.GetOutVol(), -80);
-    EXPECT_EQ(none.GetInVol(), -150);
-    EXPECT_FALSE(none.GetUseTg());
-    EXPECT_EQ(none.GetKorrMode(), 2);
+    EXPECT_EQ(none.Setup().GetDauer(), 45);
+    EXPECT_EQ(none.Setup().GetSeV(), -20);
+    EXPECT_EQ(none.Setup().GetOutVol(), -80);
+    EXPECT_EQ(none.Setup().GetInVol(), -150);
+    EXPECT_FALSE(none.Setup().GetUseTg());
+    EXPECT_EQ(none.Setup().GetKorrMode(), 2);
     EXPECT_TRUE(QFile::exists(file()));
 
     // -2, a count far beyond the data, a cut head, a text past the end: empty, the
@@ -149,11 +149,11 @@ TEST_F(Locations, CountFieldOfTheFile)
         writeFile(file(), c);
         TKorrLocation bad(dir.path());
         EXPECT_EQ(bad.GetLocCount(), 0);
-        EXPECT_EQ(bad.GetDauer(), 15);
-        EXPECT_EQ(bad.GetSeV(), -60);
-        EXPECT_EQ(bad.GetInVol(), kLocationVolumeNotSet);
-        EXPECT_EQ(bad.GetOutVol(), kLocationVolumeNotSet);
-        EXPECT_TRUE(bad.GetUseTg());
+        EXPECT_EQ(bad.Setup().GetDauer(), 15);
+        EXPECT_EQ(bad.Setup().GetSeV(), -60);
+        EXPECT_EQ(bad.Setup().GetInVol(), kLocationVolumeNotSet);
+        EXPECT_EQ(bad.Setup().GetOutVol(), kLocationVolumeNotSet);
+        EXPECT_TRUE(bad.Setup().GetUseTg());
         EXPECT_FALSE(bad.NeedsSave());
         EXPECT_FALSE(QFile::exists(file()));
         // Each kept beside the ones before, never replacing them.
@@ -165,8 +165,8 @@ TEST_F(Locations, CountFieldOfTheFile)
     }
     writeFile(file(), head(-2));
     TKorrLocation minusTwo(dir.path());
-    EXPECT_EQ(minusTwo.GetKorrMode(), 2);
-    EXPECT_EQ(minusTwo.GetCalM(), 120.5);
+    EXPECT_EQ(minusTwo.Setup().GetKorrMode(), 2);
+    EXPECT_EQ(minusTwo.Setup().GetCalM(), 120.5);
 }
 
 TEST_F(Locations, RelevantLocationPerWeighting)
@@ -185,13 +185,13 @@ TEST_F(Locations, RelevantLocationPerWeighting)
     EXPECT_EQ(list.GetIdKFZ(), 0);
     EXPECT_EQ(list.GetNumDifLoc(), 2);
     EXPECT_EQ(list.GetARef(), 0.5);
-    list.SetKorrConfig(110, 105, 2);
+    list.Setup().SetKorrConfig(110, 105, 2);
     EXPECT_TRUE(list.IsDualKorr());
     EXPECT_EQ(list.GetIdKFA(), 1);
     EXPECT_EQ(list.GetARef(), 2.0);
     EXPECT_EQ(list.GetASpl(), 0.5);
     // Values of -5000 and below are never chosen.
-    list.SetKorrConfig(110, 105, 1);
+    list.Setup().SetKorrConfig(110, 105, 1);
     list.Clear();
     list.Add(0, 0, 0, kWhen, -6000, -6000, -6000, "silent");
     EXPECT_EQ(list.GetIdKFA(), -1);
@@ -208,14 +208,14 @@ TEST_F(Locations, RelevantLocationPerWeighting)
 TEST_F(Locations, CalibrationFit)
 {
     TKorrLocation list(dir.path());
-    list.SetKorrConfig(110.0, 105.0, 1);
-    EXPECT_EQ(list.GetCalR(), 0.0);
+    list.Setup().SetKorrConfig(110.0, 105.0, 1);
+    EXPECT_EQ(list.Setup().GetCalR(), 0.0);
     EXPECT_FALSE(list.DoesCalFit(110.0, 0.0)); // empty
     list.Add(0, 0, 0, kWhen, 0.1, 0.1, 0.1, "x");
     EXPECT_TRUE(list.DoesCalFit(110.0, 99.0));
     EXPECT_FALSE(list.DoesCalFit(-1.0, 0.0));
     EXPECT_FALSE(list.DoesCalFit(110.01, 0.0));
-    list.SetKorrConfig(110.0, 105.0, 2);
+    list.Setup().SetKorrConfig(110.0, 105.0, 2);
     EXPECT_TRUE(list.DoesCalFit(110.0, 105.0));
     EXPECT_FALSE(list.DoesCalFit(110.0, 105.5));
 }
@@ -223,12 +223,12 @@ TEST_F(Locations, CalibrationFit)
 TEST_F(Locations, ValueTextsAndLabels)
 {
     TKorrLocation list(dir.path());
-    list.SetKorrConfig(114.0, 0.0, 1);
+    list.Setup().SetKorrConfig(114.0, 0.0, 1);
     list.Add(0.1, 1.0, 0.01, kWhen, 0.1, 1.0, 0.01, "Front");
     LanguageGuard english(kLangEnglish);
     EXPECT_EQ(list.GetValueInfoString(0), "SPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
     EXPECT_EQ(list.GetValueInfoString(1), "---");
-    list.SetKorrConfig(114.0, 113.0, 2);
+    list.Setup().SetKorrConfig(114.0, 113.0, 2);
     list.Add(1.5, -0.25, 3.1416, kWhen, 0.1, 1.0, 0.01, "Dual");
     EXPECT_EQ(list.GetValueInfoString(1),
         "CF A: 1.500 dB, CF C: -0.250 dB, CF Z: 3.142 dB\r\nSPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
@@ -252,34 +252,34 @@ TEST_F(Locations, ValueTextsAndLabels)
 TEST_F(Locations, ClearKeepsModeAndCalibration)
 {
     TKorrLocation list(dir.path());
-    list.SetKorrConfig(111.0, 109.0, 2);
-    list.SetDauer(60);
-    list.SetSeTgVol(-10);
-    list.SetInVal(-5);
-    list.SetOutVal(-6);
+    list.Setup().SetKorrConfig(111.0, 109.0, 2);
+    list.Setup().SetDauer(60);
+    list.Setup().SetSeTgVol(-10);
+    list.Setup().SetInVal(-5);
+    list.Setup().SetOutVal(-6);
     SetHasOutput(false);
     list.Add(0, 0, 0, kWhen, 0.1, 0.1, 0.1, "x");
     ASSERT_TRUE(list.SaveValues());
     list.Clear();
     EXPECT_TRUE(list.NeedsSave());
     EXPECT_EQ(list.GetLocCount(), 0);
-    EXPECT_EQ(list.GetKorrMode(), 2);
-    EXPECT_EQ(list.GetCalM(), 111.0);
-    EXPECT_EQ(list.GetCalR(), 109.0);
-    EXPECT_EQ(list.GetDauer(), 15);
-    EXPECT_EQ(list.GetSeV(), -60);
-    EXPECT_EQ(list.GetInVol(), kLocationVolumeNotSet);
-    EXPECT_EQ(list.GetOutVol(), kLocationVolumeNotSet);
-    EXPECT_FALSE(list.GetUseTg());
+    EXPECT_EQ(list.Setup().GetKorrMode(), 2);
+    EXPECT_EQ(list.Setup().GetCalM(), 111.0);
+    EXPECT_EQ(list.Setup().GetCalR(), 109.0);
+    EXPECT_EQ(list.Setup().GetDauer(), 15);
+    EXPECT_EQ(list.Setup().GetSeV(), -60);
+    EXPECT_EQ(list.Setup().GetInVol(), kLocationVolumeNotSet);
+    EXPECT_EQ(list.Setup().GetOutVol(), kLocationVolumeNotSet);
+    EXPECT_FALSE(list.Setup().GetUseTg());
 }
 
 TEST_F(Locations, ChangesAreTracked)
 {
     TKorrLocation list(dir.path());
     EXPECT_FALSE(list.NeedsSave());
-    list.InVolInvalid();
+    list.Setup().InVolInvalid();
     EXPECT_TRUE(list.NeedsSave());
-    EXPECT_EQ(list.GetInVol(), kLocationVolumeNotSet);
+    EXPECT_EQ(list.Setup().GetInVol(), kLocationVolumeNotSet);
     ASSERT_TRUE(list.CheckAndSave());
     EXPECT_FALSE(list.NeedsSave());
     EXPECT_FALSE(QFile::exists(file())); // nothing to keep

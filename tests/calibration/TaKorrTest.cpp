@@ -63,7 +63,7 @@ protected:
     CorrectionWizardModel& M() { return w->Model(); }
     void Right()
     {
-        ASSERT_TRUE(w->RightButton()->isVisible()) << "state " << M().State();
+        ASSERT_TRUE(w->RightButton()->isVisible()) << "state " << M().View().State();
         Click(w->RightButton());
     }
     void Type(const QString& text)
@@ -100,7 +100,7 @@ TEST_F(KorrWindow, RemoteCodesReachTheWindowOnlyWhileItExists)
     OpenWindow(1);
     ASSERT_TRUE(web.PostToWizard(303, 0)) << "the window registers itself when it opens";
     QApplication::processEvents();
-    EXPECT_EQ(M().State(), 24) << "the posted right-button code ran";
+    EXPECT_EQ(M().View().State(), 24) << "the posted right-button code ran";
     EXPECT_FALSE(web.Read().webString.isEmpty()) << "the model publishes its web status";
 
     ASSERT_TRUE(web.PostToWizard(305, 0));
@@ -117,9 +117,9 @@ TEST_F(KorrWindow, EnterPressesTheRightButtonOnlyWhileShownAndNoMemoHasTheFocus)
     StartEngine();
     OpenWindow(1);
     QTest::keyClick(w.get(), Qt::Key_Return);
-    EXPECT_EQ(M().State(), 24);
+    EXPECT_EQ(M().View().State(), 24);
     QTest::keyClick(w.get(), Qt::Key_Return);
-    ASSERT_EQ(M().State(), 1);
+    ASSERT_EQ(M().View().State(), 1);
     ASSERT_EQ(w->CurrentPage(), w->TextMemo()->parentWidget());
     Type("Front");
     EXPECT_FALSE(w->RightButton()->isVisible()) << "five characters are not a description";
@@ -129,20 +129,20 @@ TEST_F(KorrWindow, EnterPressesTheRightButtonOnlyWhileShownAndNoMemoHasTheFocus)
     Type("Front of stage");
     ASSERT_TRUE(w->TextMemo()->hasFocus());
     QTest::keyClick(w->TextMemo(), Qt::Key_Return);
-    EXPECT_EQ(M().State(), 1);
+    EXPECT_EQ(M().View().State(), 1);
     QTest::keyClick(w.get(), Qt::Key_Return);
-    EXPECT_EQ(M().State(), 1) << "Enter must not leave the memo's page";
-    EXPECT_EQ(M().MemoText(), "Front of stage\n");
+    EXPECT_EQ(M().View().State(), 1) << "Enter must not leave the memo's page";
+    EXPECT_EQ(M().View().MemoText(), "Front of stage\n");
 
     w->setFocus();
     w->TextMemo()->clearFocus();
     QTest::keyClick(w.get(), Qt::Key_Return);
-    ASSERT_EQ(M().State(), 4);
+    ASSERT_EQ(M().View().State(), 4);
     QTest::keyClick(w.get(), Qt::Key_Return);
-    ASSERT_EQ(M().State(), 5);
+    ASSERT_EQ(M().View().State(), 5);
     ASSERT_FALSE(w->RightButton()->isVisible());
     QTest::keyClick(w.get(), Qt::Key_Return);
-    EXPECT_EQ(M().State(), 5) << "no right button while measuring: Enter does nothing";
+    EXPECT_EQ(M().View().State(), 5) << "no right button while measuring: Enter does nothing";
     EXPECT_TRUE(w->MessTimerActive());
 }
 
@@ -166,7 +166,7 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
 
     OpenWindow(4);
     Right(); // mode page -> file page
-    ASSERT_EQ(M().State(), 14);
+    ASSERT_EQ(M().View().State(), 14);
     QTreeView* tree = w->FolderTree();
     auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(fs, nullptr);
@@ -189,14 +189,14 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
         tree->setCurrentIndex(fs->index(d.filePath(c.file)));
         QApplication::processEvents();
         if (c.textId > 0)
-            EXPECT_TRUE(M().FileInfoText().startsWith(GetTextById(c.textId))) << c.file;
+            EXPECT_TRUE(M().FilePage().FileInfoText().startsWith(GetTextById(c.textId))) << c.file;
         else
-            EXPECT_TRUE(M().FileInfoText().startsWith("Open Air")) << c.file;
+            EXPECT_TRUE(M().FilePage().FileInfoText().startsWith("Open Air")) << c.file;
         EXPECT_EQ(w->RightButton()->isVisible(), c.right) << c.file;
     }
     Right();
-    EXPECT_EQ(M().State(), 10);
-    EXPECT_DOUBLE_EQ(M().Result(0).factor, -2.5);
+    EXPECT_EQ(M().View().State(), 10);
+    EXPECT_DOUBLE_EQ(M().Values().Result(0).factor, -2.5);
 }
 
 // The main window gives its data folder when no protocol was copied from yet: the
@@ -210,18 +210,18 @@ TEST_F(KorrWindow, FilePageOpensTheFolderGivenAsItsStart)
     ASSERT_TRUE(protocol.SaveToFile(QDir(start).filePath("Event.obm")));
 
     OpenWindow(4);
-    M().SetCorrFileName(start);
+    M().Values().SetCorrFileName(start);
     Right(); // mode page -> file page
-    ASSERT_EQ(M().State(), 14);
+    ASSERT_EQ(M().View().State(), 14);
     QTreeView* tree = w->FolderTree();
     auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(fs, nullptr);
     const QModelIndex folder = fs->index(start);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentIndex() == folder && tree->isExpanded(folder)
                                           && fs->rowCount(folder) == 1; }, 10000));
-    EXPECT_EQ(M().SelectedPath(), start);
-    EXPECT_EQ(M().PathBarText(), "---");
-    EXPECT_TRUE(M().FileInfoText().startsWith(GetTextById(589)));
+    EXPECT_EQ(M().FilePage().SelectedPath(), start);
+    EXPECT_EQ(M().FilePage().PathBarText(), "---");
+    EXPECT_TRUE(M().FilePage().FileInfoText().startsWith(GetTextById(589)));
     EXPECT_FALSE(w->RightButton()->isVisible());
 }
 
@@ -235,7 +235,7 @@ TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
     EXPECT_FALSE(w->ModeBox(3)->isVisible()) << "no two-microphone option without dual";
 
     FirstPlace("Front of stage, left", 0.1);
-    ASSERT_EQ(M().State(), 16);
+    ASSERT_EQ(M().View().State(), 16);
     {
         // After the sampling: "Completed" alone where the instructions were, and the
         // lines below, the warning not to change any volume with them, whole.
@@ -266,20 +266,20 @@ TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
         EXPECT_TRUE(warned) << "the volume warning is not painted";
     }
     Right(); // 16 -> 30
-    ASSERT_EQ(M().State(), 30);
+    ASSERT_EQ(M().View().State(), 30);
     Click(w->MiddleButton()); // add a location: 31 -> 32
-    ASSERT_EQ(M().State(), 32);
+    ASSERT_EQ(M().View().State(), 32);
     Type("Balcony, row 3");
     Right(); // 32 -> 33
     Right(); // 33 -> 35
     MeasureWith(0.2);
-    ASSERT_EQ(M().State(), 16);
+    ASSERT_EQ(M().View().State(), 16);
     Right();
-    ASSERT_EQ(M().State(), 30);
+    ASSERT_EQ(M().View().State(), 30);
     ASSERT_EQ(locations->GetLocCount(), 2);
-    ASSERT_EQ(M().LocationRows().size(), 1u) << "the louder place is relevant for every weighting";
+    ASSERT_EQ(M().LocationPage().LocationRows().size(), 1u) << "the louder place is relevant for every weighting";
 
-    EXPECT_EQ(M().LocationBottomLine(), FormatText(GetTextById(1070), {"2"}));
+    EXPECT_EQ(M().LocationPage().LocationBottomLine(), FormatText(GetTextById(1070), {"2"}));
     w->grab().save(Artifacts() + "/correction_locations.png");
     // The pointer over the row marks it and shows its values at the bottom.
     PaintBox* list = w->LocationList();
@@ -293,15 +293,15 @@ TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
     QMouseEvent move(QEvent::MouseMove, QPointF(list->width() / 2, row), list->mapToGlobal(QPointF(list->width() / 2, row)),
         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list, &move);
-    EXPECT_EQ(M().SelectedLocationRow(), 0);
-    EXPECT_TRUE(M().LocationBottomLine().contains("dB"));
+    EXPECT_EQ(M().LocationPage().SelectedLocationRow(), 0);
+    EXPECT_TRUE(M().LocationPage().LocationBottomLine().contains("dB"));
     w->grab().save(Artifacts() + "/correction_location_hover.png");
 
     Right(); // 30 -> 6
     Type("Mixing desk");
     Right(); // 6 -> 7
     Right(); // 7 -> 8
-    ASSERT_EQ(M().State(), 8);
+    ASSERT_EQ(M().View().State(), 8);
     // Louder at the position: the live differences are negative.
     for (int i = 0; i < 40; ++i) {
         Feed(M().MessInterval(), 0.4);
@@ -313,8 +313,8 @@ TEST_F(KorrWindow, LoudestPlacesPositionAndRenders)
     w->grab().save(Artifacts() + "/correction_measuring.png");
 
     MeasureWith(0.4);
-    ASSERT_EQ(M().State(), 10);
-    EXPECT_NEAR(M().Result(0).factor, -6.0, 0.2);
+    ASSERT_EQ(M().View().State(), 10);
+    EXPECT_NEAR(M().Values().Result(0).factor, -6.0, 0.2);
     w->grab().save(Artifacts() + "/correction_results.png");
     QSignalSpy finished(w.get(), &QDialog::finished);
     Right();

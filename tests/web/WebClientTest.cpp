@@ -420,9 +420,9 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
     bool typed = false;
     int closed = -1;
     WizardPerson<TaKorr> person(scriptEnded_, [&](TaKorr& w) {
-        const int st = w.Model().State();
+        const int st = w.Model().View().State();
         if (st == 2 && !allowed) {
-            Click(w.Model().KorrMode() != 1 ? w.ModeBox(1) : w.RightButton());
+            Click(w.Model().Mode().KorrMode() != 1 ? w.ModeBox(1) : w.RightButton());
         } else if (st == 24 && !allowed && w.UseIpBox()->isVisible()) {
             Click(w.UseIpBox());
             allowed = true;

@@ -1,0 +1,61 @@
+#include "calibration/CorrectionFilePage.h"
+
+#include "calibration/CorrectionValues.h"
+#include "calibration/CorrectionWizardTexts.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
+#include "platform/base/LittleEndian.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace CorrectionTexts;
+
+namespace {
+
+QString Crlf() { return QStringLiteral("\r\n"); }
+
+// An encrypted protocol: its first Int32 is the cipher tag.
+bool IsEncryptedProtocol(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4);
+    return head.size() == 4 && LeReader(head).i32() == TDaten::kCryptTag;
+}
+
+} // namespace
+
+QString CorrectionFilePage::PathBarText() const
+{
+    return QFileInfo(values_.GetCorrFileName()).isFile() ? values_.GetCorrFileName() : QStringLiteral("---");
+}
+
+bool CorrectionFilePage::Describe()
+{
+    const QFileInfo info(selectedPath_);
+    if (selectedPath_.isEmpty() || !info.isFile()) {
+        fileInfo_ = Tx(589);
+        return false;
+    }
+    TDaten probe;
+    const int r = probe.LoadFromFile(selectedPath_, TDaten::kLoadHeaderQuiet);
+    if (r == TDaten::kLoadOk) {
+        QString t = probe.GetVeranstaltung() + Crlf() + probe.GetLocationText() + Crlf() + Tx(590) + Crlf()
+            + DateTimeText(probe.GetKorrTime(TDaten::kWeightA)) + Crlf();
+        if (probe.GetKorrTime(TDaten::kWeightC) > 0.0)
+            t += DateTimeText(probe.GetKorrTime(TDaten::kWeightC)) + Crlf();
+        t += Crlf() + Tx(591) + Crlf() + probe.GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
+            + probe.GetKorrText(TDaten::kKorrLoudest);
+        fileInfo_ = t;
+        return true;
+    }
+    if (r == TDaten::kLoadCancelled || IsEncryptedProtocol(selectedPath_)) {
+        // Its password is asked when it is chosen.
+        fileInfo_ = Tx(1000);
+        return true;
+    }
+    fileInfo_ = Tx(593) + info.fileName();
+    return false;
+}

@@ -1,0 +1,12 @@
+#include "calibration/CorrectionTestNoise.h"
+
+#include "calibration/CorrectionModeChoice.h"
+#include "calibration/CorrectionWizardTexts.h"
+#include "foundation/NumberFormat.h"
+
+using namespace CorrectionTexts;
+
+QString CorrectionTestNoise::PinkLockedText() const
+{
+    return FormatText(Tx(pinkSelected_ ? 1191 : 1190), {CorrectionModeChoice::DurationText(mode_.Duration())});
+}
