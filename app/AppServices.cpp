@@ -896,7 +896,7 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     // the output may stop and start any number of times while the dialog is open,
     // and every stop frees the list of ports.
     OptionsNetPages net(model, {ips_.get(), remote_->ensureArtNet()});
-    model.net = &net;
+    model.communication().net = &net;
     net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
         const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, default_.get());

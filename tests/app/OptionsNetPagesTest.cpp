@@ -60,7 +60,7 @@ protected:
     {
         OptionsExchange::Fill(model, settings, nullptr, page);
         net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, node.get()});
-        model.net = net.get();
+        model.communication().net = net.get();
         net->InitLight();
         auto d = std::make_unique<TobpOptionen>(model);
         d->certificateDialog = [this](const QString& file, QPoint) -> std::optional<TobpOptionen::Certificate> {
@@ -141,8 +141,8 @@ TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
 {
     for (int port : {0, -5, 70000}) {
         M m;
-        m.port = port;
-        m.sslPort = port;
+        m.communication().port = port;
+        m.communication().sslPort = port;
         Settings s;
         OptionsExchange::TakeBack(m, s, nullptr);
         for (int taken : {s.ipPort, s.sslPort}) {
@@ -206,23 +206,23 @@ TEST_F(OptionsNetPagesTest, HttpsBoxSwapsThePortFieldsAndAMissingFileOpensTheCer
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 1);
     EXPECT_EQ(certStart, dir.filePath("missing.pfx"));
-    EXPECT_FALSE(model.GetShowSSL());
+    EXPECT_FALSE(model.communication().GetShowSSL());
     // Cancelled: the file stays, no password is taken.
-    EXPECT_EQ(model.GetCertFile(), dir.filePath("missing.pfx"));
-    EXPECT_FALSE(model.SSLPasswordTaken());
+    EXPECT_EQ(model.communication().GetCertFile(), dir.filePath("missing.pfx"));
+    EXPECT_FALSE(model.communication().SSLPasswordTaken());
     EXPECT_FALSE(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword.has_value());
 
     // Confirmed with a short password: it is kept whatever its length.
     certAnswer = TobpOptionen::Certificate {pfx, QStringLiteral("ab")};
     d->PressSsl(QPoint(d->SslCheckRight() + 2, 5));
     EXPECT_EQ(certAsked, 2);
-    EXPECT_EQ(model.GetCertFile(), pfx);
-    EXPECT_FALSE(model.GetShowSSL()); // choosing a certificate does not switch HTTPS on
+    EXPECT_EQ(model.communication().GetCertFile(), pfx);
+    EXPECT_FALSE(model.communication().GetShowSSL()); // choosing a certificate does not switch HTTPS on
     // Now the file exists: the check part toggles the box, and the HTTPS port
     // field takes the place of the HTTP one.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 2);
-    EXPECT_TRUE(model.GetShowSSL());
+    EXPECT_TRUE(model.communication().GetShowSSL());
     EXPECT_FALSE(d->PortField()->isVisible());
     EXPECT_TRUE(d->SslPortField()->isVisible());
     EXPECT_TRUE(d->PortLabel()->isVisible());
@@ -248,12 +248,12 @@ TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
         EXPECT_EQ(field->minimum(), 1);
         EXPECT_EQ(field->maximum(), 65535);
     }
-    EXPECT_EQ(model.port, 65535);
-    EXPECT_EQ(model.sslPort, 1);
+    EXPECT_EQ(model.communication().port, 65535);
+    EXPECT_EQ(model.communication().sslPort, 1);
     d->PortField()->setValue(8080);
     d->SslPortField()->setValue(8443);
-    EXPECT_EQ(model.port, 8080);
-    EXPECT_EQ(model.sslPort, 8443);
+    EXPECT_EQ(model.communication().port, 8080);
+    EXPECT_EQ(model.communication().sslPort, 8443);
 }
 
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)

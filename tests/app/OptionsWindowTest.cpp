@@ -220,7 +220,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     int blinkAgain = -1;
     DialogActor again([&](TobpOptionen& d) {
         shownAgain = d.ComboView(M::cbRLZ)->currentText();
-        blinkAgain = d.Model().GetBlinkMode();
+        blinkAgain = d.Model().display().GetBlinkMode();
         uitest::Click(d.CancelButton());
     });
     p.Start();

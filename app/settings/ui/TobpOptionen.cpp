@@ -185,8 +185,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     setWindowTitle(GetTextById(217));
     StyleFormColors(this);
 
-    if (model_.net) {
-        net_ = model_.net;
+    if (model_.communication().net) {
+        net_ = model_.communication().net;
     } else {
         ownNet_ = std::make_unique<OptionsNetPages>(model_, OptionsLive {});
         net_ = ownNet_.get();
@@ -235,8 +235,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
 
     ShowRecordingTimes();
     UpdateRecordingControls();
-    Label5->setText(model_.showDNL());
-    Label6->setText(model_.showFNL());
+    Label5->setText(model_.logging().showDNL());
+    Label6->setText(model_.logging().showFNL());
     const int page = model_.GetSelectedWindowID();
     pcOptions->setCurrentIndex(OptionsModel::PageEnabled(page) ? page : OptionsModel::PageDisplay);
     model_.Select_Window(pcOptions->currentIndex());
@@ -403,7 +403,7 @@ void TobpOptionen::BuildRecordingPage()
     for (int b = 0; b < OptionsModel::BarCount; ++b) {
         const auto bar = OptionsModel::Bar(b);
         auto* slider = new QSlider(Qt::Horizontal, page);
-        slider->setRange(OptionsModel::BarMin(bar), OptionsModel::BarMax(bar));
+        slider->setRange(AudioRecordingOptions::BarMin(bar), AudioRecordingOptions::BarMax(bar));
         if (bar == OptionsModel::tbRecMax) {
             slider->setSingleStep(10);
             slider->setPageStep(20);
@@ -415,9 +415,9 @@ void TobpOptionen::BuildRecordingPage()
         }
         slider->setTickPosition(QSlider::TicksBelow);
         slider->setToolTip(GetTextById(hints[b]));
-        slider->setValue(model_.BarPosition(bar));
+        slider->setValue(model_.recording().BarPosition(bar));
         connect(slider, &QSlider::valueChanged, this, [this, bar](int v) {
-            model_.SetBarPosition(bar, v);
+            model_.recording().SetBarPosition(bar, v);
             ShowRecordingTimes();
         });
         bars_[size_t(b)] = slider;
@@ -456,7 +456,7 @@ void TobpOptionen::BuildOptionsPage()
         auto* square = new PaintBox(colors);
         square->setAccessibleName(GetTextById(texts[c]));
         square->onPaintBuffer = [this, which](PaintBox&, QImage& image) {
-            image.fill(QWinColor(WinColorOfColorRef(model_.GetPrintColor(which))));
+            image.fill(QWinColor(WinColorOfColorRef(model_.general().GetPrintColor(which))));
             QPainter p(&image);
             p.setPen(QWinColor(ColorScheme().textColor));
             p.drawRect(image.rect().adjusted(0, 0, -1, -1));
@@ -524,8 +524,8 @@ void TobpOptionen::BuildCommunicationPage()
     Place(pbSSL, {250, 22, 200, 30}, false);
 
     portLabel_ = Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
-    sePort = MakePortField(model_.port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
-    seSslPort = MakePortField(model_.sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
+    sePort = MakePortField(model_.communication().port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
+    seSslPort = MakePortField(model_.communication().sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
 
     pbIp = new PaintBox(gbIp);
     pbIp->setAccessibleName(GetTextById(347));
@@ -634,8 +634,8 @@ void TobpOptionen::PressSsl(QPoint pos)
 
 void TobpOptionen::ShowCertificateDialog(QPoint at)
 {
-    if (const std::optional<Certificate> c = certificateDialog(model_.GetCertFile(), at))
-        model_.TakeCertificate(c->file, c->password);
+    if (const std::optional<Certificate> c = certificateDialog(model_.communication().GetCertFile(), at))
+        model_.communication().TakeCertificate(c->file, c->password);
     UpdatePortVisibility();
 }
 
@@ -976,25 +976,25 @@ TWinColor TobpOptionen::PickColor(TWinColor color)
 
 void TobpOptionen::ChooseColor(OptionsModel::PrintColor c)
 {
-    const TWinColor now = WinColorOfColorRef(model_.GetPrintColor(c));
-    model_.SetPrintColor(c, ColorRefOfWinColor(PickColor(now)));
+    const TWinColor now = WinColorOfColorRef(model_.general().GetPrintColor(c));
+    model_.general().SetPrintColor(c, ColorRefOfWinColor(PickColor(now)));
     squares_[size_t(c)]->update();
 }
 
 void TobpOptionen::ChooseFolder()
 {
-    const QString start = !model_.dnl.isEmpty() && QFileInfo(model_.dnl).isDir() ? model_.dnl : QDir::rootPath();
+    const QString start = !model_.logging().dnl.isEmpty() && QFileInfo(model_.logging().dnl).isDir() ? model_.logging().dnl : QDir::rootPath();
     if (const std::optional<QString> dir = files_->ChooseFolder(start, GetTextById(kTextSelectDir))) {
-        model_.dnl = *dir;
-        Label5->setText(model_.showDNL());
+        model_.logging().dnl = *dir;
+        Label5->setText(model_.logging().showDNL());
     }
 }
 
 void TobpOptionen::ChooseFile()
 {
-    if (const std::optional<QString> file = files_->ChooseFixedFile(model_.fnl)) {
-        model_.fnl = *file;
-        Label6->setText(model_.showFNL());
+    if (const std::optional<QString> file = files_->ChooseFixedFile(model_.logging().fnl)) {
+        model_.logging().fnl = *file;
+        Label6->setText(model_.logging().showFNL());
     }
 }
 
@@ -1002,14 +1002,14 @@ void TobpOptionen::ShowRecordingTimes()
 {
     for (int b = 0; b < OptionsModel::BarCount; ++b)
         if (barLabels_[size_t(b)])
-            barLabels_[size_t(b)]->setText(model_.BarLabel(OptionsModel::Bar(b)));
+            barLabels_[size_t(b)]->setText(model_.recording().BarLabel(OptionsModel::Bar(b)));
 }
 
 void TobpOptionen::UpdateRecordingControls()
 {
     for (QSlider* s : bars_)
         if (s)
-            s->setEnabled(model_.BarsEnabled());
+            s->setEnabled(model_.recording().BarsEnabled());
 }
 
 void TobpOptionen::keyPressEvent(QKeyEvent* event)
