@@ -82,11 +82,12 @@ public:
     };
     std::function<std::optional<Certificate>(const QString& file, QPoint at)> certificateDialog;
 
+    // What the communication and the light page edit.
+    OptionsNetPages& Net() { return *net_; }
     // The light page.
     OptionsLightPage& light() const { return *light_; }
 
     // ---- communication page ----
-    OptionsNetPages& Net() { return *net_; }
     PaintBox* AddressList() const { return pbIp; }
     QLabel* AddressLabel() const { return Label8; }
     PaintBox* SslBox() const { return pbSSL; }
