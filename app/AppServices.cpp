@@ -17,15 +17,12 @@
 #include "app/MeasurementWindow.h"
 #include "app/MicCountChange.h"
 #include "app/display/NoticeSink.h"
-#include "app/settings/OptionsExchange.h"
-#include "app/settings/OptionsModel.h"
-#include "app/settings/OptionsNetPages.h"
+#include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
 #include "app/settings/SettingsReader.h"
 #include "app/settings/SettingsWriter.h"
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
-#include "remote/CertPasswordStore.h"
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -52,6 +49,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
+#include "app/AppOptionsHost.h"
 #include "app/AppRemoteHost.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TDMXData.h"
@@ -879,80 +877,8 @@ std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
 
 void AppServices::ShowOptionsDialog(int page, int x, int y)
 {
-    engine_->StopFindPeak();
-    // The light settings are changed live while the dialog is open: Cancel puts
-    // them back, and no scene preview runs meanwhile.
-    if (light_) {
-        light_->BackItUp(0);
-        PostMainCommand(kCodeArtNetSetupMode, 255);
-    }
-    if (state())
-        state()->statusMessung = 6;
-
-    const TOBPreset current = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
-    OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
-    OptionsExchange::Fill(model, settings_, default_.get(), page);
-    // The page asks the light node for the light store and the ports found each time:
-    // the output may stop and start any number of times while the dialog is open,
-    // and every stop frees the list of ports.
-    OptionsNetPages net(model, {ips_.get(), remote_->ensureArtNet()});
-    model.net = &net;
-    net.InitLight();
-    if (MakeOptionsDialog()->Exec(model, x, y)) {
-        const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, default_.get());
-        if (state())
-            state()->lastOptionID = r.lastOptionID;
-        net.ApplyIpStates();
-        // Confirmed options: what the web server meets is told again.
-        if (WebServer* web = remote_->ensureWebServer())
-            web->ForgetNotices();
-        TakeCertificatePassword(r.sslPassword);
-        // Everything the dialog changed, the light store with it, reaches the file
-        // now: a crash or a power cut later loses none of it. A failed save is told
-        // by the store's flush listener.
-        if (store())
-            WriteOptionsDialogSettings(*store(), settings_, *settingsFacts_);
-        SaveDefaultDataNow();
-        ResetLevelCalc();
-        ApplySettingsNow();
-    } else if (light_) {
-        light_->RestoreBackUp(0);
-    }
-
-    if (state())
-        state()->artNetSetupMode = -1;
-    if (ArtNetOutput* a = remote_->artNet())
-        a->SetSetupModeField(-1);
-    if (light_ && light_->GetUseIt())
-        SwitchArtNet(1);
-    else
-        StopArtNet();
-    PrepareDisplayData();
-    PostMainCommand(MainCmd::TopTexts, 3);
-    ResetStatusMessung();
-}
-
-void AppServices::TakeCertificatePassword(const std::optional<QString>& confirmed)
-{
-    // A password shorter than the rule leaves the kept one as it is.
-    const bool usable = confirmed && WebServer::IsUsablePassword(*confirmed);
-    if (usable)
-        settings_.theKeyName = CertPasswordStore::Keep(*confirmed, settings_.keyDataPassPhrase);
-    if (!settings_.doSSL)
-        return;
-    // The server would not run HTTPS over a certificate it cannot use; the
-    // operator learns now, while the options are still in mind, by the same rule
-    // and in the same words as at the start, which then does not repeat it.
-    const std::optional<QString> password = confirmed
-        ? confirmed
-        : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
-    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(settings_.theCertFile, password),
-        settings_.theCertFile, settings_.ipPort);
-    if (notice.isEmpty())
-        return;
-    ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
-    if (WebServer* web = remote_->ensureWebServer())
-        web->NoteTold(notice);
+    AppOptionsHost host(*this);
+    OptionsDialogControl(host, settings_).Show(page, x, y);
 }
 
 std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()

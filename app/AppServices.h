@@ -547,10 +547,6 @@ public:
     void TellRegulationCorrections(int presetId);
 
 private:
-    // After the options' OK: keeps a confirmed certificate password, and with
-    // HTTPS chosen checks that the certificate opens with its password; when it
-    // does not, HTTPS is switched off and the operator told.
-    void TakeCertificatePassword(const std::optional<QString>& confirmed);
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
@@ -621,6 +617,7 @@ private:
     friend class AppCalibrationHost;
     friend class AppCorrectionHost;
     friend class AppProtocolWindowsHost;
+    friend class AppOptionsHost;
     std::unique_ptr<AppCalibrationHost> calibrationHost_;
     std::unique_ptr<AppCorrectionHost> correctionHost_;
     std::unique_ptr<CalibrationControl> calibration_;

@@ -14,51 +14,51 @@ namespace OptionsExchange {
 
 void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
 {
-    m.SetLogoOnStop(s.logoOnStop);
-    m.SetPeakHoldTime(s.peakHoldTime);
-    m.port = s.ipPort;
-    m.sslPort = s.sslPort;
+    m.communication().SetLogoOnStop(s.logoOnStop);
+    m.display().SetPeakHoldTime(s.peakHoldTime);
+    m.communication().port = s.ipPort;
+    m.communication().sslPort = s.sslPort;
     // The display options.
-    m.SetBlinkMode(s.blinkMode);
-    m.SetPrintColor(OptionsModel::sLEQ, s.printLeq);
-    m.SetPrintColor(OptionsModel::sLEQK, s.printLeqK);
-    m.SetPrintColor(OptionsModel::sPeak, s.printPeak);
-    m.SetPrintColor(OptionsModel::sGitter, s.printGrid);
-    m.SetOWPrompt(s.overwritePrompt);
+    m.display().SetBlinkMode(s.blinkMode);
+    m.general().SetPrintColor(OptionsModel::sLEQ, s.printLeq);
+    m.general().SetPrintColor(OptionsModel::sLEQK, s.printLeqK);
+    m.general().SetPrintColor(OptionsModel::sPeak, s.printPeak);
+    m.general().SetPrintColor(OptionsModel::sGitter, s.printGrid);
+    m.general().SetOWPrompt(s.overwritePrompt);
     for (int f = 0; f < 4; ++f)
-        m.SetFieldType(f, s.fieldType[size_t(f)]);
-    m.SetUsePics(s.usePics);
-    m.SetShowInfoOnClick(s.showInfo);
-    m.SetShowLeqBar(s.showProgress);
-    m.SetUseSSL(s.doSSL);
-    m.SetCertFile(s.theCertFile);
-    m.SetBlockWin(s.blockWinExit);
+        m.display().SetFieldType(f, s.fieldType[size_t(f)]);
+    m.general().SetUsePics(s.usePics);
+    m.display().SetShowInfoOnClick(s.showInfo);
+    m.display().SetShowLeqBar(s.showProgress);
+    m.communication().SetUseSSL(s.doSSL);
+    m.communication().SetCertFile(s.theCertFile);
+    m.general().SetBlockWin(s.blockWinExit);
     // The file options.
-    m.SetAutoFn(s.autoFileName);
-    m.SetUseFn(s.useFileName);
-    m.fnl = s.fileName;
-    m.dnl = s.protocolFolder;
-    m.SetAutoStart(s.autoStart);
-    m.SetReadOnly(s.makeReadOnly);
-    m.SetClModes(s.clModePre, s.clModePost);
-    m.SetClPreset(s.clModePreset);
-    m.checkAutoStart();
+    m.logging().SetAutoFn(s.autoFileName);
+    m.logging().SetUseFn(s.useFileName);
+    m.logging().fnl = s.fileName;
+    m.logging().dnl = s.protocolFolder;
+    m.logging().SetAutoStart(s.autoStart);
+    m.logging().SetReadOnly(s.makeReadOnly);
+    m.remarks().SetClModes(s.clModePre, s.clModePost);
+    m.remarks().SetClPreset(s.clModePreset);
+    m.logging().checkAutoStart();
     if (data)
-        m.SetSaveInterval(data->GetDrawInterval());
-    m.SetBarPosition(OptionsModel::tbRecVor, s.recVor);
-    m.SetBarPosition(OptionsModel::tbRecNach, s.recNach);
-    m.SetBarPosition(OptionsModel::tbRecMax, s.recMax);
-    m.SetRecPeak(s.recRecordP);
-    m.SetCheckKStart(s.checkStart);
-    m.SetCheckKSetup(s.checkSetup);
+        m.logging().SetSaveInterval(data->GetDrawInterval());
+    m.recording().SetBarPosition(OptionsModel::tbRecVor, s.recVor);
+    m.recording().SetBarPosition(OptionsModel::tbRecNach, s.recNach);
+    m.recording().SetBarPosition(OptionsModel::tbRecMax, s.recMax);
+    m.recording().SetRecPeak(s.recRecordP);
+    m.general().SetCheckKStart(s.checkStart);
+    m.general().SetCheckKSetup(s.checkSetup);
     if (data) {
-        m.SetMinKorrSpl(data->GetMinKorrSpl());
-        m.SetMusikKorr(data->GetMusicKorr());
+        m.general().SetMinKorrSpl(data->GetMinKorrSpl());
+        m.general().SetMusikKorr(data->GetMusicKorr());
     }
-    m.SetAllowCalc(s.allowKorrCalc);
-    m.SetAELimit(s.aeLimit);
-    m.SetAEMode(s.aeMode);
-    m.SetUseMyDocs(s.useMyDocuments);
+    m.general().SetAllowCalc(s.allowKorrCalc);
+    m.display().SetAELimit(s.aeLimit);
+    m.display().SetAEMode(s.aeMode);
+    m.general().SetUseMyDocs(s.useMyDocuments);
     m.Select_Window(page);
 }
 
@@ -67,54 +67,54 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     Result r;
     r.lastOptionID = m.GetSelectedWindowID();
     for (int f = 0; f < 4; ++f)
-        s.fieldType[size_t(f)] = m.GetFieldType(f);
-    s.showInfo = m.GetShowInfoOnClick();
-    s.showProgress = m.GetShowLeqBar();
-    s.theCertFile = m.GetCertFile();
-    s.doSSL = !s.theCertFile.isEmpty() && QFileInfo(s.theCertFile).isFile() && m.GetShowSSL();
-    if (m.SSLPasswordTaken())
-        r.sslPassword = m.GetSSLPW();
+        s.fieldType[size_t(f)] = m.display().GetFieldType(f);
+    s.showInfo = m.display().GetShowInfoOnClick();
+    s.showProgress = m.display().GetShowLeqBar();
+    s.theCertFile = m.communication().GetCertFile();
+    s.doSSL = !s.theCertFile.isEmpty() && QFileInfo(s.theCertFile).isFile() && m.communication().GetShowSSL();
+    if (m.communication().SSLPasswordTaken())
+        r.sslPassword = m.communication().GetSSLPW();
 
-    s.blockWinExit = m.GetBlockWin();
-    s.printLeq = m.GetPrintColor(OptionsModel::sLEQ);
-    s.printLeqK = m.GetPrintColor(OptionsModel::sLEQK);
-    s.printPeak = m.GetPrintColor(OptionsModel::sPeak);
-    s.printGrid = m.GetPrintColor(OptionsModel::sGitter);
-    s.autoStart = m.GetAutostart();
-    s.makeReadOnly = m.GetReadOnly();
+    s.blockWinExit = m.general().GetBlockWin();
+    s.printLeq = m.general().GetPrintColor(OptionsModel::sLEQ);
+    s.printLeqK = m.general().GetPrintColor(OptionsModel::sLEQK);
+    s.printPeak = m.general().GetPrintColor(OptionsModel::sPeak);
+    s.printGrid = m.general().GetPrintColor(OptionsModel::sGitter);
+    s.autoStart = m.logging().GetAutostart();
+    s.makeReadOnly = m.logging().GetReadOnly();
     if (data)
-        data->SetMinKorrSpl(m.GetMinKorrSpl());
-    s.clModePre = m.GetClModePre();
-    s.clModePost = m.GetClModePost();
-    s.clModePreset = m.GetClPreset();
-    s.usePics = m.GetUsePics();
+        data->SetMinKorrSpl(m.general().GetMinKorrSpl());
+    s.clModePre = m.remarks().GetClModePre();
+    s.clModePost = m.remarks().GetClModePost();
+    s.clModePreset = m.remarks().GetClPreset();
+    s.usePics = m.general().GetUsePics();
 
-    s.peakHoldTime = m.GetPeakHoldTime();
-    s.aeLimit = m.GetAELimit();
-    s.aeMode = m.GetAEMode();
+    s.peakHoldTime = m.display().GetPeakHoldTime();
+    s.aeLimit = m.display().GetAELimit();
+    s.aeMode = m.display().GetAEMode();
 
-    s.autoFileName = m.GetAutoFn();
-    s.useFileName = m.GetUseFn();
-    s.fileName = m.fnl;
-    s.protocolFolder = m.dnl;
-    s.useMyDocuments = m.GetUseMyDocs();
-    s.blinkMode = m.GetBlinkMode();
+    s.autoFileName = m.logging().GetAutoFn();
+    s.useFileName = m.logging().GetUseFn();
+    s.fileName = m.logging().fnl;
+    s.protocolFolder = m.logging().dnl;
+    s.useMyDocuments = m.general().GetUseMyDocs();
+    s.blinkMode = m.display().GetBlinkMode();
     if (data)
-        data->SetDrawInterval(m.GetSaveInterval());
-    s.recVor = m.BarPosition(OptionsModel::tbRecVor);
-    s.recNach = m.BarPosition(OptionsModel::tbRecNach);
-    s.recMax = m.BarPosition(OptionsModel::tbRecMax);
-    s.recRecordP = m.GetRecPeak();
-    s.checkStart = m.GetCheckKStart();
-    s.checkSetup = m.GetCheckKSetup();
-    s.overwritePrompt = m.GetOWPrompt();
+        data->SetDrawInterval(m.logging().GetSaveInterval());
+    s.recVor = m.recording().BarPosition(OptionsModel::tbRecVor);
+    s.recNach = m.recording().BarPosition(OptionsModel::tbRecNach);
+    s.recMax = m.recording().BarPosition(OptionsModel::tbRecMax);
+    s.recRecordP = m.recording().GetRecPeak();
+    s.checkStart = m.general().GetCheckKStart();
+    s.checkSetup = m.general().GetCheckKSetup();
+    s.overwritePrompt = m.general().GetOWPrompt();
     if (data)
-        data->SetMusicKorr(m.GetMusikKorr());
+        data->SetMusicKorr(m.general().GetMusikKorr());
     // A port outside 1..65535 cannot be bound.
-    s.ipPort = std::clamp(m.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
-    s.sslPort = std::clamp(m.sslPort, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
-    s.allowKorrCalc = m.GetAllowCalc();
-    s.logoOnStop = m.GetLogoOnStop();
+    s.ipPort = std::clamp(m.communication().port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    s.sslPort = std::clamp(m.communication().sslPort, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
+    s.allowKorrCalc = m.general().GetAllowCalc();
+    s.logoOnStop = m.communication().GetLogoOnStop();
     return r;
 }
 

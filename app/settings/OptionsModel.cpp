@@ -4,7 +4,6 @@
 #include "foundation/TextTable.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -39,11 +38,6 @@ constexpr int kLabelIds[OptionsModel::BoxCount] = {
 
 constexpr int kPageCaptionIds[OptionsModel::PageCount] = {291, 367, 345, 458, 881, 0, 1087, 366};
 
-constexpr int kPresetUse = 0x1000;
-constexpr int kPresetEvent = 0x1;
-constexpr int kPresetLocation = 0x2;
-constexpr int kPresetSigner = 0x4;
-
 struct DisplayTypeEntry {
     int textId;
     int typeId;
@@ -63,19 +57,6 @@ QList<OptionsModel::Item> TextItems(int firstTextId, std::initializer_list<int> 
     for (int v : values)
         items.append({GetTextById(id++), v});
     return items;
-}
-
-constexpr int kBarTextIds[OptionsModel::BarCount] = {883, 884, 885};
-constexpr int kBarMin[OptionsModel::BarCount] = {1, 1, 10};
-constexpr int kBarMax[OptionsModel::BarCount] = {10, 10, 120};
-
-constexpr int kLabelMaxChars = 64;
-
-QString FileLabel(int textId, const QString& name)
-{
-    if (name.size() > kLabelMaxChars)
-        return GetTextById(textId) + QStringLiteral(": ...") + name.right(kLabelMaxChars);
-    return GetTextById(textId) + QStringLiteral(": ") + name;
 }
 
 } // namespace
@@ -100,8 +81,13 @@ OptionsModel::OptionsModel(int leqWeighting, int peakWeighting)
         combos_[size_t(cbOben + f)].index = f;
     for (Combo c : {cbBlink, cbAEMode, cbAELimit, cbRLZ, cbIntervall, cbMinKorrSpl, cbCLShowPre, cbClShowPost})
         combos_[size_t(c)].index = 0;
-    checkAutoStart();
-    UpdateRemarkFillBoxes();
+    logging_.checkAutoStart();
+    remarks_.UpdateFillBoxes();
+}
+
+OptionsModel::OptionsModel(const OptionsModel& other)
+{
+    *this = other;
 }
 
 int OptionsModel::LabelId(Box b)
@@ -174,165 +160,6 @@ void OptionsModel::SelectValue(Combo c, int value, int fallbackIndex)
     s.index = fallbackIndex;
 }
 
-void OptionsModel::SetRecPeak(bool on)
-{
-    box(sRecPeak).SetSelected(on);
-}
-
-void OptionsModel::SetUseFn(bool on)
-{
-    box(sUseFn).SetSelected(on);
-    checkAutoStart();
-}
-
-void OptionsModel::SetAutoStart(bool on)
-{
-    box(sAutoStart).SetSelected(on);
-    checkAutoStart();
-}
-
-bool OptionsModel::GetAutostart() const
-{
-    return box(sAutoStart).GetIsSelected() && box(sAutoStart).GetIsEnabled();
-}
-
-void OptionsModel::checkAutoStart()
-{
-    const bool enabled = GetUseFn() || GetAutoFn();
-    if (!enabled)
-        box(sAutoStart).SetSelected(false);
-    box(sAutoStart).SetEnable(enabled);
-}
-
-void OptionsModel::SetBlinkMode(int mode)
-{
-    box(sFlashRed).SetSelected((mode & 0x10) != 0);
-    const int low = mode & 0x0F;
-    ComboState& s = combos_[cbBlink];
-    if (low < s.items.size()) {
-        s.index = low;
-        blinkLow_ = 0;
-    } else {
-        s.index = -1;
-        blinkLow_ = low;
-    }
-}
-
-int OptionsModel::GetBlinkMode() const
-{
-    const int index = ItemIndex(cbBlink);
-    return (index >= 0 ? index : blinkLow_) + (box(sFlashRed).GetIsSelected() ? 0x10 : 0);
-}
-
-void OptionsModel::SetAEMode(int mode)
-{
-    SelectValue(cbAEMode, mode, 1);
-}
-
-void OptionsModel::SetAELimit(int dB)
-{
-    SelectValue(cbAELimit, dB, 1);
-}
-
-void OptionsModel::SetPeakHoldTime(double seconds)
-{
-    const int ms = int(std::nearbyint(seconds * 1000.0));
-    SelectValue(cbRLZ, ms, 2);
-}
-
-double OptionsModel::GetPeakHoldTime() const
-{
-    return ItemValue(cbRLZ, 1000) / 1000.0;
-}
-
-void OptionsModel::SetSaveInterval(int seconds)
-{
-    SelectValue(cbIntervall, seconds, 6);
-}
-
-void OptionsModel::SetMinKorrSpl(int dB)
-{
-    SelectValue(cbMinKorrSpl, dB == -40 || dB == -80 ? dB : -60, 1);
-}
-
-void OptionsModel::SetClModes(int pre, int post)
-{
-    SelectValue(cbCLShowPre, pre, 3);
-    SelectValue(cbClShowPost, post, 3);
-}
-
-void OptionsModel::SetClPreset(int bits)
-{
-    box(sclFill).SetSelected((bits & kPresetUse) != 0);
-    UpdateRemarkFillBoxes();
-    box(sclFillVa).SetSelected((bits & kPresetEvent) != 0);
-    box(sclFillLoc).SetSelected((bits & kPresetLocation) != 0);
-    box(sclFillUnter).SetSelected((bits & kPresetSigner) != 0);
-}
-
-int OptionsModel::GetClPreset() const
-{
-    int bits = box(sclFill).GetIsSelected() ? kPresetUse : 0;
-    if (box(sclFillLoc).GetIsSelected())
-        bits += kPresetLocation;
-    if (box(sclFillVa).GetIsSelected())
-        bits += kPresetEvent;
-    if (box(sclFillUnter).GetIsSelected())
-        bits += kPresetSigner;
-    return bits;
-}
-
-void OptionsModel::UpdateRemarkFillBoxes()
-{
-    const bool on = box(sclFill).GetIsSelected();
-    for (Box b : {sclFillVa, sclFillLoc, sclFillUnter})
-        box(b).SetEnable(on);
-}
-
-void OptionsModel::SetFieldType(int field, int typeId)
-{
-    if (field < 0 || field > 3)
-        return;
-    SelectValue(Combo(cbOben + field), typeId, field);
-}
-
-int OptionsModel::GetFieldType(int field) const
-{
-    if (field < 0 || field > 3)
-        return 0;
-    return ItemValue(Combo(cbOben + field), 0);
-}
-
-QString OptionsModel::showDNL() const
-{
-    return FileLabel(383, dnl);
-}
-
-QString OptionsModel::showFNL() const
-{
-    return FileLabel(384, fnl);
-}
-
-int OptionsModel::BarMin(Bar b)
-{
-    return kBarMin[b];
-}
-
-int OptionsModel::BarMax(Bar b)
-{
-    return kBarMax[b];
-}
-
-void OptionsModel::SetBarPosition(Bar b, int seconds)
-{
-    bars_[size_t(b)] = std::clamp(seconds, kBarMin[b], kBarMax[b]);
-}
-
-QString OptionsModel::BarLabel(Bar b) const
-{
-    return QString::number(bars_[size_t(b)]) + QStringLiteral("s ") + GetTextById(kBarTextIds[b]);
-}
-
 bool OptionsModel::Click(Box b)
 {
     switch (b) {
@@ -340,19 +167,19 @@ bool OptionsModel::Click(Box b)
         bool changed = box(sAutoFn).DoClick();
         changed |= box(sUseFn).SetSelected(false);
         const int before = box(sAutoStart).GetState();
-        checkAutoStart();
+        logging_.checkAutoStart();
         return changed || before != box(sAutoStart).GetState();
     }
     case sUseFn:
         if (!box(sUseFn).DoClick())
             return false;
         box(sAutoFn).SetSelected(false);
-        checkAutoStart();
+        logging_.checkAutoStart();
         return true;
     case sclFill:
         if (!box(sclFill).DoClick())
             return false;
-        UpdateRemarkFillBoxes();
+        remarks_.UpdateFillBoxes();
         return true;
     default:
         return box(b).DoClick();

@@ -95,7 +95,7 @@ QList<int> OptionsNetPages::SslPortPresets()
 
 bool OptionsNetPages::CertFileExists() const
 {
-    const QString file = model_.GetCertFile();
+    const QString file = model_.communication().GetCertFile();
     return !file.isEmpty() && QFileInfo(file).isFile();
 }
 
@@ -109,12 +109,12 @@ bool OptionsNetPages::PressSsl(bool onIcon)
 
 bool OptionsNetPages::PortVisible() const
 {
-    return !model_.GetShowSSL();
+    return !model_.communication().GetShowSSL();
 }
 
 bool OptionsNetPages::SslPortVisible() const
 {
-    return model_.GetShowSSL();
+    return model_.communication().GetShowSSL();
 }
 
 void OptionsNetPages::InitLight()

@@ -165,9 +165,9 @@ TEST_F(OptionsDialogTest, DisplayPageListsAndDescriptionBox)
     Save(*d, "display");
 
     d->ComboView(M::cbOben)->setCurrentIndex(5);
-    EXPECT_EQ(model.GetFieldType(0), 15);
+    EXPECT_EQ(model.display().GetFieldType(0), 15);
     uitest::Click(d->BoxView(M::sAInfo));
-    EXPECT_FALSE(model.GetShowInfoOnClick());
+    EXPECT_FALSE(model.display().GetShowInfoOnClick());
 }
 
 TEST_F(OptionsDialogTest, LoggingPageNamingRulesAndChoosers)
@@ -184,10 +184,10 @@ TEST_F(OptionsDialogTest, LoggingPageNamingRulesAndChoosers)
     EXPECT_EQ(d->FolderLabel()->text(), "Folder: /nowhere/at/all");
     EXPECT_EQ(d->FileLabel()->text(), "File: /p/fixed.OBM");
     uitest::Click(d->BoxView(M::sAutoStart));
-    EXPECT_FALSE(model.GetAutostart());
+    EXPECT_FALSE(model.logging().GetAutostart());
     uitest::Click(d->BoxView(M::sUseFn));
     uitest::Click(d->BoxView(M::sAutoStart));
-    EXPECT_TRUE(model.GetAutostart());
+    EXPECT_TRUE(model.logging().GetAutostart());
     EXPECT_EQ(d->ComboView(M::cbIntervall)->maxVisibleItems(), 9);
     Save(*d, "logging");
 
@@ -195,19 +195,19 @@ TEST_F(OptionsDialogTest, LoggingPageNamingRulesAndChoosers)
     files->folder = std::nullopt;
     uitest::Click(d->SelDirButton());
     EXPECT_EQ(files->folderStart, QDir::rootPath());
-    EXPECT_EQ(model.dnl, "/nowhere/at/all") << "cancelled";
+    EXPECT_EQ(model.logging().dnl, "/nowhere/at/all") << "cancelled";
     const QString longFolder = "/" + QString(69, QChar('f'));
     files->folder = longFolder;
     uitest::Click(d->SelDirButton());
-    EXPECT_EQ(model.dnl, longFolder);
+    EXPECT_EQ(model.logging().dnl, longFolder);
     EXPECT_EQ(d->FolderLabel()->text(), "Folder: ..." + longFolder.right(64));
-    model.dnl = QDir::tempPath();
+    model.logging().dnl = QDir::tempPath();
     uitest::Click(d->SelDirButton());
     EXPECT_EQ(files->folderStart, QDir::tempPath());
 
     files->file = "/q/other.OBM";
     uitest::Click(d->SelFileButton());
-    EXPECT_EQ(model.fnl, "/q/other.OBM");
+    EXPECT_EQ(model.logging().fnl, "/q/other.OBM");
     EXPECT_EQ(d->FileLabel()->text(), "File: /q/other.OBM");
 }
 
@@ -230,9 +230,9 @@ TEST_F(OptionsDialogTest, IndicationPageFlashBringToFrontAndPeakHold)
 
     uitest::Click(d->BoxView(M::sFlashRed));
     d->ComboView(M::cbBlink)->setCurrentIndex(5);
-    EXPECT_EQ(model.GetBlinkMode(), 5);
+    EXPECT_EQ(model.display().GetBlinkMode(), 5);
     uitest::Click(d->BoxView(M::sLeqBar));
-    EXPECT_FALSE(model.GetShowLeqBar());
+    EXPECT_FALSE(model.display().GetShowLeqBar());
 }
 
 TEST_F(OptionsDialogTest, RecordingPageBarsFollowTheBox)
@@ -256,7 +256,7 @@ TEST_F(OptionsDialogTest, RecordingPageBarsFollowTheBox)
     for (int b = 0; b < M::BarCount; ++b)
         EXPECT_TRUE(d->BarView(M::Bar(b))->isEnabled()) << b;
     d->BarView(M::tbRecMax)->setValue(30);
-    EXPECT_EQ(model.BarPosition(M::tbRecMax), 30);
+    EXPECT_EQ(model.recording().BarPosition(M::tbRecMax), 30);
     EXPECT_EQ(d->BarLabel(M::tbRecMax)->text(), "30s " + GetTextById(885));
     Save(*d, "recording");
 }
@@ -275,12 +275,12 @@ TEST_F(OptionsDialogTest, VerificationPageRowsAndModes)
     const int h = rows->height();
     // Disabled rows keep their state.
     ClickAt(rows, h * 3 / 8);
-    EXPECT_EQ(model.GetClPreset(), 0);
+    EXPECT_EQ(model.remarks().GetClPreset(), 0);
     ClickAt(rows, h / 8);
     EXPECT_TRUE(model.box(M::sclFillVa).GetIsEnabled());
     ClickAt(rows, h * 3 / 8);
     ClickAt(rows, h * 7 / 8);
-    EXPECT_EQ(model.GetClPreset(), 0x1005);
+    EXPECT_EQ(model.remarks().GetClPreset(), 0x1005);
     Save(*d, "verification");
 }
 
@@ -295,32 +295,32 @@ TEST_F(OptionsDialogTest, OptionsPageRowsAndColours)
     // The exact middle of the correction-check rows is the upper box.
     PaintBox* check = d->BoxView(M::sCheckKStart);
     ClickAt(check, check->height() / 2);
-    EXPECT_TRUE(model.GetCheckKStart());
-    EXPECT_FALSE(model.GetCheckKSetup());
+    EXPECT_TRUE(model.general().GetCheckKStart());
+    EXPECT_FALSE(model.general().GetCheckKSetup());
     ClickAt(check, check->height() - 2);
-    EXPECT_TRUE(model.GetCheckKSetup());
+    EXPECT_TRUE(model.general().GetCheckKSetup());
     PaintBox* korr = d->BoxView(M::sKCalc);
     ClickAt(korr, korr->height() - 2);
-    EXPECT_TRUE(model.GetAllowCalc());
+    EXPECT_TRUE(model.general().GetAllowCalc());
     uitest::Click(d->BoxView(M::sOWPrompt));
-    EXPECT_FALSE(model.GetOWPrompt());
+    EXPECT_FALSE(model.general().GetOWPrompt());
 
     // The colour dialog: chosen, cancelled, from the label; other buttons do nothing.
-    const qint32 before = model.GetPrintColor(M::sLEQ);
+    const qint32 before = model.general().GetPrintColor(M::sLEQ);
     PaintBox* square = d->ColorSquare(M::sLEQ);
     uitest::Mouse(square, QEvent::MouseButtonPress, QPoint(3, 3), Qt::RightButton);
     EXPECT_EQ(colorsAsked, 0);
     colorAnswers = {std::nullopt};
     uitest::Press(square, QPoint(3, 3));
     EXPECT_EQ(colorsAsked, 1);
-    EXPECT_EQ(model.GetPrintColor(M::sLEQ), before) << "cancelled";
+    EXPECT_EQ(model.general().GetPrintColor(M::sLEQ), before) << "cancelled";
     colorAnswers = {TWinColor(0xFF8000)};
     uitest::Press(d->ColorLabel(M::sLEQ), QPoint(2, 2));
     EXPECT_EQ(colorsAsked, 2);
-    EXPECT_EQ(model.GetPrintColor(M::sLEQ), ColorRef(0xFF, 0x80, 0x00));
+    EXPECT_EQ(model.general().GetPrintColor(M::sLEQ), ColorRef(0xFF, 0x80, 0x00));
     const QImage shown = square->renderBuffer();
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0xFF, 0x80, 0x00));
 
     d->ComboView(M::cbMinKorrSpl)->setCurrentIndex(2);
-    EXPECT_EQ(model.GetMinKorrSpl(), -80);
+    EXPECT_EQ(model.general().GetMinKorrSpl(), -80);
 }

@@ -162,14 +162,14 @@ TEST_F(OptionsModelTest, DataValuesShowTheirItemAndAreStoredAsShown)
 TEST_F(OptionsModelTest, BlinkModeIsTheItemIndexPlusTheFlashBox)
 {
     M m;
-    m.SetBlinkMode(0x13);
+    m.display().SetBlinkMode(0x13);
     EXPECT_EQ(m.ItemIndex(M::cbBlink), 3);
     EXPECT_TRUE(m.box(M::sFlashRed).GetIsSelected());
     EXPECT_TRUE(m.Click(M::sFlashRed));
     m.SetItemIndex(M::cbBlink, 5);
-    EXPECT_EQ(m.GetBlinkMode(), 5);
+    EXPECT_EQ(m.display().GetBlinkMode(), 5);
     m.Click(M::sFlashRed);
-    EXPECT_EQ(m.GetBlinkMode(), 0x15);
+    EXPECT_EQ(m.display().GetBlinkMode(), 0x15);
 }
 
 TEST_F(OptionsModelTest, DisplayTypeListsCarryTheRegulationsLetters)
@@ -231,19 +231,19 @@ TEST_F(OptionsModelTest, AutoStartOnlyWithANamingMode)
     OptionsExchange::Fill(m, none, nullptr, 1);
     EXPECT_FALSE(m.Click(M::sAutoStart)) << "disabled";
     EXPECT_TRUE(m.Click(M::sUseFn));
-    EXPECT_TRUE(m.GetUseFn());
-    EXPECT_FALSE(m.GetAutoFn());
+    EXPECT_TRUE(m.logging().GetUseFn());
+    EXPECT_FALSE(m.logging().GetAutoFn());
     EXPECT_TRUE(m.box(M::sAutoStart).GetIsEnabled());
-    EXPECT_FALSE(m.GetAutostart());
+    EXPECT_FALSE(m.logging().GetAutostart());
     EXPECT_TRUE(m.Click(M::sAutoStart));
-    EXPECT_TRUE(m.GetAutostart());
+    EXPECT_TRUE(m.logging().GetAutostart());
     // The automatic name clears the fixed one; auto start stays.
     EXPECT_TRUE(m.Click(M::sAutoFn));
-    EXPECT_FALSE(m.GetUseFn());
-    EXPECT_TRUE(m.GetAutostart());
+    EXPECT_FALSE(m.logging().GetUseFn());
+    EXPECT_TRUE(m.logging().GetAutostart());
     // Both off: auto start off and disabled.
     EXPECT_TRUE(m.Click(M::sAutoFn));
-    EXPECT_FALSE(m.GetAutostart());
+    EXPECT_FALSE(m.logging().GetAutostart());
     EXPECT_EQ(m.box(M::sAutoStart).GetState(), TSelBox::kOffDisabled);
 }
 
@@ -252,12 +252,12 @@ TEST_F(OptionsModelTest, FolderAndFileLabelsShowTheLast64Characters)
     M m;
     const QString longFolder = "/" + QString(69, QChar('d'));
     ASSERT_EQ(longFolder.size(), 70);
-    m.dnl = longFolder;
-    EXPECT_EQ(m.showDNL(), "Folder: ..." + longFolder.right(64));
-    m.dnl = "/" + QString(63, QChar('d'));
-    EXPECT_EQ(m.showDNL(), "Folder: " + m.dnl);
-    m.fnl = "/p/x.OBM";
-    EXPECT_EQ(m.showFNL(), "File: /p/x.OBM");
+    m.logging().dnl = longFolder;
+    EXPECT_EQ(m.logging().showDNL(), "Folder: ..." + longFolder.right(64));
+    m.logging().dnl = "/" + QString(63, QChar('d'));
+    EXPECT_EQ(m.logging().showDNL(), "Folder: " + m.logging().dnl);
+    m.logging().fnl = "/p/x.OBM";
+    EXPECT_EQ(m.logging().showFNL(), "File: /p/x.OBM");
 }
 
 TEST_F(OptionsModelTest, RecordingTimesAreClampedAndTheBarsFollowTheRecordingBox)
@@ -272,11 +272,11 @@ TEST_F(OptionsModelTest, RecordingTimesAreClampedAndTheBarsFollowTheRecordingBox
     EXPECT_EQ(out.recVor, 1);
     EXPECT_EQ(out.recNach, 10);
     EXPECT_EQ(out.recMax, 120);
-    EXPECT_FALSE(m.BarsEnabled());
-    EXPECT_EQ(m.BarLabel(M::tbRecVor), "1s " + GetTextById(883));
-    EXPECT_EQ(m.BarLabel(M::tbRecMax), "120s " + GetTextById(885));
+    EXPECT_FALSE(m.recording().BarsEnabled());
+    EXPECT_EQ(m.recording().BarLabel(M::tbRecVor), "1s " + GetTextById(883));
+    EXPECT_EQ(m.recording().BarLabel(M::tbRecMax), "120s " + GetTextById(885));
     EXPECT_TRUE(m.Click(M::sRecPeak));
-    EXPECT_TRUE(m.BarsEnabled());
+    EXPECT_TRUE(m.recording().BarsEnabled());
 }
 
 TEST_F(OptionsModelTest, RemarkPreFillBits)
@@ -306,13 +306,13 @@ TEST_F(OptionsModelTest, RemarkPreFillBits)
     }
     // The lower boxes follow the auto-fill box and keep their state while disabled.
     M m;
-    m.SetClPreset(0x1002);
+    m.remarks().SetClPreset(0x1002);
     EXPECT_TRUE(m.Click(M::sclFill));
     EXPECT_FALSE(m.Click(M::sclFillVa));
-    EXPECT_EQ(m.GetClPreset(), 0x0002) << "the three are counted whatever auto fill shows";
+    EXPECT_EQ(m.remarks().GetClPreset(), 0x0002) << "the three are counted whatever auto fill shows";
     EXPECT_TRUE(m.Click(M::sclFill));
     EXPECT_TRUE(m.Click(M::sclFillVa));
-    EXPECT_EQ(m.GetClPreset(), 0x1003);
+    EXPECT_EQ(m.remarks().GetClPreset(), 0x1003);
 }
 
 TEST_F(OptionsModelTest, RowsOfThePaintBoxes)
@@ -374,4 +374,46 @@ TEST_F(OptionsModelTest, TlsStaysOnOnlyWithAnExistingCertificate)
     EXPECT_TRUE(RoundTrip(s).doSSL);
     s.doSSL = false;
     EXPECT_FALSE(RoundTrip(s).doSSL);
+}
+
+TEST_F(OptionsModelTest, ACopyHasTheValuesAndItsPagesChangeOnlyTheCopy)
+{
+    M original;
+    original.display().SetBlinkMode(0x1C); // low bits no item carries, flash on
+    original.logging().fnl = QStringLiteral("/data/fixed.OBM");
+    original.recording().SetBarPosition(M::tbRecMax, 90);
+    original.general().SetPrintColor(M::sPeak, 0x123456);
+    original.communication().TakeCertificate(QStringLiteral("/certs/a.pem"), QStringLiteral("secret"));
+    original.remarks().SetClPreset(0x1002);
+
+    auto expectOriginal = [](const M& m) {
+        EXPECT_EQ(m.display().GetBlinkMode(), 0x1C);
+        EXPECT_EQ(m.logging().fnl, QStringLiteral("/data/fixed.OBM"));
+        EXPECT_EQ(m.recording().BarPosition(M::tbRecMax), 90);
+        EXPECT_EQ(m.general().GetPrintColor(M::sPeak), 0x123456);
+        EXPECT_EQ(m.communication().GetSSLPW(), QStringLiteral("secret"));
+        EXPECT_TRUE(m.communication().SSLPasswordTaken());
+        EXPECT_EQ(m.remarks().GetClPreset(), 0x1002);
+    };
+
+    M copied(original);
+    M assigned;
+    assigned = original;
+    for (M* copy : {&copied, &assigned}) {
+        expectOriginal(*copy);
+        // The copy's pages act on the copy.
+        copy->display().SetBlinkMode(2);
+        copy->logging().fnl.clear();
+        copy->recording().SetBarPosition(M::tbRecMax, 10);
+        copy->remarks().SetClPreset(0x1001);
+        EXPECT_EQ(copy->display().GetBlinkMode(), 2);
+        EXPECT_EQ(copy->ItemIndex(M::cbBlink), 2);
+        EXPECT_EQ(copy->remarks().GetClPreset(), 0x1001);
+        // Switching pre-fill off disables the copy's fill boxes only.
+        EXPECT_TRUE(copy->Click(M::sclFill));
+        EXPECT_FALSE(copy->box(M::sclFillVa).GetIsEnabled());
+        expectOriginal(original);
+        EXPECT_EQ(original.ItemIndex(M::cbBlink), -1);
+        EXPECT_TRUE(original.box(M::sclFillVa).GetIsEnabled());
+    }
 }

@@ -60,7 +60,7 @@ protected:
     {
         OptionsExchange::Fill(model, settings, nullptr, page);
         net = std::make_unique<OptionsNetPages>(model, OptionsLive {&ips, node.get()});
-        model.net = net.get();
+        model.communication().net = net.get();
         net->InitLight();
         auto d = std::make_unique<TobpOptionen>(model);
         d->certificateDialog = [this](const QString& file, QPoint) -> std::optional<TobpOptionen::Certificate> {
@@ -68,7 +68,7 @@ protected:
             certStart = file;
             return certAnswer;
         };
-        d->sceneEditor = [this](int mode, QPoint) { return sceneEdit(mode); };
+        d->light().sceneEditor = [this](int mode, QPoint) { return sceneEdit(mode); };
         d->show();
         return d;
     }
@@ -141,8 +141,8 @@ TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
 {
     for (int port : {0, -5, 70000}) {
         M m;
-        m.port = port;
-        m.sslPort = port;
+        m.communication().port = port;
+        m.communication().sslPort = port;
         Settings s;
         OptionsExchange::TakeBack(m, s, nullptr);
         for (int taken : {s.ipPort, s.sslPort}) {
@@ -206,23 +206,23 @@ TEST_F(OptionsNetPagesTest, HttpsBoxSwapsThePortFieldsAndAMissingFileOpensTheCer
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 1);
     EXPECT_EQ(certStart, dir.filePath("missing.pfx"));
-    EXPECT_FALSE(model.GetShowSSL());
+    EXPECT_FALSE(model.communication().GetShowSSL());
     // Cancelled: the file stays, no password is taken.
-    EXPECT_EQ(model.GetCertFile(), dir.filePath("missing.pfx"));
-    EXPECT_FALSE(model.SSLPasswordTaken());
+    EXPECT_EQ(model.communication().GetCertFile(), dir.filePath("missing.pfx"));
+    EXPECT_FALSE(model.communication().SSLPasswordTaken());
     EXPECT_FALSE(OptionsExchange::TakeBack(model, settings, nullptr).sslPassword.has_value());
 
     // Confirmed with a short password: it is kept whatever its length.
     certAnswer = TobpOptionen::Certificate {pfx, QStringLiteral("ab")};
     d->PressSsl(QPoint(d->SslCheckRight() + 2, 5));
     EXPECT_EQ(certAsked, 2);
-    EXPECT_EQ(model.GetCertFile(), pfx);
-    EXPECT_FALSE(model.GetShowSSL()); // choosing a certificate does not switch HTTPS on
+    EXPECT_EQ(model.communication().GetCertFile(), pfx);
+    EXPECT_FALSE(model.communication().GetShowSSL()); // choosing a certificate does not switch HTTPS on
     // Now the file exists: the check part toggles the box, and the HTTPS port
     // field takes the place of the HTTP one.
     d->PressSsl(QPoint(2, 5));
     EXPECT_EQ(certAsked, 2);
-    EXPECT_TRUE(model.GetShowSSL());
+    EXPECT_TRUE(model.communication().GetShowSSL());
     EXPECT_FALSE(d->PortField()->isVisible());
     EXPECT_TRUE(d->SslPortField()->isVisible());
     EXPECT_TRUE(d->PortLabel()->isVisible());
@@ -248,12 +248,12 @@ TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
         EXPECT_EQ(field->minimum(), 1);
         EXPECT_EQ(field->maximum(), 65535);
     }
-    EXPECT_EQ(model.port, 65535);
-    EXPECT_EQ(model.sslPort, 1);
+    EXPECT_EQ(model.communication().port, 65535);
+    EXPECT_EQ(model.communication().sslPort, 1);
     d->PortField()->setValue(8080);
     d->SslPortField()->setValue(8443);
-    EXPECT_EQ(model.port, 8080);
-    EXPECT_EQ(model.sslPort, 8443);
+    EXPECT_EQ(model.communication().port, 8080);
+    EXPECT_EQ(model.communication().sslPort, 8443);
 }
 
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
@@ -261,13 +261,13 @@ TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
     auto d = Open(M::PageLight);
     EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 2));
     for (const char* bad : {"10.0.0", "10.0.0.256", "10.0.0.+7", " 10.0.0.7"}) {
-        d->NodeAddressField()->setText(QString::fromLatin1(bad));
-        EXPECT_TRUE(d->NodeAddressRefused()) << bad;
+        d->light().NodeAddressField()->setText(QString::fromLatin1(bad));
+        EXPECT_TRUE(d->light().NodeAddressRefused()) << bad;
         EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.1")) << bad;
-        EXPECT_EQ(d->NodeAddressField()->palette().color(QPalette::Base), QColor(255, 0, 0)) << bad;
+        EXPECT_EQ(d->light().NodeAddressField()->palette().color(QPalette::Base), QColor(255, 0, 0)) << bad;
     }
-    d->NodeAddressField()->setText(QStringLiteral("10.0.0.7"));
-    EXPECT_FALSE(d->NodeAddressRefused());
+    d->light().NodeAddressField()->setText(QStringLiteral("10.0.0.7"));
+    EXPECT_FALSE(d->light().NodeAddressRefused());
     EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.7"));
 }
 
@@ -275,16 +275,16 @@ TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 {
     Announce(QStringLiteral("10.0.0.9"), 0x2A5);
     auto d = Open(M::PageLight);
-    d->FinishPortSearch();
+    d->light().FinishPortSearch();
     // One port: the list shows, disabled.
-    EXPECT_TRUE(d->PortList()->isVisible());
-    EXPECT_FALSE(d->PortList()->isEnabled());
-    EXPECT_TRUE(d->CopyButton()->isVisible());
-    uitest::Click(d->CopyButton(), QPoint(5, 5));
-    EXPECT_EQ(d->NodeAddressField()->text(), QStringLiteral("10.0.0.9"));
-    EXPECT_EQ(d->NetField()->value(), 2);
-    EXPECT_EQ(d->SubNetField()->value(), 10);
-    EXPECT_EQ(d->UniverseField()->value(), 5);
+    EXPECT_TRUE(d->light().PortList()->isVisible());
+    EXPECT_FALSE(d->light().PortList()->isEnabled());
+    EXPECT_TRUE(d->light().CopyButton()->isVisible());
+    uitest::Click(d->light().CopyButton(), QPoint(5, 5));
+    EXPECT_EQ(d->light().NodeAddressField()->text(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(d->light().NetField()->value(), 2);
+    EXPECT_EQ(d->light().SubNetField()->value(), 10);
+    EXPECT_EQ(d->light().UniverseField()->value(), 5);
     EXPECT_EQ(light.GetIp(), QStringLiteral("10.0.0.9"));
     EXPECT_EQ(light.GetNode(), 2);
     EXPECT_EQ(light.GetSubNode(), 10);
@@ -298,37 +298,37 @@ TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
     Announce(QStringLiteral("10.0.0.9"), 0x101);
     Announce(QStringLiteral("10.0.0.8"), 0x102);
     auto d = Open(M::PageLight);
-    d->FinishPortSearch();
-    EXPECT_TRUE(d->PortList()->isEnabled());
-    EXPECT_EQ(d->PortList()->currentIndex(), 0);
+    d->light().FinishPortSearch();
+    EXPECT_TRUE(d->light().PortList()->isEnabled());
+    EXPECT_EQ(d->light().PortList()->currentIndex(), 0);
     // The node address of the second port selects it.
-    d->NetField()->setValue(1);
-    d->SubNetField()->setValue(0);
-    d->UniverseField()->setValue(2);
-    EXPECT_EQ(d->PortList()->currentIndex(), 1);
-    EXPECT_EQ(d->UniverseField()->maximum(), 15);
+    d->light().NetField()->setValue(1);
+    d->light().SubNetField()->setValue(0);
+    d->light().UniverseField()->setValue(2);
+    EXPECT_EQ(d->light().PortList()->currentIndex(), 1);
+    EXPECT_EQ(d->light().UniverseField()->maximum(), 15);
 }
 
 TEST_F(OptionsNetPagesTest, PortSearchAsksTheNodeRunningNow)
 {
     // Opened while the node is stopped: nothing to list yet.
     auto d = Open(M::PageLight);
-    d->FinishPortSearch();
-    EXPECT_FALSE(d->PortList()->isVisible());
+    d->light().FinishPortSearch();
+    EXPECT_FALSE(d->light().PortList()->isVisible());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const QString ip = QStringLiteral("10.0.0.%1").arg(20 + round);
         Announce(ip, quint16(0x10 + round));
-        d->FinishPortSearch();
-        ASSERT_EQ(d->PortList()->count(), 1);
-        EXPECT_TRUE(d->PortList()->isVisible());
-        EXPECT_TRUE(d->PortList()->itemText(0).contains(ip));
+        d->light().FinishPortSearch();
+        ASSERT_EQ(d->light().PortList()->count(), 1);
+        EXPECT_TRUE(d->light().PortList()->isVisible());
+        EXPECT_TRUE(d->light().PortList()->itemText(0).contains(ip));
         // Every stop frees the node's list: the next search finds the list of the
         // node running then, or none.
         node->StopArtNet();
-        d->FinishPortSearch();
-        EXPECT_FALSE(d->PortList()->isVisible());
-        EXPECT_FALSE(d->CopyButton()->isVisible());
+        d->light().FinishPortSearch();
+        EXPECT_FALSE(d->light().PortList()->isVisible());
+        EXPECT_FALSE(d->light().CopyButton()->isVisible());
     }
 }
 
@@ -349,7 +349,7 @@ TEST_F(OptionsNetPagesTest, SwitchingTheOutputOnWithNoLevelStateChosenChoosesAll
         // With the output off the boxes show the stored choice, disabled.
         EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.stored & TDMXData::kShowLeq));
         EXPECT_FALSE(model.box(M::sDmxLeq).GetIsEnabled());
-        uitest::Click(d->LightModeBox(), QPoint(5, 2));
+        uitest::Click(d->light().LightModeBox(), QPoint(5, 2));
         EXPECT_TRUE(light.GetUseIt());
         EXPECT_EQ(light.GetDMXShow(), c.afterOn);
         EXPECT_EQ(model.box(M::sDmxPeak).GetIsSelected(), bool(c.afterOn & TDMXData::kShowPeak));
@@ -366,11 +366,11 @@ TEST_F(OptionsNetPagesTest, SwitchingTheOutputOnWithNoLevelStateChosenChoosesAll
 TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
 {
     auto d = Open(M::PageLight);
-    EXPECT_TRUE(d->NodeAddressField()->isVisible());
-    uitest::Click(d->LightModeBox(), QPoint(5, 2));
+    EXPECT_TRUE(d->light().NodeAddressField()->isVisible());
+    uitest::Click(d->light().LightModeBox(), QPoint(5, 2));
     EXPECT_FALSE(light.GetUseIt());
     EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 0));
-    EXPECT_FALSE(d->NodeAddressField()->isVisible());
+    EXPECT_FALSE(d->light().NodeAddressField()->isVisible());
 }
 
 TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
@@ -385,7 +385,7 @@ TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
         return false;
     };
     commands.clear();
-    uitest::Click(d->SceneButton(1), QPoint(5, 5));
+    uitest::Click(d->light().SceneButton(1), QPoint(5, 5));
     const QByteArray scene = light.GetData(17);
     EXPECT_EQ(static_cast<unsigned char>(scene[3]), 40);
     EXPECT_EQ(static_cast<unsigned char>(scene[4]), 0);
@@ -395,7 +395,7 @@ TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
         light.UpdateVal(17, 4, 99);
         return true;
     };
-    uitest::Click(d->SceneButton(1), QPoint(5, 5));
+    uitest::Click(d->light().SceneButton(1), QPoint(5, 5));
     EXPECT_EQ(static_cast<unsigned char>(light.GetData(17)[4]), 99);
 }
 

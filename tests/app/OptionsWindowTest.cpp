@@ -220,7 +220,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     int blinkAgain = -1;
     DialogActor again([&](TobpOptionen& d) {
         shownAgain = d.ComboView(M::cbRLZ)->currentText();
-        blinkAgain = d.Model().GetBlinkMode();
+        blinkAgain = d.Model().display().GetBlinkMode();
         uitest::Click(d.CancelButton());
     });
     p.Start();
@@ -292,7 +292,7 @@ TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
     DialogActor actor([&](TobpOptionen& d) {
         d.Pages()->setCurrentIndex(M::PageLight);
         // The real editor, driven by keys as a person would, confirmed with OK.
-        d.sceneEditor = [&](int mode, QPoint) {
+        d.light().sceneEditor = [&](int mode, QPoint) {
             ++edited;
             TDMXSetup editor(*light, &d);
             editor.Init(mode);
@@ -303,7 +303,7 @@ TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
             }
             return true;
         };
-        uitest::Click(d.SceneButton(2), QPoint(5, 5));
+        uitest::Click(d.light().SceneButton(2), QPoint(5, 5));
         uitest::Click(d.OkButton());
     });
     p.OpenFromMenu();
@@ -326,11 +326,11 @@ TEST_F(OptionsWindow, CancelOfTheOptionsUndoesAConfirmedScene)
     TDMXData* light = p.services().lightStore();
     ASSERT_TRUE(light);
     DialogActor actor([&](TobpOptionen& d) {
-        d.sceneEditor = [&](int mode, QPoint) {
+        d.light().sceneEditor = [&](int mode, QPoint) {
             light->UpdateVal(mode, 0, 77);
             return true;
         };
-        uitest::Click(d.SceneButton(0), QPoint(5, 5));
+        uitest::Click(d.light().SceneButton(0), QPoint(5, 5));
         EXPECT_EQ(static_cast<unsigned char>(light->GetData(16)[0]), 77);
         uitest::Click(d.CancelButton());
     });

@@ -360,7 +360,7 @@ private:
             const QPoint at = o->mapToGlobal(QPoint(20, 20));
             Dialog(QStringLiteral("Options / Certificate"), [&] { o->certificateDialog(QString(), at); return true; });
             for (int mode = 0; mode < 4; ++mode)
-                Dialog(QStringLiteral("Options / Light scene %1").arg(mode), [&] { o->sceneEditor(mode, at); return true; });
+                Dialog(QStringLiteral("Options / Light scene %1").arg(mode), [&] { o->light().sceneEditor(mode, at); return true; });
             Dialog(QStringLiteral("Options / Colour"), [&] { o->PickColor(0); return true; });
             Dialog(QStringLiteral("Options / Folder"), [&] { Click(o->SelDirButton()); return true; });
         });

@@ -83,7 +83,7 @@ void SeedPortAddress(RegistryStore& s)
 // A click on the first row of the mode box: "Use DMX via ArtNet".
 void ClickUse(TobpOptionen& d)
 {
-    uitest::Click(d.LightModeBox(), QPoint(20, 5));
+    uitest::Click(d.light().LightModeBox(), QPoint(20, 5));
 }
 
 // The port search shows the node's output port.
@@ -91,8 +91,8 @@ bool WaitForNodeInList(TobpOptionen& d)
 {
     const QString info = Node() + GetBulletSeparator() + QString::number(PortAddress());
     return WaitUntil([&] {
-        return d.PortList()->isVisible() && d.PortList()->count() >= 1 && d.PortList()->itemText(0).contains(info)
-            && d.CopyButton()->isVisible();
+        return d.light().PortList()->isVisible() && d.light().PortList()->count() >= 1 && d.light().PortList()->itemText(0).contains(info)
+            && d.light().CopyButton()->isVisible();
     }, kGuardMs);
 }
 
@@ -151,7 +151,7 @@ TEST_F(OptionsLightInProcess, UntickAndTickFiveTimesWithThePageOpenFindsTheNodeE
         ASSERT_TRUE(WaitForNodeInList(d)) << "opened with the output on";
         for (int round = 0; round < 5; ++round) {
             ClickUse(d);
-            EXPECT_FALSE(d.PortList()->isVisible());
+            EXPECT_FALSE(d.light().PortList()->isVisible());
             ASSERT_TRUE(WaitUntil([&] { return !services().artNet()->IsActive(); }, kGuardMs)) << round;
             ClickUse(d);
             ASSERT_TRUE(WaitForNodeInList(d)) << round;
@@ -174,15 +174,15 @@ TEST_F(OptionsLightInProcess, OpenedWithTheOutputOffTheSearchFindsTheNodeAndCopy
     ASSERT_TRUE(Start([](IniRegistryStore&) {}));
     ASSERT_FALSE(services().lightStore()->GetUseIt());
     DialogActor actor([&](TobpOptionen& d) {
-        EXPECT_FALSE(d.PortList()->isVisible());
+        EXPECT_FALSE(d.light().PortList()->isVisible());
         ClickUse(d);
         ASSERT_TRUE(WaitForNodeInList(d));
         EXPECT_EQ(StatusLine(), QStringLiteral("ArtNet: ") + QString::fromLatin1(kDefaultArtNetNodeIp));
-        uitest::Click(d.CopyButton(), QPoint(5, 5));
-        EXPECT_EQ(d.NodeAddressField()->text(), Node());
-        EXPECT_EQ(d.NetField()->value(), PortAddress() >> 8);
-        EXPECT_EQ(d.SubNetField()->value(), (PortAddress() >> 4) & 0xF);
-        EXPECT_EQ(d.UniverseField()->value(), PortAddress() & 0xF);
+        uitest::Click(d.light().CopyButton(), QPoint(5, 5));
+        EXPECT_EQ(d.light().NodeAddressField()->text(), Node());
+        EXPECT_EQ(d.light().NetField()->value(), PortAddress() >> 8);
+        EXPECT_EQ(d.light().SubNetField()->value(), (PortAddress() >> 4) & 0xF);
+        EXPECT_EQ(d.light().UniverseField()->value(), PortAddress() & 0xF);
         EXPECT_TRUE(WaitUntil([&] { return StatusLine() == QStringLiteral("ArtNet: ") + Node(); }, kGuardMs))
             << StatusLine().toStdString();
         uitest::Click(d.OkButton());

@@ -3,9 +3,6 @@
 #include "app/display/MainGraph.h"
 #include "app/ui/DialogColorChooser.h"
 #include "foundation/ButtonLook.h"
-#include "foundation/Labels.h"
-#include "foundation/ui/FitRectToWorkArea.h"
-#include "remote/ui/TDMXSetup.h"
 #include "remote/ui/TSSLManager.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -25,12 +22,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QCursor>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -185,8 +179,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     setWindowTitle(GetTextById(217));
     StyleFormColors(this);
 
-    if (model_.net) {
-        net_ = model_.net;
+    if (model_.communication().net) {
+        net_ = model_.communication().net;
     } else {
         ownNet_ = std::make_unique<OptionsNetPages>(model_, OptionsLive {});
         net_ = ownNet_.get();
@@ -199,15 +193,6 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
             return std::nullopt;
         return Certificate {d.GetCertFileName(), d.GetPw()};
     };
-    sceneEditor = [this](int mode, QPoint at) {
-        if (!net_->Light())
-            return false;
-        TDMXSetup d(*net_->Light(), this);
-        d.Init(mode);
-        d.move(FitRectToWorkArea(QRect(at, d.size())));
-        return d.exec() == QDialog::Accepted;
-    };
-
     pcOptions = new OptionsPages(this);
     for (int page = 0; page < OptionsModel::PageCount; ++page)
         AddPage(page);
@@ -218,7 +203,7 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
     BuildVerificationPage();
     BuildOptionsPage();
     BuildCommunicationPage();
-    BuildLightPage();
+    light_ = new OptionsLightPage(*pcOptions->widget(OptionsModel::PageLight), *this, model_, *net_, layout_, localSf);
     for (int page = 0; page < OptionsModel::PageCount; ++page)
         pcOptions->setTabEnabled(page, OptionsModel::PageEnabled(page));
     connect(pcOptions, &QTabWidget::currentChanged, this, [this](int page) {
@@ -235,8 +220,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
 
     ShowRecordingTimes();
     UpdateRecordingControls();
-    Label5->setText(model_.showDNL());
-    Label6->setText(model_.showFNL());
+    Label5->setText(model_.logging().showDNL());
+    Label6->setText(model_.logging().showFNL());
     const int page = model_.GetSelectedWindowID();
     pcOptions->setCurrentIndex(OptionsModel::PageEnabled(page) ? page : OptionsModel::PageDisplay);
     model_.Select_Window(pcOptions->currentIndex());
@@ -254,30 +239,6 @@ QWidget* TobpOptionen::AddPage(int page)
     return w;
 }
 
-void TobpOptionen::Place(QWidget* w, QRect design, bool scaled)
-{
-    placed_.push_back({w, design, scaled});
-}
-
-QGroupBox* TobpOptionen::Group(QWidget* page, int textId, QRect design)
-{
-    auto* g = new QGroupBox(GetTextById(textId), page);
-    StyleFormColors(g);
-    groups_.push_back(g);
-    Place(g, design);
-    return g;
-}
-
-QLabel* TobpOptionen::Label(QWidget* parent, const QString& text, QRect design)
-{
-    auto* l = new QLabel(text, parent);
-    StyleFormColors(l);
-    l->setAutoFillBackground(false);
-    labels_.push_back(l);
-    Place(l, design);
-    return l;
-}
-
 PaintBox* TobpOptionen::SingleBox(QWidget* parent, OptionsModel::Box b, QRect design)
 {
     auto* view = new PaintBox(parent);
@@ -285,8 +246,8 @@ PaintBox* TobpOptionen::SingleBox(QWidget* parent, OptionsModel::Box b, QRect de
     view->onPaintBuffer = [this, b](PaintBox&, QImage& image) { PaintSelBox(model_.box(b), image, localSf); };
     connect(view, &PaintBox::clicked, this, [this, b] { ClickBox(b); });
     views_[size_t(b)] = view;
-    boxViews_.push_back(view);
-    Place(view, design);
+    layout_.boxViews.push_back(view);
+    layout_.Place(view, design);
     return view;
 }
 
@@ -310,8 +271,8 @@ PaintBox* TobpOptionen::RowBoxes(QWidget* parent, OptionsModel::RowBox rows, QRe
     });
     for (OptionsModel::Box b : boxes)
         views_[size_t(b)] = view;
-    boxViews_.push_back(view);
-    Place(view, design);
+    layout_.boxViews.push_back(view);
+    layout_.Place(view, design);
     return view;
 }
 
@@ -325,19 +286,8 @@ QComboBox* TobpOptionen::Combo(QWidget* parent, OptionsModel::Combo c, QRect des
     combo->setCurrentIndex(model_.ItemIndex(c));
     connect(combo, &QComboBox::currentIndexChanged, this, [this, c](int index) { model_.SetItemIndex(c, index); });
     combos_[size_t(c)] = combo;
-    Place(combo, design);
+    layout_.Place(combo, design);
     return combo;
-}
-
-PaintBox* TobpOptionen::Button(QWidget* parent, int textId, QRect design)
-{
-    auto* b = new PaintBox(parent);
-    b->setAccessibleName(GetTextById(textId));
-    b->onPaintBuffer = [textId](PaintBox& box, QImage& image) { PaintButton(box, image, GetTextById(textId), true, false); };
-    WireButtonHandlersA(*b);
-    Place(b, design);
-    buttons_.push_back(b);
-    return b;
 }
 
 void TobpOptionen::BuildDisplayPage()
@@ -354,10 +304,10 @@ void TobpOptionen::BuildDisplayPage()
         {91, OptionsModel::cbUntenRechts, {295, 82, 275, 62}},
     };
     for (const auto& f : fields) {
-        QGroupBox* g = Group(page, f.textId, f.rect);
+        QGroupBox* g = layout_.Group(page, f.textId, f.rect);
         Combo(g, f.combo, {12, 26, 251, 24}, 15);
     }
-    QGroupBox* info = Group(page, 443, {10, 154, 560, 62});
+    QGroupBox* info = layout_.Group(page, 443, {10, 154, 560, 62});
     SingleBox(info, OptionsModel::sAInfo, {12, 26, 536, 24});
 }
 
@@ -365,33 +315,33 @@ void TobpOptionen::BuildLoggingPage()
 {
     QWidget* page = pcOptions->widget(OptionsModel::PageLogging);
     SingleBox(page, OptionsModel::sAutoFn, {12, 16, 400, 25});
-    pbSelDir = Button(page, kTextSelectDir, {430, 12, 130, 33});
+    pbSelDir = layout_.Button(page, kTextSelectDir, {430, 12, 130, 33});
     connect(pbSelDir, &PaintBox::clicked, this, &TobpOptionen::ChooseFolder);
-    Label5 = Label(page, {}, {12, 52, 548, 20});
+    Label5 = layout_.Label(page, {}, {12, 52, 548, 20});
     SingleBox(page, OptionsModel::sUseFn, {12, 90, 400, 25});
-    pbSelFile = Button(page, kTextSelectFile, {430, 86, 130, 33});
+    pbSelFile = layout_.Button(page, kTextSelectFile, {430, 86, 130, 33});
     connect(pbSelFile, &PaintBox::clicked, this, &TobpOptionen::ChooseFile);
-    Label6 = Label(page, {}, {12, 126, 548, 20});
+    Label6 = layout_.Label(page, {}, {12, 126, 548, 20});
     SingleBox(page, OptionsModel::sAutoStart, {12, 170, 548, 25});
     SingleBox(page, OptionsModel::sReadOnly, {12, 205, 548, 25});
-    Label(page, GetTextById(373), {12, 250, 548, 20});
+    layout_.Label(page, GetTextById(373), {12, 250, 548, 20});
     Combo(page, OptionsModel::cbIntervall, {12, 274, 250, 24}, 9);
 }
 
 void TobpOptionen::BuildIndicationPage()
 {
     QWidget* page = pcOptions->widget(OptionsModel::PageIndication);
-    QGroupBox* blink = Group(page, 455, {10, 10, 560, 62});
+    QGroupBox* blink = layout_.Group(page, 455, {10, 10, 560, 62});
     Combo(blink, OptionsModel::cbBlink, {12, 26, 290, 24}, 9);
     // The flash box takes the rest of the row after the list.
     SingleBox(blink, OptionsModel::sFlashRed, {302 + 16, 26, 560 - 318 - 1, 24});
-    QGroupBox* front = Group(page, 456, {10, 82, 560, 96});
+    QGroupBox* front = layout_.Group(page, 456, {10, 82, 560, 96});
     Combo(front, OptionsModel::cbAEMode, {12, 26, 290, 24}, 9);
-    Label(front, GetTextById(457), {12, 62, 120, 20});
+    layout_.Label(front, GetTextById(457), {12, 62, 120, 20});
     Combo(front, OptionsModel::cbAELimit, {140, 60, 162, 24}, 9);
-    QGroupBox* hold = Group(page, 442, {10, 188, 560, 62});
+    QGroupBox* hold = layout_.Group(page, 442, {10, 188, 560, 62});
     Combo(hold, OptionsModel::cbRLZ, {12, 26, 290, 24}, 9);
-    QGroupBox* bar = Group(page, 445, {10, 260, 560, 62});
+    QGroupBox* bar = layout_.Group(page, 445, {10, 260, 560, 62});
     SingleBox(bar, OptionsModel::sLeqBar, {12, 26, 536, 24});
 }
 
@@ -403,7 +353,7 @@ void TobpOptionen::BuildRecordingPage()
     for (int b = 0; b < OptionsModel::BarCount; ++b) {
         const auto bar = OptionsModel::Bar(b);
         auto* slider = new QSlider(Qt::Horizontal, page);
-        slider->setRange(OptionsModel::BarMin(bar), OptionsModel::BarMax(bar));
+        slider->setRange(AudioRecordingOptions::BarMin(bar), AudioRecordingOptions::BarMax(bar));
         if (bar == OptionsModel::tbRecMax) {
             slider->setSingleStep(10);
             slider->setPageStep(20);
@@ -415,14 +365,14 @@ void TobpOptionen::BuildRecordingPage()
         }
         slider->setTickPosition(QSlider::TicksBelow);
         slider->setToolTip(GetTextById(hints[b]));
-        slider->setValue(model_.BarPosition(bar));
+        slider->setValue(model_.recording().BarPosition(bar));
         connect(slider, &QSlider::valueChanged, this, [this, bar](int v) {
-            model_.SetBarPosition(bar, v);
+            model_.recording().SetBarPosition(bar, v);
             ShowRecordingTimes();
         });
         bars_[size_t(b)] = slider;
-        Place(slider, {12, 60 + 50 * b, 300, 32});
-        barLabels_[size_t(b)] = Label(page, {}, {320, 66 + 50 * b, 240, 20});
+        layout_.Place(slider, {12, 60 + 50 * b, 300, 32});
+        barLabels_[size_t(b)] = layout_.Label(page, {}, {320, 66 + 50 * b, 240, 20});
     }
 }
 
@@ -430,9 +380,9 @@ void TobpOptionen::BuildVerificationPage()
 {
     QWidget* page = pcOptions->widget(OptionsModel::PageVerification);
     // Fixed pixel distances, as the page always had them.
-    Label(page, GetTextById(1025), {24, 10, 530, 20});
+    layout_.Label(page, GetTextById(1025), {24, 10, 530, 20});
     Combo(page, OptionsModel::cbCLShowPre, {24, 40, 470, 24}, 9);
-    Label(page, GetTextById(1026), {24, 94, 530, 20});
+    layout_.Label(page, GetTextById(1026), {24, 94, 530, 20});
     Combo(page, OptionsModel::cbClShowPost, {24, 124, 470, 24}, 9);
     RowBoxes(page, OptionsModel::pbClAutoFill, {24, 178, 570 - 48, 120});
 }
@@ -440,23 +390,23 @@ void TobpOptionen::BuildVerificationPage()
 void TobpOptionen::BuildOptionsPage()
 {
     QWidget* page = pcOptions->widget(OptionsModel::PageOptions);
-    QGroupBox* display = Group(page, 428, {10, 10, 275, 76});
+    QGroupBox* display = layout_.Group(page, 428, {10, 10, 275, 76});
     RowBoxes(display, OptionsModel::pbDarstellung, {10, 22, 255, 50});
-    QGroupBox* check = Group(page, 432, {295, 10, 275, 76});
+    QGroupBox* check = layout_.Group(page, 432, {295, 10, 275, 76});
     RowBoxes(check, OptionsModel::pbCheckK, {10, 22, 255, 50});
-    QGroupBox* shutdown = Group(page, 927, {10, 94, 275, 56});
+    QGroupBox* shutdown = layout_.Group(page, 927, {10, 94, 275, 56});
     SingleBox(shutdown, OptionsModel::sBlockWin, {10, 22, 255, 30});
-    QGroupBox* files = Group(page, 435, {295, 94, 275, 56});
+    QGroupBox* files = layout_.Group(page, 435, {295, 94, 275, 56});
     SingleBox(files, OptionsModel::sOWPrompt, {10, 22, 255, 30});
 
-    QGroupBox* colors = Group(page, 437, {10, 158, 275, 140});
+    QGroupBox* colors = layout_.Group(page, 437, {10, 158, 275, 140});
     const int texts[] = {438, 439, 440, 441};
     for (int c = 0; c < OptionsModel::PrintColorCount; ++c) {
         const auto which = OptionsModel::PrintColor(c);
         auto* square = new PaintBox(colors);
         square->setAccessibleName(GetTextById(texts[c]));
         square->onPaintBuffer = [this, which](PaintBox&, QImage& image) {
-            image.fill(QWinColor(WinColorOfColorRef(model_.GetPrintColor(which))));
+            image.fill(QWinColor(WinColorOfColorRef(model_.general().GetPrintColor(which))));
             QPainter p(&image);
             p.setPen(QWinColor(ColorScheme().textColor));
             p.drawRect(image.rect().adjusted(0, 0, -1, -1));
@@ -466,25 +416,24 @@ void TobpOptionen::BuildOptionsPage()
                 ChooseColor(which);
         });
         squares_[size_t(c)] = square;
-        Place(square, {14, 24 + 28 * c, kColorSquare, kColorSquare});
-        QLabel* l = Label(colors, GetTextById(texts[c]), {50, 27 + 28 * c, 210, 20});
+        layout_.Place(square, {14, 24 + 28 * c, kColorSquare, kColorSquare});
+        QLabel* l = layout_.Label(colors, GetTextById(texts[c]), {50, 27 + 28 * c, 210, 20});
         l->installEventFilter(this);
         squareLabels_[size_t(c)] = l;
     }
 
-    QGroupBox* korr = Group(page, 937, {295, 158, 275, 140});
-    Label(korr, GetTextById(1061), {10, 22, 255, 20});
+    QGroupBox* korr = layout_.Group(page, 937, {295, 158, 275, 140});
+    layout_.Label(korr, GetTextById(1061), {10, 22, 255, 20});
     Combo(korr, OptionsModel::cbMinKorrSpl, {10, 44, 150, 24}, 9);
     // Below the list down to just above the group's bottom.
     RowBoxes(korr, OptionsModel::pbKorr, {10, 44 + 24 + 8, 255, 140 - 76 - 4});
 }
 
-
 void TobpOptionen::BuildCommunicationPage()
 {
     QWidget* page = pcOptions->widget(OptionsModel::PageCommunication);
-    gbIp = Group(page, 928, {10, 10, 570, 250});
-    Label8 = Label(gbIp, GetTextById(347), {33, 28, 200, 20});
+    gbIp = layout_.Group(page, 928, {10, 10, 570, 250});
+    Label8 = layout_.Label(gbIp, GetTextById(347), {33, 28, 200, 20});
 
     pbSSL = new PaintBox(gbIp);
     pbSSL->setAccessibleName(model_.box(OptionsModel::sslCheck).GetLabel());
@@ -521,11 +470,11 @@ void TobpOptionen::BuildCommunicationPage()
         if (button == Qt::LeftButton)
             PressSsl(pos);
     });
-    Place(pbSSL, {250, 22, 200, 30}, false);
+    layout_.Place(pbSSL, {250, 22, 200, 30}, false);
 
-    portLabel_ = Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
-    sePort = MakePortField(model_.port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
-    seSslPort = MakePortField(model_.sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
+    portLabel_ = layout_.Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
+    sePort = MakePortField(model_.communication().port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
+    seSslPort = MakePortField(model_.communication().sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
 
     pbIp = new PaintBox(gbIp);
     pbIp->setAccessibleName(GetTextById(347));
@@ -592,7 +541,7 @@ QSpinBox* TobpOptionen::MakePortField(int& value, const QStringList& texts, cons
         }
         popup.exec(field->mapToGlobal(pos));
     });
-    Place(field, {476, 24, 84, 26});
+    layout_.Place(field, {476, 24, 84, 26});
     return field;
 }
 
@@ -634,211 +583,9 @@ void TobpOptionen::PressSsl(QPoint pos)
 
 void TobpOptionen::ShowCertificateDialog(QPoint at)
 {
-    if (const std::optional<Certificate> c = certificateDialog(model_.GetCertFile(), at))
-        model_.TakeCertificate(c->file, c->password);
+    if (const std::optional<Certificate> c = certificateDialog(model_.communication().GetCertFile(), at))
+        model_.communication().TakeCertificate(c->file, c->password);
     UpdatePortVisibility();
-}
-
-void TobpOptionen::BuildLightPage()
-{
-    // The scene buttons in a column at the left, the mode box right of them, the
-    // node address in two rows below, the port list and its Copy button under it,
-    // the notice at the bottom.
-    QWidget* page = pcOptions->widget(OptionsModel::PageLight);
-    const int sceneTexts[] = {899, 900, 901, 892};
-    const int modes[] = {16, 17, 18, 20};
-    for (int i = 0; i < 4; ++i) {
-        PaintBox* b = Button(page, sceneTexts[i], {16, 16 + 36 * i, 150, 33});
-        const int mode = modes[i];
-        connect(b, &PaintBox::clicked, this, [this, mode] { EditScene(mode); });
-        sceneButtons_[size_t(i)] = b;
-    }
-
-    pbDmxMode = new PaintBox(page);
-    pbDmxMode->setObjectName(QStringLiteral("pbDmxMode"));
-    pbDmxMode->setAccessibleName(model_.box(OptionsModel::sDmxUse).GetLabel());
-    pbDmxMode->onPaintBuffer = [this](PaintBox& pb, QImage& image) {
-        image.fill(QColor32(ColorScheme().formColor32));
-        const OptionsModel::Box rows[] = {
-            OptionsModel::sDmxUse, OptionsModel::sDmxLeq, OptionsModel::sDmxLeqK, OptionsModel::sDmxPeak};
-        const int h = int(std::nearbyint(pb.height() / 4.0));
-        for (int i = 0; i < 4; ++i)
-            PaintSelBox(model_.box(rows[i]), image, QRect(0, i * h, pb.width(), h), localSf);
-    };
-    connect(pbDmxMode, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
-        if (button != Qt::LeftButton)
-            return;
-        const int row = int(std::floor(pos.y() * 4.0 / std::max(1, pbDmxMode->height())));
-        net_->PressMode(row);
-        if (row == 0)
-            UpdateLightControls();
-        pbDmxMode->update();
-    });
-    boxViews_.push_back(pbDmxMode);
-    Place(pbDmxMode, {166, 16, 408, 141});
-
-    // Each label ends just left of its field.
-    auto field = [this, page](int textId, int labelLeft, QWidget* w, QRect rect) {
-        QLabel* label = Label(page, GetTextById(textId), {labelLeft, rect.y(), rect.x() - 3 - labelLeft, rect.height()});
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lightFields_.push_back(label);
-        lightFields_.push_back(w);
-        Place(w, rect);
-    };
-    edDMXIP = new QLineEdit(page);
-    edDMXIP->setObjectName(QStringLiteral("edDMXIP"));
-    StyleEditColors(edDMXIP);
-    field(902, 16, edDMXIP, {92, 173, 130, 26});
-    seDMXNode = new QSpinBox(page);
-    seDMXNode->setRange(0, OptionsNetPages::kNetMax);
-    field(906, 238, seDMXNode, {325, 173, 56, 26});
-    seSubNode = new QSpinBox(page);
-    seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
-    field(903, 397, seSubNode, {514, 173, 56, 26});
-    seDMXUni = new QSpinBox(page);
-    seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
-    field(907, 340, seDMXUni, {514, 215, 56, 26});
-    for (QSpinBox* s : {seDMXNode, seSubNode, seDMXUni})
-        StyleEditColors(s);
-
-    cbArtNetDevice = new QComboBox(page);
-    StyleEditColors(cbArtNetDevice);
-    Place(cbArtNetDevice, {16, 257, 455, 26});
-    pbDMXFromCB = Button(page, 1167, {474, 257, 100, 26});
-    connect(pbDMXFromCB, &PaintBox::clicked, this, [this] {
-        if (cbArtNetDevice->currentIndex() >= 0)
-            TakeNodeFromList(cbArtNetDevice->currentIndex());
-    });
-    QLabel* notice = Label(page, GetArtNetNotice(), {16, 288, 558, 30});
-    notice->setWordWrap(true);
-
-    tArtPoll = new QTimer(this);
-    tArtPoll->setSingleShot(true);
-    tArtPoll->setInterval(1000);
-    connect(tArtPoll, &QTimer::timeout, this, &TobpOptionen::FinishPortSearch);
-    cbArtNetDevice->setVisible(false);
-    pbDMXFromCB->setVisible(false);
-
-    if (net_->HasLight()) {
-        const OptionsNetPages::NodeAddress n = net_->CurrentNode();
-        edDMXIP->setText(n.ip);
-        seDMXNode->setValue(n.net);
-        seSubNode->setValue(n.subNet);
-        seDMXUni->setValue(n.universe);
-    } else {
-        page->setEnabled(false);
-    }
-    connect(edDMXIP, &QLineEdit::textChanged, this, [this] { ApplyNodeIp(); });
-    // Popups of the fields: the default and the value from when the dialog opened.
-    auto popup = [this](QWidget* field, std::function<OptionsNetPages::Popup()> make,
-                     std::function<void(const QString&)> take) {
-        field->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(field, &QWidget::customContextMenuRequested, this, [this, field, make, take](QPoint pos) {
-            const OptionsNetPages::Popup p = make();
-            QMenu menu(this);
-            QAction* header = menu.addAction(GetTextById(p.headerId));
-            QFont bold = header->font();
-            bold.setBold(true);
-            header->setFont(bold);
-            header->setEnabled(false);
-            const QString def = p.defaultValue;
-            connect(menu.addAction(p.defaultText), &QAction::triggered, this, [take, def] { take(def); });
-            menu.addSeparator();
-            if (p.lastVisible) {
-                const QString last = p.lastValue;
-                connect(menu.addAction(p.lastText), &QAction::triggered, this, [take, last] { take(last); });
-            }
-            menu.exec(field->mapToGlobal(pos));
-        });
-    };
-    popup(edDMXIP, [this] { return net_->AddressPopup(edDMXIP->text()); },
-        [this](const QString& v) { edDMXIP->setText(v); });
-    popup(seDMXNode, [this] { return net_->NodePopup(seDMXNode->value()); },
-        [this](const QString& v) { seDMXNode->setValue(v.toInt()); });
-    // The sub-net field offers the universe popup as well.
-    for (QSpinBox* s : {seDMXUni, seSubNode})
-        popup(s, [this] { return net_->UniversePopup(seDMXUni->value()); },
-            [this](const QString& v) { seDMXUni->setValue(v.toInt()); });
-    connect(seDMXNode, &QSpinBox::valueChanged, this, [this](int v) {
-        net_->ApplyNode(v);
-        SelectNodeInList();
-    });
-    connect(seSubNode, &QSpinBox::valueChanged, this, [this](int v) {
-        net_->ApplySubNode(v);
-        SelectNodeInList();
-    });
-    connect(seDMXUni, &QSpinBox::valueChanged, this, [this](int v) {
-        net_->ApplyUniverse(v);
-        SelectNodeInList();
-    });
-    UpdateLightControls();
-}
-
-void TobpOptionen::UpdateLightControls()
-{
-    const bool on = net_->LightOn();
-    for (QWidget* w : lightFields_)
-        w->setVisible(on);
-    if (on) {
-        tArtPoll->start();
-    } else {
-        tArtPoll->stop();
-        cbArtNetDevice->setVisible(false);
-        pbDMXFromCB->setVisible(false);
-    }
-}
-
-void TobpOptionen::FinishPortSearch()
-{
-    tArtPoll->stop();
-    const QStringList items = net_->PortItems();
-    cbArtNetDevice->clear();
-    for (int i = 0; i < items.size(); ++i)
-        cbArtNetDevice->addItem(items[i], i);
-    if (!items.isEmpty()) {
-        cbArtNetDevice->setCurrentIndex(0);
-        SelectNodeInList();
-    }
-    const bool found = !items.isEmpty() && net_->LightOn();
-    cbArtNetDevice->setVisible(found);
-    pbDMXFromCB->setVisible(found);
-    cbArtNetDevice->setEnabled(items.size() >= 2);
-}
-
-void TobpOptionen::SelectNodeInList()
-{
-    if (const std::optional<int> item = net_->SelectNodeInList(cbArtNetDevice->count()))
-        cbArtNetDevice->setCurrentIndex(*item);
-}
-
-void TobpOptionen::TakeNodeFromList(int index)
-{
-    const OptionsNetPages::NodeAddress n = net_->NodeOfPort(cbArtNetDevice->itemData(index).toInt());
-    edDMXIP->setText(n.ip);
-    seDMXNode->setValue(n.net);
-    seSubNode->setValue(n.subNet);
-    seDMXUni->setValue(n.universe);
-}
-
-void TobpOptionen::ApplyNodeIp()
-{
-    if (!net_->HasLight())
-        return;
-    nodeIpRefused_ = !net_->ApplyNodeIp(edDMXIP->text());
-    QPalette pal = edDMXIP->palette();
-    pal.setColor(QPalette::Base, nodeIpRefused_ ? QColor(0xFF, 0, 0) : QWinColor(ColorScheme().editColor));
-    edDMXIP->setPalette(pal);
-    if (!nodeIpRefused_)
-        SelectNodeInList();
-}
-
-void TobpOptionen::EditScene(int mode)
-{
-    if (!net_->HasLight())
-        return;
-    net_->BeginEditScene(mode);
-    const bool ok = sceneEditor(mode, QCursor::pos());
-    net_->EndEditScene(ok);
 }
 
 void TobpOptionen::ScaleLayout(double scale)
@@ -847,18 +594,18 @@ void TobpOptionen::ScaleLayout(double scale)
     mySpace = ScaledPx(16, localSf);
     const QFont font = ProgramFontPt(9, localSf);
     setFont(font);
-    for (QLabel* l : labels_)
+    for (QLabel* l : layout_.labels)
         l->setFont(font);
-    for (QGroupBox* g : groups_)
+    for (QGroupBox* g : layout_.groups)
         g->setFont(font);
-    for (PaintBox* v : boxViews_)
+    for (PaintBox* v : layout_.boxViews)
         v->setFont(font);
     for (QComboBox* c : combos_)
         if (c)
             StyleComboBox(c, localSf);
     // The design's widths grow where a text of this language needs more room.
     const double wf = WidthFactor();
-    for (const Placed& p : placed_) {
+    for (const OptionsLayout::Placed& p : layout_.placed) {
         const QRect r = p.design;
         if (p.scaled)
             p.widget->setGeometry(ScaledPx(r.x() * wf, localSf), ScaledPx(r.y(), localSf),
@@ -868,7 +615,7 @@ void TobpOptionen::ScaleLayout(double scale)
     }
     // A button whose caption needs still more room grows to its left, where its row
     // leaves space, and keeps its right edge in line with the others.
-    for (PaintBox* b : buttons_) {
+    for (PaintBox* b : layout_.buttons) {
         const int grow = ButtonNeed(b) - b->width();
         if (grow > 0)
             b->setGeometry(std::max(ScaledPx(10, localSf), b->x() - grow), b->y(), b->width() + grow, b->height());
@@ -877,12 +624,9 @@ void TobpOptionen::ScaleLayout(double scale)
         InitButton(*b, false, localSf);
     for (PaintBox* b : {pbCancel, pbOk})
         InitButton(*b, true, localSf);
-    for (PaintBox* b : sceneButtons_)
-        InitButton(*b, false, localSf);
-    InitButton(*pbDMXFromCB, false, localSf);
-    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(seSslPort), static_cast<QWidget*>(edDMXIP),
-             static_cast<QWidget*>(seDMXNode), static_cast<QWidget*>(seSubNode), static_cast<QWidget*>(seDMXUni)})
+    for (QWidget* w : {static_cast<QWidget*>(sePort), static_cast<QWidget*>(seSslPort)})
         w->setFont(font);
+    light_->Scale(localSf, font);
     LayoutAddressPage();
 
     const int width = ScaledPx(kDesignWidth * wf, localSf);
@@ -890,7 +634,7 @@ void TobpOptionen::ScaleLayout(double scale)
     const int tabs = pcOptions->tabBar()->sizeHint().height();
     // Every page shows its lowest control whole above the button bar.
     int pageHeight = kDesignPageHeight;
-    for (const Placed& p : placed_)
+    for (const OptionsLayout::Placed& p : layout_.placed)
         if (p.scaled && p.widget->parentWidget() && p.widget->parentWidget()->parentWidget()
             && p.widget->parentWidget()->parentWidget()->parentWidget() == pcOptions)
             pageHeight = std::max(pageHeight, p.design.y() + p.design.height() + 8);
@@ -926,7 +670,7 @@ double TobpOptionen::WidthFactor() const
             // The frame, the item's inset and the arrow button.
             return widest + ScaledPx(36, localSf);
         }
-        if (std::find(buttons_.begin(), buttons_.end(), w) != buttons_.end())
+        if (std::find(layout_.buttons.begin(), layout_.buttons.end(), w) != layout_.buttons.end())
             return ButtonNeed(w);
         int boxes = 0;
         for (size_t b = 0; b < views_.size(); ++b)
@@ -935,7 +679,7 @@ double TobpOptionen::WidthFactor() const
         return boxes;
     };
     double f = 1.0;
-    for (const Placed& p : placed_) {
+    for (const OptionsLayout::Placed& p : layout_.placed) {
         if (!p.scaled || p.design.width() <= 0 || p.widget->isHidden())
             continue;
         f = std::max(f, double(need(p.widget)) / (p.design.width() * localSf));
@@ -953,7 +697,7 @@ double TobpOptionen::WidthFactor() const
 
 void TobpOptionen::RepaintBoxes()
 {
-    for (PaintBox* v : boxViews_)
+    for (PaintBox* v : layout_.boxViews)
         v->update();
     for (PaintBox* s : squares_)
         s->update();
@@ -976,25 +720,25 @@ TWinColor TobpOptionen::PickColor(TWinColor color)
 
 void TobpOptionen::ChooseColor(OptionsModel::PrintColor c)
 {
-    const TWinColor now = WinColorOfColorRef(model_.GetPrintColor(c));
-    model_.SetPrintColor(c, ColorRefOfWinColor(PickColor(now)));
+    const TWinColor now = WinColorOfColorRef(model_.general().GetPrintColor(c));
+    model_.general().SetPrintColor(c, ColorRefOfWinColor(PickColor(now)));
     squares_[size_t(c)]->update();
 }
 
 void TobpOptionen::ChooseFolder()
 {
-    const QString start = !model_.dnl.isEmpty() && QFileInfo(model_.dnl).isDir() ? model_.dnl : QDir::rootPath();
+    const QString start = !model_.logging().dnl.isEmpty() && QFileInfo(model_.logging().dnl).isDir() ? model_.logging().dnl : QDir::rootPath();
     if (const std::optional<QString> dir = files_->ChooseFolder(start, GetTextById(kTextSelectDir))) {
-        model_.dnl = *dir;
-        Label5->setText(model_.showDNL());
+        model_.logging().dnl = *dir;
+        Label5->setText(model_.logging().showDNL());
     }
 }
 
 void TobpOptionen::ChooseFile()
 {
-    if (const std::optional<QString> file = files_->ChooseFixedFile(model_.fnl)) {
-        model_.fnl = *file;
-        Label6->setText(model_.showFNL());
+    if (const std::optional<QString> file = files_->ChooseFixedFile(model_.logging().fnl)) {
+        model_.logging().fnl = *file;
+        Label6->setText(model_.logging().showFNL());
     }
 }
 
@@ -1002,14 +746,14 @@ void TobpOptionen::ShowRecordingTimes()
 {
     for (int b = 0; b < OptionsModel::BarCount; ++b)
         if (barLabels_[size_t(b)])
-            barLabels_[size_t(b)]->setText(model_.BarLabel(OptionsModel::Bar(b)));
+            barLabels_[size_t(b)]->setText(model_.recording().BarLabel(OptionsModel::Bar(b)));
 }
 
 void TobpOptionen::UpdateRecordingControls()
 {
     for (QSlider* s : bars_)
         if (s)
-            s->setEnabled(model_.BarsEnabled());
+            s->setEnabled(model_.recording().BarsEnabled());
 }
 
 void TobpOptionen::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,8 @@
 #include "app/display/MainGraph.h"
 #include "app/settings/OptionsModel.h"
 #include "app/settings/OptionsNetPages.h"
+#include "app/settings/ui/OptionsLayout.h"
+#include "app/settings/ui/OptionsLightPage.h"
 
 #include <QDialog>
 #include <QRect>
@@ -17,10 +19,8 @@ class PaintBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
 class QSpinBox;
-class QTimer;
 class QTabWidget;
 
 // The protocol folder and the fixed protocol file as the user picks them: the
@@ -81,12 +81,13 @@ public:
         QString password;
     };
     std::function<std::optional<Certificate>(const QString& file, QPoint at)> certificateDialog;
-    // The scene editor for an editor mode at a screen point: true when confirmed
-    // with OK. The scene editor by default; tests script it.
-    std::function<bool(int mode, QPoint at)> sceneEditor;
 
-    // ---- communication and light pages ----
+    // What the communication and the light page edit.
     OptionsNetPages& Net() { return *net_; }
+    // The light page.
+    OptionsLightPage& light() const { return *light_; }
+
+    // ---- communication page ----
     PaintBox* AddressList() const { return pbIp; }
     QLabel* AddressLabel() const { return Label8; }
     PaintBox* SslBox() const { return pbSSL; }
@@ -94,22 +95,8 @@ public:
     QSpinBox* PortField() const { return sePort; }
     QSpinBox* SslPortField() const { return seSslPort; }
     QLabel* PortLabel() const { return portLabel_; }
-    PaintBox* LightModeBox() const { return pbDmxMode; }
-    QLineEdit* NodeAddressField() const { return edDMXIP; }
-    QSpinBox* NetField() const { return seDMXNode; }
-    QSpinBox* SubNetField() const { return seSubNode; }
-    QSpinBox* UniverseField() const { return seDMXUni; }
-    QComboBox* PortList() const { return cbArtNetDevice; }
-    PaintBox* CopyButton() const { return pbDMXFromCB; }
-    PaintBox* SceneButton(int i) const { return sceneButtons_[size_t(i)]; }
-    // The port search's end (the one-shot timer runs it after 1000 ms).
-    void FinishPortSearch();
     void PressSsl(QPoint pos);
     void ShowCertificateDialog(QPoint at);
-    void EditScene(int mode);
-    void TakeNodeFromList(int index);
-    // The node address field's background is red while its text is no address.
-    bool NodeAddressRefused() const { return nodeIpRefused_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,14 +105,9 @@ protected:
 
 private:
     QWidget* AddPage(int page);
-    QGroupBox* Group(QWidget* page, int textId, QRect design);
     PaintBox* SingleBox(QWidget* parent, OptionsModel::Box b, QRect design);
     PaintBox* RowBoxes(QWidget* parent, OptionsModel::RowBox rows, QRect design);
     QComboBox* Combo(QWidget* parent, OptionsModel::Combo c, QRect design, int visibleItems);
-    QLabel* Label(QWidget* parent, const QString& text, QRect design);
-    PaintBox* Button(QWidget* parent, int textId, QRect design);
-    // A widget at a position designed for 96 pixels per inch, scaled with the dialog.
-    void Place(QWidget* w, QRect design, bool scaled = true);
     void BuildDisplayPage();
     void BuildLoggingPage();
     void BuildIndicationPage();
@@ -133,13 +115,9 @@ private:
     void BuildVerificationPage();
     void BuildOptionsPage();
     void BuildCommunicationPage();
-    void BuildLightPage();
     void LayoutAddressPage();
     void UpdatePortVisibility();
     QSpinBox* MakePortField(int& value, const QStringList& texts, const QList<int>& ports);
-    void UpdateLightControls();
-    void SelectNodeInList();
-    void ApplyNodeIp();
     void ClickBox(OptionsModel::Box b);
     void ChooseColor(OptionsModel::PrintColor c);
     void ChooseFolder();
@@ -155,22 +133,13 @@ private:
     int mySpace = 16;
     bool screenHooked_ = false;
 
-    struct Placed {
-        QWidget* widget;
-        QRect design;
-        bool scaled;
-    };
-    std::vector<Placed> placed_;
-    std::vector<PaintBox*> buttons_; // the painted buttons sized for their captions
+    OptionsLayout layout_;
     std::array<PaintBox*, OptionsModel::BoxCount> views_{};
     std::array<QComboBox*, OptionsModel::ComboCount> combos_{};
     std::array<QSlider*, OptionsModel::BarCount> bars_{};
     std::array<QLabel*, OptionsModel::BarCount> barLabels_{};
     std::array<PaintBox*, OptionsModel::PrintColorCount> squares_{};
     std::array<QLabel*, OptionsModel::PrintColorCount> squareLabels_{};
-    std::vector<PaintBox*> boxViews_;
-    std::vector<QLabel*> labels_;
-    std::vector<QGroupBox*> groups_;
     QTabWidget* pcOptions = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Label5 = nullptr;
@@ -183,9 +152,9 @@ private:
     std::unique_ptr<OptionsNetPages> ownNet_;
     OptionsNetPages* net_ = nullptr;
     std::vector<TSelBox> ipBoxes_;
+    OptionsLightPage* light_ = nullptr; // a child of the dialog
     int sslCheckRight = 0;
     bool sslHover_ = false;
-    bool nodeIpRefused_ = false;
     QGroupBox* gbIp = nullptr;
     QLabel* Label8 = nullptr;
     PaintBox* pbIp = nullptr;
@@ -193,14 +162,4 @@ private:
     QLabel* portLabel_ = nullptr;
     QSpinBox* sePort = nullptr;
     QSpinBox* seSslPort = nullptr;
-    PaintBox* pbDmxMode = nullptr;
-    QLineEdit* edDMXIP = nullptr;
-    QSpinBox* seDMXNode = nullptr;
-    QSpinBox* seSubNode = nullptr;
-    QSpinBox* seDMXUni = nullptr;
-    std::vector<QWidget*> lightFields_;
-    QComboBox* cbArtNetDevice = nullptr;
-    PaintBox* pbDMXFromCB = nullptr;
-    std::array<PaintBox*, 4> sceneButtons_{};
-    QTimer* tArtPoll = nullptr;
 };

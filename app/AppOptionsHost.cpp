@@ -1,0 +1,112 @@
+#include "app/AppOptionsHost.h"
+
+#include "app/AppServices.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainState.h"
+#include "app/settings/SettingsWriter.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "remote/ArtNetOutput.h"
+#include "remote/RemoteServices.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
+
+TDaten* AppOptionsHost::DefaultData()
+{
+    return services_.default_.get();
+}
+
+TOBPreset AppOptionsHost::CurrentRegulation()
+{
+    return services_.presets_ ? services_.presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
+}
+
+void AppOptionsHost::StopFindPeak()
+{
+    services_.engine_->StopFindPeak();
+}
+
+void AppOptionsHost::SetStatusMessung(int status)
+{
+    if (services_.state())
+        services_.state()->statusMessung = status;
+}
+
+TDMXData* AppOptionsHost::LightStore()
+{
+    return services_.light_.get();
+}
+
+OptionsLive AppOptionsHost::NetPagesLive()
+{
+    return {services_.ips_.get(), services_.remote_->ensureArtNet()};
+}
+
+WebServer* AppOptionsHost::EnsureWebServer()
+{
+    return services_.remote_->ensureWebServer();
+}
+
+void AppOptionsHost::KeepLastOptionPage(int page)
+{
+    if (services_.state())
+        services_.state()->lastOptionID = page;
+}
+
+int AppOptionsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
+{
+    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+}
+
+void AppOptionsHost::WriteOptionsDialogSettings()
+{
+    if (services_.store())
+        ::WriteOptionsDialogSettings(*services_.store(), services_.settings_, *services_.settingsFacts_);
+}
+
+void AppOptionsHost::SaveDefaultDataNow()
+{
+    services_.SaveDefaultDataNow();
+}
+
+void AppOptionsHost::ResetLevelCalc()
+{
+    services_.ResetLevelCalc();
+}
+
+void AppOptionsHost::ApplySettingsNow()
+{
+    services_.ApplySettingsNow();
+}
+
+void AppOptionsHost::EndArtNetSetupMode()
+{
+    if (services_.state())
+        services_.state()->artNetSetupMode = -1;
+    if (ArtNetOutput* a = services_.remote_->artNet())
+        a->SetSetupModeField(-1);
+}
+
+void AppOptionsHost::SwitchArtNet(int value)
+{
+    services_.SwitchArtNet(value);
+}
+
+void AppOptionsHost::StopArtNet()
+{
+    services_.StopArtNet();
+}
+
+void AppOptionsHost::ReturnToMainWindow()
+{
+    services_.PrepareDisplayData();
+    PostMainCommand(MainCmd::TopTexts, 3);
+    services_.ResetStatusMessung();
+}
+
+std::unique_ptr<IOptionsDialog> AppOptionsHost::MakeOptionsDialog()
+{
+    return services_.MakeOptionsDialog();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class IOptionsDialogHost;
+struct Settings;
+
+// Runs the options dialog: fills its model from the settings and the default data,
+// shows it, and after OK takes every option back, keeps it on disk and puts it
+// into effect; the light output is paused meanwhile and Cancel restores the light
+// store.
+class OptionsDialogControl {
+public:
+    OptionsDialogControl(IOptionsDialogHost& host, Settings& settings);
+
+    // The dialog on a page (outside 0..7: page 0); (0, 0) centres it on the main window.
+    void Show(int page, int x, int y);
+
+private:
+    // After the options' OK: keeps a confirmed certificate password, and with
+    // HTTPS chosen checks that the certificate opens with its password; when it
+    // does not, the operator is told.
+    void TakeCertificatePassword(const std::optional<QString>& confirmed);
+
+    IOptionsDialogHost& host_;
+    Settings& settings_;
+};
