@@ -171,7 +171,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     services.SetInputMode(3);
     services.SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
-    services.engine().SetFindPeak(true);
+    services.engine().spotSearch().SetFindPeak(true);
 
     bool runningWhileOpen = true;
     services.layers = WithoutEndpoints;
@@ -187,7 +187,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     services.RunAudioDialog();
 
     EXPECT_FALSE(runningWhileOpen);
-    EXPECT_FALSE(services.engine().IsFindPeak());
+    EXPECT_FALSE(services.engine().spotSearch().IsFindPeak());
     EXPECT_EQ(services.calls, (std::vector<QString>{"FreeInfoWindow", "dialog", "RepaintLevelMeter"}));
     EXPECT_TRUE(services.messages.empty());
     EXPECT_TRUE(s.kanal);
