@@ -6,6 +6,7 @@
 #include "engine/AudioSetupModel.h"
 #include "engine/CoreAudioInputPath.h"
 #include "engine/IAudioDevice.h"
+#include "engine/IAudioDeviceLists.h"
 #include "engine/IAudioPathProgram.h"
 #include "engine/IAudioServicesHost.h"
 #include "engine/IEngineRun.h"
@@ -32,7 +33,7 @@ struct StatusSnapshot;
 // they need (the lost-device watch and the noise level ramp), the device layers
 // and paths, and the program side they call back into (frameHost()). Main thread
 // only.
-class AudioServices : public QObject {
+class AudioServices : public QObject, public IAudioDeviceLists {
     Q_OBJECT
 public:
     using Hooks = AudioFrameProgram::Hooks;
@@ -84,7 +85,11 @@ public:
     void StopAudioDevice();
     // The device lists of the three layers for the device dialog (the endpoint
     // layer only when it could be set up).
-    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const;
+    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const override;
+    // The lists the device dialog shows: these layers' own, or those of the card
+    // that stands in for them (null: these layers' again).
+    const IAudioDeviceLists& deviceLists() const { return standIn_ ? *standIn_ : *this; }
+    void SetDeviceLists(const IAudioDeviceLists* standIn) { standIn_ = standIn; }
 
     static constexpr int kWatchIntervalMs = 500;
 
@@ -109,4 +114,5 @@ private:
     std::unique_ptr<AsioInputPath> asio_;
     std::unique_ptr<CoreAudioInputPath> wasIn_;
     std::unique_ptr<CoreAudioOutputPath> wasOut_;
+    const IAudioDeviceLists* standIn_ = nullptr;
 };
