@@ -27,7 +27,7 @@ void AppAudioSetupHost::TakeAudioSetup(const AudioSetupValues& values, const QSt
 
 void AppAudioSetupHost::LeaveFindPeak()
 {
-    services_.engine().StopFindPeak();
+    services_.engine().spotSearch().StopFindPeak();
 }
 
 void AppAudioSetupHost::StopAudioDevice()

@@ -25,7 +25,7 @@ TOBPreset AppOptionsHost::CurrentRegulation()
 
 void AppOptionsHost::StopFindPeak()
 {
-    services_.engine_->StopFindPeak();
+    services_.engine_->spotSearch().StopFindPeak();
 }
 
 void AppOptionsHost::SetStatusMessung(int status)

@@ -52,7 +52,7 @@ int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int l
 
 void AppProtocolWindowsHost::StopFindPeak()
 {
-    services_.engine().StopFindPeak();
+    services_.engine().spotSearch().StopFindPeak();
 }
 
 std::optional<ProtocolImportPlaces> AppProtocolWindowsHost::HeaderImportPlaces() const

@@ -166,7 +166,7 @@ void AppServices::syncEngine()
     engine_->SetRings(rings_.get());
     engine_->SetRecordRing(recordRing_.get());
     engine_->SetData(default_.get(), running_.get(), anzeige_.get());
-    engine_->SetAeLimit(settings_.aeLimit);
+    engine_->live().SetAeLimit(settings_.aeLimit);
     engine_->SetInputAssignment(settings_.inputAssign);
     engine_->SetReturnTime(settings_.peakHoldTime);
 }
@@ -241,23 +241,23 @@ void AppServices::ClockThreadChanged(TUpdateTime* clock)
     clock_ = clock;
 }
 
-void AppServices::ResetVuPeakLatch() { engine_->ResetVuPeakLatch(); }
-void AppServices::UpdateMaxValuesMemo() { engine_->UpdateMaxValuesMemo(); }
-void AppServices::AddBlockSummary(int block) { engine_->AddBlockSummary(block); }
-void AppServices::FetchMaxPeak() { engine_->FetchMaxPeak(); }
-void AppServices::StoreNewValues(int upToId) { engine_->StoreNewValues(upToId); }
-bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->IsCurrentEvent(generation); }
-void AppServices::FetchMaxLeq() { engine_->FetchMaxLeq(); }
-void AppServices::ShowNextBlockTime() { engine_->ShowNextBlockTime(); }
+void AppServices::ResetVuPeakLatch() { engine_->live().ResetVuPeakLatch(); }
+void AppServices::UpdateMaxValuesMemo() { engine_->records().UpdateMaxValuesMemo(); }
+void AppServices::AddBlockSummary(int block) { engine_->records().AddBlockSummary(block); }
+void AppServices::FetchMaxPeak() { engine_->live().FetchMaxPeak(); }
+void AppServices::StoreNewValues(int upToId) { engine_->records().StoreNewValues(upToId); }
+bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->records().IsCurrentEvent(generation); }
+void AppServices::FetchMaxLeq() { engine_->live().FetchMaxLeq(); }
+void AppServices::ShowNextBlockTime() { engine_->records().ShowNextBlockTime(); }
 void AppServices::LeqBlockFinished(int block)
 {
     Q_UNUSED(block); // the value layer holds the block; the count only says one ended
-    engine_->LeqBlockFinished();
+    engine_->records().LeqBlockFinished();
 }
-void AppServices::LeqEvent(int kind) { engine_->LeqEvent(kind); }
-void AppServices::SetStatusPeak(int s) { engine_->SetStatusPeak(s); }
-void AppServices::SetStatusLeqK(int s) { engine_->SetStatusLeqK(s); }
-void AppServices::SetStatusLeq(int s) { engine_->SetStatusLeq(s); }
+void AppServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
+void AppServices::SetStatusPeak(int s) { engine_->events().SetStatusPeak(s); }
+void AppServices::SetStatusLeqK(int s) { engine_->events().SetStatusLeqK(s); }
+void AppServices::SetStatusLeq(int s) { engine_->events().SetStatusLeq(s); }
 void AppServices::ThreadProblem(int kind)
 {
     // A failed recording is forgotten, so the next violation records again.
@@ -268,7 +268,7 @@ void AppServices::ThreadProblem(int kind)
 
 void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
-    engine_->SpecialEvent(text, trayNotice, showWhenIdle);
+    engine_->events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
 void AppServices::SetModeCaption(int textId)
@@ -299,13 +299,13 @@ void AppServices::applyCurrentRegulation()
 void AppServices::applyRegulationToDefaultData()
 {
     syncEngine();
-    engine_->ApplyRegulationToData();
+    engine_->records().ApplyRegulationToData();
 }
 
 void AppServices::resetLevelMeterAndDisplayValues()
 {
-    engine_->ResetVuPeakLatch();
-    engine_->ResetLeqDisplayValues();
+    engine_->live().ResetVuPeakLatch();
+    engine_->live().ResetLeqDisplayValues();
 }
 
 void AppServices::resetCalculation()
@@ -543,7 +543,7 @@ void AppServices::SwitchLanguage(int language, bool force)
     SetGuiLabels(language, force);
     UpdateSoundLabel();
     if (MeasurementRunning)
-        engine_->ShowMeasuringStatusText();
+        engine_->records().ShowMeasuringStatusText();
     EvaluateStatus();
     ShowKorrText();
 }
@@ -582,12 +582,12 @@ int AppServices::askResetAll(const ResetAllQuestion& q)
 
 void AppServices::FindPeakClick(bool reference)
 {
-    engine_->FindPeakClick(reference);
+    engine_->spotSearch().FindPeakClick(reference);
 }
 
 void AppServices::ResetFindPeakHold()
 {
-    engine_->ResetFindPeakHold();
+    engine_->spotSearch().ResetFindPeakHold();
 }
 
 AudioSetupInfo AppServices::CollectAudioSetupInfo() const
@@ -849,7 +849,7 @@ void AppServices::ChangeMicCount(bool wasSetUp, bool twoMics)
 void AppServices::ShowBasicSettings()
 {
     bool wasSetUp = settings_.grundEin;
-    engine_->StopFindPeak();
+    engine_->spotSearch().StopFindPeak();
     BasicSettingsModel model;
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings_))
@@ -859,7 +859,7 @@ void AppServices::ShowBasicSettings()
         if (model.GetVuAssign() != settings_.vuAssign) {
             settings_.vuAssign = model.GetVuAssign();
             if (audio_)
-                audio_->RefreshVuLayout();
+                audio_->frameHost().RefreshVuLayout();
         }
         ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings_);
@@ -966,7 +966,7 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
-    return audio_ ? audio_->MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
+    return audio_ ? audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
 int AppServices::findWaveInDevice(const QString& name) const
@@ -995,9 +995,9 @@ int AppServices::LevelState(int measure) const
     if (!engine_)
         return -1;
     switch (measure) {
-    case 0: return engine_->StatusLeq();
-    case 1: return engine_->StatusLeqK();
-    case 2: return engine_->StatusPeak();
+    case 0: return engine_->events().StatusLeq();
+    case 1: return engine_->events().StatusLeqK();
+    case 2: return engine_->events().StatusPeak();
     default: return -1;
     }
 }
@@ -1223,7 +1223,7 @@ void AppServices::SelectRegulation()
 
 void AppServices::ShowFreeMeasurementDialog()
 {
-    engine_->StopFindPeak();
+    engine_->spotSearch().StopFindPeak();
     if (!presets_)
         return;
     if (!MeasurementRunning) {
@@ -1357,7 +1357,7 @@ void AppServices::ResetStatusMessung()
 
 void AppServices::BackupRunningData()
 {
-    const DisplayValues dv = engine_->Display();
+    const DisplayValues dv = engine_->live().Display();
     protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, engine_->Host().GetSaveIntervalSec());
 }
 
@@ -1399,9 +1399,9 @@ int AppServices::CheckCalData()
     for (int m = 0; m < 3; ++m) {
         const int filter = regulation.messungen[m].Filter;
         const int key = filter == 1 || filter == 2 ? filter : TDaten::kWeightZ;
-        engine_->SetFullScale(m, d.GetCalVal() + d.GetKorr(key));
+        engine_->live().SetFullScale(m, d.GetCalVal() + d.GetKorr(key));
     }
-    const bool refForRms = engine_->UseRefForLLF() && settings_.inputAssign == 3;
+    const bool refForRms = engine_->spotSearch().UseRefForLLF() && settings_.inputAssign == 3;
     rmsCalLevel_ = refForRms ? d.GetVMicCalVal() : d.GetCalVal();
     PostMainCommand(15, 0);
 
@@ -1472,13 +1472,13 @@ void AppServices::ClearKorrValues()
 void AppServices::BeginFindPeakMode()
 {
     // The engine already searches: the set-up the check restarts keeps the search on.
-    engine_->ResetFindPeakHold();
+    engine_->spotSearch().ResetFindPeakHold();
     SetNoiseOn(false);
     CheckCalData();
-    engine_->ResetFindPeakHold();
+    engine_->spotSearch().ResetFindPeakHold();
     if (state())
         state()->statusMessung = 1;
-    engine_->SetFindPeak(true);
+    engine_->spotSearch().SetFindPeak(true);
     if (audio_)
         audio_->noise().StartPinkNoise();
     RefreshValueDisplays(0);
@@ -1495,7 +1495,7 @@ void AppServices::EndFindPeakMode()
         ResetStatusMessung();
     }
     ShowRunningFileName();
-    engine_->SetFindPeak(false);
+    engine_->spotSearch().SetFindPeak(false);
 }
 
 void AppServices::ShowRunningFileName()

@@ -431,7 +431,7 @@ public:
     // The audio device dialog: the window gives its widget dialog (without: Cancel).
     void RunAudioDialog() override;
     virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
-    virtual std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
+    std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
     // The light output (Art-Net).
     int LevelState(int measure) const override;

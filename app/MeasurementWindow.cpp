@@ -72,7 +72,7 @@ void MeasurementWindow::CheckPowerSupply()
 
 void MeasurementWindow::ResetInfoPanel() { s_.ResetInfoPanel(); }
 void MeasurementWindow::StartWebTimeSync() { s_.StartWebTimeSync(); }
-void MeasurementWindow::StopFindPeak() { s_.engine().StopFindPeak(); }
+void MeasurementWindow::StopFindPeak() { s_.engine().spotSearch().StopFindPeak(); }
 
 void MeasurementWindow::SwitchToOneMicrophone()
 {
@@ -98,7 +98,7 @@ IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
     Limits l;
     const TDaten* d = s_.defaultData();
     const TOBPreset r = CurrentRegulation(s_);
-    const DisplayValues dv = s_.engine().Display();
+    const DisplayValues dv = s_.engine().live().Display();
     if (d) {
         l.realLeqLimit = d->GetRealLeqLimit();
         l.realLeqKLimit = d->GetRealLeqKLimit();
@@ -237,7 +237,7 @@ void MeasurementWindow::EnterProtocolData() { s_.EnterProtocolData(); }
 void MeasurementWindow::PrepareStartUi()
 {
     s_.HideTrayIcon();
-    s_.engine().ClearEventLines();
+    s_.engine().events().ClearEventLines();
     s_.RepaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
         SetCurrentPeakLabel(d->GetPeakLabel());
@@ -280,8 +280,8 @@ void MeasurementWindow::EndMeasuringHold()
 void MeasurementWindow::PrepareDisplays()
 {
     s_.SetModeCaption(297);
-    s_.engine().ClearMemo();
-    s_.engine().ResetLeqDisplayValues();
+    s_.engine().records().ClearMemo();
+    s_.engine().live().ResetLeqDisplayValues();
     s_.SetIdleMenus(false);
     PostMainCommand(70, 1);
 }
@@ -299,7 +299,7 @@ void MeasurementWindow::CheckCalData()
 void MeasurementWindow::ResetStatusLatches()
 {
     s_.EnsureLeqFieldsShown();
-    s_.engine().ResetStatusLatches();
+    s_.engine().events().ResetStatusLatches();
 }
 
 TDateTime MeasurementWindow::Now() const
@@ -316,21 +316,21 @@ void MeasurementWindow::SetStartTime(TDateTime start)
 
 void MeasurementWindow::PrepareMeasurementData(const QString& base)
 {
-    s_.engine().PrepareMeasurementData(base, CurrentRegulation(s_).naKoS, state_.paths.basisPfad,
+    s_.engine().records().PrepareMeasurementData(base, CurrentRegulation(s_).naKoS, state_.paths.basisPfad,
                                        state_.paths.defaultDatenDatei);
 }
 
 void MeasurementWindow::ResetCalculation()
 {
     s_.resetCalculation();
-    s_.engine().ResetRecordLatches();
+    s_.engine().records().ResetRecordLatches();
     if (TDaten* shown = s_.displayData())
         shown->SetStartTime(start_);
 }
 
 void MeasurementWindow::ShowMeasurementStarted(const QString& file, TDateTime start)
 {
-    s_.engine().MarkMeasurementStarted(file, start);
+    s_.engine().records().MarkMeasurementStarted(file, start);
 }
 
 void MeasurementWindow::WriteRunningMarkers(TDateTime start)
@@ -369,17 +369,17 @@ bool MeasurementWindow::HasRunningData() const
 
 void MeasurementWindow::AskEngineToStop()
 {
-    s_.engine().RequestStop();
+    s_.engine().records().RequestStop();
 }
 
 void MeasurementWindow::TakeLastValues(bool engineAnswered)
 {
-    s_.engine().TakeStopValues(engineAnswered);
+    s_.engine().records().TakeStopValues(engineAnswered);
 }
 
 void MeasurementWindow::AddEndMemoLine()
 {
-    s_.engine().AddEndMemoLine();
+    s_.engine().records().AddEndMemoLine();
 }
 
 void MeasurementWindow::SaveRunningProtocol()

@@ -48,11 +48,11 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
         return;
     TDaten& d = *data;
 
-    engine_.StopFindPeak();
+    engine_.spotSearch().StopFindPeak();
     run_.setMeasurementStatus(6);
     run_.setForegroundAllowed(false);
     for (int m = 0; m < 3; ++m)
-        engine_.SetFullScale(m, 0.0);
+        engine_.live().SetFullScale(m, 0.0);
     run_.setShowNoValues(true);
     PostMainCommand(257, 2);
     run_.repaintValueDisplays();

@@ -8,22 +8,22 @@
 
 double CalibrationLevels::GetCPeak() const
 {
-    return engine_.GetCPeak();
+    return engine_.live().GetCPeak();
 }
 
 double CalibrationLevels::GetCPeakV() const
 {
-    return engine_.GetCPeakV();
+    return engine_.live().GetCPeakV();
 }
 
 double CalibrationLevels::GetRMSSlow(int input) const
 {
-    return engine_.GetRMSSlow(input == 2);
+    return engine_.live().GetRMSSlow(input == 2);
 }
 
 double CalibrationLevels::GetLEQCal(int input) const
 {
-    return engine_.GetLEQCal(input == 2);
+    return engine_.live().GetLEQCal(input == 2);
 }
 
 qint32 CalibrationLevels::CaptureVolume() const

@@ -89,7 +89,7 @@ void CorrectionControl::RunKorrWizard()
 
     host_.startTestNoise();
     run_.setForegroundAllowed(false);
-    engine_.StopFindPeak();
+    engine_.spotSearch().StopFindPeak();
     host_.showLimitsPanel(false);
     const TOBPreset saved = SetKorrMeasurementPreset();
     run_.setCorrectionOn(true);

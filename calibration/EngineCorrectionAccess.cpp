@@ -8,30 +8,30 @@ bool EngineCorrectionAccess::HasEngine() const { return engine_.Calcer() != null
 void EngineCorrectionAccess::StartGetKorr()
 {
     if (TCalcer* c = engine_.Calcer())
-        c->StartGetKorr();
+        c->correction().StartGetKorr();
 }
 
 bool EngineCorrectionAccess::GetKorrVal(double& valA, double& valC, double& valZ)
 {
     valA = valC = valZ = 0.0;
     TCalcer* c = engine_.Calcer();
-    return c && c->GetKorrVal(valA, valC, valZ);
+    return c && c->correction().GetKorrVal(valA, valC, valZ);
 }
 
 void EngineCorrectionAccess::GetKorrVgl(double& valA, double& valC, double& valZ)
 {
     valA = valC = valZ = 0.0;
     if (TCalcer* c = engine_.Calcer())
-        c->GetKorrVgl(valA, valC, valZ);
+        c->correction().GetKorrVgl(valA, valC, valZ);
 }
 
 void EngineCorrectionAccess::StopGetKorr(double& valA, double& valC, double& valZ)
 {
     valA = valC = valZ = 0.0;
     if (TCalcer* c = engine_.Calcer())
-        c->StopGetKorr(valA, valC, valZ);
+        c->correction().StopGetKorr(valA, valC, valZ);
 }
 
-double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.GetRMSSlow(input == 1); }
+double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.live().GetRMSSlow(input == 1); }
 
-double EngineCorrectionAccess::GetKalDiv() const { return engine_.GetKalDiv(); }
+double EngineCorrectionAccess::GetKalDiv() const { return engine_.live().GetKalDiv(); }

@@ -38,13 +38,12 @@ private:
 };
 
 AudioServices::AudioServices(Hooks hooks, SampleRings& rings, RecordRing& recordRing, RegistryStore* store)
-    : hooks_(hooks)
-    , frame_(rings, recordRing, *this, store)
+    : frameHost_(hooks)
+    , frame_(rings, recordRing, frameHost_, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
     , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice, hooks.pathProgram)
     , noiseSource_(noise_)
-    , kalWasVol_(kVolumeNone)
     , rings_(rings)
     , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))
 {
@@ -128,7 +127,7 @@ void AudioServices::ApplySettings(const AudioSetupValues& s, const QString& wave
     coreSettings_.wasKanal = s.wasKanal;
     if (wasIn_)
         wasIn_->SetSettings(coreSettings_);
-    kalWasVol_ = calibrationVolume;
+    frameHost_.SetCalibrationInputVolume(calibrationVolume);
 }
 
 bool AudioServices::StoredInputUsable() const
@@ -182,86 +181,4 @@ void AudioServices::StopAudioDevice()
 std::unique_ptr<IAudioDeviceLayers> AudioServices::MakeDeviceLayers() const
 {
     return std::make_unique<PlatformAudioDeviceLayers>(endpointUsable_ ? layer_.get() : nullptr);
-}
-
-bool AudioServices::MeasurementRunning() const
-{
-    return hooks_.pathProgram.MeasurementRunning();
-}
-
-void AudioServices::SoundLabelChanged(const QString&)
-{
-    hooks_.host.RepaintInfoPanel();
-}
-
-void AudioServices::SetDefaultSoundCard(const QString& text)
-{
-    hooks_.host.SetDefaultSoundCard(text);
-}
-
-void AudioServices::ResetLevelMeter()
-{
-    hooks_.engineRun.ResetLevelCalc();
-}
-
-void AudioServices::RefreshVuLayout()
-{
-    hooks_.host.LevelMeterLayout();
-}
-
-void AudioServices::StopMeasurementForLostDevice()
-{
-    // A forced stop: no question, no end dialog; the protocol is finished at once.
-    hooks_.measurementRun.StopMessung(2);
-}
-
-void AudioServices::RunAudioDeviceDialog()
-{
-    hooks_.audioDevice.RunAudioDialog();
-}
-
-bool AudioServices::DefaultDataHasCalibration() const
-{
-    return hooks_.host.DefaultDataHasCalibration();
-}
-
-void AudioServices::SpecialEvent(const QString& text)
-{
-    hooks_.measurementRun.SpecialEvent(text, false, true);
-}
-
-void AudioServices::ClearDefaultCalibration()
-{
-    hooks_.host.ClearDefaultCalibration();
-}
-
-double AudioServices::MeasurementInputLevel() const
-{
-    // A measurement keeps the capture volume of the calibration as its input level.
-    return kalWasVol_;
-}
-
-qint32 AudioServices::CalibrationInputVolume() const
-{
-    return kalWasVol_;
-}
-
-int AudioServices::StatusMessung() const
-{
-    return hooks_.host.StatusMessung();
-}
-
-void AudioServices::SetStatusMessung(int status)
-{
-    hooks_.host.SetStatusMessung(status);
-}
-
-void AudioServices::InvalidateLocationVolume()
-{
-    hooks_.host.InvalidateLocationVolume();
-}
-
-void AudioServices::NotifyCorrectionWizardVolumeChanged()
-{
-    hooks_.host.NotifyCorrectionWizardVolumeChanged();
 }

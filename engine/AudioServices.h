@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/AudioFrameProgram.h"
 #include "engine/AudioPathHost.h"
 #include "engine/AudioInputFrame.h"
 #include "engine/AudioSetupModel.h"
 #include "engine/CoreAudioInputPath.h"
 #include "engine/IAudioDevice.h"
+#include "engine/IAudioDeviceLists.h"
 #include "engine/IAudioPathProgram.h"
 #include "engine/IAudioServicesHost.h"
 #include "engine/IEngineRun.h"
@@ -28,25 +30,20 @@ class TWasAudio;
 struct StatusSnapshot;
 
 // The program's audio device: the input frame and the test noise with the timers
-// they need (the lost-device watch and the noise level ramp), and the program side
-// they call back into. Main thread only.
-class AudioServices : public QObject, public IAudioFrameHost {
+// they need (the lost-device watch and the noise level ramp), the device layers
+// and paths, and the program side they call back into (frameHost()). Main thread
+// only.
+class AudioServices : public QObject, public IAudioDeviceLists {
     Q_OBJECT
 public:
-    // The parts the audio side calls back into: the engine's run, device and
-    // measurement interfaces and the program's hosts.
-    struct Hooks {
-        IEngineRun& engineRun;
-        IAudioDevice& audioDevice;
-        IMeasurementRun& measurementRun;
-        IAudioServicesHost& host;
-        IAudioPathProgram& pathProgram;
-    };
+    using Hooks = AudioFrameProgram::Hooks;
 
     AudioServices(Hooks hooks, SampleRings& rings, RecordRing& recordRing, RegistryStore* store);
     ~AudioServices() override;
 
     AudioInputFrame& frame() { return frame_; }
+    // What the frame and the noise ask of the program.
+    AudioFrameProgram& frameHost() { return frameHost_; }
     TestNoise& noise() { return noise_; }
     AudioPathHost& pathHost() { return pathHost_; }
     AsioInputPath& asioInput() { return *asio_; }
@@ -70,7 +67,7 @@ public:
     // volume of the newest calibration.
     void ApplySettings(const AudioSetupValues& setup, const QString& waveInName, qint32 calibrationVolume);
     // The capture volume of the newest calibration (tenths of a dB, 65551 none).
-    void SetCalibrationInputVolume(qint32 volume) { kalWasVol_ = volume; }
+    void SetCalibrationInputVolume(qint32 volume) { frameHost_.SetCalibrationInputVolume(volume); }
     // The stored ALSA input is a device of the current list: its id is in the list
     // and, in the ALSA mode, a stored device name is that device's.
     bool StoredInputUsable() const;
@@ -88,38 +85,18 @@ public:
     void StopAudioDevice();
     // The device lists of the three layers for the device dialog (the endpoint
     // layer only when it could be set up).
-    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const;
-
-    // IAudioFrameHost
-    bool MeasurementRunning() const override;
-    bool IsSecondInputUsable() const override { return hooks_.audioDevice.IsSecondInputUsable(); }
-    void SoundLabelChanged(const QString& label) override;
-    void SetBusyCursor(bool busy) override { hooks_.host.SetBusyCursor(busy); }
-    void SetDefaultSoundCard(const QString& text) override;
-    void ResetLevelMeter() override;
-    void ResetCalculation() override { hooks_.engineRun.ResetEngineCalculation(); }
-    void StopTestRecording() override {}
-    void RefreshVuLayout() override;
-    void StopMeasurementForLostDevice() override;
-    void RunAudioDeviceDialog() override;
-    void CloseMainWindow() override { hooks_.host.CloseMainWindow(); }
-    bool DefaultDataHasCalibration() const override;
-    void SetStatusID(int status) override { hooks_.audioDevice.SetStatusID(status); }
-    void SpecialEvent(const QString& text) override;
-    void InvalidateLocationVolume() override;
-    void NotifyCorrectionWizardVolumeChanged() override;
-    void ClearDefaultCalibration() override;
-    double MeasurementInputLevel() const override;
-    qint32 CalibrationInputVolume() const override;
-    int StatusMessung() const override;
-    void SetStatusMessung(int status) override;
+    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const override;
+    // The lists the device dialog shows: these layers' own, or those of the card
+    // that stands in for them (null: these layers' again).
+    const IAudioDeviceLists& deviceLists() const { return standIn_ ? *standIn_ : *this; }
+    void SetDeviceLists(const IAudioDeviceLists* standIn) { standIn_ = standIn; }
 
     static constexpr int kWatchIntervalMs = 500;
 
 private:
     class RampTimer;
 
-    Hooks hooks_;
+    AudioFrameProgram frameHost_;
     AudioInputFrame frame_;
     TestNoise noise_;
     std::unique_ptr<RampTimer> ramp_;
@@ -131,11 +108,11 @@ private:
     std::unique_ptr<TWasAudio> layer_;
     bool endpointUsable_ = false;
     CoreAudioSettings coreSettings_;
-    qint32 kalWasVol_;
     int ioMode_ = 0;
     QString waveInName_; // as stored; empty when none was
     SampleRings& rings_;
     std::unique_ptr<AsioInputPath> asio_;
     std::unique_ptr<CoreAudioInputPath> wasIn_;
     std::unique_ptr<CoreAudioOutputPath> wasOut_;
+    const IAudioDeviceLists* standIn_ = nullptr;
 };

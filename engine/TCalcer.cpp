@@ -47,18 +47,6 @@ constexpr int kWaitTimeoutMs = 1000;
 
 double LimitEnergy(double db) { return db > 0.0 ? DbToEnergy(db) : 0.0; }
 
-// 0 below the warning level, 1 above it, 2 above the limit (strictly).
-qint32 StateOf(double value, double warn, double limit)
-{
-    if (value > limit)
-        return 2;
-    if (value > warn)
-        return 1;
-    return 0;
-}
-
-double Rms(double sum, qint32 count) { return count > 0 ? std::sqrt(sum / count) : 0.0; }
-
 // "Delta: -3.3%": the share rounded to three significant digits, one decimal.
 QString DeltaRemark(double percent)
 {
@@ -203,7 +191,7 @@ void TCalcer::turn(TDateTime utcNow)
     if (resetRequest_.load()) {
         SetupCalculation();
         leqSamplesAktuell_ = 0;
-        limitState_ = {-1, -1, -1};
+        limits_.ResetStates();
         return;
     }
     if (!validSetup_)
@@ -221,8 +209,8 @@ void TCalcer::turn(TDateTime utcNow)
 
     CopyToRecordRing(count);
     Weight(count);
-    if (isKorr_)
-        AddCorrectionSums(count);
+    if (korr_.Summing())
+        korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_);
 
     peakMax1_ = 0.0;
     peakMax2_ = 0.0;
@@ -271,7 +259,7 @@ void TCalcer::Weight(qint32 count)
 {
     // Every filter runs on every turn, so that its state goes on; a C output of
     // input 1 is only kept when something reads it.
-    const bool cRead = isKorr_ || std::find(filterId_.begin(), filterId_.end(), 2) != filterId_.end();
+    const bool cRead = korr_.Summing() || std::find(filterId_.begin(), filterId_.end(), 2) != filterId_.end();
     A1_.resize(count);
     C1_.resize(cRead ? count : 0);
     hDBFilter1_->DoACFilterNew(Z1_, A1_.data(), cRead ? C1_.data() : nullptr, count);
@@ -296,25 +284,6 @@ void TCalcer::Weight(qint32 count)
         P2_ = nullptr;
         L2_ = nullptr;
     }
-}
-
-void TCalcer::AddCorrectionSums(qint32 count)
-{
-    const auto addSquares = [count](double& sum, const double* v) {
-        double s = sum;
-        for (qint32 i = 0; i < count; ++i)
-            s += v[i] * v[i];
-        sum = s;
-    };
-    addSquares(korrLA_, A1_.data());
-    addSquares(korrLC_, C1_.data());
-    addSquares(korrLZ_, Z1_);
-    if (doTwo_) {
-        addSquares(korrLVA_, A2_.data());
-        addSquares(korrLVC_, C2_.data());
-        addSquares(korrLVZ_, Z2_);
-    }
-    korrCount_ += count;
 }
 
 template <bool Two, bool Shared>
@@ -505,21 +474,7 @@ void TCalcer::Publish()
     {
         std::lock_guard<std::mutex> lock(EngineLock);
         // Correction sums: cleared when a request starts them.
-        if (isK_ && !isKorr_) {
-            korrLA_ = korrLC_ = korrLZ_ = 0.0;
-            korrLVA_ = korrLVC_ = korrLVZ_ = 0.0;
-            korrCount_ = 0;
-        }
-        isKorr_ = isK_;
-        if (isKorr_) {
-            kLA_ = korrLA_;
-            kLC_ = korrLC_;
-            kLZ_ = korrLZ_;
-            kLVA_ = korrLVA_;
-            kLVC_ = korrLVC_;
-            kLVZ_ = korrLVZ_;
-            kCount_ = korrCount_;
-        }
+        korr_.Publish();
         PublishLevels(leqMaxRose);
         blockEnded = CheckBlockEnd(NowCorrectedAt(now_), stopping);
         saveData_.LeqK = std::max(saveData_.LeqK, values_.leqKEnergy);
@@ -627,9 +582,9 @@ void TCalcer::UpdateBlockMaxima(TDateTime t)
     EngineValues& v = values_;
     if (v.leqEnergy > Saveblock_.leq) {
         Saveblock_.leq = v.leqEnergy;
-        if (Saveblock_.LeqHighTime < 10.0 && v.leqEnergy > leqLimit_) {
+        if (Saveblock_.LeqHighTime < 10.0 && v.leqEnergy > limits_.LeqLimit()) {
             Saveblock_.LeqHighTime = t;
-            leqHighTime_.store(t);
+            limits_.SetLeqHighTime(t);
             Defer(kCodeLeqOverLimit, kArgLeqOverLimit, false);
         }
     }
@@ -648,17 +603,12 @@ void TCalcer::UpdateBlockMaxima(TDateTime t)
 void TCalcer::EvalLimitStates()
 {
     const EngineValues& v = values_;
-    const std::array<qint32, 3> state = {
-        StateOf(v.leqEnergy, leqWarn_, leqLimit_),
-        StateOf(v.leqKEnergy, leqKWarn_, leqKLimit_),
-        StateOf(v.peakSum1, peakWarn_, peakLimit_),
-    };
+    const std::array<double, 3> level = {v.leqEnergy, v.leqKEnergy, v.peakSum1};
     static constexpr int kCodes[3] = {kCodeLeqState, kCodeLeqKState, kCodePeakState};
     for (int m = 0; m < 3; ++m) {
-        if (state[m] != limitState_[m]) {
-            limitState_[m] = state[m];
-            Defer(kCodes[m], state[m], false);
-        }
+        qint32 state = 0;
+        if (limits_.Evaluate(m, level[m], state))
+            Defer(kCodes[m], state, false);
     }
 }
 
@@ -693,7 +643,7 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
     Saveblock_.leq = 0.0;
     Saveblock_.LeqHighTime = 0.0;
     Saveblock_.LeqKHighTime = 0.0;
-    leqHighTime_.store(0.0);
+    limits_.SetLeqHighTime(0.0);
     values_.nextBlockTimeUtc = AddMs(values_.nextBlockTimeUtc, static_cast<qint64>(blockStepMin_) * 60000);
     Saveblock_.next = utcToLocal_(values_.nextBlockTimeUtc);
     leqSamplesAktuell_ = 0;
@@ -733,43 +683,9 @@ void TCalcer::ClearRunningBlock()
     Saveblock_.LeqHighTime = 0.0;
     Saveblock_.LeqKHighTime = 0.0;
     Saveblock_.clipCount = 0;
-    leqHighTime_.store(0.0);
+    limits_.SetLeqHighTime(0.0);
     staged_.blockPeakSum = 0.0;
     staged_.blockPeakTime = -1.0;
-}
-
-// ---------------------------------------------------------------- correction
-
-void TCalcer::StartGetKorr()
-{
-    std::lock_guard<std::mutex> lock(EngineLock);
-    isK_ = true;
-}
-
-void TCalcer::StopGetKorr(double& valA, double& valC, double& valF)
-{
-    std::lock_guard<std::mutex> lock(EngineLock);
-    isK_ = false;
-    valA = Rms(kLA_, kCount_);
-    valC = Rms(kLC_, kCount_);
-    valF = Rms(kLZ_, kCount_);
-}
-
-bool TCalcer::GetKorrVal(double& valA, double& valC, double& valZ)
-{
-    std::lock_guard<std::mutex> lock(EngineLock);
-    valA = Rms(kLA_, kCount_);
-    valC = Rms(kLC_, kCount_);
-    valZ = Rms(kLZ_, kCount_);
-    return valA > 0.0 && valC > 0.0 && valZ > 0.0;
-}
-
-void TCalcer::GetKorrVgl(double& valA, double& valC, double& valF)
-{
-    std::lock_guard<std::mutex> lock(EngineLock);
-    valA = Rms(kLVA_, kCount_);
-    valC = Rms(kLVC_, kCount_);
-    valF = Rms(kLVZ_, kCount_);
 }
 
 // ---------------------------------------------------------------- set-up
@@ -848,10 +764,8 @@ void TCalcer::SetupCalculation()
     {
         std::lock_guard<std::mutex> lock(EngineLock);
         values_ = staged_;
-        if (leqSamples_ != 0 && gridOk) {
-            isK_ = false;
-            isKorr_ = false;
-        }
+        if (leqSamples_ != 0 && gridOk)
+            korr_.Cancel();
     }
     if (valueLayer_)
         valueLayer_->resetIt();
@@ -1015,30 +929,26 @@ void TCalcer::InitLeqK()
 
 void TCalcer::InitLeqLimits()
 {
-    leqLimit_ = LimitEnergy(host_->GetLimitCorrected(0));
-    leqWarn_ = LimitEnergy(host_->GetWarnCorrected(0));
+    limits_.Set(0, LimitEnergy(host_->GetLimitCorrected(0)), LimitEnergy(host_->GetWarnCorrected(0)));
 }
 
 void TCalcer::InitLeqKLimits()
 {
-    leqKLimit_ = LimitEnergy(host_->GetLimitCorrected(1));
-    leqKWarn_ = LimitEnergy(host_->GetWarnCorrected(1));
+    limits_.Set(1, LimitEnergy(host_->GetLimitCorrected(1)), LimitEnergy(host_->GetWarnCorrected(1)));
 }
 
 void TCalcer::InitPeakLimits()
 {
     const qint32 N = staged_.peakSamples;
     if (N < 1) {
-        peakLimit_ = 0.9;
-        peakWarn_ = 0.8;
+        limits_.Set(2, 0.9, 0.8);
         return;
     }
     const double k2 = host_->GetKorr(2);
     staged_.fullScale[2] = k2;
     const double dl = host_->GetLimitCorrected(2) - k2;
     const double dw = host_->GetWarnCorrected(2) - k2;
-    peakLimit_ = dl < 0.0 ? N * std::pow(10.0, dl / 10.0) : N * 0.99;
-    peakWarn_ = dw < 0.0 ? N * std::pow(10.0, dw / 10.0) : N * 0.8;
+    limits_.Set(2, dl < 0.0 ? N * std::pow(10.0, dl / 10.0) : N * 0.99, dw < 0.0 ? N * std::pow(10.0, dw / 10.0) : N * 0.8);
 }
 
 void TCalcer::InitFirstSaveTime(TDateTime t)

@@ -2,6 +2,8 @@
 
 #include "platform/base/WorkerThread.h"
 
+#include "engine/CalcerLimits.h"
+#include "engine/CorrectionSums.h"
 #include "engine/EngineValues.h"
 #include "engine/LevelEnergy.h"
 #include "engine/TdBFilter.h"
@@ -74,19 +76,11 @@ public:
     // The next turn with samples closes the running block, stores a record of the
     // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
     void StopIt() { stopRec_.store(true); }
-    // Corrected local time at which the running block's Leq first rose above its
-    // limit; 0 when it did not.
-    TDateTime GetLeqHighTime() const { return leqHighTime_.load(); }
-
-    // The correction measurement: sums of squares of the A-, C- and unweighted input
-    // from the publication after StartGetKorr on. The results are RMS amplitudes
-    // (full scale 1.0) over the whole accumulation, zeros while nothing was summed.
-    void StartGetKorr();
-    void StopGetKorr(double& valA, double& valC, double& valF);
-    // The same without stopping; true when all three are above 0.
-    bool GetKorrVal(double& valA, double& valC, double& valZ);
-    // Input 2 in two-input mode.
-    void GetKorrVgl(double& valA, double& valC, double& valF);
+    // The limits in the energy domain, the limit states and the moment the running
+    // block's Leq rose above its limit (GetLeqHighTime, readable from any thread).
+    const CalcerLimits& limits() const { return limits_; }
+    // The correction measurement's sums (its requests come from the main thread).
+    CorrectionSums& correction() { return korr_; }
 
     // One turn at the given system time in UTC (no offset applied).
     void turn(TDateTime utcNow);
@@ -114,21 +108,11 @@ public:
     // Expected steps of the last finished block.
     qint32 BlockCountSoll() const { return BlockCountSoll_; }
     qint32 SaveCount() const { return saveCount_; }
-    // The limit state last evaluated for measure 0 Leq, 1 short Leq, 2 peak: 0
-    // below the warning level, 1 warning, 2 over the limit, -1 not yet evaluated.
-    qint32 LimitState(int measure) const { return limitState_[measure]; }
     qint32 TimeOffsetLatch() const { return timeOffsetLatch_.load(); }
     std::array<qint32, 3> FilterId() const { return filterId_; }
     // Step energies (0: input 1 Leq weighting, 1: input 2 Leq weighting, 2: input 1
     // short-Leq weighting), indexed by the step rings' position.
     const std::vector<double>& StepRing(int which) const;
-    // Limits and warning levels in the energy domain.
-    double LeqLimit() const { return leqLimit_; }
-    double LeqWarn() const { return leqWarn_; }
-    double LeqKLimit() const { return leqKLimit_; }
-    double LeqKWarn() const { return leqKWarn_; }
-    double PeakLimit() const { return peakLimit_; }
-    double PeakWarn() const { return peakWarn_; }
     // Steps completed by the last turn.
     qint32 StepsInLastTurn() const { return stepsInTurn_; }
 
@@ -152,7 +136,6 @@ private:
 
     void CopyToRecordRing(qint32 count);
     void Weight(qint32 count);
-    void AddCorrectionSums(qint32 count);
     template <bool Two, bool Shared>
     void SampleLoop(qint32 count);
     void CompleteStep();
@@ -244,26 +227,16 @@ private:
     // The running block's start in UTC plus offset: its expected step count comes
     // from UTC, so a change of daylight-saving time inside a block is no deviation.
     TDateTime blockStartUtc_ = 0.0;
-    std::atomic<TDateTime> leqHighTime_{0.0};
     qint32 blockStepMin_ = 0;
     std::atomic<bool> stopRec_{false};
-    double leqLimit_ = 0.0, peakLimit_ = 0.0, peakWarn_ = 0.0;
-    double leqWarn_ = 0.0, leqKWarn_ = 0.0, leqKLimit_ = 0.0;
+    CalcerLimits limits_;
     TDateTime stopZeit_ = 0.0;
     double oldPeakVal_ = 0.0;
     double peakFaktorImpulse_ = 0.0;
     qint32 blockCount_ = 0;
     qint32 BlockCountSoll_ = 0;
-    double korrLA_ = 0.0, korrLC_ = 0.0, korrLZ_ = 0.0;
-    double korrLVA_ = 0.0, korrLVC_ = 0.0, korrLVZ_ = 0.0;
-    qint32 korrCount_ = 0;
-    bool isKorr_ = false;
-    // Copies of the correction sums taken at each publication (under EngineLock).
-    double kLA_ = 0.0, kLC_ = 0.0, kLZ_ = 0.0, kLVA_ = 0.0, kLVC_ = 0.0, kLVZ_ = 0.0;
-    qint32 kCount_ = 0;
-    bool isK_ = false; // under EngineLock
+    CorrectionSums korr_;
     qint32 leqBuffer_ = kStep;
-    std::array<qint32, 3> limitState_{-1, -1, -1};
     std::array<PendingEvent, 8> pending_{};
     int pendingCount_ = 0;
 

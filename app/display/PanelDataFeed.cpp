@@ -38,13 +38,13 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.soundLabel = s.audio() ? s.audio()->frame().soundLabel() : QString();
 
     EngineControl& engine = s.engine();
-    d.memoLines = engine.MemoLines();
-    d.runTimeText = engine.GetRunTimeText();
-    d.remainingTimeText = engine.GetRemainingTimeText();
-    const DisplayValues dv = engine.Display();
+    d.memoLines = engine.records().MemoLines();
+    d.runTimeText = engine.live().GetRunTimeText();
+    d.remainingTimeText = engine.live().GetRemainingTimeText();
+    const DisplayValues dv = engine.live().Display();
     const auto maximum = [](double value, TDateTime time) { return MeasureMaximum{value > 0.0, value, time}; };
     d.maxima = {maximum(dv.maxLeq, dv.maxLeqTime), maximum(dv.maxLeqK, dv.maxLeqKTime),
-        maximum(engine.MaxPeak(), engine.MaxPeakTime())};
+        maximum(engine.live().MaxPeak(), engine.live().MaxPeakTime())};
 
     if (const TOBPresetHandler* presets = s.presets())
         d.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);

@@ -147,7 +147,7 @@ void AttentionHost::ShowMaxPeakBalloon()
     const TDaten* settingsData = services_.defaultData();
     const int decimals = settingsData ? settingsData->GetNKS() : 1;
     EngineControl& engine = services_.engine();
-    if (auto r = MaxPeakNotice(MeasurementRunning.load(), engine.MaxPeak(), engine.MaxPeakTime(), decimals,
+    if (auto r = MaxPeakNotice(MeasurementRunning.load(), engine.live().MaxPeak(), engine.live().MaxPeakTime(), decimals,
             QCursor::pos()))
         window_.panels().notices().Show(*r);
 }

@@ -409,7 +409,7 @@ void MainMenu::ShowTimeModePopup(QPoint globalPos)
 void MainMenu::ShowNoiseLevelPopup(QPoint globalPos)
 {
     // The menu belongs to the level meter only while the loudest-spot search runs.
-    if (services_.engine().IsFindPeak())
+    if (services_.engine().spotSearch().IsFindPeak())
         popVol_->popup(globalPos);
 }
 

@@ -336,7 +336,7 @@ void MainWindowServices::UpdateBigValueFont()
 
 void MainWindowServices::ResetFindPeakHold()
 {
-    engine().ResetFindPeakHold();
+    engine().spotSearch().ResetFindPeakHold();
 }
 
 void MainWindowServices::ResetRmsPeak(int which)
@@ -576,7 +576,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     MainFace* face = panels_->face();
     displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
                                      face->box(MainFace::VU)},
-        services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
+        services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().live().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
         [this] { services_.ResetVuPeakLatch(); });
@@ -679,7 +679,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
         FillFromDefaultData(c, *data);
     // The live values: the display copies of the engine control and its value layer.
     EngineControl& engine = services_.engine();
-    const DisplayValues dv = engine.Display();
+    const DisplayValues dv = engine.live().Display();
     c.leq = dv.leq;
     c.leqProgress = dv.leqProgress;
     c.leqK = dv.leqK;
@@ -694,7 +694,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.cPeak = dv.peak1;
     c.rmsCalLevel = services_.RmsCalLevel();
     c.refEnergyType3 = dv.refEnergyType3;
-    c.maxPeak = engine.MaxPeak();
+    c.maxPeak = engine.live().MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());
     return c;
 }

@@ -51,6 +51,8 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
         connect(modeButtons_[m], &QPushButton::clicked, this, [this, m] { SetMode(m); });
     }
     modeButtons_[2]->setVisible(coreAudioShown);
+    for (int m = 0; m < 3; ++m)
+        modeButtons_[m]->setObjectName(QStringLiteral("mode%1").arg(m));
     root->addLayout(modes);
 
     pages_ = new QStackedWidget(this);
@@ -151,6 +153,15 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
     root->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Names to find the controls by (tests, accessibility tools).
+    const std::pair<QWidget*, const char*> names[] = {
+        {waveIn_, "waveIn"}, {waveAssign_, "waveAssign"}, {waveOut_, "waveOut"}, {driver_, "driver"},
+        {asioIn_, "asioIn"}, {asioInV_, "asioInV"}, {asioOut_, "asioOut"}, {bufferLimit_, "bufferLimit"},
+        {wasIn_, "wasIn"}, {wasAssign_, "wasAssign"}, {wasOut_, "wasOut"}, {asio96_, "asio96"},
+        {cbm1_, "cbm1"}, {arar_, "arar"}, {rescan, "rescan"}, {ok_, "ok"}, {cancel, "cancel"},
+    };
+    for (const auto& [w, name] : names)
+        w->setObjectName(QLatin1String(name));
     refreshing_ = false;
     Refresh();
 }

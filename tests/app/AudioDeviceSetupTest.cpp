@@ -1,45 +1,41 @@
-#include "app/AppServices.h"
+#include "InProcessProgram.h"
+#include "app/display/InfoWindowModel.h"
+#include "app/display/ui/InfoWindowHost.h"
+#include "app/display/ui/MainPanels.h"
 #include "app/settings/AudioSettingsValues.h"
 #include "engine/AudioDeviceSetup.h"
-#include "foundation/TDaten.h"
 #include "engine/AudioServices.h"
-#include "app/hub/MainState.h"
+#include "engine/IAudioDeviceLists.h"
 #include "engine/PlatformAudioDeviceLayers.h"
 #include "engine/ui/WidgetAudioSetupDialog.h"
-#include "engine/EngineControl.h"
 #include "engine/ui/TIOSelect.h"
 #include "foundation/CommandSink.h"
-#include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TTMessage.h"
+#include "foundation/ui/WidgetMessagePrompt.h"
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/AsioTestDriver.h"
-#include "platform/registry/MemoryRegistryStore.h"
-#include "support/CommandRecorder.h"
+#include "platform/audio/WaveDeviceNames.h"
 #include "support/LanguageGuard.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 
 namespace {
 
-using Script = std::function<AudioSetupDialogResult(AudioSetupModel&, const AudioSetupDialogHooks&)>;
-
-class ScriptedDialog : public IAudioSetupDialog {
-public:
-    explicit ScriptedDialog(Script script) : script_(std::move(script)) {}
-    AudioSetupDialogResult Exec(AudioSetupModel& model, const AudioSetupDialogHooks& hooks) override
-    {
-        return script_ ? script_(model, hooks) : AudioSetupDialogResult{};
-    }
-
-private:
-    Script script_;
-};
+constexpr int kGuardMs = 30000; // failure guard only
 
 // Fixed device lists; each endpoint enumeration hands out the next of its lists.
 class FakeLayers : public IAudioDeviceLayers {
@@ -79,39 +75,11 @@ private:
     }
 };
 
-struct Message {
-    QString text;
-    int header;
-    int right;
-};
-
-// The main window's services with a scripted dialog, recording what the set-up asks of them.
-class DialogServices : public AppServices {
+// The sound card as the device dialog lists it.
+class FakeCard : public IAudioDeviceLists {
 public:
-    using AppServices::AppServices;
-    Script script;
     std::function<std::unique_ptr<IAudioDeviceLayers>()> layers;
-    std::vector<QString> calls;
-    std::vector<Message> messages;
-
-    std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override
-    {
-        return std::make_unique<ScriptedDialog>([this](AudioSetupModel& m, const AudioSetupDialogHooks& h) {
-            calls.push_back(QStringLiteral("dialog"));
-            return script(m, h);
-        });
-    }
-    std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers() override
-    {
-        return layers ? layers() : AppServices::MakeAudioDeviceLayers();
-    }
-    int ShowMessage(const QString& text, int headerId, int, int, int rightId) override
-    {
-        messages.push_back({text, headerId, rightId});
-        return kMsgRight;
-    }
-    void FreeInfoWindow() override { calls.push_back(QStringLiteral("FreeInfoWindow")); }
-    void RepaintLevelMeter() override { calls.push_back(QStringLiteral("RepaintLevelMeter")); }
+    std::unique_ptr<IAudioDeviceLayers> MakeDeviceLayers() const override { return layers(); }
 };
 
 // Platform lists without any endpoint layer (no sound server is asked).
@@ -120,41 +88,147 @@ std::unique_ptr<IAudioDeviceLayers> WithoutEndpoints()
     return std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
+struct Message {
+    QString text;
+    QString header;
+    QString right;
+};
+
+// The person at the program's audio device dialog: each time it opens, the next
+// step looks at it, uses its controls and closes it (returning true: with OK);
+// messages are read and answered with their right-hand button.
+class Person {
+public:
+    using Step = std::function<bool(TIOSelect&)>;
+    std::deque<Step> steps;
+    std::vector<Message> messages;
+    int dialogs = 0;
+
+    Person()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+
+private:
+    void Look()
+    {
+        QWidget* open = QApplication::activeModalWidget();
+        if (acting_ || !open || open == last_)
+            return;
+        acting_ = true;
+        last_ = open;
+        if (auto* d = qobject_cast<TIOSelect*>(open)) {
+            ++dialogs;
+            if (steps.empty()) {
+                ADD_FAILURE() << "the audio dialog opened once more";
+                d->reject();
+            } else {
+                Step step = std::move(steps.front());
+                steps.pop_front();
+                const bool ok = step(*d);
+                Press(d->findChild<QPushButton*>(ok ? QStringLiteral("ok") : QStringLiteral("cancel")));
+            }
+        } else if (auto* m = qobject_cast<TTMessage*>(open)) {
+            messages.push_back({m->accessibleDescription(), m->windowTitle(), m->RightButton()->accessibleName()});
+            QTest::mouseClick(m->RightButton(), Qt::LeftButton, Qt::NoModifier,
+                              m->RightButton()->rect().center());
+        }
+        acting_ = false;
+    }
+    static void Press(QPushButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> last_;
+    bool acting_ = false;
+};
+
+template <typename W>
+W* Control(TIOSelect& d, const char* name)
+{
+    W* w = d.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+QComboBox* Box(TIOSelect& d, const char* name) { return Control<QComboBox>(d, name); }
+QPushButton* Button(TIOSelect& d, const char* name) { return Control<QPushButton>(d, name); }
+QCheckBox* Check(TIOSelect& d, const char* name) { return Control<QCheckBox>(d, name); }
+
+// Records the commands the program posts (from any thread) and passes them on to
+// the window.
+class PostWatch : public ICommandSink {
+public:
+    PostWatch() : next_(CommandSink()) { SetCommandSink(this); }
+    ~PostWatch() override { SetCommandSink(next_); }
+    void post(int kind, int code, qint64 arg) override
+    {
+        if (kind == kMsgCommand) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            posted.push_back({code, arg});
+        }
+        if (next_)
+            next_->post(kind, code, arg);
+    }
+    void send(int kind, int code, qint64 arg) override
+    {
+        if (next_)
+            next_->send(kind, code, arg);
+    }
+    bool Posted(int code, qint64 arg)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::find(posted.begin(), posted.end(), std::pair<int, qint64>{code, arg}) != posted.end();
+    }
+    std::vector<std::pair<int, qint64>> posted;
+
+private:
+    ICommandSink* next_;
+    std::mutex mutex_;
+};
+
+// The program in-process on the virtual input, its device dialog answered by the
+// person, the sound card's lists given by the test.
 class AudioDeviceSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-20", 1);
         SetCurrentLanguage(kLangEnglish);
-        MainWindowReady = true;
-        services.attach(&state, &store);
-        services.AllocateSampleRings();
-        services.InitDeviceState();
-        services.setCurrentInputAssignment(1);
+        SetMessagePrompt(&messageForm); // the program's message form, as it installs it
+        ASSERT_TRUE(program.Start(
+            [](IniRegistryStore& st) {
+                st.writeInteger("IoMode", 0);
+                st.writeString("WaveInName", GetWaveInDeviceName(0));
+            },
+            kGuardMs));
+        services().audio()->SetDeviceLists(&card);
+        services().setCurrentInputAssignment(1);
+        person.messages.clear(); // the start's own notices
+        person.dialogs = 0;
     }
     void TearDown() override
     {
-        services.StopAudioDevice();
-        MainWindowReady = false;
+        if (services().audio())
+            services().audio()->SetDeviceLists(nullptr);
         ClearAsioTestDrivers();
+        SetMessagePrompt(nullptr);
         SetCurrentLanguage(language);
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    bool Posted(int code, qint64 arg) const
-    {
-        for (const CommandRecorder::Message& m : recorder.messages())
-            if (m.kind == kMsgCommand && m.code == code && m.arg == arg)
-                return true;
-        return false;
-    }
+    MainWindowServices& services() { return program.services(); }
+    void RunAudioDialog() { services().RunAudioDialog(); }
 
     const int language = CurrentLanguage();
-    CommandRecorder recorder;
+    WidgetMessagePrompt messageForm;
     QTemporaryDir dir;
-    MainState state;
-    MemoryRegistryStore store;
-    DialogServices services{dir.path()};
-    Settings& s = services.settings();
+    InProcessProgram program{dir.path()};
+    FakeCard card;
+    Person person;
 };
 
 } // namespace
@@ -164,39 +238,50 @@ protected:
 // and the notice closes.
 TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRestartsWithIt)
 {
+    Settings& s = services().settings();
+    IniRegistryStore& store = program.store();
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    ApplyAudioSettings(*services.audio(), s);
-    services.SetInputMode(3);
-    services.SetInputMode(1);
+    ApplyAudioSettings(*services().audio(), s);
+    services().SetInputMode(3);
+    services().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
-    services.engine().SetFindPeak(true);
+    services().engine().spotSearch().SetFindPeak(true);
+    NoticeRequest notice;
+    notice.info = QStringLiteral("a notice");
+    notice.rightCaption = QStringLiteral("OK");
+    notice.rightAnswer = 1;
+    ShowInfoWindow(notice);
+    ASSERT_NE(program.window().panels().notices().Current(), nullptr);
 
     bool runningWhileOpen = true;
-    services.layers = WithoutEndpoints;
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks& hooks) {
+    bool noticeWhileOpen = true;
+    card.layers = WithoutEndpoints;
+    person.steps.push_back([&](TIOSelect& d) {
         runningWhileOpen = IsInputRunning();
-        EXPECT_FALSE(hooks.coreAudioShown);
-        EXPECT_TRUE(m.validWave);
-        EXPECT_EQ(m.selWaveAssign, 1); // the stored right channel
-        m.selWaveAssign = 0;
-        return AudioSetupDialogResult{false, false};
-    };
-    recorder.clear();
-    services.RunAudioDialog();
+        noticeWhileOpen = program.window().panels().notices().Current() != nullptr;
+        EXPECT_FALSE(Button(d, "mode2")->isVisible());
+        EXPECT_GT(Box(d, "waveOut")->count(), 0); // a valid input list: its outputs are offered
+        EXPECT_EQ(Box(d, "waveAssign")->currentIndex(), 1); // the stored right channel
+        Box(d, "waveAssign")->setCurrentIndex(0);
+        return false;
+    });
+    PostWatch posts;
+    RunAudioDialog();
 
     EXPECT_FALSE(runningWhileOpen);
-    EXPECT_FALSE(services.engine().IsFindPeak());
-    EXPECT_EQ(services.calls, (std::vector<QString>{"FreeInfoWindow", "dialog", "RepaintLevelMeter"}));
-    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(services().engine().spotSearch().IsFindPeak());
+    EXPECT_EQ(person.dialogs, 1);
+    EXPECT_FALSE(noticeWhileOpen);
+    EXPECT_TRUE(person.messages.empty());
     EXPECT_TRUE(s.kanal);
     EXPECT_EQ(store.readBool(QStringLiteral("Kanal")), true);
     EXPECT_EQ(store.readString(QStringLiteral("WaveInName")), QString::fromLatin1(kVirtualWaveDeviceName));
     EXPECT_EQ(store.readInteger(QStringLiteral("IOMode")), 0);
-    EXPECT_TRUE(services.audio()->frame().settings().kanal);
+    EXPECT_TRUE(services().audio()->frame().settings().kanal);
     EXPECT_TRUE(IsInputRunning());
-    EXPECT_TRUE(Posted(25, 1));
+    EXPECT_TRUE(posts.Posted(25, 1));
 }
 
 // The start-up posts the input's start before the dialog opens after a crash; the
@@ -204,30 +289,33 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
 // and the default data's device text name it, not "No audio device selected".
 TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWithTheAppliedDevice)
 {
+    Settings& s = services().settings();
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    ApplyAudioSettings(*services.audio(), s);
-    services.CreateDefaultData();
-    services.layers = WithoutEndpoints;
-    services.script = [&](AudioSetupModel&, const AudioSetupDialogHooks&) {
-        services.SetInputMode(3); // the posted start, run by the dialog's event loop
+    ApplyAudioSettings(*services().audio(), s);
+    services().CreateDefaultData();
+    card.layers = WithoutEndpoints;
+    person.steps.push_back([&](TIOSelect&) {
+        services().SetInputMode(3); // the posted start, run by the dialog's event loop
         EXPECT_TRUE(IsInputRunning());
-        return AudioSetupDialogResult{true, false};
-    };
-    services.RunAudioDialog();
+        return true;
+    });
+    RunAudioDialog();
     ASSERT_TRUE(IsInputRunning());
-    services.audio()->frame().UpdateSoundLabel();
+    services().audio()->frame().UpdateSoundLabel();
     const QString device = "Virtual input, Right Channel, 32Bit, EXT";
-    EXPECT_EQ(services.audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
-    ASSERT_TRUE(services.defaultData());
-    EXPECT_EQ(services.defaultData()->GetSoundCard(), device);
+    EXPECT_EQ(services().audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
+    ASSERT_TRUE(services().defaultData());
+    EXPECT_EQ(services().defaultData()->GetSoundCard(), device);
 }
 
 // A driver that cannot be opened leaves its page without channels: OK falls back to
 // the wave path on the first device and says so.
 TEST_F(AudioDeviceSetupTest, IncompleteDriverChoiceFallsBackToWaveWithTheMessage)
 {
+    Settings& s = services().settings();
+    IniRegistryStore& store = program.store();
     const QUuid id = QUuid::createUuid();
     RegisterAsioTestDriver({QStringLiteral("Broken"), id}, [] {
         AsioTestDriver::Config c;
@@ -239,18 +327,18 @@ TEST_F(AudioDeviceSetupTest, IncompleteDriverChoiceFallsBackToWaveWithTheMessage
     s.ASIODeviceName = QStringLiteral("Broken");
     s.asio96 = true;
     s.waveID = 5;
-    services.layers = WithoutEndpoints;
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks&) {
-        EXPECT_EQ(m.GetAudioMode(), 1);
-        EXPECT_TRUE(m.asioIn.empty());
-        return AudioSetupDialogResult{true, false};
-    };
-    services.RunAudioDialog();
+    card.layers = WithoutEndpoints;
+    person.steps.push_back([&](TIOSelect& d) {
+        EXPECT_TRUE(Button(d, "mode1")->isChecked());
+        EXPECT_EQ(Box(d, "asioIn")->count(), 0);
+        return true;
+    });
+    RunAudioDialog();
 
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, GetTextById(46) + QStringLiteral("\r\n\r\n") + GetTextById(47));
-    EXPECT_EQ(services.messages[0].header, 0);
-    EXPECT_EQ(services.messages[0].right, 1054);
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_EQ(person.messages[0].text, GetTextById(46) + QStringLiteral("\r\n\r\n") + GetTextById(47));
+    EXPECT_EQ(person.messages[0].header, GetTextById(0));
+    EXPECT_EQ(person.messages[0].right, GetTextById(1054));
     EXPECT_EQ(s.IOMode, 0);
     EXPECT_EQ(s.waveID, 0);
     EXPECT_TRUE(s.ASIODeviceName.isEmpty());
@@ -265,10 +353,12 @@ TEST_F(AudioDeviceSetupTest, IncompleteDriverChoiceFallsBackToWaveWithTheMessage
 // although the wave path would have a device.
 TEST_F(AudioDeviceSetupTest, EndpointModeWithoutInputStartsNoAudioPath)
 {
+    Settings& s = services().settings();
+    IniRegistryStore& store = program.store();
     s.waveID = 0;
     s.inputAssign = 3;
     s.wasIn = QStringLiteral("gone");
-    services.layers = [] {
+    card.layers = [] {
         auto l = std::make_unique<FakeLayers>();
         l->waveIn = {{QStringLiteral("virtual"), 0}};
         EndpointLists e;
@@ -278,37 +368,40 @@ TEST_F(AudioDeviceSetupTest, EndpointModeWithoutInputStartsNoAudioPath)
         l->endpoints = {e};
         return l;
     };
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks& hooks) {
-        EXPECT_TRUE(hooks.coreAudioShown);
-        m.SetAudioMode(2);
-        EXPECT_FALSE(m.OkVisible());
-        return AudioSetupDialogResult{true, false};
-    };
-    services.RunAudioDialog();
+    person.steps.push_back([&](TIOSelect& d) {
+        EXPECT_TRUE(Button(d, "mode2")->isVisible());
+        Button(d, "mode2")->click();
+        EXPECT_FALSE(Button(d, "ok")->isVisible());
+        return true;
+    });
+    RunAudioDialog();
 
     EXPECT_EQ(s.IOMode, -1);
     EXPECT_TRUE(s.wasIn.isEmpty());
     EXPECT_EQ(store.readInteger(QStringLiteral("IOMode")), -1);
     EXPECT_EQ(store.readString(QStringLiteral("wasIn")), QString());
     EXPECT_FALSE(IsInputRunning());
-    EXPECT_TRUE(services.messages.empty());
+    EXPECT_TRUE(person.messages.empty());
 }
 
 TEST_F(AudioDeviceSetupTest, CancelWithoutAnyWaveInputSaysSo)
 {
+    Settings& s = services().settings();
+    IniRegistryStore& store = program.store();
     s.waveID = 0;
-    services.layers = [] { return std::make_unique<FakeLayers>(); };
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks&) {
-        EXPECT_FALSE(m.validWave);
-        EXPECT_FALSE(m.OkVisible());
-        return AudioSetupDialogResult{false, false};
-    };
-    services.RunAudioDialog();
+    card.layers = [] { return std::make_unique<FakeLayers>(); };
+    person.steps.push_back([&](TIOSelect& d) {
+        EXPECT_EQ(Box(d, "waveIn")->count(), 1); // "not connected" only
+        EXPECT_EQ(Box(d, "waveOut")->count(), 0);
+        EXPECT_FALSE(Button(d, "ok")->isVisible());
+        return false;
+    });
+    RunAudioDialog();
 
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, QStringLiteral("No valid audio device found"));
-    EXPECT_EQ(services.messages[0].header, 49);
-    EXPECT_EQ(services.messages[0].right, 1054);
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_EQ(person.messages[0].text, QStringLiteral("No valid audio device found"));
+    EXPECT_EQ(person.messages[0].header, GetTextById(49));
+    EXPECT_EQ(person.messages[0].right, GetTextById(1054));
     EXPECT_EQ(store.readString(QStringLiteral("WaveInName")), QStringLiteral("---"));
 }
 
@@ -316,6 +409,8 @@ TEST_F(AudioDeviceSetupTest, CancelWithoutAnyWaveInputSaysSo)
 // from the driver itself, and another driver refills them.
 TEST_F(AudioDeviceSetupTest, DriverChannelsDetailsAndAnotherDriver)
 {
+    Settings& s = services().settings();
+    IniRegistryStore& store = program.store();
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     RegisterAsioTestDriver({QStringLiteral("Studio"), first}, [] {
@@ -338,36 +433,37 @@ TEST_F(AudioDeviceSetupTest, DriverChannelsDetailsAndAnotherDriver)
     s.ASIOOutputID = 1;
     s.asio96 = false;
     s.amb = 512;
-    services.layers = WithoutEndpoints;
+    card.layers = WithoutEndpoints;
 
     // First run: the stored driver, shown details changed, then Cancel: nothing of it is taken.
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks&) {
-        EXPECT_EQ(m.drivers[m.selDriver].guid, first);
-        EXPECT_EQ(m.asioIn.size(), 3u);
-        EXPECT_EQ(m.selAsioIn, 2);
-        EXPECT_EQ(m.asioOut[m.selAsioOut].id, 1);
-        EXPECT_TRUE(m.asio96Usable);
-        EXPECT_FALSE(m.asio96); // the stored choice wins over the driver's rate
-        EXPECT_EQ(AudioSetupModel::MaxAsioSize(m.selBufferLimit), 512);
-        m.cbm1 = true;
-        m.selBufferLimit = 5;
-        return AudioSetupDialogResult{false, true};
-    };
-    services.RunAudioDialog();
+    person.steps.push_back([&](TIOSelect& d) {
+        EXPECT_EQ(Box(d, "driver")->currentText(), QStringLiteral("Studio"));
+        EXPECT_EQ(Box(d, "asioIn")->count(), 3);
+        EXPECT_EQ(Box(d, "asioIn")->currentIndex(), 2);
+        EXPECT_EQ(Box(d, "asioOut")->currentData().toInt(), 1);
+        EXPECT_TRUE(Check(d, "asio96")->isEnabled());
+        EXPECT_FALSE(Check(d, "asio96")->isChecked()); // the stored choice wins over the driver's rate
+        EXPECT_EQ(Box(d, "bufferLimit")->currentText(), QStringLiteral("512 Bytes"));
+        d.ShowAsioDetails(true);
+        Check(d, "cbm1")->setChecked(true);
+        Box(d, "bufferLimit")->setCurrentIndex(5);
+        return false;
+    });
+    RunAudioDialog();
     EXPECT_FALSE(s.cbm1);
     EXPECT_EQ(s.amb, 512);
 
     // Second run: another driver, details hidden, OK.
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks& hooks) {
-        m.selDriver = 1 - m.selDriver;
-        EXPECT_EQ(m.drivers[m.selDriver].guid, second);
-        hooks.driverChanged(m.selDriver);
-        EXPECT_EQ(m.asioIn.size(), 1u);
-        EXPECT_FALSE(m.asio96Usable);
-        m.cbm1 = true;
-        return AudioSetupDialogResult{true, false};
-    };
-    services.RunAudioDialog();
+    person.steps.push_back([&](TIOSelect& d) {
+        QComboBox* driver = Box(d, "driver");
+        driver->setCurrentIndex(1 - driver->currentIndex());
+        EXPECT_EQ(driver->currentText(), QStringLiteral("Small"));
+        EXPECT_EQ(Box(d, "asioIn")->count(), 1);
+        EXPECT_FALSE(Check(d, "asio96")->isEnabled());
+        Check(d, "cbm1")->setChecked(true);
+        return true;
+    });
+    RunAudioDialog();
     EXPECT_EQ(s.IOMode, 1);
     EXPECT_EQ(s.asioGuid, second);
     EXPECT_EQ(s.ASIODeviceName, QStringLiteral("Small"));
@@ -381,6 +477,7 @@ TEST_F(AudioDeviceSetupTest, DriverChannelsDetailsAndAnotherDriver)
 // when that device is still there.
 TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
 {
+    Settings& s = services().settings();
     auto* fake = new FakeLayers;
     EndpointLists first;
     first.usable = true;
@@ -390,20 +487,21 @@ TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
     EndpointLists later = first;
     later.inputs = {{QStringLiteral("C"), 0, QStringLiteral("c")}, {QStringLiteral("B"), 1, QStringLiteral("b")}};
     fake->endpoints = {first, EndpointLists{}, later};
-    services.layers = [fake] { return std::unique_ptr<IAudioDeviceLayers>(fake); };
-    services.script = [&](AudioSetupModel& m, const AudioSetupDialogHooks& hooks) {
-        EXPECT_EQ(m.wasIn[m.selWasIn].endpoint, QStringLiteral("a")); // the default capture device
-        m.selWasIn = 1;
-        hooks.rescanEndpoints(); // fails
-        EXPECT_EQ(m.wasIn.size(), 2u);
-        EXPECT_EQ(m.wasIn[0].name, QStringLiteral("A"));
-        hooks.rescanEndpoints();
-        EXPECT_EQ(m.wasIn[0].name, QStringLiteral("C"));
-        EXPECT_EQ(m.wasIn[m.selWasIn].endpoint, QStringLiteral("b"));
-        m.SetAudioMode(2);
-        return AudioSetupDialogResult{true, false};
-    };
-    services.RunAudioDialog();
+    card.layers = [fake] { return std::unique_ptr<IAudioDeviceLayers>(fake); };
+    person.steps.push_back([&](TIOSelect& d) {
+        QComboBox* in = Box(d, "wasIn");
+        EXPECT_EQ(in->currentText(), QStringLiteral("A")); // the default capture device
+        in->setCurrentIndex(1);
+        Button(d, "rescan")->click(); // fails
+        EXPECT_EQ(in->count(), 2);
+        EXPECT_EQ(in->itemText(0), QStringLiteral("A"));
+        Button(d, "rescan")->click();
+        EXPECT_EQ(in->itemText(0), QStringLiteral("C"));
+        EXPECT_EQ(in->currentText(), QStringLiteral("B"));
+        Button(d, "mode2")->click();
+        return true;
+    });
+    RunAudioDialog();
     EXPECT_EQ(s.IOMode, 2);
     EXPECT_EQ(s.wasIn, QStringLiteral("b"));
     EXPECT_EQ(s.wasOut, QString()); // "no internal pink noise" stays selected

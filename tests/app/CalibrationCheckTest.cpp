@@ -87,7 +87,7 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     ScriptedMessagePrompt prompt;
     EXPECT_EQ(services->CheckCalData(), 3);
     EXPECT_TRUE(prompt.asked().empty());
-    const DisplayValues dv = services->engine().Display();
+    const DisplayValues dv = services->engine().live().Display();
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
     EXPECT_DOUBLE_EQ(dv.fullScale[1], 119.0);
     EXPECT_DOUBLE_EQ(dv.fullScale[2], 117.0);
@@ -176,16 +176,16 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
     CommandRecorder commands;
     EngineControl& engine = services->engine();
 
-    engine.FindPeakClick(false);
-    EXPECT_TRUE(engine.IsFindPeak());
+    engine.spotSearch().FindPeakClick(false);
+    EXPECT_TRUE(engine.spotSearch().IsFindPeak());
     EXPECT_EQ(controller->state().statusMessung, 1);
     EXPECT_FALSE(services->audio()->noise().NoiseOn());
-    EXPECT_DOUBLE_EQ(engine.Display().fullScale[0], 110.0);
+    EXPECT_DOUBLE_EQ(engine.live().Display().fullScale[0], 110.0);
     EXPECT_DOUBLE_EQ(engine.Host().GetKorr(0), 110.0); // the engine runs with them
 
     commands.clear();
-    engine.FindPeakClick(false); // the same entry again ends it
-    EXPECT_FALSE(engine.IsFindPeak());
+    engine.spotSearch().FindPeakClick(false); // the same entry again ends it
+    EXPECT_FALSE(engine.spotSearch().IsFindPeak());
     EXPECT_EQ(controller->state().statusMessung, 0);
     EXPECT_EQ(services->statusSlots[2], GetNoValueText());
     const auto sent = commands.messages();

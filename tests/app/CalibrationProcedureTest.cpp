@@ -210,7 +210,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_NEAR(log().GetEntryVal(0), c.logged, 1e-9);
         EXPECT_EQ(log().GetEntryCalStr(0), "Calibrator CB-9");
         // The full-scale levels follow the stored calibration again.
-        EXPECT_NEAR(services().engine().Display().fullScale[0], defaults().GetCalVal(), 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[0], defaults().GetCalVal(), 1e-9);
         EXPECT_EQ(program->controller.state().statusMessung, 0);
         EXPECT_FALSE(program->controller.state().showNoVals);
         const QString logFile = services().calLogFile();
@@ -285,7 +285,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
         EXPECT_EQ(r.messungen[1].Dauer, 10);
         EXPECT_EQ(r.messungen[2].Dauer, 2);
         for (int m = 0; m < 3; ++m)
-            EXPECT_EQ(services().engine().Display().fullScale[m], 0.0);
+            EXPECT_EQ(services().engine().live().Display().fullScale[m], 0.0);
         EXPECT_TRUE(program->controller.state().showNoVals);
         statusWhileOpen = program->controller.state().statusMessung;
         services().SetCalibrationStatus(true); // the wizard's IP box switched on
@@ -300,7 +300,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
     EXPECT_EQ(services().engine().Regulation(), before);
-    EXPECT_NEAR(services().engine().Display().fullScale[0], 120.0, 1e-9);
+    EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0, 1e-9);
     EXPECT_EQ(program->controller.state().statusMessung, 0);
     // The status code of a closed wizard is 6.
     services().SetCalibrationStatus(true);
@@ -317,7 +317,7 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     EXPECT_DOUBLE_EQ(defaults().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().Display().fullScale[m], 121.0, 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[m], 121.0, 1e-9);
 
     // "Keep" keeps them; a verification does not ask.
     defaults().SetKorrVal(TDaten::kWeightA, 2.0);

@@ -104,7 +104,7 @@ protected:
             },
             kGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services().engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(Wait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -160,7 +160,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     services().EvaluateStatus();
     EXPECT_TRUE(CalibrationAccepted(services().status().statusId)) << services().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().Display().fullScale[m], d.GetCalVal() + 0.0, 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[m], d.GetCalVal() + 0.0, 1e-9);
     EXPECT_EQ(program->state().statusMessung, 0);
 
     // The check after a measurement, from the end-of-measurement dialog.

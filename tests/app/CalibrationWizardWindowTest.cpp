@@ -108,7 +108,7 @@ protected:
         services.StartVuThread();
         services.StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0 && services.engine().GetRMSSlow(false) > 0; }))
+        ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0 && services.engine().live().GetRMSSlow(false) > 0; }))
             << "the engine publishes no levels";
     }
     void TearDown() override
@@ -137,7 +137,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     // As the main window's calibration procedure prepares the engine for the
     // wizard: levels relative to full scale, the calculation started anew.
     for (int measure = 0; measure < 3; ++measure)
-        services.engine().SetFullScale(measure, 0.0);
+        services.engine().live().SetFullScale(measure, 0.0);
     services.ResetEngineCalculation();
 
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);

@@ -200,6 +200,6 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
 
     // A changed capture volume marks the list as no longer matching the set-up.
     s.locations()->Setup().SetInVal(-120);
-    s.audio()->InvalidateLocationVolume();
+    s.audio()->frameHost().InvalidateLocationVolume();
     EXPECT_EQ(s.locations()->Setup().GetInVol(), kLocationVolumeNotSet);
 }

@@ -164,7 +164,7 @@ protected:
             },
             kGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services().engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(Wait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {

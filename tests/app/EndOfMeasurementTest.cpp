@@ -134,7 +134,7 @@ protected:
             emit face.topBarButtonClicked(1);
         }
         EXPECT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-        EXPECT_TRUE(WaitUntil([&] { return services().engine().Display().leqProgress > 0; }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().engine().live().Display().leqProgress > 0; }, kGuardMs));
         emit face.topBarButtonClicked(1);
         EXPECT_FALSE(MeasurementRunning.load());
         EXPECT_TRUE(WaitUntil([&] { return services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));

@@ -242,7 +242,7 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
     const QStringList start = hub.steps.take();
     // The engine measures: the stop closes the interval it has begun.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().Display().leqProgress > 0; }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().live().Display().leqProgress > 0; }, kGuardMs));
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();

@@ -89,6 +89,8 @@ public:
     TOBProMaster& window() { return *window_; }
     MainWindowServices& services() { return window_->services(); }
     MainState& state() { return window_->controller().state(); }
+    // The program's stored settings.
+    IniRegistryStore& store() { return *store_; }
 
 private:
     QString root_;

@@ -351,13 +351,13 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     // (Its menu entry needs a running input; the search itself does not.)
     EXPECT_FALSE(action("lsMic")->isEnabled());
     services().FindPeakClick(false);
-    ASSERT_TRUE(services().engine().IsFindPeak());
+    ASSERT_TRUE(services().engine().spotSearch().IsFindPeak());
     EXPECT_EQ(window->controller().state().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
     services().FindPeakClick(false);
-    EXPECT_FALSE(services().engine().IsFindPeak());
+    EXPECT_FALSE(services().engine().spotSearch().IsFindPeak());
 }
 
 TEST_F(MainMenuTest, ClockClicksOpenTheClockMenuExceptTheLeftOneWhileMeasuring)

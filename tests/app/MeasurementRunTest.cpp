@@ -319,7 +319,7 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
         return n;
     };
     EXPECT_EQ(told(*services.runningData()), 1);
-    EXPECT_EQ(services.engine().EventLines().filter(notice).size(), 1);
+    EXPECT_EQ(services.engine().events().EventLines().filter(notice).size(), 1);
     // Later messages do not repeat it.
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 2; })) << "no limit event";
     EXPECT_EQ(told(*services.runningData()), 1);

@@ -119,7 +119,7 @@ protected:
         services.StartVuThread();
         services.StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -180,7 +180,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     QCoreApplication::processEvents();
     EXPECT_EQ(state().statusMessung, 2);
-    EXPECT_FALSE(services.engine().IsFindPeak());
+    EXPECT_FALSE(services.engine().spotSearch().IsFindPeak());
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     services.StopMessung(1);
@@ -209,7 +209,7 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
     QCoreApplication::processEvents();
-    EXPECT_TRUE(services.engine().IsFindPeak());
+    EXPECT_TRUE(services.engine().spotSearch().IsFindPeak());
 }
 
 TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl)

@@ -91,7 +91,7 @@ protected:
         ctl.SetData(&defaults, nullptr, nullptr);
         ctl.SetClock([this] { return now; });
         ctl.SetUtcToLocal(&Identity);
-        ctl.SetStopWaitMs(0);
+        ctl.records().SetStopWaitMs(0);
     }
     void TearDown() override
     {

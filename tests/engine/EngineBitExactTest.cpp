@@ -99,11 +99,11 @@ void AddPublished(Digest& d, const EngineValues& v, TCalcer& calcer)
     d.add(r.LeqK);
     d.add(r.leq);
     double k[6] = {};
-    calcer.GetKorrVal(k[0], k[1], k[2]);
-    calcer.GetKorrVgl(k[3], k[4], k[5]);
+    calcer.correction().GetKorrVal(k[0], k[1], k[2]);
+    calcer.correction().GetKorrVgl(k[3], k[4], k[5]);
     for (double x : k)
         d.add(x);
-    d.add(calcer.GetLeqHighTime());
+    d.add(calcer.limits().GetLeqHighTime());
     AddBlock(d, calcer.RunningBlock());
     // The step energies completed by the turn.
     const qint32 ring = TCalcer::kMaxLeqIndex + 1;
@@ -146,7 +146,7 @@ Outcome RunSetup(const Setup& c)
     for (size_t t = 0; pos < total; ++t) {
         qint32 n = std::min(kTurnSizes[t % std::size(kTurnSizes)], total - pos);
         if (!korrStarted && korrAt >= 0 && pos >= korrAt) {
-            e.calcer->StartGetKorr();
+            e.calcer->correction().StartGetKorr();
             korrStarted = true;
         }
         const bool last = pos + n >= total;
@@ -173,8 +173,8 @@ Outcome RunSetup(const Setup& c)
     const EngineValues v = e.Values();
     EndBits& end = run.end;
     double ka = 0, kc = 0, kz = 0, kva = 0, kvc = 0, kvz = 0;
-    e.calcer->GetKorrVal(ka, kc, kz);
-    e.calcer->GetKorrVgl(kva, kvc, kvz);
+    e.calcer->correction().GetKorrVal(ka, kc, kz);
+    e.calcer->correction().GetKorrVgl(kva, kvc, kvz);
     end.v = {v.leqEnergy,    v.leqKEnergy, v.leqK2Energy, v.leq120Energy, v.leqFullEnergy, v.maxLeq,
              v.maxLeqK,      v.maxPeakSum, v.peakSum1,    v.peakSum2,     v.rmsSlow1,      v.rmsFast1,
              v.rmsSlow2,     v.rmsSlowP,   v.rmsFastP,    v.rmsSlowMax1,  v.rmsSlowMaxP,   ka,

@@ -82,9 +82,9 @@ protected:
         ctl.SetData(&defaults, &running, &display);
         ctl.SetClock([this] { return now; });
         ctl.SetUtcToLocal(&Identity);
-        ctl.SetStopWaitMs(0);
+        ctl.records().SetStopWaitMs(0);
         for (int m = 0; m < 3; ++m)
-            ctl.SetFullScale(m, 120.0);
+            ctl.live().SetFullScale(m, 120.0);
         SetCurrentLanguage(kLangEnglish);
         UseRegulation(60);
     }
@@ -94,7 +94,7 @@ protected:
     void UseRegulation(int leqSeconds)
     {
         ctl.SetRegulation(Regulation(leqSeconds));
-        ctl.ApplyRegulationToData();
+        ctl.records().ApplyRegulationToData();
         defaults.SetDrawInterval(1);
         defaults.SetProtStatus(2, 2, 2);
     }
@@ -106,9 +106,9 @@ protected:
         ctl.Calcer()->turn(now); // set-up
         defaults.SetStartTime(now);
         defaults.SetSaveName(dir.filePath("Event.OBM"));
-        ctl.PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
-        ctl.ResetRecordLatches();
-        ctl.ResetStatusLatches();
+        ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+        ctl.records().ResetRecordLatches();
+        ctl.events().ResetStatusLatches();
         measuring = true;
     }
 
@@ -133,13 +133,13 @@ protected:
         const auto msgs = rec.messages();
         rec.clear();
         for (const auto& m : msgs) {
-            if ((m.code != 47 && m.code != 49) || !ctl.IsCurrentEvent(EngineEventGeneration(m.arg)))
+            if ((m.code != 47 && m.code != 49) || !ctl.records().IsCurrentEvent(EngineEventGeneration(m.arg)))
                 continue;
             const qint32 value = EngineEventValue(m.arg);
             if (m.code == 47)
-                ctl.StoreNewValues(value);
+                ctl.records().StoreNewValues(value);
             else if (value != 0)
-                ctl.LeqBlockFinished();
+                ctl.records().LeqBlockFinished();
         }
     }
 
@@ -230,28 +230,28 @@ TEST(CalcerSetupTest, SecondInputOnlyForReferenceSearchWithTwoInputs)
 
 TEST(EngineControlStatic, FormatHMS)
 {
-    EXPECT_EQ(EngineControl::FormatHMS(0), "00:00:00");
-    EXPECT_EQ(EngineControl::FormatHMS(59), "00:00:59");
-    EXPECT_EQ(EngineControl::FormatHMS(3 * 3600 + 7 * 60 + 9), "03:07:09");
-    EXPECT_EQ(EngineControl::FormatHMS(100 * 3600 + 61), "100:01:01");
-    EXPECT_EQ(EngineControl::FormatHMS(-5), "00:00:00");
+    EXPECT_EQ(EngineLiveValues::FormatHMS(0), "00:00:00");
+    EXPECT_EQ(EngineLiveValues::FormatHMS(59), "00:00:59");
+    EXPECT_EQ(EngineLiveValues::FormatHMS(3 * 3600 + 7 * 60 + 9), "03:07:09");
+    EXPECT_EQ(EngineLiveValues::FormatHMS(100 * 3600 + 61), "100:01:01");
+    EXPECT_EQ(EngineLiveValues::FormatHMS(-5), "00:00:00");
 }
 
 TEST_F(EngineControlTest, RunAndRemainingTime)
 {
     UseRegulation(-60);
     defaults.SetMessDauer(30);
-    EXPECT_EQ(ctl.GetRunTimeText(), "00:00:00");
-    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:30:00");
+    EXPECT_EQ(ctl.live().GetRunTimeText(), "00:00:00");
+    EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:30:00");
     running.SetStartTime(now);
     measuring = true;
     now += 10.5 / kSecondsPerDay;
-    EXPECT_EQ(ctl.GetRunTimeText(), "00:00:10");
-    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:29:50");
+    EXPECT_EQ(ctl.live().GetRunTimeText(), "00:00:10");
+    EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:29:50");
     now += 31 * 60.0 / kSecondsPerDay;
-    EXPECT_EQ(ctl.GetRemainingTimeText(), "00:00:00");
+    EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:00:00");
     defaults.SetMessDauer(0);
-    EXPECT_EQ(ctl.GetRemainingTimeText(), "---");
+    EXPECT_EQ(ctl.live().GetRemainingTimeText(), "---");
 }
 
 TEST_F(EngineControlTest, RegulationIntoDefaultDataRoundsHalfToEven)
@@ -263,7 +263,7 @@ TEST_F(EngineControlTest, RegulationIntoDefaultDataRoundsHalfToEven)
     p.messungen[2].Rot = 134.5;
     p.messungen[2].Dauer = 1680;
     ctl.SetRegulation(p);
-    ctl.ApplyRegulationToData();
+    ctl.records().ApplyRegulationToData();
     EXPECT_EQ(defaults.GetMaxLEQ(), 98);
     EXPECT_EQ(defaults.GetWarnLEQ(), 94);
     EXPECT_EQ(defaults.GetMaxLeqK(), 102);
@@ -277,47 +277,47 @@ TEST_F(EngineControlTest, RegulationIntoDefaultDataRoundsHalfToEven)
 
 TEST_F(EngineControlTest, ApproachLatchBringsWindowForwardOncePerApproach)
 {
-    ctl.SetAeLimit(3);
+    ctl.live().SetAeLimit(3);
     measuring = true;
     const double distances[] = {2.0, 1.0, 4.0, 2.0};
     const int expected[] = {1, 1, 1, 2};
     const int bits[] = {1, 1, 0, 1};
     for (int i = 0; i < 4; ++i) {
-        ctl.LimitApproach(0, distances[i]);
+        ctl.live().LimitApproach(0, distances[i]);
         EXPECT_EQ(Count(4), expected[i]) << i;
-        EXPECT_EQ(ctl.LimitOverLatch(), bits[i]) << i;
+        EXPECT_EQ(ctl.live().LimitOverLatch(), bits[i]) << i;
     }
 }
 
 TEST_F(EngineControlTest, ApproachWaitsForTheLatchedMeasureAndIgnoresInformationMeasures)
 {
-    ctl.SetAeLimit(3);
+    ctl.live().SetAeLimit(3);
     TOBPreset p = Regulation(60);
     p.messungen[1].Status = 1;
     ctl.SetRegulation(p);
     measuring = true;
-    ctl.LimitApproach(1, -5.0); // information only: never
+    ctl.live().LimitApproach(1, -5.0); // information only: never
     EXPECT_EQ(Count(4), 0);
-    ctl.LimitApproach(0, 1.0);
-    ctl.LimitApproach(2, 1.0); // another measure is latched
+    ctl.live().LimitApproach(0, 1.0);
+    ctl.live().LimitApproach(2, 1.0); // another measure is latched
     EXPECT_EQ(Count(4), 1);
-    EXPECT_EQ(ctl.LimitOverLatch(), 1);
-    ctl.LimitApproach(0, 5.0);
-    ctl.LimitApproach(2, 1.0);
+    EXPECT_EQ(ctl.live().LimitOverLatch(), 1);
+    ctl.live().LimitApproach(0, 5.0);
+    ctl.live().LimitApproach(2, 1.0);
     EXPECT_EQ(Count(4), 2);
-    EXPECT_EQ(ctl.LimitOverLatch(), 4);
+    EXPECT_EQ(ctl.live().LimitOverLatch(), 4);
     measuring = false;
-    ctl.LimitApproach(2, 1.0); // not measuring clears
-    EXPECT_EQ(ctl.LimitOverLatch(), 0);
+    ctl.live().LimitApproach(2, 1.0); // not measuring clears
+    EXPECT_EQ(ctl.live().LimitOverLatch(), 0);
 }
 
 TEST_F(EngineControlTest, SilentPeakNeverBringsTheWindowForward)
 {
-    ctl.SetAeLimit(3);
+    ctl.live().SetAeLimit(3);
     StartMeasurement();
     Run(100, 0.0);
-    ctl.FetchPeak();
-    EXPECT_EQ(ctl.GetCPeak(), 0.0);
+    ctl.live().FetchPeak();
+    EXPECT_EQ(ctl.live().GetCPeak(), 0.0);
     EXPECT_EQ(Count(4), 0);
 }
 
@@ -327,12 +327,12 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
 {
     StartMeasurement();
     Run(1000);
-    ctl.StoreNewValues(1 - 1); // id 0 was the last stored
-    ASSERT_EQ(ctl.LastStoredValue(), 0);
+    ctl.records().StoreNewValues(1 - 1); // id 0 was the last stored
+    ASSERT_EQ(ctl.records().LastStoredValue(), 0);
     ClipCounter.store(7);
     Run(2500);
     rec.clear();
-    ctl.StoreNewValues(3);
+    ctl.records().StoreNewValues(3);
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
     ASSERT_EQ(display.GetWerteAnzahl(), 1);
@@ -343,9 +343,9 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
     EXPECT_GT(running.GetWert(0).leq, 0.0); // in dB, not energy
     EXPECT_EQ(Count(258), 1);
     EXPECT_EQ(Count(2), 1);
-    EXPECT_EQ(ctl.LastStoredValue(), 3);
+    EXPECT_EQ(ctl.records().LastStoredValue(), 3);
 
-    ctl.StoreNewValues(3); // nothing new
+    ctl.records().StoreNewValues(3); // nothing new
     EXPECT_EQ(running.GetWerteAnzahl(), 3);
 }
 
@@ -412,8 +412,8 @@ TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
     EXPECT_EQ(view.messages, (QStringList{GetTextById(1419), GetTextById(1420)}));
     EXPECT_NE(ctl.Calcer(), nullptr);
     EXPECT_NE(ctl.ValueLayer(), nullptr);
-    EXPECT_EQ(ctl.EventLines().size(), 2);
-    EXPECT_TRUE(ctl.EventLines().first().endsWith(GetTextById(1420)));
+    EXPECT_EQ(ctl.events().EventLines().size(), 2);
+    EXPECT_TRUE(ctl.events().EventLines().first().endsWith(GetTextById(1420)));
     Q_UNUSED(before);
 }
 
@@ -425,10 +425,10 @@ TEST_F(EngineControlTest, StopStoresThePartialLastRecordAndTheClosingBlock)
     Run(2500);
     Deliver();
     ASSERT_EQ(running.GetWerteAnzahl(), 2);
-    ctl.SetStopHook([this] { Run(25); }); // the engine's answering turn
+    ctl.records().SetStopHook([this] { Run(25); }); // the engine's answering turn
     measuring = false;                     // the stop marks the end first
 
-    const qint32 index = ctl.StopValueRecording();
+    const qint32 index = ctl.records().StopValueRecording();
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
     EXPECT_EQ(index, 0);
@@ -449,7 +449,7 @@ TEST_F(EngineControlTest, StopWithoutTheEnginesSignalAppendsNoBlock)
     ASSERT_EQ(running.GetNumBlocks(), 1);
     measuring = false;
     now += 1.0 / kSecondsPerDay;
-    ctl.StopValueRecording(); // the engine never answers
+    ctl.records().StopValueRecording(); // the engine never answers
 
     EXPECT_EQ(running.GetNumBlocks(), 1); // the block already stored is not added again
     EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
@@ -461,9 +461,9 @@ TEST_F(EngineControlTest, MovingWindowStopAppendsNoBlock)
     StartMeasurement();
     Run(1500);
     Deliver();
-    ctl.SetStopHook([this] { Run(25); });
+    ctl.records().SetStopHook([this] { Run(25); });
     measuring = false;
-    EXPECT_EQ(ctl.StopValueRecording(), -1);
+    EXPECT_EQ(ctl.records().StopValueRecording(), -1);
     EXPECT_EQ(running.GetNumBlocks(), 0);
     EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
@@ -485,8 +485,8 @@ TEST_F(EngineControlTest, FinishedBlockGoesIntoBothDataObjectsWithItsSummary)
     EXPECT_EQ(Count(42, 0), 1);
     EXPECT_TRUE(view.status[0].startsWith(GetTextById(61)));
 
-    ctl.AddBlockSummary(0);
-    const QStringList& memo = ctl.MemoLines();
+    ctl.records().AddBlockSummary(0);
+    const QStringList& memo = ctl.records().MemoLines();
     ASSERT_FALSE(memo.isEmpty());
     EXPECT_TRUE(memo.first().startsWith(GetTextById(425)));
     EXPECT_TRUE(memo.contains("***"));
@@ -495,8 +495,8 @@ TEST_F(EngineControlTest, FinishedBlockGoesIntoBothDataObjectsWithItsSummary)
     for (const QString& line : memo)
         EXPECT_FALSE(line.contains(GetTextById(575))) << line.toStdString();
     const auto size = memo.size();
-    ctl.AddBlockSummary(0); // replaces the provisional line, not appended after it
-    EXPECT_EQ(ctl.MemoLines().size(), size * 2 - 1);
+    ctl.records().AddBlockSummary(0); // replaces the provisional line, not appended after it
+    EXPECT_EQ(ctl.records().MemoLines().size(), size * 2 - 1);
 }
 
 TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersRepeat)
@@ -515,7 +515,7 @@ TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersR
     running.GetBlock(1, second);
     EXPECT_EQ(first.id, second.id);
     EXPECT_LT(first.ende, second.ende);
-    ctl.LeqBlockFinished(); // a repeated announcement adds nothing
+    ctl.records().LeqBlockFinished(); // a repeated announcement adds nothing
     EXPECT_EQ(running.GetNumBlocks(), 2);
 }
 
@@ -533,10 +533,10 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     const TDateTime start = now;
     defaults.SetStartTime(start);
     defaults.SetSaveName(dir.filePath("Event.OBM"));
-    ctl.PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
-    ctl.ResetRecordLatches();
+    ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
+    ctl.records().ResetRecordLatches();
     ctl.ResetCalculation();
-    ctl.MarkMeasurementStarted("Event", start);
+    ctl.records().MarkMeasurementStarted("Event", start);
     ASSERT_TRUE(defaults.GetIsInterval());
     // The start and the next interval's end are two statements, kept apart.
     EXPECT_TRUE(view.status[0].startsWith(GetTextById(41) + DateTimeText(start) + ", " + GetTextById(61)))
@@ -567,10 +567,10 @@ TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
     TBlockDaten7 b;
     running.GetBlock(0, b);
     ASSERT_GT(b.LeqHighTime, 0.0);
-    ctl.AddBlockSummary(0);
+    ctl.records().AddBlockSummary(0);
     const QString expected = running.GetLEQLabel(CurrentLanguage()) + " > 99 dB " + GetTextById(575) + " "
                            + DateTimeText(b.LeqHighTime);
-    EXPECT_TRUE(ctl.MemoLines().contains(expected)) << ctl.MemoLines().join('\n').toStdString();
+    EXPECT_TRUE(ctl.records().MemoLines().contains(expected)) << ctl.records().MemoLines().join('\n').toStdString();
 }
 
 TEST_F(EngineControlTest, MovingWindowMemoShowsTheMaximaInsteadOfBlockSummaries)
@@ -578,17 +578,17 @@ TEST_F(EngineControlTest, MovingWindowMemoShowsTheMaximaInsteadOfBlockSummaries)
     UseRegulation(-60);
     StartMeasurement();
     Run(1000, 0.1);
-    ctl.AddBlockSummary(0);
-    EXPECT_TRUE(ctl.MemoLines().isEmpty());
-    ctl.UpdateMaxValuesMemo();
-    const QStringList& memo = ctl.MemoLines();
+    ctl.records().AddBlockSummary(0);
+    EXPECT_TRUE(ctl.records().MemoLines().isEmpty());
+    ctl.records().UpdateMaxValuesMemo();
+    const QStringList& memo = ctl.records().MemoLines();
     ASSERT_EQ(memo.size(), 5);
     EXPECT_TRUE(memo[0].startsWith(GetTextById(425) + ": "));
     EXPECT_TRUE(memo[1].isEmpty());
     EXPECT_TRUE(memo[2].startsWith(running.GetLEQLabel(CurrentLanguage()) + GetTextById(117)));
     EXPECT_TRUE(memo[4].startsWith(running.GetPeakLabel() + GetTextById(117)));
-    ctl.UpdateMaxValuesMemo(); // rebuilt, not appended
-    EXPECT_EQ(ctl.MemoLines().size(), 5);
+    ctl.records().UpdateMaxValuesMemo(); // rebuilt, not appended
+    EXPECT_EQ(ctl.records().MemoLines().size(), 5);
 }
 
 // ---------------------------------------------------------------- limit states
@@ -599,7 +599,7 @@ TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
     measuring = true;
     const QString label = defaults.GetLEQLabel(CurrentLanguage());
     for (int s : {0, 1, 2, 1, 2}) {
-        ctl.SetStatusLeq(s);
+        ctl.events().SetStatusLeq(s);
         now += 5.0 / kSecondsPerDay;
     }
     ASSERT_EQ(running.GetSmsCount(), 3);
@@ -614,23 +614,23 @@ TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
 TEST_F(EngineControlTest, FirstReportedStateTwoExceedsAtOnceAndRepeatsAreIgnored)
 {
     measuring = true;
-    ctl.ResetStatusLatches();
-    ctl.SetStatusLeqK(2);
-    ctl.SetStatusLeqK(2);
+    ctl.events().ResetStatusLatches();
+    ctl.events().SetStatusLeqK(2);
+    ctl.events().SetStatusLeqK(2);
     EXPECT_EQ(running.GetSmsCount(), 1);
-    ctl.SetStatusPeak(0);
-    ctl.SetStatusPeak(2);
-    ctl.SetStatusPeak(1);
+    ctl.events().SetStatusPeak(0);
+    ctl.events().SetStatusPeak(2);
+    ctl.events().SetStatusPeak(1);
     EXPECT_EQ(view.peakEvents, (std::vector<int>{1, 0}));
 }
 
 TEST_F(EngineControlTest, SpecialEventWhileIdleIsNotStored)
 {
-    ctl.SpecialEvent("quiet", false, false);
+    ctl.events().SpecialEvent("quiet", false, false);
     EXPECT_EQ(running.GetSmsCount(), 0);
     EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_EQ(ctl.EventLines().size(), 1);
-    ctl.SpecialEvent("loud", true, true);
+    EXPECT_EQ(ctl.events().EventLines().size(), 1);
+    ctl.events().SpecialEvent("loud", true, true);
     EXPECT_EQ(view.messages, QStringList{"loud"});
     EXPECT_TRUE(view.trayBalloons.isEmpty());
 }
@@ -640,16 +640,16 @@ TEST_F(EngineControlTest, SpecialEventWhileIdleIsNotStored)
 TEST_F(EngineControlTest, ReferenceClickSwitchesARunningSearchAndASecondClickEndsIt)
 {
     ctl.SetInputAssignment(3);
-    ctl.FindPeakClick(false);
-    ctl.SetFindPeak(true);
-    EXPECT_TRUE(ctl.IsFindPeak());
+    ctl.spotSearch().FindPeakClick(false);
+    ctl.spotSearch().SetFindPeak(true);
+    EXPECT_TRUE(ctl.spotSearch().IsFindPeak());
     EXPECT_FALSE(ctl.Host().UseSecondIn());
-    ctl.FindPeakClick(true);
-    EXPECT_TRUE(ctl.IsFindPeak());
-    EXPECT_TRUE(ctl.UseRefForLLF());
+    ctl.spotSearch().FindPeakClick(true);
+    EXPECT_TRUE(ctl.spotSearch().IsFindPeak());
+    EXPECT_TRUE(ctl.spotSearch().UseRefForLLF());
     EXPECT_TRUE(ctl.Host().UseSecondIn());
-    ctl.FindPeakClick(true);
-    EXPECT_FALSE(ctl.IsFindPeak());
+    ctl.spotSearch().FindPeakClick(true);
+    EXPECT_FALSE(ctl.spotSearch().IsFindPeak());
     EXPECT_EQ(view.calls, (QStringList{"Begin", "Begin", "End"}));
     EXPECT_EQ(Count(15), 3);
     EXPECT_EQ(Count(45, 8), 3);

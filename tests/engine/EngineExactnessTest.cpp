@@ -74,7 +74,7 @@ Outcome RunConfig(const Config& config)
     qint32 seenBlocks = 0;
     for (qint32 pos = 0; pos < total; pos += kTurnSamples) {
         if (c.korrFromSecond >= 0 && pos == c.korrFromSecond * kRate)
-            e.calcer->StartGetKorr();
+            e.calcer->correction().StartGetKorr();
         const bool last = pos + kTurnSamples >= total;
         if (last)
             e.calcer->StopIt();
@@ -102,8 +102,8 @@ Outcome RunConfig(const Config& config)
     EndRef& end = run.end;
     end.maxTimes = {rel(v.maxLeqTime), rel(v.maxLeqKTime), rel(v.maxPeakSumTime)};
     double ka = 0, kc = 0, kz = 0, kva = 0, kvc = 0, kvz = 0;
-    e.calcer->GetKorrVal(ka, kc, kz);
-    e.calcer->GetKorrVgl(kva, kvc, kvz);
+    e.calcer->correction().GetKorrVal(ka, kc, kz);
+    e.calcer->correction().GetKorrVgl(kva, kvc, kvz);
     end.v = {EnergyDb(v.maxLeq),
              EnergyDb(v.maxLeqK),
              PeakDb(v.maxPeakSum, c.peakSamples, c.korr[2]),

@@ -99,9 +99,9 @@ TEST(TCalcerResults, EventOrderOfAScriptedSignal)
     EXPECT_TRUE(StopAnswered());
 
     EXPECT_EQ(rec.messages(), expected);
-    EXPECT_EQ(e.calcer->LimitState(0), 2);
-    EXPECT_EQ(e.calcer->LimitState(1), 2);
-    EXPECT_EQ(e.calcer->LimitState(2), 2);
+    EXPECT_EQ(e.calcer->limits().LimitState(0), 2);
+    EXPECT_EQ(e.calcer->limits().LimitState(1), 2);
+    EXPECT_EQ(e.calcer->limits().LimitState(2), 2);
 }
 
 TEST(TCalcerResults, UnreadyWindowGetsOnlyTheUngatedEvents)
@@ -148,11 +148,11 @@ TEST(TCalcerResults, AValueEqualToItsLimitIsNotOverIt)
         host.warn = {0.0, 0.0, 90.0};
         Engine e(host);
         e.Setup();
-        ASSERT_EQ(e.calcer->PeakLimit(), 0.99);
-        ASSERT_EQ(e.calcer->PeakWarn(), 0.1);
+        ASSERT_EQ(e.calcer->limits().PeakLimit(), 0.99);
+        ASSERT_EQ(e.calcer->limits().PeakWarn(), 0.1);
         e.Feed(Constant(c.x, 1200));
         EXPECT_EQ(e.Values().peakSum1, c.x * c.x);
-        EXPECT_EQ(e.calcer->LimitState(2), c.state);
+        EXPECT_EQ(e.calcer->limits().LimitState(2), c.state);
     }
 }
 
@@ -386,7 +386,7 @@ TEST(TCalcerResults, ASetupClearsTheBlockMaximaOfAnEarlierMeasurement)
     Engine e(host);
     e.Setup(T(12, 0, 0));
     e.FeedTimed(Constant(1.0, 4 * 6000), 6000);
-    ASSERT_GT(e.calcer->GetLeqHighTime(), 10.0);
+    ASSERT_GT(e.calcer->limits().GetLeqHighTime(), 10.0);
     // Stopped: the block is closed without a new one.
     e.calcer->StopIt();
     e.Feed(Constant(1.0, 1200));
@@ -395,14 +395,14 @@ TEST(TCalcerResults, ASetupClearsTheBlockMaximaOfAnEarlierMeasurement)
         SCOPED_TRACE(window);
         host.leqSamples = window;
         e.Setup(T(12, 10, 0));
-        EXPECT_EQ(e.calcer->GetLeqHighTime(), 0.0);
+        EXPECT_EQ(e.calcer->limits().GetLeqHighTime(), 0.0);
         EXPECT_EQ(e.calcer->RunningBlock().dBCMax, 0.0);
         EXPECT_EQ(e.Values().blockPeakSum, 0.0);
         rec.clear();
         e.FeedTimed(Constant(1.0, 4 * 6000), 6000);
         const auto msgs = rec.messages();
         EXPECT_EQ(std::count(msgs.begin(), msgs.end(), Cmd(54, 2)), 1);
-        EXPECT_GT(e.calcer->GetLeqHighTime(), 10.0);
+        EXPECT_GT(e.calcer->limits().GetLeqHighTime(), 10.0);
     }
 }
 
@@ -445,7 +445,7 @@ TEST(TCalcerResults, CorrectionMeasurementGivesTheRmsOfASine)
     Engine e(host);
     e.Setup();
     double a = -1, c = -1, z = -1;
-    EXPECT_FALSE(e.calcer->GetKorrVal(a, c, z));
+    EXPECT_FALSE(e.calcer->correction().GetKorrVal(a, c, z));
     EXPECT_EQ(a, 0.0);
     // Let the weighting filters settle on the sine first.
     const double amp = 0.3, amp2 = 0.05;
@@ -453,16 +453,16 @@ TEST(TCalcerResults, CorrectionMeasurementGivesTheRmsOfASine)
     const std::vector<double> settle1(s1.begin(), s1.begin() + 48000), settle2(s2.begin(), s2.begin() + 48000);
     const std::vector<double> rest1(s1.begin() + 48000, s1.end()), rest2(s2.begin() + 48000, s2.end());
     e.Feed(settle1, &settle2);
-    e.calcer->StartGetKorr();
+    e.calcer->correction().StartGetKorr();
     e.Feed(rest1, &rest2); // whole periods in every turn
-    EXPECT_TRUE(e.calcer->GetKorrVal(a, c, z));
-    e.calcer->StopGetKorr(a, c, z);
+    EXPECT_TRUE(e.calcer->correction().GetKorrVal(a, c, z));
+    e.calcer->correction().StopGetKorr(a, c, z);
     const double rms = amp / std::sqrt(2.0);
     EXPECT_NEAR(z, rms, 1e-12);
     EXPECT_NEAR(20 * std::log10(a / rms), 0.0, 0.05); // A and C are flat at 1 kHz
     EXPECT_NEAR(20 * std::log10(c / rms), 0.0, 0.05);
     double va = 0, vc = 0, vz = 0;
-    e.calcer->GetKorrVgl(va, vc, vz);
+    e.calcer->correction().GetKorrVgl(va, vc, vz);
     EXPECT_NEAR(vz, amp2 / std::sqrt(2.0), 1e-12);
     // The separate input-2 A filter reads 0.13 dB high at 1 kHz.
     EXPECT_NEAR(20 * std::log10(va / (amp2 / std::sqrt(2.0))), 0.13, 0.02);
@@ -470,10 +470,10 @@ TEST(TCalcerResults, CorrectionMeasurementGivesTheRmsOfASine)
     // After the stop the sums stay as they were; a new start begins from nothing.
     e.Feed(Constant(0.9, 4800));
     double a2 = 0, c2 = 0, z2 = 0;
-    e.calcer->StopGetKorr(a2, c2, z2);
+    e.calcer->correction().StopGetKorr(a2, c2, z2);
     EXPECT_NEAR(z2, z, 1e-15);
-    e.calcer->StartGetKorr();
+    e.calcer->correction().StartGetKorr();
     e.Feed(Constant(0.9, 2400)); // the first publication clears, the next turn sums
-    e.calcer->StopGetKorr(a2, c2, z2);
+    e.calcer->correction().StopGetKorr(a2, c2, z2);
     EXPECT_NEAR(z2, 0.9, 1e-12);
 }

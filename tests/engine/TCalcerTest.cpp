@@ -467,12 +467,12 @@ TEST(TCalcer, LimitsInTheEnergyDomain)
     host.warn = {96.0, -3.0, 127.0};
     Engine e(host);
     e.Setup();
-    EXPECT_NEAR(EnergyToDb(e.calcer->LeqLimit()), 99.0, 1e-9);
-    EXPECT_NEAR(EnergyToDb(e.calcer->LeqWarn()), 96.0, 1e-9);
-    EXPECT_EQ(e.calcer->LeqKLimit(), 0.0);
-    EXPECT_EQ(e.calcer->LeqKWarn(), 0.0);
-    EXPECT_DOUBLE_EQ(e.calcer->PeakLimit(), 1680 * 0.99);
-    EXPECT_DOUBLE_EQ(e.calcer->PeakWarn(), 1680 * std::pow(10.0, -0.3));
+    EXPECT_NEAR(EnergyToDb(e.calcer->limits().LeqLimit()), 99.0, 1e-9);
+    EXPECT_NEAR(EnergyToDb(e.calcer->limits().LeqWarn()), 96.0, 1e-9);
+    EXPECT_EQ(e.calcer->limits().LeqKLimit(), 0.0);
+    EXPECT_EQ(e.calcer->limits().LeqKWarn(), 0.0);
+    EXPECT_DOUBLE_EQ(e.calcer->limits().PeakLimit(), 1680 * 0.99);
+    EXPECT_DOUBLE_EQ(e.calcer->limits().PeakWarn(), 1680 * std::pow(10.0, -0.3));
     EXPECT_EQ(e.Values().fullScale[2], 130.0);
 }
 

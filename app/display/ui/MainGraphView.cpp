@@ -135,7 +135,7 @@ void MainGraphView::Redraw()
     o.drawMark = s.drawMark;
     o.langId = CurrentLanguage();
     // The one reference the Leq-percent display type shows, set at each start.
-    o.leqPercentReference = services_.engine().Display().refEnergyType3;
+    o.leqPercentReference = services_.engine().live().Display().refEnergyType3;
     GraphDrawResult r;
     {
         std::lock_guard<std::mutex> lock(csBmG_);

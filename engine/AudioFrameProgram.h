@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/IAudioFrameHost.h"
+
+class IAudioDevice;
+class IAudioPathProgram;
+class IAudioServicesHost;
+class IEngineRun;
+class IMeasurementRun;
+
+// The program as the audio input frame and the test noise meet it: the measurement
+// run, the engine, the device dialog, the window and the default data's
+// calibration, reached through the hooks the program hands the audio side. Main
+// thread only.
+class AudioFrameProgram : public IAudioFrameHost {
+public:
+    // The parts the audio side calls back into: the engine's run, device and
+    // measurement interfaces and the program's hosts.
+    struct Hooks {
+        IEngineRun& engineRun;
+        IAudioDevice& audioDevice;
+        IMeasurementRun& measurementRun;
+        IAudioServicesHost& host;
+        IAudioPathProgram& pathProgram;
+    };
+
+    explicit AudioFrameProgram(Hooks hooks);
+
+    // The capture volume of the newest calibration (tenths of a dB, 65551 none).
+    void SetCalibrationInputVolume(qint32 volume) { kalWasVol_ = volume; }
+
+    bool MeasurementRunning() const override;
+    bool IsSecondInputUsable() const override;
+    void SoundLabelChanged(const QString& label) override;
+    void SetBusyCursor(bool busy) override;
+    void SetDefaultSoundCard(const QString& text) override;
+    void ResetLevelMeter() override;
+    void ResetCalculation() override;
+    void StopTestRecording() override {}
+    void RefreshVuLayout() override;
+    void StopMeasurementForLostDevice() override;
+    void RunAudioDeviceDialog() override;
+    void CloseMainWindow() override;
+    bool DefaultDataHasCalibration() const override;
+    void SetStatusID(int status) override;
+    void SpecialEvent(const QString& text) override;
+    void InvalidateLocationVolume() override;
+    void NotifyCorrectionWizardVolumeChanged() override;
+    void ClearDefaultCalibration() override;
+    double MeasurementInputLevel() const override;
+    qint32 CalibrationInputVolume() const override;
+    int StatusMessung() const override;
+    void SetStatusMessung(int status) override;
+
+private:
+    Hooks hooks_;
+    qint32 kalWasVol_;
+};

@@ -1,0 +1,33 @@
+#include "engine/EngineCore.h"
+
+#include "foundation/SharedTools.h"
+#include "engine/TCalcer.h"
+#include "engine/TVuThread.h"
+#include "engine/TWertCreate.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TDaten.h"
+
+#include <algorithm>
+
+EngineCore::EngineCore(const std::atomic<bool>& measuringFlag, View v)
+    : measuring(measuringFlag)
+    , view(v)
+{
+}
+
+EngineCore::~EngineCore() = default;
+
+TDateTime EngineCore::Now() const
+{
+    return now ? now() : NowCorrected();
+}
+
+int EngineCore::Decimals() const
+{
+    return defaults ? std::clamp(defaults->GetNKS(), 0, 3) : 1;
+}
+
+QString EngineCore::FormatLevel(double dB) const
+{
+    return FormatFixed(dB, Decimals());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/TOBPreset.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class IEngineNotices;
+class IEngineRunHost;
+class IEngineStatusView;
+class TCalcer;
+class TDaten;
+class TVuThread;
+class TWertCreate;
+
+// What the parts of the engine control share: the engine objects, the measurement
+// data they feed, the window they report to and the regulation in force. The
+// engine control owns it and replaces the objects; its parts only read them. Main
+// thread only, like the control itself.
+struct EngineCore {
+    // The parts the engine control reports to: the window's status and panels, the
+    // operator's notices and recordings, the run's steps that other parts own.
+    struct View {
+        IEngineStatusView& status;
+        IEngineNotices& notices;
+        IEngineRunHost& run;
+    };
+
+    EngineCore(const std::atomic<bool>& measuringFlag, View v);
+    ~EngineCore();
+    EngineCore(const EngineCore&) = delete;
+    EngineCore& operator=(const EngineCore&) = delete;
+
+    // Corrected local time now (NowCorrected unless a test pins it).
+    TDateTime Now() const;
+    bool Measuring() const { return measuring.load(); }
+    // Decimals of the levels the default data ask for (0 to 3).
+    int Decimals() const;
+    QString FormatLevel(double dB) const;
+
+    const std::atomic<bool>& measuring;
+    View view;
+    TDaten* defaults = nullptr; // default data
+    TDaten* running = nullptr;  // running measurement
+    TDaten* display = nullptr;  // display copy
+    std::function<TDateTime()> now;
+    TOBPreset regulation;
+
+    // The engine and its value layer are always replaced together.
+    std::unique_ptr<TWertCreate> werte;
+    std::unique_ptr<TCalcer> calcer;
+    std::unique_ptr<TVuThread> vu;
+
+    quint32 setupGeneration = 0;        // of the last set-up asked of the engine
+    quint32 firstCurrentGeneration = 0; // events of older set-ups are dropped
+};

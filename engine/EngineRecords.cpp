@@ -1,0 +1,418 @@
+#include "engine/EngineRecords.h"
+
+#include "engine/EngineCore.h"
+#include "engine/EngineGlobals.h"
+#include "engine/EngineLiveValues.h"
+#include "engine/IEngineRunHost.h"
+#include "engine/IEngineStatusView.h"
+#include "engine/TCalcer.h"
+#include "engine/TWertCreate.h"
+#include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using Guard = std::lock_guard<std::mutex>;
+
+// Command codes posted to the main window.
+constexpr int kCmdRepaintGraph = 2;
+constexpr int kCmdBlockSummary = 42;
+constexpr int kCmdBackup = 258;
+
+// Texts.
+constexpr int kTxtStartColon = 40;        // ": Start "
+constexpr int kTxtMeasuringSinceStart = 41; // "Measuring, started: "
+constexpr int kTxtNextPeriodStatus = 61;  // "Next Period: "
+constexpr int kTxtEndOfMeasurement = 64;  // ": End of Measurement"
+constexpr int kTxtMeasuring = 73;    // "Measuring, Started: "
+constexpr int kTxtNextPeriod = 74;   // ", Next Period: "
+constexpr int kTxtMeasuringSince = 75;
+constexpr int kTxtProgram = 101;     // "Orbalen 2025"
+constexpr int kTxtMax = 117;         // " max: "
+constexpr int kTxtStart = 425;
+constexpr int kTxtEnd = 426;
+constexpr int kTxtStartingAt = 575;
+
+const QString kDb = QStringLiteral(" dB");
+const QString kNone = GetNoValueText();
+
+qint32 ReadClips()
+{
+    return ClipCounter.load();
+}
+
+} // namespace
+
+bool EngineRecords::IsCurrentEvent(quint32 generation) const
+{
+    return generation >= core_.firstCurrentGeneration;
+}
+
+void EngineRecords::ResetRecordLatches()
+{
+    lastStoredValue_ = -1;
+    lastBlockEnde_ = 0.0;
+    werteClipLatch_ = 0;
+    blockClipLatch_ = 0;
+    ClipCounter.store(0);
+}
+
+void EngineRecords::StoreNewValues(qint32 upToId)
+{
+    if (!core_.running || !core_.werte)
+        return;
+    qint32 upTo = upToId;
+    if (upToId < 0) {
+        // The stop's final take-over: the measurement has already been marked as
+        // ended, and every record the engine made up to its last belongs to it.
+        upTo = core_.werte->GetSaveData(-1).id;
+        if (upTo < 0)
+            return;
+    } else if (!core_.Measuring()) {
+        return;
+    }
+    if (upTo < lastStoredValue_) {
+        // The engine numbers its records anew after each set-up: a lower id starts
+        // a new series, whose records must not be taken for ones already stored.
+        lastStoredValue_ = 0;
+    }
+    if (upTo <= lastStoredValue_)
+        return;
+    // Older records have left the value layer's ring; asking for them is useless.
+    const qint32 from = std::max(lastStoredValue_ + 1, upTo - TWertCreate::kRingSize + 1);
+    for (qint32 id = from; id <= upTo; ++id)
+        StoreRecord(id);
+    lastStoredValue_ = upTo;
+    PostMainCommand(kCmdBackup, 0);
+    StoreRecordDisplay(upTo);
+}
+
+void EngineRecords::StoreRecord(qint32 id)
+{
+    TSaveIT6 r = core_.werte->GetSaveData(id);
+    // A record gone from the ring comes back with id -1; its level says nothing
+    // (an uncalibrated level may well lie below -1 dB).
+    if (r.id < 0)
+        return;
+    const qint32 clips = ReadClips();
+    r.clipCount = clips - werteClipLatch_;
+    werteClipLatch_ = clips;
+    core_.running->AddWert(r);
+}
+
+void EngineRecords::StoreRecordDisplay(qint32 id)
+{
+    if (!core_.display || !core_.werte)
+        return;
+    const TSaveIT6 r = core_.werte->GetSaveData(id);
+    if (r.id < 0)
+        return;
+    core_.display->AddWert(r);
+    PostMainCommand(kCmdRepaintGraph, 0);
+}
+
+void EngineRecords::LeqBlockFinished()
+{
+    if (!core_.Measuring())
+        return;
+    StoreBlock();
+    ShowNextBlockTime();
+}
+
+void EngineRecords::StoreBlock()
+{
+    qint32 index = -1;
+    TBlockDaten7 b;
+    {
+        Guard lock(DisplayValuesLock);
+        if (!core_.werte)
+            return;
+        b = core_.werte->GetBlockData();
+        if (b.ende == lastBlockEnde_)
+            return; // this block was taken over already
+        lastBlockEnde_ = b.ende;
+        const qint32 clips = ReadClips();
+        b.clipCount = clips - blockClipLatch_;
+        blockClipLatch_ = clips;
+        if (core_.running)
+            index = core_.running->AddBlock(b);
+        if (core_.display)
+            core_.display->AddBlock(b);
+        core_.view.status.ShowNewestInterval();
+    }
+    ShowMeasuringStatus(index, b);
+}
+
+void EngineRecords::ShowNextBlockTime()
+{
+    if (core_.werte && core_.Measuring()) {
+        const TDateTime next = core_.werte->GetNextBlockTimeLocal();
+        core_.view.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
+    } else {
+        core_.view.status.SetStatusInfo(0, GetTextById(kTxtProgram));
+    }
+}
+
+void EngineRecords::ShowMeasuringStatusText()
+{
+    if (!core_.Measuring())
+        return;
+    if (core_.regulation.messungen[0].Dauer <= 0) {
+        const TDateTime start = core_.running ? core_.running->GetStartTime() : core_.Now();
+        core_.view.status.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
+    } else if (core_.werte) {
+        const TDateTime next = core_.werte->GetNextBlockTimeLocal();
+        core_.view.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
+    }
+}
+
+void EngineRecords::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
+{
+    const TDateTime start = core_.running ? core_.running->GetStartTime() : core_.Now();
+    QString text;
+    if (core_.defaults && core_.defaults->GetIsInterval())
+        text = GetTextById(kTxtMeasuring) + DateTimeText(start) + GetTextById(kTxtNextPeriod)
+             + DateTimeText(block.next);
+    else
+        text = GetTextById(kTxtMeasuringSince) + DateTimeText(start);
+    core_.view.status.SetStatusInfo(0, text);
+    if (index >= 0)
+        PostMainCommand(kCmdBlockSummary, index);
+    core_.view.status.ResetIntervalMaxDisplay();
+}
+
+void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
+{
+    // Records and blocks of a set-up made before the start's last one belong to no
+    // measurement: their events are dropped from here on.
+    core_.firstCurrentGeneration = core_.setupGeneration;
+    mMemoLines_ << DateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
+                << QStringLiteral("***");
+    const TDateTime shownStart = core_.running ? core_.running->GetStartTime() : start;
+    QString status = GetTextById(kTxtMeasuringSinceStart) + DateTimeText(shownStart);
+    startLineIndex_ = 0;
+    if (core_.defaults && core_.defaults->GetIsInterval()) {
+        mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
+        startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
+        if (core_.werte) {
+            const TDateTime next = core_.werte->GetNextBlockTimeLocal();
+            // Two statements on one line: without the comma they run together.
+            status += QStringLiteral(", ") + GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ")
+                      + TimeText(next);
+        }
+    }
+    core_.view.status.SetStatusInfo(0, status);
+    core_.view.status.SetStatusInfo(2, name);
+    if (core_.running)
+        live_.SetRefEnergyOfLimit(core_.running->GetRealLeqLimit());
+}
+
+void EngineRecords::AddEndMemoLine()
+{
+    const TDateTime stop = core_.running ? core_.running->GetStopTime() : core_.Now();
+    mMemoLines_ << DateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
+}
+
+void EngineRecords::ClearMemo()
+{
+    mMemoLines_.clear();
+    startLineIndex_ = 0;
+}
+
+void EngineRecords::AddBlockSummary(qint32 index)
+{
+    if (!core_.defaults || !core_.defaults->GetIsInterval() || !core_.running)
+        return;
+    if (index < 0 || index >= core_.running->GetNumBlocks()) {
+        core_.view.status.RepaintIntervalList();
+        return;
+    }
+    TBlockDaten7 b;
+    core_.running->GetBlock(index, b);
+    if (startLineIndex_ > 0) {
+        while (mMemoLines_.size() > startLineIndex_)
+            mMemoLines_.removeLast();
+    }
+    const int lang = CurrentLanguage();
+    const QString startingAt = GetTextById(kTxtStartingAt);
+    mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(b.start);
+    if (core_.running->InsProtokoll(0)) {
+        const QString label = core_.running->GetLEQLabel(lang);
+        mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? core_.FormatLevel(b.leq) + kDb : kNone);
+        if (b.LeqHighTime > 0.0 && core_.running->ForceProt(0))
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->GetMaxLEQ()) + kDb + QLatin1Char(' ')
+                               + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqHighTime);
+    }
+    if (core_.running->InsProtokoll(1)) {
+        const QString label = core_.running->GetLEQKLabel(lang);
+        mMemoLines_ << label + QStringLiteral(": ") + (b.leqK > 0.0 ? core_.FormatLevel(b.leqK) + kDb : kNone);
+        // The block knows only when its short Leq was highest; that moment lies in
+        // the exceedance, so it is shown when the highest value was over the limit.
+        if (core_.running->ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > core_.running->GetRealLeqKLimit())
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->GetMaxLeqK()) + QStringLiteral("dB ")
+                               + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqKHighTime);
+    }
+    if (core_.running->InsProtokoll(2)) {
+        const QString label = core_.running->GetPeakLabel();
+        if (b.dBCMax > 0.0) {
+            QString line = label + QStringLiteral(": ") + core_.FormatLevel(b.dBCMax) + kDb + QStringLiteral(", ")
+                         + DateTimeText(b.PeakHighTime);
+            if (b.dBCMax > core_.running->GetMaxPeak() && core_.running->ForceProt(2))
+                line += QStringLiteral(" > ") + QString::number(core_.running->GetMaxPeak()) + kDb;
+            mMemoLines_ << line;
+        } else {
+            mMemoLines_ << label + QStringLiteral(": ") + kNone;
+        }
+    }
+    mMemoLines_ << GetTextById(kTxtEnd) + QStringLiteral(": ") + DateTimeText(b.ende);
+    mMemoLines_ << QStringLiteral("***");
+    if (core_.Measuring()) {
+        mMemoLines_ << DateText(b.ende) + QStringLiteral(", ") + TimeText(b.ende) + QLatin1Char(' ') + GetTextById(kTxtStart);
+        startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
+    }
+    core_.view.status.RepaintIntervalList();
+}
+
+void EngineRecords::UpdateMaxValuesMemo()
+{
+    if (core_.werte && core_.Measuring() && core_.defaults && !core_.defaults->GetIsInterval()) {
+        const TDaten& labels = core_.running ? *core_.running : *core_.defaults;
+        const int lang = CurrentLanguage();
+        const QString maxText = GetTextById(kTxtMax);
+        auto line = [&](const QString& label, double value, TDateTime time) {
+            return label + maxText + FormatFixed(value, core_.Decimals()) + kDb + QLatin1Char(' ') + DateTimeText(time);
+        };
+        mMemoLines_.clear();
+        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(core_.defaults->GetStartTime());
+        mMemoLines_ << QString();
+        const auto& m = core_.regulation.messungen;
+        if (m[0].Status > 0)
+            mMemoLines_ << line(labels.GetLEQLabel(lang), core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
+        if (m[1].Status > 0)
+            mMemoLines_ << line(labels.GetLEQKLabel(lang), core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
+        if (m[2].Status > 0)
+            mMemoLines_ << line(labels.GetPeakLabel(), core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
+    }
+    core_.view.status.RepaintLimitsPanel();
+}
+
+void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
+                                           const QString& defaultFile)
+{
+    if (baseName.isEmpty() || !core_.running || !core_.defaults)
+        return;
+    live_.ResetVuPeakLatch();
+    core_.running->SetLEQmax(0.0, 0.0);
+    core_.running->SetLEQKmax(0.0, 0.0);
+    core_.running->SetPeakMax(0.0, 0.0);
+    core_.running->SetDaten(*core_.defaults);
+    live_.ResetMaxLeqDisplay();
+    core_.view.run.CloseKorrTextEditor();
+    core_.view.run.RegMarkMeasuring();
+    core_.running->SetNKS(decimals);
+    core_.defaults->SetNKS(decimals);
+    core_.view.status.UpdateBigValueFont();
+    if (!core_.running->StartMessung(backupFolder)) {
+        qWarning().noquote() << "the backup set could not be started in" << backupFolder;
+        core_.view.run.BackupStartFailed(backupFolder);
+    }
+    core_.defaults->SetSaveName(defaultFile);
+    if (core_.display)
+        core_.running->CopyTo(*core_.display);
+}
+
+void EngineRecords::ApplyRegulationToData()
+{
+    if (core_.defaults) {
+        const auto& m = core_.regulation.messungen;
+        auto round = [](double v) { return static_cast<qint32>(RoundHalfEven(v)); };
+        core_.defaults->SetWarnPeak(round(m[2].Gelb));
+        core_.defaults->SetMaxPeak(round(m[2].Rot));
+        core_.defaults->SetWarnLEQ(round(m[0].Gelb));
+        core_.defaults->SetMaxLEQ(round(m[0].Rot));
+        core_.defaults->SetWarnLeqK(static_cast<quint32>(std::max(0, round(m[1].Gelb))));
+        core_.defaults->SetMaxLeqK(round(m[1].Rot));
+        core_.defaults->SetLEQDauer(m[0].Dauer);
+        core_.defaults->SetFilter(0, m[0].Filter);
+        core_.defaults->SetLEQKurzDauer(m[1].Dauer);
+        core_.defaults->SetFilter(1, m[1].Filter);
+        core_.defaults->SetPeakWerte(m[2].Dauer);
+        core_.defaults->SetFilter(2, m[2].Filter);
+    }
+    core_.view.status.RepaintTopAndMiddleAreas();
+}
+
+qint32 EngineRecords::StopValueRecording()
+{
+    if (!core_.running)
+        return -1;
+    bool signalled = false;
+    {
+        // The engine never takes this lock, so it closes its last block meanwhile.
+        Guard lock(DisplayValuesLock);
+        if (core_.calcer) {
+            RequestStop();
+            signalled = CalcStopEvent.Wait(std::chrono::milliseconds(stopWaitMs_));
+        }
+    }
+    return TakeStopValues(signalled);
+}
+
+void EngineRecords::RequestStop()
+{
+    if (!core_.calcer)
+        return;
+    core_.calcer->StopIt();
+    if (stopHook_)
+        stopHook_();
+}
+
+qint32 EngineRecords::TakeStopValues(bool engineAnswered)
+{
+    if (!core_.running)
+        return -1;
+    TBlockDaten7 block;
+    if (core_.werte)
+        block = core_.werte->GetBlockData();
+    // Only a block the engine closed for this stop is new: without its signal, or
+    // with a moving window, the value layer still holds a block already taken over
+    // (or one of an earlier measurement).
+    const bool signalled = engineAnswered && core_.calcer;
+    const bool newBlock = signalled && core_.defaults && core_.defaults->GetIsInterval() && block.ende != lastBlockEnde_;
+    core_.running->SetStopTime(newBlock ? block.ende : core_.Now());
+    core_.view.status.SetStatusInfo(0, GetTextById(kTxtProgram));
+    StoreNewValues(-1);
+
+    qint32 index = -1;
+    if (newBlock) {
+        const qint32 clips = ReadClips();
+        block.clipCount = clips - blockClipLatch_;
+        blockClipLatch_ = clips;
+        lastBlockEnde_ = block.ende;
+        index = core_.running->AddBlock(block);
+    }
+    if (core_.werte) {
+        core_.running->SetPeakMax(core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
+        core_.running->SetLEQmax(core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
+        core_.running->SetLEQKmax(core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
+        core_.running->SetLEQ120(core_.werte->GetLeq120());
+        core_.running->SetLeqFull(core_.werte->GetLeqFull());
+    }
+    core_.view.run.SaveRunningData();
+    if (newBlock) {
+        if (core_.display)
+            core_.display->AddBlock(block);
+        core_.view.status.ShowNewestInterval();
+        AddBlockSummary(index);
+    }
+    return index;
+}

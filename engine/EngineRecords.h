@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/TBlockDaten7.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct EngineCore;
+class EngineLiveValues;
+
+// The take-over of the engine's records and blocks into the measurement data, the
+// status line and memo lines that follow them, and the preparation and end of the
+// data at a measurement's start and stop. Main thread only.
+class EngineRecords {
+public:
+    EngineRecords(EngineCore& core, EngineLiveValues& live) : core_(core), live_(live) {}
+
+    // How long the stop waits for the engine's last block, and what runs between
+    // the stop request and that wait (tests run the engine's turn there).
+    void SetStopWaitMs(int ms) { stopWaitMs_ = ms; }
+    void SetStopHook(std::function<void()> hook) { stopHook_ = std::move(hook); }
+
+    // Command 47: every record up to upToId (-1: the value layer's newest).
+    void StoreNewValues(qint32 upToId);
+    // A new engine numbers its records from 1 again.
+    void RestartRecordNumbering() { lastStoredValue_ = 0; }
+    void LeqBlockFinished();
+    void StoreBlock();
+    void ShowNextBlockTime();
+    // Status slot 0 of a running measurement in the current language: the start for
+    // a moving or whole-measurement Leq, the next interval end for a fixed grid.
+    void ShowMeasuringStatusText();
+    void ShowMeasuringStatus(qint32 index, const TBlockDaten7& block);
+    void AddBlockSummary(qint32 index);
+    void UpdateMaxValuesMemo();
+    // At a measurement start, only for a non-empty protocol name: the running
+    // measurement takes the default data's header and starts its backup set in
+    // backupFolder; the default data's save name returns to defaultFile.
+    void PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
+                                const QString& defaultFile);
+    void ApplyRegulationToData();
+    // At the measurement start: the record counter, the clip latches and the level
+    // meter's clip counter from zero.
+    void ResetRecordLatches();
+    // The end of the recording of values at a stop; returns the index of the last
+    // block in the running measurement, or -1 when none was added.
+    qint32 StopValueRecording();
+    // The same in two steps for a caller that waits for the engine itself: the stop
+    // request, then the take-over once the engine answered or the wait timed out.
+    void RequestStop();
+    qint32 TakeStopValues(bool engineAnswered);
+    qint32 LastStoredValue() const { return lastStoredValue_; }
+    const QStringList& MemoLines() const { return mMemoLines_; }
+    void ClearMemo();
+    // The start lines of the memo and the status line of a started measurement.
+    void MarkMeasurementStarted(const QString& name, TDateTime start);
+    // Whether a record or block event of the engine set-up of that generation may
+    // still be taken over (EngineEventArg.h): not one older than the last set-up
+    // asked for before the running measurement started.
+    bool IsCurrentEvent(quint32 generation) const;
+    void AddEndMemoLine();
+    void SetStartLineIndex(int index) { startLineIndex_ = index; }
+    void AppendMemoLine(const QString& line) { mMemoLines_ << line; }
+
+private:
+    void StoreRecord(qint32 id);
+    void StoreRecordDisplay(qint32 id);
+
+    EngineCore& core_;
+    EngineLiveValues& live_;
+    int stopWaitMs_ = 2500;
+    std::function<void()> stopHook_;
+
+    qint32 lastStoredValue_ = -1;
+    qint32 werteClipLatch_ = 0;
+    qint32 blockClipLatch_ = 0;
+    // End of the last block taken over: the engine numbers its blocks anew with each
+    // set-up, so only the end time tells a new block from one already stored.
+    TDateTime lastBlockEnde_ = 0.0;
+    QStringList mMemoLines_;
+    int startLineIndex_ = 0;
+};

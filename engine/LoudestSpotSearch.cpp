@@ -1,0 +1,60 @@
+#include "engine/LoudestSpotSearch.h"
+
+#include "engine/EngineCore.h"
+#include "engine/IEngineRunHost.h"
+#include "engine/IEngineStatusView.h"
+#include "engine/TWertCreate.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TextTable.h"
+
+namespace {
+
+// Command codes posted to the main window.
+constexpr int kCmdEvaluateStatus = 15;
+constexpr int kCmdTestNoise = 18;
+constexpr int kCmdRefreshValues = 45;
+
+// Texts.
+constexpr int kTxtHintInfo = 1118;
+constexpr int kTxtHintResetMax = 1119;
+
+} // namespace
+
+void LoudestSpotSearch::FindPeakClick(bool reference)
+{
+    if (!isFindPeak_ || useRefForLLF_ == reference)
+        isFindPeak_ = !isFindPeak_;
+    useRefForLLF_ = reference;
+    publishSetup_();
+    if (isFindPeak_)
+        core_.view.run.BeginFindPeakMode();
+    else
+        core_.view.run.EndFindPeakMode();
+    PostMainCommand(kCmdEvaluateStatus, 0);
+    PostMainCommand(kCmdRefreshValues, 8);
+}
+
+void LoudestSpotSearch::SetFindPeak(bool on)
+{
+    isFindPeak_ = on;
+    core_.view.status.SetMiddleAreaHint(GetTextById(on ? kTxtHintResetMax : kTxtHintInfo));
+}
+
+void LoudestSpotSearch::ResetFindPeakHold()
+{
+    if (!isFindPeak_ || !core_.werte)
+        return;
+    core_.werte->ResetRMSPeak();
+    core_.werte->ResetRMSPeakP();
+}
+
+void LoudestSpotSearch::StopFindPeak()
+{
+    if (!isFindPeak_)
+        return;
+    isFindPeak_ = false;
+    publishSetup_();
+    core_.view.run.StopFindPeakMode();
+    PostMainCommand(kCmdRefreshValues, 0);
+    PostMainCommand(kCmdTestNoise, 0);
+}
