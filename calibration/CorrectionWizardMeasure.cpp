@@ -80,8 +80,8 @@ void CorrectionWizardModel::StartLoudestMeasurement()
         list->SetOutVal(deps_.host->GetOutVol());
         if (list->GetLocCount() == 0) {
             list->SetSeTgVol(level_);
-            const double calM = deps_.defaults ? deps_.defaults->GetCalVal() : 0.0;
-            const double calR = deps_.defaults ? deps_.defaults->GetVMicCalVal() : 0.0;
+            const double calM = deps_.defaults ? deps_.defaults->calibration().GetCalVal() : 0.0;
+            const double calR = deps_.defaults ? deps_.defaults->calibration().GetVMicCalVal() : 0.0;
             list->SetKorrConfig(calM, calR, dual ? 2 : 1);
         }
     }

@@ -91,7 +91,7 @@ void CorrectionWizardModel::Create()
     page_ = Page::Mode;
     imText_.clear();
     eOrtText_.clear();
-    memo_ = deps_.defaults ? deps_.defaults->GetKorrText(TDaten::kWeightA) : QString();
+    memo_ = deps_.defaults ? deps_.defaults->correction().GetKorrText(TDaten::kWeightA) : QString();
     SetSidebar(0);
     pinkSelected_ = list && list->GetUseTg();
     pinkShown_ = canOut_;

@@ -33,7 +33,7 @@ bool IsEncryptedProtocol(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(4);
-    return head.size() == 4 && LeReader(head).i32() == TDaten::kCryptTag;
+    return head.size() == 4 && LeReader(head).i32() == TDatenFile::kCryptTag;
 }
 
 } // namespace
@@ -64,13 +64,13 @@ CorrectionWizardModel::ResultRow CorrectionWizardModel::Result(int index) const
 
 bool CorrectionWizardModel::SetKorrResults(TDaten& theData)
 {
-    theData.SetKorrVal(TDaten::kWeightA, klA_);
-    theData.SetKorrVal(TDaten::kWeightC, klC_);
-    theData.SetKorrVal(TDaten::kWeightZ, klZ_);
-    theData.SetCopyKorFrom(QString());
-    theData.SetCopyMode(theData.GetCopyMode() & ~kCopiedCorrections);
-    theData.SetKorrTime(TDaten::kKorrLoudest, eGetTime_);
-    theData.SetKorrArt(korrMode_ == 4 ? korrModeLoad_ : korrMode_);
+    theData.correction().SetKorrVal(TDaten::kWeightA, klA_);
+    theData.correction().SetKorrVal(TDaten::kWeightC, klC_);
+    theData.correction().SetKorrVal(TDaten::kWeightZ, klZ_);
+    theData.techTexts().SetCopyKorFrom(QString());
+    theData.run().SetCopyMode(theData.run().GetCopyMode() & ~kCopiedCorrections);
+    theData.correction().SetKorrTime(TDaten::kKorrLoudest, eGetTime_);
+    theData.correction().SetKorrArt(korrMode_ == 4 ? korrModeLoad_ : korrMode_);
 
     static constexpr int kIds[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
     switch (korrMode_) {
@@ -79,49 +79,49 @@ bool CorrectionWizardModel::SetKorrResults(TDaten& theData)
         if (const TKorrLocation* list = deps_.locations) {
             const qint32 ids[3] = {list->GetIdKFA(), list->GetIdKFC(), list->GetIdKFZ()};
             for (int i = 0; i < 3; ++i) {
-                theData.SetKorrText(kIds[i], list->GetLocText(ids[i], false));
-                theData.SetKorrTime(kIds[i], list->GetDateTime(ids[i]));
+                theData.correction().SetKorrText(kIds[i], list->GetLocText(ids[i], false));
+                theData.correction().SetKorrTime(kIds[i], list->GetDateTime(ids[i]));
             }
-            theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+            theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
         }
         break;
     case 2: {
-        theData.SetKorrText(TDaten::kWeightA, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, eOrtText_);
         const TDateTime now = Now();
         for (int id : kIds) {
-            theData.SetKorrVal(id, 0.0);
-            theData.SetKorrTime(id, now);
+            theData.correction().SetKorrVal(id, 0.0);
+            theData.correction().SetKorrTime(id, now);
         }
-        theData.SetKorrTime(TDaten::kKorrLoudest, now);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, now);
         break;
     }
     case 4:
-        theData.SetCopyMode(theData.GetCopyMode() | kCopiedCorrections);
-        theData.SetCopyKorFrom(loadFileName_);
-        theData.SetVMicCalTime(vKorrDate_);
-        theData.SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.SetKorrTime(TDaten::kWeightZ, ldZ_);
-        theData.SetKorrTime(TDaten::kKorrLoudest, ldE_);
-        theData.SetKorrArt(korrModeLoad_);
-        theData.SetKorrText(TDaten::kWeightA, ktA_);
-        theData.SetKorrText(TDaten::kWeightC, ktC_);
-        theData.SetKorrText(TDaten::kWeightZ, ktZ_);
-        theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+        theData.run().SetCopyMode(theData.run().GetCopyMode() | kCopiedCorrections);
+        theData.techTexts().SetCopyKorFrom(loadFileName_);
+        theData.calibration().SetVMicCalTime(vKorrDate_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldE_);
+        theData.correction().SetKorrArt(korrModeLoad_);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
         // The stored places belong to the factors that are now replaced.
         if (deps_.locations)
             deps_.locations->Clear();
         break;
     case 5:
-        theData.SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.SetKorrTime(TDaten::kWeightZ, ldZ_);
-        theData.SetKorrTime(TDaten::kKorrLoudest, ldZ_);
-        theData.SetKorrCalcText(calcText_);
-        theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
-        theData.SetKorrText(TDaten::kWeightA, ktA_);
-        theData.SetKorrText(TDaten::kWeightC, ktC_);
-        theData.SetKorrText(TDaten::kWeightZ, ktZ_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldZ_);
+        theData.techTexts().SetKorrCalcText(calcText_);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
         break;
     default:
         break;
@@ -165,17 +165,17 @@ void CorrectionWizardModel::UpdateFileInfo()
         return;
     }
     TDaten probe;
-    const int r = probe.LoadFromFile(selectedPath_, TDaten::kLoadHeaderQuiet);
-    if (r == TDaten::kLoadOk) {
-        QString t = probe.GetVeranstaltung() + Crlf() + probe.GetLocationText() + Crlf() + Tx(590) + Crlf()
-            + DateTimeText(probe.GetKorrTime(TDaten::kWeightA)) + Crlf();
-        if (probe.GetKorrTime(TDaten::kWeightC) > 0.0)
-            t += DateTimeText(probe.GetKorrTime(TDaten::kWeightC)) + Crlf();
-        t += Crlf() + Tx(591) + Crlf() + probe.GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
-            + probe.GetKorrText(TDaten::kKorrLoudest);
+    const int r = probe.file().LoadFromFile(selectedPath_, TDatenFile::kLoadHeaderQuiet);
+    if (r == TDatenFile::kLoadOk) {
+        QString t = probe.eventTexts().GetVeranstaltung() + Crlf() + probe.eventTexts().GetLocationText() + Crlf() + Tx(590) + Crlf()
+            + DateTimeText(probe.correction().GetKorrTime(TDaten::kWeightA)) + Crlf();
+        if (probe.correction().GetKorrTime(TDaten::kWeightC) > 0.0)
+            t += DateTimeText(probe.correction().GetKorrTime(TDaten::kWeightC)) + Crlf();
+        t += Crlf() + Tx(591) + Crlf() + probe.correction().GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
+            + probe.correction().GetKorrText(TDaten::kKorrLoudest);
         fileInfo_ = t;
         rightShown_ = true;
-    } else if (r == TDaten::kLoadCancelled || IsEncryptedProtocol(selectedPath_)) {
+    } else if (r == TDatenFile::kLoadCancelled || IsEncryptedProtocol(selectedPath_)) {
         // Its password is asked when it is chosen.
         fileInfo_ = Tx(1000);
         rightShown_ = true;
@@ -190,21 +190,21 @@ bool CorrectionWizardModel::LoadCorrFile(const QString& fileName)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !deps_.locations)
         return false;
     TDaten file;
-    if (file.LoadFromFile(fileName, TDaten::kLoadHeader, deps_.protocolPrompt) != TDaten::kLoadOk)
+    if (file.file().LoadFromFile(fileName, TDatenFile::kLoadHeader, deps_.protocolPrompt) != TDatenFile::kLoadOk)
         return false;
-    eOrtText_ = file.GetKorrText(TDaten::kKorrLoudest);
-    klA_ = file.GetKorr(TDaten::kWeightA);
-    klC_ = file.GetKorr(TDaten::kWeightC);
-    klZ_ = file.GetKorr(TDaten::kWeightZ);
-    korrModeLoad_ = file.GetKorrArt();
-    vKorrDate_ = file.GetVMicCalDate();
-    ldA_ = file.GetKorrTime(TDaten::kWeightA);
-    ldC_ = file.GetKorrTime(TDaten::kWeightC);
-    ldZ_ = file.GetKorrTime(TDaten::kWeightZ);
-    ldE_ = file.GetKorrTime(TDaten::kKorrLoudest);
-    ktA_ = file.GetKorrText(TDaten::kWeightA);
-    ktC_ = file.GetKorrText(TDaten::kWeightC);
-    ktZ_ = file.GetKorrText(TDaten::kWeightZ);
+    eOrtText_ = file.correction().GetKorrText(TDaten::kKorrLoudest);
+    klA_ = file.correction().GetKorr(TDaten::kWeightA);
+    klC_ = file.correction().GetKorr(TDaten::kWeightC);
+    klZ_ = file.correction().GetKorr(TDaten::kWeightZ);
+    korrModeLoad_ = file.correction().GetKorrArt();
+    vKorrDate_ = file.calibration().GetVMicCalDate();
+    ldA_ = file.correction().GetKorrTime(TDaten::kWeightA);
+    ldC_ = file.correction().GetKorrTime(TDaten::kWeightC);
+    ldZ_ = file.correction().GetKorrTime(TDaten::kWeightZ);
+    ldE_ = file.correction().GetKorrTime(TDaten::kKorrLoudest);
+    ktA_ = file.correction().GetKorrText(TDaten::kWeightA);
+    ktC_ = file.correction().GetKorrText(TDaten::kWeightC);
+    ktZ_ = file.correction().GetKorrText(TDaten::kWeightZ);
     rightShown_ = FactorValid(0) && FactorValid(1) && FactorValid(2);
     return true;
 }
@@ -225,8 +225,8 @@ bool CorrectionWizardModel::AskReuseLocations()
     }
     if (!OutVolUnchanged())
         n = 0;
-    const double calM = deps_.defaults ? deps_.defaults->GetCalVal() : 0.0;
-    const double calR = deps_.defaults ? deps_.defaults->GetVMicCalVal() : 0.0;
+    const double calM = deps_.defaults ? deps_.defaults->calibration().GetCalVal() : 0.0;
+    const double calR = deps_.defaults ? deps_.defaults->calibration().GetVMicCalVal() : 0.0;
     if (!list->DoesCalFit(calM, calR))
         n = 0;
     bool reuse = false;

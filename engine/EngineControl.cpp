@@ -102,7 +102,7 @@ TDateTime EngineControl::Now() const
 
 int EngineControl::Decimals() const
 {
-    return defaults_ ? std::clamp(defaults_->GetNKS(), 0, 3) : 1;
+    return defaults_ ? std::clamp(defaults_->limits().GetNKS(), 0, 3) : 1;
 }
 
 QString EngineControl::FormatLevel(double dB) const
@@ -241,7 +241,7 @@ void EngineControl::FetchLeq()
             dv_.leq = 0.0;
         leq = dv_.leq;
     }
-    LimitApproach(0, (defaults_ ? defaults_->GetRealLeqLimit() : 0.0) - leq);
+    LimitApproach(0, (defaults_ ? defaults_->limits().GetRealLeqLimit() : 0.0) - leq);
 }
 
 void EngineControl::FetchLeqK()
@@ -256,7 +256,7 @@ void EngineControl::FetchLeqK()
             dv_.leqKApproach = 0.0;
         leqK = dv_.leqKApproach;
     }
-    LimitApproach(1, (defaults_ ? defaults_->GetRealLeqKLimit() : 0.0) - leqK);
+    LimitApproach(1, (defaults_ ? defaults_->limits().GetRealLeqKLimit() : 0.0) - leqK);
 }
 
 void EngineControl::FetchPeak()
@@ -270,7 +270,7 @@ void EngineControl::FetchPeak()
         if (dv_.peak1 > 0.0)
             level = 20.0 * std::log10(dv_.peak1) + dv_.fullScale[2];
     }
-    LimitApproach(2, (defaults_ ? defaults_->GetRealPeakLimit() : 0.0) - level);
+    LimitApproach(2, (defaults_ ? defaults_->limits().GetRealPeakLimit() : 0.0) - level);
 }
 
 void EngineControl::FetchLeqKElapsed()
@@ -379,7 +379,7 @@ double EngineControl::GetRMSSlow(bool isSecondChannel) const
 
 double EngineControl::GetKalDiv() const
 {
-    return defaults_ ? defaults_->GetVMicCalVal() - defaults_->GetCalVal() : 0.0;
+    return defaults_ ? defaults_->calibration().GetVMicCalVal() - defaults_->calibration().GetCalVal() : 0.0;
 }
 
 void EngineControl::LimitApproach(int index, double distance)
@@ -420,17 +420,17 @@ QString EngineControl::GetRunTimeText() const
 {
     if (!Measuring() || !running_)
         return FormatHMS(0);
-    return FormatHMS(ElapsedSeconds(running_->GetStartTime(), Now()));
+    return FormatHMS(ElapsedSeconds(running_->run().GetStartTime(), Now()));
 }
 
 QString EngineControl::GetRemainingTimeText() const
 {
-    const qint64 duration = defaults_ ? static_cast<qint64>(defaults_->GetMessDauer()) * 60 : 0;
+    const qint64 duration = defaults_ ? static_cast<qint64>(defaults_->measures().GetMessDauer()) * 60 : 0;
     if (duration <= 0)
         return kNone;
     if (!Measuring() || !running_)
         return FormatHMS(duration);
-    return FormatHMS(duration - ElapsedSeconds(running_->GetStartTime(), Now()));
+    return FormatHMS(duration - ElapsedSeconds(running_->run().GetStartTime(), Now()));
 }
 
 // ---------------------------------------------------------------- records and blocks
@@ -484,7 +484,7 @@ void EngineControl::StoreRecord(qint32 id)
     const qint32 clips = ReadClips();
     r.clipCount = clips - werteClipLatch_;
     werteClipLatch_ = clips;
-    running_->AddWert(r);
+    running_->lists().AddWert(r);
 }
 
 void EngineControl::StoreRecordDisplay(qint32 id)
@@ -494,7 +494,7 @@ void EngineControl::StoreRecordDisplay(qint32 id)
     const TSaveIT6 r = werte_->GetSaveData(id);
     if (r.id < 0)
         return;
-    display_->AddWert(r);
+    display_->lists().AddWert(r);
     PostMainCommand(kCmdRepaintGraph, 0);
 }
 
@@ -522,9 +522,9 @@ void EngineControl::StoreBlock()
         b.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
         if (running_)
-            index = running_->AddBlock(b);
+            index = running_->lists().AddBlock(b);
         if (display_)
-            display_->AddBlock(b);
+            display_->lists().AddBlock(b);
         view_.status.ShowNewestInterval();
     }
     ShowMeasuringStatus(index, b);
@@ -545,7 +545,7 @@ void EngineControl::ShowMeasuringStatusText()
     if (!Measuring())
         return;
     if (regulation_.messungen[0].Dauer <= 0) {
-        const TDateTime start = running_ ? running_->GetStartTime() : Now();
+        const TDateTime start = running_ ? running_->run().GetStartTime() : Now();
         view_.status.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
     } else if (werte_) {
         const TDateTime next = werte_->GetNextBlockTimeLocal();
@@ -555,9 +555,9 @@ void EngineControl::ShowMeasuringStatusText()
 
 void EngineControl::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
 {
-    const TDateTime start = running_ ? running_->GetStartTime() : Now();
+    const TDateTime start = running_ ? running_->run().GetStartTime() : Now();
     QString text;
-    if (defaults_ && defaults_->GetIsInterval())
+    if (defaults_ && defaults_->measures().GetIsInterval())
         text = GetTextById(kTxtMeasuring) + DateTimeText(start) + GetTextById(kTxtNextPeriod)
              + DateTimeText(block.next);
     else
@@ -575,10 +575,10 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
     firstCurrentGeneration_ = setupGeneration_;
     mMemoLines_ << DateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
                 << QStringLiteral("***");
-    const TDateTime shownStart = running_ ? running_->GetStartTime() : start;
+    const TDateTime shownStart = running_ ? running_->run().GetStartTime() : start;
     QString status = GetTextById(kTxtMeasuringSinceStart) + DateTimeText(shownStart);
     startLineIndex_ = 0;
-    if (defaults_ && defaults_->GetIsInterval()) {
+    if (defaults_ && defaults_->measures().GetIsInterval()) {
         mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
         if (werte_) {
@@ -592,13 +592,13 @@ void EngineControl::MarkMeasurementStarted(const QString& name, TDateTime start)
     view_.status.SetStatusInfo(2, name);
     if (running_) {
         Guard lock(DisplayValuesLock);
-        dv_.refEnergyType3 = DisplayValues::RefEnergyOfLimit(running_->GetRealLeqLimit());
+        dv_.refEnergyType3 = DisplayValues::RefEnergyOfLimit(running_->limits().GetRealLeqLimit());
     }
 }
 
 void EngineControl::AddEndMemoLine()
 {
-    const TDateTime stop = running_ ? running_->GetStopTime() : Now();
+    const TDateTime stop = running_ ? running_->run().GetStopTime() : Now();
     mMemoLines_ << DateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
 }
 
@@ -610,14 +610,14 @@ void EngineControl::ClearMemo()
 
 void EngineControl::AddBlockSummary(qint32 index)
 {
-    if (!defaults_ || !defaults_->GetIsInterval() || !running_)
+    if (!defaults_ || !defaults_->measures().GetIsInterval() || !running_)
         return;
-    if (index < 0 || index >= running_->GetNumBlocks()) {
+    if (index < 0 || index >= running_->lists().GetNumBlocks()) {
         view_.status.RepaintIntervalList();
         return;
     }
     TBlockDaten7 b;
-    running_->GetBlock(index, b);
+    running_->lists().GetBlock(index, b);
     if (startLineIndex_ > 0) {
         while (mMemoLines_.size() > startLineIndex_)
             mMemoLines_.removeLast();
@@ -625,29 +625,29 @@ void EngineControl::AddBlockSummary(qint32 index)
     const int lang = CurrentLanguage();
     const QString startingAt = GetTextById(kTxtStartingAt);
     mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(b.start);
-    if (running_->InsProtokoll(0)) {
-        const QString label = running_->GetLEQLabel(lang);
+    if (running_->measures().InsProtokoll(0)) {
+        const QString label = running_->measures().GetLEQLabel(lang);
         mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? FormatLevel(b.leq) + kDb : kNone);
-        if (b.LeqHighTime > 0.0 && running_->ForceProt(0))
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->GetMaxLEQ()) + kDb + QLatin1Char(' ')
+        if (b.LeqHighTime > 0.0 && running_->measures().ForceProt(0))
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->limits().GetMaxLEQ()) + kDb + QLatin1Char(' ')
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqHighTime);
     }
-    if (running_->InsProtokoll(1)) {
-        const QString label = running_->GetLEQKLabel(lang);
+    if (running_->measures().InsProtokoll(1)) {
+        const QString label = running_->measures().GetLEQKLabel(lang);
         mMemoLines_ << label + QStringLiteral(": ") + (b.leqK > 0.0 ? FormatLevel(b.leqK) + kDb : kNone);
         // The block knows only when its short Leq was highest; that moment lies in
         // the exceedance, so it is shown when the highest value was over the limit.
-        if (running_->ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > running_->GetRealLeqKLimit())
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->GetMaxLeqK()) + QStringLiteral("dB ")
+        if (running_->measures().ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > running_->limits().GetRealLeqKLimit())
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(running_->limits().GetMaxLeqK()) + QStringLiteral("dB ")
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqKHighTime);
     }
-    if (running_->InsProtokoll(2)) {
-        const QString label = running_->GetPeakLabel();
+    if (running_->measures().InsProtokoll(2)) {
+        const QString label = running_->measures().GetPeakLabel();
         if (b.dBCMax > 0.0) {
             QString line = label + QStringLiteral(": ") + FormatLevel(b.dBCMax) + kDb + QStringLiteral(", ")
                          + DateTimeText(b.PeakHighTime);
-            if (b.dBCMax > running_->GetMaxPeak() && running_->ForceProt(2))
-                line += QStringLiteral(" > ") + QString::number(running_->GetMaxPeak()) + kDb;
+            if (b.dBCMax > running_->limits().GetMaxPeak() && running_->measures().ForceProt(2))
+                line += QStringLiteral(" > ") + QString::number(running_->limits().GetMaxPeak()) + kDb;
             mMemoLines_ << line;
         } else {
             mMemoLines_ << label + QStringLiteral(": ") + kNone;
@@ -664,7 +664,7 @@ void EngineControl::AddBlockSummary(qint32 index)
 
 void EngineControl::UpdateMaxValuesMemo()
 {
-    if (werte_ && Measuring() && defaults_ && !defaults_->GetIsInterval()) {
+    if (werte_ && Measuring() && defaults_ && !defaults_->measures().GetIsInterval()) {
         const TDaten& labels = running_ ? *running_ : *defaults_;
         const int lang = CurrentLanguage();
         const QString maxText = GetTextById(kTxtMax);
@@ -672,15 +672,15 @@ void EngineControl::UpdateMaxValuesMemo()
             return label + maxText + FormatFixed(value, Decimals()) + kDb + QLatin1Char(' ') + DateTimeText(time);
         };
         mMemoLines_.clear();
-        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(defaults_->GetStartTime());
+        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(defaults_->run().GetStartTime());
         mMemoLines_ << QString();
         const auto& m = regulation_.messungen;
         if (m[0].Status > 0)
-            mMemoLines_ << line(labels.GetLEQLabel(lang), werte_->GetMaxLeq(), werte_->GetMaxLeqTime());
+            mMemoLines_ << line(labels.measures().GetLEQLabel(lang), werte_->GetMaxLeq(), werte_->GetMaxLeqTime());
         if (m[1].Status > 0)
-            mMemoLines_ << line(labels.GetLEQKLabel(lang), werte_->GetMaxLeqK(), werte_->GetMaxLeqKTime());
+            mMemoLines_ << line(labels.measures().GetLEQKLabel(lang), werte_->GetMaxLeqK(), werte_->GetMaxLeqKTime());
         if (m[2].Status > 0)
-            mMemoLines_ << line(labels.GetPeakLabel(), werte_->GetMaxPeak(), werte_->GetMaxPeakTime());
+            mMemoLines_ << line(labels.measures().GetPeakLabel(), werte_->GetMaxPeak(), werte_->GetMaxPeakTime());
     }
     view_.status.RepaintLimitsPanel();
 }
@@ -691,9 +691,9 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
     if (baseName.isEmpty() || !running_ || !defaults_)
         return;
     ResetVuPeakLatch();
-    running_->SetLEQmax(0.0, 0.0);
-    running_->SetLEQKmax(0.0, 0.0);
-    running_->SetPeakMax(0.0, 0.0);
+    running_->run().SetLEQmax(0.0, 0.0);
+    running_->run().SetLEQKmax(0.0, 0.0);
+    running_->run().SetPeakMax(0.0, 0.0);
     running_->SetDaten(*defaults_);
     {
         Guard lock(DisplayValuesLock);
@@ -702,14 +702,14 @@ void EngineControl::PrepareMeasurementData(const QString& baseName, int decimals
     }
     view_.run.CloseKorrTextEditor();
     view_.run.RegMarkMeasuring();
-    running_->SetNKS(decimals);
-    defaults_->SetNKS(decimals);
+    running_->limits().SetNKS(decimals);
+    defaults_->limits().SetNKS(decimals);
     view_.status.UpdateBigValueFont();
-    if (!running_->StartMessung(backupFolder)) {
+    if (!running_->backup().StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
         view_.run.BackupStartFailed(backupFolder);
     }
-    defaults_->SetSaveName(defaultFile);
+    defaults_->techTexts().SetSaveName(defaultFile);
     if (display_)
         running_->CopyTo(*display_);
 }
@@ -719,18 +719,18 @@ void EngineControl::ApplyRegulationToData()
     if (defaults_) {
         const auto& m = regulation_.messungen;
         auto round = [](double v) { return static_cast<qint32>(RoundHalfEven(v)); };
-        defaults_->SetWarnPeak(round(m[2].Gelb));
-        defaults_->SetMaxPeak(round(m[2].Rot));
-        defaults_->SetWarnLEQ(round(m[0].Gelb));
-        defaults_->SetMaxLEQ(round(m[0].Rot));
-        defaults_->SetWarnLeqK(static_cast<quint32>(std::max(0, round(m[1].Gelb))));
-        defaults_->SetMaxLeqK(round(m[1].Rot));
-        defaults_->SetLEQDauer(m[0].Dauer);
-        defaults_->SetFilter(0, m[0].Filter);
-        defaults_->SetLEQKurzDauer(m[1].Dauer);
-        defaults_->SetFilter(1, m[1].Filter);
-        defaults_->SetPeakWerte(m[2].Dauer);
-        defaults_->SetFilter(2, m[2].Filter);
+        defaults_->limits().SetWarnPeak(round(m[2].Gelb));
+        defaults_->limits().SetMaxPeak(round(m[2].Rot));
+        defaults_->limits().SetWarnLEQ(round(m[0].Gelb));
+        defaults_->limits().SetMaxLEQ(round(m[0].Rot));
+        defaults_->limits().SetWarnLeqK(static_cast<quint32>(std::max(0, round(m[1].Gelb))));
+        defaults_->limits().SetMaxLeqK(round(m[1].Rot));
+        defaults_->measures().SetLEQDauer(m[0].Dauer);
+        defaults_->measures().SetFilter(0, m[0].Filter);
+        defaults_->measures().SetLEQKurzDauer(m[1].Dauer);
+        defaults_->measures().SetFilter(1, m[1].Filter);
+        defaults_->measures().SetPeakWerte(m[2].Dauer);
+        defaults_->measures().SetFilter(2, m[2].Filter);
     }
     view_.status.RepaintTopAndMiddleAreas();
 }
@@ -771,8 +771,8 @@ qint32 EngineControl::TakeStopValues(bool engineAnswered)
     // with a moving window, the value layer still holds a block already taken over
     // (or one of an earlier measurement).
     const bool signalled = engineAnswered && calcer_;
-    const bool newBlock = signalled && defaults_ && defaults_->GetIsInterval() && block.ende != lastBlockEnde_;
-    running_->SetStopTime(newBlock ? block.ende : Now());
+    const bool newBlock = signalled && defaults_ && defaults_->measures().GetIsInterval() && block.ende != lastBlockEnde_;
+    running_->run().SetStopTime(newBlock ? block.ende : Now());
     view_.status.SetStatusInfo(0, GetTextById(kTxtProgram));
     StoreNewValues(-1);
 
@@ -782,19 +782,19 @@ qint32 EngineControl::TakeStopValues(bool engineAnswered)
         block.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
         lastBlockEnde_ = block.ende;
-        index = running_->AddBlock(block);
+        index = running_->lists().AddBlock(block);
     }
     if (werte_) {
-        running_->SetPeakMax(werte_->GetMaxPeak(), werte_->GetMaxPeakTime());
-        running_->SetLEQmax(werte_->GetMaxLeq(), werte_->GetMaxLeqTime());
-        running_->SetLEQKmax(werte_->GetMaxLeqK(), werte_->GetMaxLeqKTime());
-        running_->SetLEQ120(werte_->GetLeq120());
-        running_->SetLeqFull(werte_->GetLeqFull());
+        running_->run().SetPeakMax(werte_->GetMaxPeak(), werte_->GetMaxPeakTime());
+        running_->run().SetLEQmax(werte_->GetMaxLeq(), werte_->GetMaxLeqTime());
+        running_->run().SetLEQKmax(werte_->GetMaxLeqK(), werte_->GetMaxLeqKTime());
+        running_->run().SetLEQ120(werte_->GetLeq120());
+        running_->run().SetLeqFull(werte_->GetLeqFull());
     }
     view_.run.SaveRunningData();
     if (newBlock) {
         if (display_)
-            display_->AddBlock(block);
+            display_->lists().AddBlock(block);
         view_.status.ShowNewestInterval();
         AddBlockSummary(index);
     }
@@ -846,12 +846,12 @@ void EngineControl::ResetStatusLatches()
 void EngineControl::LeqEvent(int type)
 {
     Guarded("Leq event", [&] {
-        const QString label = defaults_ ? defaults_->GetLEQLabel(CurrentLanguage()) : QString();
-        const bool forced = defaults_ && defaults_->ForceProt(0);
+        const QString label = defaults_ ? defaults_->measures().GetLEQLabel(CurrentLanguage()) : QString();
+        const bool forced = defaults_ && defaults_->measures().ForceProt(0);
         switch (type) {
         case 0:
             view_.notices.RetriggerRecording();
-            if (defaults_ && !defaults_->GetIsInterval() && Measuring() && forced)
+            if (defaults_ && !defaults_->measures().GetIsInterval() && Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
             break;
         case 1:
@@ -863,8 +863,8 @@ void EngineControl::LeqEvent(int type)
         case 2:
             if (!werte_ || !Measuring())
                 break;
-            if (defaults_ && defaults_->GetIsInterval()) {
-                const qint32 limit = running_ ? running_->GetMaxLEQ() : defaults_->GetMaxLEQ();
+            if (defaults_ && defaults_->measures().GetIsInterval()) {
+                const qint32 limit = running_ ? running_->limits().GetMaxLEQ() : defaults_->limits().GetMaxLEQ();
                 const TDateTime high = calcer_ ? calcer_->GetLeqHighTime() : 0.0;
                 mMemoLines_ << label + QStringLiteral(" > ") + QString::number(limit) + kDb + QLatin1Char(' ')
                                    + GetTextById(kTxtStartingAt) + QLatin1Char(' ') + DateTimeText(high);
@@ -888,8 +888,8 @@ void EngineControl::LeqEvent(int type)
 void EngineControl::LeqKEvent(int type)
 {
     Guarded("short-Leq event", [&] {
-        const QString label = defaults_ ? defaults_->GetLEQKLabel(CurrentLanguage()) : QString();
-        const bool forced = defaults_ && defaults_->ForceProt(1);
+        const QString label = defaults_ ? defaults_->measures().GetLEQKLabel(CurrentLanguage()) : QString();
+        const bool forced = defaults_ && defaults_->measures().ForceProt(1);
         if (type == 0) {
             view_.notices.RetriggerRecording();
             if (Measuring() && forced)
@@ -906,7 +906,7 @@ void EngineControl::SpecialEvent(const QString& text, bool showIcon, bool showNo
     Guarded("special event", [&] {
         const TDateTime now = Now();
         if (Measuring() && running_) {
-            running_->AddSmsAt(text, now);
+            running_->lists().AddSmsAt(text, now);
             view_.status.ShowNewestMessage();
         } else if (showNoRun) {
             view_.notices.ShowMessageText(text, kTxtSpecialEvents, kTxtOkay);

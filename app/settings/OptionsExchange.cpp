@@ -44,7 +44,7 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.SetClPreset(s.clModePreset);
     m.checkAutoStart();
     if (data)
-        m.SetSaveInterval(data->GetDrawInterval());
+        m.SetSaveInterval(data->limits().GetDrawInterval());
     m.SetBarPosition(OptionsModel::tbRecVor, s.recVor);
     m.SetBarPosition(OptionsModel::tbRecNach, s.recNach);
     m.SetBarPosition(OptionsModel::tbRecMax, s.recMax);
@@ -52,8 +52,8 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.SetCheckKStart(s.checkStart);
     m.SetCheckKSetup(s.checkSetup);
     if (data) {
-        m.SetMinKorrSpl(data->GetMinKorrSpl());
-        m.SetMusikKorr(data->GetMusicKorr());
+        m.SetMinKorrSpl(data->correction().GetMinKorrSpl());
+        m.SetMusikKorr(data->correction().GetMusicKorr());
     }
     m.SetAllowCalc(s.allowKorrCalc);
     m.SetAELimit(s.aeLimit);
@@ -83,7 +83,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.autoStart = m.GetAutostart();
     s.makeReadOnly = m.GetReadOnly();
     if (data)
-        data->SetMinKorrSpl(m.GetMinKorrSpl());
+        data->correction().SetMinKorrSpl(m.GetMinKorrSpl());
     s.clModePre = m.GetClModePre();
     s.clModePost = m.GetClModePost();
     s.clModePreset = m.GetClPreset();
@@ -100,7 +100,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.useMyDocuments = m.GetUseMyDocs();
     s.blinkMode = m.GetBlinkMode();
     if (data)
-        data->SetDrawInterval(m.GetSaveInterval());
+        data->limits().SetDrawInterval(m.GetSaveInterval());
     s.recVor = m.BarPosition(OptionsModel::tbRecVor);
     s.recNach = m.BarPosition(OptionsModel::tbRecNach);
     s.recMax = m.BarPosition(OptionsModel::tbRecMax);
@@ -109,7 +109,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.checkSetup = m.GetCheckKSetup();
     s.overwritePrompt = m.GetOWPrompt();
     if (data)
-        data->SetMusicKorr(m.GetMusikKorr());
+        data->correction().SetMusicKorr(m.GetMusikKorr());
     // A port outside 1..65535 cannot be bound.
     s.ipPort = std::clamp(m.port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
     s.sslPort = std::clamp(m.sslPort, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
