@@ -50,6 +50,8 @@ void TDatenMeasures::SetProtStatus(int status_LEQ, int status_LEQ_K, int status_
     d_.writeField(&TSaveData13::ProtokollStatus, v);
 }
 
+// The weighting field is read by other threads; like every header field it is read
+// under the read lock and replaced whole under the write lock.
 qint32 TDatenMeasures::GetFilter(int messId) const
 {
     TDatenShared::ReadLock lock(d_.DataSync);
