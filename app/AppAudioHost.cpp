@@ -44,19 +44,19 @@ void AppAudioHost::LevelMeterLayout()
 void AppAudioHost::SetDefaultSoundCard(const QString& text)
 {
     if (TDaten* d = services_.defaultData())
-        d->SetSoundCard(text);
+        d->techTexts().SetSoundCard(text);
 }
 
 bool AppAudioHost::DefaultDataHasCalibration() const
 {
     const TDaten* d = services_.defaultData();
-    return d && d->IsValidCal();
+    return d && d->calibration().IsValidCal();
 }
 
 void AppAudioHost::ClearDefaultCalibration()
 {
     if (TDaten* d = services_.defaultData())
-        d->ClearCal();
+        d->calibration().ClearCal();
 }
 
 void AppAudioHost::InvalidateLocationVolume()

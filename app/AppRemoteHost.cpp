@@ -91,12 +91,12 @@ WebStatus AppRemoteHost::webStatus() const
     // The data objects live from the creation to the shutdown, the web server runs
     // in between; their getters take the objects' own locks.
     if (const TDaten* running = services_.running_.get())
-        st.numBlocks = running->GetNumBlocks();
+        st.numBlocks = running->lists().GetNumBlocks();
     if (const TDaten* d = services_.default_.get()) {
-        st.veranstaltung = d->GetVeranstaltung();
-        st.warnPeak = d->GetWarnPeak();
-        st.werteAnzahl = d->GetWerteAnzahl();
-        st.offDif = d->GetOffDif();
+        st.veranstaltung = d->eventTexts().GetVeranstaltung();
+        st.warnPeak = d->limits().GetWarnPeak();
+        st.werteAnzahl = d->lists().GetWerteAnzahl();
+        st.offDif = d->calibration().GetOffDif();
     }
     if (const std::optional<double> average = services_.calFiles_->CalLogAverage()) {
         st.hasCalLog = true;

@@ -147,8 +147,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
             tell();
     };
     engineView_.saveRunningData = [this] {
-        if (running_ && !running_->SaveToFile(running_->GetSaveName()))
-            qWarning().noquote() << "the stopped measurement could not be saved to" << running_->GetSaveName();
+        if (running_ && !running_->file().SaveToFile(running_->techTexts().GetSaveName()))
+            qWarning().noquote() << "the stopped measurement could not be saved to" << running_->techTexts().GetSaveName();
     };
 }
 
@@ -348,8 +348,8 @@ void AppServices::AllocateSampleRings()
     engineView_.startRecording = [this] { RecordOnLimit(); };
     engineView_.retriggerRecording = [this] { RecordingFellBack(); };
     engineView_.peakLimit = [this](bool exceeded) {
-        if (default_ && default_->ForceProt(2))
-            PeakLimitEvent(exceeded, default_->GetPeakLabel());
+        if (default_ && default_->measures().ForceProt(2))
+            PeakLimitEvent(exceeded, default_->measures().GetPeakLabel());
     };
 }
 
@@ -385,7 +385,7 @@ bool AppServices::LoadDefaultData(const QString& file)
 {
     if (!default_)
         return false;
-    if (default_->LoadFromFile(file, TDaten::kLoadHeaderQuiet) == TDaten::kLoadOk)
+    if (default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk)
         return true;
     // The calibration cannot be read: the file is kept for recovery by hand, so the
     // save at the end cannot destroy it, and the operator learns what was reset.
@@ -462,7 +462,7 @@ void AppServices::valueTypeError(const QString& name)
 void AppServices::SaveDefaultData(const QString& file)
 {
     QString why;
-    if (default_ && !default_->SaveToFile(file, QString(), &why))
+    if (default_ && !default_->file().SaveToFile(file, QString(), &why))
         ReportFileNotSaved(file, why);
     default_.reset();
     syncEngine();
@@ -593,7 +593,7 @@ void AppServices::ResetFindPeakHold()
 AudioSetupInfo AppServices::CollectAudioSetupInfo() const
 {
     AudioSetupInfo i;
-    i.deviceText = default_ ? default_->GetSoundCard() : QString();
+    i.deviceText = default_ ? default_->techTexts().GetSoundCard() : QString();
     i.ioMode = settings_.IOMode;
     i.measuring = MeasurementRunning;
     i.soundExt = settings_.soundExt;
@@ -640,16 +640,16 @@ CurrentSettingsInput AppServices::CurrentSettings() const
         const TDaten& d = *default_;
         const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
         for (size_t i = 0; i < 3; ++i) {
-            const TDateTime t = d.GetKorrTime(keys[i]);
-            in.correction[i] = {t > 0, t, d.GetKorr(keys[i])};
+            const TDateTime t = d.correction().GetKorrTime(keys[i]);
+            in.correction[i] = {t > 0, t, d.correction().GetKorr(keys[i])};
         }
-        in.correctionSource = d.GetCopyKorFrom();
+        in.correctionSource = d.techTexts().GetCopyKorFrom();
         in.correctionCopied = !in.correctionSource.isEmpty();
-        in.calibrationTime = d.GetCalTime();
+        in.calibrationTime = d.calibration().GetCalTime();
         in.calibrated = in.calibrationTime > 0;
-        in.refMicCalibrationTime = d.GetVMicCalDate();
+        in.refMicCalibrationTime = d.calibration().GetVMicCalDate();
         in.refMicCalibrated = in.refMicCalibrationTime > 0;
-        in.calibrationSource = d.GetCopyKalFrom();
+        in.calibrationSource = d.techTexts().GetCopyKalFrom();
         in.calibrationCopied = !in.calibrationSource.isEmpty();
     }
     in.ioMode = settings_.IOMode;
@@ -1069,7 +1069,7 @@ public:
     {
         return s_.protocolFiles().CheckFileSpace(file, megabytes);
     }
-    QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->GetSaveName() : QString(); }
+    QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString(); }
     bool IsMeasuring() const override { return MeasurementRunning; }
 
 private:
@@ -1131,9 +1131,9 @@ void AppServices::EvaluateStatus()
             throw std::runtime_error("no default data or regulation store");
         StatusSnapshot s = AudioStatusSnapshot();
         s.now = NowCorrected();
-        s.calibrationValid = default_->IsValidCal();
-        s.calibrationTime = default_->GetCalTime();
-        s.secondMicCalibrationTime = default_->GetVMicCalDate();
+        s.calibrationValid = default_->calibration().IsValidCal();
+        s.calibrationTime = default_->calibration().GetCalTime();
+        s.secondMicCalibrationTime = default_->calibration().GetVMicCalDate();
         s.kalIOMode = settings_.KalIOMode;
         s.kalIOID = settings_.KalIOID;
         s.kalC1 = settings_.KalC1;
@@ -1147,7 +1147,7 @@ void AppServices::EvaluateStatus()
             s.protocolRoles[i] = regulation.messungen[i].Status;
             const int filter = regulation.messungen[i].Filter;
             const int key = filter == 1 || filter == 2 ? filter : 4;
-            const TDateTime t = default_->GetKorrTime(key);
+            const TDateTime t = default_->correction().GetKorrTime(key);
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
@@ -1185,9 +1185,9 @@ void AppServices::ShowReminders()
     in.offErinnern = settings_.offErinnern;
     in.kalIntervall = settings_.kalIntervall;
     in.offIntervall = settings_.offIntervall;
-    in.calibrationTime = default_->GetCalTime();
-    in.verificationBefore = default_->GetOffTimeVor();
-    in.verificationAfter = default_->GetOffTimeNach();
+    in.calibrationTime = default_->calibration().GetCalTime();
+    in.verificationBefore = default_->calibration().GetOffTimeVor();
+    in.verificationAfter = default_->calibration().GetOffTimeNach();
     const QString text = ReminderText(in, [](TDateTime t) { return DateText(t); });
     if (text.size() > 1)
         ShowMessage(text, 1088, 0, 0, 1126);
@@ -1231,7 +1231,7 @@ void AppServices::ShowFreeMeasurementDialog()
         const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets_, before);
         if (edited) {
             if (default_)
-                default_->SetNKS(edited->decimals);
+                default_->limits().SetNKS(edited->decimals);
             UpdateBigValueFont();
             settings_.checkCal = edited->kalStart;
             settings_.checkMax = edited->maxHeadroom;
@@ -1322,13 +1322,13 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
             QString copyWhy;
             if (files.EmergencySave(true, &copyWhy).isEmpty())
                 qWarning().noquote() << "the emergency copy of the stopped measurement could not be written:" << copyWhy;
-        } else if (!running_->SaveToFile(running_->GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(running_->GetSaveName(), why);
+        } else if (!running_->file().SaveToFile(running_->techTexts().GetSaveName(), password, &why)) {
+            files.ReportSaveFailure(running_->techTexts().GetSaveName(), why);
             saved = false;
         }
-        if (!running_->EndMessung(password, settings_.makeReadOnly, &why)) {
+        if (!running_->backup().EndMessung(password, settings_.makeReadOnly, &why)) {
             // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(running_->GetSaveName(), why);
+            files.ReportSaveFailure(running_->techTexts().GetSaveName(), why);
             saved = false;
         }
     }
@@ -1338,7 +1338,7 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
     // next start keeps the backup set and offers the restore.
     if (saved) {
         if (running_)
-            RememberLastProtocol(running_->GetSaveName());
+            RememberLastProtocol(running_->techTexts().GetSaveName());
         files.RegMarkIdle();
     }
     if (hub())
@@ -1374,22 +1374,22 @@ int AppServices::CheckCalData()
     bool calOk = true;
     bool korrOk = true;
     TDaten& d = *default_;
-    if (bad(d.GetCalVal(), 40.0, 200.0)) {
+    if (bad(d.calibration().GetCalVal(), 40.0, 200.0)) {
         calOk = false;
-        d.SetCalVal(120.0);
-        d.SetCalTime(0.0);
+        d.calibration().SetCalVal(120.0);
+        d.calibration().SetCalTime(0.0);
     }
-    if (bad(d.GetOffValVor(), -30.0, 30.0)) {
-        d.SetOffValVor(0.0);
-        d.SetOffTimeVor(0.0);
+    if (bad(d.calibration().GetOffValVor(), -30.0, 30.0)) {
+        d.calibration().SetOffValVor(0.0);
+        d.calibration().SetOffTimeVor(0.0);
     }
-    if (bad(d.GetOffValNach(), -30.0, 30.0)) {
+    if (bad(d.calibration().GetOffValNach(), -30.0, 30.0)) {
         // Its time 0 marks the check after the measurement as not done.
-        d.SetOffValNach(120.0);
-        d.SetOffTimeNach(0.0);
+        d.calibration().SetOffValNach(120.0);
+        d.calibration().SetOffTimeNach(0.0);
     }
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        if (bad(d.GetKorr(id), -100.0, 100.0))
+        if (bad(d.correction().GetKorr(id), -100.0, 100.0))
             korrOk = false;
     }
     if (!korrOk)
@@ -1399,10 +1399,10 @@ int AppServices::CheckCalData()
     for (int m = 0; m < 3; ++m) {
         const int filter = regulation.messungen[m].Filter;
         const int key = filter == 1 || filter == 2 ? filter : TDaten::kWeightZ;
-        engine_->live().SetFullScale(m, d.GetCalVal() + d.GetKorr(key));
+        engine_->live().SetFullScale(m, d.calibration().GetCalVal() + d.correction().GetKorr(key));
     }
     const bool refForRms = engine_->spotSearch().UseRefForLLF() && settings_.inputAssign == 3;
-    rmsCalLevel_ = refForRms ? d.GetVMicCalVal() : d.GetCalVal();
+    rmsCalLevel_ = refForRms ? d.calibration().GetVMicCalVal() : d.calibration().GetCalVal();
     PostMainCommand(15, 0);
 
     if (!calOk || !korrOk) {
@@ -1424,8 +1424,8 @@ void AppServices::ShowKorrText()
 {
     if (!default_)
         return;
-    const QString text = GetTextById(116) + FormatFixed(default_->GetKorr(TDaten::kWeightA), 1) + QStringLiteral("dB, ")
-                       + GetTextById(115) + FormatFixed(default_->GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB");
+    const QString text = GetTextById(116) + FormatFixed(default_->correction().GetKorr(TDaten::kWeightA), 1) + QStringLiteral("dB, ")
+                       + GetTextById(115) + FormatFixed(default_->correction().GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB");
     SetStatusInfo(text, 1);
     RepaintStatusLine();
 }
@@ -1435,12 +1435,12 @@ void AppServices::ResetKorrData()
     if (!default_)
         return;
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ, TDaten::kKorrLoudest})
-        default_->SetKorrTime(id, 0.0);
+        default_->correction().SetKorrTime(id, 0.0);
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        default_->SetKorrVal(id, 0.0);
-        default_->SetKorrText(id, GetTextById(725));
+        default_->correction().SetKorrVal(id, 0.0);
+        default_->correction().SetKorrText(id, GetTextById(725));
     }
-    default_->SetKorrArt(-1);
+    default_->correction().SetKorrArt(-1);
     clearLocations();
     ShowKorrText();
 }
@@ -1448,10 +1448,10 @@ void AppServices::ResetKorrData()
 void AppServices::ResetCalibration()
 {
     if (default_) {
-        default_->SetCalTime(0.0);
-        default_->SetOffTimeNach(0.0);
-        default_->SetVMicCalTime(0.0);
-        default_->SetCalArt(0);
+        default_->calibration().SetCalTime(0.0);
+        default_->calibration().SetOffTimeNach(0.0);
+        default_->calibration().SetVMicCalTime(0.0);
+        default_->calibration().SetCalArt(0);
     }
     ResetKorrData();
 }
@@ -1460,10 +1460,10 @@ void AppServices::ClearKorrValues()
 {
     if (default_) {
         for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-            default_->SetKorrVal(id, 0.0);
-            default_->SetKorrText(id, QString());
+            default_->correction().SetKorrVal(id, 0.0);
+            default_->correction().SetKorrText(id, QString());
         }
-        default_->SetKorrText(TDaten::kKorrLoudest, QString());
+        default_->correction().SetKorrText(TDaten::kKorrLoudest, QString());
     }
     ResetKorrData();
     PostMainCommand(15, 0);
@@ -1500,7 +1500,7 @@ void AppServices::EndFindPeakMode()
 
 void AppServices::ShowRunningFileName()
 {
-    const QString name = running_ ? running_->GetSaveName() : QString();
+    const QString name = running_ ? running_->techTexts().GetSaveName() : QString();
     SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
@@ -1516,7 +1516,7 @@ CalibrationWizardEnv AppServices::calibrationEnv()
     env.highestLimit = [this] {
         return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
     };
-    env.storedCalibrationTime = [this] { return default_ ? default_->GetCalTime() : 0.0; };
+    env.storedCalibrationTime = [this] { return default_ ? default_->calibration().GetCalTime() : 0.0; };
     env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
     env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
     env.now = [] { return NowLocal(); };
@@ -1548,8 +1548,8 @@ bool AppServices::HasCorrectionData()
     if (const TKorrLocation* l = locations(); l && l->GetLocCount() > 0)
         return true;
     return default_
-        && (default_->GetKorr(TDaten::kWeightA) != 0 || default_->GetKorr(TDaten::kWeightC) != 0
-            || default_->GetKorr(TDaten::kWeightZ) != 0);
+        && (default_->correction().GetKorr(TDaten::kWeightA) != 0 || default_->correction().GetKorr(TDaten::kWeightC) != 0
+            || default_->correction().GetKorr(TDaten::kWeightZ) != 0);
 }
 
 int AppServices::CalLogEntryCount() const
@@ -1602,7 +1602,7 @@ void AppServices::SaveDefaultDataNow()
     const QString file = state()->paths.defaultDatenDatei;
     QString why;
     // The calibration is the basis of every level: the operator must know it is not on disk.
-    if (!default_->SaveToFile(file, QString(), &why))
+    if (!default_->file().SaveToFile(file, QString(), &why))
         ReportFileNotSaved(file, why);
 }
 

@@ -90,7 +90,7 @@ void MeasurementWindow::ApplySettings()
 
 QByteArray MeasurementWindow::EventName8Bit() const
 {
-    return s_.defaultData() ? ToWindows1252(s_.defaultData()->GetVeranstaltung()) : QByteArray();
+    return s_.defaultData() ? ToWindows1252(s_.defaultData()->eventTexts().GetVeranstaltung()) : QByteArray();
 }
 
 IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
@@ -100,8 +100,8 @@ IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
     const TOBPreset r = CurrentRegulation(s_);
     const DisplayValues dv = s_.engine().live().Display();
     if (d) {
-        l.realLeqLimit = d->GetRealLeqLimit();
-        l.realLeqKLimit = d->GetRealLeqKLimit();
+        l.realLeqLimit = d->limits().GetRealLeqLimit();
+        l.realLeqKLimit = d->limits().GetRealLeqKLimit();
     }
     l.leqFullScale = dv.fullScale[0];
     l.leqKFullScale = dv.fullScale[1];
@@ -113,12 +113,12 @@ IMeasurementStartChecks::Limits MeasurementWindow::StartLimits() const
 
 QString MeasurementWindow::LeqLabel() const
 {
-    return s_.defaultData() ? s_.defaultData()->GetLEQLabel(CurrentLanguage()) : QString();
+    return s_.defaultData() ? s_.defaultData()->measures().GetLEQLabel(CurrentLanguage()) : QString();
 }
 
 QString MeasurementWindow::LeqKLabel() const
 {
-    return s_.defaultData() ? s_.defaultData()->GetLEQKLabel(CurrentLanguage()) : QString();
+    return s_.defaultData() ? s_.defaultData()->measures().GetLEQKLabel(CurrentLanguage()) : QString();
 }
 
 QString MeasurementWindow::RegulationName() const
@@ -153,7 +153,7 @@ QString MeasurementWindow::RegulationSetupProblem() const
 void MeasurementWindow::SetRegulationNameInData(const QString& name)
 {
     if (TDaten* d = s_.defaultData())
-        d->SetVorschrift(name);
+        d->techTexts().SetVorschrift(name);
 }
 
 void MeasurementWindow::PrepareDataHeader()
@@ -163,38 +163,38 @@ void MeasurementWindow::PrepareDataHeader()
         return;
     // The verification before the measurement: a calibration newer than the last
     // verification counts as one with no deviation.
-    const TDateTime lastOff = d->GetLastOffTime();
-    if (lastOff < d->GetCalTime()) {
-        d->SetOffTimeVor(d->GetCalTime());
-        d->SetOffValVor(0.0);
+    const TDateTime lastOff = d->calibration().GetLastOffTime();
+    if (lastOff < d->calibration().GetCalTime()) {
+        d->calibration().SetOffTimeVor(d->calibration().GetCalTime());
+        d->calibration().SetOffValVor(0.0);
     } else {
-        const double lastValue = d->GetLastOffValue();
-        d->SetOffTimeVor(lastOff);
-        d->SetOffValVor(lastValue);
+        const double lastValue = d->calibration().GetLastOffValue();
+        d->calibration().SetOffTimeVor(lastOff);
+        d->calibration().SetOffValVor(lastValue);
     }
-    d->SetOffTimeNach(0.0);
-    d->SetOffValNach(0.0);
+    d->calibration().SetOffTimeNach(0.0);
+    d->calibration().SetOffValNach(0.0);
 
     const Settings& st = s_.settings();
     const TOBPreset r = CurrentRegulation(s_);
     const auto& m = r.messungen;
-    d->SetShowLeq(st.showLeq);
-    d->SetShowLeqK(st.showLeqK);
-    d->SetShowPeak(st.showPeak);
-    d->SetProtStatus(m[0].Status, m[1].Status, m[2].Status);
-    d->SetLEQDauer(m[0].Dauer);
-    d->SetLEQKurzDauer(m[1].Dauer);
-    d->SetPeakWerte(m[2].Dauer);
-    d->SetFilter(0, m[0].Filter);
-    d->SetFilter(1, r.linkLeqK ? m[0].Filter : m[1].Filter);
-    d->SetFilter(2, m[2].Filter);
-    d->SetOBVersion(static_cast<qint64>(ProgramVersionId()));
-    d->SetPrecision(st.precision);
+    d->limits().SetShowLeq(st.showLeq);
+    d->limits().SetShowLeqK(st.showLeqK);
+    d->limits().SetShowPeak(st.showPeak);
+    d->measures().SetProtStatus(m[0].Status, m[1].Status, m[2].Status);
+    d->measures().SetLEQDauer(m[0].Dauer);
+    d->measures().SetLEQKurzDauer(m[1].Dauer);
+    d->measures().SetPeakWerte(m[2].Dauer);
+    d->measures().SetFilter(0, m[0].Filter);
+    d->measures().SetFilter(1, r.linkLeqK ? m[0].Filter : m[1].Filter);
+    d->measures().SetFilter(2, m[2].Filter);
+    d->run().SetOBVersion(static_cast<qint64>(ProgramVersionId()));
+    d->limits().SetPrecision(st.precision);
 }
 
 int MeasurementWindow::CorrectionKind() const
 {
-    return s_.defaultData() ? s_.defaultData()->GetKorrArt() : -1;
+    return s_.defaultData() ? s_.defaultData()->correction().GetKorrArt() : -1;
 }
 
 void MeasurementWindow::RunKorrWizard() { s_.RunKorrWizard(); }
@@ -206,7 +206,7 @@ int MeasurementWindow::AskSaveName()
 
 QString MeasurementWindow::SaveName() const
 {
-    return s_.defaultData() ? s_.defaultData()->GetSaveName() : QString();
+    return s_.defaultData() ? s_.defaultData()->techTexts().GetSaveName() : QString();
 }
 
 int MeasurementWindow::CheckFileSpace(const QString& file, int megabytes)
@@ -219,7 +219,7 @@ int MeasurementWindow::ShowPreStartDialog(int space)
     const TDaten* d = s_.defaultData();
     if (!d || !s_.presets())
         return kPreStartCancel;
-    return ::ShowPreStartDialog(s_.preStartDialog(), *d, *s_.presets(), CurrentRegulation(s_), space, d->GetCalTime());
+    return ::ShowPreStartDialog(s_.preStartDialog(), *d, *s_.presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
 }
 
 int MeasurementWindow::RunHeadroomCheck(double peakFullScale)
@@ -240,8 +240,8 @@ void MeasurementWindow::PrepareStartUi()
     s_.engine().events().ClearEventLines();
     s_.RepaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
-        SetCurrentPeakLabel(d->GetPeakLabel());
-        SetCurrentLeqLabel(d->GetLEQLabel(CurrentLanguage()));
+        SetCurrentPeakLabel(d->measures().GetPeakLabel());
+        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
     }
     s_.CloseProt();
 }
@@ -311,7 +311,7 @@ void MeasurementWindow::SetStartTime(TDateTime start)
 {
     start_ = start;
     if (TDaten* d = s_.defaultData())
-        d->SetStartTime(start);
+        d->run().SetStartTime(start);
 }
 
 void MeasurementWindow::PrepareMeasurementData(const QString& base)
@@ -325,7 +325,7 @@ void MeasurementWindow::ResetCalculation()
     s_.resetCalculation();
     s_.engine().records().ResetRecordLatches();
     if (TDaten* shown = s_.displayData())
-        shown->SetStartTime(start_);
+        shown->run().SetStartTime(start_);
 }
 
 void MeasurementWindow::ShowMeasurementStarted(const QString& file, TDateTime start)
@@ -356,8 +356,8 @@ void MeasurementWindow::RepaintStartPanels()
 void MeasurementWindow::PrepareStop()
 {
     if (TDaten* running = s_.runningData()) {
-        running->SetOffTimeNach(0.0);
-        running->SetOffValNach(0.0);
+        running->calibration().SetOffTimeNach(0.0);
+        running->calibration().SetOffValNach(0.0);
     }
     state_.canSetForeGround = false;
 }

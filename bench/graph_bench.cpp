@@ -23,12 +23,12 @@ public:
 TDaten& Measurement(int n)
 {
     static TDaten d;
-    if (d.GetWerteAnzahl() != n) {
-        d.ClearWerte();
-        d.SetDrawInterval(1);
-        d.SetLEQDauer(1800);
+    if (d.lists().GetWerteAnzahl() != n) {
+        d.lists().ClearWerte();
+        d.limits().SetDrawInterval(1);
+        d.measures().SetLEQDauer(1800);
         const TDateTime start = EncodeDateTime(2024, 6, 1, 20, 0, 0);
-        d.SetStartTime(start);
+        d.run().SetStartTime(start);
         for (int i = 0; i < n; ++i) {
             TSaveIT6 v;
             v.id = i;
@@ -36,7 +36,7 @@ TDaten& Measurement(int n)
             v.leq = 80 + (i % 1800) / 120.0;
             v.LeqK = 85 + 5 * std::sin(i / 50.0);
             v.Peak = 110 + 8 * std::sin(i / 37.0);
-            d.AddWert(v);
+            d.lists().AddWert(v);
         }
     }
     return d;

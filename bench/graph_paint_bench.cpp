@@ -26,11 +26,11 @@ namespace {
 // pauses gives it, so that each curve zig-zags across the plot.
 void FillJagged(TDaten& d, int n)
 {
-    d.ClearWerte();
-    d.SetDrawInterval(1);
-    d.SetLEQDauer(1800);
+    d.lists().ClearWerte();
+    d.limits().SetDrawInterval(1);
+    d.measures().SetLEQDauer(1800);
     const TDateTime start = EncodeDateTime(2024, 6, 1, 20, 0, 0);
-    d.SetStartTime(start);
+    d.run().SetStartTime(start);
     std::uint32_t s = 12345;
     const auto next = [&s] {
         s = s * 1664525u + 1013904223u;
@@ -43,7 +43,7 @@ void FillJagged(TDaten& d, int n)
         v.leq = 80 + 20 * next();
         v.LeqK = 70 + 40 * next();
         v.Peak = 95 + 40 * next();
-        d.AddWert(v);
+        d.lists().AddWert(v);
     }
 }
 
@@ -59,11 +59,11 @@ void BM_MainGraphRedraw(benchmark::State& state)
     o.showLeqP = true;
     for (auto _ : state) {
         // Each redraw of the running measurement has one value more.
-        TSaveIT6 v = d.GetWert(d.GetWerteAnzahl() - 1);
+        TSaveIT6 v = d.lists().GetWert(d.lists().GetWerteAnzahl() - 1);
         v.id += 1;
         v.TimeStamp += 1 / kSecondsPerDay;
         v.Peak = v.Peak > 115 ? 96 : 134;
-        d.AddWert(v);
+        d.lists().AddWert(v);
         benchmark::DoNotOptimize(DrawDirect(g, bitmap, &d, o, bitmap.rect()).drawn);
     }
 }

@@ -59,50 +59,50 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
 
     const double refLevel = host_.referenceLevel();
     const CalibrationChoices choices = host_.calibrationChoices();
-    if (d.GetSplRef(kRefCalibration) < 0)
-        d.SetSplRef(kRefCalibration, refLevel);
+    if (d.calibration().GetSplRef(kRefCalibration) < 0)
+        d.calibration().SetSplRef(kRefCalibration, refLevel);
 
     CalibrationWizardRequest rq;
-    rq.calibratorText = verify ? d.GetOffDeviceText() : d.GetCalText();
+    rq.calibratorText = verify ? d.techTexts().GetOffDeviceText() : d.techTexts().GetCalText();
     rq.refVol = choices.refVol;
     bool runnable = true;
     if (!canEdit) {
-        if (d.GetSplRef(kRefVerifyAfter) < 0)
-            d.SetSplRef(kRefVerifyAfter, refLevel);
+        if (d.calibration().GetSplRef(kRefVerifyAfter) < 0)
+            d.calibration().SetSplRef(kRefVerifyAfter, refLevel);
         rq.newCalMode = 0;
         rq.lastRefVal = refLevel;
-        rq.lastCalTimeM = d.GetLastOffTime();
+        rq.lastCalTimeM = d.calibration().GetLastOffTime();
         rq.berechnungsArt = 0;
-        rq.lastKalVal = d.GetCalVal();
+        rq.lastKalVal = d.calibration().GetCalVal();
         rq.kalPos = 4;
     } else if (!verify) {
-        if (d.GetSplRef(kRefCalibration) < 0)
-            d.SetSplRef(kRefCalibration, refLevel);
+        if (d.calibration().GetSplRef(kRefCalibration) < 0)
+            d.calibration().SetSplRef(kRefCalibration, refLevel);
         rq.lastRefVal = refLevel;
-        rq.lastCalTimeM = d.GetCalTime();
-        rq.berechnungsArt = d.GetCalArt();
-        rq.lastKalVal = d.GetCalVal();
+        rq.lastCalTimeM = d.calibration().GetCalTime();
+        rq.berechnungsArt = d.calibration().GetCalArt();
+        rq.lastKalVal = d.calibration().GetCalVal();
         rq.kalPos = 1;
         const int assignment = choices.inputAssign;
         if (assignment == 1) {
             rq.newCalMode = 0;
         } else if (assignment == 3) {
             rq.newCalMode = 1;
-            rq.lastCalTimeR = d.GetVMicCalDate();
-            rq.lastCalValR = d.GetVMicCalVal();
+            rq.lastCalTimeR = d.calibration().GetVMicCalDate();
+            rq.lastCalValR = d.calibration().GetVMicCalVal();
         } else {
             run_.showMessage(FormatText(GetTextById(1412), {QString::number(assignment)}),
                 kTextStartCalibration, 0, 0, kButtonOk);
             runnable = false;
         }
     } else {
-        if (d.GetSplRef(kRefVerifyBefore) < 0)
-            d.SetSplRef(kRefVerifyBefore, refLevel);
+        if (d.calibration().GetSplRef(kRefVerifyBefore) < 0)
+            d.calibration().SetSplRef(kRefVerifyBefore, refLevel);
         rq.newCalMode = 0;
-        rq.lastRefVal = d.GetSplRef(kRefVerifyBefore);
-        rq.lastCalTimeM = d.GetCalTime();
+        rq.lastRefVal = d.calibration().GetSplRef(kRefVerifyBefore);
+        rq.lastCalTimeM = d.calibration().GetCalTime();
         rq.berechnungsArt = 0;
-        rq.lastKalVal = d.GetCalVal();
+        rq.lastKalVal = d.calibration().GetCalVal();
         rq.kalPos = 3;
     }
     rq.modeSelect = canEdit && !verify;
@@ -155,21 +155,21 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
 bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)
 {
     TDaten& d = *run_.defaultData();
-    d.SetCalArt(out.kalArtId);
+    d.calibration().SetCalArt(out.kalArtId);
     const double refVal = out.refVal;
     const QString text = out.calibratorText;
     if (verify) {
-        d.SetOffDeviceText(text);
+        d.techTexts().SetOffDeviceText(text);
         if (canEdit)
-            d.SetSplRef(kRefVerifyBefore, refVal);
-        d.SetSplRef(kRefVerifyAfter, refVal);
+            d.calibration().SetSplRef(kRefVerifyBefore, refVal);
+        d.calibration().SetSplRef(kRefVerifyAfter, refVal);
     } else {
-        d.SetCalText(text);
-        d.SetRechMax(out.calM);
+        d.techTexts().SetCalText(text);
+        d.correction().SetRechMax(out.calM);
         for (int id : {kRefVerifyBefore, kRefVerifyAfter, kRefCalibration})
-            d.SetSplRef(id, refVal);
+            d.calibration().SetSplRef(id, refVal);
     }
-    const double deviation = out.calM - d.GetCalVal();
+    const double deviation = out.calM - d.calibration().GetCalVal();
 
     // The input the calibration was made with: the status evaluation compares it
     // with the input in use.
@@ -177,25 +177,25 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
 
     qint32 kind = kCalKindCalibration;
     if (canEdit) {
-        d.SetOffDeviceText(out.calibratorText);
+        d.techTexts().SetOffDeviceText(out.calibratorText);
         if (verify) {
-            d.SetOffTimeVor(out.ctm);
-            d.SetOffValVor(deviation);
+            d.calibration().SetOffTimeVor(out.ctm);
+            d.calibration().SetOffValVor(deviation);
             kind = kCalKindVerificationBefore;
         } else {
-            d.SetCalTime(out.ctm);
-            d.SetCalVal(out.calM);
+            d.calibration().SetCalTime(out.ctm);
+            d.calibration().SetCalVal(out.calM);
             if (out.ok && host_.isSecondInputUsable() && host_.calibrationChoices().inputAssign == 3) {
-                d.SetVMicCal(out.calR);
-                d.SetVMicCalTime(out.ctr);
+                d.calibration().SetVMicCal(out.calR);
+                d.calibration().SetVMicCalTime(out.ctr);
             }
         }
     } else {
-        d.SetOffTimeNach(out.ctm);
-        d.SetOffValNach(deviation);
+        d.calibration().SetOffTimeNach(out.ctm);
+        d.calibration().SetOffValNach(deviation);
         kind = kCalKindVerificationAfter;
     }
-    d.SetCopyMode(d.GetCopyMode() & 6);
+    d.run().SetCopyMode(d.run().GetCopyMode() & 6);
     run_.saveDefaultData();
 
     TCalLog* log = host_.calLog();
@@ -221,11 +221,11 @@ QString CalibrationControl::GetCalLogPresetText() const
         return {};
     QString text;
     if (CalRemarkOptions::IsPresetVA(bits))
-        text = d->GetVeranstaltung();
+        text = d->eventTexts().GetVeranstaltung();
     if (CalRemarkOptions::IsPresetLocation(bits))
-        text = JoinWithBullet(text, d->GetLocationText());
+        text = JoinWithBullet(text, d->eventTexts().GetLocationText());
     if (CalRemarkOptions::IsPresetSigner(bits))
-        text = JoinWithBullet(text, d->GetUnterzeichner());
+        text = JoinWithBullet(text, d->eventTexts().GetUnterzeichner());
     return text;
 }
 

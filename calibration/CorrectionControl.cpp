@@ -69,7 +69,7 @@ std::array<QString, 3> CorrectionControl::FillKorrDialogValues()
     const int ids[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
     const TDaten* d = run_.defaultData();
     for (size_t i = 0; i < 3; ++i)
-        t[i] = d ? FormatFixed(d->GetKorr(ids[i]), 2) : QString();
+        t[i] = d ? FormatFixed(d->correction().GetKorr(ids[i]), 2) : QString();
     return t;
 }
 
@@ -98,17 +98,17 @@ void CorrectionControl::RunKorrWizard()
     CorrectionWizardRequest rq;
     const int status = host_.readiness();
     rq.canDual = host_.inputAssignment() == kInputAssignBoth && (status == 1 || status == 3);
-    rq.minSpl = d.GetMinKorrSpl();
-    rq.music = d.GetMusicKorr();
-    rq.eOrtText = d.GetKorrText(TDaten::kKorrLoudest);
-    rq.korrArt = d.GetKorrArt();
+    rq.minSpl = d.correction().GetMinKorrSpl();
+    rq.music = d.correction().GetMusicKorr();
+    rq.eOrtText = d.correction().GetKorrText(TDaten::kKorrLoudest);
+    rq.korrArt = d.correction().GetKorrArt();
     if (rq.korrArt == 5) {
         rq.directTexts = true;
-        rq.directInfo = {d.GetKorrText(TDaten::kWeightA), d.GetKorrText(TDaten::kWeightC),
-            d.GetKorrText(TDaten::kWeightZ)};
+        rq.directInfo = {d.correction().GetKorrText(TDaten::kWeightA), d.correction().GetKorrText(TDaten::kWeightC),
+            d.correction().GetKorrText(TDaten::kWeightZ)};
     }
-    rq.calcText = d.GetKorrCalcText();
-    const QString copied = d.GetCopyKorFrom();
+    rq.calcText = d.techTexts().GetKorrCalcText();
+    const QString copied = d.techTexts().GetCopyKorFrom();
     rq.fileName = !copied.isEmpty() && QFileInfo::exists(copied) ? copied : host_.userDataFolder();
     rq.factorTexts = FillKorrDialogValues();
     rq.useIp = korIpState_;
@@ -137,7 +137,7 @@ void CorrectionControl::RunKorrWizard()
             host_.showKorrText();
             run_.saveDefaultData();
         } else if (m && m->GetCancelMode() != -1) {
-            d.SetKorrArt(m->GetCancelMode());
+            d.correction().SetKorrArt(m->GetCancelMode());
         }
         if (m)
             korIpState_ = m->Remote().GetUseIP();

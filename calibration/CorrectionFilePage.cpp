@@ -22,7 +22,7 @@ bool IsEncryptedProtocol(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(4);
-    return head.size() == 4 && LeReader(head).i32() == TDaten::kCryptTag;
+    return head.size() == 4 && LeReader(head).i32() == TDatenFile::kCryptTag;
 }
 
 } // namespace
@@ -40,18 +40,18 @@ bool CorrectionFilePage::Describe()
         return false;
     }
     TDaten probe;
-    const int r = probe.LoadFromFile(selectedPath_, TDaten::kLoadHeaderQuiet);
-    if (r == TDaten::kLoadOk) {
-        QString t = probe.GetVeranstaltung() + Crlf() + probe.GetLocationText() + Crlf() + Tx(590) + Crlf()
-            + DateTimeText(probe.GetKorrTime(TDaten::kWeightA)) + Crlf();
-        if (probe.GetKorrTime(TDaten::kWeightC) > 0.0)
-            t += DateTimeText(probe.GetKorrTime(TDaten::kWeightC)) + Crlf();
-        t += Crlf() + Tx(591) + Crlf() + probe.GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
-            + probe.GetKorrText(TDaten::kKorrLoudest);
+    const int r = probe.file().LoadFromFile(selectedPath_, TDatenFile::kLoadHeaderQuiet);
+    if (r == TDatenFile::kLoadOk) {
+        QString t = probe.eventTexts().GetVeranstaltung() + Crlf() + probe.eventTexts().GetLocationText() + Crlf() + Tx(590) + Crlf()
+            + DateTimeText(probe.correction().GetKorrTime(TDaten::kWeightA)) + Crlf();
+        if (probe.correction().GetKorrTime(TDaten::kWeightC) > 0.0)
+            t += DateTimeText(probe.correction().GetKorrTime(TDaten::kWeightC)) + Crlf();
+        t += Crlf() + Tx(591) + Crlf() + probe.correction().GetKorrText(TDaten::kWeightA) + Crlf() + Crlf() + Tx(592) + Crlf()
+            + probe.correction().GetKorrText(TDaten::kKorrLoudest);
         fileInfo_ = t;
         return true;
     }
-    if (r == TDaten::kLoadCancelled || IsEncryptedProtocol(selectedPath_)) {
+    if (r == TDatenFile::kLoadCancelled || IsEncryptedProtocol(selectedPath_)) {
         // Its password is asked when it is chosen.
         fileInfo_ = Tx(1000);
         return true;

@@ -86,13 +86,13 @@ CorrectionValues::ResultRow CorrectionValues::Result(int index) const
 
 bool CorrectionValues::SetKorrResults(TDaten& theData)
 {
-    theData.SetKorrVal(TDaten::kWeightA, klA_);
-    theData.SetKorrVal(TDaten::kWeightC, klC_);
-    theData.SetKorrVal(TDaten::kWeightZ, klZ_);
-    theData.SetCopyKorFrom(QString());
-    theData.SetCopyMode(theData.GetCopyMode() & ~kCopiedCorrections);
-    theData.SetKorrTime(TDaten::kKorrLoudest, eGetTime_);
-    theData.SetKorrArt(mode_.KorrMode() == 4 ? korrModeLoad_ : mode_.KorrMode());
+    theData.correction().SetKorrVal(TDaten::kWeightA, klA_);
+    theData.correction().SetKorrVal(TDaten::kWeightC, klC_);
+    theData.correction().SetKorrVal(TDaten::kWeightZ, klZ_);
+    theData.techTexts().SetCopyKorFrom(QString());
+    theData.run().SetCopyMode(theData.run().GetCopyMode() & ~kCopiedCorrections);
+    theData.correction().SetKorrTime(TDaten::kKorrLoudest, eGetTime_);
+    theData.correction().SetKorrArt(mode_.KorrMode() == 4 ? korrModeLoad_ : mode_.KorrMode());
 
     static constexpr int kIds[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
     switch (mode_.KorrMode()) {
@@ -101,49 +101,49 @@ bool CorrectionValues::SetKorrResults(TDaten& theData)
         if (const TKorrLocation* list = locations_) {
             const qint32 ids[3] = {list->GetIdKFA(), list->GetIdKFC(), list->GetIdKFZ()};
             for (int i = 0; i < 3; ++i) {
-                theData.SetKorrText(kIds[i], list->GetLocText(ids[i], false));
-                theData.SetKorrTime(kIds[i], list->GetDateTime(ids[i]));
+                theData.correction().SetKorrText(kIds[i], list->GetLocText(ids[i], false));
+                theData.correction().SetKorrTime(kIds[i], list->GetDateTime(ids[i]));
             }
-            theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+            theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
         }
         break;
     case 2: {
-        theData.SetKorrText(TDaten::kWeightA, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, eOrtText_);
         const TDateTime now = Now();
         for (int id : kIds) {
-            theData.SetKorrVal(id, 0.0);
-            theData.SetKorrTime(id, now);
+            theData.correction().SetKorrVal(id, 0.0);
+            theData.correction().SetKorrTime(id, now);
         }
-        theData.SetKorrTime(TDaten::kKorrLoudest, now);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, now);
         break;
     }
     case 4:
-        theData.SetCopyMode(theData.GetCopyMode() | kCopiedCorrections);
-        theData.SetCopyKorFrom(loadFileName_);
-        theData.SetVMicCalTime(vKorrDate_);
-        theData.SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.SetKorrTime(TDaten::kWeightZ, ldZ_);
-        theData.SetKorrTime(TDaten::kKorrLoudest, ldE_);
-        theData.SetKorrArt(korrModeLoad_);
-        theData.SetKorrText(TDaten::kWeightA, ktA_);
-        theData.SetKorrText(TDaten::kWeightC, ktC_);
-        theData.SetKorrText(TDaten::kWeightZ, ktZ_);
-        theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+        theData.run().SetCopyMode(theData.run().GetCopyMode() | kCopiedCorrections);
+        theData.techTexts().SetCopyKorFrom(loadFileName_);
+        theData.calibration().SetVMicCalTime(vKorrDate_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldE_);
+        theData.correction().SetKorrArt(korrModeLoad_);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
         // The stored places belong to the factors that are now replaced.
         if (locations_)
             locations_->Clear();
         break;
     case 5:
-        theData.SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.SetKorrTime(TDaten::kWeightZ, ldZ_);
-        theData.SetKorrTime(TDaten::kKorrLoudest, ldZ_);
-        theData.SetKorrCalcText(calcText_);
-        theData.SetKorrText(TDaten::kKorrLoudest, eOrtText_);
-        theData.SetKorrText(TDaten::kWeightA, ktA_);
-        theData.SetKorrText(TDaten::kWeightC, ktC_);
-        theData.SetKorrText(TDaten::kWeightZ, ktZ_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldZ_);
+        theData.techTexts().SetKorrCalcText(calcText_);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
         break;
     default:
         break;
@@ -156,20 +156,20 @@ bool CorrectionValues::LoadCorrFile(const QString& fileName)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !locations_)
         return false;
     TDaten file;
-    if (file.LoadFromFile(fileName, TDaten::kLoadHeader, protocolPrompt_) != TDaten::kLoadOk)
+    if (file.file().LoadFromFile(fileName, TDatenFile::kLoadHeader, protocolPrompt_) != TDatenFile::kLoadOk)
         return false;
-    eOrtText_ = file.GetKorrText(TDaten::kKorrLoudest);
-    klA_ = file.GetKorr(TDaten::kWeightA);
-    klC_ = file.GetKorr(TDaten::kWeightC);
-    klZ_ = file.GetKorr(TDaten::kWeightZ);
-    korrModeLoad_ = file.GetKorrArt();
-    vKorrDate_ = file.GetVMicCalDate();
-    ldA_ = file.GetKorrTime(TDaten::kWeightA);
-    ldC_ = file.GetKorrTime(TDaten::kWeightC);
-    ldZ_ = file.GetKorrTime(TDaten::kWeightZ);
-    ldE_ = file.GetKorrTime(TDaten::kKorrLoudest);
-    ktA_ = file.GetKorrText(TDaten::kWeightA);
-    ktC_ = file.GetKorrText(TDaten::kWeightC);
-    ktZ_ = file.GetKorrText(TDaten::kWeightZ);
+    eOrtText_ = file.correction().GetKorrText(TDaten::kKorrLoudest);
+    klA_ = file.correction().GetKorr(TDaten::kWeightA);
+    klC_ = file.correction().GetKorr(TDaten::kWeightC);
+    klZ_ = file.correction().GetKorr(TDaten::kWeightZ);
+    korrModeLoad_ = file.correction().GetKorrArt();
+    vKorrDate_ = file.calibration().GetVMicCalDate();
+    ldA_ = file.correction().GetKorrTime(TDaten::kWeightA);
+    ldC_ = file.correction().GetKorrTime(TDaten::kWeightC);
+    ldZ_ = file.correction().GetKorrTime(TDaten::kWeightZ);
+    ldE_ = file.correction().GetKorrTime(TDaten::kKorrLoudest);
+    ktA_ = file.correction().GetKorrText(TDaten::kWeightA);
+    ktC_ = file.correction().GetKorrText(TDaten::kWeightC);
+    ktZ_ = file.correction().GetKorrText(TDaten::kWeightZ);
     return true;
 }

@@ -80,8 +80,8 @@ void CorrectionWizardModel::StartLoudestMeasurement()
         list->Setup().SetOutVal(deps_.host->GetOutVol());
         if (list->GetLocCount() == 0) {
             list->Setup().SetSeTgVol(noise_.level_);
-            const double calM = deps_.defaults ? deps_.defaults->GetCalVal() : 0.0;
-            const double calR = deps_.defaults ? deps_.defaults->GetVMicCalVal() : 0.0;
+            const double calM = deps_.defaults ? deps_.defaults->calibration().GetCalVal() : 0.0;
+            const double calR = deps_.defaults ? deps_.defaults->calibration().GetVMicCalVal() : 0.0;
             list->Setup().SetKorrConfig(calM, calR, dual ? 2 : 1);
         }
     }

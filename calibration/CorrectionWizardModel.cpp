@@ -94,7 +94,7 @@ void CorrectionWizardModel::Create()
     view_.page_ = Page::Mode;
     values_.imText_.clear();
     values_.eOrtText_.clear();
-    view_.memo_ = deps_.defaults ? deps_.defaults->GetKorrText(TDaten::kWeightA) : QString();
+    view_.memo_ = deps_.defaults ? deps_.defaults->correction().GetKorrText(TDaten::kWeightA) : QString();
     SetSidebar(0);
     noise_.pinkSelected_ = list && list->Setup().GetUseTg();
     noise_.pinkShown_ = canOut_;

@@ -67,8 +67,8 @@ bool CorrectionWizardModel::AskReuseLocations()
     }
     if (!OutVolUnchanged())
         n = 0;
-    const double calM = deps_.defaults ? deps_.defaults->GetCalVal() : 0.0;
-    const double calR = deps_.defaults ? deps_.defaults->GetVMicCalVal() : 0.0;
+    const double calM = deps_.defaults ? deps_.defaults->calibration().GetCalVal() : 0.0;
+    const double calR = deps_.defaults ? deps_.defaults->calibration().GetVMicCalVal() : 0.0;
     if (!list->DoesCalFit(calM, calR))
         n = 0;
     bool reuse = false;

@@ -30,10 +30,10 @@ CalcerSetup BuildCalcerSetup(const CalcerSetupSource& s)
     }
     if (s.defaults) {
         const TDaten& d = *s.defaults;
-        r.saveIntervalSec = d.GetDrawInterval();
-        r.messDauerMin = d.GetMessDauer();
-        r.limit = {d.GetRealLeqLimit(), d.GetRealLeqKLimit(), d.GetRealPeakLimit()};
-        r.warn = {d.GetRealLeqWarn(), d.GetRealLeqKWarn(), d.GetRealPeakWarn()};
+        r.saveIntervalSec = d.limits().GetDrawInterval();
+        r.messDauerMin = d.measures().GetMessDauer();
+        r.limit = {d.limits().GetRealLeqLimit(), d.limits().GetRealLeqKLimit(), d.limits().GetRealPeakLimit()};
+        r.warn = {d.limits().GetRealLeqWarn(), d.limits().GetRealLeqKWarn(), d.limits().GetRealPeakWarn()};
     } else {
         r.saveIntervalSec = kSaveIntervalWithoutData;
     }

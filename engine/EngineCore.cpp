@@ -24,7 +24,7 @@ TDateTime EngineCore::Now() const
 
 int EngineCore::Decimals() const
 {
-    return defaults ? std::clamp(defaults->GetNKS(), 0, 3) : 1;
+    return defaults ? std::clamp(defaults->limits().GetNKS(), 0, 3) : 1;
 }
 
 QString EngineCore::FormatLevel(double dB) const

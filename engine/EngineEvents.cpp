@@ -84,12 +84,12 @@ void EngineEvents::ResetStatusLatches()
 void EngineEvents::LeqEvent(int type)
 {
     Guarded("Leq event", [&] {
-        const QString label = core_.defaults ? core_.defaults->GetLEQLabel(CurrentLanguage()) : QString();
-        const bool forced = core_.defaults && core_.defaults->ForceProt(0);
+        const QString label = core_.defaults ? core_.defaults->measures().GetLEQLabel(CurrentLanguage()) : QString();
+        const bool forced = core_.defaults && core_.defaults->measures().ForceProt(0);
         switch (type) {
         case 0:
             core_.view.notices.RetriggerRecording();
-            if (core_.defaults && !core_.defaults->GetIsInterval() && core_.Measuring() && forced)
+            if (core_.defaults && !core_.defaults->measures().GetIsInterval() && core_.Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
             break;
         case 1:
@@ -101,8 +101,8 @@ void EngineEvents::LeqEvent(int type)
         case 2:
             if (!core_.werte || !core_.Measuring())
                 break;
-            if (core_.defaults && core_.defaults->GetIsInterval()) {
-                const qint32 limit = core_.running ? core_.running->GetMaxLEQ() : core_.defaults->GetMaxLEQ();
+            if (core_.defaults && core_.defaults->measures().GetIsInterval()) {
+                const qint32 limit = core_.running ? core_.running->limits().GetMaxLEQ() : core_.defaults->limits().GetMaxLEQ();
                 const TDateTime high = core_.calcer ? core_.calcer->limits().GetLeqHighTime() : 0.0;
                 records_.AppendMemoLine(label + QStringLiteral(" > ") + QString::number(limit) + kDb + QLatin1Char(' ')
                                         + GetTextById(kTxtStartingAt) + QLatin1Char(' ') + DateTimeText(high));
@@ -119,8 +119,8 @@ void EngineEvents::LeqEvent(int type)
 void EngineEvents::LeqKEvent(int type)
 {
     Guarded("short-Leq event", [&] {
-        const QString label = core_.defaults ? core_.defaults->GetLEQKLabel(CurrentLanguage()) : QString();
-        const bool forced = core_.defaults && core_.defaults->ForceProt(1);
+        const QString label = core_.defaults ? core_.defaults->measures().GetLEQKLabel(CurrentLanguage()) : QString();
+        const bool forced = core_.defaults && core_.defaults->measures().ForceProt(1);
         if (type == 0) {
             core_.view.notices.RetriggerRecording();
             if (core_.Measuring() && forced)
@@ -137,7 +137,7 @@ void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoR
     Guarded("special event", [&] {
         const TDateTime now = core_.Now();
         if (core_.Measuring() && core_.running) {
-            core_.running->AddSmsAt(text, now);
+            core_.running->lists().AddSmsAt(text, now);
             core_.view.status.ShowNewestMessage();
         } else if (showNoRun) {
             core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kTxtOkay);

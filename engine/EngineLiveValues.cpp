@@ -48,7 +48,7 @@ void EngineLiveValues::FetchLeq()
             dv_.leq = 0.0;
         leq = dv_.leq;
     }
-    LimitApproach(0, (core_.defaults ? core_.defaults->GetRealLeqLimit() : 0.0) - leq);
+    LimitApproach(0, (core_.defaults ? core_.defaults->limits().GetRealLeqLimit() : 0.0) - leq);
 }
 
 void EngineLiveValues::FetchLeqK()
@@ -63,7 +63,7 @@ void EngineLiveValues::FetchLeqK()
             dv_.leqKApproach = 0.0;
         leqK = dv_.leqKApproach;
     }
-    LimitApproach(1, (core_.defaults ? core_.defaults->GetRealLeqKLimit() : 0.0) - leqK);
+    LimitApproach(1, (core_.defaults ? core_.defaults->limits().GetRealLeqKLimit() : 0.0) - leqK);
 }
 
 void EngineLiveValues::FetchPeak()
@@ -77,7 +77,7 @@ void EngineLiveValues::FetchPeak()
         if (dv_.peak1 > 0.0)
             level = 20.0 * std::log10(dv_.peak1) + dv_.fullScale[2];
     }
-    LimitApproach(2, (core_.defaults ? core_.defaults->GetRealPeakLimit() : 0.0) - level);
+    LimitApproach(2, (core_.defaults ? core_.defaults->limits().GetRealPeakLimit() : 0.0) - level);
 }
 
 void EngineLiveValues::FetchLeqKElapsed()
@@ -199,7 +199,7 @@ double EngineLiveValues::GetRMSSlow(bool isSecondChannel) const
 
 double EngineLiveValues::GetKalDiv() const
 {
-    return core_.defaults ? core_.defaults->GetVMicCalVal() - core_.defaults->GetCalVal() : 0.0;
+    return core_.defaults ? core_.defaults->calibration().GetVMicCalVal() - core_.defaults->calibration().GetCalVal() : 0.0;
 }
 
 void EngineLiveValues::LimitApproach(int index, double distance)
@@ -230,15 +230,15 @@ QString EngineLiveValues::GetRunTimeText() const
 {
     if (!core_.Measuring() || !core_.running)
         return FormatHMS(0);
-    return FormatHMS(ElapsedSeconds(core_.running->GetStartTime(), core_.Now()));
+    return FormatHMS(ElapsedSeconds(core_.running->run().GetStartTime(), core_.Now()));
 }
 
 QString EngineLiveValues::GetRemainingTimeText() const
 {
-    const qint64 duration = core_.defaults ? static_cast<qint64>(core_.defaults->GetMessDauer()) * 60 : 0;
+    const qint64 duration = core_.defaults ? static_cast<qint64>(core_.defaults->measures().GetMessDauer()) * 60 : 0;
     if (duration <= 0)
         return GetNoValueText();
     if (!core_.Measuring() || !core_.running)
         return FormatHMS(duration);
-    return FormatHMS(duration - ElapsedSeconds(core_.running->GetStartTime(), core_.Now()));
+    return FormatHMS(duration - ElapsedSeconds(core_.running->run().GetStartTime(), core_.Now()));
 }

@@ -106,7 +106,7 @@ void EngineRecords::StoreRecord(qint32 id)
     const qint32 clips = ReadClips();
     r.clipCount = clips - werteClipLatch_;
     werteClipLatch_ = clips;
-    core_.running->AddWert(r);
+    core_.running->lists().AddWert(r);
 }
 
 void EngineRecords::StoreRecordDisplay(qint32 id)
@@ -116,7 +116,7 @@ void EngineRecords::StoreRecordDisplay(qint32 id)
     const TSaveIT6 r = core_.werte->GetSaveData(id);
     if (r.id < 0)
         return;
-    core_.display->AddWert(r);
+    core_.display->lists().AddWert(r);
     PostMainCommand(kCmdRepaintGraph, 0);
 }
 
@@ -144,9 +144,9 @@ void EngineRecords::StoreBlock()
         b.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
         if (core_.running)
-            index = core_.running->AddBlock(b);
+            index = core_.running->lists().AddBlock(b);
         if (core_.display)
-            core_.display->AddBlock(b);
+            core_.display->lists().AddBlock(b);
         core_.view.status.ShowNewestInterval();
     }
     ShowMeasuringStatus(index, b);
@@ -167,7 +167,7 @@ void EngineRecords::ShowMeasuringStatusText()
     if (!core_.Measuring())
         return;
     if (core_.regulation.messungen[0].Dauer <= 0) {
-        const TDateTime start = core_.running ? core_.running->GetStartTime() : core_.Now();
+        const TDateTime start = core_.running ? core_.running->run().GetStartTime() : core_.Now();
         core_.view.status.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
     } else if (core_.werte) {
         const TDateTime next = core_.werte->GetNextBlockTimeLocal();
@@ -177,9 +177,9 @@ void EngineRecords::ShowMeasuringStatusText()
 
 void EngineRecords::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
 {
-    const TDateTime start = core_.running ? core_.running->GetStartTime() : core_.Now();
+    const TDateTime start = core_.running ? core_.running->run().GetStartTime() : core_.Now();
     QString text;
-    if (core_.defaults && core_.defaults->GetIsInterval())
+    if (core_.defaults && core_.defaults->measures().GetIsInterval())
         text = GetTextById(kTxtMeasuring) + DateTimeText(start) + GetTextById(kTxtNextPeriod)
              + DateTimeText(block.next);
     else
@@ -197,10 +197,10 @@ void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
     core_.firstCurrentGeneration = core_.setupGeneration;
     mMemoLines_ << DateTimeText(start) + GetTextById(kTxtStartColon) << QString() << name
                 << QStringLiteral("***");
-    const TDateTime shownStart = core_.running ? core_.running->GetStartTime() : start;
+    const TDateTime shownStart = core_.running ? core_.running->run().GetStartTime() : start;
     QString status = GetTextById(kTxtMeasuringSinceStart) + DateTimeText(shownStart);
     startLineIndex_ = 0;
-    if (core_.defaults && core_.defaults->GetIsInterval()) {
+    if (core_.defaults && core_.defaults->measures().GetIsInterval()) {
         mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
         if (core_.werte) {
@@ -213,12 +213,12 @@ void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
     core_.view.status.SetStatusInfo(0, status);
     core_.view.status.SetStatusInfo(2, name);
     if (core_.running)
-        live_.SetRefEnergyOfLimit(core_.running->GetRealLeqLimit());
+        live_.SetRefEnergyOfLimit(core_.running->limits().GetRealLeqLimit());
 }
 
 void EngineRecords::AddEndMemoLine()
 {
-    const TDateTime stop = core_.running ? core_.running->GetStopTime() : core_.Now();
+    const TDateTime stop = core_.running ? core_.running->run().GetStopTime() : core_.Now();
     mMemoLines_ << DateTimeText(stop) + GetTextById(kTxtEndOfMeasurement);
 }
 
@@ -230,14 +230,14 @@ void EngineRecords::ClearMemo()
 
 void EngineRecords::AddBlockSummary(qint32 index)
 {
-    if (!core_.defaults || !core_.defaults->GetIsInterval() || !core_.running)
+    if (!core_.defaults || !core_.defaults->measures().GetIsInterval() || !core_.running)
         return;
-    if (index < 0 || index >= core_.running->GetNumBlocks()) {
+    if (index < 0 || index >= core_.running->lists().GetNumBlocks()) {
         core_.view.status.RepaintIntervalList();
         return;
     }
     TBlockDaten7 b;
-    core_.running->GetBlock(index, b);
+    core_.running->lists().GetBlock(index, b);
     if (startLineIndex_ > 0) {
         while (mMemoLines_.size() > startLineIndex_)
             mMemoLines_.removeLast();
@@ -245,29 +245,29 @@ void EngineRecords::AddBlockSummary(qint32 index)
     const int lang = CurrentLanguage();
     const QString startingAt = GetTextById(kTxtStartingAt);
     mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(b.start);
-    if (core_.running->InsProtokoll(0)) {
-        const QString label = core_.running->GetLEQLabel(lang);
+    if (core_.running->measures().InsProtokoll(0)) {
+        const QString label = core_.running->measures().GetLEQLabel(lang);
         mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? core_.FormatLevel(b.leq) + kDb : kNone);
-        if (b.LeqHighTime > 0.0 && core_.running->ForceProt(0))
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->GetMaxLEQ()) + kDb + QLatin1Char(' ')
+        if (b.LeqHighTime > 0.0 && core_.running->measures().ForceProt(0))
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLEQ()) + kDb + QLatin1Char(' ')
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqHighTime);
     }
-    if (core_.running->InsProtokoll(1)) {
-        const QString label = core_.running->GetLEQKLabel(lang);
+    if (core_.running->measures().InsProtokoll(1)) {
+        const QString label = core_.running->measures().GetLEQKLabel(lang);
         mMemoLines_ << label + QStringLiteral(": ") + (b.leqK > 0.0 ? core_.FormatLevel(b.leqK) + kDb : kNone);
         // The block knows only when its short Leq was highest; that moment lies in
         // the exceedance, so it is shown when the highest value was over the limit.
-        if (core_.running->ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > core_.running->GetRealLeqKLimit())
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->GetMaxLeqK()) + QStringLiteral("dB ")
+        if (core_.running->measures().ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > core_.running->limits().GetRealLeqKLimit())
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLeqK()) + QStringLiteral("dB ")
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqKHighTime);
     }
-    if (core_.running->InsProtokoll(2)) {
-        const QString label = core_.running->GetPeakLabel();
+    if (core_.running->measures().InsProtokoll(2)) {
+        const QString label = core_.running->measures().GetPeakLabel();
         if (b.dBCMax > 0.0) {
             QString line = label + QStringLiteral(": ") + core_.FormatLevel(b.dBCMax) + kDb + QStringLiteral(", ")
                          + DateTimeText(b.PeakHighTime);
-            if (b.dBCMax > core_.running->GetMaxPeak() && core_.running->ForceProt(2))
-                line += QStringLiteral(" > ") + QString::number(core_.running->GetMaxPeak()) + kDb;
+            if (b.dBCMax > core_.running->limits().GetMaxPeak() && core_.running->measures().ForceProt(2))
+                line += QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxPeak()) + kDb;
             mMemoLines_ << line;
         } else {
             mMemoLines_ << label + QStringLiteral(": ") + kNone;
@@ -284,7 +284,7 @@ void EngineRecords::AddBlockSummary(qint32 index)
 
 void EngineRecords::UpdateMaxValuesMemo()
 {
-    if (core_.werte && core_.Measuring() && core_.defaults && !core_.defaults->GetIsInterval()) {
+    if (core_.werte && core_.Measuring() && core_.defaults && !core_.defaults->measures().GetIsInterval()) {
         const TDaten& labels = core_.running ? *core_.running : *core_.defaults;
         const int lang = CurrentLanguage();
         const QString maxText = GetTextById(kTxtMax);
@@ -292,15 +292,15 @@ void EngineRecords::UpdateMaxValuesMemo()
             return label + maxText + FormatFixed(value, core_.Decimals()) + kDb + QLatin1Char(' ') + DateTimeText(time);
         };
         mMemoLines_.clear();
-        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(core_.defaults->GetStartTime());
+        mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(core_.defaults->run().GetStartTime());
         mMemoLines_ << QString();
         const auto& m = core_.regulation.messungen;
         if (m[0].Status > 0)
-            mMemoLines_ << line(labels.GetLEQLabel(lang), core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
+            mMemoLines_ << line(labels.measures().GetLEQLabel(lang), core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
         if (m[1].Status > 0)
-            mMemoLines_ << line(labels.GetLEQKLabel(lang), core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
+            mMemoLines_ << line(labels.measures().GetLEQKLabel(lang), core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
         if (m[2].Status > 0)
-            mMemoLines_ << line(labels.GetPeakLabel(), core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
+            mMemoLines_ << line(labels.measures().GetPeakLabel(), core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
     }
     core_.view.status.RepaintLimitsPanel();
 }
@@ -311,21 +311,21 @@ void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals
     if (baseName.isEmpty() || !core_.running || !core_.defaults)
         return;
     live_.ResetVuPeakLatch();
-    core_.running->SetLEQmax(0.0, 0.0);
-    core_.running->SetLEQKmax(0.0, 0.0);
-    core_.running->SetPeakMax(0.0, 0.0);
+    core_.running->run().SetLEQmax(0.0, 0.0);
+    core_.running->run().SetLEQKmax(0.0, 0.0);
+    core_.running->run().SetPeakMax(0.0, 0.0);
     core_.running->SetDaten(*core_.defaults);
     live_.ResetMaxLeqDisplay();
     core_.view.run.CloseKorrTextEditor();
     core_.view.run.RegMarkMeasuring();
-    core_.running->SetNKS(decimals);
-    core_.defaults->SetNKS(decimals);
+    core_.running->limits().SetNKS(decimals);
+    core_.defaults->limits().SetNKS(decimals);
     core_.view.status.UpdateBigValueFont();
-    if (!core_.running->StartMessung(backupFolder)) {
+    if (!core_.running->backup().StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
         core_.view.run.BackupStartFailed(backupFolder);
     }
-    core_.defaults->SetSaveName(defaultFile);
+    core_.defaults->techTexts().SetSaveName(defaultFile);
     if (core_.display)
         core_.running->CopyTo(*core_.display);
 }
@@ -335,18 +335,18 @@ void EngineRecords::ApplyRegulationToData()
     if (core_.defaults) {
         const auto& m = core_.regulation.messungen;
         auto round = [](double v) { return static_cast<qint32>(RoundHalfEven(v)); };
-        core_.defaults->SetWarnPeak(round(m[2].Gelb));
-        core_.defaults->SetMaxPeak(round(m[2].Rot));
-        core_.defaults->SetWarnLEQ(round(m[0].Gelb));
-        core_.defaults->SetMaxLEQ(round(m[0].Rot));
-        core_.defaults->SetWarnLeqK(static_cast<quint32>(std::max(0, round(m[1].Gelb))));
-        core_.defaults->SetMaxLeqK(round(m[1].Rot));
-        core_.defaults->SetLEQDauer(m[0].Dauer);
-        core_.defaults->SetFilter(0, m[0].Filter);
-        core_.defaults->SetLEQKurzDauer(m[1].Dauer);
-        core_.defaults->SetFilter(1, m[1].Filter);
-        core_.defaults->SetPeakWerte(m[2].Dauer);
-        core_.defaults->SetFilter(2, m[2].Filter);
+        core_.defaults->limits().SetWarnPeak(round(m[2].Gelb));
+        core_.defaults->limits().SetMaxPeak(round(m[2].Rot));
+        core_.defaults->limits().SetWarnLEQ(round(m[0].Gelb));
+        core_.defaults->limits().SetMaxLEQ(round(m[0].Rot));
+        core_.defaults->limits().SetWarnLeqK(static_cast<quint32>(std::max(0, round(m[1].Gelb))));
+        core_.defaults->limits().SetMaxLeqK(round(m[1].Rot));
+        core_.defaults->measures().SetLEQDauer(m[0].Dauer);
+        core_.defaults->measures().SetFilter(0, m[0].Filter);
+        core_.defaults->measures().SetLEQKurzDauer(m[1].Dauer);
+        core_.defaults->measures().SetFilter(1, m[1].Filter);
+        core_.defaults->measures().SetPeakWerte(m[2].Dauer);
+        core_.defaults->measures().SetFilter(2, m[2].Filter);
     }
     core_.view.status.RepaintTopAndMiddleAreas();
 }
@@ -387,8 +387,8 @@ qint32 EngineRecords::TakeStopValues(bool engineAnswered)
     // with a moving window, the value layer still holds a block already taken over
     // (or one of an earlier measurement).
     const bool signalled = engineAnswered && core_.calcer;
-    const bool newBlock = signalled && core_.defaults && core_.defaults->GetIsInterval() && block.ende != lastBlockEnde_;
-    core_.running->SetStopTime(newBlock ? block.ende : core_.Now());
+    const bool newBlock = signalled && core_.defaults && core_.defaults->measures().GetIsInterval() && block.ende != lastBlockEnde_;
+    core_.running->run().SetStopTime(newBlock ? block.ende : core_.Now());
     core_.view.status.SetStatusInfo(0, GetTextById(kTxtProgram));
     StoreNewValues(-1);
 
@@ -398,19 +398,19 @@ qint32 EngineRecords::TakeStopValues(bool engineAnswered)
         block.clipCount = clips - blockClipLatch_;
         blockClipLatch_ = clips;
         lastBlockEnde_ = block.ende;
-        index = core_.running->AddBlock(block);
+        index = core_.running->lists().AddBlock(block);
     }
     if (core_.werte) {
-        core_.running->SetPeakMax(core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
-        core_.running->SetLEQmax(core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
-        core_.running->SetLEQKmax(core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
-        core_.running->SetLEQ120(core_.werte->GetLeq120());
-        core_.running->SetLeqFull(core_.werte->GetLeqFull());
+        core_.running->run().SetPeakMax(core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
+        core_.running->run().SetLEQmax(core_.werte->GetMaxLeq(), core_.werte->GetMaxLeqTime());
+        core_.running->run().SetLEQKmax(core_.werte->GetMaxLeqK(), core_.werte->GetMaxLeqKTime());
+        core_.running->run().SetLEQ120(core_.werte->GetLeq120());
+        core_.running->run().SetLeqFull(core_.werte->GetLeqFull());
     }
     core_.view.run.SaveRunningData();
     if (newBlock) {
         if (core_.display)
-            core_.display->AddBlock(block);
+            core_.display->lists().AddBlock(block);
         core_.view.status.ShowNewestInterval();
         AddBlockSummary(index);
     }

@@ -43,7 +43,7 @@ struct Window {
 int FirstValueFrom(const TDaten& d, int n, qint64 t)
 {
     for (int i = 0; i < n; ++i) {
-        const TDateTime ts = d.GetWert(i).TimeStamp;
+        const TDateTime ts = d.lists().GetWert(i).TimeStamp;
         if (IsValid(ts) && TDateTimeToMs(ts) >= t)
             return i;
     }
@@ -56,7 +56,7 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
     Window v;
     if (n <= 0 || W <= 10)
         return v;
-    const int leqDuration = d.GetLEQDauer();
+    const int leqDuration = d.measures().GetLEQDauer();
     // The grid steps are chosen as at scale 1, so that labels scaled up keep their room.
     if (o.drawAll) {
         v.w = double(W) / n;
@@ -64,7 +64,7 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
         v.m = v.w > 1.0 ? n : W;
         return v;
     }
-    if (!g.GetBlock() || !d.GetIsInterval() || d.IsLeqFull()) {
+    if (!g.GetBlock() || !d.measures().GetIsInterval() || d.measures().IsLeqFull()) {
         const int ant = g.GetAntPos();
         const int first = ant < 0 ? n : ant;
         v.s = W < n ? (o.useAnt ? n - W : std::min(n - W, first)) : 0;
@@ -74,24 +74,24 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
     }
     v.block = true;
     v.blockMinutes = leqDuration / 60;
-    if (d.GetNumBlocks() == 0) {
+    if (d.lists().GetNumBlocks() == 0) {
         if (n > 1) {
-            const qint64 start = ToMs(d.GetStartTime(), now);
+            const qint64 start = ToMs(d.run().GetStartTime(), now);
             qint64 blockStart = HourStart(start);
             if (v.blockMinutes > 0)
                 blockStart += qint64(Minute(start) - Minute(start) % v.blockMinutes) * kMinute;
-            const qint64 second = ToMs(d.GetWert(1).TimeStamp, now);
+            const qint64 second = ToMs(d.lists().GetWert(1).TimeStamp, now);
             v.o = double(RoundHalfEven((double(second - blockStart) / kSecond - interval) / interval));
         }
         v.s = 0;
     } else {
         TBlockDaten7 last;
-        d.GetBlock(d.GetNumBlocks() - 1, last);
+        d.lists().GetBlock(d.lists().GetNumBlocks() - 1, last);
         v.s = FirstValueFrom(d, n, ToMs(last.ende, now));
-        if (v.s < n && v.s > 0 && Second(ToMs(d.GetWert(v.s).TimeStamp, now)) != 0)
+        if (v.s < n && v.s > 0 && Second(ToMs(d.lists().GetWert(v.s).TimeStamp, now)) != 0)
             --v.s;
     }
-    v.blockStartLeq = d.GetWert(v.s).leq;
+    v.blockStartLeq = d.lists().GetWert(v.s).leq;
     v.w = double(W) / std::max(1, Rnd(double(leqDuration) / interval));
     v.k = TLeqGrafik::CalcTimeStep(interval, v.w / o.scale);
     v.m = std::min(W, n - v.s);
@@ -117,7 +117,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             const ITextMeasurer& m, TDateTime now)
 {
     const double f = o.scale;
-    const int n = d.GetWerteAnzahl();
+    const int n = d.lists().GetWerteAnzahl();
     const int fontPx = std::max(1, -TLeqGrafik::FontHeightFor(f));
     list.highSpeed = o.highSpeed;
     const bool aa = !o.highSpeed;
@@ -136,7 +136,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     const GraphLevelScale sc = GraphLevelScale::Read(d, height);
     const int dbStep = TLeqGrafik::GetDbStep(sc.range);
 
-    int interval = d.GetDrawInterval();
+    int interval = d.limits().GetDrawInterval();
     if (interval < 1)
         interval = 60;
 
@@ -159,11 +159,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
 
     // Time grid.
     {
-        TDateTime raw = d.GetStartTime();
+        TDateTime raw = d.run().GetStartTime();
         if (v.s > 0)
-            raw = d.GetWert(v.s).TimeStamp;
+            raw = d.lists().GetWert(v.s).TimeStamp;
         else if (n >= 2)
-            raw = d.GetWert(1).TimeStamp;
+            raw = d.lists().GetWert(1).TimeStamp;
         const bool labels = raw > 0.0;
         qint64 t = ToMs(raw, now);
         if (v.s == 0)
@@ -201,7 +201,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
 
     // Leq limit.
     {
-        const double y = Rnd(top + height - (d.GetMaxLEQ() - sc.bottomLevel) * sc.pixelsPerDb);
+        const double y = Rnd(top + height - (d.limits().GetMaxLEQ() - sc.bottomLevel) * sc.pixelsPerDb);
         if (y >= top && y <= top + height)
             list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.LeqLimitPen(), f), aa});
     }
@@ -219,7 +219,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
         c.pixelsPerDb = sc.pixelsPerDb;
         c.floorRow = Rnd(height - f + top);
         c.roundRows = true;
-        c.fixedIntervals = d.GetLEQDauer() > 0 && !d.IsLeqFull();
+        c.fixedIntervals = d.measures().GetLEQDauer() > 0 && !d.measures().IsLeqFull();
         c.dropRow = c.floorRow;
         c.blockMode = v.block;
         c.blockStartLeq = v.blockStartLeq;
@@ -265,7 +265,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
                                         brush, fontPx});
             x += 35 * f + m.TextWidth(text, false) + 10 * f;
         };
-        entry(o.showLeqK, d.GetLEQKLabel(o.langId), g.LeqKPen(), g.LeqKBrush());
+        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.LeqKPen(), g.LeqKBrush());
         entry(o.showLeq, QStringLiteral("LEQ"), g.LeqPen(), g.LeqBrush());
         entry(o.showPeak, QStringLiteral("PEAK"), g.PeakPen(), g.PeakBrush());
     }

@@ -104,17 +104,17 @@ private:
 
 GraphCurves BuildCurves(const TDaten& data, const GraphCurveFrame& f)
 {
-    const int n = data.GetWerteAnzahl();
+    const int n = data.lists().GetWerteAnzahl();
     if (f.s < 0 || f.s >= n || f.m <= 0 || !(f.w > 0.0) || !std::isfinite(f.w))
         return {};
-    Builder b(f, f.s > 0 ? Level(data.GetWert(f.s - 1).leq) : kNoLevel);
+    Builder b(f, f.s > 0 ? Level(data.lists().GetWert(f.s - 1).leq) : kNoLevel);
     Column column;
-    column.take(data.GetWert(f.s));
+    column.take(data.lists().GetWert(f.s));
     qint64 offset = 0;
     int points = 0;
     int id = f.s + 1;
     for (; id < n && points < f.m; ++id) {
-        const TSaveIT6 v = data.GetWert(id);
+        const TSaveIT6 v = data.lists().GetWert(id);
         const qint64 r = RoundHalfEven(double(id - f.s) * f.w);
         if (r <= offset) {
             column.raise(v);

@@ -11,10 +11,10 @@ constexpr int kRepairedRange = 80;
 GraphLevelScale GraphLevelScale::Read(TDaten& data, double plotHeight)
 {
     GraphLevelScale s;
-    s.top = data.GetGraGap();
-    s.range = data.GetGraRange();
+    s.top = data.limits().GetGraGap();
+    s.range = data.limits().GetGraRange();
     if (s.range <= 20) {
-        data.SetGraRange(kRepairedRange);
+        data.limits().SetGraRange(kRepairedRange);
         s.range = kRepairedRange;
     }
     s.bottomLevel = double(s.top) - s.range;

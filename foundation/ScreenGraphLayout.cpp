@@ -53,7 +53,7 @@ struct Window {
 int LastValueUpTo(const TDaten& d, int n, qint64 t)
 {
     for (int i = n - 1; i >= 0; --i) {
-        const TDateTime ts = d.GetWert(i).TimeStamp;
+        const TDateTime ts = d.lists().GetWert(i).TimeStamp;
         if (IsValid(ts) && TDateTimeToMs(ts) <= t)
             return i;
     }
@@ -78,8 +78,8 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n
         v.t = now;
     } else if (block) {
         const int b = blockSize / 60;
-        if (d.GetNumBlocks() == 0) {
-            const qint64 start = ToMs(d.GetStartTime(), now);
+        if (d.lists().GetNumBlocks() == 0) {
+            const qint64 start = ToMs(d.run().GetStartTime(), now);
             qint64 t = MinuteStart(start);
             if (b > 0)
                 t = HourStart(t) + qint64(Minute(t) - Minute(t) % b) * kMinute;
@@ -88,14 +88,14 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n
             v.s = 0;
         } else {
             TBlockDaten7 last;
-            d.GetBlock(d.GetNumBlocks() - 1, last);
+            d.lists().GetBlock(d.lists().GetNumBlocks() - 1, last);
             const qint64 end = MinuteStart(ToMs(last.ende, now));
             v.t = FromMs(end);
             v.s = LastValueUpTo(d, n, end);
             v.o = 0.0;
             v.fromBlockEnd = true;
         }
-        v.blockStartLeq = d.GetWert(v.s).leq;
+        v.blockStartLeq = d.lists().GetWert(v.s).leq;
         const int p = std::max(1, Rnd(double(blockSize) / interval));
         v.w = double(W) / p;
         v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
@@ -105,15 +105,15 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n
         else if (interval * v.w > 10)
             v.k *= 0.5;
     } else if (n < 2) {
-        v.t = d.GetStartTime();
+        v.t = d.run().GetStartTime();
     } else if (W < n) {
         v.s = follow ? n - W : std::min(n - W, first);
         v.m = W;
-        v.t = d.GetWert(v.s).TimeStamp;
+        v.t = d.lists().GetWert(v.s).TimeStamp;
     } else {
         v.s = 0;
         v.m = n;
-        v.t = d.GetStartTime();
+        v.t = d.run().GetStartTime();
     }
     return v;
 }
@@ -132,7 +132,7 @@ void AddLine(GraphDisplayList& list, QPointF a, QPointF b, const TGraphPen& pen)
 void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, const QRect& target,
             const QSize& device, const TColorScheme& scheme, const ITextMeasurer& m, TDateTime now)
 {
-    const int n = d.GetWerteAnzahl();
+    const int n = d.lists().GetWerteAnzahl();
     const int fontPx = std::max(1, -g.GetFontHeight());
     const TColor32 label = ToColor32(g.getLabelColor());
     const Box R{target.x(), target.y(), target.x() + target.width(), target.y() + target.height()};
@@ -147,20 +147,20 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
     const GraphLevelScale sc = GraphLevelScale::Read(d, H);
     auto y = [&](double level) { return P.bottom - (level - sc.bottomLevel) * sc.pixelsPerDb; };
     const int dbStep = TLeqGrafik::GetDbStep(sc.range);
-    const double leqLimit = d.GetMaxLEQ();
+    const double leqLimit = d.limits().GetMaxLEQ();
     const double pixelsPerPercent = (leqLimit - sc.bottomLevel) * sc.pixelsPerDb / 100.0;
 
-    int interval = d.GetDrawInterval();
+    int interval = d.limits().GetDrawInterval();
     if (interval < 1)
         interval = 60;
-    const int leqDuration = d.GetLEQDauer();
-    const bool leqFull = d.IsLeqFull();
-    const bool block = g.GetBlock() && d.GetIsInterval() && !o.drawAll && !leqFull;
+    const int leqDuration = d.measures().GetLEQDauer();
+    const bool leqFull = d.measures().IsLeqFull();
+    const bool block = g.GetBlock() && d.measures().GetIsInterval() && !o.drawAll && !leqFull;
     const int blockSize = leqFull ? -1 : leqDuration;
 
     // Limit marks.
     if (o.drawMark) {
-        int yP = std::min(Rnd(y(d.GetMaxPeak())), P.bottom);
+        int yP = std::min(Rnd(y(d.limits().GetMaxPeak())), P.bottom);
         if (yP > P.top + 1)
             list.items.append(GraphFill{QRectF(QPointF(P.left + 1, P.top + 1), QPointF(P.right - 1, yP)),
                                         kGraphPeakMarkColor});
@@ -278,11 +278,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
                     fontPx);
             x += 35 + m.TextWidth(text, false) + 10;
         };
-        const QString leqLabel = d.GetLEQLabel(o.langId);
-        entry(o.showLeqK, d.GetLEQKLabel(o.langId), g.getLEQKurzColor());
+        const QString leqLabel = d.measures().GetLEQLabel(o.langId);
+        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.getLEQKurzColor());
         entry(o.showLeq, leqLabel, g.getLEQColor());
         entry(o.showLeqP, QStringLiteral("% ") + leqLabel, g.getLeqPColor());
-        entry(o.showPeak, d.GetPeakLabel(), g.getPEAKColor());
+        entry(o.showPeak, d.measures().GetPeakLabel(), g.getPEAKColor());
     }
 
     TGraphStatus st;

@@ -21,7 +21,7 @@ constexpr int kTextReplace = 1123;
 
 } // namespace
 
-TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader,
+TDatenFile::CsvResult TDatenFile::SaveAsCSV(const QString& Datei, QChar Trenner, QChar DezimalPunkt, bool UseHeader,
                                     bool wLeq, bool wLeqK, bool wPeak, IProtocolPrompt* prompt, QString* error) const
 {
     if (QFileInfo::exists(Datei)) {
@@ -35,8 +35,8 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
 
     QList<TSaveIT6> values;
     {
-        ReadLock lock(DataSync);
-        values = aW6;
+        TDatenShared::ReadLock lock(d_.DataSync);
+        values = d_.aW6;
     }
     if (values.isEmpty())
         return CsvResult::NotWritten;
@@ -48,11 +48,11 @@ TDaten::CsvResult TDaten::SaveAsCSV(const QString& Datei, QChar Trenner, QChar D
     if (UseHeader) {
         text += GetTextById(kTextDate) + sep + GetTextById(kTextTime) + sep;
         if (wPeak)
-            text += GetPeakLabel() + sep;
+            text += owner_.measures().GetPeakLabel() + sep;
         if (wLeqK)
-            text += GetLEQKLabel(lang) + sep;
+            text += owner_.measures().GetLEQKLabel(lang) + sep;
         if (wLeq)
-            text += GetLEQLabel(lang) + sep;
+            text += owner_.measures().GetLEQLabel(lang) + sep;
         text += GetTextById(kTextClipping) + crlf;
     }
     const FormatSettings numbers{DezimalPunkt};

@@ -1,3 +1,5 @@
+#include "foundation/TDatenFile.h"
+
 #include "foundation/TDaten.h"
 
 #include "foundation/FileWrite.h"
@@ -37,14 +39,14 @@ void writeText(LeWriter& out, const QString& text)
 
 } // namespace
 
-QString TDaten::CryptKeyText(const QString& pw)
+QString TDatenFile::CryptKeyText(const QString& pw)
 {
     return TrimControl(kCryptSalt + pw);
 }
 
 // ---------------------------------------------------------------- sections
 
-qint64 TDaten::WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header)
+qint64 TDatenFile::WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header)
 {
     const qsizetype before = out.size();
     for (const QString* t : header.textsInFileOrder())
@@ -52,7 +54,7 @@ qint64 TDaten::WriteHeaderStrings(LeWriter& out, const TsaveItHeader13& header)
     return out.size() - before;
 }
 
-bool TDaten::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
+bool TDatenFile::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
 {
     for (QString* t : header.textsInFileOrder()) {
         if (!ReadStreamStringChecked(in, *t))
@@ -61,7 +63,7 @@ bool TDaten::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
     return true;
 }
 
-bool TDaten::ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out)
+bool TDatenFile::ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out)
 {
     out.clear();
     if (count < 0 || static_cast<qint64>(count) * TBlockDaten7::kSize > in.remaining())
@@ -72,7 +74,7 @@ bool TDaten::ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out)
     return in.ok();
 }
 
-bool TDaten::ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out)
+bool TDatenFile::ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out)
 {
     out.clear();
     if (count < 0 || static_cast<qint64>(count) * TSaveIT6::kSize > in.remaining())
@@ -83,7 +85,7 @@ bool TDaten::ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out)
     return in.ok();
 }
 
-bool TDaten::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
+bool TDatenFile::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
 {
     out.clear();
     if (count < 0 || static_cast<qint64>(count) * kMinMessageBytes > in.remaining())
@@ -101,33 +103,33 @@ bool TDaten::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
 
 // ---------------------------------------------------------------- saving
 
-QByteArray TDaten::buildImage()
+QByteArray TDatenFile::buildImage()
 {
     {
-        WriteLock lock(DataSync);
-        TSaveData13& d = DatenLatch.theData;
+        TDatenShared::WriteLock lock(d_.DataSync);
+        TSaveData13& d = d_.DatenLatch.theData;
         // Only a fixed Leq grid produces blocks; anything else held is no part of the protocol.
         if (d.DAUERLEQ <= 0)
-            aB7.clear();
+            d_.aB7.clear();
         d.Version = TSaveData13::kCurrentVersion;
-        d.NumBlock = static_cast<qint32>(aB7.size());
-        d.NumWerte = static_cast<qint32>(aW6.size());
+        d.NumBlock = static_cast<qint32>(d_.aB7.size());
+        d.NumWerte = static_cast<qint32>(d_.aW6.size());
         // The reader takes exactly this many messages, so it must be the number written.
-        d.NumSMS = static_cast<qint32>(aSms.size());
+        d.NumSMS = static_cast<qint32>(d_.aSms.size());
         d.DataSize = TSaveData13::kSize + TBlockDaten7::kSize * static_cast<qint64>(d.NumBlock)
                      + TSaveIT6::kSize * static_cast<qint64>(d.NumWerte) + 8;
     }
-    ReadLock lock(DataSync);
+    TDatenShared::ReadLock lock(d_.DataSync);
     QByteArray image;
-    image.reserve(DatenLatch.theData.DataSize + 64 * TsaveItHeader13::kTextCount + 64 * aSms.size());
+    image.reserve(d_.DatenLatch.theData.DataSize + 64 * TsaveItHeader13::kTextCount + 64 * d_.aSms.size());
     LeWriter out(image);
-    DatenLatch.theData.encode(out);
-    WriteHeaderStrings(out, DatenLatch);
-    for (const TBlockDaten7& k : aB7)
+    d_.DatenLatch.theData.encode(out);
+    WriteHeaderStrings(out, d_.DatenLatch);
+    for (const TBlockDaten7& k : d_.aB7)
         k.encode(out);
-    for (const TSaveIT6& w : aW6)
+    for (const TSaveIT6& w : d_.aW6)
         w.encode(out);
-    for (const TSMS& m : aSms) {
+    for (const TSMS& m : d_.aSms) {
         out.f64(m.zeitpunkt);
         writeText(out, m.meldung);
     }
@@ -136,7 +138,7 @@ QByteArray TDaten::buildImage()
     return image;
 }
 
-bool TDaten::SaveToFile(const QString& fn, const QString& pw, QString* error)
+bool TDatenFile::SaveToFile(const QString& fn, const QString& pw, QString* error)
 {
     const auto fail = [error](const char* why) {
         if (error)
@@ -175,7 +177,7 @@ bool TDaten::SaveToFile(const QString& fn, const QString& pw, QString* error)
 
 // ---------------------------------------------------------------- loading
 
-int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt,
+int TDatenFile::DecryptFile(QByteArray& image, const QString& fn, const QString& pw, IProtocolPrompt* prompt,
                         QString* usedPassword)
 {
     QString password = pw;
@@ -198,7 +200,7 @@ int TDaten::DecryptFile(QByteArray& image, const QString& fn, const QString& pw,
     return kDecryptOk;
 }
 
-int TDaten::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password)
+int TDatenFile::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password)
 {
     int wrong = 0;
     for (;;) {
@@ -218,15 +220,15 @@ int TDaten::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPromp
     }
 }
 
-bool TDaten::readVersion13(const QByteArray& image, int loadMode)
+bool TDatenFile::readVersion13(const QByteArray& image, int loadMode)
 {
     if (image.size() < TSaveData13::kSize)
         return false;
     LeReader in(image);
     TsaveItHeader13 header;
     {
-        ReadLock lock(DataSync);
-        header = DatenLatch;
+        TDatenShared::ReadLock lock(d_.DataSync);
+        header = d_.DatenLatch;
     }
     header.theData.decode(in);
     if (!ReadHeaderStrings(in, header))
@@ -241,18 +243,18 @@ bool TDaten::readVersion13(const QByteArray& image, int loadMode)
             || !ReadMessages(in, d.NumSMS, messages))
             return false;
     }
-    WriteLock lock(DataSync);
-    DatenLatch = std::move(header);
-    aW6 = std::move(values);
+    TDatenShared::WriteLock lock(d_.DataSync);
+    d_.DatenLatch = std::move(header);
+    d_.aW6 = std::move(values);
     if (full) {
-        aB7 = std::move(blocks);
-        aSms = std::move(messages);
+        d_.aB7 = std::move(blocks);
+        d_.aSms = std::move(messages);
     }
-    status = full ? kStatusComplete : kStatusHeaderOnly;
+    d_.status = full ? TDaten::kStatusComplete : TDaten::kStatusHeaderOnly;
     return true;
 }
 
-int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave,
+int TDatenFile::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave,
                          QString& password)
 {
     QFile file(fn);
@@ -263,7 +265,7 @@ int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& promp
         return kLoadFailed;
     file.close();
 
-    ClearWerte();
+    owner_.lists().ClearWerte();
     qint32 version = LeReader(image).i32();
     if (version == kCryptTag && loadMode != kLoadHeaderQuiet) {
         const int r = askPasswordLoop(image, fn, prompt, password);
@@ -279,10 +281,10 @@ int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& promp
 
     if (ConvertOldFile(image, loadMode, version) == 0) {
         if (loadMode != kLoadFull) {
-            status = kStatusHeaderOnly;
+            d_.status = TDaten::kStatusHeaderOnly;
             return kLoadOk;
         }
-        status = kStatusComplete;
+        d_.status = TDaten::kStatusComplete;
         const int answer = prompt.showMessage(GetTextById(kTextProgramName),
                                               FormatText(GetTextById(kTextUpdated), {fn}), GetTextById(kTextSave),
                                               GetTextById(kTextCancel));
@@ -293,15 +295,15 @@ int TDaten::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& promp
         const int answer = prompt.showMessage(QFileInfo(fn).fileName(), GetTextById(kTextInvalidFile),
                                               GetTextById(kTextReset), GetTextById(kTextCancel));
         if (answer == IProtocolPrompt::kLeft) {
-            InitValues();
-            status = kStatusComplete;
+            owner_.InitValues();
+            d_.status = TDaten::kStatusComplete;
             return kLoadOk;
         }
     }
     return oldHeaderCutShort(image, version) ? kLoadRefusedUnchanged : kLoadFailed;
 }
 
-int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt)
+int TDatenFile::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt)
 {
     IProtocolPrompt& ask = prompt ? *prompt : ProtocolPrompt();
     bool resave = false;
@@ -318,8 +320,8 @@ int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* promp
         result = kLoadFailed;
     } else if (result == kLoadFailed) {
         // Whatever was read is not to be trusted: the object falls back to its defaults.
-        InitValues();
-        status = kStatusEmpty;
+        owner_.InitValues();
+        d_.status = TDaten::kStatusEmpty;
     }
     finishLoad();
     // A converted protocol that was protected stays protected with the same password.
@@ -328,10 +330,10 @@ int TDaten::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* promp
     return result;
 }
 
-void TDaten::finishLoad()
+void TDatenFile::finishLoad()
 {
-    WriteLock lock(DataSync);
-    if ((DatenLatch.theData.GRANGE & 0x700) == 0)
-        DatenLatch.theData.GRANGE |= 0x700;
-    sanitizeUnlocked();
+    TDatenShared::WriteLock lock(d_.DataSync);
+    if ((d_.DatenLatch.theData.GRANGE & 0x700) == 0)
+        d_.DatenLatch.theData.GRANGE |= 0x700;
+    d_.sanitizeUnlocked();
 }

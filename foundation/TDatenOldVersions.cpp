@@ -162,9 +162,9 @@ void storedForm(TsaveItHeader13& h)
 {
     QByteArray section;
     LeWriter out(section);
-    TDaten::WriteHeaderStrings(out, h);
+    TDatenFile::WriteHeaderStrings(out, h);
     LeReader in(section);
-    TDaten::ReadHeaderStrings(in, h);
+    TDatenFile::ReadHeaderStrings(in, h);
 }
 
 QString storedForm(const QString& text)
@@ -298,16 +298,16 @@ constexpr qint32 kOldLimitRoles = 37;  // Leq and peak limit measures, short Leq
 
 } // namespace
 
-bool TDaten::oldHeaderCutShort(const QByteArray& image, qint32 version)
+bool TDatenFile::oldHeaderCutShort(const QByteArray& image, qint32 version)
 {
     return version == 2 && image.size() < headerSize(version);
 }
 
-int TDaten::ConvertOldFile(const QByteArray& image, int loadMode, qint32 version)
+int TDatenFile::ConvertOldFile(const QByteArray& image, int loadMode, qint32 version)
 {
     if (oldHeaderCutShort(image, version))
         return 1;
-    ClearSms();
+    owner_.lists().ClearSms();
     bool converted = false;
     try {
         if (layoutColumn(version) >= 0)
@@ -318,11 +318,11 @@ int TDaten::ConvertOldFile(const QByteArray& image, int loadMode, qint32 version
         converted = false;
     }
     if (!converted)
-        InitValues();
+        owner_.InitValues();
     return converted ? 0 : 1;
 }
 
-bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint32 version)
+bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, qint32 version)
 {
     const int c = layoutColumn(version);
     const qsizetype size = headerSize(version);
@@ -333,8 +333,8 @@ bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint
 
     TsaveItHeader13 h;
     {
-        ReadLock lock(DataSync);
-        h = DatenLatch;
+        TDatenShared::ReadLock lock(d_.DataSync);
+        h = d_.DatenLatch;
     }
     TSaveData13& d = h.theData;
 
@@ -444,8 +444,8 @@ bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint
     if (version <= 3) {
         // Only the peak weighting was selectable; both Leq measures were A-weighted.
         const qint32 old = r.i32(kPeakWeighting);
-        const qint32 peak = old == 0 ? kWeightC : old == 1 ? kWeightA : kWeightZ;
-        d.GEWICHTUNG = (kWeightA << 8) | (kWeightA << 4) | peak;
+        const qint32 peak = old == 0 ? TDaten::kWeightC : old == 1 ? TDaten::kWeightA : TDaten::kWeightZ;
+        d.GEWICHTUNG = (TDaten::kWeightA << 8) | (TDaten::kWeightA << 4) | peak;
     }
     if (version == 3)
         d.GRANGE |= 0x700;
@@ -471,22 +471,22 @@ bool TDaten::convertShortTextVersion(const QByteArray& image, int loadMode, qint
     d.NumWerte = static_cast<qint32>(values.size());
     d.NumSMS = full ? static_cast<qint32>(messages.size()) : numSms;
 
-    WriteLock lock(DataSync);
-    DatenLatch = std::move(h);
-    aB7 = std::move(blocks);
-    aW6 = std::move(values);
-    aSms = std::move(messages);
+    TDatenShared::WriteLock lock(d_.DataSync);
+    d_.DatenLatch = std::move(h);
+    d_.aB7 = std::move(blocks);
+    d_.aW6 = std::move(values);
+    d_.aSms = std::move(messages);
     return true;
 }
 
-bool TDaten::convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version)
+bool TDatenFile::convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version)
 {
     if (image.size() < kStreamHeaderSize)
         return false;
     TsaveItHeader13 h;
     {
-        ReadLock lock(DataSync);
-        h = DatenLatch;
+        TDatenShared::ReadLock lock(d_.DataSync);
+        h = d_.DatenLatch;
     }
     TSaveData13& d = h.theData;
     LeReader in(image);
@@ -596,10 +596,10 @@ bool TDaten::convertStreamTextVersion(const QByteArray& image, int loadMode, qin
     if (version != 12)
         d.NumSMS = static_cast<qint32>(messages.size());
 
-    WriteLock lock(DataSync);
-    DatenLatch = std::move(h);
-    aB7 = std::move(blocks);
-    aW6 = std::move(values);
-    aSms = std::move(messages);
+    TDatenShared::WriteLock lock(d_.DataSync);
+    d_.DatenLatch = std::move(h);
+    d_.aB7 = std::move(blocks);
+    d_.aW6 = std::move(values);
+    d_.aSms = std::move(messages);
     return true;
 }

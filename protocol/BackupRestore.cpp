@@ -135,7 +135,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
             // The texts are few and short; a file far larger than they can be is not read past them.
             const QByteArray bytes = f.read(TsaveItHeader13::kTextCount * (4 + 2500));
             LeReader in(bytes);
-            TDaten::ReadHeaderStrings(in, header_);
+            TDatenFile::ReadHeaderStrings(in, header_);
         }
     }
 
@@ -182,35 +182,35 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
     QList<TSaveIT6> values;
     Highest peak, leqK, leq;
     forEachRecord<TSaveIT6>(valuesFile_, [&](const TSaveIT6& w) {
-        data->AddWert(w);
+        data->lists().AddWert(w);
         values.append(w);
         peak.take(w.Peak, w.TimeStamp);
         leqK.take(w.LeqK, w.TimeStamp);
         leq.take(w.leq, w.TimeStamp);
     });
     if (!values.isEmpty())
-        data->SetStopTime(values.last().TimeStamp);
-    data->SetPeakMax(peak.value, peak.time);
-    data->SetLEQmax(leq.value, leq.time);
-    data->SetLEQKmax(leqK.value, leqK.time);
+        data->run().SetStopTime(values.last().TimeStamp);
+    data->run().SetPeakMax(peak.value, peak.time);
+    data->run().SetLEQmax(leq.value, leq.time);
+    data->run().SetLEQKmax(leqK.value, leqK.time);
 
     const TSaveData13& d = header_.theData;
     QString lastFile = valuesFile_;
     if (d.DAUERLEQ > 0) {
-        data->ClearBlock();
+        data->lists().ClearBlock();
         qint32 restored = 0;
         TDateTime lastEnde = 0.0;
         if (!blockFile_.isEmpty()) {
             lastFile = blockFile_;
             forEachRecord<TBlockDaten7>(blockFile_, [&](const TBlockDaten7& b) {
-                data->AddBlock(b);
+                data->lists().AddBlock(b);
                 lastEnde = b.ende;
                 ++restored;
             });
         }
         TBlockDaten7 closing;
-        closing.start = lastEnde > 0 ? lastEnde : data->GetStartTime();
-        closing.ende = data->GetStopTime();
+        closing.start = lastEnde > 0 ? lastEnde : data->run().GetStartTime();
+        closing.ende = data->run().GetStopTime();
         qsizetype first = 0;
         if (restored > 0) {
             while (first < values.size() && values.at(first).TimeStamp < closing.start)
@@ -234,10 +234,10 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
         closing.LeqKHighTime = cLeqK.time;
         closing.clipCount = static_cast<qint32>(qMin<qint64>(clips, std::numeric_limits<qint32>::max()));
         if (d.INTERVAL > 0)
-            data->AddBlock(closing);
+            data->lists().AddBlock(closing);
     }
 
-    data->AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
+    data->lists().AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
     return data;
 }
 
@@ -246,6 +246,6 @@ BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName) const
     std::unique_ptr<TDaten> data = BuildProtocol();
     if (!data)
         return Result::NothingToRestore;
-    data->SetSaveName(fileName);
-    return data->SaveToFile(fileName) ? Result::Restored : Result::SaveFailed;
+    data->techTexts().SetSaveName(fileName);
+    return data->file().SaveToFile(fileName) ? Result::Restored : Result::SaveFailed;
 }

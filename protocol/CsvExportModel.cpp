@@ -74,8 +74,8 @@ bool CsvExportModel::OkVisible() const
     return datei_.size() > 3 && (GetELeq() || GetELeqK() || GetEPeak());
 }
 
-TDaten::CsvResult CsvExportModel::Export(const TDaten& daten, IProtocolPrompt* prompt, QString* error) const
+TDatenFile::CsvResult CsvExportModel::Export(const TDaten& daten, IProtocolPrompt* prompt, QString* error) const
 {
-    return daten.SaveAsCSV(datei_, getSep(), getDezi(), GetUseHeader(), GetELeq(), GetELeqK(), GetEPeak(),
+    return daten.file().SaveAsCSV(datei_, getSep(), getDezi(), GetUseHeader(), GetELeq(), GetELeqK(), GetEPeak(),
                            prompt, error);
 }

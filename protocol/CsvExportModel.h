@@ -63,7 +63,7 @@ public:
     TSelBox& ColumnBox(int row) { return columns_[static_cast<size_t>(row)]; }
 
     // Writes the file with these settings through the protocol's CSV writer.
-    TDaten::CsvResult Export(const TDaten& daten, IProtocolPrompt* prompt = nullptr, QString* error = nullptr) const;
+    TDatenFile::CsvResult Export(const TDaten& daten, IProtocolPrompt* prompt = nullptr, QString* error = nullptr) const;
 
 private:
     int sepIndex_ = 0;

@@ -94,7 +94,7 @@ bool EndOfMeasurementModel::DoneAvailable() const
         return false;
     // A password too short to encrypt would leave the file open while the operator
     // believes it locked: either no password or one that really locks.
-    if (!pw1_.isEmpty() && pw1_.size() < TDaten::kMinPasswordLength)
+    if (!pw1_.isEmpty() && pw1_.size() < TDatenFile::kMinPasswordLength)
         return false;
     return SamePasswordText(pw1_, pw2_);
 }

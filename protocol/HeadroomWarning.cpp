@@ -38,10 +38,10 @@ QString HeadroomText(double fullScalePeak)
 
 int RunHeadroomCheck(TDaten& settingsData, const TOBPreset& regulation, double fullScalePeak, IHeadroomDialog& dialog)
 {
-    if (!HeadroomWarningApplies(regulation, settingsData.GetRealPeakLimit(), fullScalePeak))
+    if (!HeadroomWarningApplies(regulation, settingsData.limits().GetRealPeakLimit(), fullScalePeak))
         return kHeadroomStart;
-    QString limitText = settingsData.GetLimitText();
+    QString limitText = settingsData.techTexts().GetLimitText();
     const int result = dialog.Show(HeadroomHeader(fullScalePeak), HeadroomText(fullScalePeak), limitText);
-    settingsData.SetLimitText(limitText);
+    settingsData.techTexts().SetLimitText(limitText);
     return result;
 }

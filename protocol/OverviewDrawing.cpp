@@ -59,24 +59,24 @@ OverviewDrawing LayoutOverview(const SingleValueModel& model, int width, int hei
     }
 
     if (rule.peak)
-        d.limitLineYs << int(LevelY(data->GetMaxPeak()));
+        d.limitLineYs << int(LevelY(data->limits().GetMaxPeak()));
     if (rule.leq)
-        d.limitLineYs << int(LevelY(data->GetMaxLEQ()));
+        d.limitLineYs << int(LevelY(data->limits().GetMaxLEQ()));
     if (rule.leqK)
-        d.limitLineYs << int(LevelY(data->GetMaxLeqK()));
+        d.limitLineYs << int(LevelY(data->limits().GetMaxLeqK()));
 
     const int margin = int(RoundHalfEven(scale));
     if (rule.leq) {
-        const QString t = data->GetLEQLabel(langId);
+        const QString t = data->measures().GetLEQLabel(langId);
         d.labels << OverviewLabel{t,
             QPoint(width - font.TextWidth(t, false) - margin,
                 height - font.TextHeight(t, false) - int(RoundHalfEven(10.0 * scale))),
             textColor};
     }
     if (rule.peak)
-        d.labels << OverviewLabel{data->GetPeakLabel(), QPoint(margin, 0), kOverviewPeakColor};
+        d.labels << OverviewLabel{data->measures().GetPeakLabel(), QPoint(margin, 0), kOverviewPeakColor};
     if (rule.leqK) {
-        const QString t = data->GetLEQKLabel(langId);
+        const QString t = data->measures().GetLEQKLabel(langId);
         d.labels << OverviewLabel{
             t, QPoint(int(RoundHalfEven(width - scale - font.TextWidth(t, false))), 0), kOverviewLeqKColor};
     }

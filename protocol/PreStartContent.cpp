@@ -100,12 +100,12 @@ PreStartInput PreStartInputFrom(const TDaten& settingsData, int fileCheck)
 {
     PreStartInput in;
     in.fileCheck = fileCheck;
-    in.fileName = settingsData.GetSaveName();
-    in.veranstaltung = settingsData.GetVeranstaltung();
-    in.plz = settingsData.GetPLZ();
-    in.ort = settingsData.GetORT();
-    in.adresse = settingsData.GetAdresse();
-    in.calTime = settingsData.GetCalTime();
+    in.fileName = settingsData.techTexts().GetSaveName();
+    in.veranstaltung = settingsData.eventTexts().GetVeranstaltung();
+    in.plz = settingsData.eventTexts().GetPLZ();
+    in.ort = settingsData.eventTexts().GetORT();
+    in.adresse = settingsData.eventTexts().GetAdresse();
+    in.calTime = settingsData.calibration().GetCalTime();
     return in;
 }
 

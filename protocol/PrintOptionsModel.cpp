@@ -117,8 +117,8 @@ void PrintOptionsModel::PresetInfos(const TDaten& daten)
 {
     TSelBox* boxes[3] = {&spLeq, &spLeqK, &spPeak};
     for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
-        boxes[id]->SetSelected(daten.ForceProt(id));
-        boxes[id]->SetEnable(daten.InsProtokoll(id));
+        boxes[id]->SetSelected(daten.measures().ForceProt(id));
+        boxes[id]->SetEnable(daten.measures().InsProtokoll(id));
     }
 }
 

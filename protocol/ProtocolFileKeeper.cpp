@@ -140,11 +140,11 @@ int ProtocolFileKeeper::AskSaveName()
 {
     if (!settingsData_)
         return kSaveNameCancelled;
-    settingsData_->SetSaveName(QString());
+    settingsData_->techTexts().SetSaveName(QString());
     if (settings_.DoFileName) {
         const QString fixed = settings_.sRecFileName;
         if (!(settings_.OverWritePrompt && fs_.FileExists(fixed))) {
-            settingsData_->SetSaveName(fixed);
+            settingsData_->techTexts().SetSaveName(fixed);
             return kSaveNameChosen;
         }
         MessageTextIds ask;
@@ -154,18 +154,18 @@ int ProtocolFileKeeper::AskSaveName()
         ask.left = kTextCancel;
         ask.right = kTextReplace;
         if (ShowMessageText(ask) == kMsgRight) {
-            settingsData_->SetSaveName(fixed);
+            settingsData_->techTexts().SetSaveName(fixed);
             return kSaveNameChosen;
         }
     } else if (settings_.DoAutoFileName && fs_.FolderExists(settings_.sRecDir)) {
-        settingsData_->SetSaveName(MakeAutoFileName());
+        settingsData_->techTexts().SetSaveName(MakeAutoFileName());
         return kSaveNameChosen;
     }
     SetSaveDialogOptions();
     const std::optional<QString> chosen = saveDialog_.Execute(saveDialogRequest(QString()));
     if (!chosen)
         return kSaveNameCancelled;
-    settingsData_->SetSaveName(*chosen);
+    settingsData_->techTexts().SetSaveName(*chosen);
     return kSaveNameChosen;
 }
 
@@ -177,7 +177,7 @@ bool ProtocolFileKeeper::trySave(TDaten& data, const QString& fileName, QString*
         return false;
     }
     try {
-        return data.SaveToFile(fileName, QString(), error);
+        return data.file().SaveToFile(fileName, QString(), error);
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromLocal8Bit(e.what());
@@ -208,7 +208,7 @@ void ProtocolFileKeeper::SaveRunningProtocol()
     if (!runningData_)
         return;
     QString why;
-    if (!trySave(*runningData_, runningData_->GetSaveName(), &why)) {
+    if (!trySave(*runningData_, runningData_->techTexts().GetSaveName(), &why)) {
         lastSaveError_ = why;
         SaveFailed();
     }
@@ -227,8 +227,8 @@ QStringList ProtocolFileKeeper::emergencyFolders() const
     };
     add(userPfad_);
     add(basisPfad_);
-    if (runningData_ && !runningData_->GetSaveName().isEmpty())
-        add(QFileInfo(runningData_->GetSaveName()).absolutePath());
+    if (runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
+        add(QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath());
     add(QDir::tempPath());
     return folders;
 }
@@ -266,8 +266,8 @@ QString ProtocolFileKeeper::EmergencySave(bool alsoRegular, QString* error)
         *error = firstWhy.isEmpty() ? QStringLiteral("no folder for it") : firstWhy;
     if (alsoRegular) {
         QString why;
-        if (!trySave(*runningData_, runningData_->GetSaveName(), &why))
-            ReportSaveFailure(runningData_->GetSaveName(), why);
+        if (!trySave(*runningData_, runningData_->techTexts().GetSaveName(), &why))
+            ReportSaveFailure(runningData_->techTexts().GetSaveName(), why);
     }
     return written;
 }
@@ -284,7 +284,7 @@ void ProtocolFileKeeper::SaveFailed()
 {
     if (!runningData_)
         return;
-    const QString name = runningData_->GetSaveName();
+    const QString name = runningData_->techTexts().GetSaveName();
     const QString why = lastSaveError_.isEmpty() ? GetTextById(kTextCannotSaveHeader) : lastSaveError_;
     lastSaveError_.clear();
     // The emergency copy comes first, so the data exist whatever the operator does.
@@ -314,9 +314,9 @@ void ProtocolFileKeeper::SaveFailed()
         // Only a name the protocol was really written to is taken: a file that
         // merely exists under the chosen name may be an older, other protocol.
         if (candidate.size() >= kMinCandidateLength && trySave(*runningData_, candidate)) {
-            runningData_->SetSaveName(candidate);
+            runningData_->techTexts().SetSaveName(candidate);
             if (settingsData_)
-                settingsData_->SetSaveName(candidate);
+                settingsData_->techTexts().SetSaveName(candidate);
             return;
         }
     }
@@ -365,10 +365,10 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
     const bool saveBlock = SecondsBetween(now, lastBackup_) > saveIntervalSec;
     if (saveBlock)
         lastBackup_ = now;
-    runningData_->SetLEQ120(leq120);
-    runningData_->SetLeqFull(leqFull);
-    const bool written = runningData_->SecSave(saveBlock);
-    const QString why = runningData_->BackupError();
+    runningData_->run().SetLEQ120(leq120);
+    runningData_->run().SetLeqFull(leqFull);
+    const bool written = runningData_->backup().SecSave(saveBlock);
+    const QString why = runningData_->backup().BackupError();
     if (!why.isEmpty()) {
         // Told once while the backups keep failing, again after they worked once more.
         if (!backupFailureTold_ && host_)
@@ -387,16 +387,16 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
 void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown)
 {
     lowFolders_.clear();
-    if (alreadyShown && runningData_ && !runningData_->GetSaveName().isEmpty())
-        lowFolders_ << QFileInfo(runningData_->GetSaveName()).absolutePath();
+    if (alreadyShown && runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
+        lowFolders_ << QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath();
     WatchFreeSpace();
 }
 
 void ProtocolFileKeeper::WatchFreeSpace()
 {
     QStringList folders;
-    if (runningData_ && !runningData_->GetSaveName().isEmpty())
-        folders << QFileInfo(runningData_->GetSaveName()).absolutePath();
+    if (runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
+        folders << QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath();
     if (!basisPfad_.isEmpty() && !folders.contains(QDir::cleanPath(basisPfad_)))
         folders << QDir::cleanPath(basisPfad_);
     for (const QString& folder : folders) {

@@ -15,40 +15,40 @@ void ProtocolHeader::SetData(const TDaten& d)
 
 void ProtocolHeader::WriteTo(TDaten& d) const
 {
-    d.SetVeranstaltung(Veranstaltung);
-    d.SetVeranstalter(Veranstalter);
-    d.SetLocationText(LocationText);
-    d.SetAdresse(Adresse);
-    d.SetPLZ(PLZ);
-    d.SetORT(ORT);
-    d.SetZeitraum(Zeitraum);
-    d.SetHinweisText(HinweisText);
-    d.SetMessFirma(MessFirma);
-    d.SetUnterzeichner(Unterzeichner);
-    d.SetPAKontakt(PAKontakt);
-    d.SetPATeam(PATeam);
-    d.SetPAText(PAText);
+    d.eventTexts().SetVeranstaltung(Veranstaltung);
+    d.eventTexts().SetVeranstalter(Veranstalter);
+    d.eventTexts().SetLocationText(LocationText);
+    d.eventTexts().SetAdresse(Adresse);
+    d.eventTexts().SetPLZ(PLZ);
+    d.eventTexts().SetORT(ORT);
+    d.eventTexts().SetZeitraum(Zeitraum);
+    d.eventTexts().SetHinweisText(HinweisText);
+    d.eventTexts().SetMessFirma(MessFirma);
+    d.eventTexts().SetUnterzeichner(Unterzeichner);
+    d.eventTexts().SetPAKontakt(PAKontakt);
+    d.eventTexts().SetPATeam(PATeam);
+    d.eventTexts().SetPAText(PAText);
 }
 
 void ProtocolHeader::ImportPAData(const TDaten& d)
 {
-    PATeam = d.GetPATeam();
-    MessFirma = d.GetMessFirma();
-    PAKontakt = d.GetPAKontakt();
-    Unterzeichner = d.GetUnterzeichner();
-    PAText = d.GetPAText();
+    PATeam = d.eventTexts().GetPATeam();
+    MessFirma = d.eventTexts().GetMessFirma();
+    PAKontakt = d.eventTexts().GetPAKontakt();
+    Unterzeichner = d.eventTexts().GetUnterzeichner();
+    PAText = d.eventTexts().GetPAText();
 }
 
 void ProtocolHeader::ImportEventData(const TDaten& d)
 {
-    Veranstalter = d.GetVeranstalter();
-    ORT = d.GetORT();
-    PLZ = d.GetPLZ();
-    Adresse = d.GetAdresse();
-    Veranstaltung = d.GetVeranstaltung();
-    Zeitraum = d.GetZeitraum();
-    HinweisText = d.GetHinweisText();
-    LocationText = d.GetLocationText();
+    Veranstalter = d.eventTexts().GetVeranstalter();
+    ORT = d.eventTexts().GetORT();
+    PLZ = d.eventTexts().GetPLZ();
+    Adresse = d.eventTexts().GetAdresse();
+    Veranstaltung = d.eventTexts().GetVeranstaltung();
+    Zeitraum = d.eventTexts().GetZeitraum();
+    HinweisText = d.eventTexts().GetHinweisText();
+    LocationText = d.eventTexts().GetLocationText();
 }
 
 void ProtocolHeader::Reset(int tab)
@@ -74,7 +74,7 @@ void ProtocolHeader::Reset(int tab)
 int ProtocolHeader::Import(const QString& fileName, int kind, IProtocolPrompt* prompt)
 {
     TDaten file;
-    if (file.LoadFromFile(fileName, TDaten::kLoadHeader, prompt) != TDaten::kLoadOk)
+    if (file.file().LoadFromFile(fileName, TDatenFile::kLoadHeader, prompt) != TDatenFile::kLoadOk)
         return -1;
     if (kind == kImportPA) {
         ImportPAData(file);
@@ -108,17 +108,17 @@ QString ProtocolPreviewText(const QString& path, int kind, bool* showImport)
     TDaten d;
     // The preview never asks: an encrypted file reads as failed here and asks for its
     // password only when it is imported.
-    if (d.LoadFromFile(path, TDaten::kLoadHeaderQuiet) != TDaten::kLoadOk)
+    if (d.file().LoadFromFile(path, TDatenFile::kLoadHeaderQuiet) != TDatenFile::kLoadOk)
         return text + GetTextById(1000);
-    text += d.GetVeranstaltung() + "\n" + GetTextById(666) + DateTimeText(d.GetStartTime()) + "\n\n";
+    text += d.eventTexts().GetVeranstaltung() + "\n" + GetTextById(666) + DateTimeText(d.run().GetStartTime()) + "\n\n";
     if (kind == ProtocolHeader::kImportEvent || kind == ProtocolHeader::kImportAll) {
-        text += d.GetLocationText() + "\n";
-        if (!d.GetAdresse().isEmpty())
-            text += d.GetAdresse() + "\n";
-        text += d.GetPLZ() + " " + d.GetORT() + "\n\n";
+        text += d.eventTexts().GetLocationText() + "\n";
+        if (!d.eventTexts().GetAdresse().isEmpty())
+            text += d.eventTexts().GetAdresse() + "\n";
+        text += d.eventTexts().GetPLZ() + " " + d.eventTexts().GetORT() + "\n\n";
     }
     if (kind == ProtocolHeader::kImportPA || kind == ProtocolHeader::kImportAll)
-        text += d.GetPAText();
+        text += d.eventTexts().GetPAText();
     return text;
 }
 

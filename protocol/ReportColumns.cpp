@@ -8,10 +8,10 @@ ReportColumns ReportColumns::Of(const TDaten& data)
     int* column[3] = {&c.first, &c.second, &c.third};
     int used = 0;
     for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
-        if (!data.InsProtokoll(id))
+        if (!data.measures().InsProtokoll(id))
             continue;
         *column[used++] = id;
-        switch (data.GetFilter(id)) {
+        switch (data.measures().GetFilter(id)) {
         case TDaten::kWeightA:
             c.useA = true;
             break;

@@ -49,10 +49,10 @@ PrintOutcome PrintProtFile(const QString& fileName, TAuswertung& writer, IProtoc
 {
     TDaten data;
     PrintLoadPrompt ask(prompt ? *prompt : ProtocolPrompt());
-    const int loaded = data.LoadFromFile(fileName, TDaten::kLoadFull, &ask);
-    if (loaded == TDaten::kLoadCancelled)
+    const int loaded = data.file().LoadFromFile(fileName, TDatenFile::kLoadFull, &ask);
+    if (loaded == TDatenFile::kLoadCancelled)
         return PrintOutcome::Cancelled;
-    if (loaded != TDaten::kLoadOk) {
+    if (loaded != TDatenFile::kLoadOk) {
         ShowMessageText({FormatText(GetTextById(kTextNotRead), {fileName}), kTextReportPrintOut, 0, 0, kTextOkay});
         return PrintOutcome::Failed;
     }

@@ -44,7 +44,7 @@ public:
         Summary();
         Informative();
         CorrectionFactors();
-        if (d.GetLEQDauer() > 0)
+        if (d.measures().GetLEQDauer() > 0)
             IntervalTable();
         j.rl.moveTop(j.rl.y() + j.rl.height() + H(0.01) + j.RowGap());
         j.valueRect.moveTop(j.rl.y());
@@ -65,11 +65,11 @@ private:
     {
         switch (measure) {
         case TDaten::kMessLeq:
-            return d.GetLEQLabel(j.language());
+            return d.measures().GetLEQLabel(j.language());
         case TDaten::kMessLeqK:
-            return d.GetLEQKLabel(j.language());
+            return d.measures().GetLEQKLabel(j.language());
         default:
-            return d.GetPeakLabel();
+            return d.measures().GetPeakLabel();
         }
     }
 
@@ -111,40 +111,40 @@ private:
     void EventData()
     {
         j.PrintHeading(T(kEventHeading));
-        const QString place = d.GetLocationText() + QStringLiteral("\r\n") + d.GetAdresse() + QStringLiteral(", ")
-            + d.GetPLZ() + QLatin1Char(' ') + d.GetORT();
+        const QString place = d.eventTexts().GetLocationText() + QStringLiteral("\r\n") + d.eventTexts().GetAdresse() + QStringLiteral(", ")
+            + d.eventTexts().GetPLZ() + QLatin1Char(' ') + d.eventTexts().GetORT();
         DrawPair(T(kLocation), place, false);
-        j.PrintRowById(kEventName, d.GetVeranstaltung());
-        const TDateTime start = d.GetStartTime();
+        j.PrintRowById(kEventName, d.eventTexts().GetVeranstaltung());
+        const TDateTime start = d.run().GetStartTime();
         j.PrintRowById(kEventDate, start > 10 ? j.Date(start) : GetNoValueText());
-        j.PrintRowById(kOrganizer, d.GetVeranstalter());
-        j.PrintRowById(kStartAndEnd, d.GetZeitraum());
+        j.PrintRowById(kOrganizer, d.eventTexts().GetVeranstalter());
+        j.PrintRowById(kStartAndEnd, d.eventTexts().GetZeitraum());
     }
 
     void MeasurementData()
     {
         j.PrintHeading(T(kMeasurementHeading));
-        j.PrintRowById(kCompany, d.GetMessFirma());
-        j.PrintRowById(kSignatory, d.GetUnterzeichner());
-        if (d.GetPAKontakt().size() > 1)
-            j.PrintRowById(kContact, d.GetPAKontakt());
-        if (d.GetPATeam().size() > 1)
-            j.PrintRowById(kCrew, d.GetPATeam());
+        j.PrintRowById(kCompany, d.eventTexts().GetMessFirma());
+        j.PrintRowById(kSignatory, d.eventTexts().GetUnterzeichner());
+        if (d.eventTexts().GetPAKontakt().size() > 1)
+            j.PrintRowById(kContact, d.eventTexts().GetPAKontakt());
+        if (d.eventTexts().GetPATeam().size() > 1)
+            j.PrintRowById(kCrew, d.eventTexts().GetPATeam());
         const QString noTime = QStringLiteral("--:--");
-        const TDateTime start = d.GetStartTime();
-        const TDateTime stop = d.GetStopTime();
+        const TDateTime start = d.run().GetStartTime();
+        const TDateTime stop = d.run().GetStopTime();
         j.PrintRowById(kStarted, start > 0 ? j.DateTime(start) : noTime);
         j.PrintRowById(kEnded, stop > 0 ? j.DateTime(stop) : noTime);
-        j.PrintRowById(kPaSystem, d.GetPAText());
+        j.PrintRowById(kPaSystem, d.eventTexts().GetPAText());
     }
 
     void Correction()
     {
         j.PrintHeading(T(kCorrectionHeading));
-        if (d.GetCopyMode() & 2)
-            DrawPair(T(kCopiedFrom), d.GetCopyKorFrom(), true);
+        if (d.run().GetCopyMode() & 2)
+            DrawPair(T(kCopiedFrom), d.techTexts().GetCopyKorFrom(), true);
         j.CheckPageBreak();
-        const int kind = d.GetKorrArt();
+        const int kind = d.correction().GetKorrArt();
         switch (kind) {
         case TDaten::kKorrSerial:
             j.PrintTextLine(T(kMethodSerial));
@@ -153,7 +153,7 @@ private:
             j.PrintTextLine(T(kMethodNone));
             break;
         case TDaten::kKorrParallel: {
-            const TDateTime micCal = d.GetVMicCalDate();
+            const TDateTime micCal = d.calibration().GetVMicCalDate();
             j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
             break;
         }
@@ -161,11 +161,11 @@ private:
             j.PrintTextLine(GetNoValueText());
             break;
         }
-        const TFilterStatus fs = d.GetFilterStatus();
+        const TFilterStatus fs = d.measures().GetFilterStatus();
         if (fs.timeCount == 1) {
             const int id = fs.useA ? TDaten::kWeightA : fs.useC ? TDaten::kWeightC : TDaten::kWeightZ;
-            j.PrintRowById(kRelevantLocation, d.GetKorrText(id));
-            j.PrintRowById(kind == TDaten::kKorrNone ? kTimeOfDay : kTimestamp, j.DateHhMm(d.GetKorrTime(id)));
+            j.PrintRowById(kRelevantLocation, d.correction().GetKorrText(id));
+            j.PrintRowById(kind == TDaten::kKorrNone ? kTimeOfDay : kTimestamp, j.DateHhMm(d.correction().GetKorrTime(id)));
             j.AddGap();
         } else {
             struct Group {
@@ -177,63 +177,63 @@ private:
             for (const Group& g : groups) {
                 if (!g.used)
                     continue;
-                j.PrintRow(T(kRelevantLocation) + QLatin1Char(' ') + T(g.abbreviation), d.GetKorrText(g.id));
-                j.PrintRowById(kTimestamp, j.DateHhMm(d.GetKorrTime(g.id)));
+                j.PrintRow(T(kRelevantLocation) + QLatin1Char(' ') + T(g.abbreviation), d.correction().GetKorrText(g.id));
+                j.PrintRowById(kTimestamp, j.DateHhMm(d.correction().GetKorrTime(g.id)));
                 if (g.id != TDaten::kWeightZ)
                     j.AddGap();
             }
         }
         // Where the microphone stood, as the text form shows it.
         if (kind == TDaten::kKorrSerial || kind == TDaten::kKorrParallel) {
-            j.PrintRowById(kMeasurementLocation, d.GetKorrText(TDaten::kKorrLoudest));
+            j.PrintRowById(kMeasurementLocation, d.correction().GetKorrText(TDaten::kKorrLoudest));
             if (kind != TDaten::kKorrParallel)
-                j.PrintRowById(kTimestamp, j.DateHhMm(d.GetKorrTime(TDaten::kKorrLoudest)));
+                j.PrintRowById(kTimestamp, j.DateHhMm(d.correction().GetKorrTime(TDaten::kKorrLoudest)));
         }
     }
 
     void Calibration()
     {
         j.PrintHeading(T(kCalibrationHeading));
-        const int art = d.GetCalArt();
+        const int art = d.calibration().GetCalArt();
         j.PrintTextLine(T(art == 0 ? kCalibrator : art == 1 ? kComparison : kNoValidData));
-        j.PrintRowById(kCalibrationDevice, d.GetCalText());
-        const TDateTime cal = d.GetCalTime();
+        j.PrintRowById(kCalibrationDevice, d.techTexts().GetCalText());
+        const TDateTime cal = d.calibration().GetCalTime();
         j.PrintRowById(kCalibration, cal > 0 ? j.DateHhMm(cal) : GetNoValueText());
-        if (d.GetPrecision() > 0)
-            j.PrintRowById(kPrecision, GetPrecisionClassText(d.GetPrecision(), j.language()));
-        if (d.GetSplRef(1) > 0)
-            j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(1), false));
+        if (d.limits().GetPrecision() > 0)
+            j.PrintRowById(kPrecision, GetPrecisionClassText(d.limits().GetPrecision(), j.language()));
+        if (d.calibration().GetSplRef(1) > 0)
+            j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(1), false));
     }
 
     void Verification()
     {
-        const TDateTime cal = d.GetCalTime();
-        const TDateTime before = d.GetOffTimeVor();
-        const TDateTime after = d.GetOffTimeNach();
+        const TDateTime cal = d.calibration().GetCalTime();
+        const TDateTime before = d.calibration().GetOffTimeVor();
+        const TDateTime after = d.calibration().GetOffTimeNach();
         if (!(before > cal) && !(after > cal))
             return;
         j.PrintHeading(T(kVerification));
-        j.PrintRowById(kVerificationDevice, d.GetOffDeviceText());
+        j.PrintRowById(kVerificationDevice, d.techTexts().GetOffDeviceText());
         if (before > 10) {
             j.PrintRowById(kBefore, j.DateHhMm(before));
             if (TDateTimeToMs(before) == TDateTimeToMs(cal)) {
                 j.PrintRow(QString(), T(kCalibrationUsed));
             } else {
-                if (d.GetSplRef(3) > 0)
-                    j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(3), false));
-                j.PrintRowById(kDeviation, j.Deviation(d.GetOffValVor()));
+                if (d.calibration().GetSplRef(3) > 0)
+                    j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(3), false));
+                j.PrintRowById(kDeviation, j.Deviation(d.calibration().GetOffValVor()));
             }
             j.AddGap();
         }
         if (after > cal) {
             j.PrintRowById(kAfter, j.DateHhMm(after));
-            if (d.GetSplRef(4) > 0)
-                j.PrintRowById(kReferenceSpl, referenceSpl(d.GetSplRef(4), true));
-            j.PrintRowById(kDeviation, j.Deviation(d.GetOffValNach()));
+            if (d.calibration().GetSplRef(4) > 0)
+                j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(4), true));
+            j.PrintRowById(kDeviation, j.Deviation(d.calibration().GetOffValNach()));
             j.AddGap();
         }
         if (before > cal && after > cal) {
-            j.PrintRowById(kDifference, j.Deviation(d.GetOffValNach() - d.GetOffValVor()));
+            j.PrintRowById(kDifference, j.Deviation(d.calibration().GetOffValNach() - d.calibration().GetOffValVor()));
             j.AddGap();
         }
     }
@@ -242,22 +242,22 @@ private:
     {
         j.PrintHeading(T(kInformation));
         j.AddGap();
-        j.PrintRowById(kLimiting, d.GetLimitText());
+        j.PrintRowById(kLimiting, d.techTexts().GetLimitText());
         j.AddGap();
-        j.PrintRowById(kSoftware, ProductVersionText(MakeVersionString(quint64(d.GetOBVersion())), j.language()));
-        j.PrintRowById(kAudioDevice, d.GetSoundCard());
-        j.PrintRowById(kMaxBeforeClipping, j.Db(d.GetRechMax()));
+        j.PrintRowById(kSoftware, ProductVersionText(MakeVersionString(quint64(d.run().GetOBVersion())), j.language()));
+        j.PrintRowById(kAudioDevice, d.techTexts().GetSoundCard());
+        j.PrintRowById(kMaxBeforeClipping, j.Db(d.correction().GetRechMax()));
         j.AddGap();
-        j.PrintRowById(kInformation, d.GetHinweisText());
+        j.PrintRowById(kInformation, d.eventTexts().GetHinweisText());
     }
 
     void Summary()
     {
         j.PrintHeading(T(kSummary));
-        const TMaxInfo maxima = d.GetMaxData();
-        const int limits[3] = {d.GetMaxLEQ(), d.GetMaxLeqK(), d.GetMaxPeak()};
+        const TMaxInfo maxima = d.run().GetMaxData();
+        const int limits[3] = {d.limits().GetMaxLEQ(), d.limits().GetMaxLeqK(), d.limits().GetMaxPeak()};
         for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
-            if (!selected(id) || !d.ForceProt(id))
+            if (!selected(id) || !d.measures().ForceProt(id))
                 continue;
             j.PrintHeading(measureLabel(id));
             j.PrintRowById(kBenchmark, j.Db(limits[id]));
@@ -269,24 +269,24 @@ private:
     {
         bool infoMeasure = false;
         for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id)
-            infoMeasure |= selected(id) && d.ProtInfo(id);
+            infoMeasure |= selected(id) && d.measures().ProtInfo(id);
         if (!prot.l120 && !prot.lFull && !infoMeasure) {
             j.AddGap();
             return;
         }
         j.PrintHeading(T(kInformative));
-        const TMaxInfo maxima = d.GetMaxData();
+        const TMaxInfo maxima = d.run().GetMaxData();
         for (int id = TDaten::kMessLeq; id <= TDaten::kMessPeak; ++id) {
-            if (!selected(id) || !d.ProtInfo(id))
+            if (!selected(id) || !d.measures().ProtInfo(id))
                 continue;
             j.PrintRow(measureLabel(id), maximumText(id, maxima));
             j.AddGap();
         }
         if (prot.l120)
-            j.PrintRow(BuildLeqLabel(d.GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
-                       j.Level(d.GetLEQ120()));
+            j.PrintRow(BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
+                       j.Level(d.run().GetLEQ120()));
         if (prot.lFull)
-            j.PrintRowById(kLeqFull, j.Level(d.GetLeqFull()));
+            j.PrintRowById(kLeqFull, j.Level(d.run().GetLeqFull()));
     }
 
     void CorrectionFactors()
@@ -301,7 +301,7 @@ private:
         for (const Row& r : rows) {
             if (!r.used)
                 continue;
-            const double k = d.GetKorr(r.id);
+            const double k = d.correction().GetKorr(r.id);
             j.PrintRowById(r.textId, k > -100 ? j.Factor(k) : GetNoValueText());
         }
     }
@@ -312,11 +312,11 @@ private:
     {
         switch (measure) {
         case TDaten::kMessLeq:
-            return BuildLeqLabel(d.GetFilter(TDaten::kMessLeq), d.GetLEQDauer(), false, j.language());
+            return BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), d.measures().GetLEQDauer(), false, j.language());
         case TDaten::kMessLeqK:
-            return BuildLeqLabel(d.GetFilter(TDaten::kMessLeqK), d.GetLEQKurzDauer(), false, j.language());
+            return BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeqK), d.measures().GetLEQKurzDauer(), false, j.language());
         case TDaten::kMessPeak:
-            return d.GetPeakLabel();
+            return d.measures().GetPeakLabel();
         default:
             return QString();
         }
@@ -359,7 +359,7 @@ private:
         j.DrawFrame(j.rl);
         DrawCells({T(kDate), T(kDuration), columnLabel(cols.first), columnLabel(cols.second)}, 0);
         const bool peakThird = cols.third == TDaten::kMessPeak;
-        DrawCells({T(kStart), T(kEnd), peakThird ? d.GetPeakLabel() : T(kClipping), T(kRemark)},
+        DrawCells({T(kStart), T(kEnd), peakThird ? d.measures().GetPeakLabel() : T(kClipping), T(kRemark)},
                   0.5 * j.rl.height());
     }
 
@@ -368,10 +368,10 @@ private:
         PrintTableHeader();
         const bool peakThird = cols.third == TDaten::kMessPeak;
         bool footnote = false;
-        const int n = d.GetNumBlocks();
+        const int n = d.lists().GetNumBlocks();
         for (int i = 0; i < n; ++i) {
             TBlockDaten7 b;
-            d.GetBlock(i, b);
+            d.lists().GetBlock(i, b);
             j.rl.moveTop(j.rl.y() + j.rl.height());
             j.DrawFrame(j.rl);
             DrawCells({j.Date(b.start), FormatTimeOfDay(b.ende - b.start), blockValue(cols.first, b),
@@ -406,19 +406,19 @@ private:
 
     void SpecialEvents()
     {
-        const int count = d.GetSmsCount();
+        const int count = d.lists().GetSmsCount();
         if (count <= 0)
             return;
         j.PrintHeading(T(kSpecialEvents));
         for (int i = 0; i < count; ++i) {
-            const TSMS sms = d.GetSms(i);
+            const TSMS sms = d.lists().GetSms(i);
             j.PrintRow(j.DateTime(sms.zeitpunkt), sms.meldung);
         }
     }
 
     void Signature(bool singleValuesFollow, bool graphFollows)
     {
-        const QString signer = d.GetUnterzeichner();
+        const QString signer = d.eventTexts().GetUnterzeichner();
         const QString signedBy = signer.size() > 1 ? T(kSignatory) + QLatin1Char(' ') + signer : T(kSignatory);
         auto closingLine = [&] {
             QString text = FormatText(T(kDocumentPages), {QString::number(j.seitenZahl - 1)}) + QLatin1Char('.');

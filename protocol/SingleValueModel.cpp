@@ -12,7 +12,7 @@ void SingleValueModel::Build(const TDaten& data, int overviewWidth)
 {
     data_ = &data;
     rule_ = ValueMarkRule::FromDaten(data);
-    const int n = std::max(0, int(data.GetWerteAnzahl()));
+    const int n = std::max(0, int(data.lists().GetWerteAnzahl()));
     marks_.clear();
     marks_.reserve(n);
     columns_.clear();
@@ -25,7 +25,7 @@ void SingleValueModel::Build(const TDaten& data, int overviewWidth)
         columns_.append(OverviewColumn{});
     qint64 c = 0;
     for (int i = 0; i < n; ++i) {
-        const TSaveIT6 v = data.GetWert(i);
+        const TSaveIT6 v = data.lists().GetWert(i);
         const int mark = rule_.MarkOf(v);
         marks_.append(mark);
         if (!withOverview)
@@ -52,7 +52,7 @@ void SingleValueModel::SetOverviewWidth(int overviewWidth)
 
 int SingleValueModel::ValueCount() const
 {
-    return data_ ? std::max(0, int(data_->GetWerteAnzahl())) : 0;
+    return data_ ? std::max(0, int(data_->lists().GetWerteAnzahl())) : 0;
 }
 
 int SingleValueModel::ClampListStart(qint64 requested) const
@@ -123,7 +123,7 @@ std::optional<int> SingleValueModel::nextMark(int listStart) const
 
 std::optional<int> SingleValueModel::hourStep(ListStep step, int listStart) const
 {
-    const int interval = data_->GetDrawInterval();
+    const int interval = data_->limits().GetDrawInterval();
     if (interval <= 0 || ValueCount() == 0)
         return std::nullopt;
     const int hourRows = int(RoundHalfEven(3600.0 / interval));
@@ -132,7 +132,7 @@ std::optional<int> SingleValueModel::hourStep(ListStep step, int listStart) cons
     if (step == ListStep::HourLater)
         return listStart + hourRows;
 
-    const QTime t = FromTDateTime(data_->GetWert(ClampListStart(listStart)).TimeStamp).time();
+    const QTime t = FromTDateTime(data_->lists().GetWert(ClampListStart(listStart)).TimeStamp).time();
     const int s = t.minute() * 60 + t.second();
     if (step == ListStep::StartOfNextHour)
         return listStart + int(RoundHalfEven(double(3600 - s) / interval));
@@ -163,10 +163,10 @@ std::optional<int> SingleValueModel::RowForTime(TDateTime chosen) const
 {
     if (!data_)
         return std::nullopt;
-    const int interval = data_->GetDrawInterval();
+    const int interval = data_->limits().GetDrawInterval();
     if (interval <= 0)
         return std::nullopt;
-    const TDateTime start = data_->GetStartTime();
+    const TDateTime start = data_->run().GetStartTime();
     if (TDateTimeToMs(chosen) <= TDateTimeToMs(start))
         return 0;
     return int(std::min<qint64>(SecondsBetween(chosen, start) / interval, std::numeric_limits<int>::max()));

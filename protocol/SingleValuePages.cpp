@@ -36,8 +36,8 @@ public:
         const double bottom = Rnd((Y() + H()) * 0.9);
         const double bottom1 = Rnd(bottom - j.rl.height());
         const double bottom5 = Rnd(bottom - 5 * j.rl.height());
-        const int n = d.GetWerteAnzahl();
-        TSaveIT6 value = d.GetWert(0);
+        const int n = d.lists().GetWerteAnzahl();
+        TSaveIT6 value = d.lists().GetWert(0);
         bool newDay = true;
         QString day;
         int i = 0;
@@ -64,7 +64,7 @@ public:
             previousFramed = framed;
 
             ++i;
-            value = d.GetWert(i);
+            value = d.lists().GetWert(i);
             newDay = j.Date(value.TimeStamp) != day;
             bool pageChange;
             if (i > n - 10)
@@ -92,11 +92,11 @@ private:
     {
         labels = {j.T(kTimeEnd)};
         if (choice.leqK)
-            labels << d.GetLEQKLabel(j.language());
+            labels << d.measures().GetLEQKLabel(j.language());
         if (choice.leq)
-            labels << d.GetLEQLabel(j.language());
+            labels << d.measures().GetLEQLabel(j.language());
         if (choice.peak)
-            labels << d.GetPeakLabel();
+            labels << d.measures().GetPeakLabel();
         labels << j.T(kClipping);
         // The row rectangle of a page: 80 % of the page width from 10 %.
         const double rowX = X() + 0.1 * W();
@@ -187,7 +187,7 @@ private:
         j.Draw(j.T(kPlaceDateSignature), j.rl, ReportJob::NormalFont(), ReportAlign::BottomLeft);
         const double lineY = Y() + 0.95 * H();
         j.canvas().DrawLine(QPointF(j.rl.x(), lineY), QPointF(j.rl.x() + 0.6 * W(), lineY), j.PenWidth());
-        const QString signer = d.GetUnterzeichner();
+        const QString signer = d.eventTexts().GetUnterzeichner();
         if (signer.size() > 1) {
             j.rl.moveTop(lineY);
             j.Draw(signer, j.rl, ReportJob::NormalFont(), ReportAlign::BottomLeft);

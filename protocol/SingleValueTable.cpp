@@ -42,17 +42,17 @@ TablePage LayoutTablePage(const TDaten& data, int listStart, int height, int lin
     TablePage page;
     page.moveStep = std::max(1, lineHeight + 2);
     page.listSize = int(std::trunc(double(height) / page.moveStep - 1.0));
-    const int count = data.GetWerteAnzahl();
+    const int count = data.lists().GetWerteAnzahl();
     if (listStart < 0 || listStart >= count)
         return page;
 
-    const TSaveIT6 first = data.GetWert(listStart);
+    const TSaveIT6 first = data.lists().GetWert(listStart);
     page.firstDate = true;
     page.firstDateStamp = first.TimeStamp;
     QDate shownDay = FromTDateTime(first.TimeStamp).date();
     int y = 2 * page.moveStep;
     for (int row = listStart; row < count && y < height; ++row) {
-        const TSaveIT6 v = row == listStart ? first : data.GetWert(row);
+        const TSaveIT6 v = row == listStart ? first : data.lists().GetWert(row);
         const QDate day = FromTDateTime(v.TimeStamp).date();
         if (day != shownDay) {
             page.lines.append(TableLine{true, y, row, v});

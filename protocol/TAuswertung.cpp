@@ -30,24 +30,24 @@ TAuswertung::~TAuswertung() = default;
 QString TAuswertung::PrepareOptions(PrintOptionsModel& model, const TDaten& data)
 {
     const int lang = CurrentLanguage();
-    model.SetLabels(data.GetLEQLabel(lang), data.GetLEQKLabel(lang), data.GetPeakLabel());
-    if (data.GetLEQ120() > 10.0)
+    model.SetLabels(data.measures().GetLEQLabel(lang), data.measures().GetLEQKLabel(lang), data.measures().GetPeakLabel());
+    if (data.run().GetLEQ120() > 10.0)
         model.SetL120(true, QStringLiteral("Leq 120"));
     else
         model.SetL120(false, QStringLiteral("LEQ 120"));
-    if (data.GetDauerInMinuten() > 1 && data.GetLeqFull() > 30.0)
+    if (data.run().GetDauerInMinuten() > 1 && data.run().GetLeqFull() > 30.0)
         model.SetLFull(true, GetTextById(kTextLeqFull));
     else
         model.SetLFull(false, QStringLiteral("---"));
     bool leq = false, leqK = false, peak = false;
-    data.GetFlags(leq, leqK, peak);
+    data.limits().GetFlags(leq, leqK, peak);
     if (!leq && !leqK && !peak)
         leq = leqK = peak = true;
     TPrintInfo report;
     report.selected = true;
-    report.leq = data.InsProtokoll(TDaten::kMessLeq);
-    report.leqK = data.InsProtokoll(TDaten::kMessLeqK);
-    report.peak = data.InsProtokoll(TDaten::kMessPeak);
+    report.leq = data.measures().InsProtokoll(TDaten::kMessLeq);
+    report.leqK = data.measures().InsProtokoll(TDaten::kMessLeqK);
+    report.peak = data.measures().InsProtokoll(TDaten::kMessPeak);
     model.SetDefault(kPrintModeReport, report);
     TPrintInfo shown;
     shown.leq = leq;
@@ -56,8 +56,8 @@ QString TAuswertung::PrepareOptions(PrintOptionsModel& model, const TDaten& data
     model.SetDefault(kPrintModeSingleValues, shown);
     model.SetDefault(kPrintModeGraph, shown);
     model.PresetInfos(data);
-    const QString event = data.GetVeranstaltung();
-    return event.isEmpty() ? QFileInfo(data.GetSaveName()).fileName() : event;
+    const QString event = data.eventTexts().GetVeranstaltung();
+    return event.isEmpty() ? QFileInfo(data.techTexts().GetSaveName()).fileName() : event;
 }
 
 PrintOutcome TAuswertung::DoProt(TDaten* data, bool highSpeed)
@@ -81,11 +81,11 @@ PrintOutcome TAuswertung::DoProt(TDaten* data, bool highSpeed)
     ReportJob::Setup setup;
     setup.language = language;
     setup.locale = devices_.locale;
-    setup.saveName = data->GetSaveName();
-    setup.nks = data->GetNKS();
+    setup.saveName = data->techTexts().GetSaveName();
+    setup.nks = data->limits().GetNKS();
     setup.printStart = DateHhMmText(devices_.now(), language);
     PrintDocumentRequest request;
-    request.title = GetTextByIdLang(kTextDocumentTitle, language) + QLatin1Char(' ') + data->GetVeranstaltung();
+    request.title = GetTextByIdLang(kTextDocumentTitle, language) + QLatin1Char(' ') + data->eventTexts().GetVeranstaltung();
     request.language = language;
     IReportAttachments& attachments = *devices_.attachments;
     return RunPrintDocument(*devices_.printer, request, [&](IReportCanvas& canvas) {

@@ -49,7 +49,7 @@ public:
     {
         Event();
         Measurement();
-        const int kind = d.GetKorrArt();
+        const int kind = d.correction().GetKorrArt();
         if (kind == TDaten::kKorrSerial || kind == TDaten::kKorrParallel)
             Correction(kind);
         if (kind == TDaten::kKorrNone)
@@ -63,10 +63,10 @@ public:
         Summary();
         LongLeqs();
         CorrectionFactors();
-        if (!d.GetVorschrift().isEmpty())
-            Row(T(kRegulation), d.GetVorschrift());
+        if (!d.techTexts().GetVorschrift().isEmpty())
+            Row(T(kRegulation), d.techTexts().GetVorschrift());
         Empty();
-        if (d.GetLEQDauer() != 0 && d.GetNumBlocks() > 0)
+        if (d.measures().GetLEQDauer() != 0 && d.lists().GetNumBlocks() > 0)
             IntervalTable();
         SpecialEvents();
         Signer();
@@ -82,7 +82,7 @@ private:
     QString Date(TDateTime t) const { return FormatReportDate(t, lang); }
     QString DateTime(TDateTime t) const { return FormatReportDateTime(t, lang); }
     QString DateHhMm(TDateTime t) const { return FormatReportDateHhMm(t, lang); }
-    QString Db(double v) const { return FormatDb(v, d.GetNKS(), loc.numbers); }
+    QString Db(double v) const { return FormatDb(v, d.limits().GetNKS(), loc.numbers); }
     QString Deviation(double v) const { return FormatSignedDb(v, 3, 1, loc.numbers); }
     QString ReferenceSpl(double v) const { return FormatDb(v, 1, loc.numbers); }
 
@@ -91,17 +91,17 @@ private:
         Line(T(kEventHeading));
         Empty();
         Line(T(kLocation));
-        if (!d.GetLocationText().isEmpty())
-            Line(QLatin1Char(' ') + d.GetLocationText());
+        if (!d.eventTexts().GetLocationText().isEmpty())
+            Line(QLatin1Char(' ') + d.eventTexts().GetLocationText());
         Empty();
-        Line(QLatin1Char(' ') + d.GetAdresse());
-        Line(QLatin1Char(' ') + d.GetPLZ() + QLatin1Char(' ') + d.GetORT());
-        Row(T(kEventName), d.GetVeranstaltung());
-        const TDateTime start = d.GetStartTime();
+        Line(QLatin1Char(' ') + d.eventTexts().GetAdresse());
+        Line(QLatin1Char(' ') + d.eventTexts().GetPLZ() + QLatin1Char(' ') + d.eventTexts().GetORT());
+        Row(T(kEventName), d.eventTexts().GetVeranstaltung());
+        const TDateTime start = d.run().GetStartTime();
         Row(T(kEventDate), start > 10 ? Date(start) : GetNoValueText());
         Empty();
-        Row(T(kOrganizer), OrDashes(d.GetVeranstalter()));
-        Row(T(kStartAndEnd), OrDashes(d.GetZeitraum()));
+        Row(T(kOrganizer), OrDashes(d.eventTexts().GetVeranstalter()));
+        Row(T(kStartAndEnd), OrDashes(d.eventTexts().GetZeitraum()));
         Empty();
     }
 
@@ -109,34 +109,34 @@ private:
     {
         Line(T(kMeasurementHeading));
         const QString indent = QStringLiteral("  ");
-        Row(indent + T(kCompany), OrDashes(d.GetMessFirma()));
-        Row(indent + T(kSignatory), d.GetUnterzeichner());
-        Row(indent + T(kContact), OrDashes(d.GetPAKontakt()));
-        Row(indent + T(kPaOperators), OrDashes(d.GetPATeam()));
+        Row(indent + T(kCompany), OrDashes(d.eventTexts().GetMessFirma()));
+        Row(indent + T(kSignatory), d.eventTexts().GetUnterzeichner());
+        Row(indent + T(kContact), OrDashes(d.eventTexts().GetPAKontakt()));
+        Row(indent + T(kPaOperators), OrDashes(d.eventTexts().GetPATeam()));
         const QString noTime = QStringLiteral("--:--");
-        const TDateTime start = d.GetStartTime();
-        const TDateTime stop = d.GetStopTime();
+        const TDateTime start = d.run().GetStartTime();
+        const TDateTime stop = d.run().GetStopTime();
         Row(indent + T(kStarted), start > 0 ? DateTime(start) : noTime);
         Row(indent + T(kEnded), stop > 0 ? DateTime(stop) : noTime);
         Empty();
-        Row(T(kPaSystem), OrDashesIfEmpty(d.GetPAText()));
+        Row(T(kPaSystem), OrDashesIfEmpty(d.eventTexts().GetPAText()));
         Empty();
     }
 
     void Correction(int kind)
     {
-        const TDateTime determined = d.GetKorrTime(TDaten::kKorrLoudest);
+        const TDateTime determined = d.correction().GetKorrTime(TDaten::kKorrLoudest);
         if (determined > 0) {
             if (kind == TDaten::kKorrSerial) {
                 Line(T(kMethodSerial));
             } else {
                 Line(T(kTwoMicrophones));
                 Line(FormatText(T(kParallelTaken), {Date(determined), FormatTimeOfDay(determined)}));
-                const TDateTime micCal = d.GetVMicCalDate();
+                const TDateTime micCal = d.calibration().GetVMicCalDate();
                 Line(FormatText(T(kReferenceMicCalibrated), {Date(micCal), FormatTimeOfDay(micCal)}));
             }
-            if (d.GetCopyMode() & 2)
-                Line(T(kCopiedFrom) + QLatin1Char(' ') + d.GetCopyKorFrom());
+            if (d.run().GetCopyMode() & 2)
+                Line(T(kCopiedFrom) + QLatin1Char(' ') + d.techTexts().GetCopyKorFrom());
         } else {
             // Factors of a measured kind without the time they were determined at
             // were never determined.
@@ -144,29 +144,29 @@ private:
         }
         Empty();
         const QString relevant = T(kRelevantLocation);
-        const TFilterStatus fs = d.GetFilterStatus();
+        const TFilterStatus fs = d.measures().GetFilterStatus();
         if (fs.timeCount == 1) {
             const int id = fs.useA ? TDaten::kWeightA : fs.useC ? TDaten::kWeightC : TDaten::kWeightZ;
-            Row(relevant, d.GetKorrText(id));
-            Row(T(kTimestamp), DateHhMm(d.GetKorrTime(id)));
+            Row(relevant, d.correction().GetKorrText(id));
+            Row(T(kTimestamp), DateHhMm(d.correction().GetKorrTime(id)));
         } else if (fs.timeCount > 1) {
             if (fs.useA) {
-                Row(relevant + QLatin1Char(' ') + T(1071) + QLatin1Char(':'), d.GetKorrText(TDaten::kWeightA));
-                Row(T(kTimestamp), DateHhMm(d.GetKorrTime(TDaten::kWeightA)));
+                Row(relevant + QLatin1Char(' ') + T(1071) + QLatin1Char(':'), d.correction().GetKorrText(TDaten::kWeightA));
+                Row(T(kTimestamp), DateHhMm(d.correction().GetKorrTime(TDaten::kWeightA)));
                 Empty();
             }
             if (fs.useC) {
-                Row(relevant + QLatin1Char(' ') + T(1072) + QLatin1Char(':'), d.GetKorrText(TDaten::kWeightC));
-                Row(T(kTimestamp), DateHhMm(d.GetKorrTime(TDaten::kWeightC)));
+                Row(relevant + QLatin1Char(' ') + T(1072) + QLatin1Char(':'), d.correction().GetKorrText(TDaten::kWeightC));
+                Row(T(kTimestamp), DateHhMm(d.correction().GetKorrTime(TDaten::kWeightC)));
                 Empty();
             }
             if (fs.useF) {
-                Row(relevant, d.GetKorrText(TDaten::kWeightZ));
-                Row(T(kTimestamp), DateHhMm(d.GetKorrTime(TDaten::kWeightZ)));
+                Row(relevant, d.correction().GetKorrText(TDaten::kWeightZ));
+                Row(T(kTimestamp), DateHhMm(d.correction().GetKorrTime(TDaten::kWeightZ)));
             }
         }
         Empty();
-        Row(T(kMeasurementLocation), OrDashesIfEmpty(d.GetKorrText(TDaten::kKorrLoudest)));
+        Row(T(kMeasurementLocation), OrDashesIfEmpty(d.correction().GetKorrText(TDaten::kKorrLoudest)));
         if (kind != TDaten::kKorrParallel)
             Row(T(kTimestamp), DateHhMm(determined));
     }
@@ -175,38 +175,38 @@ private:
     {
         Line(T(kNoCorrection));
         Line(T(kAtImmission));
-        Row(T(kImmissionLocation), d.GetKorrText(TDaten::kWeightA));
+        Row(T(kImmissionLocation), d.correction().GetKorrText(TDaten::kWeightA));
     }
 
     void Calibration()
     {
         Empty();
         Row(QString(), T(kCalibration));
-        const TDateTime cal = d.GetCalTime();
+        const TDateTime cal = d.calibration().GetCalTime();
         Row(T(kTime), cal > 0 ? DateHhMm(cal) : GetNoValueText());
-        const int art = d.GetCalArt();
+        const int art = d.calibration().GetCalArt();
         Line(art == 0 ? T(kCalibrator) : art == 1 ? T(kComparison) : GetNoValueText());
-        Row(T(kCalibrationDevice), OrDashesIfEmpty(d.GetCalText()));
-        if (d.GetSplRef(1) > 0)
-            Row(T(kReferenceSpl), ReferenceSpl(d.GetSplRef(1)));
-        Row(T(kPrecision), GetPrecisionClassText(d.GetPrecision(), lang));
+        Row(T(kCalibrationDevice), OrDashesIfEmpty(d.techTexts().GetCalText()));
+        if (d.calibration().GetSplRef(1) > 0)
+            Row(T(kReferenceSpl), ReferenceSpl(d.calibration().GetSplRef(1)));
+        Row(T(kPrecision), GetPrecisionClassText(d.limits().GetPrecision(), lang));
     }
 
     bool VerificationBefore()
     {
-        const TDateTime before = d.GetOffTimeVor();
+        const TDateTime before = d.calibration().GetOffTimeVor();
         if (!(before > 10))
             return false;
         Empty();
         Row(QString(), T(kVerification));
-        Row(T(kCalibrationDevice), d.GetOffDeviceText());
+        Row(T(kCalibrationDevice), d.techTexts().GetOffDeviceText());
         Row(T(kVerificationBefore), DateHhMm(before));
-        if (TDateTimeToMs(d.GetCalTime()) == TDateTimeToMs(before)) {
+        if (TDateTimeToMs(d.calibration().GetCalTime()) == TDateTimeToMs(before)) {
             Row(QString(), T(kCalibrationUsed));
         } else {
-            if (d.GetSplRef(3) > 0)
-                Row(T(kReferenceSpl), ReferenceSpl(d.GetSplRef(3)));
-            Row(T(kDeviation), Deviation(d.GetOffValVor()));
+            if (d.calibration().GetSplRef(3) > 0)
+                Row(T(kReferenceSpl), ReferenceSpl(d.calibration().GetSplRef(3)));
+            Row(T(kDeviation), Deviation(d.calibration().GetOffValVor()));
             Empty();
         }
         return true;
@@ -214,31 +214,31 @@ private:
 
     bool VerificationAfter()
     {
-        const TDateTime after = d.GetOffTimeNach();
+        const TDateTime after = d.calibration().GetOffTimeNach();
         if (!(after > 10))
             return false;
         if (!EndsEmpty())
             Empty();
         Row(T(kRepeatCalibration), DateHhMm(after));
-        Row(T(kDeviation), Deviation(d.GetOffValNach()));
-        if (d.GetOffTimeVor() > 10) {
+        Row(T(kDeviation), Deviation(d.calibration().GetOffValNach()));
+        if (d.calibration().GetOffTimeVor() > 10) {
             Empty();
-            Row(T(kDifference), Deviation(d.GetOffValNach() - d.GetOffValVor()));
+            Row(T(kDifference), Deviation(d.calibration().GetOffValNach() - d.calibration().GetOffValVor()));
         }
         return true;
     }
 
     void Information()
     {
-        Row(T(kLimiting), OrDashesIfEmpty(d.GetLimitText()));
+        Row(T(kLimiting), OrDashesIfEmpty(d.techTexts().GetLimitText()));
         Empty();
-        Row(T(kSoftware), ProductVersionText(MakeVersionString(quint64(d.GetOBVersion())), lang));
+        Row(T(kSoftware), ProductVersionText(MakeVersionString(quint64(d.run().GetOBVersion())), lang));
         Empty();
-        Row(T(kAudioDevice), OrDashes(d.GetSoundCard()));
+        Row(T(kAudioDevice), OrDashes(d.techTexts().GetSoundCard()));
         Empty();
-        Row(T(kMaxBeforeClipping), Db(d.GetRechMax()));
+        Row(T(kMaxBeforeClipping), Db(d.correction().GetRechMax()));
         Empty();
-        Row(T(kInformation) + QStringLiteral("  "), d.GetHinweisText());
+        Row(T(kInformation) + QStringLiteral("  "), d.eventTexts().GetHinweisText());
         Empty();
     }
 
@@ -246,11 +246,11 @@ private:
     {
         switch (id) {
         case TDaten::kMessLeq:
-            return d.GetLEQLabel(lang);
+            return d.measures().GetLEQLabel(lang);
         case TDaten::kMessLeqK:
-            return d.GetLEQKLabel(lang);
+            return d.measures().GetLEQKLabel(lang);
         case TDaten::kMessPeak:
-            return d.GetPeakLabel();
+            return d.measures().GetPeakLabel();
         default:
             return GetNoValueText();
         }
@@ -260,7 +260,7 @@ private:
     {
         Line(T(kSummary));
         Empty();
-        const TMaxInfo m = d.GetMaxData();
+        const TMaxInfo m = d.run().GetMaxData();
         struct Measure {
             int id;
             QString rating;
@@ -268,17 +268,17 @@ private:
             double max;
             TDateTime at;
         } measures[] = {
-            {TDaten::kMessLeq, d.GetLEQLabel(lang) + QStringLiteral("Max"), double(d.GetMaxLEQ()), m.maxLeqVal,
+            {TDaten::kMessLeq, d.measures().GetLEQLabel(lang) + QStringLiteral("Max"), double(d.limits().GetMaxLEQ()), m.maxLeqVal,
              m.maxLeqTime},
-            {TDaten::kMessLeqK, d.GetLEQKLabel(lang), double(d.GetMaxLeqK()), m.maxLeqKVal, m.maxLeqKTime},
+            {TDaten::kMessLeqK, d.measures().GetLEQKLabel(lang), double(d.limits().GetMaxLeqK()), m.maxLeqKVal, m.maxLeqKTime},
             {TDaten::kMessPeak,
-             BuildLevelLabel(d.GetFilter(TDaten::kMessPeak), d.GetPeakWerte()) + QStringLiteral("Max"),
-             double(d.GetMaxPeak()), m.maxPeakVal, m.maxPeakTime},
+             BuildLevelLabel(d.measures().GetFilter(TDaten::kMessPeak), d.measures().GetPeakWerte()) + QStringLiteral("Max"),
+             double(d.limits().GetMaxPeak()), m.maxPeakVal, m.maxPeakTime},
         };
         for (const Measure& k : measures) {
-            if (!d.InsProtokoll(k.id))
+            if (!d.measures().InsProtokoll(k.id))
                 continue;
-            if (d.ForceProt(k.id))
+            if (d.measures().ForceProt(k.id))
                 Row(FormatText(T(kRatingBenchmark), {k.rating}), Db(k.limit));
             QString value = GetNoValueText();
             if (std::isfinite(k.max) && k.max > 0) {
@@ -295,13 +295,13 @@ private:
 
     void LongLeqs()
     {
-        const int weighting = d.GetFilter(TDaten::kMessLeq);
-        if (d.GetLEQ120() > 20) {
-            Row(BuildLeqLabel(weighting, kLeq120Seconds, false, lang), Db(d.GetLEQ120()));
+        const int weighting = d.measures().GetFilter(TDaten::kMessLeq);
+        if (d.run().GetLEQ120() > 20) {
+            Row(BuildLeqLabel(weighting, kLeq120Seconds, false, lang), Db(d.run().GetLEQ120()));
             Empty();
         }
-        if (d.GetLeqFull() > 20) {
-            Row(BuildLeqLabel(weighting, kLeqWholeMeasurement, false, lang), Db(d.GetLeqFull()));
+        if (d.run().GetLeqFull() > 20) {
+            Row(BuildLeqLabel(weighting, kLeqWholeMeasurement, false, lang), Db(d.run().GetLeqFull()));
             Empty();
         }
     }
@@ -310,7 +310,7 @@ private:
     {
         const ReportColumns cols = ReportColumns::Of(d);
         auto factor = [&](int id) {
-            const double k = d.GetKorr(id);
+            const double k = d.correction().GetKorr(id);
             return std::isfinite(k) && k > -100 ? FormatFixed(k, 2, loc.numbers) + QStringLiteral(" dB")
                                                 : GetNoValueText();
         };
@@ -331,7 +331,7 @@ private:
     {
         if (!(v >= 0.1 && v <= 300))
             return GetNoValueText();
-        return FormatFixed(v, d.GetNKS(), loc.numbers) + QStringLiteral("  dB");
+        return FormatFixed(v, d.limits().GetNKS(), loc.numbers) + QStringLiteral("  dB");
     }
 
     QString BlockValue(int measure, const TBlockDaten7& b) const
@@ -355,13 +355,13 @@ private:
         const ReportColumns cols = ReportColumns::Of(d);
         const bool peakThird = cols.third == TDaten::kMessPeak;
         Line(Tabbed({T(kDate), T(kDuration), MeasureLabel(cols.first), MeasureLabel(cols.second)}));
-        Line(Tabbed({T(kStart), T(kEnd), peakThird ? d.GetPeakLabel() : T(kClipping), T(kRemark)}));
+        Line(Tabbed({T(kStart), T(kEnd), peakThird ? d.measures().GetPeakLabel() : T(kClipping), T(kRemark)}));
         Line(kStars);
         bool footnote = false;
-        const int n = d.GetNumBlocks();
+        const int n = d.lists().GetNumBlocks();
         for (int i = 0; i < n; ++i) {
             TBlockDaten7 b;
-            d.GetBlock(i, b);
+            d.lists().GetBlock(i, b);
             const bool startKnown = b.start > 10;
             const bool bothKnown = startKnown && b.ende > 10;
             Line(Tabbed({startKnown ? Date(b.start) : GetNoValueText(),
@@ -383,13 +383,13 @@ private:
 
     void SpecialEvents()
     {
-        const int count = d.GetSmsCount();
+        const int count = d.lists().GetSmsCount();
         if (count < 1 || count > kMaxEventMessages)
             return;
         Empty();
         Line(T(kSpecialEvents));
         for (int i = 0; i < count; ++i) {
-            const TSMS sms = d.GetSms(i);
+            const TSMS sms = d.lists().GetSms(i);
             Line(QLatin1Char(' ') + DateTime(sms.zeitpunkt) + QStringLiteral(": ") + sms.meldung);
         }
         Empty();
@@ -397,7 +397,7 @@ private:
 
     void Signer()
     {
-        const QString signer = d.GetUnterzeichner();
+        const QString signer = d.eventTexts().GetUnterzeichner();
         if (signer.size() < 2)
             return;
         Empty();
@@ -477,20 +477,20 @@ void DatenStringList(const TDaten* data, QStringList& list, bool isMarkMax, bool
     if (!data)
         return;
     const int lang = CurrentLanguage();
-    list << QStringList{GetTextById(kValueListHeader), ListLabel(data->GetLEQKLabel(lang)),
-                        ListLabel(data->GetLEQLabel(lang)), data->GetPeakLabel(), GetTextById(kClipping)}
+    list << QStringList{GetTextById(kValueListHeader), ListLabel(data->measures().GetLEQKLabel(lang)),
+                        ListLabel(data->measures().GetLEQLabel(lang)), data->measures().GetPeakLabel(), GetTextById(kClipping)}
                 .join(QLatin1Char('\t'));
     list << QString();
     const ValueMarkRule rule = ValueMarkRule::FromDaten(*data);
-    const int nks = data->GetNKS();
+    const int nks = data->limits().GetNKS();
     const QString none = QStringLiteral("---    ");
     auto column = [&](bool chosen, double v) {
         return QStringLiteral("\t* ")
             + (chosen && std::isfinite(v) && v > 0 ? FormatFixed(v, nks, locale.numbers) + QStringLiteral(" dB") : none);
     };
-    const int n = data->GetWerteAnzahl();
+    const int n = data->lists().GetWerteAnzahl();
     for (int i = 0; i < n; ++i) {
-        const TSaveIT6 v = data->GetWert(i);
+        const TSaveIT6 v = data->lists().GetWert(i);
         QString line = ValueId(v.id) + QLatin1Char(' ') + FormatTimeOfDay(v.TimeStamp) + column(wLeqK, v.LeqK)
             + column(wLeq, v.leq) + column(wPeak, v.Peak) + QStringLiteral("\t* ")
             + FormatClipDuration(v.clipCount, locale.numbers);

@@ -5,12 +5,12 @@
 ValueMarkRule ValueMarkRule::FromDaten(const TDaten& data)
 {
     ValueMarkRule r;
-    r.leq = data.ForceProt(TDaten::kMessLeq);
-    r.leqK = data.ForceProt(TDaten::kMessLeqK);
-    r.peak = data.ForceProt(TDaten::kMessPeak);
-    r.leqLimit = data.GetRealLeqLimit();
-    r.leqKLimit = data.GetRealLeqKLimit();
-    r.peakLimit = data.GetRealPeakLimit();
+    r.leq = data.measures().ForceProt(TDaten::kMessLeq);
+    r.leqK = data.measures().ForceProt(TDaten::kMessLeqK);
+    r.peak = data.measures().ForceProt(TDaten::kMessPeak);
+    r.leqLimit = data.limits().GetRealLeqLimit();
+    r.leqKLimit = data.limits().GetRealLeqKLimit();
+    r.peakLimit = data.limits().GetRealPeakLimit();
     return r;
 }
 

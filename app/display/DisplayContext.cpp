@@ -6,19 +6,19 @@
 
 void FillFromDefaultData(DisplayContext& ctx, const TDaten& data)
 {
-    ctx.realLeqLimit = data.GetRealLeqLimit();
-    ctx.realLeqWarn = data.GetRealLeqWarn();
-    ctx.realLeqKLimit = data.GetRealLeqKLimit();
-    ctx.realLeqKWarn = data.GetRealLeqKWarn();
-    ctx.realPeakLimit = data.GetRealPeakLimit();
-    ctx.realPeakWarn = data.GetRealPeakWarn();
-    ctx.warnLeq = data.GetWarnLEQ();
-    ctx.nks = data.GetNKS();
-    ctx.isInterval = data.GetIsInterval();
-    ctx.isLeqFull = data.IsLeqFull();
-    ctx.leqDauer = data.GetLEQDauer();
-    ctx.leqKurzDauer = data.GetLEQKurzDauer();
-    ctx.leqKLabel = data.GetLEQKLabel(CurrentLanguage());
+    ctx.realLeqLimit = data.limits().GetRealLeqLimit();
+    ctx.realLeqWarn = data.limits().GetRealLeqWarn();
+    ctx.realLeqKLimit = data.limits().GetRealLeqKLimit();
+    ctx.realLeqKWarn = data.limits().GetRealLeqKWarn();
+    ctx.realPeakLimit = data.limits().GetRealPeakLimit();
+    ctx.realPeakWarn = data.limits().GetRealPeakWarn();
+    ctx.warnLeq = data.limits().GetWarnLEQ();
+    ctx.nks = data.limits().GetNKS();
+    ctx.isInterval = data.measures().GetIsInterval();
+    ctx.isLeqFull = data.measures().IsLeqFull();
+    ctx.leqDauer = data.measures().GetLEQDauer();
+    ctx.leqKurzDauer = data.measures().GetLEQKurzDauer();
+    ctx.leqKLabel = data.measures().GetLEQKLabel(CurrentLanguage());
 }
 
 void FillFromValueLayer(DisplayContext& ctx, const TWertCreate* layer)

@@ -119,7 +119,7 @@ bool MainGraph::StepCursor(int key, Qt::KeyboardModifiers modifiers, const TDate
         steps = 10;
     if (steps == 0 || !(cursorTime_ > 0) || !display)
         return false;
-    const qint64 ms = qint64(steps) * display->GetDrawInterval() * 1000;
+    const qint64 ms = qint64(steps) * display->limits().GetDrawInterval() * 1000;
     cursorTime_ = MsToTDateTime(TDateTimeToMs(cursorTime_) + (key == Qt::Key_Left ? -ms : ms));
     PostMainCommand(kCmdRepaintGraph, kCursorByKey);
     return true;
@@ -242,16 +242,16 @@ GraphMenuState MainGraph::Menu(const Settings& s, const TDaten* defaults, const 
 {
     GraphMenuState m;
     if (defaults) {
-        m.range = defaults->GetGraRange();
-        m.upperLimit = defaults->GetGraGap();
+        m.range = defaults->limits().GetGraRange();
+        m.upperLimit = defaults->limits().GetGraGap();
         m.range100Enabled = m.upperLimit > 80;
         m.upper80Enabled = m.range < 100;
-        m.leqKColorCaption = defaults->GetLEQKLabel(langId);
+        m.leqKColorCaption = defaults->measures().GetLEQKLabel(langId);
     }
     if (running) {
-        m.leqCaption = running->GetLEQLabel(langId);
-        m.leqKCaption = running->GetLEQKLabel(langId);
-        m.peakCaption = running->GetPeakLabel();
+        m.leqCaption = running->measures().GetLEQLabel(langId);
+        m.leqKCaption = running->measures().GetLEQKLabel(langId);
+        m.peakCaption = running->measures().GetPeakLabel();
     }
     m.leq = s.showLeq;
     m.leqK = s.showLeqK;
@@ -260,29 +260,29 @@ GraphMenuState MainGraph::Menu(const Settings& s, const TDaten* defaults, const 
     m.mark = s.drawMark;
     m.lineWidth = s.lineWidth;
     m.autoScrollChecked = !graph_.GetBlock() && graph_.GetAntPos() == TLeqGrafik::kAntFollow;
-    m.blockEnabled = measuring && running && running->GetIsInterval();
+    m.blockEnabled = measuring && running && running->measures().GetIsInterval();
     m.blockChecked = m.blockEnabled && graph_.GetBlock();
     return m;
 }
 
 bool MainGraph::ChooseRange(int range, TDaten* defaults, TDaten* running, TDaten* display)
 {
-    if (!defaults || range > defaults->GetGraGap())
+    if (!defaults || range > defaults->limits().GetGraGap())
         return false;
     for (TDaten* d : {defaults, running, display})
         if (d)
-            d->SetGraRange(quint8(range));
+            d->limits().SetGraRange(quint8(range));
     Redraw();
     return true;
 }
 
 bool MainGraph::ChooseUpperLimit(int top, TDaten* defaults, TDaten* running, TDaten* display)
 {
-    if (!defaults || top < defaults->GetGraRange())
+    if (!defaults || top < defaults->limits().GetGraRange())
         return false;
     for (TDaten* d : {defaults, running, display})
         if (d)
-            d->SetGraGap(top);
+            d->limits().SetGraGap(top);
     Redraw();
     return true;
 }
@@ -310,17 +310,17 @@ void MainGraph::ToggleCurve(Settings& s, GraphCurve c, TDaten* running)
     case GraphCurve::Leq:
         s.showLeq = !s.showLeq;
         if (running)
-            running->SetShowLeq(s.showLeq);
+            running->limits().SetShowLeq(s.showLeq);
         break;
     case GraphCurve::LeqK:
         s.showLeqK = !s.showLeqK;
         if (running)
-            running->SetShowLeqK(s.showLeqK);
+            running->limits().SetShowLeqK(s.showLeqK);
         break;
     case GraphCurve::Peak:
         s.showPeak = !s.showPeak;
         if (running)
-            running->SetShowPeak(s.showPeak);
+            running->limits().SetShowPeak(s.showPeak);
         break;
     case GraphCurve::LeqP:
         s.showLeqP = !s.showLeqP;

@@ -17,8 +17,8 @@
 std::vector<EventLine> EventLinesOf(const TDaten& data)
 {
     std::vector<EventLine> lines;
-    for (qint32 i = 0; i < data.GetSmsCount(); ++i) {
-        const TSMS m = data.GetSms(i);
+    for (qint32 i = 0; i < data.lists().GetSmsCount(); ++i) {
+        const TSMS m = data.lists().GetSms(i);
         lines.push_back({m.zeitpunkt, m.meldung});
     }
     return lines;
@@ -49,9 +49,9 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     if (const TOBPresetHandler* presets = s.presets())
         d.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
     if (const TDaten* def = s.defaultData()) {
-        d.eventName = def->GetVeranstaltung();
-        d.locationText = def->GetLocationText();
-        d.decimals = def->GetNKS();
+        d.eventName = def->eventTexts().GetVeranstaltung();
+        d.locationText = def->eventTexts().GetLocationText();
+        d.decimals = def->limits().GetNKS();
     }
     d.useIntervals = d.preset.messungen[0].Dauer > 0;
 
@@ -59,12 +59,12 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.blocks.clear();
     d.intervalLabels = {};
     if (const TDaten* run = s.runningData()) {
-        d.intervalLabels[1] = run->GetLEQKLabel(CurrentLanguage());
-        d.intervalLabels[2] = run->GetPeakLabel();
+        d.intervalLabels[1] = run->measures().GetLEQKLabel(CurrentLanguage());
+        d.intervalLabels[2] = run->measures().GetPeakLabel();
         d.events = EventLinesOf(*run);
-        for (qint32 i = 0; i < run->GetNumBlocks(); ++i) {
+        for (qint32 i = 0; i < run->lists().GetNumBlocks(); ++i) {
             TBlockDaten7 b;
-            run->GetBlock(i, b);
+            run->lists().GetBlock(i, b);
             d.blocks.push_back({b.ende, b.leq, b.leqK, b.dBCMax});
         }
     }

@@ -44,7 +44,7 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.remarks().SetClPreset(s.clModePreset);
     m.logging().checkAutoStart();
     if (data)
-        m.logging().SetSaveInterval(data->GetDrawInterval());
+        m.logging().SetSaveInterval(data->limits().GetDrawInterval());
     m.recording().SetBarPosition(OptionsModel::tbRecVor, s.recVor);
     m.recording().SetBarPosition(OptionsModel::tbRecNach, s.recNach);
     m.recording().SetBarPosition(OptionsModel::tbRecMax, s.recMax);
@@ -52,8 +52,8 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.general().SetCheckKStart(s.checkStart);
     m.general().SetCheckKSetup(s.checkSetup);
     if (data) {
-        m.general().SetMinKorrSpl(data->GetMinKorrSpl());
-        m.general().SetMusikKorr(data->GetMusicKorr());
+        m.general().SetMinKorrSpl(data->correction().GetMinKorrSpl());
+        m.general().SetMusikKorr(data->correction().GetMusicKorr());
     }
     m.general().SetAllowCalc(s.allowKorrCalc);
     m.display().SetAELimit(s.aeLimit);
@@ -83,7 +83,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.autoStart = m.logging().GetAutostart();
     s.makeReadOnly = m.logging().GetReadOnly();
     if (data)
-        data->SetMinKorrSpl(m.general().GetMinKorrSpl());
+        data->correction().SetMinKorrSpl(m.general().GetMinKorrSpl());
     s.clModePre = m.remarks().GetClModePre();
     s.clModePost = m.remarks().GetClModePost();
     s.clModePreset = m.remarks().GetClPreset();
@@ -100,7 +100,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.useMyDocuments = m.general().GetUseMyDocs();
     s.blinkMode = m.display().GetBlinkMode();
     if (data)
-        data->SetDrawInterval(m.logging().GetSaveInterval());
+        data->limits().SetDrawInterval(m.logging().GetSaveInterval());
     s.recVor = m.recording().BarPosition(OptionsModel::tbRecVor);
     s.recNach = m.recording().BarPosition(OptionsModel::tbRecNach);
     s.recMax = m.recording().BarPosition(OptionsModel::tbRecMax);
@@ -109,7 +109,7 @@ Result TakeBack(const OptionsModel& m, Settings& s, TDaten* data)
     s.checkSetup = m.general().GetCheckKSetup();
     s.overwritePrompt = m.general().GetOWPrompt();
     if (data)
-        data->SetMusicKorr(m.general().GetMusikKorr());
+        data->correction().SetMusicKorr(m.general().GetMusikKorr());
     // A port outside 1..65535 cannot be bound.
     s.ipPort = std::clamp(m.communication().port, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);
     s.sslPort = std::clamp(m.communication().sslPort, OptionsNetPages::kPortMin, OptionsNetPages::kPortMax);

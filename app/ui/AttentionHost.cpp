@@ -145,7 +145,7 @@ void AttentionHost::ShowBlockPeakBalloon()
 void AttentionHost::ShowMaxPeakBalloon()
 {
     const TDaten* settingsData = services_.defaultData();
-    const int decimals = settingsData ? settingsData->GetNKS() : 1;
+    const int decimals = settingsData ? settingsData->limits().GetNKS() : 1;
     EngineControl& engine = services_.engine();
     if (auto r = MaxPeakNotice(MeasurementRunning.load(), engine.live().MaxPeak(), engine.live().MaxPeakTime(), decimals,
             QCursor::pos()))

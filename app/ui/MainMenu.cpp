@@ -269,8 +269,8 @@ void MainMenu::SetIdleMenus(bool idle)
 void MainMenu::UpdateImmissionMenu(bool idle)
 {
     const TDaten* d = services_.defaultData();
-    const ImmissionMenu m = d ? BuildImmissionMenu(idle, d->GetKorrTime(TDaten::kWeightA), d->GetKorrTime(TDaten::kWeightC),
-                                    d->GetKorrTime(TDaten::kWeightZ))
+    const ImmissionMenu m = d ? BuildImmissionMenu(idle, d->correction().GetKorrTime(TDaten::kWeightA), d->correction().GetKorrTime(TDaten::kWeightC),
+                                    d->correction().GetKorrTime(TDaten::kWeightZ))
                               : BuildImmissionMenu(false, 0, 0, 0);
     const auto apply = [this](const char* name, const ImmissionItem& item) {
         QAction* a = action(Name(name));

@@ -28,10 +28,10 @@ void MainWindowServices::ShowKorrTextEditor(int bits)
     QString text = GetNoValueText();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         if (bits & id)
-            text = settingsData->GetKorrText(id);
+            text = settingsData->correction().GetKorrText(id);
     }
     if (bits == TDaten::kKorrLoudest)
-        text = settingsData->GetKorrText(TDaten::kKorrLoudest);
+        text = settingsData->correction().GetKorrText(TDaten::kKorrLoudest);
     hEditKorr->SetIt(text);
     const QPoint fitted = FitRectToWorkArea(QRect(settings().posEditKorr, hEditKorr->frameGeometry().size()));
     settings().posEditKorr = fitted;
@@ -55,10 +55,10 @@ void MainWindowServices::CloseKorrTextEditor(bool take)
         return;
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         if (mode & id)
-            settingsData->SetKorrText(id, text);
+            settingsData->correction().SetKorrText(id, text);
     }
     if (mode == TDaten::kKorrLoudest)
-        settingsData->SetKorrText(TDaten::kKorrLoudest, text);
+        settingsData->correction().SetKorrText(TDaten::kKorrLoudest, text);
 }
 
 bool MainWindowServices::KorrTextEditorToFront()

@@ -348,8 +348,8 @@ void MainWindowServices::ResetRmsPeak(int which)
 void MainWindowServices::buildValueLabels()
 {
     if (const TDaten* d = defaultData()) {
-        SetCurrentLeqLabel(d->GetLEQLabel(CurrentLanguage()));
-        SetCurrentPeakLabel(d->GetPeakLabel());
+        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
+        SetCurrentPeakLabel(d->measures().GetPeakLabel());
     }
 }
 
@@ -446,11 +446,11 @@ void MainWindowServices::AfterMeasurementCalibrationDone()
     const TDaten* settingsData = defaultData();
     if (!settingsData)
         return;
-    const TDateTime time = settingsData->GetOffTimeNach();
-    const double deviation = settingsData->GetOffValNach();
+    const TDateTime time = settingsData->calibration().GetOffTimeNach();
+    const double deviation = settingsData->calibration().GetOffValNach();
     if (TDaten* running = runningData()) {
-        running->SetOffTimeNach(time);
-        running->SetOffValNach(deviation);
+        running->calibration().SetOffTimeNach(time);
+        running->calibration().SetOffValNach(deviation);
     }
     protocolWindows_.CheckAfterMeasurementDone(time, deviation, !hCLE.isNull());
 }
@@ -714,7 +714,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
     // minimum level.
     if (controller_.state().korrOn) {
         if (const TDaten* d = services_.defaultData())
-            v.shade = std::pow(10.0, d->GetMinKorrSpl() / 20.0);
+            v.shade = std::pow(10.0, d->correction().GetMinKorrSpl() / 20.0);
     }
     return v;
 }

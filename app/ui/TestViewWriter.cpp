@@ -276,9 +276,9 @@ QJsonObject TestViewWriter::Collect() const
         o["drawn"] = gv.LastDrawn();
         o["errorsShown"] = gv.ErrorsShown();
         o["bitmap"] = QJsonArray{gv.BitmapSize().width(), gv.BitmapSize().height()};
-        o["values"] = shown ? shown->GetWerteAnzahl() : 0;
-        o["range"] = shown ? int(shown->GetGraRange()) : 0;
-        o["upperLimit"] = shown ? shown->GetGraGap() : 0;
+        o["values"] = shown ? shown->lists().GetWerteAnzahl() : 0;
+        o["range"] = shown ? int(shown->limits().GetGraRange()) : 0;
+        o["upperLimit"] = shown ? shown->limits().GetGraGap() : 0;
         o["cursorTime"] = g->CursorTime();
         o["cursorX"] = g->CursorLineX(face->metrics().marginUnit, face->box(MainFace::Grafik)->width());
         o["antPos"] = graph.GetAntPos();

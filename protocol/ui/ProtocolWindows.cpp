@@ -152,7 +152,7 @@ void ProtocolWindows::ShowHinweise(int mode)
     if (settingsData && !hintsEditor_) {
         hintsEditor_ = new THinweise(&owner_);
         // The text first: an editor that was just opened counts as unchanged.
-        hintsEditor_->SetTheHints(settingsData->GetHinweisText());
+        hintsEditor_->SetTheHints(settingsData->eventTexts().GetHinweisText());
         hintsEditor_->SetMessageInfo(kCmdHintsCancel, kCmdHintsOk);
         const QRect main = owner_.frameGeometry();
         const QSize size = hintsEditor_->frameGeometry().size();
@@ -176,9 +176,9 @@ void ProtocolWindows::EndHinweise(bool take)
     if (take) {
         const QString text = editor->GetTheHints();
         if (TDaten* settingsData = host_.DefaultData())
-            settingsData->SetHinweisText(text);
+            settingsData->eventTexts().SetHinweisText(text);
         if (TDaten* running = host_.RunningData())
-            running->SetHinweisText(text);
+            running->eventTexts().SetHinweisText(text);
     }
     editor->hide();
     editor->deleteLater();

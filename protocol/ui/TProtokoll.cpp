@@ -219,14 +219,14 @@ void TProtokoll::BuildMenus()
     for (int top : {160, 140, 120, 100, 80})
         AddChoice(Obergrenze1, QStringLiteral("%1 dB").arg(top), top);
     connect(Obergrenze1, &QMenu::triggered, this, [this](QAction* a) {
-        pdaten->SetGraGap(a->data().toInt());
+        pdaten->limits().SetGraGap(a->data().toInt());
         pbMain->invalidate();
     });
     Anzeigebereich1 = Optionen1->addMenu(QString());
     for (int range : {40, 60, 80, 100})
         AddChoice(Anzeigebereich1, QStringLiteral("%1 dB").arg(range), range);
     connect(Anzeigebereich1, &QMenu::triggered, this, [this](QAction* a) {
-        pdaten->SetGraRange(quint8(a->data().toInt()));
+        pdaten->limits().SetGraRange(quint8(a->data().toInt()));
         pbMain->invalidate();
     });
     Kurven1 = Optionen1->addMenu(QString());
@@ -275,12 +275,12 @@ void TProtokoll::RefreshMenus()
     aEinzelwerte->setChecked(lastMode == kViewSingleValues);
     aReport->setChecked(lastMode == kViewReport);
     for (QAction* a : Obergrenze1->actions())
-        a->setChecked(a->data().toInt() == pdaten->GetGraGap());
+        a->setChecked(a->data().toInt() == pdaten->limits().GetGraGap());
     for (QAction* a : Anzeigebereich1->actions())
-        a->setChecked(a->data().toInt() == int(pdaten->GetGraRange()));
-    const QString leq = pdaten->GetLEQLabel(CurrentLanguage());
-    const QString leqK = pdaten->GetLEQKLabel(CurrentLanguage());
-    const QString peak = pdaten->GetPeakLabel();
+        a->setChecked(a->data().toInt() == int(pdaten->limits().GetGraRange()));
+    const QString leq = pdaten->measures().GetLEQLabel(CurrentLanguage());
+    const QString leqK = pdaten->measures().GetLEQKLabel(CurrentLanguage());
+    const QString peak = pdaten->measures().GetPeakLabel();
     kLeq->setText(leq);
     kLeqK->setText(leqK);
     kPeak->setText(peak);
@@ -410,9 +410,9 @@ void TProtokoll::EnableViews(bool value)
     aPrintProt->setEnabled(a.print);
     aLoad->setEnabled(!host_.GetMessungLaeuft());
     if (value) {
-        pdaten->GetFlags(bkLeq, bkLeqK, bkPeak);
+        pdaten->limits().GetFlags(bkLeq, bkLeqK, bkPeak);
         const ValueColumns c = ListColumnsFor({bkLeq, bkLeqK, bkPeak},
-                                              {pdaten->ForceProt(0), pdaten->ForceProt(1), pdaten->ForceProt(2)});
+                                              {pdaten->measures().ForceProt(0), pdaten->measures().ForceProt(1), pdaten->measures().ForceProt(2)});
         bwleq = c.leq;
         bwleqk = c.leqK;
         bwPeak = c.peak;
@@ -437,7 +437,7 @@ bool TProtokoll::ColumnShown(int which) const
 
 void TProtokoll::SetCaptionFromData()
 {
-    setWindowTitle(DateText(pdaten->GetStartTime()) + QLatin1Char(' ') + pdaten->GetVeranstaltung());
+    setWindowTitle(DateText(pdaten->run().GetStartTime()) + QLatin1Char(' ') + pdaten->eventTexts().GetVeranstaltung());
 }
 
 // ---------------------------------------------------------------- loading
@@ -458,7 +458,7 @@ bool TProtokoll::LoadProt(const QString& fn)
     // Loaded aside: a protocol that does not load leaves the shown one, its name and
     // its actions as they were.
     TDaten fresh;
-    if (fresh.LoadFromFile(fn, TDaten::kLoadFull) != TDaten::kLoadOk || !fresh.Loaded())
+    if (fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull) != TDatenFile::kLoadOk || !fresh.Loaded())
         return false;
     pdaten->InitValues();
     fresh.CopyTo(*pdaten);
@@ -479,7 +479,7 @@ bool TProtokoll::LoadProt(const TDaten& daten)
     BusyCursor busy;
     pdaten->InitValues();
     daten.CopyTo(*pdaten);
-    const bool hasValues = pdaten->GetWerteAnzahl() > 0;
+    const bool hasValues = pdaten->lists().GetWerteAnzahl() > 0;
     if (hasValues) {
         EnableViews(true);
         singleView_->BuildMarksAndOverview();
@@ -517,7 +517,7 @@ void TProtokoll::ExportCsv()
 
 void TProtokoll::PrintProt()
 {
-    if (!loaded_ || host_.GetMessungLaeuft() || !CanPrintProtocol(pdaten->GetStartTime(), pdaten->GetStopTime()))
+    if (!loaded_ || host_.GetMessungLaeuft() || !CanPrintProtocol(pdaten->run().GetStartTime(), pdaten->run().GetStopTime()))
         return;
     const std::unique_ptr<TAuswertung> writer = host_.MakeReportWriter();
     if (writer)
@@ -584,7 +584,7 @@ void TProtokoll::MoveGraph(int graphMove, int points)
 void TProtokoll::DrawGraph(QImage& image)
 {
     image.fill(QColor32(ColorScheme().formColor32));
-    if (!loaded_ && pdaten->GetWerteAnzahl() == 0)
+    if (!loaded_ && pdaten->lists().GetWerteAnzahl() == 0)
         return;
     const QSize size = image.deviceIndependentSize().toSize();
     const int width = size.width() - pLinks->width();

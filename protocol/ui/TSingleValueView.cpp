@@ -327,8 +327,8 @@ bool TSingleValueView::eventFilter(QObject* watched, QEvent* event)
 bool TSingleValueView::LookForTimestamp()
 {
     TTimeSelect dialog(this);
-    dialog.SetTimeLatch(pdaten.GetStartTime());
-    dialog.setZeiten(pdaten.GetStartTime(), pdaten.GetStopTime());
+    dialog.SetTimeLatch(pdaten.run().GetStartTime());
+    dialog.setZeiten(pdaten.run().GetStartTime(), pdaten.run().GetStopTime());
     const int result = runTimeSelect ? runTimeSelect(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return false;
@@ -350,7 +350,7 @@ void TSingleValueView::paintTable(QImage& image)
     p.fillRect(QRect(0, 0, W, H), QColor32(s.formColor32));
     p.setFont(fNormal);
     p.setPen(QWinColor(s.textColor));
-    const int d = std::clamp(int(pdaten.GetNKS()), 0, 3);
+    const int d = std::clamp(int(pdaten.limits().GetNKS()), 0, 3);
     const int lang = CurrentLanguage();
 
     const QtTextMeasurer measurer(fNormal);
@@ -363,18 +363,18 @@ void TSingleValueView::paintTable(QImage& image)
     const QFontMetrics fm(fNormal);
     auto headerFont = [&](bool limit) { return limit ? fBold : fNormal; };
     if (c.xLeq >= 0) {
-        const bool limit = pdaten.ForceProt(TDaten::kMessLeq);
+        const bool limit = pdaten.measures().ForceProt(TDaten::kMessLeq);
         p.setFont(headerFont(limit));
-        const QString label = ElideRight(pdaten.GetLEQLabel(lang), c.leqEnd - c.xLeq, measurer, limit);
+        const QString label = ElideRight(pdaten.measures().GetLEQLabel(lang), c.leqEnd - c.xLeq, measurer, limit);
         TextAt(p, c.xLeq, 0, label);
     }
     if (c.xLeqK >= 0) {
-        p.setFont(headerFont(pdaten.ForceProt(TDaten::kMessLeqK)));
-        TextAt(p, c.xLeqK, 0, pdaten.GetLEQKLabel(lang));
+        p.setFont(headerFont(pdaten.measures().ForceProt(TDaten::kMessLeqK)));
+        TextAt(p, c.xLeqK, 0, pdaten.measures().GetLEQKLabel(lang));
     }
     if (c.xPeak >= 0) {
-        p.setFont(headerFont(pdaten.ForceProt(TDaten::kMessPeak)));
-        TextAt(p, c.xPeak, 0, pdaten.GetPeakLabel());
+        p.setFont(headerFont(pdaten.measures().ForceProt(TDaten::kMessPeak)));
+        TextAt(p, c.xPeak, 0, pdaten.measures().GetPeakLabel());
     }
     p.setFont(fNormal);
     TextAt(p, c.xClip, 0, GetTextById(kTextClipping));

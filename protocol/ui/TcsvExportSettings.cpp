@@ -226,15 +226,15 @@ void TcsvExportSettings::SyncDecimalList()
     cbDezi->setCurrentIndex(model_.DecimalIndex());
 }
 
-std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
+std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
                                               const std::function<void(TcsvExportSettings&)>& answer)
 {
     TcsvExportSettings dialog(owner);
     dialog.SetStartFolder(startFolder);
     bool leq = true, leqK = true, peak = true;
-    data.GetFlags(leq, leqK, peak);
+    data.limits().GetFlags(leq, leqK, peak);
     dialog.PresetEntries(leq, leqK, peak);
-    dialog.LabelEntries(data.GetLEQLabel(CurrentLanguage()), data.GetLEQKLabel(CurrentLanguage()), data.GetPeakLabel());
+    dialog.LabelEntries(data.measures().GetLEQLabel(CurrentLanguage()), data.measures().GetLEQKLabel(CurrentLanguage()), data.measures().GetPeakLabel());
     int result = QDialog::Rejected;
     if (answer) {
         answer(dialog);
@@ -245,16 +245,16 @@ std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data
     if (result != QDialog::Accepted)
         return std::nullopt;
     QString why;
-    const TDaten::CsvResult written = dialog.Model().Export(data, nullptr, &why);
+    const TDatenFile::CsvResult written = dialog.Model().Export(data, nullptr, &why);
     MessageTextIds ids;
     ids.header = kTextCaption;
     ids.right = kTextOkay;
     ids.owner = owner;
-    if (written == TDaten::CsvResult::Written)
+    if (written == TDatenFile::CsvResult::Written)
         ids.text = FormatText(GetTextById(kTextExported), {dialog.getFile()});
-    else if (written == TDaten::CsvResult::Failed)
+    else if (written == TDatenFile::CsvResult::Failed)
         ids.text = FormatText(GetTextById(kTextNotWritten), {dialog.getFile()}) + QStringLiteral("\r\n\r\n") + why;
-    else if (data.GetWerteAnzahl() == 0)
+    else if (data.lists().GetWerteAnzahl() == 0)
         ids.text = GetTextById(kTextNoValues);
     if (!ids.text.isEmpty())
         ShowMessageText(ids);

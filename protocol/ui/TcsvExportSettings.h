@@ -82,5 +82,5 @@ private:
 // be written, or the protocol has no stored values (a replacement the user declined
 // needs no word). Returns the writer's result, nullopt when cancelled.
 class TDaten;
-std::optional<TDaten::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
+std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
                                               const std::function<void(TcsvExportSettings&)>& answer = {});

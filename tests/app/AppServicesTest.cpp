@@ -108,8 +108,8 @@ TEST_F(AppServicesTest, OlderReleaseSettingsAreImportedOnApplyWithTheDefaultData
     }
     QDir().mkpath(dir.filePath("data/Orbalen_2023"));
     TDaten oldDefault;
-    oldDefault.SetCalVal(117.5);
-    ASSERT_TRUE(oldDefault.SaveToFile(dir.filePath("data/Orbalen_2023/Default.obm")));
+    oldDefault.calibration().SetCalVal(117.5);
+    ASSERT_TRUE(oldDefault.file().SaveToFile(dir.filePath("data/Orbalen_2023/Default.obm")));
     const QByteArray oldBytes = ReadFileBytes(dir.filePath("data/Orbalen_2023/Default.obm"));
     IniRegistryStore store(iniPath("Orbalen2025"));
     ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Missing);
@@ -217,19 +217,19 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
 
     // Limit states through the command table; events only while measuring.
     LanguageGuard english(kLangEnglish);
-    services.defaultData()->SetProtStatus(2, 2, 2);
+    services.defaultData()->measures().SetProtStatus(2, 2, 2);
     MeasurementRunning = true;
     controller.HandleMainCommand(57, 2);
     controller.HandleMainCommand(57, 2);
-    EXPECT_EQ(services.runningData()->GetSmsCount(), 1);
+    EXPECT_EQ(services.runningData()->lists().GetSmsCount(), 1);
 
     // An engine crash replaces the engine and its value layer.
     controller.HandleMainCommand(72, 0);
     EXPECT_NE(engine.Calcer(), nullptr);
     EXPECT_NE(engine.ValueLayer(), nullptr);
-    ASSERT_EQ(services.runningData()->GetSmsCount(), 3);
-    EXPECT_EQ(services.runningData()->GetSms(1).meldung, GetTextById(1419)); // the calculation failed
-    EXPECT_EQ(services.runningData()->GetSms(2).meldung, GetTextById(1420)); // and runs again
+    ASSERT_EQ(services.runningData()->lists().GetSmsCount(), 3);
+    EXPECT_EQ(services.runningData()->lists().GetSms(1).meldung, GetTextById(1419)); // the calculation failed
+    EXPECT_EQ(services.runningData()->lists().GetSms(2).meldung, GetTextById(1420)); // and runs again
     MeasurementRunning = false;
 
     controller.FormDestroy();

@@ -307,7 +307,7 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     const QString device = "Virtual input, Right Channel, 32Bit, EXT";
     EXPECT_EQ(services().audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
     ASSERT_TRUE(services().defaultData());
-    EXPECT_EQ(services().defaultData()->GetSoundCard(), device);
+    EXPECT_EQ(services().defaultData()->techTexts().GetSoundCard(), device);
 }
 
 // A driver that cannot be opened leaves its page without channels: OK falls back to

@@ -88,9 +88,9 @@ TEST_F(BasicSettingsProgram, FirstRunAsksUntilConfirmedAndKeepsTheChoice)
     }
     // Nothing of the calibration was cleared by the first confirmation.
     TDaten defaults;
-    ASSERT_EQ(defaults.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadHeaderQuiet),
-        TDaten::kLoadOk);
-    EXPECT_GT(defaults.GetCalTime(), 0.0);
+    ASSERT_EQ(defaults.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadHeaderQuiet),
+        TDatenFile::kLoadOk);
+    EXPECT_GT(defaults.calibration().GetCalTime(), 0.0);
 
     // Set up: the third start opens no dialog.
     ASSERT_TRUE(p.start());
@@ -136,8 +136,8 @@ TEST_F(BasicSettingsProgram, FromTheMenuAChangeNobodyConfirmsKeepsTheMicrophones
     EXPECT_EQ(stored.readInteger("InputAssign"), 1);
     EXPECT_EQ(stored.readBool("allowPW"), false) << "the other values are taken over";
     TDaten defaults;
-    ASSERT_EQ(defaults.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadHeaderQuiet),
-        TDaten::kLoadOk);
-    EXPECT_GT(defaults.GetCalTime(), 0.0);
-    EXPECT_GT(defaults.GetKorrTime(TDaten::kWeightA), 0.0);
+    ASSERT_EQ(defaults.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadHeaderQuiet),
+        TDatenFile::kLoadOk);
+    EXPECT_GT(defaults.calibration().GetCalTime(), 0.0);
+    EXPECT_GT(defaults.correction().GetKorrTime(TDaten::kWeightA), 0.0);
 }

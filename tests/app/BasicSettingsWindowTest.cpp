@@ -105,20 +105,20 @@ public:
         QDir().mkpath(QFileInfo(defaultFile()).absolutePath());
         const TDateTime hourAgo = NowLocal() - 1.0 / 24;
         TDaten d;
-        d.SetCalVal(125.0);
-        d.SetCalTime(hourAgo);
-        d.SetCalArt(1);
-        d.SetOffTimeVor(hourAgo);
-        d.SetOffTimeNach(hourAgo);
-        d.SetVMicCalTime(hourAgo);
-        d.SetVMicCal(124.0);
-        d.SetKorrArt(0);
+        d.calibration().SetCalVal(125.0);
+        d.calibration().SetCalTime(hourAgo);
+        d.calibration().SetCalArt(1);
+        d.calibration().SetOffTimeVor(hourAgo);
+        d.calibration().SetOffTimeNach(hourAgo);
+        d.calibration().SetVMicCalTime(hourAgo);
+        d.calibration().SetVMicCal(124.0);
+        d.correction().SetKorrArt(0);
         for (int key : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-            d.SetKorrVal(key, 2.5);
-            d.SetKorrTime(key, hourAgo);
-            d.SetKorrText(key, "Front of house");
+            d.correction().SetKorrVal(key, 2.5);
+            d.correction().SetKorrTime(key, hourAgo);
+            d.correction().SetKorrText(key, "Front of house");
         }
-        d.SaveToFile(defaultFile());
+        d.file().SaveToFile(defaultFile());
     }
     ~Program() { Stop(); }
 
@@ -151,7 +151,7 @@ public:
     std::unique_ptr<TDaten> StoredDefaults() const
     {
         auto d = std::make_unique<TDaten>();
-        EXPECT_EQ(d->LoadFromFile(defaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+        EXPECT_EQ(d->file().LoadFromFile(defaultFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
         return d;
     }
 };
@@ -200,7 +200,7 @@ TEST_F(BasicSettingsWindow, FirstRunOpensAtTheStartAndOkSwitchesToTwoMicrophones
     EXPECT_EQ(std::vector(commands.begin(), commands.begin() + 3), Switched(3));
     EXPECT_TRUE(p.window->controller().state().grundEin);
     EXPECT_EQ(p.services().settings().vuAssign, 3);
-    EXPECT_TRUE(p.services().defaultData()->IsValidCal()) << "nothing was reset";
+    EXPECT_TRUE(p.services().defaultData()->calibration().IsValidCal()) << "nothing was reset";
     recorder.reset();
     p.Stop();
 
@@ -277,14 +277,14 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
 
         const auto defaults = p.StoredDefaults();
         const TDaten& d = *defaults;
-        EXPECT_EQ(d.GetCalTime() == 0.0, r.calibrationCleared);
-        EXPECT_EQ(d.GetOffTimeNach() == 0.0, r.calibrationCleared);
-        EXPECT_EQ(d.GetVMicCalDate() == 0.0, r.calibrationCleared);
-        EXPECT_EQ(d.GetCalArt() == 0, r.calibrationCleared);
+        EXPECT_EQ(d.calibration().GetCalTime() == 0.0, r.calibrationCleared);
+        EXPECT_EQ(d.calibration().GetOffTimeNach() == 0.0, r.calibrationCleared);
+        EXPECT_EQ(d.calibration().GetVMicCalDate() == 0.0, r.calibrationCleared);
+        EXPECT_EQ(d.calibration().GetCalArt() == 0, r.calibrationCleared);
         for (int key : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-            EXPECT_EQ(d.GetKorrTime(key) == 0.0, r.correctionsCleared) << key;
-            EXPECT_EQ(d.GetKorr(key) == 0.0, r.correctionsCleared) << key;
-            EXPECT_EQ(d.GetKorrText(key) != "Front of house", r.correctionsCleared) << key;
+            EXPECT_EQ(d.correction().GetKorrTime(key) == 0.0, r.correctionsCleared) << key;
+            EXPECT_EQ(d.correction().GetKorr(key) == 0.0, r.correctionsCleared) << key;
+            EXPECT_EQ(d.correction().GetKorrText(key) != "Front of house", r.correctionsCleared) << key;
         }
         const auto stored = p.Stored();
         EXPECT_EQ(stored->readInteger("InputAssign"), r.assignAfter);
@@ -319,7 +319,7 @@ TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
     EXPECT_EQ(after.allowPW, before.allowPW);
     EXPECT_EQ(after.precision, before.precision);
     EXPECT_EQ(after.kalIntervall, before.kalIntervall);
-    EXPECT_TRUE(p.services().defaultData()->IsValidCal());
+    EXPECT_TRUE(p.services().defaultData()->calibration().IsValidCal());
 }
 
 TEST_F(BasicSettingsWindow, ATestRunWithoutTestInputCountsItAsCancelled)

@@ -74,11 +74,11 @@ protected:
 
 TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWeighting)
 {
-    data().SetCalVal(118.5);
-    data().SetCalTime(NowLocal());
-    data().SetKorrVal(TDaten::kWeightA, 2.0);
-    data().SetKorrVal(TDaten::kWeightC, -1.5);
-    data().SetKorrVal(TDaten::kWeightZ, 0.5);
+    data().calibration().SetCalVal(118.5);
+    data().calibration().SetCalTime(NowLocal());
+    data().correction().SetKorrVal(TDaten::kWeightA, 2.0);
+    data().correction().SetKorrVal(TDaten::kWeightC, -1.5);
+    data().correction().SetKorrVal(TDaten::kWeightZ, 0.5);
     TOBPreset r = services->presets()->GetPreset(TOBPresetHandler::kCurrentId);
     r.messungen[0].Filter = 1; // Leq A
     r.messungen[1].Filter = 4; // short Leq Z
@@ -113,30 +113,30 @@ TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
     };
     for (const Case& c : cases) {
         const TDateTime t = NowLocal() - 1.0;
-        data().SetCalVal(c.cal);
-        data().SetCalTime(t);
-        data().SetOffValVor(c.offBefore);
-        data().SetOffTimeVor(t);
-        data().SetOffValNach(c.offAfter);
-        data().SetOffTimeNach(t);
-        data().SetKorrVal(TDaten::kWeightA, 1.2);
-        data().SetKorrVal(TDaten::kWeightZ, c.korrZ);
-        data().SetKorrArt(1);
+        data().calibration().SetCalVal(c.cal);
+        data().calibration().SetCalTime(t);
+        data().calibration().SetOffValVor(c.offBefore);
+        data().calibration().SetOffTimeVor(t);
+        data().calibration().SetOffValNach(c.offAfter);
+        data().calibration().SetOffTimeNach(t);
+        data().correction().SetKorrVal(TDaten::kWeightA, 1.2);
+        data().correction().SetKorrVal(TDaten::kWeightZ, c.korrZ);
+        data().correction().SetKorrArt(1);
         ScriptedMessagePrompt prompt;
         const QString trace = QStringLiteral("cal %1 before %2 after %3 Z %4").arg(c.cal).arg(c.offBefore).arg(c.offAfter).arg(c.korrZ);
         SCOPED_TRACE(trace.toStdString());
         EXPECT_EQ(services->CheckCalData(), c.result);
-        EXPECT_DOUBLE_EQ(data().GetCalVal(), c.calAfter);
-        EXPECT_EQ(data().GetCalTime() == 0.0, c.calMessage);
-        EXPECT_DOUBLE_EQ(data().GetOffValVor(), c.offBeforeAfter);
-        EXPECT_DOUBLE_EQ(data().GetOffValNach(), c.offAfterAfter);
-        EXPECT_EQ(data().GetOffTimeVor() == 0.0, c.offBefore != c.offBeforeAfter);
-        EXPECT_EQ(data().GetOffTimeNach() == 0.0, c.offAfter != c.offAfterAfter);
+        EXPECT_DOUBLE_EQ(data().calibration().GetCalVal(), c.calAfter);
+        EXPECT_EQ(data().calibration().GetCalTime() == 0.0, c.calMessage);
+        EXPECT_DOUBLE_EQ(data().calibration().GetOffValVor(), c.offBeforeAfter);
+        EXPECT_DOUBLE_EQ(data().calibration().GetOffValNach(), c.offAfterAfter);
+        EXPECT_EQ(data().calibration().GetOffTimeVor() == 0.0, c.offBefore != c.offBeforeAfter);
+        EXPECT_EQ(data().calibration().GetOffTimeNach() == 0.0, c.offAfter != c.offAfterAfter);
         // A bad correction clears all of them: the next start asks for new ones.
-        EXPECT_EQ(data().GetKorrArt(), c.korrMessage ? -1 : 1);
-        EXPECT_DOUBLE_EQ(data().GetKorr(TDaten::kWeightA), c.korrMessage ? 0.0 : 1.2);
+        EXPECT_EQ(data().correction().GetKorrArt(), c.korrMessage ? -1 : 1);
+        EXPECT_DOUBLE_EQ(data().correction().GetKorr(TDaten::kWeightA), c.korrMessage ? 0.0 : 1.2);
         if (c.korrMessage) {
-            EXPECT_EQ(data().GetKorrText(TDaten::kWeightA), GetTextById(725));
+            EXPECT_EQ(data().correction().GetKorrText(TDaten::kWeightA), GetTextById(725));
         }
         if (!c.calMessage && !c.korrMessage) {
             EXPECT_TRUE(prompt.asked().empty());
@@ -151,27 +151,27 @@ TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
 
 TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
 {
-    data().SetKorrVal(TDaten::kWeightA, 3.0);
-    data().SetKorrVal(TDaten::kWeightC, -2.0);
-    data().SetKorrTime(TDaten::kWeightC, NowLocal());
-    data().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
-    data().SetKorrArt(2);
+    data().correction().SetKorrVal(TDaten::kWeightA, 3.0);
+    data().correction().SetKorrVal(TDaten::kWeightC, -2.0);
+    data().correction().SetKorrTime(TDaten::kWeightC, NowLocal());
+    data().correction().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
+    data().correction().SetKorrArt(2);
     services->ClearKorrValues();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        EXPECT_DOUBLE_EQ(data().GetKorr(id), 0.0) << id;
-        EXPECT_EQ(data().GetKorrTime(id), 0.0) << id;
-        EXPECT_EQ(data().GetKorrText(id), GetTextById(725)) << id;
+        EXPECT_DOUBLE_EQ(data().correction().GetKorr(id), 0.0) << id;
+        EXPECT_EQ(data().correction().GetKorrTime(id), 0.0) << id;
+        EXPECT_EQ(data().correction().GetKorrText(id), GetTextById(725)) << id;
     }
-    EXPECT_TRUE(data().GetKorrText(TDaten::kKorrLoudest).isEmpty());
-    EXPECT_EQ(data().GetKorrArt(), -1);
+    EXPECT_TRUE(data().correction().GetKorrText(TDaten::kKorrLoudest).isEmpty());
+    EXPECT_EQ(data().correction().GetKorrArt(), -1);
 }
 
 // The loudest-spot search checks the calibration when it begins (so its levels use
 // the current full-scale levels) and gives the status back when it ends.
 TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 {
-    data().SetCalVal(110.0);
-    data().SetCalTime(NowLocal());
+    data().calibration().SetCalVal(110.0);
+    data().calibration().SetCalTime(NowLocal());
     services->SetNoiseOn(true);
     CommandRecorder commands;
     EngineControl& engine = services->engine();

@@ -126,16 +126,16 @@ protected:
             seed.writeFloat("RefVal", 114.0);
         ASSERT_TRUE(seed.flush());
         TDaten d;
-        d.SetCalVal(120.0);
-        d.SetCalTime(46000.0);
-        d.SetCalText("Calibrator CA-1");
-        d.SetOffDeviceText("Checker V-2");
-        d.SetVMicCal(98.0);
-        d.SetVMicCalTime(46000.0);
-        d.SetKorrArt(1);
-        d.SetKorrVal(TDaten::kWeightA, korrA);
-        d.SetCopyMode(7);
-        ASSERT_TRUE(d.SaveToFile(defaultFile()));
+        d.calibration().SetCalVal(120.0);
+        d.calibration().SetCalTime(46000.0);
+        d.techTexts().SetCalText("Calibrator CA-1");
+        d.techTexts().SetOffDeviceText("Checker V-2");
+        d.calibration().SetVMicCal(98.0);
+        d.calibration().SetVMicCalTime(46000.0);
+        d.correction().SetKorrArt(1);
+        d.correction().SetKorrVal(TDaten::kWeightA, korrA);
+        d.run().SetCopyMode(7);
+        ASSERT_TRUE(d.file().SaveToFile(defaultFile()));
         program = std::make_unique<Program>(iniPath(), config());
         ASSERT_EQ(program->store.load(), IniRegistryStore::LoadStatus::Loaded);
         program->controller.FormCreate(TestStartOptions(dir.path()));
@@ -157,7 +157,7 @@ protected:
     std::unique_ptr<TDaten> onDisk() const
     {
         auto d = std::make_unique<TDaten>();
-        EXPECT_EQ(d->LoadFromFile(defaultFile(), TDaten::kLoadFull), TDaten::kLoadOk);
+        EXPECT_EQ(d->file().LoadFromFile(defaultFile(), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         return d;
     }
 };
@@ -191,26 +191,26 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         for (const TDaten* data : {&defaults(), stored.get()}) {
             const TDaten& d = *data;
             if (c.kind == kCalKindCalibration) {
-                EXPECT_DOUBLE_EQ(d.GetCalVal(), 120.6);
-                EXPECT_DOUBLE_EQ(d.GetCalTime(), kNow);
-                EXPECT_EQ(d.GetCalText(), "Calibrator CB-9");
-                EXPECT_DOUBLE_EQ(d.GetSplRef(1), 94.0);
+                EXPECT_DOUBLE_EQ(d.calibration().GetCalVal(), 120.6);
+                EXPECT_DOUBLE_EQ(d.calibration().GetCalTime(), kNow);
+                EXPECT_EQ(d.techTexts().GetCalText(), "Calibrator CB-9");
+                EXPECT_DOUBLE_EQ(d.calibration().GetSplRef(1), 94.0);
             } else {
-                EXPECT_DOUBLE_EQ(d.GetCalVal(), 120.0);
+                EXPECT_DOUBLE_EQ(d.calibration().GetCalVal(), 120.0);
                 const bool before = c.kind == kCalKindVerificationBefore;
-                EXPECT_NEAR(before ? d.GetOffValVor() : d.GetOffValNach(), 0.6, 1e-9);
-                EXPECT_DOUBLE_EQ(before ? d.GetOffTimeVor() : d.GetOffTimeNach(), kNow);
-                EXPECT_EQ(d.GetOffDeviceText(), "Calibrator CB-9");
+                EXPECT_NEAR(before ? d.calibration().GetOffValVor() : d.calibration().GetOffValNach(), 0.6, 1e-9);
+                EXPECT_DOUBLE_EQ(before ? d.calibration().GetOffTimeVor() : d.calibration().GetOffTimeNach(), kNow);
+                EXPECT_EQ(d.techTexts().GetOffDeviceText(), "Calibrator CB-9");
             }
             // The calibration no longer counts as copied from another protocol.
-            EXPECT_EQ(d.GetCopyMode(), 6);
+            EXPECT_EQ(d.run().GetCopyMode(), 6);
         }
         ASSERT_EQ(log().NumEntries(), 1);
         EXPECT_EQ(log().GetEntryMode(0), c.kind);
         EXPECT_NEAR(log().GetEntryVal(0), c.logged, 1e-9);
         EXPECT_EQ(log().GetEntryCalStr(0), "Calibrator CB-9");
         // The full-scale levels follow the stored calibration again.
-        EXPECT_NEAR(services().engine().live().Display().fullScale[0], defaults().GetCalVal(), 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[0], defaults().calibration().GetCalVal(), 1e-9);
         EXPECT_EQ(program->controller.state().statusMessung, 0);
         EXPECT_FALSE(program->controller.state().showNoVals);
         const QString logFile = services().calLogFile();
@@ -235,10 +235,10 @@ TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMea
     ASSERT_EQ(services().requests.size(), 1u);
     EXPECT_EQ(services().requests[0].newCalMode, 1);
     EXPECT_DOUBLE_EQ(services().requests[0].lastCalValR, 98.0);
-    EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 121.0);
-    EXPECT_DOUBLE_EQ(defaults().GetCalTime(), kNow);
-    EXPECT_DOUBLE_EQ(defaults().GetVMicCalVal(), 98.0);
-    EXPECT_DOUBLE_EQ(defaults().GetVMicCalDate(), 46000.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalTime(), kNow);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetVMicCalVal(), 98.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetVMicCalDate(), 46000.0);
     ASSERT_EQ(log().NumEntries(), 1);
     EXPECT_DOUBLE_EQ(log().GetEntryVal(0), 121.0);
 }
@@ -255,7 +255,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
             o.onlyRef = true;
         services().answer = o;
         services().RunCalibration(true, false);
-        EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 121.0);
+        EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_TRUE(services().editorModes.empty());
         program->controller.FormDestroy();
@@ -296,8 +296,8 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     EXPECT_EQ(statusRemote, 3);
     // Without "RefVal" the unset reference level becomes 94.
     EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 94.0);
-    EXPECT_DOUBLE_EQ(defaults().GetSplRef(1), 94.0);
-    EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 120.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetSplRef(1), 94.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
     EXPECT_EQ(services().engine().Regulation(), before);
     EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0, 1e-9);
@@ -314,16 +314,16 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     person.answerToCorrections = kMsgLeft; // "Reset"
     services().RunCalibration(true, false);
     EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 114.0);
-    EXPECT_DOUBLE_EQ(defaults().GetKorr(TDaten::kWeightA), 0.0);
+    EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
     for (int m = 0; m < 3; ++m)
         EXPECT_NEAR(services().engine().live().Display().fullScale[m], 121.0, 1e-9);
 
     // "Keep" keeps them; a verification does not ask.
-    defaults().SetKorrVal(TDaten::kWeightA, 2.0);
+    defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     person.answerToCorrections = kMsgRight;
     services().RunCalibration(true, false);
-    EXPECT_DOUBLE_EQ(defaults().GetKorr(TDaten::kWeightA), 2.0);
+    EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 2.0);
     const size_t asked = person.asked.size();
     services().RunCalibration(true, true);
     EXPECT_EQ(person.asked.size(), asked);
@@ -337,6 +337,6 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
     EXPECT_TRUE(services().requests.empty());
     ASSERT_FALSE(person.asked.empty());
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
-    EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 120.0);
+    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(program->controller.state().statusMessung, 0);
 }

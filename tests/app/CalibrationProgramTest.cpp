@@ -99,15 +99,15 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_NEAR(stored.GetCalVal(), kExpectedCalibration, 0.1);
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_NEAR(stored.calibration().GetCalVal(), kExpectedCalibration, 0.1);
     const QString logFile = CalLogFile();
     ASSERT_FALSE(logFile.isEmpty());
     TCalLog log;
     ASSERT_TRUE(log.LoadData(logFile));
     ASSERT_EQ(log.NumEntries(), 1);
     EXPECT_EQ(log.GetEntryMode(0), kCalKindCalibration);
-    EXPECT_DOUBLE_EQ(log.GetEntryVal(0), stored.GetCalVal());
+    EXPECT_DOUBLE_EQ(log.GetEntryVal(0), stored.calibration().GetCalVal());
     IniRegistryStore settings(p.iniPath());
     settings.load();
     EXPECT_EQ(settings.readInteger("KalIOMode"), 0);
@@ -172,7 +172,7 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_DOUBLE_EQ(stored.GetCalVal(), 120.0);
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_DOUBLE_EQ(stored.calibration().GetCalVal(), 120.0);
     EXPECT_TRUE(CalLogFile().isEmpty());
 }

@@ -91,11 +91,11 @@ protected:
     {
         if (plantedCalibration > 0) {
             TDaten d;
-            d.SetCalVal(plantedCalibration);
-            d.SetCalTime(NowLocal() - 1);
-            d.SetCalText("Calibrator CA-1");
-            d.SetKorrArt(0);
-            ASSERT_TRUE(d.SaveToFile(QDir(basis()).filePath("Default.obm")));
+            d.calibration().SetCalVal(plantedCalibration);
+            d.calibration().SetCalTime(NowLocal() - 1);
+            d.techTexts().SetCalText("Calibrator CA-1");
+            d.correction().SetKorrArt(0);
+            ASSERT_TRUE(d.file().SaveToFile(QDir(basis()).filePath("Default.obm")));
         }
         ASSERT_TRUE(program->Start(
             [](IniRegistryStore& seed) {
@@ -139,19 +139,19 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_EQ(person.crestText, "3.0");
 
     const TDaten& d = *services().defaultData();
-    EXPECT_NEAR(d.GetCalVal(), kExpectedCalibration, 0.1);
-    EXPECT_GE(d.GetCalTime(), started - kSecond);
-    EXPECT_LE(d.GetCalTime(), NowLocal() + kSecond);
+    EXPECT_NEAR(d.calibration().GetCalVal(), kExpectedCalibration, 0.1);
+    EXPECT_GE(d.calibration().GetCalTime(), started - kSecond);
+    EXPECT_LE(d.calibration().GetCalTime(), NowLocal() + kSecond);
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(basis()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_DOUBLE_EQ(stored.GetCalVal(), d.GetCalVal());
-    EXPECT_DOUBLE_EQ(stored.GetCalTime(), d.GetCalTime());
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(basis()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_DOUBLE_EQ(stored.calibration().GetCalVal(), d.calibration().GetCalVal());
+    EXPECT_DOUBLE_EQ(stored.calibration().GetCalTime(), d.calibration().GetCalTime());
 
     TCalLog onDisk;
     ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
     ASSERT_EQ(onDisk.NumEntries(), 1);
     EXPECT_EQ(onDisk.GetEntryMode(0), kCalKindCalibration);
-    EXPECT_DOUBLE_EQ(onDisk.GetEntryVal(0), d.GetCalVal());
+    EXPECT_DOUBLE_EQ(onDisk.GetEntryVal(0), d.calibration().GetCalVal());
     const QString device = services().AudioStatusSnapshot().deviceName;
     EXPECT_FALSE(device.isEmpty());
     EXPECT_EQ(onDisk.GetEntryDevice(0), device);
@@ -160,7 +160,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     services().EvaluateStatus();
     EXPECT_TRUE(CalibrationAccepted(services().status().statusId)) << services().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().live().Display().fullScale[m], d.GetCalVal() + 0.0, 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[m], d.calibration().GetCalVal() + 0.0, 1e-9);
     EXPECT_EQ(program->state().statusMessung, 0);
 
     // The check after a measurement, from the end-of-measurement dialog.
@@ -170,9 +170,9 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     ASSERT_TRUE(Wait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }))
         << "runs " << person.runs << ", wizard open " << (OpenWizard() != nullptr) << ", check done "
         << eom->Model().CalDone();
-    EXPECT_GE(d.GetOffTimeNach(), checkStarted - kSecond);
-    EXPECT_NEAR(d.GetOffValNach(), 0.0, 0.1);
-    EXPECT_NEAR(d.GetCalVal(), kExpectedCalibration, 0.1);
+    EXPECT_GE(d.calibration().GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_NEAR(d.calibration().GetOffValNach(), 0.0, 0.1);
+    EXPECT_NEAR(d.calibration().GetCalVal(), kExpectedCalibration, 0.1);
     ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
     ASSERT_EQ(onDisk.NumEntries(), 2);
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
@@ -197,7 +197,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     EXPECT_EQ(editor->Mode(), 3);
     EXPECT_TRUE(editor->IsOff());
     EXPECT_TRUE(eom->isMinimized());
-    EXPECT_NEAR(services().defaultData()->GetOffValNach(), 1.2, 0.1);
+    EXPECT_NEAR(services().defaultData()->calibration().GetOffValNach(), 1.2, 0.1);
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     editor->grab().save(artifacts + "/calibration_remark_editor.png");

@@ -93,11 +93,11 @@ protected:
         const QString basis = dir.filePath("data/Orbalen_2025");
         QDir().mkpath(basis);
         TDaten d;
-        d.SetCalVal(142.0);
-        d.SetCalTime(NowLocal() - 1);
-        d.SetCalText("Calibrator CA-1, class 1");
-        d.SetKorrArt(0);
-        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+        d.calibration().SetCalVal(142.0);
+        d.calibration().SetCalTime(NowLocal() - 1);
+        d.techTexts().SetCalText("Calibrator CA-1, class 1");
+        d.correction().SetKorrArt(0);
+        ASSERT_TRUE(d.file().SaveToFile(QDir(basis).filePath("Default.obm")));
 
         store = std::make_unique<IniRegistryStore>(ini);
         store->load();
@@ -141,9 +141,9 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     services.ResetEngineCalculation();
 
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
-    wizard->SetCalibratorText(defaults->GetCalText());
+    wizard->SetCalibratorText(defaults->techTexts().GetCalText());
     wizard->SetRefVol(kNoCaptureVolume);
-    wizard->SetMode(0, 94.0, defaults->GetCalTime(), 0, defaults->GetCalVal(), 1, false, 0, 0);
+    wizard->SetMode(0, 94.0, defaults->calibration().GetCalTime(), 0, defaults->calibration().GetCalVal(), 1, false, 0, 0);
     wizard->EnableModeSelect(true);
     wizard->EnableCalibratorEdit(true);
     wizard->show();

@@ -99,11 +99,11 @@ protected:
         seed.writeBool("CheckStart", checkStart);
         ASSERT_TRUE(seed.flush());
         TDaten defaults;
-        defaults.SetCalVal(120.0);
-        defaults.SetCalTime(46000.0);
-        defaults.SetKorrArt(1);
-        defaults.SetKorrVal(TDaten::kWeightA, correctionA);
-        ASSERT_TRUE(defaults.SaveToFile(QDir(basis()).filePath("Default.obm")));
+        defaults.calibration().SetCalVal(120.0);
+        defaults.calibration().SetCalTime(46000.0);
+        defaults.correction().SetKorrArt(1);
+        defaults.correction().SetKorrVal(TDaten::kWeightA, correctionA);
+        ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis()).filePath("Default.obm")));
         if (storedLocations > 0) {
             TKorrLocation list(basis());
             list.Setup().SetKorrConfig(120.0, 0.0, 1);
@@ -131,8 +131,8 @@ TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = program->services;
-    EXPECT_EQ(s.defaultData()->GetKorr(TDaten::kWeightA), 0.0);
-    EXPECT_EQ(s.defaultData()->GetKorrArt(), -1);
+    EXPECT_EQ(s.defaultData()->correction().GetKorr(TDaten::kWeightA), 0.0);
+    EXPECT_EQ(s.defaultData()->correction().GetKorrArt(), -1);
     ASSERT_TRUE(s.locations());
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
 }

@@ -71,11 +71,11 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetKorrArt(), 2);
-    EXPECT_EQ(stored.GetKorrText(TDaten::kWeightA), "Mixing desk, left of the stage");
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.correction().GetKorrArt(), 2);
+    EXPECT_EQ(stored.correction().GetKorrText(TDaten::kWeightA), "Mixing desk, left of the stage");
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        EXPECT_EQ(stored.GetKorr(id), 0.0) << id;
-        EXPECT_GT(stored.GetKorrTime(id), 0.0) << id;
+        EXPECT_EQ(stored.correction().GetKorr(id), 0.0) << id;
+        EXPECT_GT(stored.correction().GetKorrTime(id), 0.0) << id;
     }
 }

@@ -183,7 +183,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     start();
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(services().defaultData()->GetKorrArt(), -1) << "a fresh profile has no correction";
+    ASSERT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a fresh profile has no correction";
 
     // No correction: the person describes the position and takes no correction values.
     Operator person([](TaKorr& w) {
@@ -209,7 +209,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     calTook.start();
     services().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
-    const double calibration = services().defaultData()->GetCalVal();
+    const double calibration = services().defaultData()->calibration().GetCalVal();
     ASSERT_NEAR(calibration, kExpectedCalibration, 0.1);
     EXPECT_EQ(person.korrRuns, 0);
 
@@ -219,7 +219,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     const MainState& st = program->state();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     const TOBPreset regulationBefore = services().engine().Regulation();
-    services().defaultData()->SetDrawInterval(1); // one stored value a second
+    services().defaultData()->limits().SetDrawInterval(1); // one stored value a second
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(services().StartDinMessung());
@@ -234,24 +234,24 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     EXPECT_FALSE(services().correctionWeb().PostToWizard(303, 0)) << "the wizard's window is gone";
 
     const TDaten& d = *services().defaultData();
-    EXPECT_EQ(d.GetKorrArt(), 2);
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightA), "Mixing desk, 25 m from the stage");
+    EXPECT_EQ(d.correction().GetKorrArt(), 2);
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Mixing desk, 25 m from the stage");
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(basis()).filePath("Default.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetKorrArt(), 2) << "OK saves the default data file";
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(basis()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.correction().GetKorrArt(), 2) << "OK saves the default data file";
 
-    const QString protocol = services().runningData()->GetSaveName();
-    ASSERT_TRUE(Wait([&] { return services().runningData()->GetWerteAnzahl() >= 2; }));
+    const QString protocol = services().runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(Wait([&] { return services().runningData()->lists().GetWerteAnzahl() >= 2; }));
     services().StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
 
     TDaten onDisk;
-    ASSERT_EQ(onDisk.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk) << protocol.toStdString();
-    EXPECT_NEAR(onDisk.GetCalVal(), calibration, 1e-9);
-    EXPECT_EQ(onDisk.GetKorrArt(), 2);
+    ASSERT_EQ(onDisk.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk) << protocol.toStdString();
+    EXPECT_NEAR(onDisk.calibration().GetCalVal(), calibration, 1e-9);
+    EXPECT_EQ(onDisk.correction().GetKorrArt(), 2);
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ})
-        EXPECT_EQ(onDisk.GetKorr(id), 0.0) << id;
-    EXPECT_GE(onDisk.GetWerteAnzahl(), 2);
+        EXPECT_EQ(onDisk.correction().GetKorr(id), 0.0) << id;
+    EXPECT_GE(onDisk.lists().GetWerteAnzahl(), 2);
 }
 
 TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
@@ -311,9 +311,9 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     EXPECT_TRUE(services().engine().Regulation() == before);
 
     const TDaten& d = *services().defaultData();
-    EXPECT_EQ(d.GetKorrArt(), 5);
-    EXPECT_DOUBLE_EQ(d.GetKorr(TDaten::kWeightA), 1.24);
-    EXPECT_DOUBLE_EQ(d.GetKorr(TDaten::kWeightC), -3.0);
+    EXPECT_EQ(d.correction().GetKorrArt(), 5);
+    EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightA), 1.24);
+    EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightC), -3.0);
     EXPECT_EQ(window().panels().status().Text(1),
         GetTextById(116) + "1.2dB, " + GetTextById(115) + "-3.0dB");
 
@@ -329,6 +329,6 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     services().RunKorrWizard();
     EXPECT_EQ(person.korrRuns, 2);
     EXPECT_EQ(shownA, "1.24");
-    EXPECT_EQ(d.GetKorrArt(), 5);
-    EXPECT_DOUBLE_EQ(d.GetKorr(TDaten::kWeightC), -3.0);
+    EXPECT_EQ(d.correction().GetKorrArt(), 5);
+    EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightC), -3.0);
 }

@@ -315,14 +315,14 @@ TEST(DisplayContext, FilledFromTheDefaultDataAndTheValueLayer)
 {
     SetCurrentLanguage(kLangEnglish);
     TDaten data;
-    data.SetMaxLEQ(99);
-    data.SetWarnLEQ(95);
-    data.SetNKS(1);
-    data.SetLEQDauer(-900);
+    data.limits().SetMaxLEQ(99);
+    data.limits().SetWarnLEQ(95);
+    data.limits().SetNKS(1);
+    data.measures().SetLEQDauer(-900);
     DisplayContext c;
     FillFromDefaultData(c, data);
     EXPECT_EQ(c.nks, 1);
-    EXPECT_DOUBLE_EQ(c.realLeqLimit, data.GetRealLeqLimit());
+    EXPECT_DOUBLE_EQ(c.realLeqLimit, data.limits().GetRealLeqLimit());
     EXPECT_NEAR(c.realLeqLimit, 99.05, 1e-9);
     EXPECT_EQ(c.warnLeq, 95.0);
     EXPECT_EQ(c.leqDauer, -900);

@@ -187,10 +187,10 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
     {
         TDaten without;
         PasswordGiver none{QString()};
-        EXPECT_NE(without.LoadFromFile(protocol, TDaten::kLoadFull, &none), TDaten::kLoadOk);
+        EXPECT_NE(without.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &none), TDatenFile::kLoadOk);
         TDaten with;
         PasswordGiver right{"Pegel7"};
-        EXPECT_EQ(with.LoadFromFile(protocol, TDaten::kLoadFull, &right), TDaten::kLoadOk);
+        EXPECT_EQ(with.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &right), TDatenFile::kLoadOk);
     }
     EXPECT_FALSE(services().EndOfMeasurementOpen());
     ASSERT_TRUE(dialog);
@@ -220,8 +220,8 @@ TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
     const QString protocol = Protocol();
     ASSERT_FALSE(protocol.isEmpty());
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetHinweisText(), "Rain from 22:10");
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Rain from 22:10");
 }
 
 TEST_F(EndOfMeasurement, PasswordSettingsReachTheDialog)
@@ -270,12 +270,12 @@ TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
     EXPECT_EQ(atWizard.runs, 1);
     // The check after the measurement, not a calibration: the calibration stays.
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
-    EXPECT_DOUBLE_EQ(services().defaultData()->GetCalVal(), kCalibration);
-    const TDateTime checked = Running().GetOffTimeNach();
+    EXPECT_DOUBLE_EQ(services().defaultData()->calibration().GetCalVal(), kCalibration);
+    const TDateTime checked = Running().calibration().GetOffTimeNach();
     EXPECT_GE(checked, checkStarted - kSecond);
     EXPECT_LE(checked, NowLocal() + kSecond);
-    EXPECT_NEAR(Running().GetOffValNach(), 0.0, 0.1);
-    EXPECT_EQ(Running().GetOffValNach(), services().defaultData()->GetOffValNach());
+    EXPECT_NEAR(Running().calibration().GetOffValNach(), 0.0, 0.1);
+    EXPECT_EQ(Running().calibration().GetOffValNach(), services().defaultData()->calibration().GetOffValNach());
     EXPECT_EQ(dialog->Model().Cnt(), checked);
     EXPECT_TRUE(dialog->DoneShown());
 
@@ -284,8 +284,8 @@ TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
     const QString protocol = Protocol();
     ASSERT_FALSE(protocol.isEmpty());
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetOffTimeNach(), checked);
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.calibration().GetOffTimeNach(), checked);
 }
 
 // A check left without a time (the person cancels the wizard) leaves the window waiting.
@@ -297,9 +297,9 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     Click(dialog->KalButton());
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 1 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
     ASSERT_TRUE(dialog);
-    const TDateTime unset = Running().GetOffTimeNach();
+    const TDateTime unset = Running().calibration().GetOffTimeNach();
     EXPECT_LE(unset, 10.0);
-    EXPECT_EQ(unset, services().defaultData()->GetOffTimeNach());
+    EXPECT_EQ(unset, services().defaultData()->calibration().GetOffTimeNach());
     EXPECT_FALSE(dialog->Model().CalDone());
     EXPECT_FALSE(dialog->DoneShown());
 
@@ -312,6 +312,6 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     EXPECT_EQ(services().EndOfMeasurementDialog(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
-    EXPECT_GE(Running().GetOffTimeNach(), checkStarted - kSecond);
-    EXPECT_EQ(Running().GetOffTimeNach(), services().defaultData()->GetOffTimeNach());
+    EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_EQ(Running().calibration().GetOffTimeNach(), services().defaultData()->calibration().GetOffTimeNach());
 }

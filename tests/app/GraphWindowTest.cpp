@@ -118,7 +118,7 @@ protected:
         TDaten& d = *services().displayData();
         graphtest::Configure(d, 1, block);
         for (int i = 0; i < n; ++i)
-            d.AddWert(graphtest::Value(i, graphtest::TimeOf(i, 1), graphtest::SawTooth(i, 1, block)));
+            d.lists().AddWert(graphtest::Value(i, graphtest::TimeOf(i, 1), graphtest::SawTooth(i, 1, block)));
         services().RedrawGraph();
     }
 
@@ -221,25 +221,25 @@ TEST_F(GraphWindow, RangeAndUpperLimitItemsRefuseEachOther)
 {
     Open();
     TDaten* def = services().defaultData();
-    def->SetGraGap(80);
-    def->SetGraRange(60);
+    def->limits().SetGraGap(80);
+    def->limits().SetGraRange(60);
     EXPECT_FALSE(GraphItem("N100dB2")->isEnabled());
     EXPECT_TRUE(GraphItem("azb80")->isEnabled());
     EXPECT_TRUE(GraphItem("azb80")->isChecked());
     EXPECT_TRUE(GraphItem("N60dB1")->isChecked());
     GraphItem("N100dB2")->trigger();
-    EXPECT_EQ(def->GetGraRange(), 60);
+    EXPECT_EQ(def->limits().GetGraRange(), 60);
 
     GraphItem("N80dB1")->trigger();
     GraphItem("N140dB1")->trigger();
     GraphItem("N100dB2")->trigger();
     for (TDaten* d : {services().defaultData(), services().runningData(), services().displayData()}) {
-        EXPECT_EQ(d->GetGraRange(), 100);
-        EXPECT_EQ(d->GetGraGap(), 140);
+        EXPECT_EQ(d->limits().GetGraRange(), 100);
+        EXPECT_EQ(d->limits().GetGraGap(), 140);
     }
     EXPECT_FALSE(GraphItem("azb80")->isEnabled());
     GraphItem("azb80")->trigger();
-    EXPECT_EQ(def->GetGraGap(), 140);
+    EXPECT_EQ(def->limits().GetGraGap(), 140);
     EXPECT_TRUE(GraphItem("N140dB1")->isChecked());
     EXPECT_EQ(GraphItem("Anzeigebereich1")->text(), "Vertical display range");
     EXPECT_EQ(GraphItem("N100dB2")->text(), "100 dB");
@@ -249,7 +249,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
 {
     Open();
     MeasurementRunning = true;
-    services().runningData()->SetLEQDauer(1800);
+    services().runningData()->measures().SetLEQDauer(1800);
     ShowValues(3000);
     const QImage followed = bar()->renderBuffer();
     QRect thumb = graph().ThumbRect();
@@ -290,7 +290,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
     services().RedrawGraph();
     EXPECT_EQ(graph().graph().GetGraphStatus().status, 1);
     EXPECT_TRUE(GraphItem("pmGBlock")->isChecked());
-    services().runningData()->SetLEQDauer(-2);
+    services().runningData()->measures().SetLEQDauer(-2);
     EXPECT_FALSE(GraphItem("pmGBlock")->isEnabled());
     MeasurementRunning = false;
     EXPECT_FALSE(SliderItem("popSliderBlock")->isEnabled());
@@ -312,7 +312,7 @@ TEST_F(GraphWindow, ColoursLineWidthAndCurvesSurviveARestart)
     GraphItem("cbDrawMark")->trigger();
     EXPECT_EQ(graph().graph().getPEAKColor(), 0x123456u);
     bool leq = false, leqK = true, peak = false;
-    services().runningData()->GetFlags(leq, leqK, peak);
+    services().runningData()->limits().GetFlags(leq, leqK, peak);
     EXPECT_FALSE(leqK);
     Close();
 
@@ -341,8 +341,8 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     services().MessungStarten(true);
     ASSERT_TRUE(MeasurementRunning);
     const TDaten* running = services().runningData();
-    const double limit = running->GetRealLeqLimit();
-    ASSERT_GT(limit, running->GetMaxLEQ()); // half a display step above
+    const double limit = running->limits().GetRealLeqLimit();
+    ASSERT_GT(limit, running->limits().GetMaxLEQ()); // half a display step above
 
     DisplayContext ctx = window->DisplayContextNow();
     ctx.leq = limit;
@@ -350,9 +350,9 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
 
     // The display copy, as the start left it, with 120 values at the effective limit.
     TDaten& shown = *services().displayData();
-    ASSERT_EQ(shown.GetMaxLEQ(), running->GetMaxLEQ());
+    ASSERT_EQ(shown.limits().GetMaxLEQ(), running->limits().GetMaxLEQ());
     for (int i = 0; i < 120; ++i)
-        shown.AddWert(graphtest::Value(i, running->GetStartTime() + (i + 1) / kSecondsPerDay, {limit, 40.0, 40.0}));
+        shown.lists().AddWert(graphtest::Value(i, running->run().GetStartTime() + (i + 1) / kSecondsPerDay, {limit, 40.0, 40.0}));
     Settings& s = services().settings();
     s.showLeq = s.showLeqK = s.showPeak = false;
     s.showLeqP = true;
@@ -393,7 +393,7 @@ TEST_F(GraphWindow, ARedrawPaintsOnlyWhenThePictureChanges)
     EXPECT_EQ(view().Bitmap(), before);
 
     TDaten& d = *services().displayData();
-    d.AddWert(graphtest::Value(600, graphtest::TimeOf(600, 1), {95.0, 100.0, 130.0}));
+    d.lists().AddWert(graphtest::Value(600, graphtest::TimeOf(600, 1), {95.0, 100.0, 130.0}));
     services().RedrawGraph();
     EXPECT_EQ(view().Paints(), first + 1);
     EXPECT_NE(view().Bitmap(), before);

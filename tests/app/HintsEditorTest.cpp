@@ -54,7 +54,7 @@ struct Fixture {
         MainWindowReady = true;
         services.CreateDefaultData();
         services.CreateRunningData();
-        services.defaultData()->SetHinweisText("Stage moved at 22:00");
+        services.defaultData()->eventTexts().SetHinweisText("Stage moved at 22:00");
     }
     ~Fixture() { MainWindowReady = false; }
 
@@ -83,7 +83,7 @@ struct Fixture {
     QString Stopped()
     {
         const QString file = dir.filePath("event.obm");
-        services.runningData()->SetSaveName(file);
+        services.runningData()->techTexts().SetSaveName(file);
         services.MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;
@@ -105,7 +105,7 @@ TEST(HintsEditor, TypingThenEscapeDiscards)
     Fixture::Key(editor->Memo(), Qt::Key_Escape);
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
     EXPECT_FALSE(f.services.HintsEditor());
-    EXPECT_EQ(f.services.defaultData()->GetHinweisText(), "Stage moved at 22:00");
+    EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
 }
@@ -136,8 +136,8 @@ TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
     const QString text = editor->GetTheHints();
     Fixture::Key(editor->ButtonPanel(), Qt::Key_Return, "\r");
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {29});
-    EXPECT_EQ(f.services.defaultData()->GetHinweisText(), text);
-    EXPECT_EQ(f.services.runningData()->GetHinweisText(), text);
+    EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), text);
+    EXPECT_EQ(f.services.runningData()->eventTexts().GetHinweisText(), text);
 }
 
 TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
@@ -177,8 +177,8 @@ TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
     EXPECT_FALSE(f.services.HintsEditor());
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetHinweisText(), "Changed before the end");
+    ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Changed before the end");
     EXPECT_EQ(f.store.readInteger("Messung"), 0);
 }
 
@@ -190,8 +190,8 @@ TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
     f.Open()->Memo()->setPlainText("Changed before the end");
     f.services.FinishMeasurement(1, QString());
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_NE(stored.GetHinweisText(), "Changed before the end");
+    ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_NE(stored.eventTexts().GetHinweisText(), "Changed before the end");
     EXPECT_FALSE(f.services.HintsEditor());
 }
 
@@ -211,8 +211,8 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
         EXPECT_TRUE(prompt.asked().empty());
         EXPECT_FALSE(f.services.HintsEditor());
         TDaten stored;
-        ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
-        EXPECT_EQ(stored.GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");
+        ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        EXPECT_EQ(stored.eventTexts().GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");
     }
 }
 
@@ -225,11 +225,11 @@ TEST(HintsEditor, FinishWithATwoCharacterPasswordEncrypts)
     PasswordPrompt wrong;
     wrong.answer = "AB";
     TDaten locked;
-    EXPECT_NE(locked.LoadFromFile(file, TDaten::kLoadFull, &wrong), TDaten::kLoadOk);
+    EXPECT_NE(locked.file().LoadFromFile(file, TDatenFile::kLoadFull, &wrong), TDatenFile::kLoadOk);
     PasswordPrompt right;
     right.answer = "ab";
     TDaten opened;
-    EXPECT_EQ(opened.LoadFromFile(file, TDaten::kLoadFull, &right), TDaten::kLoadOk);
+    EXPECT_EQ(opened.file().LoadFromFile(file, TDatenFile::kLoadFull, &right), TDatenFile::kLoadOk);
 }
 
 TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
@@ -243,7 +243,7 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     f.services.protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
     QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
-    f.services.runningData()->SetSaveName(file);
+    f.services.runningData()->techTexts().SetSaveName(file);
     f.services.FinishMeasurement(1, "ab");
     // Told once, with the file, although every save of the finish failed.
     int shown = 0;
@@ -259,9 +259,9 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
 {
     Fixture f;
     TDaten& d = *f.services.defaultData();
-    d.SetKorrText(TDaten::kWeightA, "A place");
-    d.SetKorrText(TDaten::kWeightC, "C place");
-    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    d.correction().SetKorrText(TDaten::kWeightA, "A place");
+    d.correction().SetKorrText(TDaten::kWeightC, "C place");
+    d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.settings().posEditKorr = QPoint(-5000, 90000);
     f.services.ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
     QPointer<TEditKorr> editor = f.services.KorrTextEditor();
@@ -277,17 +277,17 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
     f.controller.HandleMainCommand(293, 1);
     EXPECT_FALSE(f.services.KorrTextEditor());
     EXPECT_FALSE(f.services.KorrTextEditorToFront());
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightA), "Front of house, row 12");
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightC), "Front of house, row 12");
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Front of house, row 12");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightC), "Front of house, row 12");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
 }
 
 TEST(KorrTextEditor, PositionAloneAndCancel)
 {
     Fixture f;
     TDaten& d = *f.services.defaultData();
-    d.SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
-    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    d.correction().SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
+    d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.ShowKorrTextEditor(TDaten::kKorrLoudest);
     EXPECT_EQ(f.services.KorrTextEditor()->GetIt(), "Loudest spot");
     f.services.ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
@@ -295,6 +295,6 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
     f.services.KorrTextEditor()->Memo()->setPlainText("Not to be kept");
     f.controller.HandleMainCommand(293, 0);
     EXPECT_FALSE(f.services.KorrTextEditor());
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
-    EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
 }

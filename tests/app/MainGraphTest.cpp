@@ -78,7 +78,7 @@ TEST_F(MainGraphRules, IdleTimerRedrawsEverySixthTickOnly)
 TEST_F(MainGraphRules, CursorKeysMoveByDrawingIntervals)
 {
     TDaten shown;
-    shown.SetDrawInterval(5);
+    shown.limits().SetDrawInterval(5);
     const TDateTime t0 = EncodeDateTime(2026, 5, 1, 21, 0, 0);
     struct Case {
         int key;
@@ -208,8 +208,8 @@ TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
 {
     TDaten defaults, running, shown;
     for (TDaten* d : {&defaults, &running, &shown}) {
-        d->SetGraGap(80);
-        d->SetGraRange(60);
+        d->limits().SetGraGap(80);
+        d->limits().SetGraRange(60);
     }
     GraphMenuState m = g->Menu(s, &defaults, &running, false, kLangEnglish);
     EXPECT_FALSE(m.range100Enabled);
@@ -217,11 +217,11 @@ TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
     EXPECT_EQ(m.range, 60);
     EXPECT_EQ(m.upperLimit, 80);
     EXPECT_FALSE(MainGraph::ChooseRange(100, &defaults, &running, &shown));
-    EXPECT_EQ(shown.GetGraRange(), 60);
+    EXPECT_EQ(shown.limits().GetGraRange(), 60);
     EXPECT_EQ(Posted(kRedraw), 0);
     EXPECT_TRUE(MainGraph::ChooseRange(80, &defaults, &running, &shown));
     for (TDaten* d : {&defaults, &running, &shown})
-        EXPECT_EQ(d->GetGraRange(), 80);
+        EXPECT_EQ(d->limits().GetGraRange(), 80);
     EXPECT_EQ(Posted(kRedraw), 1);
 
     EXPECT_TRUE(MainGraph::ChooseUpperLimit(140, &defaults, &running, &shown));
@@ -231,8 +231,8 @@ TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
     EXPECT_FALSE(m.upper80Enabled);
     EXPECT_FALSE(MainGraph::ChooseUpperLimit(80, &defaults, &running, &shown));
     for (TDaten* d : {&defaults, &running, &shown}) {
-        EXPECT_EQ(d->GetGraGap(), 140);
-        EXPECT_EQ(d->GetGraRange(), 100);
+        EXPECT_EQ(d->limits().GetGraGap(), 140);
+        EXPECT_EQ(d->limits().GetGraRange(), 100);
     }
     // Without the default data nothing can be judged.
     EXPECT_FALSE(MainGraph::ChooseRange(40, nullptr, &running, &shown));
@@ -241,7 +241,7 @@ TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
 TEST_F(MainGraphRules, PopupChecksFollowPositionBlockAndMeasurement)
 {
     TDaten running;
-    running.SetLEQDauer(1800); // intervals
+    running.measures().SetLEQDauer(1800); // intervals
     GraphMenuState m = g->Menu(s, nullptr, &running, false, kLangEnglish);
     EXPECT_TRUE(m.autoScrollChecked);
     EXPECT_FALSE(m.blockEnabled);
@@ -255,7 +255,7 @@ TEST_F(MainGraphRules, PopupChecksFollowPositionBlockAndMeasurement)
     EXPECT_TRUE(m.blockChecked);
     EXPECT_TRUE(g->SliderMenu(true).blockChecked);
 
-    running.SetLEQDauer(-2); // the Leq of the whole measurement: no intervals
+    running.measures().SetLEQDauer(-2); // the Leq of the whole measurement: no intervals
     m = g->Menu(s, nullptr, &running, true, kLangEnglish);
     EXPECT_FALSE(m.blockEnabled);
     EXPECT_FALSE(m.blockChecked);
@@ -268,15 +268,15 @@ TEST_F(MainGraphRules, PopupChecksFollowPositionBlockAndMeasurement)
 TEST_F(MainGraphRules, CurveFlagsReachTheRunningMeasurement)
 {
     TDaten running;
-    running.SetShowLeq(true);
-    running.SetShowLeqK(true);
-    running.SetShowPeak(true);
+    running.limits().SetShowLeq(true);
+    running.limits().SetShowLeqK(true);
+    running.limits().SetShowPeak(true);
     g->ToggleCurve(s, GraphCurve::LeqK, &running);
     g->ToggleCurve(s, GraphCurve::LeqP, &running);
     EXPECT_FALSE(s.showLeqK);
     EXPECT_TRUE(s.showLeqP);
     bool leq = false, leqK = true, peak = false;
-    running.GetFlags(leq, leqK, peak);
+    running.limits().GetFlags(leq, leqK, peak);
     EXPECT_TRUE(leq);
     EXPECT_FALSE(leqK);
     EXPECT_TRUE(peak);

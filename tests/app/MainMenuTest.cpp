@@ -202,7 +202,7 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     whole.messungen[0].Dauer = -2;
     services().engine().SetRegulation(whole);
     const TDateTime start = 46000.84375;
-    services().runningData()->SetStartTime(start);
+    services().runningData()->run().SetStartTime(start);
     MeasurementRunning = true;
 
     // German is made current behind the window's back: the captions stay English.
@@ -272,9 +272,9 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
 TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
 {
     TDaten* d = services().defaultData();
-    d->SetKorrTime(TDaten::kWeightA, 45000.5);
-    d->SetKorrTime(TDaten::kWeightC, 45000.5);
-    d->SetKorrTime(TDaten::kWeightZ, 45003.5);
+    d->correction().SetKorrTime(TDaten::kWeightA, 45000.5);
+    d->correction().SetKorrTime(TDaten::kWeightC, 45000.5);
+    d->correction().SetKorrTime(TDaten::kWeightZ, 45003.5);
     menu().DataOpening();
     const QString t = GetTextById(1069);
     EXPECT_EQ(action("miImmi1")->text(), t + " (A + C)");
@@ -286,7 +286,7 @@ TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
     EXPECT_EQ(action("miEImmi")->data().toInt(), 8);
 
     // The entry opens the position-description dialog on the Z text.
-    d->SetKorrText(TDaten::kWeightZ, "Behind the mixing desk");
+    d->correction().SetKorrText(TDaten::kWeightZ, "Behind the mixing desk");
     action("miImmi2")->trigger();
     TEditKorr* editor = services().KorrTextEditor();
     ASSERT_TRUE(editor);
@@ -514,7 +514,7 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
     TinfoWindow* n = notice();
     ASSERT_TRUE(n);
     EXPECT_EQ(n->Header(), GetTextById(18));
-    EXPECT_TRUE(n->Info().startsWith(services().defaultData()->GetSoundCard() + "\r\n\r\n"));
+    EXPECT_TRUE(n->Info().startsWith(services().defaultData()->techTexts().GetSoundCard() + "\r\n\r\n"));
     EXPECT_EQ(n->LeftCaption(), GetTextById(20));
     // Its left button: the audio dialog (nobody answers in tests, so it is cancelled).
     window->controller().HandleMainCommand(kCodeInfoWindowAnswer, EncodeNoticeAnswer(n->NoticeId(), kAnswerAudioDialog));
@@ -600,8 +600,8 @@ TEST_F(MainMenuTest, PrintEntriesAskForTheFileOrPrintTheLastProtocol)
     // With one it goes straight to the print options.
     const QString last = dir.filePath("last.obm");
     TDaten data;
-    data.SetVeranstaltung("Open Air");
-    ASSERT_TRUE(data.SaveToFile(last));
+    data.eventTexts().SetVeranstaltung("Open Air");
+    ASSERT_TRUE(data.file().SaveToFile(last));
     services().settings().lastProt = last;
     EXPECT_EQ(firstDialog("ProtokollderletztenMessungdrucken1"), "TfPrint");
 }

@@ -87,14 +87,14 @@ protected:
         const QString basis = dir.filePath("data/Orbalen_2025");
         QDir().mkpath(basis);
         TDaten defaults;
-        defaults.SetCalVal(kCalibration);
-        defaults.SetCalTime(NowLocal() - 2.0 / 24);
-        defaults.SetOffTimeVor(NowLocal() - 1.0 / 24); // verified since
-        defaults.SetOffValVor(0.25);
-        defaults.SetKorrArt(0);
-        defaults.SetDrawInterval(1);
-        defaults.SetVeranstaltung("Open Air");
-        ASSERT_TRUE(defaults.SaveToFile(QDir(basis).filePath("Default.obm")));
+        defaults.calibration().SetCalVal(kCalibration);
+        defaults.calibration().SetCalTime(NowLocal() - 2.0 / 24);
+        defaults.calibration().SetOffTimeVor(NowLocal() - 1.0 / 24); // verified since
+        defaults.calibration().SetOffValVor(0.25);
+        defaults.correction().SetKorrArt(0);
+        defaults.limits().SetDrawInterval(1);
+        defaults.eventTexts().SetVeranstaltung("Open Air");
+        ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis).filePath("Default.obm")));
     }
     void TearDown() override
     {
@@ -146,7 +146,7 @@ protected:
         MainController& controller = program->controller;
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
         controller.FormCreate(options());
-        ASSERT_TRUE(services.defaultData()->IsValidCal());
+        ASSERT_TRUE(services.defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<ScriptedPreStart>();
         ScriptedPreStart* preStartSeen = preStart.get();
         services.SetStartDialogs(std::move(preStart), nullptr);
@@ -161,8 +161,8 @@ protected:
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(controller.state().statusMessung, 2);
         EXPECT_EQ(store.readBool("Laeuft"), true);
-        ASSERT_TRUE(services.runningData()->GetSaveName().startsWith(protocols()))
-            << services.runningData()->GetSaveName().toStdString();
+        ASSERT_TRUE(services.runningData()->techTexts().GetSaveName().startsWith(protocols()))
+            << services.runningData()->techTexts().GetSaveName().toStdString();
     }
 
     static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
@@ -179,12 +179,12 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     IniRegistryStore& store = program->store;
     AppServices& services = program->services;
     const MainState& state = program->controller.state();
-    const QString protocol = services.runningData()->GetSaveName();
+    const QString protocol = services.runningData()->techTexts().GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 3; }));
     ASSERT_TRUE(waitUntil([&] { return services.recording()->recId() >= 1; })) << "no recording was started";
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetSmsCount() >= 1; }));
     // The crash-recovery backup follows the stored values.
     const QString basis = dir.filePath("data/Orbalen_2025");
     ASSERT_TRUE(waitUntil([&] {
@@ -210,11 +210,11 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     // The finished protocol: read-only, and what it holds is what was measured.
     EXPECT_FALSE(QFileInfo(protocol).isWritable() && QFileInfo(protocol).permissions().testFlag(QFile::WriteOwner));
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetVeranstaltung(), QStringLiteral("Open Air"));
-    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
-    EXPECT_DOUBLE_EQ(stored.GetOffValVor(), 0.25); // the verification before the measurement
-    ASSERT_GE(stored.GetWerteAnzahl(), 3);
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.eventTexts().GetVeranstaltung(), QStringLiteral("Open Air"));
+    EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
+    EXPECT_DOUBLE_EQ(stored.calibration().GetOffValVor(), 0.25); // the verification before the measurement
+    ASSERT_GE(stored.lists().GetWerteAnzahl(), 3);
     // A 1 kHz sine at -3 dBFS peaks 3 dB below the calibration's full-scale level
     // (C weighting leaves 1 kHz alone). Its energy fills the 30-minute Leq only
     // for the seconds measured: between one and a few seconds' worth. The input
@@ -223,8 +223,8 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     // may stand a few tenths higher.
     const double fullSignalLeq = kCalibration - 3.0 - 3.01;
     double lastLeq = 0.0;
-    for (int i = 0; i < stored.GetWerteAnzahl(); ++i) {
-        const TSaveIT6 v = stored.GetWert(i);
+    for (int i = 0; i < stored.lists().GetWerteAnzahl(); ++i) {
+        const TSaveIT6 v = stored.lists().GetWert(i);
         if (i > 0) {
             EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
         }
@@ -233,9 +233,9 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     }
     EXPECT_GT(lastLeq, fullSignalLeq + 10 * std::log10(1.0 / 1800));
     EXPECT_LT(lastLeq, fullSignalLeq + 10 * std::log10(10.0 / 1800));
-    EXPECT_GE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 - 0.1);
-    EXPECT_LE(stored.GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
-    EXPECT_GE(stored.GetSmsCount(), 1); // the limit events
+    EXPECT_GE(stored.run().GetMaxData().maxPeakVal, kCalibration - 3.0 - 0.1);
+    EXPECT_LE(stored.run().GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
+    EXPECT_GE(stored.lists().GetSmsCount(), 1); // the limit events
 
 }
 
@@ -247,8 +247,8 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
         return;
     IniRegistryStore& store = program->store;
     AppServices& services = program->services;
-    const QString protocol = services.runningData()->GetSaveName();
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
+    const QString protocol = services.runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
     services.StopMessung(2); // the session ends: no question, no end dialog
     EXPECT_TRUE(prompt.asked().empty());
@@ -257,16 +257,16 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     const QString emergency = dir.filePath("docs/Orbalen_2025/Notstop0.obm");
     ASSERT_TRUE(QFileInfo::exists(emergency));
     TDaten copy;
-    EXPECT_EQ(copy.LoadFromFile(emergency, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_GE(copy.GetWerteAnzahl(), 1);
+    EXPECT_EQ(copy.file().LoadFromFile(emergency, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_GE(copy.lists().GetWerteAnzahl(), 1);
 
     // A late end dialog or a second forced stop finds nothing to finish: the
     // protocol is not saved again (here: not suddenly with a password).
     services.FinishMeasurement(1, QStringLiteral("secret"));
     services.StopMessung(2);
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
 
 }
@@ -279,8 +279,8 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
         return;
     IniRegistryStore& store = program->store;
     Services& services = program->services;
-    const QString first = services.runningData()->GetSaveName();
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetWerteAnzahl() >= 1; }));
+    const QString first = services.runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
     services.endDialogStaysOpen = true;
     services.StopMessung(1);
@@ -288,13 +288,13 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
     ASSERT_TRUE(services.StartDinMessung());
-    const QString second = services.runningData()->GetSaveName();
+    const QString second = services.runningData()->techTexts().GetSaveName();
     EXPECT_NE(second, first);
     // The first protocol is finished (locked) before the second measurement began.
     EXPECT_FALSE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(first, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_GE(stored.GetWerteAnzahl(), 1);
+    ASSERT_EQ(stored.file().LoadFromFile(first, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
     // The late end dialog of the first finds nothing to finish: the second runs on.
     services.FinishMeasurement(1, QString());
     EXPECT_TRUE(MeasurementRunning);
@@ -314,19 +314,19 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
     const QString notice = GetTextById(1407);
     const auto told = [&notice](const TDaten& d) {
         int n = 0;
-        for (int i = 0; i < d.GetSmsCount(); ++i)
-            n += d.GetSms(i).meldung == notice ? 1 : 0;
+        for (int i = 0; i < d.lists().GetSmsCount(); ++i)
+            n += d.lists().GetSms(i).meldung == notice ? 1 : 0;
         return n;
     };
     EXPECT_EQ(told(*services.runningData()), 1);
     EXPECT_EQ(services.engine().events().EventLines().filter(notice).size(), 1);
     // Later messages do not repeat it.
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->GetSmsCount() >= 2; })) << "no limit event";
+    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
     EXPECT_EQ(told(*services.runningData()), 1);
-    const QString first = services.runningData()->GetSaveName();
+    const QString first = services.runningData()->techTexts().GetSaveName();
     services.StopMessung(1);
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(first, TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(stored.file().LoadFromFile(first, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(told(stored), 1);
 
     // The next measurement tells it again, once.

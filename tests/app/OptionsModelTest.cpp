@@ -76,14 +76,14 @@ TEST_F(OptionsModelTest, OrdinaryValuesComeBackAsTheyWent)
     s.printGrid = ColorRef(10, 11, 12);
     s.allowKorrCalc = true;
     TDaten data;
-    data.SetDrawInterval(120);
-    data.SetMinKorrSpl(-80);
-    data.SetMusicKorr(true);
+    data.limits().SetDrawInterval(120);
+    data.correction().SetMinKorrSpl(-80);
+    data.correction().SetMusicKorr(true);
 
     EXPECT_EQ(RoundTrip(s, &data), s);
-    EXPECT_EQ(data.GetDrawInterval(), 120);
-    EXPECT_EQ(data.GetMinKorrSpl(), -80);
-    EXPECT_TRUE(data.GetMusicKorr());
+    EXPECT_EQ(data.limits().GetDrawInterval(), 120);
+    EXPECT_EQ(data.correction().GetMinKorrSpl(), -80);
+    EXPECT_TRUE(data.correction().GetMusicKorr());
     // The defaults, too.
     EXPECT_EQ(RoundTrip(Settings {}), Settings {});
 }
@@ -148,14 +148,14 @@ TEST_F(OptionsModelTest, DataValuesShowTheirItemAndAreStoredAsShown)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.interval);
         TDaten data;
-        data.SetDrawInterval(r.interval);
-        data.SetMinKorrSpl(r.minLevel);
+        data.limits().SetDrawInterval(r.interval);
+        data.correction().SetMinKorrSpl(r.minLevel);
         M m;
         RoundTrip(Settings {}, &data, &m);
         EXPECT_EQ(Shown(m, M::cbIntervall), r.intervalShown);
         EXPECT_EQ(Shown(m, M::cbMinKorrSpl), r.minShown);
-        EXPECT_EQ(data.GetDrawInterval(), r.storedInterval);
-        EXPECT_EQ(data.GetMinKorrSpl(), r.storedMin);
+        EXPECT_EQ(data.limits().GetDrawInterval(), r.storedInterval);
+        EXPECT_EQ(data.correction().GetMinKorrSpl(), r.storedMin);
     }
 }
 

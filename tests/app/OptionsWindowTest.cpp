@@ -94,9 +94,9 @@ public:
         seed.flush();
         QDir().mkpath(QFileInfo(defaultFile()).absolutePath());
         TDaten d;
-        d.SetDrawInterval(15);
-        d.SetMinKorrSpl(-50);
-        d.SaveToFile(defaultFile());
+        d.limits().SetDrawInterval(15);
+        d.correction().SetMinKorrSpl(-50);
+        d.file().SaveToFile(defaultFile());
     }
     ~Program() { Stop(); }
 
@@ -128,7 +128,7 @@ public:
     std::unique_ptr<TDaten> StoredDefaults() const
     {
         auto d = std::make_unique<TDaten>();
-        EXPECT_EQ(d->LoadFromFile(defaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+        EXPECT_EQ(d->file().LoadFromFile(defaultFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
         return d;
     }
 };
@@ -199,7 +199,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     EXPECT_EQ(s.blinkMode, 5);
     EXPECT_EQ(s.fieldType[0], 201);
     EXPECT_TRUE(p.window->menu().action("resetVuPeak")->isVisible());
-    EXPECT_EQ(p.services().displayData()->GetDrawInterval(), 300) << "the display copy took the default data";
+    EXPECT_EQ(p.services().displayData()->limits().GetDrawInterval(), 300) << "the display copy took the default data";
 
     // Written at once, before any shutdown: every changed option and the default data file.
     {
@@ -208,8 +208,8 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
         EXPECT_EQ(stored->readBool("showProgress"), false);
         EXPECT_EQ(stored->readInteger("Oben"), 201);
         EXPECT_EQ(stored->readInteger("BlinkMode"), 5);
-        EXPECT_EQ(p.StoredDefaults()->GetDrawInterval(), 300);
-        EXPECT_EQ(p.StoredDefaults()->GetMinKorrSpl(), -60);
+        EXPECT_EQ(p.StoredDefaults()->limits().GetDrawInterval(), 300);
+        EXPECT_EQ(p.StoredDefaults()->correction().GetMinKorrSpl(), -60);
     }
     recorder.reset();
     p.Stop();

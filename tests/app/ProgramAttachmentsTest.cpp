@@ -47,7 +47,7 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
     reportfixture::Fill(data, protocol);
     std::vector<SvValue> values = SvMarkedRows(90, {10, 11, 12, 50});
     FillSv(data, reportfixture::At(23, 30), 60, values);
-    ASSERT_TRUE(data.SaveToFile(protocol));
+    ASSERT_TRUE(data.file().SaveToFile(protocol));
     p.settings().writeString("LastProt", protocol);
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults());

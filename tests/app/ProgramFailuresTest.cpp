@@ -185,8 +185,8 @@ TEST_F(ProgramFailures, AfterACrashTheAppliedDeviceIsTheOneTheProtocolNames)
     const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
     ASSERT_EQ(made.size(), 1) << p.log().toStdString();
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDaten::kLoadHeader), TDaten::kLoadOk);
-    EXPECT_TRUE(named.match(stored.GetSoundCard()).hasMatch()) << stored.GetSoundCard().toStdString();
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
+    EXPECT_TRUE(named.match(stored.techTexts().GetSoundCard()).hasMatch()) << stored.techTexts().GetSoundCard().toStdString();
 }
 
 // The lost-device message of the window: "Exit" closes the main window as the

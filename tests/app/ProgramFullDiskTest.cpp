@@ -73,7 +73,7 @@ protected:
 int StoredValues(const QString& file)
 {
     TDaten d;
-    return d.LoadFromFile(file, TDaten::kLoadFull) == TDaten::kLoadOk ? d.GetWerteAnzahl() : -1;
+    return d.file().LoadFromFile(file, TDatenFile::kLoadFull) == TDatenFile::kLoadOk ? d.lists().GetWerteAnzahl() : -1;
 }
 
 } // namespace
@@ -245,7 +245,7 @@ TEST_F(ProgramFullDisk, ARegulationWithAnOldLeqCodeIsCorrectedAndSaid)
     const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(d.file().LoadFromFile(QDir(p.protocolsFolder()).filePath(made[0]), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(d.GetHeader().theData.DAUERLEQ, 1800);
 }
 
@@ -286,7 +286,7 @@ TEST_F(ProgramFullDisk, ADamagedDefaultDataFileIsKeptAndTheResetSaid)
         << p.log().toStdString();
     EXPECT_TRUE(p.log().contains(kept[0]));
     TDaten fresh;
-    EXPECT_EQ(fresh.LoadFromFile(defaults(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+    EXPECT_EQ(fresh.file().LoadFromFile(defaults(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
 }
 
 // A kill while the backup set of an interrupted measurement is being archived (the
@@ -330,8 +330,8 @@ TEST_F(ProgramFullDisk, AKillWhileArchivingLosesNoValue)
     EXPECT_TRUE(p.terminate());
 
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(StoredValueBytes(d), values) << d.GetWerteAnzahl() << " values restored";
+    ASSERT_EQ(d.file().LoadFromFile(restored, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(StoredValueBytes(d), values) << d.lists().GetWerteAnzahl() << " values restored";
     QDirIterator left(userFolder(), {"Backup_*.partial"}, QDir::Dirs);
     EXPECT_FALSE(left.hasNext());
 }

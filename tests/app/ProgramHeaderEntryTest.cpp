@@ -66,11 +66,11 @@ TEST_F(ProgramHeaderEntry, TypedFieldsAreSavedInTheDefaultProtocolAndCancelKeeps
         << QJsonDocument(p.view()).toJson().toStdString();
     const QByteArray saved = ReadFileBytes(DefaultFile());
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(DefaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(d.GetVeranstaltung(), "Summer Festival");
-    EXPECT_EQ(d.GetVeranstalter(), "City Events");
-    EXPECT_EQ(d.GetPLZ(), "10115");
-    EXPECT_EQ(d.GetORT(), "Berlin");
+    ASSERT_EQ(d.file().LoadFromFile(DefaultFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.eventTexts().GetVeranstaltung(), "Summer Festival");
+    EXPECT_EQ(d.eventTexts().GetVeranstalter(), "City Events");
+    EXPECT_EQ(d.eventTexts().GetPLZ(), "10115");
+    EXPECT_EQ(d.eventTexts().GetORT(), "Berlin");
 
     Open();
     p.send("type edVAName Not Kept");
@@ -87,12 +87,12 @@ TEST_F(ProgramHeaderEntry, ThePADataOfTheLastProtocolAreImportedAndSaved)
     const QString last = QDir(p.protocolsFolder()).filePath("Last Event.obm");
     {
         TDaten stored;
-        stored.SetVeranstaltung("Last event");
-        stored.SetMessFirma("Acoustic Survey Ltd");
-        stored.SetUnterzeichner("J. Doe");
-        stored.SetPATeam("FOH crew");
-        stored.SetPAText("Line array, flown");
-        ASSERT_TRUE(stored.SaveToFile(last));
+        stored.eventTexts().SetVeranstaltung("Last event");
+        stored.eventTexts().SetMessFirma("Acoustic Survey Ltd");
+        stored.eventTexts().SetUnterzeichner("J. Doe");
+        stored.eventTexts().SetPATeam("FOH crew");
+        stored.eventTexts().SetPAText("Line array, flown");
+        ASSERT_TRUE(stored.file().SaveToFile(last));
     }
     p.prepareMeasurementSettings();
     p.settings().writeString("LastProt", last);
@@ -112,11 +112,11 @@ TEST_F(ProgramHeaderEntry, ThePADataOfTheLastProtocolAreImportedAndSaved)
     Close("Apply");
 
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(DefaultFile(), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(d.GetVeranstaltung(), "This event");
-    EXPECT_EQ(d.GetMessFirma(), "Acoustic Survey Ltd");
-    EXPECT_EQ(d.GetUnterzeichner(), "J. Doe");
-    EXPECT_EQ(d.GetPATeam(), "FOH crew");
-    EXPECT_EQ(d.GetPAText(), "Line array, flown");
+    ASSERT_EQ(d.file().LoadFromFile(DefaultFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.eventTexts().GetVeranstaltung(), "This event");
+    EXPECT_EQ(d.eventTexts().GetMessFirma(), "Acoustic Survey Ltd");
+    EXPECT_EQ(d.eventTexts().GetUnterzeichner(), "J. Doe");
+    EXPECT_EQ(d.eventTexts().GetPATeam(), "FOH crew");
+    EXPECT_EQ(d.eventTexts().GetPAText(), "Line array, flown");
     EXPECT_TRUE(p.terminate());
 }

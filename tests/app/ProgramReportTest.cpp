@@ -34,7 +34,7 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     QDir().mkpath(p.protocolsFolder());
     TDaten data;
     reportfixture::Fill(data, protocol);
-    ASSERT_TRUE(data.SaveToFile(protocol));
+    ASSERT_TRUE(data.file().SaveToFile(protocol));
     p.settings().writeString("LastProt", protocol);
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults());

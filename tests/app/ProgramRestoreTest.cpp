@@ -39,8 +39,8 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     const QString older = p.protocolsFolder() + "/older.obm";
     {
         TDaten earlier;
-        earlier.SetVeranstaltung("Earlier event");
-        ASSERT_TRUE(earlier.SaveToFile(older));
+        earlier.eventTexts().SetVeranstaltung("Earlier event");
+        ASSERT_TRUE(earlier.file().SaveToFile(older));
     }
     p.settings().writeString("LastProt", older);
     p.settings().writeBool("AutoStart", true);
@@ -107,25 +107,25 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     EXPECT_EQ(p.view().value("viewer").toObject().value("file").toString(), restored);
 
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(restored, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(StoredValueBytes(d), values) << d.GetWerteAnzahl() << " values restored";
+    ASSERT_EQ(d.file().LoadFromFile(restored, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(StoredValueBytes(d), values) << d.lists().GetWerteAnzahl() << " values restored";
     // Every backed-up block, then the closing block when the regulation uses blocks.
     const TSaveData13 h = d.GetHeader().theData;
     QByteArray storedBlocks;
     LeWriter blockOut(storedBlocks);
-    for (int i = 0; i < d.GetNumBlocks(); ++i) {
+    for (int i = 0; i < d.lists().GetNumBlocks(); ++i) {
         TBlockDaten7 b;
-        d.GetBlock(i, b);
+        d.lists().GetBlock(i, b);
         b.encode(blockOut);
     }
     if (h.DAUERLEQ > 0 && h.INTERVAL > 0) {
         ASSERT_EQ(storedBlocks.size(), blocks.size() + TBlockDaten7::kSize);
         EXPECT_EQ(storedBlocks.left(blocks.size()), blocks);
     } else {
-        EXPECT_EQ(d.GetNumBlocks(), 0);
+        EXPECT_EQ(d.lists().GetNumBlocks(), 0);
     }
-    ASSERT_GE(d.GetSmsCount(), 1);
-    EXPECT_TRUE(d.GetSms(d.GetSmsCount() - 1).meldung.startsWith("Restored " + archive));
+    ASSERT_GE(d.lists().GetSmsCount(), 1);
+    EXPECT_TRUE(d.lists().GetSms(d.lists().GetSmsCount() - 1).meldung.startsWith("Restored " + archive));
     EXPECT_TRUE(p.terminate());
     EXPECT_EQ(p.exitCode(), 0);
     ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);

@@ -219,11 +219,11 @@ TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
     QDir().mkpath(basis);
     {
         TDaten defaults;
-        defaults.SetCalVal(120.0);
-        defaults.SetCalTime(NowLocal() - 1.0 / 24);
-        defaults.SetKorrArt(0);
-        defaults.SetDrawInterval(1);
-        ASSERT_TRUE(defaults.SaveToFile(QDir(basis).filePath("Default.obm")));
+        defaults.calibration().SetCalVal(120.0);
+        defaults.calibration().SetCalTime(NowLocal() - 1.0 / 24);
+        defaults.correction().SetKorrArt(0);
+        defaults.limits().SetDrawInterval(1);
+        ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis).filePath("Default.obm")));
     }
     QProcessEnvironment env = environment();
     env.insert("ORBALEN_VIRTUAL_AUDIO", "pink:-20");
@@ -249,11 +249,11 @@ TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
     const QStringList made = QDir(protocols).entryList({"*.obm"}, QDir::Files);
     ASSERT_EQ(made.size(), 1) << log.toStdString();
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(QDir(protocols).filePath(made[0]), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_TRUE(stored.GetVorschrift().endsWith("(" + GetTextByIdLang(830, kLangEnglish) + ")"))
-        << stored.GetVorschrift().toStdString();
-    EXPECT_GE(stored.GetWerteAnzahl(), 1);
-    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(protocols).filePath(made[0]), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_TRUE(stored.techTexts().GetVorschrift().endsWith("(" + GetTextByIdLang(830, kLangEnglish) + ")"))
+        << stored.techTexts().GetVorschrift().toStdString();
+    EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
+    EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
 
     QDirIterator it(home.path(), {"Notstop0.obm"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(it.hasNext()) << "no emergency copy";

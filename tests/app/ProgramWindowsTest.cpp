@@ -114,9 +114,9 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
         return !(protocol = lastProt()).isEmpty();
     }, 30000));
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(stored.GetHinweisText(), hint);
-    EXPECT_GT(stored.GetStopTime(), stored.GetStartTime());
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(stored.eventTexts().GetHinweisText(), hint);
+    EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
     EXPECT_TRUE(p.terminate());
 }
 
@@ -131,8 +131,8 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
     const QString protocol = QDir(p.home()).filePath("festival.obm");
     TDaten data;
     reportfixture::Fill(data, protocol);
-    ASSERT_TRUE(data.SaveToFile(protocol));
-    const QString title = DateText(data.GetStartTime()) + ' ' + data.GetVeranstaltung();
+    ASSERT_TRUE(data.file().SaveToFile(protocol));
+    const QString title = DateText(data.run().GetStartTime()) + ' ' + data.eventTexts().GetVeranstaltung();
     ASSERT_TRUE(p.start({protocol}));
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Shows(v, title); })) << Dump(p.view());
     EXPECT_EQ(p.view().value("viewer").toObject().value("file").toString(), protocol);
@@ -161,7 +161,7 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
     ASSERT_TRUE(WaitUntil([&] { return (pages = PdfPages(pdf)) >= 1; }, 60000)) << p.log().toStdString();
     const QList<QStringList> text = PdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
-    EXPECT_GE(FindLine(text[0], data.GetVeranstaltung()), 0);
+    EXPECT_GE(FindLine(text[0], data.eventTexts().GetVeranstaltung()), 0);
     EXPECT_TRUE(text[0].last().startsWith("File: " + protocol));
 
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));

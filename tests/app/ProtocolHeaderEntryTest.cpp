@@ -37,15 +37,15 @@ struct Fixture {
         QDir().mkpath(p.userPfad);
         services.CreateDefaultData();
         TDaten* d = services.defaultData();
-        d->SetVeranstaltung("Old event");
-        d->SetPAText("Old PA");
-        d->SetHinweisText("Stage moved at 22:00");
+        d->eventTexts().SetVeranstaltung("Old event");
+        d->eventTexts().SetPAText("Old PA");
+        d->eventTexts().SetHinweisText("Stage moved at 22:00");
     }
     ~Fixture() { MainWindowReady = false; }
 
     void Stored(TDaten& d) const
     {
-        EXPECT_EQ(d.LoadFromFile(dir.filePath("Default.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
+        EXPECT_EQ(d.file().LoadFromFile(dir.filePath("Default.obm"), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
     }
 };
 
@@ -85,19 +85,19 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
     EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kPATab);
     TDaten stored;
     f.Stored(stored);
-    EXPECT_EQ(stored.GetVeranstaltung(), "value 1");
-    EXPECT_EQ(stored.GetVeranstalter(), "value 2");
-    EXPECT_EQ(stored.GetAdresse(), "value 3");
-    EXPECT_EQ(stored.GetPLZ(), "value 4");
-    EXPECT_EQ(stored.GetORT(), "value 5");
-    EXPECT_EQ(stored.GetZeitraum(), "value 6");
-    EXPECT_EQ(stored.GetMessFirma(), "value 7");
-    EXPECT_EQ(stored.GetUnterzeichner(), "value 8");
-    EXPECT_EQ(stored.GetPAKontakt(), "value 9");
-    EXPECT_EQ(stored.GetPATeam(), "value 10");
-    EXPECT_EQ(stored.GetLocationText(), "Hall\r\nback stage");
-    EXPECT_EQ(stored.GetHinweisText(), "Doors 19:00");
-    EXPECT_EQ(stored.GetPAText(), "Line array");
+    EXPECT_EQ(stored.eventTexts().GetVeranstaltung(), "value 1");
+    EXPECT_EQ(stored.eventTexts().GetVeranstalter(), "value 2");
+    EXPECT_EQ(stored.eventTexts().GetAdresse(), "value 3");
+    EXPECT_EQ(stored.eventTexts().GetPLZ(), "value 4");
+    EXPECT_EQ(stored.eventTexts().GetORT(), "value 5");
+    EXPECT_EQ(stored.eventTexts().GetZeitraum(), "value 6");
+    EXPECT_EQ(stored.eventTexts().GetMessFirma(), "value 7");
+    EXPECT_EQ(stored.eventTexts().GetUnterzeichner(), "value 8");
+    EXPECT_EQ(stored.eventTexts().GetPAKontakt(), "value 9");
+    EXPECT_EQ(stored.eventTexts().GetPATeam(), "value 10");
+    EXPECT_EQ(stored.eventTexts().GetLocationText(), "Hall\r\nback stage");
+    EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Doors 19:00");
+    EXPECT_EQ(stored.eventTexts().GetPAText(), "Line array");
 
     // The next opening starts on the PA tab it was closed on.
     {
@@ -133,7 +133,7 @@ TEST(ProtocolHeaderEntry, CancelChangesNothing)
     EXPECT_EQ(actor.opened(), 1);
     EXPECT_EQ(f.controller.state().statusInfo, before);
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Default.obm")));
-    EXPECT_EQ(f.services.defaultData()->GetVeranstaltung(), "Old event");
+    EXPECT_EQ(f.services.defaultData()->eventTexts().GetVeranstaltung(), "Old event");
 }
 
 TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
@@ -164,7 +164,7 @@ TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
         EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
         EXPECT_EQ(actor.opened(), 0);
         EXPECT_FALSE(f.services.HintsEditor());
-        EXPECT_EQ(f.services.defaultData()->GetHinweisText(), "Stage moved at 22:00");
+        EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     }
     {
         Fixture f;

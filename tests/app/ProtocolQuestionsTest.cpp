@@ -133,17 +133,17 @@ struct Program {
 QString SaveProtocol(const QString& folder, const QString& password)
 {
     TDaten d;
-    d.SetVeranstaltung("Open Air");
+    d.eventTexts().SetVeranstaltung("Open Air");
     for (int i = 0; i < 3; ++i) {
         TSaveIT6 w;
         w.TimeStamp = 46000.5 + i / 86400.0;
         w.leq = 90.0 + i;
         w.LeqK = 91.0 + i;
         w.Peak = 120.0 + i;
-        d.AddWert(w);
+        d.lists().AddWert(w);
     }
     const QString file = QDir(folder).filePath("Encrypted.obm");
-    EXPECT_TRUE(d.SaveToFile(file, password));
+    EXPECT_TRUE(d.file().SaveToFile(file, password));
     return file;
 }
 
@@ -170,10 +170,10 @@ TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
         },
         TypePassword("Pegel 7", true, &second)});
     TDaten loaded;
-    EXPECT_EQ(loaded.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(loaded.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_TRUE(person.done());
-    EXPECT_EQ(loaded.GetVeranstaltung(), "Open Air");
-    EXPECT_EQ(loaded.GetWerteAnzahl(), 3);
+    EXPECT_EQ(loaded.eventTexts().GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(loaded.lists().GetWerteAnzahl(), 3);
     // At the pointer, and always whole on the work area.
     EXPECT_EQ(first.topLeft(), pointer);
     EXPECT_TRUE(area.contains(second)) << second.x() << "," << second.y() << " " << second.width() << "x" << second.height() << " in " << area.width() << "x" << area.height();
@@ -190,14 +190,14 @@ TEST(ProtocolQuestions, CancelEndsTheLoad)
     {
         Person person({[](QWidget* d) { Click(qobject_cast<TAskPW*>(d)->CancelButton()); }});
         TDaten loaded;
-        EXPECT_EQ(loaded.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadCancelled);
+        EXPECT_EQ(loaded.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadCancelled);
         EXPECT_TRUE(person.done());
-        EXPECT_EQ(loaded.GetWerteAnzahl(), 0);
+        EXPECT_EQ(loaded.lists().GetWerteAnzahl(), 0);
     }
     {
         Person person({TypePassword("nope", true), Answer(wrong, GetTextById(403))});
         TDaten loaded;
-        EXPECT_EQ(loaded.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadCancelled);
+        EXPECT_EQ(loaded.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadCancelled);
         EXPECT_TRUE(person.done());
     }
 }
@@ -209,7 +209,7 @@ TEST(ProtocolQuestions, CsvExportOverAFileChangesItOnlyAfterReplace)
     QTemporaryDir out;
     const QString protocol = SaveProtocol(program.dir.path(), QString());
     TDaten d;
-    ASSERT_EQ(d.LoadFromFile(protocol, TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(d.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     const QString csv = out.filePath("levels.csv");
     {
         QFile f(csv);
@@ -223,13 +223,13 @@ TEST(ProtocolQuestions, CsvExportOverAFileChangesItOnlyAfterReplace)
     };
     {
         Person person({Answer(question, GetTextById(403))});
-        EXPECT_EQ(d.SaveAsCSV(csv, ';', ',', false, true, true, true), TDaten::CsvResult::NotWritten);
+        EXPECT_EQ(d.file().SaveAsCSV(csv, ';', ',', false, true, true, true), TDatenFile::CsvResult::NotWritten);
         EXPECT_TRUE(person.done());
         EXPECT_EQ(content(), "the operator's own table\r\n");
     }
     {
         Person person({Answer(question, GetTextById(1123))});
-        EXPECT_EQ(d.SaveAsCSV(csv, ';', ',', false, true, true, true), TDaten::CsvResult::Written);
+        EXPECT_EQ(d.file().SaveAsCSV(csv, ';', ',', false, true, true, true), TDatenFile::CsvResult::Written);
         EXPECT_TRUE(person.done());
         EXPECT_EQ(content().count("\r\n"), 3);
         EXPECT_TRUE(content().contains(";120,0;91,0;90,0;0\r\n")) << content().toStdString();

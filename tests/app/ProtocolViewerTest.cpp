@@ -65,9 +65,9 @@ void WriteProtocol(const QString& file, const QString& event, int seconds = 7200
 {
     TDaten d;
     reportfixture::Fill(d, file);
-    d.SetVeranstaltung(event);
-    d.SetDrawInterval(1);
-    const TDateTime start = d.GetStartTime();
+    d.eventTexts().SetVeranstaltung(event);
+    d.limits().SetDrawInterval(1);
+    const TDateTime start = d.run().GetStartTime();
     for (int i = 0; i < seconds; ++i) {
         TSaveIT6 w;
         w.id = i;
@@ -75,11 +75,11 @@ void WriteProtocol(const QString& file, const QString& event, int seconds = 7200
         w.leq = 90.0 + (i % 600) / 60.0;
         w.LeqK = 93.0 + (i % 300) / 30.0;
         w.Peak = 120.0 + (i % 120) / 12.0;
-        d.AddWert(w);
+        d.lists().AddWert(w);
     }
     if (!stopAfterStart)
-        d.SetStopTime(start);
-    ASSERT_TRUE(d.SaveToFile(file));
+        d.run().SetStopTime(start);
+    ASSERT_TRUE(d.file().SaveToFile(file));
 }
 
 void Settle()
@@ -134,12 +134,12 @@ TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    EXPECT_EQ(v->windowTitle(), DateText(stored.run().GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->isVisible());
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_EQ(v->BottomText(), protocol);
-    EXPECT_EQ(v->data().GetWerteAnzahl(), 7200);
+    EXPECT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
     for (QAction* a : {v->LoadAction(), v->CsvAction(), v->PrintAction(), v->ReportAction(), v->SingleValuesAction(),
                        v->GraphicAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
@@ -166,7 +166,7 @@ TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
     services.ShowProt(QString()); // no file: the dialog loads the chosen one
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
-    ASSERT_EQ(v->data().GetWerteAnzahl(), 7200);
+    ASSERT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
     ScriptedMessagePrompt prompt;
     const QString gone = dir.filePath("gone.obm");
     EXPECT_FALSE(v->LoadProt(gone));
@@ -193,8 +193,8 @@ TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
     }
     ScriptedMessagePrompt prompt({kMsgRight, kMsgRight, kMsgRight});
     EXPECT_FALSE(v->LoadProt(damaged));
-    EXPECT_EQ(v->data().GetWerteAnzahl(), 7200);
-    EXPECT_EQ(v->data().GetVeranstaltung(), "Summer Open Air");
+    EXPECT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
+    EXPECT_EQ(v->data().eventTexts().GetVeranstaltung(), "Summer Open Air");
     EXPECT_EQ(v->ProName(), protocol);
     EXPECT_EQ(v->BottomText(), protocol);
     EXPECT_EQ(v->windowTitle(), caption);
@@ -218,13 +218,13 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     w.id = 0;
     w.TimeStamp = NowLocal();
     w.leq = w.LeqK = w.Peak = 90.0;
-    services.runningData()->AddWert(w);
+    services.runningData()->lists().AddWert(w);
     services.ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->getMode(), 1); // the stored report view is not available while measuring
-    EXPECT_EQ(v->data().GetWerteAnzahl(), 1);
+    EXPECT_EQ(v->data().lists().GetWerteAnzahl(), 1);
     EXPECT_TRUE(v->GraphBox()->isVisible());
     v->FileMenu()->popup(QPoint(0, 0));
     v->FileMenu()->hide();
@@ -340,7 +340,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     EXPECT_NE(full, window);
 
     // Max SPL for display changes only the viewer's copy.
-    const int fileGap = v->data().GetGraGap();
+    const int fileGap = v->data().limits().GetGraGap();
     QAction* item = nullptr;
     for (QAction* a : v->MaxSplMenu()->actions())
         if (a->data().toInt() != fileGap)
@@ -348,9 +348,9 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     ASSERT_TRUE(item);
     v->MaxSplMenu()->setEnabled(true);
     emit v->MaxSplMenu()->triggered(item);
-    EXPECT_EQ(v->data().GetGraGap(), item->data().toInt());
+    EXPECT_EQ(v->data().limits().GetGraGap(), item->data().toInt());
     ASSERT_TRUE(v->LoadProt(protocol));
-    EXPECT_EQ(v->data().GetGraGap(), fileGap);
+    EXPECT_EQ(v->data().limits().GetGraGap(), fileGap);
 }
 
 TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
@@ -559,8 +559,8 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
-    ASSERT_EQ(stored.LoadFromFile(protocol, TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(v->windowTitle(), DateText(stored.GetStartTime()) + " Summer Open Air");
+    ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    EXPECT_EQ(v->windowTitle(), DateText(stored.run().GetStartTime()) + " Summer Open Air");
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     if (const QString shot = qEnvironmentVariable("ORBALEN_VIEWER_SHOT"); !shot.isEmpty()) {
         v->SetMode(1);

@@ -169,7 +169,7 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
     EXPECT_FALSE(current.kalAb);
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kUserId), current);
     EXPECT_EQ(services().settings().lastPresetId, -2);
-    EXPECT_EQ(services().defaultData()->GetNKS(), 2);
+    EXPECT_EQ(services().defaultData()->limits().GetNKS(), 2);
     // The limits panel shows the regulation now in force.
     EXPECT_EQ(window->panels().face()->data().preset.messungen[0].Rot, 101.0);
 
@@ -182,8 +182,8 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
     EXPECT_EQ(stored->readFloat("Current1Ro"), 101.0);
 
     TDaten saved;
-    ASSERT_EQ(saved.LoadFromFile(dir.filePath("data/Orbalen_2025/Default.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadOk);
-    EXPECT_EQ(saved.GetNKS(), 2);
+    ASSERT_EQ(saved.file().LoadFromFile(dir.filePath("data/Orbalen_2025/Default.obm"), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    EXPECT_EQ(saved.limits().GetNKS(), 2);
 }
 
 TEST_F(RegulationCommands, EditorCancelPutsTheUserRegulationBack)
@@ -223,7 +223,7 @@ TEST_F(RegulationCommands, ChooserOkMakesTheChosenRegulationCurrentFromTheLimits
     EXPECT_EQ(current.vor, "Club rules");
     EXPECT_EQ(current.messungen[0].Rot, 102.0);
     EXPECT_EQ(services().settings().lastPresetId, -2);
-    EXPECT_EQ(services().defaultData()->GetMaxLEQ(), 102);
+    EXPECT_EQ(services().defaultData()->limits().GetMaxLEQ(), 102);
     EXPECT_EQ(window->panels().face()->data().preset.vor, "Club rules");
 
     // Cancel keeps it.

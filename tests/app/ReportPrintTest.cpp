@@ -52,7 +52,7 @@ protected:
         person.pdf = dir.filePath("report.pdf");
         TDaten data;
         reportfixture::Fill(data, protocol);
-        ASSERT_TRUE(data.SaveToFile(protocol));
+        ASSERT_TRUE(data.file().SaveToFile(protocol));
     }
     void TearDown() override { SetCurrentLanguage(kLangEnglish); }
 };

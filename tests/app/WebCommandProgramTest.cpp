@@ -99,14 +99,14 @@ protected:
         const QString basis = dir.filePath("data/Orbalen_2025");
         QDir().mkpath(basis);
         TDaten d;
-        d.SetCalVal(140.0); // full scale above the peak limit: no headroom question
-        d.SetCalTime(NowLocal() - 2.0 / 24);
-        d.SetOffTimeVor(NowLocal() - 1.0 / 24);
-        d.SetOffValVor(0.25);
-        d.SetKorrArt(0);
-        d.SetDrawInterval(1);
-        d.SetVeranstaltung(QStringLiteral("Open Air am Fluss"));
-        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+        d.calibration().SetCalVal(140.0); // full scale above the peak limit: no headroom question
+        d.calibration().SetCalTime(NowLocal() - 2.0 / 24);
+        d.calibration().SetOffTimeVor(NowLocal() - 1.0 / 24);
+        d.calibration().SetOffValVor(0.25);
+        d.correction().SetKorrArt(0);
+        d.limits().SetDrawInterval(1);
+        d.eventTexts().SetVeranstaltung(QStringLiteral("Open Air am Fluss"));
+        ASSERT_TRUE(d.file().SaveToFile(QDir(basis).filePath("Default.obm")));
 
         store = std::make_unique<IniRegistryStore>(ini);
         store->load();
@@ -174,7 +174,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     EXPECT_GE(running[0].toInt(), 1) << "field 0 changed at least once";
     EXPECT_EQ(running[8], "2");
     EXPECT_EQ(running[26].toInt(), infoBefore + 1);
-    EXPECT_EQ(running[25].toInt(), services.runningData()->GetNumBlocks());
+    EXPECT_EQ(running[25].toInt(), services.runningData()->lists().GetNumBlocks());
 
     // The test noise belongs to the spot search: nothing happens while measuring.
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
@@ -222,9 +222,9 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
     CalibrationWebHolder& web = services.calibrationWeb();
     const TDaten* defaults = services.defaultData();
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
-    wizard->SetCalibratorText(defaults->GetCalText());
+    wizard->SetCalibratorText(defaults->techTexts().GetCalText());
     wizard->SetRefVol(kNoCaptureVolume);
-    wizard->SetMode(0, 94.0, defaults->GetCalTime(), 0, defaults->GetCalVal(), 1, false, 0, 0);
+    wizard->SetMode(0, 94.0, defaults->calibration().GetCalTime(), 0, defaults->calibration().GetCalVal(), 1, false, 0, 0);
     wizard->EnableModeSelect(true);
     wizard->EnableCalibratorEdit(true);
     wizard->show();

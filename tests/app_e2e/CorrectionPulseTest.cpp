@@ -165,9 +165,9 @@ protected:
         Pactl({"set-sink-volume", "testsink", "100%"});
         program = std::make_unique<InProcessProgram>(dir.path());
         TDaten d;
-        d.SetCalVal(120.0);
-        d.SetCalTime(NowLocal() - 1.0 / 24);
-        ASSERT_TRUE(d.SaveToFile(QDir(program->basis()).filePath("Default.obm")));
+        d.calibration().SetCalVal(120.0);
+        d.calibration().SetCalTime(NowLocal() - 1.0 / 24);
+        ASSERT_TRUE(d.file().SaveToFile(QDir(program->basis()).filePath("Default.obm")));
         ASSERT_TRUE(program->Start(
             [](IniRegistryStore& s) {
                 s.writeInteger("IOMode", 2);
@@ -219,11 +219,11 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
 
     const TDaten& d = *services().defaultData();
-    EXPECT_EQ(d.GetKorrArt(), 1);
+    EXPECT_EQ(d.correction().GetKorrArt(), 1);
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ})
-        EXPECT_NEAR(d.GetKorr(id), 0.0, 0.2) << id;
+        EXPECT_NEAR(d.correction().GetKorr(id), 0.0, 0.2) << id;
     EXPECT_LE(rampStart, -55) << "the noise ramps up from -60 dB";
-    EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Mixing desk");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Mixing desk");
     EXPECT_FALSE(program->state().korrOn);
 
     // The measured place is on disk once the program was idle.
@@ -272,7 +272,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
     services().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_TRUE(errorSeen);
-    EXPECT_EQ(services().defaultData()->GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
+    EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
 }
 
 TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
@@ -290,7 +290,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
     CancelAfterGuard(&person, services());
     services().RunKorrWizard();
     EXPECT_TRUE(changed);
-    EXPECT_EQ(services().defaultData()->GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
+    EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
     const auto& asked = prompt.asked();
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const MessageRequest& m) {
         return m.header == GetTextById(855) && m.text.startsWith(GetTextById(857));

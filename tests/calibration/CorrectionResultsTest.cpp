@@ -17,23 +17,23 @@ protected:
     QString MakeProtocol(const QString& name, const QString& password = QString())
     {
         TDaten p;
-        p.SetVeranstaltung("Summer Festival");
-        p.SetLocationText("Main stage");
-        p.SetKorrVal(1, -4.5);
-        p.SetKorrVal(2, -2.25);
-        p.SetKorrVal(4, -1.0);
-        p.SetKorrTime(1, kA);
-        p.SetKorrTime(2, kA + 0.5);
-        p.SetKorrTime(4, kA + 1.0);
-        p.SetKorrTime(8, kA + 1.5);
-        p.SetKorrText(1, "Front row");
-        p.SetKorrText(2, "Sub corner");
-        p.SetKorrText(4, "Tent");
-        p.SetKorrText(8, "FOH");
-        p.SetKorrArt(3);
-        p.SetVMicCalTime(kA - 2.0);
+        p.eventTexts().SetVeranstaltung("Summer Festival");
+        p.eventTexts().SetLocationText("Main stage");
+        p.correction().SetKorrVal(1, -4.5);
+        p.correction().SetKorrVal(2, -2.25);
+        p.correction().SetKorrVal(4, -1.0);
+        p.correction().SetKorrTime(1, kA);
+        p.correction().SetKorrTime(2, kA + 0.5);
+        p.correction().SetKorrTime(4, kA + 1.0);
+        p.correction().SetKorrTime(8, kA + 1.5);
+        p.correction().SetKorrText(1, "Front row");
+        p.correction().SetKorrText(2, "Sub corner");
+        p.correction().SetKorrText(4, "Tent");
+        p.correction().SetKorrText(8, "FOH");
+        p.correction().SetKorrArt(3);
+        p.calibration().SetVMicCalTime(kA - 2.0);
         const QString fn = dir.filePath(name);
-        EXPECT_TRUE(p.SaveToFile(fn, password));
+        EXPECT_TRUE(p.file().SaveToFile(fn, password));
         return fn;
     }
     void ToFilePage()
@@ -70,22 +70,22 @@ TEST_F(Results, CopyFromAProtocolStoresItsCorrectionsAndTheCopyMark)
     ASSERT_EQ(model->Result(), End::Ok);
 
     TDaten data;
-    data.SetCopyMode(1);
+    data.run().SetCopyMode(1);
     model->Values().SetKorrResults(data);
-    EXPECT_EQ(data.GetKorr(1), -4.5);
-    EXPECT_EQ(data.GetKorr(2), -2.25);
-    EXPECT_EQ(data.GetKorr(4), -1.0);
+    EXPECT_EQ(data.correction().GetKorr(1), -4.5);
+    EXPECT_EQ(data.correction().GetKorr(2), -2.25);
+    EXPECT_EQ(data.correction().GetKorr(4), -1.0);
     const TDateTime times[] = {kA, kA + 0.5, kA + 1.0, kA + 1.5};
     const int ids[] = {1, 2, 4, 8};
     const char* texts[] = {"Front row", "Sub corner", "Tent", "FOH"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(data.GetKorrTime(ids[i]), times[i]) << ids[i];
-        EXPECT_EQ(data.GetKorrText(ids[i]), texts[i]) << ids[i];
+        EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(ids[i]), times[i]) << ids[i];
+        EXPECT_EQ(data.correction().GetKorrText(ids[i]), texts[i]) << ids[i];
     }
-    EXPECT_EQ(data.GetKorrArt(), 3) << "the copied protocol's kind";
-    EXPECT_DOUBLE_EQ(data.GetVMicCalDate(), kA - 2.0);
-    EXPECT_EQ(data.GetCopyMode(), 3);
-    EXPECT_EQ(data.GetCopyKorFrom(), fn);
+    EXPECT_EQ(data.correction().GetKorrArt(), 3) << "the copied protocol's kind";
+    EXPECT_DOUBLE_EQ(data.calibration().GetVMicCalDate(), kA - 2.0);
+    EXPECT_EQ(data.run().GetCopyMode(), 3);
+    EXPECT_EQ(data.techTexts().GetCopyKorFrom(), fn);
 
     // Any other mode clears the mark again.
     model.reset();
@@ -95,8 +95,8 @@ TEST_F(Results, CopyFromAProtocolStoresItsCorrectionsAndTheCopyMark)
     Right();
     Right();
     model->Values().SetKorrResults(data);
-    EXPECT_EQ(data.GetCopyMode(), 1);
-    EXPECT_TRUE(data.GetCopyKorFrom().isEmpty());
+    EXPECT_EQ(data.run().GetCopyMode(), 1);
+    EXPECT_TRUE(data.techTexts().GetCopyKorFrom().isEmpty());
 }
 
 TEST_F(Results, EncryptedProtocolAsksItsPasswordAndCancelKeepsTheFilePage)

@@ -83,8 +83,8 @@ protected:
         SetHasOutput(false);
         MainWindowReady = true;
         SetTimeOffset(0);
-        defaults.SetCalVal(120.0);
-        defaults.SetVMicCal(120.0);
+        defaults.calibration().SetCalVal(120.0);
+        defaults.calibration().SetVMicCal(120.0);
         locations = std::make_unique<TKorrLocation>(dir.path());
         ctl.SetRings(&rings);
         ctl.SetThreadsEnabled(false);

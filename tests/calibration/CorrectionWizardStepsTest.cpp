@@ -30,19 +30,19 @@ TEST_F(Steps, ModeTwoStoresZeroFactorsNowAndThePositionText)
     EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1) << "noise off, sent synchronously";
 
     TDaten data;
-    data.SetKorrVal(1, 3.0);
-    data.SetCopyMode(2 | 1);
-    data.SetCopyKorFrom("/old.obm");
+    data.correction().SetKorrVal(1, 3.0);
+    data.run().SetCopyMode(2 | 1);
+    data.techTexts().SetCopyKorFrom("/old.obm");
     EXPECT_TRUE(model->Values().SetKorrResults(data));
     for (int id : {1, 2, 4}) {
-        EXPECT_EQ(data.GetKorr(id), 0.0) << id;
-        EXPECT_DOUBLE_EQ(data.GetKorrTime(id), now) << id;
+        EXPECT_EQ(data.correction().GetKorr(id), 0.0) << id;
+        EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(id), now) << id;
     }
-    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), now);
-    EXPECT_EQ(data.GetKorrText(1), "Desk A");
-    EXPECT_EQ(data.GetKorrArt(), 2);
-    EXPECT_EQ(data.GetCopyMode(), 1) << "the copy mark is cleared, other flags stay";
-    EXPECT_TRUE(data.GetCopyKorFrom().isEmpty());
+    EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(8), now);
+    EXPECT_EQ(data.correction().GetKorrText(1), "Desk A");
+    EXPECT_EQ(data.correction().GetKorrArt(), 2);
+    EXPECT_EQ(data.run().GetCopyMode(), 1) << "the copy mark is cleared, other flags stay";
+    EXPECT_TRUE(data.techTexts().GetCopyKorFrom().isEmpty());
 }
 
 // The whole one-microphone run with the real engine: the loudest place gets half the
@@ -100,11 +100,11 @@ TEST_F(Steps, ModeOneRunsThroughAllStepsAndMeasuresTheFactors)
     ASSERT_EQ(model->Result(), End::Ok);
     TDaten data;
     model->Values().SetKorrResults(data);
-    EXPECT_NEAR(data.GetKorr(1), -6.02, 0.05);
-    EXPECT_EQ(data.GetKorrArt(), 1);
-    EXPECT_EQ(data.GetKorrText(1), "Front of stage");
-    EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
-    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), model->Values().GetCorrDate());
+    EXPECT_NEAR(data.correction().GetKorr(1), -6.02, 0.05);
+    EXPECT_EQ(data.correction().GetKorrArt(), 1);
+    EXPECT_EQ(data.correction().GetKorrText(1), "Front of stage");
+    EXPECT_EQ(data.correction().GetKorrText(8), "Mixing desk");
+    EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(8), model->Values().GetCorrDate());
 }
 
 TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCancels)
@@ -260,15 +260,15 @@ TEST_F(Steps, DirectEntryTakesTypedFactorsInEitherDecimalSign)
     Right();
     TDaten data;
     model->Values().SetKorrResults(data);
-    EXPECT_EQ(data.GetKorr(1), -4.25);
-    EXPECT_EQ(data.GetKorr(2), -1.0);
-    EXPECT_EQ(data.GetKorrText(1), "Balcony row 1");
-    EXPECT_EQ(data.GetKorrText(2), "Front row C");
-    EXPECT_EQ(data.GetKorrText(4), "Sub area Z");
-    EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
-    EXPECT_EQ(data.GetKorrCalcText(), "Calculated from the PA plan");
-    EXPECT_EQ(data.GetKorrArt(), 5);
-    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), data.GetKorrTime(4));
+    EXPECT_EQ(data.correction().GetKorr(1), -4.25);
+    EXPECT_EQ(data.correction().GetKorr(2), -1.0);
+    EXPECT_EQ(data.correction().GetKorrText(1), "Balcony row 1");
+    EXPECT_EQ(data.correction().GetKorrText(2), "Front row C");
+    EXPECT_EQ(data.correction().GetKorrText(4), "Sub area Z");
+    EXPECT_EQ(data.correction().GetKorrText(8), "Mixing desk");
+    EXPECT_EQ(data.techTexts().GetKorrCalcText(), "Calculated from the PA plan");
+    EXPECT_EQ(data.correction().GetKorrArt(), 5);
+    EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(8), data.correction().GetKorrTime(4));
 }
 
 TEST_F(Steps, ReuseQuestionNamesOneOrManyAndTheAudioSettings)
@@ -474,8 +474,8 @@ TEST_F(MoreSteps, EachWeightingUsesItsOwnLoudestPlace)
     Right();
     TDaten data;
     model->Values().SetKorrResults(data);
-    EXPECT_EQ(data.GetKorrText(2), "Front of stage");
-    EXPECT_EQ(data.GetKorrText(4), "Sub corner");
+    EXPECT_EQ(data.correction().GetKorrText(2), "Front of stage");
+    EXPECT_EQ(data.correction().GetKorrText(4), "Sub corner");
 }
 
 // Two microphones, a second place added from the list; the list's relevant place
@@ -518,10 +518,10 @@ TEST_F(MoreSteps, DualRunWithASecondPlace)
     Right();
     TDaten data;
     model->Values().SetKorrResults(data);
-    EXPECT_EQ(data.GetKorrArt(), 3);
-    EXPECT_EQ(data.GetKorrText(1), "Front of stage");
-    EXPECT_EQ(data.GetKorrText(8), "Mixing desk");
-    EXPECT_DOUBLE_EQ(data.GetKorrTime(8), locations->GetDateTime(locations->GetIdKFA()));
+    EXPECT_EQ(data.correction().GetKorrArt(), 3);
+    EXPECT_EQ(data.correction().GetKorrText(1), "Front of stage");
+    EXPECT_EQ(data.correction().GetKorrText(8), "Mixing desk");
+    EXPECT_DOUBLE_EQ(data.correction().GetKorrTime(8), locations->GetDateTime(locations->GetIdKFA()));
 }
 
 TEST_F(MoreSteps, AddingAPlaceAfterAVolumeChangeClearsTheListOnlyWhenConfirmed)

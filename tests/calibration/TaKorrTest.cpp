@@ -151,15 +151,15 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
     const QDir d(docs.path());
     ASSERT_TRUE(d.mkpath("Events"));
     TDaten protocol;
-    protocol.SetVeranstaltung("Open Air");
-    protocol.SetKorrVal(TDaten::kWeightA, -2.5);
-    protocol.SetKorrArt(1);
-    ASSERT_TRUE(protocol.SaveToFile(d.filePath("A.OBM")));
+    protocol.eventTexts().SetVeranstaltung("Open Air");
+    protocol.correction().SetKorrVal(TDaten::kWeightA, -2.5);
+    protocol.correction().SetKorrArt(1);
+    ASSERT_TRUE(protocol.file().SaveToFile(d.filePath("A.OBM")));
     QFile junk(d.filePath("b.obm"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a protocol at all, but it has the name of one");
     junk.close();
-    ASSERT_TRUE(protocol.SaveToFile(d.filePath("Locked.obm"), QStringLiteral("secret")));
+    ASSERT_TRUE(protocol.file().SaveToFile(d.filePath("Locked.obm"), QStringLiteral("secret")));
     QFile other(d.filePath("notes.txt"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
@@ -207,7 +207,7 @@ TEST_F(KorrWindow, FilePageOpensTheFolderGivenAsItsStart)
     ASSERT_TRUE(d.mkpath("Orbalen_2025"));
     const QString start = d.filePath("Orbalen_2025");
     TDaten protocol;
-    ASSERT_TRUE(protocol.SaveToFile(QDir(start).filePath("Event.obm")));
+    ASSERT_TRUE(protocol.file().SaveToFile(QDir(start).filePath("Event.obm")));
 
     OpenWindow(4);
     M().Values().SetCorrFileName(start);

@@ -95,8 +95,8 @@ protected:
     {
         ctl.SetRegulation(Regulation(leqSeconds));
         ctl.records().ApplyRegulationToData();
-        defaults.SetDrawInterval(1);
-        defaults.SetProtStatus(2, 2, 2);
+        defaults.limits().SetDrawInterval(1);
+        defaults.measures().SetProtStatus(2, 2, 2);
     }
 
     // A measurement start as far as the engine is concerned.
@@ -104,8 +104,8 @@ protected:
     {
         ctl.StartCalcer();
         ctl.Calcer()->turn(now); // set-up
-        defaults.SetStartTime(now);
-        defaults.SetSaveName(dir.filePath("Event.OBM"));
+        defaults.run().SetStartTime(now);
+        defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
         ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
         ctl.records().ResetRecordLatches();
         ctl.events().ResetStatusLatches();
@@ -154,8 +154,8 @@ protected:
     std::vector<qint32> RunningIds() const
     {
         std::vector<qint32> ids;
-        for (qint32 i = 0; i < running.GetWerteAnzahl(); ++i)
-            ids.push_back(running.GetWert(i).id);
+        for (qint32 i = 0; i < running.lists().GetWerteAnzahl(); ++i)
+            ids.push_back(running.lists().GetWert(i).id);
         return ids;
     }
 
@@ -176,12 +176,12 @@ TEST(CalcerSetupTest, GettersFollowRegulationAndDefaultData)
     TOBPreset reg = Regulation(1800);
     reg.messungen[2].Dauer = 6000;
     TDaten d;
-    d.SetDrawInterval(5);
-    d.SetLEQDauer(-60); // a duration applies to moving windows only
-    d.SetMessDauer(90);
-    d.SetMaxLEQ(99);
-    d.SetWarnLEQ(95);
-    d.SetNKS(1);
+    d.limits().SetDrawInterval(5);
+    d.measures().SetLEQDauer(-60); // a duration applies to moving windows only
+    d.measures().SetMessDauer(90);
+    d.limits().SetMaxLEQ(99);
+    d.limits().SetWarnLEQ(95);
+    d.limits().SetNKS(1);
 
     CalcerSetupSource src;
     src.regulation = &reg;
@@ -240,17 +240,17 @@ TEST(EngineControlStatic, FormatHMS)
 TEST_F(EngineControlTest, RunAndRemainingTime)
 {
     UseRegulation(-60);
-    defaults.SetMessDauer(30);
+    defaults.measures().SetMessDauer(30);
     EXPECT_EQ(ctl.live().GetRunTimeText(), "00:00:00");
     EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:30:00");
-    running.SetStartTime(now);
+    running.run().SetStartTime(now);
     measuring = true;
     now += 10.5 / kSecondsPerDay;
     EXPECT_EQ(ctl.live().GetRunTimeText(), "00:00:10");
     EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:29:50");
     now += 31 * 60.0 / kSecondsPerDay;
     EXPECT_EQ(ctl.live().GetRemainingTimeText(), "00:00:00");
-    defaults.SetMessDauer(0);
+    defaults.measures().SetMessDauer(0);
     EXPECT_EQ(ctl.live().GetRemainingTimeText(), "---");
 }
 
@@ -264,13 +264,13 @@ TEST_F(EngineControlTest, RegulationIntoDefaultDataRoundsHalfToEven)
     p.messungen[2].Dauer = 1680;
     ctl.SetRegulation(p);
     ctl.records().ApplyRegulationToData();
-    EXPECT_EQ(defaults.GetMaxLEQ(), 98);
-    EXPECT_EQ(defaults.GetWarnLEQ(), 94);
-    EXPECT_EQ(defaults.GetMaxLeqK(), 102);
-    EXPECT_EQ(defaults.GetMaxPeak(), 134);
-    EXPECT_EQ(defaults.GetLEQDauer(), 1800);
-    EXPECT_EQ(defaults.GetPeakWerte(), 1680);
-    EXPECT_EQ(defaults.GetFilter(2), 2);
+    EXPECT_EQ(defaults.limits().GetMaxLEQ(), 98);
+    EXPECT_EQ(defaults.limits().GetWarnLEQ(), 94);
+    EXPECT_EQ(defaults.limits().GetMaxLeqK(), 102);
+    EXPECT_EQ(defaults.limits().GetMaxPeak(), 134);
+    EXPECT_EQ(defaults.measures().GetLEQDauer(), 1800);
+    EXPECT_EQ(defaults.measures().GetPeakWerte(), 1680);
+    EXPECT_EQ(defaults.measures().GetFilter(2), 2);
 }
 
 // ---------------------------------------------------------------- approach latch
@@ -335,30 +335,30 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
     ctl.records().StoreNewValues(3);
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
-    ASSERT_EQ(display.GetWerteAnzahl(), 1);
-    EXPECT_EQ(display.GetWert(0).id, 3);
-    EXPECT_EQ(running.GetWert(0).clipCount, 7);
-    EXPECT_EQ(running.GetWert(1).clipCount, 0);
-    EXPECT_EQ(running.GetWert(2).clipCount, 0);
-    EXPECT_GT(running.GetWert(0).leq, 0.0); // in dB, not energy
+    ASSERT_EQ(display.lists().GetWerteAnzahl(), 1);
+    EXPECT_EQ(display.lists().GetWert(0).id, 3);
+    EXPECT_EQ(running.lists().GetWert(0).clipCount, 7);
+    EXPECT_EQ(running.lists().GetWert(1).clipCount, 0);
+    EXPECT_EQ(running.lists().GetWert(2).clipCount, 0);
+    EXPECT_GT(running.lists().GetWert(0).leq, 0.0); // in dB, not energy
     EXPECT_EQ(Count(258), 1);
     EXPECT_EQ(Count(2), 1);
     EXPECT_EQ(ctl.records().LastStoredValue(), 3);
 
     ctl.records().StoreNewValues(3); // nothing new
-    EXPECT_EQ(running.GetWerteAnzahl(), 3);
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 3);
 }
 
 TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
 {
-    defaults.SetVeranstaltung("Open Air");
-    running.SetLEQmax(90.0, now);
+    defaults.eventTexts().SetVeranstaltung("Open Air");
+    running.run().SetLEQmax(90.0, now);
     StartMeasurement();
-    EXPECT_EQ(running.GetVeranstaltung(), "Open Air");
-    EXPECT_EQ(display.GetVeranstaltung(), "Open Air");
-    EXPECT_EQ(running.GetMaxData().maxLeqVal, 0.0);
-    EXPECT_EQ(running.GetSaveName(), dir.filePath("Event.OBM"));
-    EXPECT_EQ(defaults.GetSaveName(), dir.filePath("Default.obm"));
+    EXPECT_EQ(running.eventTexts().GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(display.eventTexts().GetVeranstaltung(), "Open Air");
+    EXPECT_EQ(running.run().GetMaxData().maxLeqVal, 0.0);
+    EXPECT_EQ(running.techTexts().GetSaveName(), dir.filePath("Event.OBM"));
+    EXPECT_EQ(defaults.techTexts().GetSaveName(), dir.filePath("Default.obm"));
     EXPECT_TRUE(QFile::exists(dir.filePath("DatenBackup1.obb")));
 }
 
@@ -368,7 +368,7 @@ TEST_F(EngineControlTest, RecordsAreNotStoredWhileIdle)
     measuring = false;
     Run(3000);
     Deliver();
-    EXPECT_EQ(running.GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
 }
 
 TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
@@ -386,9 +386,9 @@ TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
     Deliver();
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
-    ASSERT_EQ(running.GetSmsCount(), 2);
-    EXPECT_EQ(running.GetSms(0).meldung, GetTextById(1419)); // the calculation failed, is started again
-    EXPECT_EQ(running.GetSms(1).meldung, GetTextById(1420)); // and runs again
+    ASSERT_EQ(running.lists().GetSmsCount(), 2);
+    EXPECT_EQ(running.lists().GetSms(0).meldung, GetTextById(1419)); // the calculation failed, is started again
+    EXPECT_EQ(running.lists().GetSms(1).meldung, GetTextById(1420)); // and runs again
 }
 
 TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries)
@@ -424,7 +424,7 @@ TEST_F(EngineControlTest, StopStoresThePartialLastRecordAndTheClosingBlock)
     StartMeasurement();
     Run(2500);
     Deliver();
-    ASSERT_EQ(running.GetWerteAnzahl(), 2);
+    ASSERT_EQ(running.lists().GetWerteAnzahl(), 2);
     ctl.records().SetStopHook([this] { Run(25); }); // the engine's answering turn
     measuring = false;                     // the stop marks the end first
 
@@ -432,13 +432,13 @@ TEST_F(EngineControlTest, StopStoresThePartialLastRecordAndTheClosingBlock)
 
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3}));
     EXPECT_EQ(index, 0);
-    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
     TBlockDaten7 b;
-    running.GetBlock(0, b);
-    EXPECT_DOUBLE_EQ(running.GetStopTime(), b.ende);
-    EXPECT_EQ(display.GetNumBlocks(), 1);
+    running.lists().GetBlock(0, b);
+    EXPECT_DOUBLE_EQ(running.run().GetStopTime(), b.ende);
+    EXPECT_EQ(display.lists().GetNumBlocks(), 1);
     EXPECT_TRUE(view.calls.contains("SaveRunningData"));
-    EXPECT_GT(running.GetMaxData().maxLeqVal, 0.0);
+    EXPECT_GT(running.run().GetMaxData().maxLeqVal, 0.0);
 }
 
 TEST_F(EngineControlTest, StopWithoutTheEnginesSignalAppendsNoBlock)
@@ -446,13 +446,13 @@ TEST_F(EngineControlTest, StopWithoutTheEnginesSignalAppendsNoBlock)
     StartMeasurement();
     Run(61000); // one whole block
     Deliver();
-    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
     measuring = false;
     now += 1.0 / kSecondsPerDay;
     ctl.records().StopValueRecording(); // the engine never answers
 
-    EXPECT_EQ(running.GetNumBlocks(), 1); // the block already stored is not added again
-    EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 1); // the block already stored is not added again
+    EXPECT_DOUBLE_EQ(running.run().GetStopTime(), now);
 }
 
 TEST_F(EngineControlTest, MovingWindowStopAppendsNoBlock)
@@ -464,8 +464,8 @@ TEST_F(EngineControlTest, MovingWindowStopAppendsNoBlock)
     ctl.records().SetStopHook([this] { Run(25); });
     measuring = false;
     EXPECT_EQ(ctl.records().StopValueRecording(), -1);
-    EXPECT_EQ(running.GetNumBlocks(), 0);
-    EXPECT_DOUBLE_EQ(running.GetStopTime(), now);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 0);
+    EXPECT_DOUBLE_EQ(running.run().GetStopTime(), now);
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2}));
 }
 
@@ -477,10 +477,10 @@ TEST_F(EngineControlTest, FinishedBlockGoesIntoBothDataObjectsWithItsSummary)
     ClipCounter.store(4);
     Run(61000);
     Deliver();
-    ASSERT_EQ(running.GetNumBlocks(), 1);
-    EXPECT_EQ(display.GetNumBlocks(), 1);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
+    EXPECT_EQ(display.lists().GetNumBlocks(), 1);
     TBlockDaten7 b;
-    running.GetBlock(0, b);
+    running.lists().GetBlock(0, b);
     EXPECT_EQ(b.clipCount, 4);
     EXPECT_EQ(Count(42, 0), 1);
     EXPECT_TRUE(view.status[0].startsWith(GetTextById(61)));
@@ -504,19 +504,19 @@ TEST_F(EngineControlTest, BlocksAfterANewEngineSetUpAreStoredThoughTheirNumbersR
     StartMeasurement();
     Run(61000);
     Deliver();
-    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
     ctl.ResetCalculation();
     ctl.Calcer()->turn(now);
     Run(61000);
     Deliver();
-    ASSERT_EQ(running.GetNumBlocks(), 2);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 2);
     TBlockDaten7 first, second;
-    running.GetBlock(0, first);
-    running.GetBlock(1, second);
+    running.lists().GetBlock(0, first);
+    running.lists().GetBlock(1, second);
     EXPECT_EQ(first.id, second.id);
     EXPECT_LT(first.ende, second.ende);
     ctl.records().LeqBlockFinished(); // a repeated announcement adds nothing
-    EXPECT_EQ(running.GetNumBlocks(), 2);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 2);
 }
 
 // Records and a block the engine made before a start may still wait in the queue
@@ -531,30 +531,30 @@ TEST_F(EngineControlTest, RecordsAndBlocksOfTheSetUpBeforeTheStartAreDropped)
     ASSERT_GE(Count(49), 2);
 
     const TDateTime start = now;
-    defaults.SetStartTime(start);
-    defaults.SetSaveName(dir.filePath("Event.OBM"));
+    defaults.run().SetStartTime(start);
+    defaults.techTexts().SetSaveName(dir.filePath("Event.OBM"));
     ctl.records().PrepareMeasurementData("Event", 0, dir.path(), dir.filePath("Default.obm"));
     ctl.records().ResetRecordLatches();
     ctl.ResetCalculation();
     ctl.records().MarkMeasurementStarted("Event", start);
-    ASSERT_TRUE(defaults.GetIsInterval());
+    ASSERT_TRUE(defaults.measures().GetIsInterval());
     // The start and the next interval's end are two statements, kept apart.
     EXPECT_TRUE(view.status[0].startsWith(GetTextById(41) + DateTimeText(start) + ", " + GetTextById(61)))
         << view.status[0].toStdString();
     measuring = true;
     Deliver();
-    EXPECT_EQ(running.GetWerteAnzahl(), 0);
-    EXPECT_EQ(running.GetNumBlocks(), 0);
+    EXPECT_EQ(running.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(running.lists().GetNumBlocks(), 0);
 
     ctl.Calcer()->turn(now); // the start's set-up
     Run(61000);
     Deliver();
-    ASSERT_GE(running.GetWerteAnzahl(), 15);
-    ASSERT_EQ(running.GetNumBlocks(), 1);
-    for (qint32 i = 0; i < running.GetWerteAnzahl(); ++i)
-        EXPECT_GE(running.GetWert(i).TimeStamp, start) << i;
+    ASSERT_GE(running.lists().GetWerteAnzahl(), 15);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
+    for (qint32 i = 0; i < running.lists().GetWerteAnzahl(); ++i)
+        EXPECT_GE(running.lists().GetWert(i).TimeStamp, start) << i;
     TBlockDaten7 b;
-    running.GetBlock(0, b);
+    running.lists().GetBlock(0, b);
     EXPECT_GE(b.start, start);
 }
 
@@ -563,12 +563,12 @@ TEST_F(EngineControlTest, BlockOverTheLimitShowsWhenTheLeqFirstRoseAbove)
     StartMeasurement();
     Run(61000, 0.5); // about 111 dB against the limit of 99 dB
     Deliver();
-    ASSERT_EQ(running.GetNumBlocks(), 1);
+    ASSERT_EQ(running.lists().GetNumBlocks(), 1);
     TBlockDaten7 b;
-    running.GetBlock(0, b);
+    running.lists().GetBlock(0, b);
     ASSERT_GT(b.LeqHighTime, 0.0);
     ctl.records().AddBlockSummary(0);
-    const QString expected = running.GetLEQLabel(CurrentLanguage()) + " > 99 dB " + GetTextById(575) + " "
+    const QString expected = running.measures().GetLEQLabel(CurrentLanguage()) + " > 99 dB " + GetTextById(575) + " "
                            + DateTimeText(b.LeqHighTime);
     EXPECT_TRUE(ctl.records().MemoLines().contains(expected)) << ctl.records().MemoLines().join('\n').toStdString();
 }
@@ -585,8 +585,8 @@ TEST_F(EngineControlTest, MovingWindowMemoShowsTheMaximaInsteadOfBlockSummaries)
     ASSERT_EQ(memo.size(), 5);
     EXPECT_TRUE(memo[0].startsWith(GetTextById(425) + ": "));
     EXPECT_TRUE(memo[1].isEmpty());
-    EXPECT_TRUE(memo[2].startsWith(running.GetLEQLabel(CurrentLanguage()) + GetTextById(117)));
-    EXPECT_TRUE(memo[4].startsWith(running.GetPeakLabel() + GetTextById(117)));
+    EXPECT_TRUE(memo[2].startsWith(running.measures().GetLEQLabel(CurrentLanguage()) + GetTextById(117)));
+    EXPECT_TRUE(memo[4].startsWith(running.measures().GetPeakLabel() + GetTextById(117)));
     ctl.records().UpdateMaxValuesMemo(); // rebuilt, not appended
     EXPECT_EQ(ctl.records().MemoLines().size(), 5);
 }
@@ -597,15 +597,15 @@ TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
 {
     UseRegulation(-60); // the fall-below event is logged without fixed intervals
     measuring = true;
-    const QString label = defaults.GetLEQLabel(CurrentLanguage());
+    const QString label = defaults.measures().GetLEQLabel(CurrentLanguage());
     for (int s : {0, 1, 2, 1, 2}) {
         ctl.events().SetStatusLeq(s);
         now += 5.0 / kSecondsPerDay;
     }
-    ASSERT_EQ(running.GetSmsCount(), 3);
-    EXPECT_EQ(running.GetSms(0).meldung, GetTextById(896) + " " + label);
-    EXPECT_EQ(running.GetSms(1).meldung, GetTextById(897) + " " + label);
-    EXPECT_EQ(running.GetSms(2).meldung, GetTextById(896) + " " + label);
+    ASSERT_EQ(running.lists().GetSmsCount(), 3);
+    EXPECT_EQ(running.lists().GetSms(0).meldung, GetTextById(896) + " " + label);
+    EXPECT_EQ(running.lists().GetSms(1).meldung, GetTextById(897) + " " + label);
+    EXPECT_EQ(running.lists().GetSms(2).meldung, GetTextById(896) + " " + label);
     EXPECT_EQ(view.calls.count("StartTriggeredRecording"), 2);
     EXPECT_EQ(view.calls.count("RetriggerRecording"), 1);
     EXPECT_EQ(view.trayBalloons.size(), 2); // the fall below has no tray notice
@@ -617,7 +617,7 @@ TEST_F(EngineControlTest, FirstReportedStateTwoExceedsAtOnceAndRepeatsAreIgnored
     ctl.events().ResetStatusLatches();
     ctl.events().SetStatusLeqK(2);
     ctl.events().SetStatusLeqK(2);
-    EXPECT_EQ(running.GetSmsCount(), 1);
+    EXPECT_EQ(running.lists().GetSmsCount(), 1);
     ctl.events().SetStatusPeak(0);
     ctl.events().SetStatusPeak(2);
     ctl.events().SetStatusPeak(1);
@@ -627,7 +627,7 @@ TEST_F(EngineControlTest, FirstReportedStateTwoExceedsAtOnceAndRepeatsAreIgnored
 TEST_F(EngineControlTest, SpecialEventWhileIdleIsNotStored)
 {
     ctl.events().SpecialEvent("quiet", false, false);
-    EXPECT_EQ(running.GetSmsCount(), 0);
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_EQ(ctl.events().EventLines().size(), 1);
     ctl.events().SpecialEvent("loud", true, true);

@@ -69,7 +69,7 @@ TEST_F(AntiAliased, LegendLinesScaleWithThePrintAndLieLevel)
     const QStringList texts = TextsOf(list);
     EXPECT_TRUE(texts.contains(QStringLiteral("LEQ")));
     EXPECT_TRUE(texts.contains(QStringLiteral("PEAK")));
-    EXPECT_TRUE(texts.contains(d->GetLEQKLabel(2)));
+    EXPECT_TRUE(texts.contains(d->measures().GetLEQKLabel(2)));
     for (const GraphText& t : ItemsOf<GraphText>(list))
         EXPECT_EQ(t.fontPx, 38) << t.text.toStdString(); // 7 points at 4: round(38.5)
     // A white background draws an outline, not a fill.
@@ -121,7 +121,7 @@ TEST_F(AntiAliased, FirstTickAtARoundClockTime)
         Configure(d, 10);
         const TDateTime t0 = EncodeDateTime(2024, 6, 1, c.hour, c.minute, c.second);
         for (int i = 0; i < 100; ++i)
-            d.AddWert(Value(i, t0 + i * 10.0 / kSecondsPerDay, SawTooth(i, 10, 1800)));
+            d.lists().AddWert(Value(i, t0 + i * 10.0 / kSecondsPerDay, SawTooth(i, 10, 1800)));
         AntiAliasedGraphOptions o;
         o.drawAll = false;
         const GraphDisplayList list = Draw(&d, o);
@@ -148,7 +148,7 @@ TEST_F(AntiAliased, OnePointIsASquare)
 {
     TDaten d;
     Configure(d);
-    d.AddWert(Value(0, TimeOf(0, 1), {90, 90, 100}));
+    d.lists().AddWert(Value(0, TimeOf(0, 1), {90, 90, 100}));
     g.setWidth(3);
     const GraphDisplayList list = Draw(&d, AntiAliasedGraphOptions{});
     EXPECT_TRUE(ItemsOf<GraphPolyline>(list).isEmpty());
@@ -269,7 +269,7 @@ TEST(AntiAliasedPdf, PrintAtScale4ReadsBackAndKeepsItsLegend)
         EXPECT_TRUE(text.contains(QLatin1String(s))) << s << "\n" << text.toStdString();
     // Ticks every 5 minutes (at least 50 units at scale 1, so 200 here).
     EXPECT_GE(text.count(QRegularExpression(QStringLiteral("\\b20:[0-5][0-9]\\b"))), 5) << text.toStdString();
-    EXPECT_TRUE(text.contains(d->GetLEQKLabel(2))) << text.toStdString();
+    EXPECT_TRUE(text.contains(d->measures().GetLEQKLabel(2))) << text.toStdString();
 
     // Rasterised at the writer's resolution, one device unit is one pixel: the legend
     // lines are 120 pixels long on the row 20 units above the plot's bottom.

@@ -69,7 +69,7 @@ QList<TSaveIT6> valuesIn(const QByteArray& b)
 {
     QList<TSaveIT6> out;
     LeReader in(b);
-    EXPECT_TRUE(TDaten::ReadValues(in, static_cast<qint32>(b.size() / TSaveIT6::kSize), out));
+    EXPECT_TRUE(TDatenFile::ReadValues(in, static_cast<qint32>(b.size() / TSaveIT6::kSize), out));
     return out;
 }
 
@@ -77,7 +77,7 @@ QList<TBlockDaten7> blocksIn(const QByteArray& b)
 {
     QList<TBlockDaten7> out;
     LeReader in(b);
-    EXPECT_TRUE(TDaten::ReadBlocks(in, static_cast<qint32>(b.size() / TBlockDaten7::kSize), out));
+    EXPECT_TRUE(TDatenFile::ReadBlocks(in, static_cast<qint32>(b.size() / TBlockDaten7::kSize), out));
     return out;
 }
 
@@ -94,23 +94,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        d.SetStartTime(kT0);
-        d.SetLEQDauer(1800);
-        d.SetORT(QStringLiteral("Köln"));
-        d.SetVeranstaltung(QStringLiteral("Open air"));
-        d.SetSaveName(path("protocol.obm"));
+        d.run().SetStartTime(kT0);
+        d.measures().SetLEQDauer(1800);
+        d.eventTexts().SetORT(QStringLiteral("Köln"));
+        d.eventTexts().SetVeranstaltung(QStringLiteral("Open air"));
+        d.techTexts().SetSaveName(path("protocol.obm"));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QByteArray file(const QString& name) const { return readAll(path(name)); }
     void addValues(int from, int to)
     {
         for (int i = from; i < to; ++i)
-            ASSERT_EQ(d.AddWert(value(i)), i);
+            ASSERT_EQ(d.lists().AddWert(value(i)), i);
     }
     void addBlocks(int from, int to)
     {
         for (int i = from; i < to; ++i)
-            ASSERT_EQ(d.AddBlock(block(i)), i);
+            ASSERT_EQ(d.lists().AddBlock(block(i)), i);
     }
 
     QTemporaryDir dir;
@@ -121,13 +121,13 @@ protected:
 
 TEST_F(BackupSet, StartWritesHeaderImagesAndTexts)
 {
-    d.AddWert(value(0));
-    d.AddBlock(block(0));
-    d.AddSmsAt(QStringLiteral("earlier"), kT0);
-    ASSERT_TRUE(d.StartMessung(dir.path()));
-    EXPECT_EQ(d.GetWerteAnzahl(), 0);
-    EXPECT_EQ(d.GetNumBlocks(), 0);
-    EXPECT_EQ(d.GetSmsCount(), 0);
+    d.lists().AddWert(value(0));
+    d.lists().AddBlock(block(0));
+    d.lists().AddSmsAt(QStringLiteral("earlier"), kT0);
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(d.lists().GetSmsCount(), 0);
     for (int n : {1, 2}) {
         const QByteArray image = file(BackupHeaderName(n));
         ASSERT_EQ(image.size(), 484);
@@ -140,28 +140,28 @@ TEST_F(BackupSet, StartWritesHeaderImagesAndTexts)
     }
     QByteArray texts;
     LeWriter out(texts);
-    TDaten::WriteHeaderStrings(out, d.GetHeader());
+    TDatenFile::WriteHeaderStrings(out, d.GetHeader());
     EXPECT_EQ(file(BackupTextName()), texts);
     EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
     // Nothing new and a clean header: the step writes nothing.
-    EXPECT_FALSE(d.SecSave(true));
+    EXPECT_FALSE(d.backup().SecSave(true));
     EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
 }
 
 TEST_F(BackupSet, ValueFilesTakeTurns)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     addValues(0, 3);
-    EXPECT_TRUE(d.SecSave(true));
+    EXPECT_TRUE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(1)).size(), 132);
     EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(2))));
 
     addValues(3, 4);
-    EXPECT_TRUE(d.SecSave(true));
+    EXPECT_TRUE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(2)).size(), 176);
     EXPECT_EQ(file(BackupValueName(1)).size(), 132);
 
-    EXPECT_TRUE(d.SecSave(true));
+    EXPECT_TRUE(d.backup().SecSave(true));
     const QByteArray one = file(BackupValueName(1));
     EXPECT_EQ(one, file(BackupValueName(2)));
     const QList<TSaveIT6> back = valuesIn(one);
@@ -170,43 +170,43 @@ TEST_F(BackupSet, ValueFilesTakeTurns)
         EXPECT_EQ(back[i], value(i)) << i;
 
     // Both files hold everything and the header was written: nothing is due.
-    EXPECT_FALSE(d.SecSave(true));
+    EXPECT_FALSE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(1)).size(), 176);
     EXPECT_EQ(file(BackupValueName(2)).size(), 176);
 }
 
 TEST_F(BackupSet, HeaderImagesTakeTurnsOnlyWhenTheHeaderChanged)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     const QByteArray before = file(BackupHeaderName(2));
     const TDateTime stop = kT0 + 0.125;
-    d.SetStopTime(stop);
-    EXPECT_TRUE(d.SecSave(false));
+    d.run().SetStopTime(stop);
+    EXPECT_TRUE(d.backup().SecSave(false));
     EXPECT_EQ(headerIn(file(BackupHeaderName(1))).STOP, stop);
     EXPECT_EQ(file(BackupHeaderName(2)), before);
-    EXPECT_FALSE(d.SecSave(false));
+    EXPECT_FALSE(d.backup().SecSave(false));
     EXPECT_EQ(file(BackupHeaderName(2)), before);
 
     // A value makes the header dirty; a step without values still writes the header.
     addValues(0, 2);
-    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_TRUE(d.backup().SecSave(false));
     EXPECT_EQ(headerIn(file(BackupHeaderName(2))).NumWerte, 2);
     EXPECT_FALSE(QFileInfo::exists(path(BackupValueName(1))));
 }
 
 TEST_F(BackupSet, BlockFilesAppendWhatTheyLack)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     addBlocks(0, 2);
-    d.SecSave(true);
+    d.backup().SecSave(true);
     EXPECT_EQ(file(BackupBlockName(1)).size(), 2 * 192);
     addBlocks(2, 3);
-    d.SecSave(true);
+    d.backup().SecSave(true);
     EXPECT_EQ(file(BackupBlockName(2)).size(), 3 * 192);
 
     const QByteArray firstTwo = file(BackupBlockName(1));
     addBlocks(3, 5);
-    d.SecSave(true);
+    d.backup().SecSave(true);
     const QByteArray now = file(BackupBlockName(1));
     ASSERT_EQ(now.size(), 5 * 192);
     EXPECT_EQ(now.left(2 * 192), firstTwo);
@@ -219,15 +219,15 @@ TEST_F(BackupSet, BlockFilesAppendWhatTheyLack)
 // that file starts at the record boundary its counter names, so nothing shifts.
 TEST_F(BackupSet, TornOrLostRecordsNeverMisalignTheFile)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     addValues(0, 3);
-    ASSERT_TRUE(d.SecSave(true)); // file 1: 3 records
+    ASSERT_TRUE(d.backup().SecSave(true)); // file 1: 3 records
     addValues(3, 4);
-    ASSERT_TRUE(d.SecSave(true)); // file 2: 4 records
+    ASSERT_TRUE(d.backup().SecSave(true)); // file 2: 4 records
     appendTo(path(BackupValueName(1)), QByteArray(20, '\x7f'));
     addBlocks(0, 1);
     addValues(4, 6);
-    ASSERT_TRUE(d.SecSave(true)); // file 1 again
+    ASSERT_TRUE(d.backup().SecSave(true)); // file 1 again
     QList<TSaveIT6> back = valuesIn(file(BackupValueName(1)));
     ASSERT_EQ(file(BackupValueName(1)).size(), 6 * 44);
     for (int i = 0; i < 6; ++i)
@@ -236,7 +236,7 @@ TEST_F(BackupSet, TornOrLostRecordsNeverMisalignTheFile)
 
     // A file removed behind the writer's back is written anew from the first record.
     ASSERT_TRUE(QFile::remove(path(BackupValueName(2))));
-    ASSERT_TRUE(d.SecSave(true));
+    ASSERT_TRUE(d.backup().SecSave(true));
     back = valuesIn(file(BackupValueName(2)));
     ASSERT_EQ(back.size(), 6);
     for (int i = 0; i < 6; ++i)
@@ -244,9 +244,9 @@ TEST_F(BackupSet, TornOrLostRecordsNeverMisalignTheFile)
 
     addBlocks(1, 2);
     addBlocks(2, 3);
-    d.SecSave(true); // block file 2 created
+    d.backup().SecSave(true); // block file 2 created
     addBlocks(3, 4);
-    d.SecSave(true); // block file 1 continued after its one whole record
+    d.backup().SecSave(true); // block file 1 continued after its one whole record
     const QList<TBlockDaten7> blocks = blocksIn(file(BackupBlockName(1)));
     ASSERT_EQ(file(BackupBlockName(1)).size(), 4 * 192);
     for (int i = 0; i < 4; ++i)
@@ -255,13 +255,13 @@ TEST_F(BackupSet, TornOrLostRecordsNeverMisalignTheFile)
 
 TEST_F(BackupSet, AMissingHeaderImageLeavesTheOtherToTakeTheHeader)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     ASSERT_TRUE(QFile::remove(path(BackupHeaderName(1))));
     addValues(0, 2);
-    EXPECT_FALSE(d.SecSave(true)); // values written, header image 1 missing
+    EXPECT_FALSE(d.backup().SecSave(true)); // values written, header image 1 missing
     EXPECT_EQ(file(BackupValueName(1)).size(), 88);
     EXPECT_FALSE(QFileInfo::exists(path(BackupHeaderName(1))));
-    EXPECT_TRUE(d.SecSave(false));
+    EXPECT_TRUE(d.backup().SecSave(false));
     EXPECT_EQ(headerIn(file(BackupHeaderName(2))).NumWerte, 2);
 }
 
@@ -270,20 +270,20 @@ TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
     for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
                                "datenbackup1.obb", "sbu1.OBB", "other.obb"})
         writeAll(path(name), QByteArray(500, 'x'));
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "other.obb"}));
     addValues(0, 1);
-    ASSERT_TRUE(d.SecSave(true));
+    ASSERT_TRUE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(1)).size(), 44);
 }
 
 TEST_F(BackupSet, ExistingFilesAreFoundWhateverTheirCase)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     ASSERT_TRUE(QFile::rename(path("DatenBackup1.obb"), path("DATENBACKUP1.OBB")));
-    d.SetStopTime(kT0 + 0.5);
-    EXPECT_TRUE(d.SecSave(false));
+    d.run().SetStopTime(kT0 + 0.5);
+    EXPECT_TRUE(d.backup().SecSave(false));
     EXPECT_EQ(headerIn(file("DATENBACKUP1.OBB")).STOP, kT0 + 0.5);
     EXPECT_FALSE(QFileInfo::exists(path("DatenBackup1.obb")));
     EXPECT_EQ(FindFileNoCase(dir.path(), "datenbackup1.obb"), path("DATENBACKUP1.OBB"));
@@ -292,15 +292,15 @@ TEST_F(BackupSet, ExistingFilesAreFoundWhateverTheirCase)
 
 TEST_F(BackupSet, StartInAMissingFolderFails)
 {
-    EXPECT_FALSE(d.StartMessung(path("missing")));
-    EXPECT_FALSE(d.SecSave(false));
+    EXPECT_FALSE(d.backup().StartMessung(path("missing")));
+    EXPECT_FALSE(d.backup().SecSave(false));
 }
 
 // What a restore rebuilds from the newest file of each kind is the protocol that
 // the measurement saved at its end.
 TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
 {
-    ASSERT_TRUE(d.StartMessung(dir.path()));
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     int values = 0, blocks = 0;
     for (int step = 0; step < 23; ++step) {
         addValues(values, values + 1);
@@ -309,15 +309,15 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
             addBlocks(blocks, blocks + 1);
             ++blocks;
         }
-        d.SetLEQKmax(100.0 + step, kT0 + step / 1440.0);
-        d.SecSave(step % 3 != 1);
+        d.run().SetLEQKmax(100.0 + step, kT0 + step / 1440.0);
+        d.backup().SecSave(step % 3 != 1);
     }
-    d.SetStopTime(kT0 + 0.2);
-    d.SetLEQ120(96.5);
+    d.run().SetStopTime(kT0 + 0.2);
+    d.run().SetLEQ120(96.5);
     addValues(values, values + 1); // the last value, added at the stop
     ++values;
-    ASSERT_TRUE(d.SecSave(true));
-    ASSERT_TRUE(d.EndMessung(QString(), false));
+    ASSERT_TRUE(d.backup().SecSave(true));
+    ASSERT_TRUE(d.backup().EndMessung(QString(), false));
 
     auto newest = [&](const QString& a, const QString& b) {
         return file(a).size() >= file(b).size() ? file(a) : file(b);
@@ -328,45 +328,45 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
     header.theData = one.NumWerte >= two.NumWerte ? one : two;
     const QByteArray texts = file(BackupTextName());
     LeReader in(texts);
-    ASSERT_TRUE(TDaten::ReadHeaderStrings(in, header));
+    ASSERT_TRUE(TDatenFile::ReadHeaderStrings(in, header));
     const qint32 numWerte = header.theData.NumWerte;
     TDaten rebuilt(header);
     for (const TSaveIT6& w : valuesIn(newest(BackupValueName(1), BackupValueName(2))))
-        rebuilt.AddWert(w);
+        rebuilt.lists().AddWert(w);
     for (const TBlockDaten7& k : blocksIn(newest(BackupBlockName(1), BackupBlockName(2))))
-        rebuilt.AddBlock(k);
+        rebuilt.lists().AddBlock(k);
 
     TDaten saved;
-    ASSERT_EQ(saved.LoadFromFile(d.GetSaveName(), TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(saved.file().LoadFromFile(d.techTexts().GetSaveName(), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(numWerte, values);
-    ASSERT_EQ(rebuilt.GetWerteAnzahl(), saved.GetWerteAnzahl());
-    ASSERT_EQ(saved.GetWerteAnzahl(), values);
+    ASSERT_EQ(rebuilt.lists().GetWerteAnzahl(), saved.lists().GetWerteAnzahl());
+    ASSERT_EQ(saved.lists().GetWerteAnzahl(), values);
     for (int i = 0; i < values; ++i)
-        EXPECT_EQ(rebuilt.GetWert(i), saved.GetWert(i)) << i;
-    ASSERT_EQ(rebuilt.GetNumBlocks(), blocks);
-    ASSERT_EQ(saved.GetNumBlocks(), blocks);
+        EXPECT_EQ(rebuilt.lists().GetWert(i), saved.lists().GetWert(i)) << i;
+    ASSERT_EQ(rebuilt.lists().GetNumBlocks(), blocks);
+    ASSERT_EQ(saved.lists().GetNumBlocks(), blocks);
     for (int i = 0; i < blocks; ++i) {
         TBlockDaten7 x, y;
-        rebuilt.GetBlock(i, x);
-        saved.GetBlock(i, y);
+        rebuilt.lists().GetBlock(i, x);
+        saved.lists().GetBlock(i, y);
         EXPECT_EQ(x, y) << i;
     }
-    EXPECT_EQ(rebuilt.GetStopTime(), saved.GetStopTime());
-    EXPECT_EQ(rebuilt.GetLEQ120(), 96.5);
-    EXPECT_EQ(rebuilt.GetMaxData().maxLeqKVal, saved.GetMaxData().maxLeqKVal);
-    EXPECT_EQ(rebuilt.GetORT(), QStringLiteral("Köln"));
-    EXPECT_EQ(rebuilt.GetVeranstaltung(), saved.GetVeranstaltung());
+    EXPECT_EQ(rebuilt.run().GetStopTime(), saved.run().GetStopTime());
+    EXPECT_EQ(rebuilt.run().GetLEQ120(), 96.5);
+    EXPECT_EQ(rebuilt.run().GetMaxData().maxLeqKVal, saved.run().GetMaxData().maxLeqKVal);
+    EXPECT_EQ(rebuilt.eventTexts().GetORT(), QStringLiteral("Köln"));
+    EXPECT_EQ(rebuilt.eventTexts().GetVeranstaltung(), saved.eventTexts().GetVeranstaltung());
 }
 
 TEST_F(BackupSet, EndMessungReportsAFailedSave)
 {
-    d.SetSaveName(path("no/such/folder/p.obm"));
-    EXPECT_FALSE(d.EndMessung(QString(), true));
+    d.techTexts().SetSaveName(path("no/such/folder/p.obm"));
+    EXPECT_FALSE(d.backup().EndMessung(QString(), true));
     EXPECT_FALSE(QFileInfo::exists(path("no")));
-    d.SetSaveName(path("p.obm"));
-    EXPECT_TRUE(d.EndMessung(QStringLiteral("secret"), false));
+    d.techTexts().SetSaveName(path("p.obm"));
+    EXPECT_TRUE(d.backup().EndMessung(QStringLiteral("secret"), false));
     TDaten back;
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadFailed); // encrypted
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadFailed); // encrypted
 }
 
 // Root ignores file permissions, so the read-only checks run in a child process as
@@ -385,27 +385,27 @@ TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
     const QDir dir(base);
     const QString fn = dir.filePath("locked.obm");
     TDaten d;
-    d.SetSaveName(fn);
-    d.AddWert(value(0));
-    ASSERT_TRUE(d.EndMessung(QString(), true));
+    d.techTexts().SetSaveName(fn);
+    d.lists().AddWert(value(0));
+    ASSERT_TRUE(d.backup().EndMessung(QString(), true));
     EXPECT_EQ(QFile::permissions(fn) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
     {
         QFile probe(fn);
         EXPECT_FALSE(probe.open(QIODevice::WriteOnly | QIODevice::Append));
     }
     // The finished protocol can still be saved again by the program.
-    d.AddWert(value(1));
-    ASSERT_TRUE(d.SaveToFile(fn));
+    d.lists().AddWert(value(1));
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetWerteAnzahl(), 2);
+    ASSERT_EQ(back.file().LoadFromFile(fn, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 2);
 
     // A save that fails locks nothing: the previous, writable file stays as it was.
     ASSERT_TRUE(QFile::setPermissions(fn, QFile::ReadOwner | QFile::WriteOwner));
     const QByteArray before = readAll(fn);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
-    d.AddWert(value(2));
-    EXPECT_FALSE(d.EndMessung(QString(), true));
+    d.lists().AddWert(value(2));
+    EXPECT_FALSE(d.backup().EndMessung(QString(), true));
     EXPECT_TRUE(QFile::permissions(fn) & QFile::WriteOwner);
     EXPECT_EQ(readAll(fn), before);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -420,8 +420,8 @@ TEST(BackupSetAsUser, StartInAFolderThatCannotBeWrittenFails)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     TDaten d;
-    EXPECT_FALSE(d.StartMessung(folder));
-    d.AddWert(value(0));
-    EXPECT_FALSE(d.SecSave(true));
+    EXPECT_FALSE(d.backup().StartMessung(folder));
+    d.lists().AddWert(value(0));
+    EXPECT_FALSE(d.backup().SecSave(true));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }

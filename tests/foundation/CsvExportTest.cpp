@@ -49,9 +49,9 @@ TSaveIT6 value(double peak, double leqK, double leq, qint32 clip, int minute = 0
     return w;
 }
 
-constexpr auto kWritten = TDaten::CsvResult::Written;
-constexpr auto kNotWritten = TDaten::CsvResult::NotWritten;
-constexpr auto kFailed = TDaten::CsvResult::Failed;
+constexpr auto kWritten = TDatenFile::CsvResult::Written;
+constexpr auto kNotWritten = TDatenFile::CsvResult::NotWritten;
+constexpr auto kFailed = TDatenFile::CsvResult::Failed;
 
 QStringList linesOf(const QByteArray& b)
 {
@@ -76,9 +76,9 @@ protected:
 TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
 {
     const FormatSettings before = UserFormatSettings();
-    d.AddWert(value(95.33, 97.2, 94.36, 0));
-    d.AddWert(value(123.46, 104.0, 0.0, 12, 1));
-    ASSERT_EQ(d.SaveAsCSV(path("out.csv"), ';', ',', false, true, true, true, &prompt), kWritten);
+    d.lists().AddWert(value(95.33, 97.2, 94.36, 0));
+    d.lists().AddWert(value(123.46, 104.0, 0.0, 12, 1));
+    ASSERT_EQ(d.file().SaveAsCSV(path("out.csv"), ';', ',', false, true, true, true, &prompt), kWritten);
     EXPECT_TRUE(prompt.texts.isEmpty());
     const QStringList lines = linesOf(readAll(path("out.csv")));
     ASSERT_EQ(lines.size(), 2);
@@ -96,40 +96,40 @@ TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
 
 TEST_F(CsvExport, HeaderLineAndChosenColumns)
 {
-    d.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-    d.AddWert(value(130.04, 101.25, 99.95, 3));
-    ASSERT_EQ(d.SaveAsCSV(path("h.csv"), '\t', '.', true, true, true, true, &prompt), kWritten);
+    d.measures().SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
+    d.lists().AddWert(value(130.04, 101.25, 99.95, 3));
+    ASSERT_EQ(d.file().SaveAsCSV(path("h.csv"), '\t', '.', true, true, true, true, &prompt), kWritten);
     QStringList lines = linesOf(readAll(path("h.csv")));
     ASSERT_EQ(lines.size(), 2);
     const int lang = CurrentLanguage();
-    EXPECT_EQ(lines[0], QStringList({GetTextById(774), GetTextById(681), d.GetPeakLabel(), d.GetLEQKLabel(lang),
-                                     d.GetLEQLabel(lang), GetTextById(764)})
+    EXPECT_EQ(lines[0], QStringList({GetTextById(774), GetTextById(681), d.measures().GetPeakLabel(), d.measures().GetLEQKLabel(lang),
+                                     d.measures().GetLEQLabel(lang), GetTextById(764)})
                             .join('\t'));
     EXPECT_EQ(lines[1].split('\t').mid(2), QStringList({"130.0", "101.2", "100.0", "3"}));
 
     // Only the Leq, no header: date, time, Leq, clipping.
-    ASSERT_EQ(d.SaveAsCSV(path("leq.csv"), ',', '.', false, true, false, false, &prompt), kWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(path("leq.csv"), ',', '.', false, true, false, false, &prompt), kWritten);
     lines = linesOf(readAll(path("leq.csv")));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].count(','), 3);
     EXPECT_TRUE(lines[0].endsWith(",100.0,3"));
 
-    ASSERT_EQ(d.SaveAsCSV(path("peak.csv"), ';', ',', true, false, false, true, &prompt), kWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(path("peak.csv"), ';', ',', true, false, false, true, &prompt), kWritten);
     lines = linesOf(readAll(path("peak.csv")));
-    EXPECT_EQ(lines[0], GetTextById(774) + ";" + GetTextById(681) + ";" + d.GetPeakLabel() + ";" + GetTextById(764));
+    EXPECT_EQ(lines[0], GetTextById(774) + ";" + GetTextById(681) + ";" + d.measures().GetPeakLabel() + ";" + GetTextById(764));
     EXPECT_TRUE(lines[1].endsWith(";130,0;3"));
 }
 
 TEST_F(CsvExport, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
-    d.AddWert(value(95.0, 96.0, 97.0, 0));
+    d.lists().AddWert(value(95.0, 96.0, 97.0, 0));
     const QString fn = path("exists.csv");
     {
         QFile f(fn);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    ASSERT_EQ(d.SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
     EXPECT_EQ(readAll(fn), "keep");
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts[0], FormatText(GetTextById(782), {QFileInfo(fn).absoluteFilePath()}));
@@ -138,32 +138,32 @@ TEST_F(CsvExport, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(prompt.rights[0], GetTextById(403));
 
     prompt.answer = IProtocolPrompt::kClosed;
-    ASSERT_EQ(d.SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
     EXPECT_EQ(readAll(fn), "keep");
 
     prompt.answer = IProtocolPrompt::kLeft;
-    ASSERT_EQ(d.SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kWritten);
     EXPECT_TRUE(readAll(fn).endsWith(";95,0;96,0;97,0;0\r\n"));
 }
 
 TEST_F(CsvExport, NoValuesNoFile)
 {
-    ASSERT_EQ(d.SaveAsCSV(path("empty.csv"), ';', ',', true, true, true, true, &prompt), kNotWritten);
+    ASSERT_EQ(d.file().SaveAsCSV(path("empty.csv"), ';', ',', true, true, true, true, &prompt), kNotWritten);
     EXPECT_FALSE(QFileInfo::exists(path("empty.csv")));
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(CsvExport, AFileThatCannotBeWrittenIsReported)
 {
-    d.AddWert(value(95.0, 96.0, 97.0, 0));
-    EXPECT_EQ(d.SaveAsCSV(path("no/such/folder/x.csv"), ';', ',', true, true, true, true, &prompt), kFailed);
+    d.lists().AddWert(value(95.0, 96.0, 97.0, 0));
+    EXPECT_EQ(d.file().SaveAsCSV(path("no/such/folder/x.csv"), ';', ',', true, true, true, true, &prompt), kFailed);
     EXPECT_FALSE(QFileInfo::exists(path("no")));
 }
 
 TEST_F(CsvExport, LevelsKeepOneDecimalWhateverTheirSize)
 {
-    d.AddWert(value(1234.56, 12345.0, -3.25, 0));
-    ASSERT_EQ(d.SaveAsCSV(path("big.csv"), ';', '.', false, true, true, true, &prompt), kWritten);
+    d.lists().AddWert(value(1234.56, 12345.0, -3.25, 0));
+    ASSERT_EQ(d.file().SaveAsCSV(path("big.csv"), ';', '.', false, true, true, true, &prompt), kWritten);
     const QStringList lines = linesOf(readAll(path("big.csv")));
     EXPECT_EQ(lines[0].split(';').mid(2), QStringList({"1234.6", "12345.0", "-3.2", "0"}));
 }

@@ -31,8 +31,8 @@ public:
 
 void FillProtocol(TDaten& d, int count)
 {
-    d.SetVeranstaltung(QStringLiteral("Open Air"));
-    d.SetStartTime(EncodeDateTime(2026, 7, 4, 19, 0, 0));
+    d.eventTexts().SetVeranstaltung(QStringLiteral("Open Air"));
+    d.run().SetStartTime(EncodeDateTime(2026, 7, 4, 19, 0, 0));
     for (int i = 0; i < count; ++i) {
         TSaveIT6 w;
         w.id = i + 1;
@@ -40,7 +40,7 @@ void FillProtocol(TDaten& d, int count)
         w.Peak = 120.0;
         w.LeqK = 95.0;
         w.leq = 90.0;
-        d.AddWert(w);
+        d.lists().AddWert(w);
     }
 }
 
@@ -82,18 +82,18 @@ TEST_F(FullDisk, EveryWholeFileWriterKeepsTheOldFile)
 {
     const WriterCase cases[] = {
         {"small protocol", "Default.obm", [](const QString& p, QString* why) {
-             return SaveProtocol(0, [&](TDaten& d) { return d.SaveToFile(p, QString(), why); });
+             return SaveProtocol(0, [&](TDaten& d) { return d.file().SaveToFile(p, QString(), why); });
          }},
         {"protocol with values", "2026-07-04_19-00-00.obm", [](const QString& p, QString* why) {
-             return SaveProtocol(2000, [&](TDaten& d) { return d.SaveToFile(p, QString(), why); });
+             return SaveProtocol(2000, [&](TDaten& d) { return d.file().SaveToFile(p, QString(), why); });
          }},
         {"encrypted protocol", "secret.obm", [](const QString& p, QString* why) {
-             return SaveProtocol(10, [&](TDaten& d) { return d.SaveToFile(p, QStringLiteral("geheim"), why); });
+             return SaveProtocol(10, [&](TDaten& d) { return d.file().SaveToFile(p, QStringLiteral("geheim"), why); });
          }},
         {"finished protocol", "Notstop0.obm", [](const QString& p, QString* why) {
              return SaveProtocol(5, [&](TDaten& d) {
-                 d.SetSaveName(p);
-                 return d.EndMessung(QString(), true, why);
+                 d.techTexts().SetSaveName(p);
+                 return d.backup().EndMessung(QString(), true, why);
              });
          }},
         {"ini file", "festival.oup", [](const QString& p, QString* why) {
@@ -104,8 +104,8 @@ TEST_F(FullDisk, EveryWholeFileWriterKeepsTheOldFile)
         {"csv export", "values.csv", [](const QString& p, QString* why) {
              ReplacePrompt yes;
              return SaveProtocol(50, [&](TDaten& d) {
-                 return d.SaveAsCSV(p, QLatin1Char(';'), QLatin1Char(','), true, true, true, true, &yes, why)
-                     == TDaten::CsvResult::Written;
+                 return d.file().SaveAsCSV(p, QLatin1Char(';'), QLatin1Char(','), true, true, true, true, &yes, why)
+                     == TDatenFile::CsvResult::Written;
              });
          }},
     };
@@ -133,22 +133,22 @@ TEST_F(FullDisk, EveryWholeFileWriterKeepsTheOldFile)
 TEST_F(FullDisk, ABackupStepThatCannotBeWrittenSaysSo)
 {
     TDaten d;
-    ASSERT_TRUE(d.StartMessung(disk.folder())) << d.BackupError().toStdString();
-    EXPECT_TRUE(d.BackupError().isEmpty());
+    ASSERT_TRUE(d.backup().StartMessung(disk.folder())) << d.backup().BackupError().toStdString();
+    EXPECT_TRUE(d.backup().BackupError().isEmpty());
     TDaten source;
     FillProtocol(source, 200);
     for (int i = 0; i < 100; ++i)
-        d.AddWert(source.GetWert(i));
+        d.lists().AddWert(source.lists().GetWert(i));
     ASSERT_TRUE(disk.fill());
-    EXPECT_FALSE(d.SecSave(true));
-    EXPECT_TRUE(d.BackupError().contains(BackupValueName(1))) << d.BackupError().toStdString();
+    EXPECT_FALSE(d.backup().SecSave(true));
+    EXPECT_TRUE(d.backup().BackupError().contains(BackupValueName(1))) << d.backup().BackupError().toStdString();
 
     disk.release();
     for (int i = 100; i < 200; ++i)
-        d.AddWert(source.GetWert(i));
+        d.lists().AddWert(source.lists().GetWert(i));
     for (int step = 0; step < 2; ++step)
-        EXPECT_TRUE(d.SecSave(true)) << d.BackupError().toStdString();
-    EXPECT_TRUE(d.BackupError().isEmpty());
+        EXPECT_TRUE(d.backup().SecSave(true)) << d.backup().BackupError().toStdString();
+    EXPECT_TRUE(d.backup().BackupError().isEmpty());
     for (int n : {1, 2})
         EXPECT_EQ(QFileInfo(file(BackupValueName(n))).size(), 200 * TSaveIT6::kSize);
 }
@@ -159,6 +159,6 @@ TEST_F(FullDisk, ABackupSetThatCannotBeStartedSaysWhere)
 {
     ASSERT_TRUE(disk.fill());
     TDaten d;
-    EXPECT_FALSE(d.StartMessung(disk.folder()));
-    EXPECT_TRUE(d.BackupError().startsWith(disk.folder())) << d.BackupError().toStdString();
+    EXPECT_FALSE(d.backup().StartMessung(disk.folder()));
+    EXPECT_TRUE(d.backup().BackupError().startsWith(disk.folder())) << d.backup().BackupError().toStdString();
 }

@@ -31,13 +31,13 @@ inline Levels SawTooth(int i, int interval, int block)
 
 inline void Configure(TDaten& d, int interval = 1, int block = 1800)
 {
-    d.SetDrawInterval(interval);
-    d.SetGraGap(140);
-    d.SetGraRange(100);
-    d.SetMaxLEQ(99);
-    d.SetMaxPeak(135);
-    d.SetLEQDauer(block);
-    d.SetStartTime(kStart);
+    d.limits().SetDrawInterval(interval);
+    d.limits().SetGraGap(140);
+    d.limits().SetGraRange(100);
+    d.limits().SetMaxLEQ(99);
+    d.limits().SetMaxPeak(135);
+    d.measures().SetLEQDauer(block);
+    d.run().SetStartTime(kStart);
 }
 
 inline TSaveIT6 Value(int i, TDateTime t, const Levels& l)
@@ -62,7 +62,7 @@ inline std::unique_ptr<TDaten> SawToothData(int n, int interval = 1, int block =
     auto d = std::make_unique<TDaten>();
     Configure(*d, interval, block);
     for (int i = 0; i < n; ++i)
-        d->AddWert(Value(i, TimeOf(i, interval), SawTooth(i, interval, block)));
+        d->lists().AddWert(Value(i, TimeOf(i, interval), SawTooth(i, interval, block)));
     if (blocks) {
         const int perBlock = block / interval;
         for (int b = 0; (b + 1) * perBlock <= n; ++b) {
@@ -70,7 +70,7 @@ inline std::unique_ptr<TDaten> SawToothData(int n, int interval = 1, int block =
             bl.id = b;
             bl.start = kStart + double(b) * block / kSecondsPerDay;
             bl.ende = kStart + double(b + 1) * block / kSecondsPerDay;
-            d->AddBlock(bl);
+            d->lists().AddBlock(bl);
         }
     }
     return d;
@@ -88,64 +88,64 @@ inline const BadInput kBadInputs[] = {
          const double nan = std::numeric_limits<double>::quiet_NaN();
          const double inf = std::numeric_limits<double>::infinity();
          for (int i = 0; i < 40; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), {i % 2 ? nan : inf, -inf, nan}));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), {i % 2 ? nan : inf, -inf, nan}));
      }},
     {"time stamps out of order",
      [](TDaten& d) {
          for (int i = 0; i < 900; ++i)
-             d.AddWert(Value(i, TimeOf((i * 7919) % 900, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf((i * 7919) % 900, 1), SawTooth(i, 1, 1800)));
          TBlockDaten7 b;
          b.ende = TimeOf(400, 1);
-         d.AddBlock(b);
+         d.lists().AddBlock(b);
      }},
     {"time stamps not valid",
      [](TDaten& d) {
          const double times[] = {0.0, -1e300, 1e300, std::numeric_limits<double>::quiet_NaN()};
          for (int i = 0; i < 40; ++i)
-             d.AddWert(Value(i, times[i % 4], SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, times[i % 4], SawTooth(i, 1, 1800)));
          TBlockDaten7 b;
          b.ende = std::numeric_limits<double>::infinity();
-         d.AddBlock(b);
-         d.SetStartTime(-5.0);
+         d.lists().AddBlock(b);
+         d.run().SetStartTime(-5.0);
      }},
     {"draw interval 0",
      [](TDaten& d) {
-         d.SetDrawInterval(0);
+         d.limits().SetDrawInterval(0);
          for (int i = 0; i < 800; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
      }},
     {"draw interval negative",
      [](TDaten& d) {
-         d.SetDrawInterval(-30);
+         d.limits().SetDrawInterval(-30);
          for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
      }},
     {"draw interval huge",
      [](TDaten& d) {
-         d.SetDrawInterval(2000000000);
+         d.limits().SetDrawInterval(2000000000);
          for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
      }},
     {"range 0",
      [](TDaten& d) {
-         d.SetGraRange(0);
-         d.AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800)));
-         d.AddWert(Value(1, TimeOf(1, 1), SawTooth(1, 1, 1800)));
+         d.limits().SetGraRange(0);
+         d.lists().AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800)));
+         d.lists().AddWert(Value(1, TimeOf(1, 1), SawTooth(1, 1, 1800)));
      }},
     {"range 255",
      [](TDaten& d) {
-         d.SetGraRange(255);
+         d.limits().SetGraRange(255);
          for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
      }},
     {"Leq duration 1 s",
      [](TDaten& d) {
-         d.SetLEQDauer(1);
+         d.measures().SetLEQDauer(1);
          for (int i = 0; i < 50; ++i)
-             d.AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+             d.lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
      }},
     {"no values", [](TDaten&) {}},
-    {"one value", [](TDaten& d) { d.AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800))); }},
+    {"one value", [](TDaten& d) { d.lists().AddWert(Value(0, TimeOf(0, 1), SawTooth(0, 1, 1800))); }},
 };
 
 inline std::string BadInputName(const ::testing::TestParamInfo<BadInput>& info)

@@ -303,10 +303,10 @@ QByteArray readAll(const QString& fn)
 class OldVersions : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
-    int load(TDaten& d, const QByteArray& file, int mode = TDaten::kLoadFull)
+    int load(TDaten& d, const QByteArray& file, int mode = TDatenFile::kLoadFull)
     {
         writeAll(path("old.obm"), file);
-        return d.LoadFromFile(path("old.obm"), mode, &prompt);
+        return d.file().LoadFromFile(path("old.obm"), mode, &prompt);
     }
     QTemporaryDir dir;
     AnswerPrompt prompt;
@@ -335,9 +335,9 @@ TEST_F(OldVersions, EveryShortTextLayoutConverts)
     for (const Layout& l : kLayouts) {
         SCOPED_TRACE(l.version);
         TDaten d;
-        d.SetVorschrift("kept regulation");
-        d.SetLEQ120(91.0);
-        ASSERT_EQ(load(d, oldProtocol(l)), TDaten::kLoadOk);
+        d.techTexts().SetVorschrift("kept regulation");
+        d.run().SetLEQ120(91.0);
+        ASSERT_EQ(load(d, oldProtocol(l)), TDatenFile::kLoadOk);
         EXPECT_EQ(d.GetStatus(), TDaten::kStatusComplete);
         EXPECT_EQ(prompt.texts.size(), 1); // the offer to save the updated file
         const TsaveItHeader13 h = d.GetHeader();
@@ -406,20 +406,20 @@ TEST_F(OldVersions, EveryShortTextLayoutConverts)
         if (v == 2) {
             EXPECT_EQ(x.LEQMaxTime, kStart + 0.01);
             EXPECT_EQ(x.PEAKMaxTime, kStart + 0.02);
-            EXPECT_EQ(d.GetFilter(TDaten::kMessPeak), TDaten::kWeightA);
+            EXPECT_EQ(d.measures().GetFilter(TDaten::kMessPeak), TDaten::kWeightA);
         }
         if (v == 3) {
-            EXPECT_EQ(d.GetFilter(TDaten::kMessPeak), TDaten::kWeightZ);
+            EXPECT_EQ(d.measures().GetFilter(TDaten::kMessPeak), TDaten::kWeightZ);
         }
         if (v <= 3) {
-            EXPECT_EQ(d.GetFilter(TDaten::kMessLeq), TDaten::kWeightA);
-            EXPECT_EQ(d.GetFilter(TDaten::kMessLeqK), TDaten::kWeightA);
+            EXPECT_EQ(d.measures().GetFilter(TDaten::kMessLeq), TDaten::kWeightA);
+            EXPECT_EQ(d.measures().GetFilter(TDaten::kMessLeqK), TDaten::kWeightA);
         }
 
-        ASSERT_EQ(d.GetNumBlocks(), 2);
+        ASSERT_EQ(d.lists().GetNumBlocks(), 2);
         for (int i = 0; i < 2; ++i) {
             TBlockDaten7 k;
-            d.GetBlock(i, k);
+            d.lists().GetBlock(i, k);
             EXPECT_EQ(k.id, v <= 5 ? i + 1 : 40 + i);
             EXPECT_EQ(k.valDif, v <= 5 ? 0 : -i);
             EXPECT_EQ(k.dBCMax, 130.5 + i);
@@ -435,19 +435,19 @@ TEST_F(OldVersions, EveryShortTextLayoutConverts)
             EXPECT_EQ(k.clipCount, 11 * i);
             EXPECT_EQ(k.remark, QStringLiteral("Delta: %1%").arg(i));
         }
-        ASSERT_EQ(d.GetWerteAnzahl(), 3);
+        ASSERT_EQ(d.lists().GetWerteAnzahl(), 3);
         for (int i = 0; i < 3; ++i) {
             TSaveIT6 w = value44(i);
             if (v <= 5) {
                 w.id = i + 1;
                 w.valDif = 0;
             }
-            EXPECT_EQ(d.GetWert(i), w) << i;
+            EXPECT_EQ(d.lists().GetWert(i), w) << i;
         }
-        ASSERT_EQ(d.GetSmsCount(), v >= 8 ? 2 : 0);
+        ASSERT_EQ(d.lists().GetSmsCount(), v >= 8 ? 2 : 0);
         if (v >= 8) {
-            EXPECT_EQ(d.GetSms(1).meldung, "Limit 1");
-            EXPECT_EQ(d.GetSms(1).zeitpunkt, kStart + 1 / 24.0);
+            EXPECT_EQ(d.lists().GetSms(1).meldung, "Limit 1");
+            EXPECT_EQ(d.lists().GetSms(1).zeitpunkt, kStart + 1 / 24.0);
         }
         prompt.texts.clear();
     }
@@ -460,12 +460,12 @@ TEST_F(OldVersions, HeaderOnlyLoadLeavesTheListsEmpty)
         TDaten d;
         TBlockDaten7 k;
         k.id = 1;
-        d.AddBlock(k);
-        ASSERT_EQ(load(d, oldProtocol(l), TDaten::kLoadHeader), TDaten::kLoadOk);
+        d.lists().AddBlock(k);
+        ASSERT_EQ(load(d, oldProtocol(l), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
         EXPECT_EQ(d.GetStatus(), TDaten::kStatusHeaderOnly);
-        EXPECT_EQ(d.GetWerteAnzahl(), 0);
-        EXPECT_EQ(d.GetNumBlocks(), 0);
-        EXPECT_EQ(d.GetORT(), "Köln");
+        EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+        EXPECT_EQ(d.lists().GetNumBlocks(), 0);
+        EXPECT_EQ(d.eventTexts().GetORT(), "Köln");
         EXPECT_TRUE(prompt.texts.isEmpty());
     }
 }
@@ -476,10 +476,10 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
     TDaten d;
     // The header of version 2 must be complete; one cut short leaves the object's
     // header as it was.
-    d.SetORT(QStringLiteral("Before"));
-    EXPECT_EQ(load(d, oldProtocol(v2).left(5291), TDaten::kLoadHeader), TDaten::kLoadFailed);
-    EXPECT_EQ(d.GetORT(), "Before");
-    EXPECT_EQ(load(d, oldProtocol(v2).left(5292), TDaten::kLoadHeader), TDaten::kLoadOk);
+    d.eventTexts().SetORT(QStringLiteral("Before"));
+    EXPECT_EQ(load(d, oldProtocol(v2).left(5291), TDatenFile::kLoadHeader), TDatenFile::kLoadFailed);
+    EXPECT_EQ(d.eventTexts().GetORT(), "Before");
+    EXPECT_EQ(load(d, oldProtocol(v2).left(5292), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
     for (const Layout& l : kLayouts) {
         SCOPED_TRACE(l.version);
         // Counts that promise more records than the file holds, and a cut record.
@@ -489,17 +489,17 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
             h.b = file;
             h.i32(l.numBlock, blocks);
             h.i32(l.numWerte, values);
-            EXPECT_EQ(load(d, h.b), TDaten::kLoadFailed) << blocks << " " << values;
-            EXPECT_EQ(d.GetWerteAnzahl(), 0);
+            EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed) << blocks << " " << values;
+            EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
         }
-        EXPECT_EQ(load(d, oldProtocol(l).chopped(l.version >= 8 ? 113 : 1)), TDaten::kLoadFailed);
+        EXPECT_EQ(load(d, oldProtocol(l).chopped(l.version >= 8 ? 113 : 1)), TDatenFile::kLoadFailed);
         // Negative counts read as empty lists.
         Image h;
         h.b = oldProtocol(l, 0, 0);
         h.i32(l.numBlock, -1);
         h.i32(l.numWerte, -1);
-        EXPECT_EQ(load(d, h.b), TDaten::kLoadOk);
-        EXPECT_EQ(d.GetWerteAnzahl(), 0);
+        EXPECT_EQ(load(d, h.b), TDatenFile::kLoadOk);
+        EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
     }
     for (qint32 version : {1, 6, 14, -1}) {
         QByteArray file = oldProtocol(kLayouts[4]);
@@ -507,7 +507,7 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
         h.b = file;
         h.i32(0, version);
         prompt.texts.clear();
-        EXPECT_EQ(load(d, h.b), TDaten::kLoadFailed) << version;
+        EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed) << version;
         EXPECT_EQ(prompt.texts, QStringList{GetTextById(784)}) << version;
     }
 }
@@ -520,8 +520,8 @@ TEST_F(OldVersions, Version5RegulationNameFollowsTheMode)
         h.b = oldProtocol(v5);
         h.i32(v5.modusId, mode);
         TDaten d;
-        ASSERT_EQ(load(d, h.b), TDaten::kLoadOk);
-        EXPECT_EQ(d.GetVorschrift(), mode == 0 ? QStringLiteral("DIN 15905-5") : GetTextById(826)) << mode;
+        ASSERT_EQ(load(d, h.b), TDatenFile::kLoadOk);
+        EXPECT_EQ(d.techTexts().GetVorschrift(), mode == 0 ? QStringLiteral("DIN 15905-5") : GetTextById(826)) << mode;
     }
 }
 
@@ -534,8 +534,8 @@ TEST_F(OldVersions, Version2PeakMaximumFromTheAmplitude)
         h.b = oldProtocol(v2);
         h.f64(v2.peakMax, amplitude);
         TDaten d;
-        ASSERT_EQ(load(d, h.b), TDaten::kLoadOk);
-        EXPECT_NEAR(d.GetMaxData().maxPeakVal, expected, 1e-4) << amplitude;
+        ASSERT_EQ(load(d, h.b), TDatenFile::kLoadOk);
+        EXPECT_NEAR(d.run().GetMaxData().maxPeakVal, expected, 1e-4) << amplitude;
     }
 }
 
@@ -544,22 +544,22 @@ TEST_F(OldVersions, SavedAfterConversionAsCurrentVersion)
     const QByteArray file = oldProtocol(kLayouts[4]);
     TDaten d;
     prompt.answer = IProtocolPrompt::kLeft;
-    ASSERT_EQ(load(d, file), TDaten::kLoadOk);
+    ASSERT_EQ(load(d, file), TDatenFile::kLoadOk);
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts.first(), FormatText(GetTextById(783), {path("old.obm")}));
     const QByteArray saved = readAll(path("old.obm"));
     EXPECT_EQ(LeReader(saved).i32(), 13);
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(path("old.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetWerteAnzahl(), 3);
-    EXPECT_EQ(back.GetWert(2), d.GetWert(2));
+    ASSERT_EQ(back.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 3);
+    EXPECT_EQ(back.lists().GetWert(2), d.lists().GetWert(2));
     EXPECT_EQ(back.GetHeader(), d.GetHeader());
 
     // Declined: the old file stays as it was.
     writeAll(path("old.obm"), file);
     prompt.answer = IProtocolPrompt::kRight;
     TDaten again;
-    ASSERT_EQ(again.LoadFromFile(path("old.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    ASSERT_EQ(again.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
     EXPECT_EQ(readAll(path("old.obm")), file);
 }
 
@@ -569,33 +569,33 @@ TEST_F(OldVersions, EncryptedOldFileKeepsItsPasswordWhenSavedAgain)
     const QByteArray plain = oldProtocol(kLayouts[5]);
     crypto::Cipher cipher;
     ASSERT_TRUE(cipher.initFromPassphrase(crypto::Algorithm::Rijndael, crypto::Digest::Tiger1,
-                                          TDaten::CryptKeyText("geheim")));
+                                          TDatenFile::CryptKeyText("geheim")));
     QByteArray text, file;
     LeWriter t(text);
-    t.i32(TDaten::kCryptTag);
+    t.i32(TDatenFile::kCryptTag);
     t.bytes(plain);
     LeWriter f(file);
-    f.i32(TDaten::kCryptTag);
+    f.i32(TDatenFile::kCryptTag);
     f.bytes(cipher.encryptCbc(text));
 
     TDaten d;
     prompt.password = "geheim";
     prompt.answer = IProtocolPrompt::kLeft;
-    ASSERT_EQ(load(d, file), TDaten::kLoadOk);
+    ASSERT_EQ(load(d, file), TDatenFile::kLoadOk);
     const QByteArray saved = readAll(path("old.obm"));
-    EXPECT_EQ(LeReader(saved).i32(), TDaten::kCryptTag);
+    EXPECT_EQ(LeReader(saved).i32(), TDatenFile::kCryptTag);
     EXPECT_NE(saved, file);
 
     TDaten back;
     AnswerPrompt again;
     again.password = "geheim";
-    ASSERT_EQ(back.LoadFromFile(path("old.obm"), TDaten::kLoadFull, &again), TDaten::kLoadOk);
+    ASSERT_EQ(back.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadFull, &again), TDatenFile::kLoadOk);
     EXPECT_TRUE(again.texts.isEmpty()); // current version: nothing more to convert
     EXPECT_EQ(back.GetHeader(), d.GetHeader());
-    EXPECT_EQ(back.GetWerteAnzahl(), 3);
-    EXPECT_EQ(back.GetSmsCount(), 2);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 3);
+    EXPECT_EQ(back.lists().GetSmsCount(), 2);
     TDaten locked;
-    EXPECT_EQ(locked.LoadFromFile(path("old.obm"), TDaten::kLoadHeaderQuiet), TDaten::kLoadFailed);
+    EXPECT_EQ(locked.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadFailed);
 }
 
 namespace {
@@ -680,7 +680,7 @@ QByteArray streamTextSection()
 {
     QByteArray b;
     LeWriter w(b);
-    TDaten::WriteHeaderStrings(w, streamTexts());
+    TDatenFile::WriteHeaderStrings(w, streamTexts());
     return b;
 }
 
@@ -744,8 +744,8 @@ TEST_F(OldVersions, StreamTextVersionsConvert)
     for (qint32 v : {10, 11, 12}) {
         SCOPED_TRACE(v);
         TDaten d;
-        d.SetWarnLeqK(1);
-        ASSERT_EQ(load(d, streamProtocol(v)), TDaten::kLoadOk);
+        d.limits().SetWarnLeqK(1);
+        ASSERT_EQ(load(d, streamProtocol(v)), TDatenFile::kLoadOk);
         const TsaveItHeader13 h = d.GetHeader();
         TsaveItHeader13 texts = streamTexts();
         texts.theData = h.theData;
@@ -771,35 +771,35 @@ TEST_F(OldVersions, StreamTextVersionsConvert)
         }
         want.DataSize = v == 12 ? d.GetHeader().theData.DataSize : want.DataSize;
         EXPECT_EQ(x, want);
-        EXPECT_EQ(d.IsCurrentVersion(), v == 12);
+        EXPECT_EQ(d.run().IsCurrentVersion(), v == 12);
 
-        ASSERT_EQ(d.GetNumBlocks(), 2);
+        ASSERT_EQ(d.lists().GetNumBlocks(), 2);
         TBlockDaten7 k;
-        d.GetBlock(1, k);
+        d.lists().GetBlock(1, k);
         EXPECT_EQ(k.id, 41);
         EXPECT_EQ(k.leq, v == 10 ? 97.123456789 + 1 : 98.25);
         EXPECT_EQ(k.leqK, v == 12 ? 99.0 : -1.0);
         EXPECT_EQ(k.remark, "Delta: 1%");
-        ASSERT_EQ(d.GetWerteAnzahl(), 3);
+        ASSERT_EQ(d.lists().GetWerteAnzahl(), 3);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(d.GetWert(i), value44(i));
-        ASSERT_EQ(d.GetSmsCount(), v == 12 ? 2 : 0);
+            EXPECT_EQ(d.lists().GetWert(i), value44(i));
+        ASSERT_EQ(d.lists().GetSmsCount(), v == 12 ? 2 : 0);
         if (v == 12) {
-            EXPECT_EQ(d.GetSms(1).meldung, "Limit 1");
+            EXPECT_EQ(d.lists().GetSms(1).meldung, "Limit 1");
         }
 
         // Saving writes the current version.
-        ASSERT_TRUE(d.SaveToFile(path("new.obm")));
+        ASSERT_TRUE(d.file().SaveToFile(path("new.obm")));
         TDaten back;
-        ASSERT_EQ(back.LoadFromFile(path("new.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-        EXPECT_TRUE(back.IsCurrentVersion());
-        EXPECT_EQ(back.GetWert(2), d.GetWert(2));
+        ASSERT_EQ(back.file().LoadFromFile(path("new.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        EXPECT_TRUE(back.run().IsCurrentVersion());
+        EXPECT_EQ(back.lists().GetWert(2), d.lists().GetWert(2));
 
         TDaten head;
-        ASSERT_EQ(load(head, streamProtocol(v), TDaten::kLoadHeader), TDaten::kLoadOk);
-        EXPECT_EQ(head.GetWerteAnzahl(), v == 12 ? 0 : 3); // counts of the file, no records
-        EXPECT_EQ(head.GetWert(0).id, -1);
-        EXPECT_EQ(head.GetORT(), QStringLiteral("Köln • Mülheim"));
+        ASSERT_EQ(load(head, streamProtocol(v), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
+        EXPECT_EQ(head.lists().GetWerteAnzahl(), v == 12 ? 0 : 3); // counts of the file, no records
+        EXPECT_EQ(head.lists().GetWert(0).id, -1);
+        EXPECT_EQ(head.eventTexts().GetORT(), QStringLiteral("Köln • Mülheim"));
     }
 }
 
@@ -810,7 +810,7 @@ TEST_F(OldVersions, StreamTextVersionsCutShortAreRefused)
         const qsizetype texts = 344 + streamTextSection().size();
         for (qsizetype cut : {qsizetype(0), qsizetype(100), qsizetype(343), texts - 1, texts + 100}) {
             TDaten d;
-            EXPECT_EQ(load(d, file.left(cut)), TDaten::kLoadFailed) << v << " " << cut;
+            EXPECT_EQ(load(d, file.left(cut)), TDatenFile::kLoadFailed) << v << " " << cut;
         }
     }
 }
@@ -826,12 +826,12 @@ TEST_F(OldVersions, ConvertedTextsReadBackUnchangedOnceSaved)
     for (int i = 0; i < 25; ++i)
         h.text(v7.hinweis + i * 101, QByteArray(100, static_cast<char>('a' + i)));
     TDaten d;
-    ASSERT_EQ(load(d, h.b), TDaten::kLoadOk);
-    EXPECT_EQ(d.GetSoundCard(), "Card X");
-    EXPECT_EQ(d.GetHinweisText().size(), 1250);
-    EXPECT_TRUE(d.GetHinweisText().startsWith(QString(100, 'a') + "\r\n" + QString(100, 'b')));
-    ASSERT_TRUE(d.SaveToFile(path("new.obm")));
+    ASSERT_EQ(load(d, h.b), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.techTexts().GetSoundCard(), "Card X");
+    EXPECT_EQ(d.eventTexts().GetHinweisText().size(), 1250);
+    EXPECT_TRUE(d.eventTexts().GetHinweisText().startsWith(QString(100, 'a') + "\r\n" + QString(100, 'b')));
+    ASSERT_TRUE(d.file().SaveToFile(path("new.obm")));
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(path("new.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    ASSERT_EQ(back.file().LoadFromFile(path("new.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(back.GetHeader(), d.GetHeader());
 }

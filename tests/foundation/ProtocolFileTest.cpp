@@ -79,7 +79,7 @@ qint64 textBytes(const TDaten& d)
 {
     QByteArray b;
     LeWriter w(b);
-    return TDaten::WriteHeaderStrings(w, d.GetHeader());
+    return TDatenFile::WriteHeaderStrings(w, d.GetHeader());
 }
 
 // A protocol as a measurement leaves it: interval mode, values, blocks, messages,
@@ -87,22 +87,22 @@ qint64 textBytes(const TDaten& d)
 void fill(TDaten& d, int values = 5, int blocks = 2, int messages = 3)
 {
     const TDateTime t0 = EncodeDateTime(2026, 6, 1, 20, 0, 0);
-    d.SetStartTime(t0);
-    d.SetStopTime(t0 + 0.1);
-    d.SetCalTime(t0 - 1.0);
-    d.SetCalVal(114.2);
-    d.SetOffTimeVor(t0 - 0.01);
-    d.SetOffValVor(0.1);
-    d.SetOffTimeNach(t0 + 0.11);
-    d.SetOffValNach(0.2);
-    d.SetVMicCalTime(t0 - 2.0);
-    d.SetMaxLeqK(100);
-    d.SetLEQDauer(1800);
-    d.SetORT("Köln");
-    d.SetVeranstaltung("Open air • main stage");
-    d.SetHinweisText("line 1\r\nline 2");
-    d.SetKorrText(8, "FOH");
-    d.SetSaveName("/somewhere/else.obm");
+    d.run().SetStartTime(t0);
+    d.run().SetStopTime(t0 + 0.1);
+    d.calibration().SetCalTime(t0 - 1.0);
+    d.calibration().SetCalVal(114.2);
+    d.calibration().SetOffTimeVor(t0 - 0.01);
+    d.calibration().SetOffValVor(0.1);
+    d.calibration().SetOffTimeNach(t0 + 0.11);
+    d.calibration().SetOffValNach(0.2);
+    d.calibration().SetVMicCalTime(t0 - 2.0);
+    d.limits().SetMaxLeqK(100);
+    d.measures().SetLEQDauer(1800);
+    d.eventTexts().SetORT("Köln");
+    d.eventTexts().SetVeranstaltung("Open air • main stage");
+    d.eventTexts().SetHinweisText("line 1\r\nline 2");
+    d.correction().SetKorrText(8, "FOH");
+    d.techTexts().SetSaveName("/somewhere/else.obm");
     for (int i = 0; i < values; ++i) {
         TSaveIT6 w;
         w.id = i;
@@ -111,7 +111,7 @@ void fill(TDaten& d, int values = 5, int blocks = 2, int messages = 3)
         w.LeqK = 92.0;
         w.Peak = 125.5;
         w.clipCount = i;
-        d.AddWert(w);
+        d.lists().AddWert(w);
     }
     for (int i = 0; i < blocks; ++i) {
         TBlockDaten7 k;
@@ -120,28 +120,28 @@ void fill(TDaten& d, int values = 5, int blocks = 2, int messages = 3)
         k.ende = k.start + 1 / 48.0;
         k.leq = 97.5;
         k.remark = i ? "Delta: 0,5%" : "---";
-        d.AddBlock(k);
+        d.lists().AddBlock(k);
     }
     for (int i = 0; i < messages; ++i)
-        d.AddSmsAt(QStringLiteral("message %1").arg(i), t0 + i / 24.0);
+        d.lists().AddSmsAt(QStringLiteral("message %1").arg(i), t0 + i / 24.0);
 }
 
 void expectSameProtocol(const TDaten& a, const TDaten& b)
 {
     EXPECT_EQ(a.GetHeader(), b.GetHeader());
-    ASSERT_EQ(a.GetWerteAnzahl(), b.GetWerteAnzahl());
-    for (int i = 0; i < a.GetWerteAnzahl(); ++i)
-        EXPECT_EQ(a.GetWert(i), b.GetWert(i)) << i;
-    ASSERT_EQ(a.GetNumBlocks(), b.GetNumBlocks());
-    for (int i = 0; i < a.GetNumBlocks(); ++i) {
+    ASSERT_EQ(a.lists().GetWerteAnzahl(), b.lists().GetWerteAnzahl());
+    for (int i = 0; i < a.lists().GetWerteAnzahl(); ++i)
+        EXPECT_EQ(a.lists().GetWert(i), b.lists().GetWert(i)) << i;
+    ASSERT_EQ(a.lists().GetNumBlocks(), b.lists().GetNumBlocks());
+    for (int i = 0; i < a.lists().GetNumBlocks(); ++i) {
         TBlockDaten7 x, y;
-        a.GetBlock(i, x);
-        b.GetBlock(i, y);
+        a.lists().GetBlock(i, x);
+        b.lists().GetBlock(i, y);
         EXPECT_EQ(x, y) << i;
     }
-    ASSERT_EQ(a.GetSmsCount(), b.GetSmsCount());
-    for (int i = 0; i < a.GetSmsCount(); ++i)
-        EXPECT_EQ(a.GetSms(i), b.GetSms(i)) << i;
+    ASSERT_EQ(a.lists().GetSmsCount(), b.lists().GetSmsCount());
+    for (int i = 0; i < a.lists().GetSmsCount(); ++i)
+        EXPECT_EQ(a.lists().GetSms(i), b.lists().GetSms(i)) << i;
 }
 
 class ProtocolFile : public ::testing::Test {
@@ -156,7 +156,7 @@ TEST_F(ProtocolFile, EmptyProtocolLayout)
 {
     TDaten d;
     const QString fn = path("empty.obm");
-    ASSERT_TRUE(d.SaveToFile(fn));
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     const QByteArray b = readAll(fn);
     ASSERT_EQ(b.size(), 368 + textBytes(d) + 8);
     EXPECT_EQ(b.right(8), QByteArray("\xFF\0\0\0\0\0\0\0", 8));
@@ -181,19 +181,19 @@ TEST_F(ProtocolFile, FullRoundTrip)
     TDaten d;
     fill(d);
     const QString fn = path("full.obm");
-    ASSERT_TRUE(d.SaveToFile(fn));
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     const QByteArray b = readAll(fn);
     EXPECT_EQ(i32At(b, 4), 368 + 2 * 192 + 5 * 44 + 8);
 
     TDaten back;
     ScriptedPrompt prompt;
-    EXPECT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(back.file().LoadFromFile(fn, TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
     EXPECT_EQ(back.GetStatus(), TDaten::kStatusComplete);
     EXPECT_TRUE(prompt.headers.isEmpty());
     expectSameProtocol(d, back);
 
     // Saved again, the same bytes come out.
-    ASSERT_TRUE(back.SaveToFile(path("again.obm")));
+    ASSERT_TRUE(back.file().SaveToFile(path("again.obm")));
     EXPECT_EQ(readAll(path("again.obm")), b);
 }
 
@@ -202,16 +202,16 @@ TEST_F(ProtocolFile, HeaderOnlyLoadKeepsTheFileCounters)
     TDaten d;
     fill(d);
     const QString fn = path("p.obm");
-    ASSERT_TRUE(d.SaveToFile(fn));
-    for (int mode : {TDaten::kLoadHeaderQuiet, TDaten::kLoadHeader, 7}) {
+    ASSERT_TRUE(d.file().SaveToFile(fn));
+    for (int mode : {TDatenFile::kLoadHeaderQuiet, TDatenFile::kLoadHeader, 7}) {
         TDaten back;
-        back.AddWert(TSaveIT6{0, 0, 1.0, 0, 1, 1, 1});
-        EXPECT_EQ(back.LoadFromFile(fn, mode), TDaten::kLoadOk) << mode;
+        back.lists().AddWert(TSaveIT6{0, 0, 1.0, 0, 1, 1, 1});
+        EXPECT_EQ(back.file().LoadFromFile(fn, mode), TDatenFile::kLoadOk) << mode;
         EXPECT_EQ(back.GetStatus(), TDaten::kStatusHeaderOnly);
         EXPECT_FALSE(back.Loaded());
-        EXPECT_EQ(back.GetWerteAnzahl(), 5);
-        EXPECT_EQ(back.GetWert(0).id, -1); // no values behind the counter
-        EXPECT_EQ(back.GetORT(), "Köln");
+        EXPECT_EQ(back.lists().GetWerteAnzahl(), 5);
+        EXPECT_EQ(back.lists().GetWert(0).id, -1); // no values behind the counter
+        EXPECT_EQ(back.eventTexts().GetORT(), "Köln");
     }
 }
 
@@ -219,22 +219,22 @@ TEST_F(ProtocolFile, MovingLeqSavesNoBlocks)
 {
     TDaten d;
     fill(d, 3, 4, 0);
-    d.SetLEQDauer(-60);
+    d.measures().SetLEQDauer(-60);
     const QString fn = path("moving.obm");
-    ASSERT_TRUE(d.SaveToFile(fn));
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     const QByteArray b = readAll(fn);
     EXPECT_EQ(i32At(b, 272), 0);
     EXPECT_EQ(b.size(), 368 + textBytes(d) + 3 * 44 + 8);
-    EXPECT_EQ(d.GetNumBlocks(), 0);
+    EXPECT_EQ(d.lists().GetNumBlocks(), 0);
 
     // Loading it into an object that held blocks leaves none.
     TDaten other;
     fill(other, 1, 3, 0);
-    EXPECT_EQ(other.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(other.GetNumBlocks(), 0);
+    EXPECT_EQ(other.file().LoadFromFile(fn, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(other.lists().GetNumBlocks(), 0);
     TBlockDaten7 k;
     k.id = 42;
-    other.GetBlock(0, k);
+    other.lists().GetBlock(0, k);
     EXPECT_EQ(k.id, 42);
 }
 
@@ -244,45 +244,45 @@ TEST_F(ProtocolFile, MessageCountFollowsTheList)
     // of what it holds, so the file never promises messages it does not contain.
     TDaten d;
     fill(d, 2, 0, 3);
-    ASSERT_TRUE(d.SaveToFile(path("a.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("a.obm")));
     TDaten header;
-    ASSERT_EQ(header.LoadFromFile(path("a.obm"), TDaten::kLoadHeader), TDaten::kLoadOk);
-    EXPECT_EQ(header.GetSmsCount(), 3);
-    ASSERT_TRUE(header.SaveToFile(path("b.obm")));
+    ASSERT_EQ(header.file().LoadFromFile(path("a.obm"), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
+    EXPECT_EQ(header.lists().GetSmsCount(), 3);
+    ASSERT_TRUE(header.file().SaveToFile(path("b.obm")));
     const QByteArray b = readAll(path("b.obm"));
     EXPECT_EQ(i32At(b, 276), 0);
     EXPECT_EQ(i32At(b, 344), 0);
     TDaten back;
-    EXPECT_EQ(back.LoadFromFile(path("b.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetSmsCount(), 0);
+    EXPECT_EQ(back.file().LoadFromFile(path("b.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.lists().GetSmsCount(), 0);
 }
 
 TEST_F(ProtocolFile, LongTexts)
 {
     TDaten d;
     const QString t1250 = QString(1249, QChar(u'ß')) + "x";
-    d.SetHinweisText(t1250);
-    d.SetPAText(QString());
-    d.SetLimitText(QString(1300, QLatin1Char('L')));
-    d.AddSmsAt(QString(1251, QLatin1Char('m')), 45000.0);
-    ASSERT_TRUE(d.SaveToFile(path("long.obm")));
+    d.eventTexts().SetHinweisText(t1250);
+    d.eventTexts().SetPAText(QString());
+    d.techTexts().SetLimitText(QString(1300, QLatin1Char('L')));
+    d.lists().AddSmsAt(QString(1251, QLatin1Char('m')), 45000.0);
+    ASSERT_TRUE(d.file().SaveToFile(path("long.obm")));
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(path("long.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetHinweisText(), t1250);
-    EXPECT_EQ(back.GetPAText(), "");
+    ASSERT_EQ(back.file().LoadFromFile(path("long.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.eventTexts().GetHinweisText(), t1250);
+    EXPECT_EQ(back.eventTexts().GetPAText(), "");
     // Longer texts are stored cut to what the reader accepts, never lost.
-    EXPECT_EQ(back.GetLimitText(), QString(1250, QLatin1Char('L')));
-    EXPECT_EQ(back.GetSms(0).meldung, QString(1250, QLatin1Char('m')));
-    EXPECT_EQ(back.GetVeranstaltung(), "");
+    EXPECT_EQ(back.techTexts().GetLimitText(), QString(1250, QLatin1Char('L')));
+    EXPECT_EQ(back.lists().GetSms(0).meldung, QString(1250, QLatin1Char('m')));
+    EXPECT_EQ(back.eventTexts().GetVeranstaltung(), "");
 }
 
 TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
 {
     TDaten d;
     fill(d);
-    ASSERT_TRUE(d.SaveToFile(path("plain.obm")));
-    ASSERT_TRUE(d.SaveToFile(path("one.obm"), "x"));
-    ASSERT_TRUE(d.SaveToFile(path("two.obm"), "xy"));
+    ASSERT_TRUE(d.file().SaveToFile(path("plain.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("one.obm"), "x"));
+    ASSERT_TRUE(d.file().SaveToFile(path("two.obm"), "xy"));
     const QByteArray plain = readAll(path("plain.obm"));
     EXPECT_EQ(readAll(path("one.obm")), plain);
     const QByteArray enc = readAll(path("two.obm"));
@@ -299,37 +299,37 @@ TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
     TDaten back;
     ScriptedPrompt prompt;
     prompt.passwords << "xy";
-    EXPECT_EQ(back.LoadFromFile(path("two.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(back.file().LoadFromFile(path("two.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
     EXPECT_EQ(prompt.passwordFiles, QStringList{path("two.obm")});
     EXPECT_TRUE(prompt.texts.isEmpty());
     expectSameProtocol(d, back);
-    ASSERT_TRUE(back.SaveToFile(path("plain2.obm")));
+    ASSERT_TRUE(back.file().SaveToFile(path("plain2.obm")));
     EXPECT_EQ(readAll(path("plain2.obm")), plain);
 }
 
 TEST_F(ProtocolFile, PasswordIsTrimmedWithTheSalt)
 {
-    EXPECT_EQ(TDaten::CryptKeyText(" secret \t"), "KpV52wjsd% secret");
+    EXPECT_EQ(TDatenFile::CryptKeyText(" secret \t"), "KpV52wjsd% secret");
     TDaten d;
     fill(d, 1, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "secret"));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm"), "secret"));
     TDaten back;
     ScriptedPrompt prompt;
     prompt.passwords << "secret ";
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeader, &prompt), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetORT(), "Köln");
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadHeader, &prompt), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.eventTexts().GetORT(), "Köln");
 }
 
 TEST_F(ProtocolFile, WrongPasswordsAskAgainWithGrowingWaits)
 {
     TDaten d;
     fill(d, 1, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "right"));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm"), "right"));
     TDaten back;
     ScriptedPrompt prompt;
     prompt.passwords = QStringList(7, "wrong");
     prompt.answers = QList<int>(5, IProtocolPrompt::kRight);
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadCancelled);
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadCancelled);
     EXPECT_EQ(prompt.passwordFiles.size(), 8); // seven wrong answers, then Cancel in the dialog
     ASSERT_EQ(prompt.texts.size(), 5);
     EXPECT_EQ(prompt.texts.first(), FormatText(GetTextById(999), {"p.obm"}));
@@ -341,38 +341,38 @@ TEST_F(ProtocolFile, RightPasswordAfterAWrongOne)
 {
     TDaten d;
     fill(d, 2, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "right"));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm"), "right"));
     TDaten back;
     ScriptedPrompt prompt;
     prompt.passwords << "wrong"
                      << "right";
     prompt.answers << IProtocolPrompt::kRight;
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadOk);
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
     EXPECT_EQ(prompt.texts.size(), 1);
     EXPECT_TRUE(prompt.sleeps.isEmpty());
-    EXPECT_EQ(back.GetWerteAnzahl(), 2);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 2);
 
     // Cancel on the message ends the load as cancelled.
     ScriptedPrompt cancel;
     cancel.passwords << "wrong";
     cancel.answers << IProtocolPrompt::kLeft;
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull, &cancel), TDaten::kLoadCancelled);
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadFull, &cancel), TDatenFile::kLoadCancelled);
 }
 
 TEST_F(ProtocolFile, EncryptedFileInQuietModeFailsWithoutAsking)
 {
     TDaten d;
     fill(d, 1, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm"), "secret"));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm"), "secret"));
     TDaten back;
-    back.SetORT("before");
+    back.eventTexts().SetORT("before");
     ScriptedPrompt prompt;
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadHeaderQuiet, &prompt), TDaten::kLoadFailed);
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadHeaderQuiet, &prompt), TDatenFile::kLoadFailed);
     EXPECT_TRUE(prompt.passwordFiles.isEmpty());
     EXPECT_TRUE(prompt.texts.isEmpty());
-    EXPECT_EQ(back.GetORT(), "---");
+    EXPECT_EQ(back.eventTexts().GetORT(), "---");
     // The default prompt cancels: headless callers never hang on a question.
-    EXPECT_EQ(back.LoadFromFile(path("p.obm"), TDaten::kLoadFull), TDaten::kLoadCancelled);
+    EXPECT_EQ(back.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadCancelled);
 }
 
 TEST_F(ProtocolFile, MissingFileGivesDefaults)
@@ -380,10 +380,10 @@ TEST_F(ProtocolFile, MissingFileGivesDefaults)
     TDaten d;
     fill(d);
     ScriptedPrompt prompt;
-    EXPECT_EQ(d.LoadFromFile(path("none.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadFailed);
+    EXPECT_EQ(d.file().LoadFromFile(path("none.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadFailed);
     EXPECT_EQ(d.GetStatus(), TDaten::kStatusEmpty);
-    EXPECT_EQ(d.GetWerteAnzahl(), 0);
-    EXPECT_EQ(d.GetORT(), "---");
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.eventTexts().GetORT(), "---");
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
@@ -391,26 +391,26 @@ TEST_F(ProtocolFile, UnsupportedVersionOffersReset)
 {
     TDaten d;
     fill(d, 1, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(path("v.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("v.obm")));
     QByteArray b = readAll(path("v.obm"));
     putI32(b, 0, 6);
     writeAll(path("v.obm"), b);
 
     TDaten back;
     ScriptedPrompt declined;
-    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadFull, &declined), TDaten::kLoadFailed);
+    EXPECT_EQ(back.file().LoadFromFile(path("v.obm"), TDatenFile::kLoadFull, &declined), TDatenFile::kLoadFailed);
     ASSERT_EQ(declined.texts.size(), 1);
     EXPECT_EQ(declined.headers.first(), "v.obm");
     EXPECT_EQ(declined.texts.first(), GetTextById(784));
 
     ScriptedPrompt reset;
     reset.answers << IProtocolPrompt::kLeft;
-    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadFull, &reset), TDaten::kLoadOk);
+    EXPECT_EQ(back.file().LoadFromFile(path("v.obm"), TDatenFile::kLoadFull, &reset), TDatenFile::kLoadOk);
     EXPECT_TRUE(back.Loaded());
-    EXPECT_EQ(back.GetWerteAnzahl(), 0);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 0);
 
     ScriptedPrompt quiet;
-    EXPECT_EQ(back.LoadFromFile(path("v.obm"), TDaten::kLoadHeader, &quiet), TDaten::kLoadFailed);
+    EXPECT_EQ(back.file().LoadFromFile(path("v.obm"), TDatenFile::kLoadHeader, &quiet), TDatenFile::kLoadFailed);
     EXPECT_TRUE(quiet.texts.isEmpty());
 }
 
@@ -418,7 +418,7 @@ TEST_F(ProtocolFile, TruncatedFilesFailCleanly)
 {
     TDaten d;
     fill(d, 4, 2, 2);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
     const QByteArray b = readAll(path("p.obm"));
     const qsizetype headerAndTexts = 368 + textBytes(d);
     // Every cut before the trailer loses data the header promises.
@@ -426,11 +426,11 @@ TEST_F(ProtocolFile, TruncatedFilesFailCleanly)
         writeAll(path("cut.obm"), b.left(cut));
         TDaten back;
         ScriptedPrompt prompt;
-        ASSERT_EQ(back.LoadFromFile(path("cut.obm"), TDaten::kLoadFull, &prompt), TDaten::kLoadFailed) << cut;
-        EXPECT_EQ(back.GetWerteAnzahl(), 0) << cut;
+        ASSERT_EQ(back.file().LoadFromFile(path("cut.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadFailed) << cut;
+        EXPECT_EQ(back.lists().GetWerteAnzahl(), 0) << cut;
         EXPECT_EQ(back.GetStatus(), TDaten::kStatusEmpty) << cut;
-        EXPECT_EQ(back.LoadFromFile(path("cut.obm"), TDaten::kLoadHeader, &prompt),
-                  cut < headerAndTexts ? TDaten::kLoadFailed : TDaten::kLoadOk)
+        EXPECT_EQ(back.file().LoadFromFile(path("cut.obm"), TDatenFile::kLoadHeader, &prompt),
+                  cut < headerAndTexts ? TDatenFile::kLoadFailed : TDatenFile::kLoadOk)
             << cut;
     }
 }
@@ -439,7 +439,7 @@ TEST_F(ProtocolFile, HugeCountsAreRefusedBeforeAllocating)
 {
     TDaten d;
     fill(d, 2, 1, 1);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
     const QByteArray b = readAll(path("p.obm"));
     for (int offset : {272, 276, 344}) {
         for (qint32 count : {0x7FFFFFFF, -1, 100000}) {
@@ -447,9 +447,9 @@ TEST_F(ProtocolFile, HugeCountsAreRefusedBeforeAllocating)
             putI32(bad, offset, count);
             writeAll(path("bad.obm"), bad);
             TDaten back;
-            EXPECT_EQ(back.LoadFromFile(path("bad.obm"), TDaten::kLoadFull), TDaten::kLoadFailed)
+            EXPECT_EQ(back.file().LoadFromFile(path("bad.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadFailed)
                 << offset << " " << count;
-            EXPECT_EQ(back.GetWerteAnzahl(), 0);
+            EXPECT_EQ(back.lists().GetWerteAnzahl(), 0);
         }
     }
 }
@@ -458,8 +458,8 @@ TEST_F(ProtocolFile, FlippedBitsNeverCrash)
 {
     TDaten d;
     fill(d, 3, 1, 2);
-    ASSERT_TRUE(d.SaveToFile(path("p.obm")));
-    ASSERT_TRUE(d.SaveToFile(path("e.obm"), "pw"));
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
+    ASSERT_TRUE(d.file().SaveToFile(path("e.obm"), "pw"));
     for (const QString name : {"p.obm", "e.obm"}) {
         const QByteArray b = readAll(path(name));
         for (qsizetype bit = 0; bit < b.size() * 8; bit += (name == "p.obm" ? 1 : 7)) {
@@ -469,11 +469,11 @@ TEST_F(ProtocolFile, FlippedBitsNeverCrash)
             TDaten back;
             ScriptedPrompt prompt;
             prompt.passwords << "pw";
-            const int r = back.LoadFromFile(path("flip.obm"), TDaten::kLoadFull, &prompt);
-            ASSERT_TRUE(r == TDaten::kLoadOk || r == TDaten::kLoadFailed || r == TDaten::kLoadCancelled) << bit;
-            if (r == TDaten::kLoadOk && back.Loaded()) {
+            const int r = back.file().LoadFromFile(path("flip.obm"), TDatenFile::kLoadFull, &prompt);
+            ASSERT_TRUE(r == TDatenFile::kLoadOk || r == TDatenFile::kLoadFailed || r == TDatenFile::kLoadCancelled) << bit;
+            if (r == TDatenFile::kLoadOk && back.Loaded()) {
                 const TSaveData13 h = back.GetHeader().theData;
-                EXPECT_EQ(h.NumWerte, back.GetWerteAnzahl());
+                EXPECT_EQ(h.NumWerte, back.lists().GetWerteAnzahl());
             }
         }
     }
@@ -486,8 +486,8 @@ TEST_F(ProtocolFile, SaveTouchesOnlyItsOwnTarget)
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(other, readOnly));
     TDaten d;
-    d.SetSaveName(other);
-    ASSERT_TRUE(d.SaveToFile(path("mine.obm")));
+    d.techTexts().SetSaveName(other);
+    ASSERT_TRUE(d.file().SaveToFile(path("mine.obm")));
     EXPECT_EQ(QFile::permissions(other) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
     EXPECT_EQ(readAll(other), "keep");
 }
@@ -495,7 +495,7 @@ TEST_F(ProtocolFile, SaveTouchesOnlyItsOwnTarget)
 TEST_F(ProtocolFile, SaveIntoAMissingFolderFails)
 {
     TDaten d;
-    EXPECT_FALSE(d.SaveToFile(path("no/such/folder/p.obm")));
+    EXPECT_FALSE(d.file().SaveToFile(path("no/such/folder/p.obm")));
     EXPECT_FALSE(QFileInfo::exists(path("no")));
 }
 
@@ -517,7 +517,7 @@ TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFil
 
     TDaten d;
     fill(d, 2, 0, 0);
-    ASSERT_TRUE(d.SaveToFile(fn));
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(fn, readOnly));
     {
@@ -527,19 +527,19 @@ TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFil
     TSaveIT6 w;
     w.id = 9;
     w.leq = 99.0;
-    d.AddWert(w);
-    ASSERT_TRUE(d.SaveToFile(fn));
+    d.lists().AddWert(w);
+    ASSERT_TRUE(d.file().SaveToFile(fn));
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetWerteAnzahl(), 3);
+    ASSERT_EQ(back.file().LoadFromFile(fn, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.lists().GetWerteAnzahl(), 3);
 
     // A save that cannot write leaves the previous file whole and as it was.
     const QByteArray before = QFile(fn).exists() ? readAll(fn) : QByteArray();
     ASSERT_TRUE(QFile::setPermissions(fn, readOnly));
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
-    d.AddWert(w);
-    EXPECT_FALSE(d.SaveToFile(fn));
-    EXPECT_FALSE(d.SaveToFile(fn, "secret"));
+    d.lists().AddWert(w);
+    EXPECT_FALSE(d.file().SaveToFile(fn));
+    EXPECT_FALSE(d.file().SaveToFile(fn, "secret"));
     EXPECT_EQ(readAll(fn), before);
     EXPECT_EQ(QFile::permissions(fn) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

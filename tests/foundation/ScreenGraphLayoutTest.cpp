@@ -62,10 +62,10 @@ TEST_F(ScreenGraph, NothingWithoutData)
 TEST_F(ScreenGraph, ARangeOf20IsDrawnAndStoredAs80)
 {
     auto d = SawToothData(100);
-    d->SetGraRange(20);
+    d->limits().SetGraRange(20);
     const GraphDisplayList list = Draw(d.get());
     ASSERT_TRUE(list.drawn);
-    EXPECT_EQ(d->GetGraRange(), 80);
+    EXPECT_EQ(d->limits().GetGraRange(), 80);
     // Top 140, 80 dB in steps of 20: labels half a step below each grid line.
     const QStringList texts = TextsOf(list);
     for (const char* label : {"130dB", "110dB", "90dB", "70dB"})
@@ -83,8 +83,8 @@ TEST_F(ScreenGraph, NoValuesDrawsBackgroundGridsAndLegendOnly)
     EXPECT_FALSE(ItemsOf<GraphRoundRect>(list).isEmpty());
     const QStringList texts = TextsOf(list);
     EXPECT_TRUE(texts.contains(QStringLiteral("130dB")));
-    EXPECT_TRUE(texts.contains(d.GetLEQLabel(2)));
-    EXPECT_TRUE(texts.contains(d.GetPeakLabel()));
+    EXPECT_TRUE(texts.contains(d.measures().GetLEQLabel(2)));
+    EXPECT_TRUE(texts.contains(d.measures().GetPeakLabel()));
     EXPECT_EQ(g.GetGraphStatus().total, 0);
     EXPECT_EQ(g.GetLastXPos(), double(g.GetDeltaL())); // no peak point
 }
@@ -143,7 +143,7 @@ TEST_F(ScreenGraph, FollowingCursorShowsTheNewestValuesAndFollowsThem)
     Draw(d.get());
     EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
     for (int i = 1000; i < 1010; ++i)
-        d->AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+        d->lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
     Draw(d.get());
     EXPECT_EQ(g.GetGraphStatus().showStart, 1010 - W);
     EXPECT_EQ(g.GetGraphStatus().status, 0);
@@ -159,7 +159,7 @@ TEST_F(ScreenGraph, JumpToEndShowsTheNewestOnceThenHolds)
     EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
     EXPECT_EQ(g.GetAntPos(), 1000 - W);
     for (int i = 1000; i < 1010; ++i)
-        d->AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
+        d->lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
     Draw(d.get());
     EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
     EXPECT_EQ(g.GetGraphStatus().showEnd, 1000);
@@ -253,7 +253,7 @@ TEST_F(ScreenGraph, LeqPercentReachesTheLimitLineAtTheReference)
     TDaten d;
     Configure(d);
     for (int i = 0; i < 50; ++i)
-        d.AddWert(Value(i, TimeOf(i, 1), {99.0, 90.0, 120.0}));
+        d.lists().AddWert(Value(i, TimeOf(i, 1), {99.0, 90.0, 120.0}));
     ScreenGraphOptions o;
     o.showLeqP = true;
     o.leqPercentReference = std::pow(10.0, 9.9) / 100.0; // the limit's energy is 100 %

@@ -243,36 +243,36 @@ TEST(TDatenCreate, NewObjectHasTheDefaults)
     EXPECT_EQ(h.KALOFF, GetTextById(739));
     EXPECT_TRUE(h.Plz.isEmpty());
     EXPECT_TRUE(h.myOwnName.isEmpty());
-    EXPECT_EQ(d.GetWerteAnzahl(), 0);
-    EXPECT_EQ(d.GetNumBlocks(), 0);
-    EXPECT_EQ(d.GetSmsCount(), 0);
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(d.lists().GetSmsCount(), 0);
 }
 
 TEST(TDatenCreate, InitValuesKeepsWhatItDoesNotOwn)
 {
     TDaten d;
-    d.SetVorschrift("DIN 15905-5");
-    d.SetLimitText("because");
-    d.SetCalArt(3);
-    d.SetNKS(1);
-    d.SetMaxLeqK(102);
-    d.SetTioGain(12);
-    d.SetORT("Köln");
-    d.SetMaxLEQ(100);
+    d.techTexts().SetVorschrift("DIN 15905-5");
+    d.techTexts().SetLimitText("because");
+    d.calibration().SetCalArt(3);
+    d.limits().SetNKS(1);
+    d.limits().SetMaxLeqK(102);
+    d.calibration().SetTioGain(12);
+    d.eventTexts().SetORT("Köln");
+    d.limits().SetMaxLEQ(100);
     TSaveIT6 w;
     w.id = 1;
-    d.AddWert(w);
+    d.lists().AddWert(w);
     d.InitValues();
-    EXPECT_EQ(d.GetVorschrift(), "DIN 15905-5");
-    EXPECT_EQ(d.GetLimitText(), "because");
-    EXPECT_EQ(d.GetCalArt(), 3);
-    EXPECT_EQ(d.GetNKS(), 1);
-    EXPECT_EQ(d.GetMaxLeqK(), 102);
-    EXPECT_EQ(d.GetTioGain(), 12);
-    EXPECT_EQ(d.GetORT(), "---");
-    EXPECT_EQ(d.GetMaxLEQ(), 99);
-    EXPECT_EQ(d.GetWerteAnzahl(), 0);
-    EXPECT_EQ(d.GetWert(0).id, -1);
+    EXPECT_EQ(d.techTexts().GetVorschrift(), "DIN 15905-5");
+    EXPECT_EQ(d.techTexts().GetLimitText(), "because");
+    EXPECT_EQ(d.calibration().GetCalArt(), 3);
+    EXPECT_EQ(d.limits().GetNKS(), 1);
+    EXPECT_EQ(d.limits().GetMaxLeqK(), 102);
+    EXPECT_EQ(d.calibration().GetTioGain(), 12);
+    EXPECT_EQ(d.eventTexts().GetORT(), "---");
+    EXPECT_EQ(d.limits().GetMaxLEQ(), 99);
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.lists().GetWert(0).id, -1);
 }
 
 TEST(TDatenCreate, GrangeShowBits)
@@ -294,7 +294,7 @@ TEST(TDatenCreate, GrangeShowBits)
         h.theData.GRANGE = c.grange;
         TDaten d(h);
         bool leq = false, leqK = false, peak = false;
-        d.GetFlags(leq, leqK, peak);
+        d.limits().GetFlags(leq, leqK, peak);
         EXPECT_EQ(leq, c.leq) << c.grange;
         EXPECT_EQ(leqK, c.leqK) << c.grange;
         EXPECT_EQ(peak, c.peak) << c.grange;
@@ -313,11 +313,11 @@ TEST(TDatenCreate, CreateWithHeaderHoldsNoValues)
     h.KORMAXPos = "row 3";
     TDaten d(h);
     EXPECT_EQ(d.GetStatus(), TDaten::kStatusHeaderOnly);
-    EXPECT_EQ(d.GetWerteAnzahl(), 0);
-    EXPECT_EQ(d.GetNumBlocks(), 0);
-    EXPECT_EQ(d.GetSmsCount(), 0);
-    EXPECT_EQ(d.GetWert(0).id, -1);
-    EXPECT_EQ(d.GetMaxLEQ(), 100);
-    EXPECT_EQ(d.GetORT(), "Berlin");
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    EXPECT_EQ(d.lists().GetNumBlocks(), 0);
+    EXPECT_EQ(d.lists().GetSmsCount(), 0);
+    EXPECT_EQ(d.lists().GetWert(0).id, -1);
+    EXPECT_EQ(d.limits().GetMaxLEQ(), 100);
+    EXPECT_EQ(d.eventTexts().GetORT(), "Berlin");
     EXPECT_EQ(d.GetHeader().KORMAXPos, "row 3");
 }

@@ -42,14 +42,14 @@ void writeSeeds(const QString& folder)
 {
     auto filled = [](TDaten& d, int values, int blocks) {
         d.SetStartTime(46000.5);
-        d.SetORT(QStringLiteral("Köln"));
+        d.eventTexts().SetORT(QStringLiteral("Köln"));
         d.SetHinweisText(QStringLiteral("hint"));
         for (int i = 0; i < values; ++i) {
             TSaveIT6 w;
             w.id = i;
             w.TimeStamp = 46000.5 + i / 1440.0;
             w.leq = 90.0 + i;
-            d.AddWert(w);
+            d.lists().AddWert(w);
         }
         for (int i = 0; i < blocks; ++i) {
             TBlockDaten7 k;
@@ -57,19 +57,19 @@ void writeSeeds(const QString& folder)
             k.remark = QStringLiteral("Delta: 1%");
             d.AddBlock(k);
         }
-        d.AddSmsAt(QStringLiteral("start"), 46000.5);
+        d.lists().AddSmsAt(QStringLiteral("start"), 46000.5);
     };
     const QDir dir(folder);
     TDaten empty;
-    empty.SaveToFile(dir.filePath(QStringLiteral("empty.obm")));
+    empty.file().SaveToFile(dir.filePath(QStringLiteral("empty.obm")));
     TDaten full;
     filled(full, 3, 2);
-    full.SaveToFile(dir.filePath(QStringLiteral("full.obm")));
-    full.SaveToFile(dir.filePath(QStringLiteral("encrypted.obm")), QStringLiteral("pw"));
+    full.file().SaveToFile(dir.filePath(QStringLiteral("full.obm")));
+    full.file().SaveToFile(dir.filePath(QStringLiteral("encrypted.obm")), QStringLiteral("pw"));
     TDaten moving;
     filled(moving, 2, 0);
-    moving.SetLEQDauer(-60);
-    moving.SaveToFile(dir.filePath(QStringLiteral("moving.obm")));
+    moving.measures().SetLEQDauer(-60);
+    moving.file().SaveToFile(dir.filePath(QStringLiteral("moving.obm")));
 
     // Files of earlier releases: header, one block, one value (and one message where
     // the version keeps them), all zero but the version and the counts.
@@ -128,24 +128,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    for (int mode : {TDaten::kLoadHeader, TDaten::kLoadFull}) {
+    for (int mode : {TDatenFile::kLoadHeader, TDatenFile::kLoadFull}) {
         TDaten d;
         FuzzPrompt prompt;
-        if (d.LoadFromFile(input, mode, &prompt) != TDaten::kLoadOk || !d.Loaded())
+        if (d.file().LoadFromFile(input, mode, &prompt) != TDatenFile::kLoadOk || !d.Loaded())
             continue;
-        if (d.GetWerteAnzahl() < 0 || d.GetNumBlocks() < 0 || d.GetSmsCount() < 0)
+        if (d.lists().GetWerteAnzahl() < 0 || d.lists().GetNumBlocks() < 0 || d.lists().GetSmsCount() < 0)
             std::abort();
         // What loads completely must survive a save and a second load unchanged.
         const QString first = dir.filePath(QStringLiteral("first.obm"));
         const QString second = dir.filePath(QStringLiteral("second.obm"));
-        if (!d.SaveToFile(first))
+        if (!d.file().SaveToFile(first))
             std::abort();
         TDaten again;
         FuzzPrompt quiet;
         quiet.passwordsLeft = 0;
-        if (again.LoadFromFile(first, TDaten::kLoadFull, &quiet) != TDaten::kLoadOk)
+        if (again.file().LoadFromFile(first, TDatenFile::kLoadFull, &quiet) != TDatenFile::kLoadOk)
             std::abort();
-        if (!again.SaveToFile(second) || readAll(first) != readAll(second))
+        if (!again.file().SaveToFile(second) || readAll(first) != readAll(second))
             std::abort();
     }
     return 0;

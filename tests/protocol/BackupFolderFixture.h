@@ -59,14 +59,14 @@ public:
         QByteArray image;
         LeWriter out(image);
         d.encode(out);
-        out.zeros(TDaten::kBackupHeaderSize - TSaveData13::kSize);
+        out.zeros(TDatenBackupSet::kBackupHeaderSize - TSaveData13::kSize);
         write(BackupHeaderName(n), image, secondsAgo);
     }
     void texts(const TsaveItHeader13& h) const
     {
         QByteArray bytes;
         LeWriter out(bytes);
-        TDaten::WriteHeaderStrings(out, h);
+        TDatenFile::WriteHeaderStrings(out, h);
         write(BackupTextName(), bytes, 60);
     }
     void values(int n, const QList<TSaveIT6>& values, int secondsAgo = 60, const QByteArray& tail = {}) const

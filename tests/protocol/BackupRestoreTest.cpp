@@ -144,13 +144,13 @@ TEST_F(BackupRestoreTest, OnlyTheSecondValuesFileAndATrailingPartialRecord)
     EXPECT_EQ(restore.ValuesFile(), f.file(BackupValueName(2)));
     const auto d = restore.BuildProtocol();
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d->GetWerteAnzahl(), 4);
+    ASSERT_EQ(d->lists().GetWerteAnzahl(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(d->GetWert(i), values[i]);
-    EXPECT_DOUBLE_EQ(d->GetStopTime(), values.last().TimeStamp);
-    EXPECT_EQ(d->GetNumBlocks(), 0); // moving Leq: no blocks
-    ASSERT_EQ(d->GetSmsCount(), 1);
-    EXPECT_EQ(d->GetSms(0).meldung, "Restored " + f.file(BackupValueName(2)));
+        EXPECT_EQ(d->lists().GetWert(i), values[i]);
+    EXPECT_DOUBLE_EQ(d->run().GetStopTime(), values.last().TimeStamp);
+    EXPECT_EQ(d->lists().GetNumBlocks(), 0); // moving Leq: no blocks
+    ASSERT_EQ(d->lists().GetSmsCount(), 1);
+    EXPECT_EQ(d->lists().GetSms(0).meldung, "Restored " + f.file(BackupValueName(2)));
 }
 
 TEST_F(BackupRestoreTest, TheValuesComeFromTheLongerCopyEvenWhenItIsDatedEarlier)
@@ -162,7 +162,7 @@ TEST_F(BackupRestoreTest, TheValuesComeFromTheLongerCopyEvenWhenItIsDatedEarlier
     f.values(2, values.mid(0, 4), 10);
     restore.ReadBackupFolder(f.path());
     EXPECT_EQ(restore.ValuesFile(), f.file(BackupValueName(1)));
-    EXPECT_EQ(restore.BuildProtocol()->GetWerteAnzahl(), 5);
+    EXPECT_EQ(restore.BuildProtocol()->lists().GetWerteAnzahl(), 5);
 }
 
 TEST_F(BackupRestoreTest, MaximaTakeTheFirstRecordThatReachedThem)
@@ -207,9 +207,9 @@ TEST_F(BackupRestoreTest, ClosingBlockCoversTheValuesAfterTheLastBlock)
     restore.ReadBackupFolder(f.path());
     EXPECT_EQ(restore.BlockFile(), f.file(BackupBlockName(2)));
     const auto d = restore.BuildProtocol();
-    ASSERT_EQ(d->GetNumBlocks(), 4);
+    ASSERT_EQ(d->lists().GetNumBlocks(), 4);
     TBlockDaten7 last;
-    d->GetBlock(3, last);
+    d->lists().GetBlock(3, last);
     EXPECT_EQ(last.id, 3);
     EXPECT_DOUBLE_EQ(last.start, nine);
     EXPECT_DOUBLE_EQ(last.ende, nine + 7 * kMinute);
@@ -222,9 +222,9 @@ TEST_F(BackupRestoreTest, ClosingBlockCoversTheValuesAfterTheLastBlock)
     EXPECT_EQ(last.clipCount, 6);
     EXPECT_TRUE(last.remark.isEmpty());
     TBlockDaten7 first;
-    d->GetBlock(0, first);
+    d->lists().GetBlock(0, first);
     EXPECT_EQ(first, blocks[0]);
-    EXPECT_EQ(d->GetSms(0).meldung, "Restored " + f.file(BackupBlockName(2)));
+    EXPECT_EQ(d->lists().GetSms(0).meldung, "Restored " + f.file(BackupBlockName(2)));
 }
 
 TEST_F(BackupRestoreTest, IntervalModeWithoutBlockFilesMakesOneBlockOverAllValues)
@@ -235,9 +235,9 @@ TEST_F(BackupRestoreTest, IntervalModeWithoutBlockFilesMakesOneBlockOverAllValue
     f.values(1, values);
     restore.ReadBackupFolder(f.path());
     const auto d = restore.BuildProtocol();
-    ASSERT_EQ(d->GetNumBlocks(), 1);
+    ASSERT_EQ(d->lists().GetNumBlocks(), 1);
     TBlockDaten7 b;
-    d->GetBlock(0, b);
+    d->lists().GetBlock(0, b);
     EXPECT_EQ(b.id, 0);
     EXPECT_DOUBLE_EQ(b.start, kStart);
     EXPECT_DOUBLE_EQ(b.ende, kStart + 2 * kMinute);
@@ -255,7 +255,7 @@ TEST_F(BackupRestoreTest, MovingLeqRestoresNoBlocks)
     b.ende = kStart + kMinute;
     f.blocks(1, {b});
     restore.ReadBackupFolder(f.path());
-    EXPECT_EQ(restore.BuildProtocol()->GetNumBlocks(), 0);
+    EXPECT_EQ(restore.BuildProtocol()->lists().GetNumBlocks(), 0);
 }
 
 TEST_F(BackupRestoreTest, TextsComeFromTheFolderReadLast)
@@ -320,11 +320,11 @@ TEST_F(BackupRestoreTest, RestoredProtocolLoadsBackWithEveryValue)
     const QString target = f.file("restored.obm");
     ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::Restored);
     TDaten loaded;
-    ASSERT_EQ(loaded.LoadFromFile(target, TDaten::kLoadFull), TDaten::kLoadOk);
-    ASSERT_EQ(loaded.GetWerteAnzahl(), 30);
+    ASSERT_EQ(loaded.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(loaded.lists().GetWerteAnzahl(), 30);
     for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(loaded.GetWert(i), values[i]);
-    EXPECT_EQ(loaded.GetNumBlocks(), 1);
+        EXPECT_EQ(loaded.lists().GetWert(i), values[i]);
+    EXPECT_EQ(loaded.lists().GetNumBlocks(), 1);
     EXPECT_EQ(loaded.GetHeader().Veranstaltung, "Event");
     // The backup set stays as it was.
     EXPECT_EQ(QDir(f.path()).entryList(QDir::Files).size(), 4);

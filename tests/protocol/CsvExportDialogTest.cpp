@@ -29,7 +29,7 @@ void AddFixtureRecord(TDaten& d)
     w.LeqK = 97.2;
     w.leq = 94.36;
     w.clipCount = 0;
-    d.AddWert(w);
+    d.lists().AddWert(w);
 }
 
 QPoint RowPoint(PaintBox* box, int row)
@@ -99,7 +99,7 @@ TEST(CsvExportDialog, SemicolonAndDecimalCommaWriteTheRecord)
         Click(dlg.OkButton());
     });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, TDaten::CsvResult::Written);
+    EXPECT_EQ(*result, TDatenFile::CsvResult::Written);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromLatin1(f.readAll()).trimmed().split(';');
@@ -141,7 +141,7 @@ TEST(CsvExportDialog, UnwritableFolderIsReportedChild)
         Click(dlg.OkButton());
     });
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, TDaten::CsvResult::Failed);
+    EXPECT_EQ(*result, TDatenFile::CsvResult::Failed);
     EXPECT_FALSE(QFile::exists(target));
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_TRUE(prompt.asked()[0].text.contains(target));

@@ -105,13 +105,13 @@ TEST(CsvExportModel, ExportWritesWithTheChosenSettings)
 {
     QTemporaryDir dir;
     TDaten d;
-    d.AddWert(value(95.33, 97.2, 94.36, 0));
+    d.lists().AddWert(value(95.33, 97.2, 94.36, 0));
     CsvExportModel m;
     m.PresetEntries(true, true, true);
     m.SelectSeparator(1);
     m.SelectDecimal(1);
     m.SetFile(dir.filePath("out.csv"));
-    ASSERT_EQ(m.Export(d), TDaten::CsvResult::Written);
+    ASSERT_EQ(m.Export(d), TDatenFile::CsvResult::Written);
     QFile f(dir.filePath("out.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromLatin1(f.readAll()).trimmed().split(';');
@@ -122,7 +122,7 @@ TEST(CsvExportModel, ExportWritesWithTheChosenSettings)
     CsvExportModel only;
     only.PresetEntries(true, false, false);
     only.SetFile(dir.filePath("leq.csv"));
-    ASSERT_EQ(only.Export(d), TDaten::CsvResult::Written);
+    ASSERT_EQ(only.Export(d), TDatenFile::CsvResult::Written);
     QFile g(dir.filePath("leq.csv"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QString line = QString::fromLatin1(g.readAll()).trimmed();

@@ -67,9 +67,9 @@ struct Fixture {
     {
         TDaten d;
         h.WriteTo(d);
-        d.SetStartTime(EncodeDateTime(2026, 5, 1, 20, 0, 0));
+        d.run().SetStartTime(EncodeDateTime(2026, 5, 1, 20, 0, 0));
         const QString path = QDir(folder).filePath(name);
-        EXPECT_TRUE(d.SaveToFile(path, pw));
+        EXPECT_TRUE(d.file().SaveToFile(path, pw));
         return path;
     }
 
@@ -284,7 +284,7 @@ TEST(HeaderEntryDialog, PlaceholderFieldsOpenEmptyAndKeepThePlaceholderWhenLeftE
     TDaten fresh; // its header texts as a first start leaves them
     d->SetData(fresh);
     QLineEdit* organiser = d->Field("edVeranstalter");
-    ASSERT_EQ(fresh.GetVeranstalter(), "---");
+    ASSERT_EQ(fresh.eventTexts().GetVeranstalter(), "---");
     EXPECT_EQ(organiser->text(), "");
     EXPECT_EQ(organiser->placeholderText(), "---");
     EXPECT_EQ(d->Memo("mPAInfo")->toPlainText(), "");
@@ -301,7 +301,7 @@ TEST(HeaderEntryDialog, PlaceholderFieldsOpenEmptyAndKeepThePlaceholderWhenLeftE
     EXPECT_EQ(h.MessFirma, "---");
     EXPECT_EQ(h.PATeam, "---");
     EXPECT_EQ(h.PAText, "---");
-    EXPECT_EQ(h.Veranstaltung, fresh.GetVeranstaltung());
+    EXPECT_EQ(h.Veranstaltung, fresh.eventTexts().GetVeranstaltung());
 }
 
 // The tree shows the last protocol once its folder is listed, not only where the

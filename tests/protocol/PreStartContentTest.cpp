@@ -133,12 +133,12 @@ TEST(PreStartContentTest, FileLineAndStartButtonFollowTheFileCheck)
 TEST(PreStartContentTest, InputFromTheSettingsData)
 {
     TDaten d;
-    d.SetSaveName("/x/y.obm");
-    d.SetVeranstaltung("Gig");
-    d.SetPLZ("1");
-    d.SetORT("Town");
-    d.SetAdresse("Road");
-    d.SetCalTime(46000.5);
+    d.techTexts().SetSaveName("/x/y.obm");
+    d.eventTexts().SetVeranstaltung("Gig");
+    d.eventTexts().SetPLZ("1");
+    d.eventTexts().SetORT("Town");
+    d.eventTexts().SetAdresse("Road");
+    d.calibration().SetCalTime(46000.5);
     const PreStartInput in = PreStartInputFrom(d, 2);
     EXPECT_EQ(in.fileCheck, 2);
     EXPECT_EQ(in.fileName, "/x/y.obm");
@@ -180,8 +180,8 @@ TEST(PreStartContentTest, FilledFromTheSettingsDataAndTheCurrentRegulation)
     current.InfoD = "Hausregel";
     presets.SetPreset(TOBPresetHandler::kCurrentId, current);
     TDaten settings;
-    settings.SetSaveName("/x/show.obm");
-    settings.SetVeranstaltung("Club night");
+    settings.techTexts().SetSaveName("/x/show.obm");
+    settings.eventTexts().SetVeranstaltung("Club night");
     RecordingPreStartDialog dlg;
     EXPECT_EQ(ShowPreStartDialog(dlg, settings, presets, current, 0, NowCorrected() - 0.5), kPreStartEditRegulation);
     EXPECT_EQ(dlg.content.fileName, "/x/show.obm");
@@ -216,9 +216,9 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
 {
     EnglishTexts english;
     TDaten settings;
-    settings.SetNKS(0);
-    settings.SetMaxPeak(135);
-    settings.SetLimitText("Limiter at 130 dB");
+    settings.limits().SetNKS(0);
+    settings.limits().SetMaxPeak(135);
+    settings.techTexts().SetLimitText("Limiter at 130 dB");
     RecordingHeadroomDialog dlg;
     dlg.result = kHeadroomStart;
     dlg.edit = "Limiter at 128 dB";
@@ -233,7 +233,7 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
                         "Please describe the precautions taken (for example a limiter in the signal chain) in the "
                         "lines below:");
     EXPECT_EQ(dlg.given, "Limiter at 130 dB");
-    EXPECT_EQ(settings.GetLimitText(), "Limiter at 128 dB");
+    EXPECT_EQ(settings.techTexts().GetLimitText(), "Limiter at 128 dB");
     EXPECT_TRUE(HeadroomText(105.0).startsWith("Therefore the software is not able to monitor the LEQ and the PEAK correctly!\r\n"));
     EXPECT_TRUE(HeadroomText(110.0).startsWith("Therefore the software is not able to monitor the PEAK correctly!!"));
     EXPECT_EQ(HeadroomHeader(128.5), "The input can handle a max SPL of 128dB.");
@@ -243,12 +243,12 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
 TEST(HeadroomWarningTest, CancelKeepsTheEditedJustification)
 {
     TDaten settings;
-    settings.SetMaxPeak(135);
+    settings.limits().SetMaxPeak(135);
     RecordingHeadroomDialog dlg;
     dlg.result = kHeadroomCancel;
     dlg.edit = "edited";
     EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, dlg), kHeadroomCancel);
-    EXPECT_EQ(settings.GetLimitText(), "edited");
+    EXPECT_EQ(settings.techTexts().GetLimitText(), "edited");
     dlg.result = kHeadroomCalibrate;
     EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, dlg), kHeadroomCalibrate);
 }
@@ -256,8 +256,8 @@ TEST(HeadroomWarningTest, CancelKeepsTheEditedJustification)
 TEST(HeadroomWarningTest, NoWindowWhenTheCheckDoesNotApply)
 {
     TDaten settings;
-    settings.SetNKS(0);
-    settings.SetMaxPeak(135); // effective limit 135.5
+    settings.limits().SetNKS(0);
+    settings.limits().SetMaxPeak(135); // effective limit 135.5
     RecordingHeadroomDialog dlg;
     TOBPreset r = RegulationWith(true, false, true);
     EXPECT_EQ(RunHeadroomCheck(settings, r, 135.5, dlg), kHeadroomStart); // not greater

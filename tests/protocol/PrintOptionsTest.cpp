@@ -44,7 +44,7 @@ TEST(PrintOptions, TheMeasurementPresetsTheReportGroup)
     EXPECT_FALSE(report.leqK);
     EXPECT_TRUE(report.peak);
     EXPECT_TRUE(p.model.spLeqK.GetIsEnabled());
-    EXPECT_EQ(p.model.spLeq.GetLabel(), p.data.GetLEQLabel(kLangEnglish));
+    EXPECT_EQ(p.model.spLeq.GetLabel(), p.data.measures().GetLEQLabel(kLangEnglish));
     // The other groups start switched off, their boxes disabled.
     for (TSelBox* b : {&p.model.sELeq, &p.model.sELeqK, &p.model.sEPeak, &p.model.sEOver, &p.model.sGLeq,
                        &p.model.sGColor})
@@ -53,7 +53,7 @@ TEST(PrintOptions, TheMeasurementPresetsTheReportGroup)
     EXPECT_FALSE(p.model.GetValues(kPrintModeGraph).selected);
 
     // A measure that is not in the protocol is neither chosen nor offered.
-    Prepared q([](TDaten& d) { d.SetProtStatus(2, 0, 2); });
+    Prepared q([](TDaten& d) { d.measures().SetProtStatus(2, 0, 2); });
     EXPECT_FALSE(q.model.spLeqK.GetIsSelected());
     EXPECT_FALSE(q.model.spLeqK.GetIsEnabled());
     ClickRow(q.model, PrintOptionsModel::ReportGroup, 2);
@@ -66,7 +66,7 @@ TEST(PrintOptions, TheMeasurementPresetsTheReportGroup)
 
 TEST(PrintOptions, CaptionFallsBackToTheFileName)
 {
-    Prepared p([](TDaten& d) { d.SetVeranstaltung(QString()); });
+    Prepared p([](TDaten& d) { d.eventTexts().SetVeranstaltung(QString()); });
     EXPECT_EQ(p.caption, "festival.obm");
 }
 
@@ -86,9 +86,9 @@ TEST(PrintOptions, OptionalRowsOnlyWhenTheirValuesExist)
     };
     for (const Case& c : cases) {
         Prepared p([&](TDaten& d) {
-            d.SetLEQ120(c.leq120);
-            d.SetLeqFull(c.leqFull);
-            d.SetStopTime(d.GetStartTime() + c.minutes * 60.0 / kSecondsPerDay);
+            d.run().SetLEQ120(c.leq120);
+            d.run().SetLeqFull(c.leqFull);
+            d.run().SetStopTime(d.run().GetStartTime() + c.minutes * 60.0 / kSecondsPerDay);
         });
         EXPECT_EQ(p.model.spL120.GetVisible(), c.l120Shown) << c.leq120;
         EXPECT_EQ(p.model.spLFull.GetVisible(), c.fullShown) << c.minutes << " " << c.leqFull;

@@ -126,7 +126,7 @@ TEST_F(ProtocolFileKeeperTest, FixedNameAskedBeforeItIsReplaced)
     {   // "Replace" takes the name.
         ScriptedMessagePrompt prompt({kMsgRight});
         EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
-        EXPECT_EQ(settingsData.GetSaveName(), inUser("fixed.obm"));
+        EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("fixed.obm"));
         ASSERT_EQ(prompt.asked().size(), 1u);
         const MessageRequest& r = prompt.asked()[0];
         EXPECT_EQ(r.text, "The file: \r\n" + inUser("fixed.obm") + "\r\n still exists.\r\n\r\nDo you want to replace it?");
@@ -138,7 +138,7 @@ TEST_F(ProtocolFileKeeperTest, FixedNameAskedBeforeItIsReplaced)
     {   // "Cancel" goes on to the save dialog; cancelling that leaves no name.
         ScriptedMessagePrompt prompt({kMsgLeft});
         EXPECT_EQ(keeper.AskSaveName(), kSaveNameCancelled);
-        EXPECT_EQ(settingsData.GetSaveName(), QString());
+        EXPECT_EQ(settingsData.techTexts().GetSaveName(), QString());
         ASSERT_EQ(dialog.requests.size(), 1u);
         const SaveDialogRequest& d = dialog.requests[0];
         EXPECT_EQ(d.title, "Save the report at");
@@ -153,14 +153,14 @@ TEST_F(ProtocolFileKeeperTest, FixedNameAskedBeforeItIsReplaced)
         ScriptedMessagePrompt prompt;
         dialog.answers = {inUser("chosen.obm")};
         EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
-        EXPECT_EQ(settingsData.GetSaveName(), inUser("chosen.obm"));
+        EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("chosen.obm"));
     }
     {   // Without the prompt the existing file is taken silently.
         s.OverWritePrompt = false;
         keeper.SetSettings(s);
         ScriptedMessagePrompt prompt;
         EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
-        EXPECT_EQ(settingsData.GetSaveName(), inUser("fixed.obm"));
+        EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("fixed.obm"));
         EXPECT_TRUE(prompt.asked().empty());
         keeper.SetSaveDialogOptions();
         EXPECT_EQ(dialog.options.back(), (SaveDialogOptions{false, true, true}));
@@ -175,19 +175,19 @@ TEST_F(ProtocolFileKeeperTest, AutomaticNameNeedsItsFolder)
     keeper.SetSettings(s);
     dialog.answers = {inUser("picked.obm")};
     EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen); // folder missing: the dialog
-    EXPECT_EQ(settingsData.GetSaveName(), inUser("picked.obm"));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("picked.obm"));
     EXPECT_EQ(dialog.requests.size(), 1u);
 
     QDir().mkpath(s.sRecDir);
     EXPECT_EQ(keeper.AskSaveName(), kSaveNameChosen);
-    EXPECT_EQ(settingsData.GetSaveName(), QDir(s.sRecDir).filePath("2026-03-07_09-05-03.obm"));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), QDir(s.sRecDir).filePath("2026-03-07_09-05-03.obm"));
     EXPECT_EQ(dialog.requests.size(), 1u);
 }
 
 TEST_F(ProtocolFileKeeperTest, EmergencyCopiesFillTheFirstGap)
 {
-    running.SetVeranstaltung("Open Air");
-    running.SetSaveName(inUser("regular.obm"));
+    running.eventTexts().SetVeranstaltung("Open Air");
+    running.techTexts().SetSaveName(inUser("regular.obm"));
     WriteFile(inUser("Notstop0.obm"), "zero");
     WriteFile(inUser("NOTSTOP2.OBM"), "two");
     EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
@@ -198,8 +198,8 @@ TEST_F(ProtocolFileKeeperTest, EmergencyCopiesFillTheFirstGap)
     EXPECT_EQ(keeper.EmergencySave(true), inUser("Notstop3.obm"));
     for (const QString& name : {QString("Notstop1.obm"), QString("Notstop3.obm"), QString("regular.obm")}) {
         TDaten back;
-        ASSERT_EQ(back.LoadFromFile(inUser(name), TDaten::kLoadFull), TDaten::kLoadOk) << name.toStdString();
-        EXPECT_EQ(back.GetVeranstaltung(), "Open Air");
+        ASSERT_EQ(back.file().LoadFromFile(inUser(name), TDatenFile::kLoadFull), TDatenFile::kLoadOk) << name.toStdString();
+        EXPECT_EQ(back.eventTexts().GetVeranstaltung(), "Open Air");
     }
     EXPECT_EQ(ReadFile(inUser("Notstop0.obm")), "zero");
 }
@@ -208,8 +208,8 @@ TEST_F(ProtocolFileKeeperTest, FailedSaveKeepsAnEmergencyCopyAndRetriesChosenNam
 {
     ScriptedMessagePrompt prompt;
     const QString lost = inUser("gone/away.obm");
-    running.SetSaveName(lost);
-    settingsData.SetSaveName(lost);
+    running.techTexts().SetSaveName(lost);
+    settingsData.techTexts().SetSaveName(lost);
     dialog.answers = {inUser("x.o").right(3), std::nullopt, inUser("gone/again.obm"), inUser("saved.obm")};
     keeper.SaveRunningProtocol();
 
@@ -225,36 +225,36 @@ TEST_F(ProtocolFileKeeperTest, FailedSaveKeepsAnEmergencyCopyAndRetriesChosenNam
     EXPECT_EQ(prompt.asked()[0].right, "Got It");
     EXPECT_EQ(prompt.asked()[0].left, QString());
     EXPECT_EQ(dialog.requests.size(), 4u);
-    EXPECT_EQ(running.GetSaveName(), inUser("saved.obm"));
-    EXPECT_EQ(settingsData.GetSaveName(), inUser("saved.obm"));
+    EXPECT_EQ(running.techTexts().GetSaveName(), inUser("saved.obm"));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("saved.obm"));
     TDaten back;
-    EXPECT_EQ(back.LoadFromFile(inUser("saved.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
+    EXPECT_EQ(back.file().LoadFromFile(inUser("saved.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
 }
 
 TEST_F(ProtocolFileKeeperTest, FailedSaveNeverAdoptsAFileItDidNotWrite)
 {
     ScriptedMessagePrompt prompt;
     const QString lost = inUser("gone/away.obm");
-    running.SetSaveName(lost);
-    settingsData.SetSaveName(lost);
+    running.techTexts().SetSaveName(lost);
+    settingsData.techTexts().SetSaveName(lost);
     // A name that exists but cannot take the protocol (a folder in its place).
     QDir().mkpath(inUser("taken.obm"));
     for (int i = 0; i < 12; ++i)
         dialog.answers.push_back(inUser("taken.obm"));
     keeper.SaveFailed();
     EXPECT_EQ(dialog.requests.size(), 10u);
-    EXPECT_EQ(running.GetSaveName(), lost);
-    EXPECT_EQ(settingsData.GetSaveName(), lost);
+    EXPECT_EQ(running.techTexts().GetSaveName(), lost);
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), lost);
     EXPECT_TRUE(QFileInfo(inUser("Notstop0.obm")).isFile());
 }
 
 TEST_F(ProtocolFileKeeperTest, TenCancelledAttemptsEndTheSequence)
 {
     ScriptedMessagePrompt prompt;
-    running.SetSaveName(inUser("gone/away.obm"));
+    running.techTexts().SetSaveName(inUser("gone/away.obm"));
     keeper.SaveFailed();
     EXPECT_EQ(dialog.requests.size(), 10u);
-    EXPECT_EQ(running.GetSaveName(), inUser("gone/away.obm"));
+    EXPECT_EQ(running.techTexts().GetSaveName(), inUser("gone/away.obm"));
 }
 
 TEST_F(ProtocolFileKeeperTest, CrashMarkersFollowTheMeasurement)
@@ -463,13 +463,13 @@ TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
 {
     const TDateTime start = now;
     keeper.SetLastBackup(start);
-    ASSERT_TRUE(running.StartMessung(basis));
+    ASSERT_TRUE(running.backup().StartMessung(basis));
     auto addValue = [this](int id) {
         TSaveIT6 w;
         w.id = id;
         w.TimeStamp = now;
         w.leq = 90.0 + id;
-        running.AddWert(w);
+        running.lists().AddWert(w);
     };
     auto valueBytes = [this] {
         return QFileInfo(inBasis("werteBackup1.obb")).size() + QFileInfo(inBasis("werteBackup2.obb")).size();
@@ -480,8 +480,8 @@ TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
     EXPECT_TRUE(keeper.BackupRunningData(true, 91.0, 92.0, 10));
     EXPECT_EQ(valueBytes(), 0);
     EXPECT_EQ(keeper.LastBackup(), start);
-    EXPECT_EQ(running.GetLEQ120(), 91.0);
-    EXPECT_EQ(running.GetLeqFull(), 92.0);
+    EXPECT_EQ(running.run().GetLEQ120(), 91.0);
+    EXPECT_EQ(running.run().GetLeqFull(), 92.0);
     now = start + 11.0 / 86400.0; // more than the interval: the values follow
     EXPECT_TRUE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
     EXPECT_EQ(valueBytes(), qint64(TSaveIT6::kSize));
@@ -524,18 +524,18 @@ protected:
 TEST_F(KeeperWithHost, AFailedSaveIsToldOnceAndKeepsOneEmergencyCopy)
 {
     const QString lost = inUser("gone/away.obm");
-    running.SetSaveName(lost);
+    running.techTexts().SetSaveName(lost);
     keeper.RegMarkMeasuring();
     keeper.SaveRunningProtocol();
-    running.SetVeranstaltung("later");
+    running.eventTexts().SetVeranstaltung("later");
     keeper.SaveRunningProtocol();
     keeper.ReportSaveFailure(lost, "again");
     ASSERT_EQ(host.told.size(), 1);
     EXPECT_TRUE(host.told[0].contains(lost));
     EXPECT_EQ(QDir(user).entryList({"Notstop*"}), QStringList({"Notstop0.obm"}));
     TDaten back;
-    ASSERT_EQ(back.LoadFromFile(inUser("Notstop0.obm"), TDaten::kLoadFull), TDaten::kLoadOk);
-    EXPECT_EQ(back.GetVeranstaltung(), "later");
+    ASSERT_EQ(back.file().LoadFromFile(inUser("Notstop0.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(back.eventTexts().GetVeranstaltung(), "later");
 
     keeper.RegMarkMeasuring();
     keeper.SaveRunningProtocol();
@@ -548,7 +548,7 @@ TEST_F(KeeperWithHost, AFailedSaveIsToldOnceAndKeepsOneEmergencyCopy)
 TEST_F(KeeperWithHost, NobodyToAnswerNoSaveDialog)
 {
     host.canAsk = false;
-    running.SetSaveName(inUser("gone/away.obm"));
+    running.techTexts().SetSaveName(inUser("gone/away.obm"));
     keeper.SaveRunningProtocol();
     ASSERT_EQ(host.told.size(), 1);
     EXPECT_FALSE(host.told[0].contains("next window"));
@@ -568,7 +568,7 @@ TEST_F(KeeperWithHost, TheEmergencyCopyGoesWhereThereIsRoom)
     const QString protocol = inUser("2026-03-07_09-05-03.obm");
     WriteFile(protocol, "the probe's empty file of the start");
     ASSERT_TRUE(disk.fill());
-    running.SetSaveName(protocol);
+    running.techTexts().SetSaveName(protocol);
     keeper.SaveRunningProtocol();
     EXPECT_EQ(ReadFile(protocol), "the probe's empty file of the start");
     EXPECT_FALSE(QFileInfo::exists(inUser("Notstop0.obm")));
@@ -588,14 +588,14 @@ TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
         GTEST_SKIP() << SmallDiskSkip(why).toStdString();
     fs.freeBytes = 1000 * kMB; // the space watch stays quiet
     keeper.SetLastBackup(now);
-    ASSERT_TRUE(running.StartMessung(basis));
+    ASSERT_TRUE(running.backup().StartMessung(basis));
     int id = 0;
     const auto step = [&](int values) {
         for (int i = 0; i < values; ++i) {
             TSaveIT6 w;
             w.id = ++id;
             w.TimeStamp = now;
-            running.AddWert(w);
+            running.lists().AddWert(w);
         }
         now += 11.0 / 86400.0;
         keeper.BackupRunningData(true, 90.0, 90.0, 10);
@@ -625,7 +625,7 @@ TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
 // confirmation already showed it.
 TEST_F(KeeperWithHost, LowSpaceIsSaidOncePerCrossing)
 {
-    running.SetSaveName(inUser("p.obm"));
+    running.techTexts().SetSaveName(inUser("p.obm"));
     fs.freeBytes = 1000 * kMB;
     keeper.StartSpaceWatch(false);
     EXPECT_TRUE(host.warned.isEmpty());

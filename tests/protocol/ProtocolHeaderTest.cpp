@@ -56,9 +56,9 @@ QString Stored(const QTemporaryDir& dir, const QString& name, const ProtocolHead
 {
     TDaten d;
     h.WriteTo(d);
-    d.SetStartTime(EncodeDateTime(2026, 7, 4, 21, 30, 0));
+    d.run().SetStartTime(EncodeDateTime(2026, 7, 4, 21, 30, 0));
     const QString path = dir.filePath(name);
-    EXPECT_TRUE(d.SaveToFile(path, pw));
+    EXPECT_TRUE(d.file().SaveToFile(path, pw));
     return path;
 }
 

@@ -183,7 +183,7 @@ TEST(AttachmentsPdf, SingleValueListAcrossMidnight)
 TEST(AttachmentsPdf, OnlyThePeakAndNoSigner)
 {
     AttachmentJob job;
-    job.data.SetUnterzeichner(QString());
+    job.data.eventTexts().SetUnterzeichner(QString());
     ASSERT_EQ(job.Print([](TfPrint& d) {
         ClickRow(d.SingleBox(), kMain, 5);
         ClickRow(d.SingleBox(), kRowLeq, 5);

@@ -25,59 +25,59 @@ inline TDateTime NextDay(int hour, int minute)
 
 inline void Fill(TDaten& d, const QString& saveName)
 {
-    d.SetSaveName(saveName);
-    d.SetVeranstaltung(QStringLiteral("Summer Open Air"));
-    d.SetVeranstalter(QStringLiteral("City Events Ltd"));
-    d.SetLocationText(QStringLiteral("Festival ground north"));
-    d.SetAdresse(QStringLiteral("Harbour Road 1"));
-    d.SetPLZ(QStringLiteral("20457"));
-    d.SetORT(QStringLiteral("Hamburg"));
-    d.SetZeitraum(QStringLiteral("18:00 - 02:00"));
-    d.SetMessFirma(QStringLiteral("Acoustic Survey"));
-    d.SetUnterzeichner(QStringLiteral("Jane Roe"));
-    d.SetPAKontakt(QStringLiteral("foh@example.org"));
-    d.SetPATeam(QStringLiteral("FoH crew"));
-    d.SetPAText(QStringLiteral("Line array, desk 30 m from stage"));
-    d.SetSoundCard(QStringLiteral("Virtual input"));
-    d.SetLimitText(QStringLiteral("Limiter at 132 dB"));
-    d.SetHinweisText(QStringLiteral("Wind from the west"));
-    d.SetCalText(QStringLiteral("Calibrator class 1, 94 dB"));
-    d.SetOffDeviceText(QStringLiteral("Calibrator class 1"));
+    d.techTexts().SetSaveName(saveName);
+    d.eventTexts().SetVeranstaltung(QStringLiteral("Summer Open Air"));
+    d.eventTexts().SetVeranstalter(QStringLiteral("City Events Ltd"));
+    d.eventTexts().SetLocationText(QStringLiteral("Festival ground north"));
+    d.eventTexts().SetAdresse(QStringLiteral("Harbour Road 1"));
+    d.eventTexts().SetPLZ(QStringLiteral("20457"));
+    d.eventTexts().SetORT(QStringLiteral("Hamburg"));
+    d.eventTexts().SetZeitraum(QStringLiteral("18:00 - 02:00"));
+    d.eventTexts().SetMessFirma(QStringLiteral("Acoustic Survey"));
+    d.eventTexts().SetUnterzeichner(QStringLiteral("Jane Roe"));
+    d.eventTexts().SetPAKontakt(QStringLiteral("foh@example.org"));
+    d.eventTexts().SetPATeam(QStringLiteral("FoH crew"));
+    d.eventTexts().SetPAText(QStringLiteral("Line array, desk 30 m from stage"));
+    d.techTexts().SetSoundCard(QStringLiteral("Virtual input"));
+    d.techTexts().SetLimitText(QStringLiteral("Limiter at 132 dB"));
+    d.eventTexts().SetHinweisText(QStringLiteral("Wind from the west"));
+    d.techTexts().SetCalText(QStringLiteral("Calibrator class 1, 94 dB"));
+    d.techTexts().SetOffDeviceText(QStringLiteral("Calibrator class 1"));
 
-    d.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-    d.SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
-    d.SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
-    d.SetProtStatus(2, 1, 2); // Leq and peak monitored, short Leq informative
-    d.SetLEQDauer(1800);
-    d.SetLEQKurzDauer(10);
-    d.SetPeakWerte(2);
-    d.SetNKS(1);
-    d.SetMaxLEQ(99);
-    d.SetMaxPeak(135);
-    d.SetStartTime(At(18, 0));
-    d.SetStopTime(NextDay(2, 0));
+    d.measures().SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
+    d.measures().SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
+    d.measures().SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
+    d.measures().SetProtStatus(2, 1, 2); // Leq and peak monitored, short Leq informative
+    d.measures().SetLEQDauer(1800);
+    d.measures().SetLEQKurzDauer(10);
+    d.measures().SetPeakWerte(2);
+    d.limits().SetNKS(1);
+    d.limits().SetMaxLEQ(99);
+    d.limits().SetMaxPeak(135);
+    d.run().SetStartTime(At(18, 0));
+    d.run().SetStopTime(NextDay(2, 0));
 
-    d.SetCalArt(0);
-    d.SetCalTime(At(17, 0));
-    d.SetOffTimeVor(At(17, 0));
-    d.SetOffTimeNach(NextDay(2, 10));
-    d.SetOffValNach(0.3);
+    d.calibration().SetCalArt(0);
+    d.calibration().SetCalTime(At(17, 0));
+    d.calibration().SetOffTimeVor(At(17, 0));
+    d.calibration().SetOffTimeNach(NextDay(2, 10));
+    d.calibration().SetOffValNach(0.3);
 
-    d.SetKorrArt(1);
-    d.SetKorrTime(TDaten::kWeightA, At(17, 20));
-    d.SetKorrTime(TDaten::kWeightC, At(17, 35));
-    d.SetKorrText(TDaten::kWeightA, QStringLiteral("Barrier centre"));
-    d.SetKorrText(TDaten::kWeightC, QStringLiteral("Barrier left"));
-    d.SetKorrText(TDaten::kKorrLoudest, QStringLiteral("FoH tower"));
-    d.SetKorrTime(TDaten::kKorrLoudest, At(17, 40));
-    d.SetKorrVal(TDaten::kWeightA, 1.25);
-    d.SetKorrVal(TDaten::kWeightC, -0.5);
+    d.correction().SetKorrArt(1);
+    d.correction().SetKorrTime(TDaten::kWeightA, At(17, 20));
+    d.correction().SetKorrTime(TDaten::kWeightC, At(17, 35));
+    d.correction().SetKorrText(TDaten::kWeightA, QStringLiteral("Barrier centre"));
+    d.correction().SetKorrText(TDaten::kWeightC, QStringLiteral("Barrier left"));
+    d.correction().SetKorrText(TDaten::kKorrLoudest, QStringLiteral("FoH tower"));
+    d.correction().SetKorrTime(TDaten::kKorrLoudest, At(17, 40));
+    d.correction().SetKorrVal(TDaten::kWeightA, 1.25);
+    d.correction().SetKorrVal(TDaten::kWeightC, -0.5);
 
-    d.SetLEQmax(97.4, At(21, 30));
-    d.SetLEQKmax(101.3, At(21, 42, 10));
-    d.SetPeakMax(131.2, At(22, 5, 3));
-    d.SetLEQ120(96.1);
-    d.SetLeqFull(95.0);
+    d.run().SetLEQmax(97.4, At(21, 30));
+    d.run().SetLEQKmax(101.3, At(21, 42, 10));
+    d.run().SetPeakMax(131.2, At(22, 5, 3));
+    d.run().SetLEQ120(96.1);
+    d.run().SetLeqFull(95.0);
 
     for (int i = 0; i < kBlocks; ++i) {
         TBlockDaten7 b;
@@ -90,11 +90,11 @@ inline void Fill(TDaten& d, const QString& saveName)
         b.clipCount = 480 * i;
         if (i == kBlocks - 2)
             b.remark = QStringLiteral("delta 2.2%");
-        d.AddBlock(b);
+        d.lists().AddBlock(b);
     }
-    d.AddSmsAt(QStringLiteral("Support act started"), At(18, 30));
-    d.AddSmsAt(QStringLiteral("Main act started"), At(20, 15));
-    d.AddSmsAt(QStringLiteral("Encore"), At(22, 40));
+    d.lists().AddSmsAt(QStringLiteral("Support act started"), At(18, 30));
+    d.lists().AddSmsAt(QStringLiteral("Main act started"), At(20, 15));
+    d.lists().AddSmsAt(QStringLiteral("Encore"), At(22, 40));
 }
 
 } // namespace reportfixture

@@ -119,8 +119,8 @@ TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
 TEST(ReportWriter, WithoutASaveNameThePagesHaveNoFooter)
 {
     Fixture f;
-    f.data.SetSaveName(QString());
-    f.data.SetVeranstaltung(QString());
+    f.data.techTexts().SetSaveName(QString());
+    f.data.eventTexts().SetVeranstaltung(QString());
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     for (const auto& t : f.w.doc().texts)
         EXPECT_FALSE(t.text.startsWith("File: ")) << t.text.toStdString();
@@ -169,8 +169,8 @@ TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophone
 {
     for (int lang : {kLangEnglish, kLangGerman}) {
         Fixture f;
-        f.data.SetKorrArt(3);
-        f.data.SetVMicCalTime(At(16, 45, 20));
+        f.data.correction().SetKorrArt(3);
+        f.data.calibration().SetVMicCalTime(At(16, 45, 20));
         f.w.options->language = lang;
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
@@ -200,9 +200,9 @@ TEST(ReportWriter, VerificationSectionFollowsTheTimes)
     };
     for (const Case& k : cases) {
         Fixture f;
-        f.data.SetOffTimeVor(k.before);
-        f.data.SetOffValVor(-0.2);
-        f.data.SetOffTimeNach(k.after);
+        f.data.calibration().SetOffTimeVor(k.before);
+        f.data.calibration().SetOffValVor(-0.2);
+        f.data.calibration().SetOffTimeNach(k.after);
         ASSERT_EQ(f.Print(), PrintOutcome::Printed) << k.name;
         const RecordingReportCanvas& c = f.w.doc();
         EXPECT_EQ(c.IndexOf("Verification") >= 0, k.section) << k.name;
@@ -231,7 +231,7 @@ TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
     EXPECT_GE(c.IndexOf("LAeq10s"), 0);
     const int start = c.IndexOf("Start [hh:mm:ss]");
     ASSERT_GE(start, 0);
-    EXPECT_EQ(c.texts[size_t(start) + 2].text, f.data.GetPeakLabel());
+    EXPECT_EQ(c.texts[size_t(start) + 2].text, f.data.measures().GetPeakLabel());
     // The interval that ends at midnight ends at 24:00:00, the next starts at 00:00:00.
     const int midnight = c.IndexOf("24:00:00");
     ASSERT_GE(midnight, 0);
@@ -247,15 +247,15 @@ TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
     // A later remark that is not a delta takes the footnote away.
     Fixture g;
     QList<TBlockDaten7> blocks;
-    for (int i = 0; i < g.data.GetNumBlocks(); ++i) {
+    for (int i = 0; i < g.data.lists().GetNumBlocks(); ++i) {
         TBlockDaten7 b;
-        g.data.GetBlock(i, b);
+        g.data.lists().GetBlock(i, b);
         blocks << b;
     }
     blocks.last().remark = QStringLiteral("checked");
-    g.data.ClearBlock();
+    g.data.lists().ClearBlock();
     for (const TBlockDaten7& b : blocks)
-        g.data.AddBlock(b);
+        g.data.lists().AddBlock(b);
     ASSERT_EQ(g.Print(), PrintOutcome::Printed);
     EXPECT_GE(g.w.doc().IndexOf("delta 2.2%*"), 0);
     EXPECT_EQ(g.w.doc().IndexOf(GetTextByIdLang(766, kLangEnglish)), -1);
@@ -289,7 +289,7 @@ TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
 {
     {
         Fixture f;
-        f.data.SetProtStatus(2, 0, 0);
+        f.data.measures().SetProtStatus(2, 0, 0);
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
         const int duration = c.IndexOf("Duration [hh:mm:ss]");
@@ -302,7 +302,7 @@ TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
     {
         Fixture f;
         f.w.options->change = [](PrintOptionsModel& m) { m.spLeqK.DoClick(); };
-        f.data.SetProtStatus(2, 2, 2);
+        f.data.measures().SetProtStatus(2, 2, 2);
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
         // The first block's row: date, duration, Leq, short Leq deselected.
@@ -327,7 +327,7 @@ TEST(ReportWriter, SummaryAndInformativeReadings)
     EXPECT_EQ(ValueAfter(c, "Maximum value"), "97.4 dB, " + DateTimeText(At(21, 30)));
     EXPECT_EQ(ValueAfter(c, "Benchmark", c.IndexOf("Benchmark") + 1), "135.0 dB");
     EXPECT_GE(c.IndexOf("Informative readings"), 0);
-    EXPECT_EQ(ValueAfter(c, f.data.GetLEQKLabel(kLangEnglish), c.IndexOf("Informative readings")),
+    EXPECT_EQ(ValueAfter(c, f.data.measures().GetLEQKLabel(kLangEnglish), c.IndexOf("Informative readings")),
               "101.3 dB, " + DateTimeText(At(21, 42, 10)));
     EXPECT_EQ(ValueAfter(c, "LAeq120min"), "96.1 dB");
     EXPECT_EQ(ValueAfter(c, "LEQ of the whole measurement"), "95.0 dB");
@@ -340,17 +340,17 @@ TEST(ReportWriter, LevelsThatAreNotFiniteAreNeverPrintedAsNumbers)
     Fixture f;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    f.data.SetLEQmax(inf, At(21, 0));
-    f.data.SetRechMax(nan);
-    f.data.SetKorrVal(TDaten::kWeightA, nan);
-    f.data.SetOffValNach(-inf);
+    f.data.run().SetLEQmax(inf, At(21, 0));
+    f.data.correction().SetRechMax(nan);
+    f.data.correction().SetKorrVal(TDaten::kWeightA, nan);
+    f.data.calibration().SetOffValNach(-inf);
     TBlockDaten7 b;
     b.start = At(23, 0);
     b.ende = At(23, 30);
     b.leq = nan;
     b.leqK = inf;
     b.dBCMax = -inf;
-    f.data.AddBlock(b);
+    f.data.lists().AddBlock(b);
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const QRegularExpression number(QStringLiteral("\\b(nan|inf)\\b"), QRegularExpression::CaseInsensitiveOption);
     for (const auto& t : f.w.doc().texts)
@@ -479,8 +479,8 @@ TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
     {
         TDaten d;
         reportfixture::Fill(d, good);
-        ASSERT_TRUE(d.SaveToFile(good));
-        ASSERT_TRUE(d.SaveToFile(locked, "Secret1"));
+        ASSERT_TRUE(d.file().SaveToFile(good));
+        ASSERT_TRUE(d.file().SaveToFile(locked, "Secret1"));
     }
     const QString damaged = dir.filePath("damaged.obm");
     QFile source(good);

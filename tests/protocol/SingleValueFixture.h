@@ -18,26 +18,26 @@ struct SvValue {
 
 inline void SetUpSvHeader(TDaten& d, TDateTime start, int interval, int count)
 {
-    d.SetStartTime(start);
-    d.SetStopTime(start + double(std::max(count, 1) * std::max(interval, 1)) / kSecondsPerDay);
-    d.SetDrawInterval(interval);
-    d.SetNKS(1);
-    d.SetMaxLEQ(99);
-    d.SetMaxLeqK(105);
-    d.SetMaxPeak(135);
-    d.SetProtStatus(2, 1, 2);
-    d.SetVeranstaltung(QStringLiteral("Open air"));
+    d.run().SetStartTime(start);
+    d.run().SetStopTime(start + double(std::max(count, 1) * std::max(interval, 1)) / kSecondsPerDay);
+    d.limits().SetDrawInterval(interval);
+    d.limits().SetNKS(1);
+    d.limits().SetMaxLEQ(99);
+    d.limits().SetMaxLeqK(105);
+    d.limits().SetMaxPeak(135);
+    d.measures().SetProtStatus(2, 1, 2);
+    d.eventTexts().SetVeranstaltung(QStringLiteral("Open air"));
 }
 
 // The measures' labels of the report fixture: LAeq30min (Fixed), LAeq10s, LCpeak.
 inline void SetUpSvLabels(TDaten& d)
 {
-    d.SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-    d.SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
-    d.SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
-    d.SetLEQDauer(1800);
-    d.SetLEQKurzDauer(10);
-    d.SetPeakWerte(2);
+    d.measures().SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
+    d.measures().SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
+    d.measures().SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
+    d.measures().SetLEQDauer(1800);
+    d.measures().SetLEQKurzDauer(10);
+    d.measures().SetPeakWerte(2);
 }
 
 inline TSaveIT6 SvRecord(int i, TDateTime stamp, const SvValue& v)
@@ -55,9 +55,9 @@ inline TSaveIT6 SvRecord(int i, TDateTime stamp, const SvValue& v)
 inline void FillSv(TDaten& d, TDateTime start, int interval, const std::vector<SvValue>& values)
 {
     SetUpSvHeader(d, start, interval, int(values.size()));
-    d.ClearWerte();
+    d.lists().ClearWerte();
     for (int i = 0; i < int(values.size()); ++i)
-        d.AddWert(SvRecord(i, start + double(i + 1) * interval / kSecondsPerDay, values[i]));
+        d.lists().AddWert(SvRecord(i, start + double(i + 1) * interval / kSecondsPerDay, values[i]));
 }
 
 // n quiet values with the given rows marked by an Leq over the limit.

@@ -47,7 +47,7 @@ TEST(SingleValueMarks, OnlyMonitoredMeasuresAndClippingAreMarked)
         EXPECT_EQ(m.MarkAt(i), cases[i].mark) << i;
 
     // With the short Leq monitored too, its bit appears.
-    d.SetProtStatus(2, 2, 2);
+    d.measures().SetProtStatus(2, 2, 2);
     m.Build(d, 100);
     EXPECT_EQ(m.MarkAt(3), kMarkLeqK);
 }
@@ -158,7 +158,7 @@ TEST(SingleValueMarks, OverviewGeometry)
     EXPECT_EQ(o.limitLineYs, (QVector<int>{150 - 135, 150 - 99}));
     // Leq label bottom right in the text colour, peak label top left in blue.
     ASSERT_EQ(o.labels.size(), 2);
-    const QString leqLabel = d.GetLEQLabel(kLangEnglish);
+    const QString leqLabel = d.measures().GetLEQLabel(kLangEnglish);
     EXPECT_EQ(o.labels[0].pos, QPoint(80 - 7 * int(leqLabel.size()) - 1, 110 - 12 - 10));
     EXPECT_EQ(o.labels[0].color, 0xFFABCDEFu);
     EXPECT_EQ(o.labels[1].pos, QPoint(1, 0));
@@ -308,7 +308,7 @@ TEST(SingleValueNavigation, Hours)
     TDaten d;
     SetUpSvHeader(d, kStart, 10, 1000);
     for (int i = 0; i < 1000; ++i)
-        d.AddWert(SvRecord(i, EncodeDateTime(2024, 3, 9, 22, 0, 0) + i * 10.0 / kSecondsPerDay, SvValue{}));
+        d.lists().AddWert(SvRecord(i, EncodeDateTime(2024, 3, 9, 22, 0, 0) + i * 10.0 / kSecondsPerDay, SvValue{}));
     SingleValueModel m;
     m.Build(d, 100);
     const int onTheHour = 360;
@@ -322,7 +322,7 @@ TEST(SingleValueNavigation, Hours)
 
     // Without a positive interval the hour steps and the time search do nothing.
     for (int interval : {0, -10}) {
-        d.SetDrawInterval(interval);
+        d.limits().SetDrawInterval(interval);
         for (ListStep s : {ListStep::StartOfThisHour, ListStep::StartOfNextHour, ListStep::HourEarlier,
                  ListStep::HourLater})
             EXPECT_FALSE(m.Target(s, 393, 20).has_value()) << interval;
@@ -362,7 +362,7 @@ TEST(SingleValueNavigation, RowsPagesWheelAndClamp)
     EXPECT_EQ(m.RowFromOverviewX(-10, 5), 0);
 
     // With the values gone (a failed reload empties them) every request ends at 0.
-    d.ClearWerte();
+    d.lists().ClearWerte();
     EXPECT_EQ(m.ClampListStart(50), 0);
     EXPECT_FALSE(m.RowFromOverviewX(5, 0).has_value());
     EXPECT_FALSE(m.Target(ListStep::HourLater, 0, 20).has_value());

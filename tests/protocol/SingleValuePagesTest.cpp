@@ -29,7 +29,7 @@ struct ListJob {
     {
         info.selected = true;
         info.leq = info.leqK = info.peak = true;
-        data.SetUnterzeichner("Jane Roe");
+        data.eventTexts().SetUnterzeichner("Jane Roe");
         SetUpSvLabels(data);
     }
     void Fill(TDateTime start, int interval, const std::vector<SvValue>& values)
@@ -42,7 +42,7 @@ struct ListJob {
         setup.language = kLangEnglish;
         setup.locale.numbers = FormatSettings{QLatin1Char('.')};
         setup.saveName = "festival.obm";
-        setup.nks = data.GetNKS();
+        setup.nks = data.limits().GetNKS();
         setup.printStart = "06/06/2026 09:00";
         ReportJob job(canvas, setup);
         PrintProtokoll(job, data, info, false);
@@ -110,8 +110,8 @@ TEST(SingleValuePages, OverrunsAreFramedAsOneBlockOnlyWhenAsked)
         std::vector<SvValue> values = SvMarkedRows(10, {3, 4, 5});
         j.Fill(At(20, 0), 10, values);
         // Exactly the effective limit is not over it.
-        TSaveIT6 equal = j.data.GetWert(8);
-        equal.leq = j.data.GetRealLeqLimit();
+        TSaveIT6 equal = j.data.lists().GetWert(8);
+        equal.leq = j.data.limits().GetRealLeqLimit();
         values[8].leq = equal.leq;
         j.Fill(At(20, 0), 10, values);
         j.Print();
@@ -189,7 +189,7 @@ TEST(SingleValuePages, AnEmptyListStillHasItsBandNoteEndAndSignature)
     for (const QString& signer : {QString("Jane Roe"), QString("J")}) {
         ListJob j;
         j.Fill(At(20, 0), 10, {});
-        j.data.SetUnterzeichner(signer);
+        j.data.eventTexts().SetUnterzeichner(signer);
         j.Print();
         const RecordingReportCanvas& c = j.canvas;
         EXPECT_EQ(c.pages(), 1);
@@ -214,15 +214,15 @@ TEST(SingleValuePages, TheEndLineAlwaysStaysAboveTheSignature)
             ListJob j;
             j.Fill(At(20, 0), 10, std::vector<SvValue>(size_t(n)));
             if (lastIsNewDay) {
-                TSaveIT6 last = j.data.GetWert(n - 1);
+                TSaveIT6 last = j.data.lists().GetWert(n - 1);
                 last.TimeStamp = reportfixture::NextDay(0, 5);
                 std::vector<TSaveIT6> all;
                 for (int i = 0; i < n - 1; ++i)
-                    all.push_back(j.data.GetWert(i));
+                    all.push_back(j.data.lists().GetWert(i));
                 all.push_back(last);
-                j.data.ClearWerte();
+                j.data.lists().ClearWerte();
                 for (const TSaveIT6& v : all)
-                    j.data.AddWert(v);
+                    j.data.lists().AddWert(v);
             }
             j.Print();
             const auto* end = j.Text("*** END OF LIST ***");
@@ -250,7 +250,7 @@ TEST(SingleValuePages, NonFiniteValuesAndTimesOutOfOrderPrintDashes)
     int i = 0;
     for (TDateTime t : stamps) {
         TSaveIT6 v = SvRecord(i++, t, SvValue{nan, inf, -inf, 0});
-        j.data.AddWert(v);
+        j.data.lists().AddWert(v);
     }
     j.Print();
     const QRegularExpression number(QStringLiteral("\\b(nan|inf)\\b"), QRegularExpression::CaseInsensitiveOption);

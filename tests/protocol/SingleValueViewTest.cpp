@@ -97,8 +97,8 @@ protected:
         TDaten written;
         FillSv(written, start, interval, values);
         const QString fn = dir.filePath(QStringLiteral("protocol.obm"));
-        ASSERT_TRUE(written.SaveToFile(fn));
-        ASSERT_EQ(loaded.LoadFromFile(fn, TDaten::kLoadFull), TDaten::kLoadOk);
+        ASSERT_TRUE(written.file().SaveToFile(fn));
+        ASSERT_EQ(loaded.file().LoadFromFile(fn, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         view = std::make_unique<TSingleValueView>(loaded);
         view->resize(size);
         view->ApplyDpi(1.0);
@@ -295,7 +295,7 @@ TEST_F(SingleValueViewTest, TimeSearch)
     // 22:00 to 01:30 the next day, a value every 10 s.
     const TDateTime start = EncodeDateTime(2024, 3, 9, 22, 0, 0);
     Show(start, 10, std::vector<SvValue>(1260));
-    ASSERT_EQ(TDateTimeToMs(loaded.GetStopTime()), TDateTimeToMs(EncodeDateTime(2024, 3, 10, 1, 30, 0)));
+    ASSERT_EQ(TDateTimeToMs(loaded.run().GetStopTime()), TDateTimeToMs(EncodeDateTime(2024, 3, 10, 1, 30, 0)));
 
     view->PostListStart(50);
     Settle();

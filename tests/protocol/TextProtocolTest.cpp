@@ -31,7 +31,7 @@ struct Protocol {
     Protocol()
     {
         reportfixture::Fill(d, "festival.obm");
-        d.SetOBVersion(qint64(PackVersion(2025, 1, 0, 7)));
+        d.run().SetOBVersion(qint64(PackVersion(2025, 1, 0, 7)));
         d.CopyTo(d); // complete, as after loading
     }
     QStringList Lines() const { return MemoProtokoll(&d, UsLocale()).lines; }
@@ -239,9 +239,9 @@ TEST(TextProtocol, CorrectionKinds)
         // Two microphones: the method, when the correction was measured and when the
         // reference microphone was calibrated; no time after the microphone's place.
         Protocol p;
-        p.d.SetKorrArt(3);
-        p.d.SetKorrTime(TDaten::kKorrLoudest, At(17, 40, 5));
-        p.d.SetVMicCalTime(At(16, 55));
+        p.d.correction().SetKorrArt(3);
+        p.d.correction().SetKorrTime(TDaten::kKorrLoudest, At(17, 40, 5));
+        p.d.calibration().SetVMicCalTime(At(16, 55));
         const QStringList lines = p.Lines();
         const int method = IndexOf(lines, "The factors had been determined using two microphones");
         ASSERT_GT(method, 0);
@@ -254,7 +254,7 @@ TEST(TextProtocol, CorrectionKinds)
     {
         // No correction: the measurement was taken at the relevant place itself.
         Protocol p;
-        p.d.SetKorrArt(2);
+        p.d.correction().SetKorrArt(2);
         const QStringList lines = p.Lines();
         const int none = IndexOf(lines, "No correction factors had been used.");
         ASSERT_GT(none, 0);
@@ -266,9 +266,9 @@ TEST(TextProtocol, CorrectionKinds)
     {
         // Measured by comparison but never finished: said so, not a second PA row.
         Protocol p;
-        p.d.SetKorrTime(TDaten::kKorrLoudest, 0);
-        p.d.SetCopyMode(2);
-        p.d.SetCopyKorFrom("old.obm");
+        p.d.correction().SetKorrTime(TDaten::kKorrLoudest, 0);
+        p.d.run().SetCopyMode(2);
+        p.d.techTexts().SetCopyKorFrom("old.obm");
         const QStringList lines = p.Lines();
         const int notDone = IndexOf(lines, "Not done");
         ASSERT_GT(notDone, 0);
@@ -280,8 +280,8 @@ TEST(TextProtocol, CorrectionKinds)
     {
         // Copied factors name their source after the method.
         Protocol p;
-        p.d.SetCopyMode(2);
-        p.d.SetCopyKorFrom("old.obm");
+        p.d.run().SetCopyMode(2);
+        p.d.techTexts().SetCopyKorFrom("old.obm");
         const QStringList lines = p.Lines();
         const int method = IndexOf(lines, "The factors were determined by comparing measurements.");
         ASSERT_GT(method, 0);
@@ -292,9 +292,9 @@ TEST(TextProtocol, CorrectionKinds)
 TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
 {
     Protocol p;
-    p.d.SetKorrVal(TDaten::kWeightA, -100.0);
-    p.d.SetKorrVal(TDaten::kWeightC, -99.99);
-    p.d.ClearBlock();
+    p.d.correction().SetKorrVal(TDaten::kWeightA, -100.0);
+    p.d.correction().SetKorrVal(TDaten::kWeightC, -99.99);
+    p.d.lists().ClearBlock();
     const struct {
         double leq;
         QString text;
@@ -306,7 +306,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
         b.leq = l.leq;
         b.leqK = 95.0;
         b.dBCMax = 125.0;
-        p.d.AddBlock(b);
+        p.d.lists().AddBlock(b);
     }
     const QStringList lines = p.Lines();
     EXPECT_GE(IndexOf(lines, "Correction factor KA (used for Leq)\t---"), 0);
@@ -318,7 +318,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
 TEST(TextProtocol, WithoutThePeakAsThirdMeasureTheTableShowsTheClipping)
 {
     Protocol p;
-    p.d.SetProtStatus(2, 0, 2); // Leq and peak: the peak is the second measure
+    p.d.measures().SetProtStatus(2, 0, 2); // Leq and peak: the peak is the second measure
     const QStringList lines = p.Lines();
     EXPECT_GE(IndexOf(lines, "Date\tDuration [hh:mm:ss]\tLAeq30min (Fixed)\tLCpeak"), 0);
     EXPECT_GE(IndexOf(lines, "Start [hh:mm:ss]\tEnd [hh:mm:ss]\tClipping\tRemark"), 0);
@@ -330,10 +330,10 @@ TEST(TextProtocol, MoreThanTenThousandEventsWriteNoEventSection)
 {
     for (int count : {10000, 10001}) {
         Protocol p;
-        p.d.ClearSms();
+        p.d.lists().ClearSms();
         for (int i = 0; i < count; ++i)
-            p.d.AddSmsAt(QStringLiteral("event %1").arg(i), At(19, 0));
-        ASSERT_EQ(p.d.GetSmsCount(), count);
+            p.d.lists().AddSmsAt(QStringLiteral("event %1").arg(i), At(19, 0));
+        ASSERT_EQ(p.d.lists().GetSmsCount(), count);
         const QStringList lines = p.Lines();
         EXPECT_EQ(lines.contains("Special Events"), count == 10000) << count;
         EXPECT_EQ(lines.filter(" 05/06/2026 19:00:00: event ").size(), count == 10000 ? count : 0);
@@ -356,18 +356,18 @@ TEST(TextProtocol, NonFiniteLevelsAndTimesWriteDashes)
     Protocol p;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    p.d.SetRechMax(nan);
-    p.d.SetLEQmax(inf, nan);
-    p.d.SetKorrVal(TDaten::kWeightA, nan);
-    p.d.SetOffValNach(-inf);
+    p.d.correction().SetRechMax(nan);
+    p.d.run().SetLEQmax(inf, nan);
+    p.d.correction().SetKorrVal(TDaten::kWeightA, nan);
+    p.d.calibration().SetOffValNach(-inf);
     TBlockDaten7 b;
     b.start = nan;
     b.ende = At(1, 0);
     b.leq = nan;
     b.leqK = inf;
     b.dBCMax = -inf;
-    p.d.AddBlock(b);
-    p.d.AddSmsAt("late", nan);
+    p.d.lists().AddBlock(b);
+    p.d.lists().AddSmsAt("late", nan);
     const TextProtocol t = MemoProtokoll(&p.d, UsLocale());
     EXPECT_TRUE(t.error.isEmpty());
     const QRegularExpression number(QStringLiteral("\\b(nan|inf)\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -421,9 +421,9 @@ TEST(ValueList, HeaderRowsAndGroupsOfTen)
     EXPECT_TRUE(v.lines[24].startsWith("00021 "));
 
     // A label over 17 characters is cut to 15 and "..".
-    v.d.SetLEQDauer(-2);
+    v.d.measures().SetLEQDauer(-2);
     v.List(false);
-    const QString leqLabel = v.d.GetLEQLabel(kLangEnglish);
+    const QString leqLabel = v.d.measures().GetLEQLabel(kLangEnglish);
     ASSERT_GT(leqLabel.size(), 17);
     EXPECT_EQ(v.lines[0].split('\t')[2], leqLabel.left(15) + "..");
 }
@@ -434,11 +434,11 @@ TEST(ValueList, UnchosenOrMissingValuesAndLongIds)
     values[1].leqK = 0.0;
     values[1].peak = std::numeric_limits<double>::quiet_NaN();
     ValueList v(values);
-    TSaveIT6 big = v.d.GetWert(1);
+    TSaveIT6 big = v.d.lists().GetWert(1);
     big.id = 123456;
-    v.d.ClearWerte();
-    v.d.AddWert(SvRecord(0, At(22, 0, 10), values[0]));
-    v.d.AddWert(big);
+    v.d.lists().ClearWerte();
+    v.d.lists().AddWert(SvRecord(0, At(22, 0, 10), values[0]));
+    v.d.lists().AddWert(big);
     v.List(false, true, false, true);
     EXPECT_EQ(v.lines[2], "00001 22:00:10\t* ---    \t* 90.0 dB\t* 120.0 dB\t* 0.00 s");
     EXPECT_EQ(v.lines[3], "123456 22:00:20\t* ---    \t* 90.0 dB\t* ---    \t* 0.00 s");
@@ -450,12 +450,12 @@ TEST(ValueList, MarksOnlyValuesAboveTheirEffectiveLimitWhenAsked)
     // information only and never marked.
     std::vector<SvValue> values(4);
     ValueList v(values);
-    const double limit = v.d.GetRealLeqLimit();
+    const double limit = v.d.limits().GetRealLeqLimit();
     ASSERT_DOUBLE_EQ(limit, 99.05);
     values[0].leq = limit;        // equal: not marked
     values[1].leq = limit + 0.01; // above
     values[2].leqK = 120.0;       // informative measure
-    values[3].peak = v.d.GetRealPeakLimit() + 1.0;
+    values[3].peak = v.d.limits().GetRealPeakLimit() + 1.0;
     ValueList w(values);
     w.List(true);
     EXPECT_FALSE(w.lines[2].endsWith(" <---"));

@@ -51,13 +51,13 @@ void FillMeasurement(AppServices& services)
 {
     const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
     if (TDaten* def = services.defaultData()) {
-        def->SetVeranstaltung(QStringLiteral("Open Air Festival 2026"));
-        def->SetLocationText(QStringLiteral("Main stage, FOH"));
+        def->eventTexts().SetVeranstaltung(QStringLiteral("Open Air Festival 2026"));
+        def->eventTexts().SetLocationText(QStringLiteral("Main stage, FOH"));
     }
     if (TDaten* run = services.runningData()) {
-        run->SetPeakWerte(2); // a peak measure, as the regulation in force has it
+        run->measures().SetPeakWerte(2); // a peak measure, as the regulation in force has it
         for (int i = 0; i < 12; ++i)
-            run->AddSmsAt(QStringLiteral("Event message %1").arg(i + 1), start + i * 7 / 1440.0);
+            run->lists().AddSmsAt(QStringLiteral("Event message %1").arg(i + 1), start + i * 7 / 1440.0);
         for (int i = 0; i < 9; ++i) {
             TBlockDaten7 b;
             b.id = i;
@@ -66,7 +66,7 @@ void FillMeasurement(AppServices& services)
             b.leq = 92.0 + i * 0.9;
             b.leqK = 94.0 + i * 0.5;
             b.dBCMax = 118.0 + i;
-            run->AddBlock(b);
+            run->lists().AddBlock(b);
         }
     }
 }
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         guard.start();
         const auto stored = [&] {
             const TDaten* shown = window.services().displayData();
-            return MeasurementRunning.load() && shown && shown->GetWerteAnzahl() >= 20;
+            return MeasurementRunning.load() && shown && shown->lists().GetWerteAnzahl() >= 20;
         };
         while (!stored() && guard.elapsed() < 60000)
             QTest::qWait(100);

@@ -30,7 +30,7 @@ inline QByteArray StoredValueBytes(const TDaten& d)
 {
     QByteArray stored;
     LeWriter out(stored);
-    for (int i = 0; i < d.GetWerteAnzahl(); ++i)
-        d.GetWert(i).encode(out);
+    for (int i = 0; i < d.lists().GetWerteAnzahl(); ++i)
+        d.lists().GetWert(i).encode(out);
     return stored;
 }

@@ -22,15 +22,15 @@ inline bool WriteCalibratedDefaults(const QString& dataFolder, double calibratio
     QDir().mkpath(dataFolder);
     const TDateTime anHourAgo = NowLocal() - 1.0 / 24;
     TDaten defaults;
-    defaults.SetCalVal(calibrationDb);
-    defaults.SetCalTime(anHourAgo);
-    defaults.SetKorrArt(0);
+    defaults.calibration().SetCalVal(calibrationDb);
+    defaults.calibration().SetCalTime(anHourAgo);
+    defaults.correction().SetKorrArt(0);
     for (int key : {1, 2, 4}) {
-        defaults.SetKorrVal(key, 0.0);
-        defaults.SetKorrTime(key, anHourAgo);
+        defaults.correction().SetKorrVal(key, 0.0);
+        defaults.correction().SetKorrTime(key, anHourAgo);
     }
-    defaults.SetDrawInterval(1);
-    return defaults.SaveToFile(QDir(dataFolder).filePath(QStringLiteral("Default.obm")));
+    defaults.limits().SetDrawInterval(1);
+    return defaults.file().SaveToFile(QDir(dataFolder).filePath(QStringLiteral("Default.obm")));
 }
 
 // Settings for a measurement with the virtual input: ALSA input 0 with the

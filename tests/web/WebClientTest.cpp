@@ -106,14 +106,14 @@ protected:
         const QString basis = dir.filePath("data/Orbalen_2025");
         QDir().mkpath(basis);
         TDaten d;
-        d.SetCalVal(140.0);
-        d.SetCalTime(NowLocal() - 2.0 / 24);
-        d.SetOffTimeVor(NowLocal() - 1.0 / 24);
-        d.SetOffValVor(0.25);
-        d.SetKorrArt(0);
-        d.SetDrawInterval(1);
-        d.SetVeranstaltung(QStringLiteral("<img src=x onerror=alert(1)>;x"));
-        ASSERT_TRUE(d.SaveToFile(QDir(basis).filePath("Default.obm")));
+        d.calibration().SetCalVal(140.0);
+        d.calibration().SetCalTime(NowLocal() - 2.0 / 24);
+        d.calibration().SetOffTimeVor(NowLocal() - 1.0 / 24);
+        d.calibration().SetOffValVor(0.25);
+        d.correction().SetKorrArt(0);
+        d.limits().SetDrawInterval(1);
+        d.eventTexts().SetVeranstaltung(QStringLiteral("<img src=x onerror=alert(1)>;x"));
+        ASSERT_TRUE(d.file().SaveToFile(QDir(basis).filePath("Default.obm")));
 
         store = std::make_unique<IniRegistryStore>(ini);
         store->load();
@@ -250,7 +250,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
             return "ok";
         }
         if (step == "change-header") {
-            s.defaultData()->SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
+            s.defaultData()->eventTexts().SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
             s.StopMessung(1); // the stop moves the information counter
             return "ok";
         }

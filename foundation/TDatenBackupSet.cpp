@@ -1,3 +1,5 @@
+#include "foundation/TDatenBackupSet.h"
+
 #include "foundation/TDaten.h"
 
 #include "foundation/BackupFiles.h"
@@ -56,25 +58,25 @@ bool writeRecordsAt(QFile& f, qsizetype recordSize, qint64 from, const QByteArra
 
 } // namespace
 
-QByteArray TDaten::backupHeaderImageUnlocked() const
+QByteArray TDatenBackupSet::backupHeaderImageUnlocked() const
 {
     QByteArray image;
     image.reserve(kBackupHeaderSize);
     LeWriter out(image);
-    DatenLatch.theData.encode(out);
+    d_.DatenLatch.theData.encode(out);
     // The slots where the texts stood in memory; readers take the texts from the text file.
     out.zeros(kBackupHeaderSize - TSaveData13::kSize);
     return image;
 }
 
-bool TDaten::StartMessung(const QString& BackUpPfad)
+bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
 {
-    ClearWerte();
-    ClearBlock();
-    ClearSms();
+    owner_.lists().ClearWerte();
+    owner_.lists().ClearBlock();
+    owner_.lists().ClearSms();
     {
-        WriteLock lock(DataSync);
-        saveDaten = false;
+        TDatenShared::WriteLock lock(d_.DataSync);
+        d_.saveDaten = false;
         BUP = BackUpPfad;
         blockSaveID = 1;
         werteSaveID = 1;
@@ -104,10 +106,10 @@ bool TDaten::StartMessung(const QString& BackUpPfad)
     QByteArray image;
     QByteArray texts;
     {
-        ReadLock lock(DataSync);
+        TDatenShared::ReadLock lock(d_.DataSync);
         image = backupHeaderImageUnlocked();
         LeWriter out(texts);
-        WriteHeaderStrings(out, DatenLatch);
+        TDatenFile::WriteHeaderStrings(out, d_.DatenLatch);
     }
     const QDir dir(BackUpPfad);
     QString why;
@@ -122,12 +124,12 @@ bool TDaten::StartMessung(const QString& BackUpPfad)
     return ok;
 }
 
-bool TDaten::saveValueBackup(bool& written)
+bool TDatenBackupSet::saveValueBackup(bool& written)
 {
     qint32 n;
     {
-        ReadLock lock(DataSync);
-        n = static_cast<qint32>(aW6.size());
+        TDatenShared::ReadLock lock(d_.DataSync);
+        n = static_cast<qint32>(d_.aW6.size());
     }
     if (n <= 0)
         return true;
@@ -147,10 +149,10 @@ bool TDaten::saveValueBackup(bool& written)
     records.reserve((n - k) * TSaveIT6::kSize);
     {
         LeWriter out(records);
-        ReadLock lock(DataSync);
-        const qint32 available = static_cast<qint32>(aW6.size());
+        TDatenShared::ReadLock lock(d_.DataSync);
+        const qint32 available = static_cast<qint32>(d_.aW6.size());
         for (qint64 i = k; i < n && i < available; ++i)
-            aW6.at(i).encode(out);
+            d_.aW6.at(i).encode(out);
     }
     QString why;
     if (!writeRecordsAt(f, TSaveIT6::kSize, k, records, why))
@@ -160,12 +162,12 @@ bool TDaten::saveValueBackup(bool& written)
     return true;
 }
 
-bool TDaten::saveBlockBackup()
+bool TDatenBackupSet::saveBlockBackup()
 {
     qint32 m;
     {
-        ReadLock lock(DataSync);
-        m = static_cast<qint32>(aB7.size());
+        TDatenShared::ReadLock lock(d_.DataSync);
+        m = static_cast<qint32>(d_.aB7.size());
     }
     if (m <= 0 || m - 1 <= lastSavedBlock)
         return true;
@@ -182,9 +184,9 @@ bool TDaten::saveBlockBackup()
     QByteArray records;
     {
         LeWriter out(records);
-        ReadLock lock(DataSync);
-        for (qint64 i = from; i < m && i < aB7.size(); ++i)
-            aB7.at(i).encode(out);
+        TDatenShared::ReadLock lock(d_.DataSync);
+        for (qint64 i = from; i < m && i < d_.aB7.size(); ++i)
+            d_.aB7.at(i).encode(out);
     }
     QString why;
     if (!writeRecordsAt(f, TBlockDaten7::kSize, from, records, why))
@@ -194,7 +196,7 @@ bool TDaten::saveBlockBackup()
     return true;
 }
 
-bool TDaten::saveHeaderBackup()
+bool TDatenBackupSet::saveHeaderBackup()
 {
     const int id = datenSaveId;
     // A header image that cannot be written must not keep the other one from being
@@ -207,7 +209,7 @@ bool TDaten::saveHeaderBackup()
     }
     QByteArray image;
     {
-        ReadLock lock(DataSync);
+        TDatenShared::ReadLock lock(d_.DataSync);
         image = backupHeaderImageUnlocked();
     }
     QFile f(path);
@@ -216,11 +218,11 @@ bool TDaten::saveHeaderBackup()
     QString why;
     if (!writeRecordsAt(f, image.size(), 0, image, why))
         return backupFailed(f, why);
-    saveDaten = false;
+    d_.saveDaten = false;
     return true;
 }
 
-bool TDaten::backupFailed(const QFile& f, const QString& why)
+bool TDatenBackupSet::backupFailed(const QFile& f, const QString& why)
 {
     // The first failure of a step is the one the operator is told of.
     if (backupError_.isEmpty())
@@ -228,7 +230,7 @@ bool TDaten::backupFailed(const QFile& f, const QString& why)
     return false;
 }
 
-bool TDaten::SecSave(bool saveBlock)
+bool TDatenBackupSet::SecSave(bool saveBlock)
 {
     if (BUP.isEmpty())
         return false;
@@ -240,7 +242,7 @@ bool TDaten::SecSave(bool saveBlock)
             failed = !saveValueBackup(written);
             failed = !saveBlockBackup() || failed;
         }
-        if (saveDaten) {
+        if (d_.saveDaten) {
             if (saveHeaderBackup())
                 written = true;
             else
@@ -253,15 +255,15 @@ bool TDaten::SecSave(bool saveBlock)
     return written && !failed;
 }
 
-bool TDaten::EndMessung(const QString& pw, bool lockFile, QString* error)
+bool TDatenBackupSet::EndMessung(const QString& pw, bool lockFile, QString* error)
 {
-    const QString fn = GetSaveName();
+    const QString fn = owner_.techTexts().GetSaveName();
     if (fn.isEmpty()) {
         if (error)
             *error = QStringLiteral("the protocol has no file name");
         return false;
     }
-    if (!SaveToFile(fn, pw, error))
+    if (!owner_.file().SaveToFile(fn, pw, error))
         return false;
     if (lockFile) {
         const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;

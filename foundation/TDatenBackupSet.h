@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/TSaveData13.h"
+#include "foundation/TsaveItHeader13.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+class TDaten;
+struct TDatenShared;
+
+// The crash-recovery backup set of a running measurement: a pair of value files,
+// a pair of block files, a pair of header images and the text file in the backup
+// folder, brought up to date step by step. Its bookkeeping is used on the main
+// thread only; the protocol's data it reads under DataSync (see TDatenShared).
+class TDatenBackupSet {
+public:
+    // Size of a header image in the backup set: the header record and 29 empty
+    // four-byte slots where the texts stood in memory.
+    static constexpr qsizetype kBackupHeaderSize = TSaveData13::kSize + 4 * TsaveItHeader13::kTextCount;
+
+    // owner is the protocol this part belongs to: a start empties its lists, the end saves it.
+    TDatenBackupSet(TDatenShared& shared, TDaten& owner) : d_(shared), owner_(owner) {}
+    TDatenBackupSet(const TDatenBackupSet&) = delete;
+    TDatenBackupSet& operator=(const TDatenBackupSet&) = delete;
+
+    // Empties the lists and starts a new backup set in folder BackUpPfad: removes the
+    // value and block files of an earlier set and writes both header images and the
+    // text file. False when the folder cannot be written (the set is then incomplete).
+    bool StartMessung(const QString& BackUpPfad);
+    // One backup step: with saveBlock the values and blocks not yet in the next file of
+    // each pair; in any case the next header image when the header changed. True when
+    // a value file or a header image was written and nothing failed; never throws.
+    bool SecSave(bool saveBlock);
+    // Why the last backup step (or StartMessung) failed, with the file it failed on;
+    // empty when it did not fail. Every backup file written is on the disk (synced)
+    // before the step counts as done.
+    QString BackupError() const { return backupError_; }
+    // Saves the protocol under its save name with pw; with lockFile the saved file is
+    // made read-only. False when the protocol could not be saved (nothing is locked);
+    // error, when given, receives the reason.
+    bool EndMessung(const QString& pw, bool lockFile, QString* error = nullptr);
+
+private:
+    QByteArray backupHeaderImageUnlocked() const;
+    bool saveValueBackup(bool& written);
+    bool saveBlockBackup();
+    bool saveHeaderBackup();
+    bool backupFailed(const QFile& f, const QString& why);
+
+    TDatenShared& d_;
+    TDaten& owner_;
+    QString BUP;
+    QString backupError_;
+    qint32 blockSaveID = 1;
+    qint32 werteSaveID = 1;
+    qint32 datenSaveId = 1;
+    qint32 firstWertToSave[3] = {0, 0, 0}; // indexed 1 and 2
+    qint32 lastSavedBlock = -1;
+};
