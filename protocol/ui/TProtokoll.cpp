@@ -84,7 +84,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     setAttribute(Qt::WA_DeleteOnClose, false);
     StyleForm(this);
     ::InitFontSettings(lg, 1.0);
-    lg.SetBlock(false);
+    lg.cursor().SetBlock(false);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -564,16 +564,16 @@ void TProtokoll::MoveGraph(int graphMove, int points)
     bShowAll = false;
     switch (GraphMove(graphMove)) {
     case GraphMove::ToStart:
-        lg.SetAntPos(0);
+        lg.cursor().SetAntPos(0);
         break;
     case GraphMove::Back:
-        lg.AntMinus(points);
+        lg.cursor().AntMinus(points);
         break;
     case GraphMove::Forward:
-        lg.AntPlus(points);
+        lg.cursor().AntPlus(points);
         break;
     case GraphMove::ToEnd:
-        lg.AntEnd();
+        lg.cursor().AntEnd();
         break;
     case GraphMove::None:
         break;
@@ -591,7 +591,7 @@ void TProtokoll::DrawGraph(QImage& image)
     if (width <= 0 || size.height() <= 0)
         return;
     ::InitFontSettings(lg, mySf);
-    lg.SetBackgroundColor(0x00FFFFFFu);
+    lg.style().SetBackgroundColor(0x00FFFFFFu);
     AntiAliasedGraphOptions o;
     o.drawAll = bShowAll;
     o.showLeq = bkLeq;

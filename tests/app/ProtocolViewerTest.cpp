@@ -307,7 +307,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     v->resize(979, 690);
     Settle();
     TLeqGrafik& g = v->graph();
-    g.SetAntPos(1000);
+    g.cursor().SetAntPos(1000);
     struct Step {
         int key;
         int pos;
@@ -316,20 +316,20 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
                           {Qt::Key_Down, 1000},  {Qt::Key_Home, 0},         {Qt::Key_End, TLeqGrafik::kAntToEnd}};
     for (const Step& s : steps) {
         Key(v->GraphBox(), s.key);
-        EXPECT_EQ(g.GetAntPos(), s.pos) << s.key;
+        EXPECT_EQ(g.cursor().GetAntPos(), s.pos) << s.key;
     }
     Key(v->GraphBox(), Qt::Key_PageUp, Qt::ShiftModifier); // with a modifier: no move
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntToEnd);
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
 
-    g.SetAntPos(1000);
+    g.cursor().SetAntPos(1000);
     QWheelEvent back(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -23), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(v, &back);
-    EXPECT_EQ(g.GetAntPos(), 999);
+    EXPECT_EQ(g.cursor().GetAntPos(), 999);
     QWheelEvent forward(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(v, &forward);
-    EXPECT_EQ(g.GetAntPos(), 1009);
+    EXPECT_EQ(g.cursor().GetAntPos(), 1009);
 
     Click(v->FullButton());
     EXPECT_TRUE(v->ShowsAll());
