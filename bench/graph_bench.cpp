@@ -47,7 +47,7 @@ void BM_ScreenFollow(benchmark::State& state)
     TDaten& d = Measurement(int(state.range(0)));
     const FixedMeasurer m;
     TLeqGrafik g;
-    g.InitFontSettings(1.0, m);
+    g.view().InitFontSettings(1.0, m);
     const QRect target(0, 0, 1000, 190);
     for (auto _ : state)
         benchmark::DoNotOptimize(LayoutScreenGraph(g, &d, {}, target, target.size(), ColorScheme(), m, 45000.0));
@@ -58,7 +58,7 @@ void BM_ScreenWhole(benchmark::State& state)
     TDaten& d = Measurement(int(state.range(0)));
     const FixedMeasurer m;
     TLeqGrafik g;
-    g.InitFontSettings(1.0, m);
+    g.view().InitFontSettings(1.0, m);
     const QRect target(0, 0, 1000, 190);
     ScreenGraphOptions o;
     o.drawAll = true;

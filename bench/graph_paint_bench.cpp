@@ -53,7 +53,7 @@ void BM_MainGraphRedraw(benchmark::State& state)
     FillJagged(d, 3600);
     TLeqGrafik g;
     InitFontSettings(g, 1.0);
-    g.setWidth(int(state.range(0)));
+    g.style().setWidth(int(state.range(0)));
     QImage bitmap(1000, 190, QImage::Format_ARGB32_Premultiplied);
     ScreenGraphOptions o;
     o.showLeqP = true;
@@ -83,7 +83,7 @@ struct Viewer {
     {
         TDaten d;
         FillJagged(d, 12 * 3600);
-        window.graph().setWidth(2); // the main window's default, handed on to the viewer
+        window.graph().style().setWidth(2); // the main window's default, handed on to the viewer
         window.LoadProt(d);
         window.resize(1280, 800);
         window.SetMode(1);

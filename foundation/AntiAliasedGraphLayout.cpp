@@ -64,12 +64,12 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const AntiAliasedGraphOptions& o, 
         v.m = v.w > 1.0 ? n : W;
         return v;
     }
-    if (!g.GetBlock() || !d.measures().GetIsInterval() || d.measures().IsLeqFull()) {
-        const int ant = g.GetAntPos();
+    if (!g.cursor().GetBlock() || !d.measures().GetIsInterval() || d.measures().IsLeqFull()) {
+        const int ant = g.cursor().GetAntPos();
         const int first = ant < 0 ? n : ant;
         v.s = W < n ? (o.useAnt ? n - W : std::min(n - W, first)) : 0;
         v.m = std::min(W, n - v.s);
-        g.SetAntPos(v.s);
+        g.cursor().SetAntPos(v.s);
         return v;
     }
     v.block = true;
@@ -118,15 +118,15 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
 {
     const double f = o.scale;
     const int n = d.lists().GetWerteAnzahl();
-    const int fontPx = std::max(1, -TLeqGrafik::FontHeightFor(f));
+    const int fontPx = std::max(1, -TGraphView::FontHeightFor(f));
     list.highSpeed = o.highSpeed;
     const bool aa = !o.highSpeed;
 
-    if (ToWinColor(g.ClearBrush()) == 0xFFFFFF)
+    if (ToWinColor(g.style().ClearBrush()) == 0xFFFFFF)
         list.items.append(GraphFrame{QRectF(A.x(), A.y(), std::floor(A.width() - f), std::floor(A.height() - f)),
-                                     Scaled(g.GridPen(), f), aa});
+                                     Scaled(g.style().GridPen(), f), aa});
     else
-        list.items.append(GraphFill{A, g.ClearBrush()});
+        list.items.append(GraphFill{A, g.style().ClearBrush()});
 
     const int tw = m.TextWidth(QStringLiteral("140dB"), false);
     const int xOff = Rnd(f + tw + A.x());
@@ -149,9 +149,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     {
         double y = Rnd(dbStep * 0.5 * sc.pixelsPerDb + top);
         for (int c = 0; y < top + height; ++c) {
-            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.GridPen(), f), aa});
+            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.style().GridPen(), f), aa});
             list.items.append(GraphText{QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB"),
-                                        QPointF(xOff - f, y), GraphText::Right, GraphText::VCenter, g.LabelBrush(),
+                                        QPointF(xOff - f, y), GraphText::Right, GraphText::VCenter, g.style().LabelBrush(),
                                         fontPx});
             y = std::max(y + 1.0, double(Rnd(y + dbStep * sc.pixelsPerDb)));
         }
@@ -189,13 +189,13 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             if (Rnd(x) < 0)
                 continue;
             const double X = xOff + Rnd(x);
-            list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(g.GridPen(), f), aa});
+            list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(g.style().GridPen(), f), aa});
             // A label that would reach past the graph's edge is left out rather than cut.
             const QString text = Label(tick, false);
             const double half = m.TextWidth(text, false) / 2.0;
             if (labels && X - half >= A.left() && X + half <= A.right())
                 list.items.append(GraphText{text, QPointF(X, labelTop), GraphText::HCenter, GraphText::Top,
-                                            g.LabelBrush(), fontPx});
+                                            g.style().LabelBrush(), fontPx});
         }
     }
 
@@ -203,7 +203,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     {
         const double y = Rnd(top + height - (d.limits().GetMaxLEQ() - sc.bottomLevel) * sc.pixelsPerDb);
         if (y >= top && y <= top + height)
-            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.LeqLimitPen(), f), aa});
+            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.style().LeqLimitPen(), f), aa});
     }
 
     // Curves.
@@ -226,9 +226,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
         curves = BuildCurves(d, c);
     }
     const QRectF plot(xOff, top, W, height);
-    const double side = g.GetWidth() * f;
+    const double side = g.style().GetWidth() * f;
     // Curves and legend stand out from what they are drawn on.
-    const TWinColor ground = ToWinColor(g.ClearBrush()) == 0xFFFFFF ? o.surface : ToWinColor(g.ClearBrush());
+    const TWinColor ground = ToWinColor(g.style().ClearBrush()) == 0xFFFFFF ? o.surface : ToWinColor(g.style().ClearBrush());
     const auto readable = [ground](TGraphPen pen) {
         pen.color = ReadableOn32(pen.color, ToColor32(ground));
         return pen;
@@ -242,14 +242,14 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             list.items.append(GraphPolyline{points, Scaled(pen, f), false, aa, plot});
         } else {
             const QPointF p = points.first();
-            const double shift = g.GetWidth() == 1 ? 0.0 : side / 2;
+            const double shift = g.style().GetWidth() == 1 ? 0.0 : side / 2;
             list.items.append(GraphFill{QRectF(p.x() - shift, p.y() - shift, side, side), brush});
         }
     };
-    curve(o.showLeqK, curves.leqK, g.LeqKPen(), g.LeqKBrush());
-    curve(o.showPeak, curves.peak, g.PeakPen(), g.PeakBrush());
-    curve(o.showLeq, curves.leq, g.LeqPen(), g.LeqBrush());
-    g.SetShowFactor(v.s >= 1 ? double(W) / n : -1.0);
+    curve(o.showLeqK, curves.leqK, g.style().LeqKPen(), g.style().LeqKBrush());
+    curve(o.showPeak, curves.peak, g.style().PeakPen(), g.style().PeakBrush());
+    curve(o.showLeq, curves.leq, g.style().LeqPen(), g.style().LeqBrush());
+    g.view().SetShowFactor(v.s >= 1 ? double(W) / n : -1.0);
 
     // Legend.
     {
@@ -265,9 +265,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
                                         brush, fontPx});
             x += 35 * f + m.TextWidth(text, false) + 10 * f;
         };
-        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.LeqKPen(), g.LeqKBrush());
-        entry(o.showLeq, QStringLiteral("LEQ"), g.LeqPen(), g.LeqBrush());
-        entry(o.showPeak, QStringLiteral("PEAK"), g.PeakPen(), g.PeakBrush());
+        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.style().LeqKPen(), g.style().LeqKBrush());
+        entry(o.showLeq, QStringLiteral("LEQ"), g.style().LeqPen(), g.style().LeqBrush());
+        entry(o.showPeak, QStringLiteral("PEAK"), g.style().PeakPen(), g.style().PeakBrush());
     }
     list.drawn = true;
 }

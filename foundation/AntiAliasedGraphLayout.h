@@ -29,7 +29,7 @@ struct AntiAliasedGraphOptions {
 // The anti-aliased renderer as a display list in area (device units, any
 // resolution). Pens, brushes and the background come from the graph; a white
 // background draws only an outline. m measures the graph font at the scale (pixel
-// size -TLeqGrafik::FontHeightFor(scale)); now is the clock for data without valid times.
+// size -TGraphView::FontHeightFor(scale)); now is the clock for data without valid times.
 //
 // In the scrolling view the cursor becomes the first value shown (SetAntPos). A data
 // range of 20 dB or less is repaired to 80 in data. drawn is false without data;

@@ -66,7 +66,7 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n
     Window v;
     if (n <= 0 || W <= 10)
         return v;
-    const int ant = g.GetAntPos();
+    const int ant = g.cursor().GetAntPos();
     const bool follow = ant == TLeqGrafik::kAntFollow;
     // Only the two cursor codes mean "the newest values"; no other negative is a position.
     const int first = (ant == TLeqGrafik::kAntFollow || ant == TLeqGrafik::kAntToEnd) ? n : std::max(0, ant);
@@ -133,10 +133,10 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             const QSize& device, const TColorScheme& scheme, const ITextMeasurer& m, TDateTime now)
 {
     const int n = d.lists().GetWerteAnzahl();
-    const int fontPx = std::max(1, -g.GetFontHeight());
-    const TColor32 label = ToColor32(g.getLabelColor());
+    const int fontPx = std::max(1, -g.view().GetFontHeight());
+    const TColor32 label = ToColor32(g.style().getLabelColor());
     const Box R{target.x(), target.y(), target.x() + target.width(), target.y() + target.height()};
-    const Box P{R.left + g.GetDeltaL(), R.top + g.GetDeltaT(), R.right, R.bottom};
+    const Box P{R.left + g.view().GetDeltaL(), R.top + g.view().GetDeltaT(), R.right, R.bottom};
     const int W = P.width();
     const int H = P.height();
 
@@ -155,7 +155,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         interval = 60;
     const int leqDuration = d.measures().GetLEQDauer();
     const bool leqFull = d.measures().IsLeqFull();
-    const bool block = g.GetBlock() && d.measures().GetIsInterval() && !o.drawAll && !leqFull;
+    const bool block = g.cursor().GetBlock() && d.measures().GetIsInterval() && !o.drawAll && !leqFull;
     const int blockSize = leqFull ? -1 : leqDuration;
 
     // Limit marks.
@@ -183,14 +183,14 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         while (interval * v.k * v.w < 60.0)
             v.k *= 2.0;
     const qint64 gridSeconds = RoundHalfEven(std::min(interval * v.k, 1e12));
-    g.SetViewState({FromMs(tMs), W, block, interval, blockSize, P.left, v.w > 0.0 ? 1.0 / v.w : 1.0});
+    g.view().SetViewState({FromMs(tMs), W, block, interval, blockSize, P.left, v.w > 0.0 ? 1.0 / v.w : 1.0});
 
     // dB grid.
     {
         int yy = Rnd(dbStep * 0.5 * sc.pixelsPerDb + P.top);
         const int dy = std::max(1, Rnd(dbStep * sc.pixelsPerDb));
         for (int c = 0; yy < P.bottom; ++c, yy += dy) {
-            AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), Pen(g.getLabelColor(), 1.0));
+            AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), Pen(g.style().getLabelColor(), 1.0));
             const QString text = QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
             AddText(list, text, QPointF(P.left - 1, yy), GraphText::Right, GraphText::VCenter, label, fontPx);
         }
@@ -216,7 +216,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             if (Rnd(x) < 0)
                 continue;
             const int X = P.left + Rnd(x);
-            AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.getLabelColor(), 1.0));
+            AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.style().getLabelColor(), 1.0));
             const QString text = Label(tick, true);
             const int tw = m.TextWidth(text, false);
             // A label that would reach past the graph's edge is left out rather than cut.
@@ -251,18 +251,18 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         f.referenceEnergy = o.leqPercentReference;
         curves = BuildCurves(d, f);
     }
-    const int traceWidth = g.GetWidth();
+    const int traceWidth = g.style().GetWidth();
     // Curves and legend lie on the panel: each colour stands out from it in either layout.
     const TWinColor panel = ToWinColor(scheme.panelColor32);
     auto curve = [&](bool show, const QList<QPointF>& points, TWinColor c) {
         if (show && !points.isEmpty())
             list.items.append(GraphPolyline{points, Pen(ReadableOn(c, panel), traceWidth), true, true, P.rectF()});
     };
-    curve(o.showLeqK, curves.leqK, g.getLEQKurzColor());
-    curve(o.showLeqP, curves.leqP, g.getLeqPColor());
-    curve(o.showPeak, curves.peak, g.getPEAKColor());
-    curve(o.showLeq, curves.leq, g.getLEQColor());
-    g.SetLastDrawing(curves.lastPeakX(), v.s, v.s >= 1 ? double(W) / n : -1.0);
+    curve(o.showLeqK, curves.leqK, g.style().getLEQKurzColor());
+    curve(o.showLeqP, curves.leqP, g.style().getLeqPColor());
+    curve(o.showPeak, curves.peak, g.style().getPEAKColor());
+    curve(o.showLeq, curves.leq, g.style().getLEQColor());
+    g.view().SetLastDrawing(curves.lastPeakX(), v.s, v.s >= 1 ? double(W) / n : -1.0);
 
     // Legend.
     {
@@ -279,22 +279,22 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             x += 35 + m.TextWidth(text, false) + 10;
         };
         const QString leqLabel = d.measures().GetLEQLabel(o.langId);
-        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.getLEQKurzColor());
-        entry(o.showLeq, leqLabel, g.getLEQColor());
-        entry(o.showLeqP, QStringLiteral("% ") + leqLabel, g.getLeqPColor());
-        entry(o.showPeak, d.measures().GetPeakLabel(), g.getPEAKColor());
+        entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.style().getLEQKurzColor());
+        entry(o.showLeq, leqLabel, g.style().getLEQColor());
+        entry(o.showLeqP, QStringLiteral("% ") + leqLabel, g.style().getLeqPColor());
+        entry(o.showPeak, d.measures().GetPeakLabel(), g.style().getPEAKColor());
     }
 
     TGraphStatus st;
-    const int ant = g.GetAntPos();
+    const int ant = g.cursor().GetAntPos();
     st.status = block ? 1 : ant == TLeqGrafik::kAntFollow ? 0 : 2;
     st.total = n;
     st.showStart = v.s;
     st.showEnd = v.s + v.m;
     st.bmSize = device.width();
-    st.bmLeft = g.GetDeltaL();
-    g.SetGraphStatus(st);
-    g.SettleAntEnd(std::max(0, n - W));
+    st.bmLeft = g.view().GetDeltaL();
+    g.view().SetGraphStatus(st);
+    g.cursor().SettleAntEnd(std::max(0, n - W));
     list.drawn = true;
 }
 
@@ -305,10 +305,10 @@ ScreenGraphOptions ScreenGraphOptions::FromGraph(const TLeqGrafik& g, bool drawM
 {
     ScreenGraphOptions o;
     o.drawAll = false;
-    o.showLeq = g.getShowLeq();
-    o.showLeqP = g.getShowLeqP();
-    o.showLeqK = g.getShowLeqK();
-    o.showPeak = g.getShowPeak();
+    o.showLeq = g.style().getShowLeq();
+    o.showLeqP = g.style().getShowLeqP();
+    o.showLeqK = g.style().getShowLeqK();
+    o.showPeak = g.style().getShowPeak();
     o.drawMark = drawMark;
     o.langId = langId;
     o.leqPercentReference = leqPercentReference;

@@ -13,28 +13,28 @@ constexpr int kCurveWidth = 2;
 
 void SetPrintColors(TLeqGrafik& g, const TPrintColors& colors)
 {
-    g.SetLabelColor(colors.grid);
-    g.setLEQcolor(colors.leq);
-    g.setPeakColor(colors.peak);
-    g.setLEQKurzColor(colors.leqK);
-    g.setLeqKurzDash(TDashStyle::Solid);
-    g.setPeakDash(TDashStyle::Solid);
+    g.style().SetLabelColor(colors.grid);
+    g.style().setLEQcolor(colors.leq);
+    g.style().setPeakColor(colors.peak);
+    g.style().setLEQKurzColor(colors.leqK);
+    g.style().setLeqKurzDash(TDashStyle::Solid);
+    g.style().setPeakDash(TDashStyle::Solid);
 }
 
 void SetUpPrintGraph(TLeqGrafik& g, bool coloured, const TPrintColors& colors)
 {
-    g.setWidth(kCurveWidth);
-    g.SetBackgroundColor(kWhite);
+    g.style().setWidth(kCurveWidth);
+    g.style().SetBackgroundColor(kWhite);
     if (coloured) {
         SetPrintColors(g, colors);
         return;
     }
-    g.SetLabelColor(kDarkGreyLabels);
-    g.setLEQcolor(kBlack);
-    g.setPeakColor(kBlack);
-    g.setLEQKurzColor(kBlack);
-    g.setLeqKurzDash(TDashStyle::Dash);
-    g.setPeakDash(TDashStyle::Dot);
+    g.style().SetLabelColor(kDarkGreyLabels);
+    g.style().setLEQcolor(kBlack);
+    g.style().setPeakColor(kBlack);
+    g.style().setLEQKurzColor(kBlack);
+    g.style().setLeqKurzDash(TDashStyle::Dash);
+    g.style().setPeakDash(TDashStyle::Dot);
 }
 
 QRectF GraphPageBox(const QRectF& page)

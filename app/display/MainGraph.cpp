@@ -41,11 +41,11 @@ MainGraph::MainGraph(const Settings& s)
 {
     // The first colours; the stored ones replace them at once and again with each
     // settings pass.
-    graph_.SetBackgroundColor(0xFF000000u);
-    graph_.SetLabelColor(ColorScheme().textColor);
-    graph_.setLEQcolor(0x0000FF);
-    graph_.setLEQKurzColor(0x00FF00);
-    graph_.setPeakColor(0xFF0000);
+    graph_.style().SetBackgroundColor(0xFF000000u);
+    graph_.style().SetLabelColor(ColorScheme().textColor);
+    graph_.style().setLEQcolor(0x0000FF);
+    graph_.style().setLEQKurzColor(0x00FF00);
+    graph_.style().setPeakColor(0xFF0000);
     ApplySettings(s);
     timer_.setInterval(kTimerMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(MeasurementRunning.load()); });
@@ -53,21 +53,21 @@ MainGraph::MainGraph(const Settings& s)
 
 void MainGraph::ApplySettings(const Settings& s)
 {
-    graph_.setLEQcolor(WinColorOfColorRef(s.colorLeq));
-    graph_.setLeqPColor(WinColorOfColorRef(s.colorLeqP));
-    graph_.SetLabelColor(WinColorOfColorRef(s.colorLabel));
-    graph_.setPeakColor(WinColorOfColorRef(s.colorPeak));
-    graph_.setLEQKurzColor(WinColorOfColorRef(s.colorLeqKurz));
-    graph_.setWidth(std::clamp(s.lineWidth, 1, 4));
+    graph_.style().setLEQcolor(WinColorOfColorRef(s.colorLeq));
+    graph_.style().setLeqPColor(WinColorOfColorRef(s.colorLeqP));
+    graph_.style().SetLabelColor(WinColorOfColorRef(s.colorLabel));
+    graph_.style().setPeakColor(WinColorOfColorRef(s.colorPeak));
+    graph_.style().setLEQKurzColor(WinColorOfColorRef(s.colorLeqKurz));
+    graph_.style().setWidth(std::clamp(s.lineWidth, 1, 4));
 }
 
 void MainGraph::CollectSettings(Settings& s) const
 {
-    s.colorLeq = ColorRefOfWinColor(graph_.getLEQColor());
-    s.colorLeqP = ColorRefOfWinColor(graph_.getLeqPColor());
-    s.colorLabel = ColorRefOfWinColor(graph_.getLabelColor());
-    s.colorPeak = ColorRefOfWinColor(graph_.getPEAKColor());
-    s.colorLeqKurz = ColorRefOfWinColor(graph_.getLEQKurzColor());
+    s.colorLeq = ColorRefOfWinColor(graph_.style().getLEQColor());
+    s.colorLeqP = ColorRefOfWinColor(graph_.style().getLeqPColor());
+    s.colorLabel = ColorRefOfWinColor(graph_.style().getLabelColor());
+    s.colorPeak = ColorRefOfWinColor(graph_.style().getPEAKColor());
+    s.colorLeqKurz = ColorRefOfWinColor(graph_.style().getLEQKurzColor());
 }
 
 // ---------------------------------------------------------------- timer
@@ -102,7 +102,7 @@ bool MainGraph::PressAt(int x, int marginUnit, int clientWidth)
     const int bx = x - marginUnit;
     if (bx < 0 || bx > clientWidth)
         return false;
-    cursorTime_ = graph_.GetTime(bx);
+    cursorTime_ = graph_.view().GetTime(bx);
     PostMainCommand(kCmdRepaintGraph, kCursorByMouse);
     return true;
 }
@@ -129,7 +129,7 @@ int MainGraph::CursorLineX(int marginUnit, int clientWidth) const
 {
     if (!(cursorTime_ > 0))
         return -1;
-    const int x = graph_.GetXPos(cursorTime_) + marginUnit;
+    const int x = graph_.view().GetXPos(cursorTime_) + marginUnit;
     return x >= marginUnit && x <= clientWidth ? x : -1;
 }
 
@@ -137,25 +137,25 @@ int MainGraph::CursorLineX(int marginUnit, int clientWidth) const
 
 void MainGraph::AutoScroll()
 {
-    graph_.AntStart();
+    graph_.cursor().AntStart();
     Redraw();
 }
 
 void MainGraph::ToEnd()
 {
-    if (graph_.SetAntPos(TLeqGrafik::kAntToEnd))
+    if (graph_.cursor().SetAntPos(TLeqGrafik::kAntToEnd))
         Redraw();
 }
 
 void MainGraph::ToStart()
 {
-    if (graph_.SetAntPos(0))
+    if (graph_.cursor().SetAntPos(0))
         Redraw();
 }
 
 void MainGraph::ToggleBlock()
 {
-    graph_.SetBlock(!graph_.GetBlock());
+    graph_.cursor().SetBlock(!graph_.cursor().GetBlock());
     Redraw();
 }
 
@@ -167,7 +167,7 @@ GraphSliderLayout MainGraph::LayoutSlider(int W, int H, int M, double dpiFactor,
     l.button = QRect(M, 0, H, H);
     if (!measuring)
         return l;
-    const TGraphStatus st = graph_.GetGraphStatus();
+    const TGraphStatus st = graph_.view().GetGraphStatus();
     const int room = st.bmSize - st.bmLeft;
     // Without values every index is the first: the whole track.
     const double k = st.total > 0 && room < st.total ? double(room) / st.total : 1.0;
@@ -213,15 +213,15 @@ bool MainGraph::SliderMove(int x, int marginUnit, int height)
 {
     if (!dragging_ || (x >= marginUnit && x <= marginUnit + height))
         return false;
-    const TGraphStatus st = graph_.GetGraphStatus();
+    const TGraphStatus st = graph_.view().GetGraphStatus();
     const int xp = std::min(x - marginUnit, st.bmSize) - st.bmLeft;
     if (st.bmLeft >= st.bmSize || xp <= 0)
         return false;
     const int d = st.bmSize - st.bmLeft;
     const int p = int(std::max<qint64>(0, RoundHalfEven(double(st.total) * xp / d) - d));
-    if (p == graph_.GetAntPos())
+    if (p == graph_.cursor().GetAntPos())
         return false;
-    graph_.SetAntPos(p);
+    graph_.cursor().SetAntPos(p);
     Redraw();
     return true;
 }
@@ -230,8 +230,8 @@ SliderMenuState MainGraph::SliderMenu(bool measuring) const
 {
     SliderMenuState m;
     m.blockEnabled = measuring;
-    m.autoScrollChecked = graph_.GetAntPos() == TLeqGrafik::kAntFollow;
-    m.blockChecked = graph_.GetBlock();
+    m.autoScrollChecked = graph_.cursor().GetAntPos() == TLeqGrafik::kAntFollow;
+    m.blockChecked = graph_.cursor().GetBlock();
     return m;
 }
 
@@ -259,9 +259,9 @@ GraphMenuState MainGraph::Menu(const Settings& s, const TDaten* defaults, const 
     m.leqP = s.showLeqP;
     m.mark = s.drawMark;
     m.lineWidth = s.lineWidth;
-    m.autoScrollChecked = !graph_.GetBlock() && graph_.GetAntPos() == TLeqGrafik::kAntFollow;
+    m.autoScrollChecked = !graph_.cursor().GetBlock() && graph_.cursor().GetAntPos() == TLeqGrafik::kAntFollow;
     m.blockEnabled = measuring && running && running->measures().GetIsInterval();
-    m.blockChecked = m.blockEnabled && graph_.GetBlock();
+    m.blockChecked = m.blockEnabled && graph_.cursor().GetBlock();
     return m;
 }
 
@@ -289,10 +289,10 @@ bool MainGraph::ChooseUpperLimit(int top, TDaten* defaults, TDaten* running, TDa
 
 bool MainGraph::ChooseColor(int id, IColorChooser& chooser, const QString& title)
 {
-    const std::optional<TWinColor> c = chooser.Choose(graph_.GetColorById(id), title);
+    const std::optional<TWinColor> c = chooser.Choose(graph_.style().GetColorById(id), title);
     if (!c)
         return false;
-    graph_.SetColorById(id, *c & 0x00FFFFFFu);
+    graph_.style().SetColorById(id, *c & 0x00FFFFFFu);
     Redraw();
     return true;
 }
@@ -300,7 +300,7 @@ bool MainGraph::ChooseColor(int id, IColorChooser& chooser, const QString& title
 void MainGraph::SetLineWidth(Settings& s, int width)
 {
     s.lineWidth = width;
-    graph_.setWidth(width);
+    graph_.style().setWidth(width);
     Redraw();
 }
 

@@ -269,7 +269,7 @@ QJsonObject TestViewWriter::Collect() const
     if (const MainGraph* g = window_.services().graph()) {
         MainGraphView& gv = window_.graphView();
         const TLeqGrafik& graph = g->graph();
-        const TGraphStatus st = graph.GetGraphStatus();
+        const TGraphStatus st = graph.view().GetGraphStatus();
         const Settings& s = window_.services().settings();
         const TDaten* shown = window_.services().displayData();
         QJsonObject o;
@@ -281,12 +281,12 @@ QJsonObject TestViewWriter::Collect() const
         o["upperLimit"] = shown ? shown->limits().GetGraGap() : 0;
         o["cursorTime"] = g->CursorTime();
         o["cursorX"] = g->CursorLineX(face->metrics().marginUnit, face->box(MainFace::Grafik)->width());
-        o["antPos"] = graph.GetAntPos();
-        o["block"] = graph.GetBlock();
+        o["antPos"] = graph.cursor().GetAntPos();
+        o["block"] = graph.cursor().GetBlock();
         o["status"] = QJsonObject{{"status", st.status}, {"total", st.total}, {"showStart", st.showStart},
             {"showEnd", st.showEnd}, {"bmSize", st.bmSize}, {"bmLeft", st.bmLeft}};
         o["thumb"] = Rect(g->ThumbRect());
-        o["lineWidth"] = graph.GetWidth();
+        o["lineWidth"] = graph.style().GetWidth();
         o["curves"] = QJsonObject{{"leq", s.showLeq}, {"leqK", s.showLeqK}, {"peak", s.showPeak}, {"leqP", s.showLeqP}};
         o["mark"] = s.drawMark;
         graphView = o;

@@ -50,8 +50,8 @@ QRectF VisibleArea(const QPainter& p)
 
 void InitFontSettings(TLeqGrafik& g, double factor)
 {
-    const QtTextMeasurer m(GraphFont(-TLeqGrafik::FontHeightFor(factor)));
-    g.InitFontSettings(factor, m);
+    const QtTextMeasurer m(GraphFont(-TGraphView::FontHeightFor(factor)));
+    g.view().InitFontSettings(factor, m);
 }
 
 GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const ScreenGraphOptions& o,
@@ -66,7 +66,7 @@ GraphDrawResult DrawDirect(TLeqGrafik& g, QImage& bitmap, TDaten* data, const Sc
 {
     if (!data || bitmap.isNull())
         return {};
-    const QFont font = GraphFont(-g.GetFontHeight());
+    const QFont font = GraphFont(-g.view().GetFontHeight());
     const QtTextMeasurer m(font);
     GraphDisplayList list = LayoutScreenGraph(g, data, o, target, bitmap.size(), ColorScheme(), m, NowCorrected());
     if (!list.drawn) {
@@ -107,7 +107,7 @@ GraphDrawResult DrawDirect(TLeqGrafik& g, QPainter& p, TDaten* data, const AntiA
         return {};
     if (!p.isActive())
         return {false, PainterError()};
-    const QtTextMeasurer m(GraphFont(-TLeqGrafik::FontHeightFor(o.scale)));
+    const QtTextMeasurer m(GraphFont(-TGraphView::FontHeightFor(o.scale)));
     return Paint(p, LayoutAntiAliasedGraph(g, data, o, area, m, NowCorrected()));
 }
 

@@ -71,11 +71,11 @@ void ProtocolWindows::ShowProt(const QString& file)
         TProtokoll& v = *viewer_;
         v.Set_msg(CommandSink(), kMsgCommand, 22);
         const TLeqGrafik& g = *graph;
-        v.graph().SetLabelColor(g.getLabelColor());
-        v.graph().setLEQcolor(g.getLEQColor());
-        v.graph().setLEQKurzColor(g.getLEQKurzColor());
-        v.graph().setPeakColor(g.getPEAKColor());
-        v.graph().setWidth(g.GetWidth());
+        v.graph().style().SetLabelColor(g.style().getLabelColor());
+        v.graph().style().setLEQcolor(g.style().getLEQColor());
+        v.graph().style().setLEQKurzColor(g.style().getLEQKurzColor());
+        v.graph().style().setPeakColor(g.style().getPEAKColor());
+        v.graph().style().setWidth(g.style().GetWidth());
 
         const bool measuring = host_.MeasurementRunning();
         const ProtSource source = ChooseProtSource(measuring, !file.isEmpty() && QFileInfo::exists(file));

@@ -18,6 +18,7 @@
 #include "protocol/ui/TSingleValueView.h"
 #include "protocol/ui/TcsvExportSettings.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,20 +36,6 @@ namespace {
 
 constexpr int kTextReport = 228;
 constexpr int kTextFileNotFound = 286;
-constexpr int kTextLoad = 287;
-constexpr int kTextCsv = 288;
-constexpr int kTextPrint = 289;
-constexpr int kTextClose = 290;
-constexpr int kTextDisplay = 291;
-constexpr int kTextReportView = 292;
-constexpr int kTextSingleValues = 293;
-constexpr int kTextGraphic = 294;
-constexpr int kTextOptions = 295;
-constexpr int kTextTraces = 296;
-constexpr int kTextValues = 297;
-constexpr int kTextRange = 249;
-constexpr int kTextMaxSpl = 250;
-constexpr int kTextLookForTimestamp = 683;
 constexpr int kTextSelectReport = 204;
 constexpr int kTextReportFilter = 39;
 constexpr int kTextOkay = 1054;
@@ -65,14 +52,6 @@ struct BusyCursor {
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QAction* AddChoice(QMenu* menu, const QString& text, int tag)
-{
-    QAction* a = menu->addAction(text);
-    a->setCheckable(true);
-    a->setData(tag);
-    return a;
-}
-
 } // namespace
 
 TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
@@ -84,14 +63,24 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     setAttribute(Qt::WA_DeleteOnClose, false);
     StyleForm(this);
     ::InitFontSettings(lg, 1.0);
-    lg.SetBlock(false);
+    lg.cursor().SetBlock(false);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    menuBar_ = new QMenuBar(this);
-    StyleMenuBar(menuBar_);
-    outer->setMenuBar(menuBar_);
+    ProtocolViewerMenus::Commands commands;
+    commands.load = [this] { DoFileSelect(); };
+    commands.exportCsv = [this] { ExportCsv(); };
+    commands.print = [this] { PrintProt(); };
+    commands.close = [this] { RequestClose(); };
+    commands.setMode = [this](int mode) { SetMode(mode); };
+    commands.lookForTimestamp = [this] { singleView_->LookForTimestamp(); };
+    commands.showAll = [this] { ShowAll(); };
+    commands.refresh = [this] { RefreshMenus(); };
+    commands.graphChanged = [this] { pbMain->invalidate(); };
+    commands.columnsChanged = [this] { ApplyColumns(); };
+    menus_ = std::make_unique<ProtocolViewerMenus>(*this, *pdaten, std::move(commands));
+    outer->setMenuBar(menus_->MenuBar());
 
     Panel1 = new QWidget(this);
     outer->addWidget(Panel1);
@@ -174,8 +163,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     WireButtonHandlersB(*pbAll);
     connect(pbAll, &PaintBox::clicked, this, [this] { ShowAll(); });
 
-    BuildMenus();
-    for (QWidget* w : std::initializer_list<QWidget*>{MemoProt, singleView_, pbMain, pUnten, pbBottomInfo, menuBar_})
+    for (QWidget* w : std::initializer_list<QWidget*>{MemoProt, singleView_, pbMain, pUnten, pbBottomInfo, menus_->MenuBar()})
         w->installEventFilter(this);
     for (QWidget* w : singleView_->findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -193,125 +181,14 @@ TProtokoll::~TProtokoll()
 
 // ---------------------------------------------------------------- menus
 
-void TProtokoll::BuildMenus()
-{
-    Datei1 = menuBar_->addMenu(QString());
-    aLoad = Datei1->addAction(QString(), this, [this] { DoFileSelect(); });
-    aCSVEinzelwerte = Datei1->addAction(QString(), this, [this] { ExportCsv(); });
-    aPrintProt = Datei1->addAction(QString(), this, [this] { PrintProt(); });
-    aPrintProt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    aPrintProt->setShortcutContext(Qt::WindowShortcut);
-    addAction(aPrintProt);
-    Datei1->addSeparator();
-    aClose = Datei1->addAction(QString(), this, [this] { RequestClose(); });
-    connect(Datei1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
-
-    Anzeige1 = menuBar_->addMenu(QString());
-    aReport = Anzeige1->addAction(QString(), this, [this] { SetMode(kViewReport); });
-    aEinzelwerte = Anzeige1->addAction(QString(), this, [this] { ShowSingleValueView(); });
-    aGrafik = Anzeige1->addAction(QString(), this, [this] { SetMode(kViewGraph); });
-    for (QAction* a : {aReport, aEinzelwerte, aGrafik})
-        a->setCheckable(true);
-    connect(Anzeige1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
-
-    Optionen1 = menuBar_->addMenu(QString());
-    Obergrenze1 = Optionen1->addMenu(QString());
-    for (int top : {160, 140, 120, 100, 80})
-        AddChoice(Obergrenze1, QStringLiteral("%1 dB").arg(top), top);
-    connect(Obergrenze1, &QMenu::triggered, this, [this](QAction* a) {
-        pdaten->limits().SetGraGap(a->data().toInt());
-        pbMain->invalidate();
-    });
-    Anzeigebereich1 = Optionen1->addMenu(QString());
-    for (int range : {40, 60, 80, 100})
-        AddChoice(Anzeigebereich1, QStringLiteral("%1 dB").arg(range), range);
-    connect(Anzeigebereich1, &QMenu::triggered, this, [this](QAction* a) {
-        pdaten->limits().SetGraRange(quint8(a->data().toInt()));
-        pbMain->invalidate();
-    });
-    Kurven1 = Optionen1->addMenu(QString());
-    kLeq = AddChoice(Kurven1, QString(), 0);
-    kLeqK = AddChoice(Kurven1, QString(), 1);
-    kPeak = AddChoice(Kurven1, QString(), 2);
-    connect(Kurven1, &QMenu::triggered, this, [this](QAction* a) {
-        bool* flags[] = {&bkLeq, &bkLeqK, &bkPeak};
-        bool& f = *flags[a->data().toInt()];
-        f = !f;
-        pbMain->invalidate();
-    });
-    Werte1 = Optionen1->addMenu(QString());
-    wLeq = AddChoice(Werte1, QString(), 0);
-    wLeqK = AddChoice(Werte1, QString(), 1);
-    wPeak = AddChoice(Werte1, QString(), 2);
-    connect(Werte1, &QMenu::triggered, this, [this](QAction* a) {
-        bool* flags[] = {&bwleq, &bwleqk, &bwPeak};
-        bool& f = *flags[a->data().toInt()];
-        f = !f;
-        ApplyColumns();
-    });
-    connect(Optionen1, &QMenu::aboutToShow, this, [this] { RefreshMenus(); });
-
-    aZeitSuchen = menuBar_->addAction(QString(), this, [this] { singleView_->LookForTimestamp(); });
-    aZeitSuchen->setVisible(false);
-
-    aShowAll = new QAction(this);
-    aShowAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    aShowAll->setShortcutContext(Qt::WindowShortcut);
-    connect(aShowAll, &QAction::triggered, this, [this] { ShowAll(); });
-    addAction(aShowAll);
-}
-
-// What a menu shows as it opens: the items that depend on the running measurement,
-// the checked view, the graph settings of the data and the flags.
 void TProtokoll::RefreshMenus()
 {
-    const bool measuring = host_.GetMessungLaeuft();
-    aLoad->setEnabled(!measuring);
-    // Export and print also need a protocol: an empty one would give an empty file or sheet.
-    aCSVEinzelwerte->setEnabled(!measuring && loaded_);
-    aPrintProt->setEnabled(!measuring && loaded_);
-    aReport->setEnabled(!measuring && loaded_);
-    aGrafik->setChecked(lastMode == kViewGraph);
-    aEinzelwerte->setChecked(lastMode == kViewSingleValues);
-    aReport->setChecked(lastMode == kViewReport);
-    for (QAction* a : Obergrenze1->actions())
-        a->setChecked(a->data().toInt() == pdaten->limits().GetGraGap());
-    for (QAction* a : Anzeigebereich1->actions())
-        a->setChecked(a->data().toInt() == int(pdaten->limits().GetGraRange()));
-    const QString leq = pdaten->measures().GetLEQLabel(CurrentLanguage());
-    const QString leqK = pdaten->measures().GetLEQKLabel(CurrentLanguage());
-    const QString peak = pdaten->measures().GetPeakLabel();
-    kLeq->setText(leq);
-    kLeqK->setText(leqK);
-    kPeak->setText(peak);
-    wLeq->setText(leq);
-    wLeqK->setText(leqK);
-    wPeak->setText(peak);
-    kLeq->setChecked(bkLeq);
-    kLeqK->setChecked(bkLeqK);
-    kPeak->setChecked(bkPeak);
-    wLeq->setChecked(bwleq);
-    wLeqK->setChecked(bwleqk);
-    wPeak->setChecked(bwPeak);
+    menus_->Refresh(host_.GetMessungLaeuft(), loaded_, lastMode);
 }
 
 void TProtokoll::SetTexts()
 {
-    Datei1->setTitle(GetTextById(kTextReport));
-    aLoad->setText(GetTextById(kTextLoad));
-    aCSVEinzelwerte->setText(GetTextById(kTextCsv));
-    aPrintProt->setText(GetTextById(kTextPrint));
-    aClose->setText(GetTextById(kTextClose));
-    Anzeige1->setTitle(GetTextById(kTextDisplay));
-    aReport->setText(GetTextById(kTextReportView));
-    aEinzelwerte->setText(GetTextById(kTextSingleValues));
-    aGrafik->setText(GetTextById(kTextGraphic));
-    Optionen1->setTitle(GetTextById(kTextOptions));
-    Obergrenze1->setTitle(GetTextById(kTextMaxSpl));
-    Anzeigebereich1->setTitle(GetTextById(kTextRange));
-    Kurven1->setTitle(GetTextById(kTextTraces));
-    Werte1->setTitle(GetTextById(kTextValues));
-    aZeitSuchen->setText(GetTextById(kTextLookForTimestamp));
+    menus_->SetTexts();
     if (windowTitle().isEmpty() || !loaded_)
         setWindowTitle(GetTextById(kTextReport));
     RefreshMenus();
@@ -352,10 +229,7 @@ void TProtokoll::SetGraphPanelsVisible(bool v)
 void TProtokoll::ShowGraphView()
 {
     SetGraphPanelsVisible(true);
-    aZeitSuchen->setVisible(false);
-    Werte1->setEnabled(false);
-    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
-        m->setEnabled(true);
+    menus_->ShowGraphItems();
     lastMode = kViewGraph;
     RefreshMenus();
     pbMain->invalidate();
@@ -364,10 +238,7 @@ void TProtokoll::ShowGraphView()
 void TProtokoll::ShowReportView()
 {
     SetGraphPanelsVisible(false);
-    Werte1->setEnabled(true);
-    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
-        m->setEnabled(false);
-    aZeitSuchen->setVisible(false);
+    menus_->ShowReportItems();
     lastMode = kViewReport;
     if (loaded_)
         MemoProtokoll(*MemoProt, pdaten.get());
@@ -376,7 +247,7 @@ void TProtokoll::ShowReportView()
 
 void TProtokoll::ShowSingleValueView()
 {
-    if (!aEinzelwerte->isEnabled() || lastMode == kViewSingleValues) {
+    if (!menus_->SingleValuesAction()->isEnabled() || lastMode == kViewSingleValues) {
         RefreshMenus();
         return;
     }
@@ -385,10 +256,7 @@ void TProtokoll::ShowSingleValueView()
     pbMain->hide();
     MemoProt->hide();
     singleView_->show();
-    aZeitSuchen->setVisible(!host_.GetMessungLaeuft());
-    for (QMenu* m : {Kurven1, Obergrenze1, Anzeigebereich1})
-        m->setEnabled(false);
-    Werte1->setEnabled(true);
+    menus_->ShowSingleValueItems(host_.GetMessungLaeuft());
     lastMode = kViewSingleValues;
     RefreshMenus();
     singleView_->EnterView();
@@ -399,40 +267,14 @@ void TProtokoll::EnableViews(bool value)
 {
     const ViewerActions a = EnabledViewerActions(value, host_.GetMessungLaeuft());
     loaded_ = value;
-    aReport->setEnabled(a.report);
-    aEinzelwerte->setEnabled(a.singleValues);
-    aGrafik->setEnabled(a.graphic);
-    Anzeige1->setEnabled(a.display);
-    Anzeige1->menuAction()->setEnabled(a.display);
-    Optionen1->setEnabled(a.options);
-    Optionen1->menuAction()->setEnabled(a.options);
-    aCSVEinzelwerte->setEnabled(a.csvExport);
-    aPrintProt->setEnabled(a.print);
-    aLoad->setEnabled(!host_.GetMessungLaeuft());
-    if (value) {
-        pdaten->limits().GetFlags(bkLeq, bkLeqK, bkPeak);
-        const ValueColumns c = ListColumnsFor({bkLeq, bkLeqK, bkPeak},
-                                              {pdaten->measures().ForceProt(0), pdaten->measures().ForceProt(1), pdaten->measures().ForceProt(2)});
-        bwleq = c.leq;
-        bwleqk = c.leqK;
-        bwPeak = c.peak;
+    menus_->EnableViews(a, value, host_.GetMessungLaeuft());
+    if (value)
         ApplyColumns();
-    }
 }
 
 void TProtokoll::ApplyColumns()
 {
-    singleView_->SetColumns(bwleq, bwleqk, bwPeak);
-}
-
-bool TProtokoll::CurvesShown(int which) const
-{
-    return which == 0 ? bkLeq : which == 1 ? bkLeqK : bkPeak;
-}
-
-bool TProtokoll::ColumnShown(int which) const
-{
-    return which == 0 ? bwleq : which == 1 ? bwleqk : bwPeak;
+    singleView_->SetColumns(menus_->ColumnShown(0), menus_->ColumnShown(1), menus_->ColumnShown(2));
 }
 
 void TProtokoll::SetCaptionFromData()
@@ -466,7 +308,7 @@ bool TProtokoll::LoadProt(const QString& fn)
     fnt = proName;
     pbBottomInfo->update();
     EnableViews(true);
-    if (aReport->isEnabled())
+    if (menus_->ReportAction()->isEnabled())
         ShowReportView();
     singleView_->BuildMarksAndOverview();
     SetCaptionFromData();
@@ -564,16 +406,16 @@ void TProtokoll::MoveGraph(int graphMove, int points)
     bShowAll = false;
     switch (GraphMove(graphMove)) {
     case GraphMove::ToStart:
-        lg.SetAntPos(0);
+        lg.cursor().SetAntPos(0);
         break;
     case GraphMove::Back:
-        lg.AntMinus(points);
+        lg.cursor().AntMinus(points);
         break;
     case GraphMove::Forward:
-        lg.AntPlus(points);
+        lg.cursor().AntPlus(points);
         break;
     case GraphMove::ToEnd:
-        lg.AntEnd();
+        lg.cursor().AntEnd();
         break;
     case GraphMove::None:
         break;
@@ -591,12 +433,12 @@ void TProtokoll::DrawGraph(QImage& image)
     if (width <= 0 || size.height() <= 0)
         return;
     ::InitFontSettings(lg, mySf);
-    lg.SetBackgroundColor(0x00FFFFFFu);
+    lg.style().SetBackgroundColor(0x00FFFFFFu);
     AntiAliasedGraphOptions o;
     o.drawAll = bShowAll;
-    o.showLeq = bkLeq;
-    o.showLeqK = bkLeqK;
-    o.showPeak = bkPeak;
+    o.showLeq = menus_->CurvesShown(0);
+    o.showLeqK = menus_->CurvesShown(1);
+    o.showPeak = menus_->CurvesShown(2);
     o.highSpeed = host_.NeedHighSpeed();
     o.useAnt = false;
     o.scale = mySf;

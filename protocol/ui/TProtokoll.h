@@ -2,6 +2,7 @@
 
 #include "foundation/TDaten.h"
 #include "foundation/TLeqGrafik.h"
+#include "protocol/ui/ProtocolViewerMenus.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,9 +14,6 @@
 class ICommandSink;
 class IOpenFileDialog;
 class PaintBox;
-class QAction;
-class QMenu;
-class QMenuBar;
 class QPlainTextEdit;
 class TAuswertung;
 class TcsvExportSettings;
@@ -71,31 +69,16 @@ public:
     bool ShowsAll() const { return bShowAll; }
     QString BottomText() const { return fnt; }
     QString ProName() const { return proName; }
-    bool CurvesShown(int which) const;
-    bool ColumnShown(int which) const;
+    // The menu bar with its display choices (curves, value columns).
+    ProtocolViewerMenus& menus() { return *menus_; }
+    const ProtocolViewerMenus& menus() const { return *menus_; }
 
-    QMenuBar* MenuBar() const { return menuBar_; }
     QPlainTextEdit* Memo() const { return MemoProt; }
     TSingleValueView* SingleValues() const { return singleView_; }
     PaintBox* GraphBox() const { return pbMain; }
     QWidget* GraphButtons() const { return pUnten; }
     PaintBox* BottomInfo() const { return pbBottomInfo; }
     PaintBox* FullButton() const { return pbAll; }
-    QAction* LoadAction() const { return aLoad; }
-    QAction* CsvAction() const { return aCSVEinzelwerte; }
-    QAction* PrintAction() const { return aPrintProt; }
-    QAction* CloseAction() const { return aClose; }
-    QAction* ReportAction() const { return aReport; }
-    QAction* SingleValuesAction() const { return aEinzelwerte; }
-    QAction* GraphicAction() const { return aGrafik; }
-    QAction* TimestampAction() const { return aZeitSuchen; }
-    QMenu* FileMenu() const { return Datei1; }
-    QMenu* DisplayMenu() const { return Anzeige1; }
-    QMenu* OptionsMenu() const { return Optionen1; }
-    QMenu* MaxSplMenu() const { return Obergrenze1; }
-    QMenu* RangeMenu() const { return Anzeigebereich1; }
-    QMenu* TracesMenu() const { return Kurven1; }
-    QMenu* ValuesMenu() const { return Werte1; }
 
     // Tests answer the CSV dialog here; the default shows it modally.
     std::function<void(TcsvExportSettings&)> answerCsvDialog;
@@ -111,7 +94,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void BuildMenus();
     void RefreshMenus();
     void SetGraphPanelsVisible(bool v);
     void ShowGraphView();
@@ -130,8 +112,6 @@ private:
     TLeqGrafik lg;
     int lastMode = 3;
     bool bShowAll = false;
-    bool bkLeq = true, bkLeqK = true, bkPeak = true;
-    bool bwleq = true, bwleqk = true, bwPeak = true;
     ICommandSink* mWin = nullptr;
     int mClose = 0;
     int cClose = 0;
@@ -140,29 +120,7 @@ private:
     double mySf = 1.0;
     bool loaded_ = false;
 
-    QMenuBar* menuBar_ = nullptr;
-    QMenu* Datei1 = nullptr;
-    QAction* aLoad = nullptr;
-    QAction* aCSVEinzelwerte = nullptr;
-    QAction* aPrintProt = nullptr;
-    QAction* aClose = nullptr;
-    QMenu* Anzeige1 = nullptr;
-    QAction* aReport = nullptr;
-    QAction* aEinzelwerte = nullptr;
-    QAction* aGrafik = nullptr;
-    QMenu* Optionen1 = nullptr;
-    QMenu* Obergrenze1 = nullptr;
-    QMenu* Anzeigebereich1 = nullptr;
-    QMenu* Kurven1 = nullptr;
-    QAction* kLeq = nullptr;
-    QAction* kLeqK = nullptr;
-    QAction* kPeak = nullptr;
-    QMenu* Werte1 = nullptr;
-    QAction* wLeq = nullptr;
-    QAction* wLeqK = nullptr;
-    QAction* wPeak = nullptr;
-    QAction* aZeitSuchen = nullptr;
-    QAction* aShowAll = nullptr;
+    std::unique_ptr<ProtocolViewerMenus> menus_;
 
     QWidget* Panel1 = nullptr;
     QWidget* pLinks = nullptr;

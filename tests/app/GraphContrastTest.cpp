@@ -39,10 +39,10 @@ Drawn Colours(const GraphDisplayList& list, double legendRow)
 
 void SetCurves(TLeqGrafik& g, TWinColor leq, TWinColor leqK, TWinColor peak, TWinColor leqP)
 {
-    g.setLEQcolor(leq);
-    g.setLEQKurzColor(leqK);
-    g.setPeakColor(peak);
-    g.setLeqPColor(leqP);
+    g.style().setLEQcolor(leq);
+    g.style().setLEQKurzColor(leqK);
+    g.style().setPeakColor(peak);
+    g.style().setLeqPColor(leqP);
 }
 
 class GraphContrast : public ::testing::TestWithParam<int> {
@@ -63,7 +63,7 @@ protected:
     // The main window's graph, every curve shown, on a plot of 700 x 200.
     void CheckScreen(TLeqGrafik& g, const char* where)
     {
-        g.InitFontSettings(1.0, m);
+        g.view().InitFontSettings(1.0, m);
         ScreenGraphOptions o;
         o.showLeqP = true;
         o.leqPercentReference = 1e9;
@@ -78,7 +78,7 @@ protected:
     // printed one (on paper).
     void CheckAntiAliased(TLeqGrafik& g, TWinColor surface, const char* where)
     {
-        g.SetBackgroundColor(0x00FFFFFF);
+        g.style().SetBackgroundColor(0x00FFFFFF);
         AntiAliasedGraphOptions o;
         o.surface = surface;
         expectedCurves = 3;
@@ -100,8 +100,8 @@ TEST_P(GraphContrast, StoredDefaultColoursStandOut)
     MainGraph main(s);
     CheckScreen(main.graph(), "main graph");
     TLeqGrafik viewer;
-    SetCurves(viewer, main.graph().getLEQColor(), main.graph().getLEQKurzColor(), main.graph().getPEAKColor(),
-        main.graph().getLeqPColor());
+    SetCurves(viewer, main.graph().style().getLEQColor(), main.graph().style().getLEQKurzColor(), main.graph().style().getPEAKColor(),
+        main.graph().style().getLeqPColor());
     CheckAntiAliased(viewer, ColorScheme().formColor, "viewer");
     TLeqGrafik print;
     SetCurves(print, FromColorRef(quint32(s.printLeq)), FromColorRef(quint32(s.printLeqK)),

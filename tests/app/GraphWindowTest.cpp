@@ -161,10 +161,10 @@ TEST_F(GraphWindow, TheStartUpMakesTheGraphAndItsTimerAndTheRedrawFillsTheBitmap
     EXPECT_EQ(view().BitmapSize(), QSize(area()->width() - 2 * margin(), area()->height()));
     ShowValues(600);
     EXPECT_TRUE(view().LastDrawn());
-    const TGraphStatus st = graph().graph().GetGraphStatus();
+    const TGraphStatus st = graph().graph().view().GetGraphStatus();
     EXPECT_EQ(st.total, 600);
     EXPECT_EQ(st.bmSize, view().BitmapSize().width());
-    EXPECT_EQ(st.bmLeft, graph().graph().GetDeltaL());
+    EXPECT_EQ(st.bmLeft, graph().graph().view().GetDeltaL());
     EXPECT_GT(st.bmLeft, 0); // the fonts were measured
     // The area shows the bitmap at the margin.
     const QImage bitmap = view().Bitmap();
@@ -179,7 +179,7 @@ TEST_F(GraphWindow, PressesAndKeysMoveTheCursor)
     Open();
     ShowValues(300);
     const int M = margin();
-    const int left = graph().graph().GetDeltaL();
+    const int left = graph().graph().view().GetDeltaL();
     CommandRecorder rec;
     MainWindowReady = true;
 
@@ -264,9 +264,9 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
     for (int x = thumb.center().x(); x >= 0; x -= 3)
         uitest::Mouse(bar(), QEvent::MouseMove, QPoint(x, thumb.center().y()), Qt::NoButton);
     uitest::Release(bar(), QPoint(0, thumb.center().y()));
-    EXPECT_EQ(graph().graph().GetAntPos(), 0);
+    EXPECT_EQ(graph().graph().cursor().GetAntPos(), 0);
     services().RedrawGraph();
-    EXPECT_EQ(graph().graph().GetGraphStatus().status, 2);
+    EXPECT_EQ(graph().graph().view().GetGraphStatus().status, 2);
     bar()->renderBuffer();
     thumb = graph().ThumbRect();
     // A circle now, open: its left edge (within a pixel) in the accent colour.
@@ -279,7 +279,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
 
     uitest::Mouse(bar(), QEvent::MouseButtonDblClick, thumb.center());
     uitest::Release(bar(), thumb.center());
-    EXPECT_EQ(graph().graph().GetAntPos(), TLeqGrafik::kAntFollow);
+    EXPECT_EQ(graph().graph().cursor().GetAntPos(), TLeqGrafik::kAntFollow);
     EXPECT_TRUE(SliderItem("popSliderAutoScroll")->isChecked());
     EXPECT_TRUE(GraphItem("pmGAutoScroll")->isChecked());
 
@@ -288,7 +288,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
     EXPECT_TRUE(GraphItem("pmGBlock")->isEnabled());
     GraphItem("pmGBlock")->trigger();
     services().RedrawGraph();
-    EXPECT_EQ(graph().graph().GetGraphStatus().status, 1);
+    EXPECT_EQ(graph().graph().view().GetGraphStatus().status, 1);
     EXPECT_TRUE(GraphItem("pmGBlock")->isChecked());
     services().runningData()->measures().SetLEQDauer(-2);
     EXPECT_FALSE(GraphItem("pmGBlock")->isEnabled());
@@ -310,7 +310,7 @@ TEST_F(GraphWindow, ColoursLineWidthAndCurvesSurviveARestart)
     GraphItem("skLeqK")->trigger();
     GraphItem("skLeqP")->trigger();
     GraphItem("cbDrawMark")->trigger();
-    EXPECT_EQ(graph().graph().getPEAKColor(), 0x123456u);
+    EXPECT_EQ(graph().graph().style().getPEAKColor(), 0x123456u);
     bool leq = false, leqK = true, peak = false;
     services().runningData()->limits().GetFlags(leq, leqK, peak);
     EXPECT_FALSE(leqK);
@@ -325,8 +325,8 @@ TEST_F(GraphWindow, ColoursLineWidthAndCurvesSurviveARestart)
     EXPECT_EQ(written.readBool("DrawMark"), true);
 
     Open();
-    EXPECT_EQ(graph().graph().getPEAKColor(), 0x123456u);
-    EXPECT_EQ(graph().graph().GetWidth(), 4);
+    EXPECT_EQ(graph().graph().style().getPEAKColor(), 0x123456u);
+    EXPECT_EQ(graph().graph().style().GetWidth(), 4);
     EXPECT_TRUE(GraphItem("Dick1")->isChecked());
     EXPECT_FALSE(GraphItem("Normal1")->isChecked());
     EXPECT_FALSE(GraphItem("skLeqK")->isChecked());
@@ -361,7 +361,7 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     const QImage bm = view().Bitmap();
 
     // The limit line right of the curve, and the curve's rows a little left of its end.
-    const int left = graph().graph().GetDeltaL();
+    const int left = graph().graph().view().GetDeltaL();
     const auto rowsOf = [&](int x, auto match) {
         std::vector<int> rows;
         for (int y = 0; y < bm.height(); ++y)
@@ -371,7 +371,7 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     };
     const std::vector<int> line = rowsOf(bm.width() - 20, [](TColor32 c) { return uitest::Near(c, kGraphLeqMarkColor, 8); });
     ASSERT_EQ(line.size(), 1u);
-    const TColor32 percent = ToColor32(graph().graph().getLeqPColor());
+    const TColor32 percent = ToColor32(graph().graph().style().getLeqPColor());
     const std::vector<int> curve = rowsOf(left + 60, [&](TColor32 c) { return uitest::Near(c, percent, 40); });
     ASSERT_FALSE(curve.empty());
     for (int y : curve)

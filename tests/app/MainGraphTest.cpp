@@ -36,7 +36,7 @@ protected:
     // on a bitmap of 700 pixels with a left margin of 40.
     void Drawn(int status, int total, int showStart, int showEnd)
     {
-        g->graph().SetGraphStatus({status, total, showStart, showEnd, 700, 40});
+        g->graph().view().SetGraphStatus({status, total, showStart, showEnd, 700, 40});
     }
 };
 
@@ -173,14 +173,14 @@ TEST_F(MainGraphRules, DraggingTheThumbFarLeftKeepsPositionZero)
     ASSERT_TRUE(g->Dragging());
     // x' = 300 - 16 - 40 = 244 of d = 660: round(3000 * 244 / 660) - 660 = 449.
     EXPECT_TRUE(g->SliderMove(300, 16, 36));
-    EXPECT_EQ(g->graph().GetAntPos(), 449);
+    EXPECT_EQ(g->graph().cursor().GetAntPos(), 449);
     EXPECT_EQ(Posted(kRedraw), 1);
     EXPECT_FALSE(g->SliderMove(300, 16, 36)); // same position: no redraw
     EXPECT_TRUE(g->SliderMove(57, 16, 36));   // x' = 1
-    EXPECT_EQ(g->graph().GetAntPos(), 0);
+    EXPECT_EQ(g->graph().cursor().GetAntPos(), 0);
     for (int x : {56, 40, 16, 0, -30}) { // the labels, the button square, the margin
         EXPECT_FALSE(g->SliderMove(x, 16, 36)) << x;
-        EXPECT_EQ(g->graph().GetAntPos(), 0) << x;
+        EXPECT_EQ(g->graph().cursor().GetAntPos(), 0) << x;
     }
     g->SliderRelease();
     EXPECT_FALSE(g->SliderMove(300, 16, 36));
@@ -189,17 +189,17 @@ TEST_F(MainGraphRules, DraggingTheThumbFarLeftKeepsPositionZero)
 TEST_F(MainGraphRules, NavigationAsksForARedrawOnlyWhenTheViewChanges)
 {
     g->ToStart();
-    EXPECT_EQ(g->graph().GetAntPos(), 0);
+    EXPECT_EQ(g->graph().cursor().GetAntPos(), 0);
     g->ToStart();
     EXPECT_EQ(Posted(kRedraw), 1);
     g->ToEnd();
-    EXPECT_EQ(g->graph().GetAntPos(), TLeqGrafik::kAntToEnd);
+    EXPECT_EQ(g->graph().cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
     EXPECT_EQ(Posted(kRedraw), 2);
     g->ToggleBlock();
-    EXPECT_TRUE(g->graph().GetBlock());
+    EXPECT_TRUE(g->graph().cursor().GetBlock());
     g->AutoScroll();
-    EXPECT_FALSE(g->graph().GetBlock());
-    EXPECT_EQ(g->graph().GetAntPos(), TLeqGrafik::kAntFollow);
+    EXPECT_FALSE(g->graph().cursor().GetBlock());
+    EXPECT_EQ(g->graph().cursor().GetAntPos(), TLeqGrafik::kAntFollow);
     g->AutoScroll();
     EXPECT_EQ(Posted(kRedraw), 5);
 }
@@ -248,7 +248,7 @@ TEST_F(MainGraphRules, PopupChecksFollowPositionBlockAndMeasurement)
     EXPECT_TRUE(g->SliderMenu(false).autoScrollChecked);
     EXPECT_FALSE(g->SliderMenu(false).blockEnabled);
 
-    g->graph().SetBlock(true);
+    g->graph().cursor().SetBlock(true);
     m = g->Menu(s, nullptr, &running, true, kLangEnglish);
     EXPECT_FALSE(m.autoScrollChecked); // block mode
     EXPECT_TRUE(m.blockEnabled);
@@ -260,7 +260,7 @@ TEST_F(MainGraphRules, PopupChecksFollowPositionBlockAndMeasurement)
     EXPECT_FALSE(m.blockEnabled);
     EXPECT_FALSE(m.blockChecked);
 
-    g->graph().SetAntPos(12);
+    g->graph().cursor().SetAntPos(12);
     EXPECT_FALSE(g->SliderMenu(true).autoScrollChecked);
     EXPECT_FALSE(g->Menu(s, nullptr, &running, true, kLangEnglish).autoScrollChecked);
 }
@@ -284,7 +284,7 @@ TEST_F(MainGraphRules, CurveFlagsReachTheRunningMeasurement)
     EXPECT_TRUE(s.drawMark);
     g->SetLineWidth(s, 4);
     EXPECT_EQ(s.lineWidth, 4);
-    EXPECT_EQ(g->graph().GetWidth(), 4);
+    EXPECT_EQ(g->graph().style().GetWidth(), 4);
     EXPECT_EQ(Posted(kRedraw), 4);
 }
 
@@ -301,9 +301,9 @@ TEST_F(MainGraphRules, StoredColoursGoToTheGraphAndBack)
     stored.colorLeqKurz = ColorRef(13, 14, 15);
     stored.lineWidth = 9;
     g->ApplySettings(stored);
-    EXPECT_EQ(g->graph().getLEQColor(), 0x010203u);
-    EXPECT_EQ(g->graph().GetColorById(TLeqGrafik::kColorLeqK), 0x0D0E0Fu);
-    EXPECT_EQ(g->graph().GetWidth(), 4);
+    EXPECT_EQ(g->graph().style().getLEQColor(), 0x010203u);
+    EXPECT_EQ(g->graph().style().GetColorById(TLeqGrafik::kColorLeqK), 0x0D0E0Fu);
+    EXPECT_EQ(g->graph().style().GetWidth(), 4);
 
     FakeChooser chooser;
     EXPECT_FALSE(g->ChooseColor(TLeqGrafik::kColorPeak, chooser, "Peak"));

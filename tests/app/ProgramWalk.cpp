@@ -451,15 +451,15 @@ private:
             if (!v)
                 return;
             int i = 0;
-            for (QMenu* m : {v->FileMenu(), v->DisplayMenu(), v->OptionsMenu()})
+            for (QMenu* m : {v->menus().FileMenu(), v->menus().DisplayMenu(), v->menus().OptionsMenu()})
                 VisitMenu(QStringLiteral("Report viewer / menu ") + NameOf(m, i++), m, v->mapToGlobal(QPoint(10, 10)));
-            v->SingleValuesAction()->trigger();
+            v->menus().SingleValuesAction()->trigger();
             QCoreApplication::processEvents();
             if (v->SingleValues() && v->SingleValues()->isVisible())
                 Visit(QStringLiteral("Report viewer / single values"), v->SingleValues());
-            Dialog(QStringLiteral("Report viewer / Time search"), [&] { v->TimestampAction()->trigger(); return true; });
-            Dialog(QStringLiteral("Report viewer / Print options"), [&] { v->PrintAction()->trigger(); return true; });
-            Dialog(QStringLiteral("Report viewer / CSV export"), [&] { v->CsvAction()->trigger(); return true; });
+            Dialog(QStringLiteral("Report viewer / Time search"), [&] { v->menus().TimestampAction()->trigger(); return true; });
+            Dialog(QStringLiteral("Report viewer / Print options"), [&] { v->menus().PrintAction()->trigger(); return true; });
+            Dialog(QStringLiteral("Report viewer / CSV export"), [&] { v->menus().CsvAction()->trigger(); return true; });
         });
         Entry(QStringLiteral("Print the last report"), "ProtokollderletztenMessungdrucken1");
     }

@@ -140,10 +140,10 @@ TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
     EXPECT_TRUE(v->Memo()->toPlainText().contains("Summer Open Air"));
     EXPECT_EQ(v->BottomText(), protocol);
     EXPECT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
-    for (QAction* a : {v->LoadAction(), v->CsvAction(), v->PrintAction(), v->ReportAction(), v->SingleValuesAction(),
-                       v->GraphicAction()})
+    for (QAction* a : {v->menus().LoadAction(), v->menus().CsvAction(), v->menus().PrintAction(), v->menus().ReportAction(), v->menus().SingleValuesAction(),
+                       v->menus().GraphicAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_EQ(v->FileMenu()->title(), "Report");
+    EXPECT_EQ(v->menus().FileMenu()->title(), "Report");
 }
 
 TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
@@ -198,8 +198,8 @@ TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
     EXPECT_EQ(v->ProName(), protocol);
     EXPECT_EQ(v->BottomText(), protocol);
     EXPECT_EQ(v->windowTitle(), caption);
-    EXPECT_TRUE(v->CsvAction()->isEnabled());
-    EXPECT_TRUE(v->PrintAction()->isEnabled());
+    EXPECT_TRUE(v->menus().CsvAction()->isEnabled());
+    EXPECT_TRUE(v->menus().PrintAction()->isEnabled());
 }
 
 TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
@@ -226,13 +226,13 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     EXPECT_EQ(v->getMode(), 1); // the stored report view is not available while measuring
     EXPECT_EQ(v->data().lists().GetWerteAnzahl(), 1);
     EXPECT_TRUE(v->GraphBox()->isVisible());
-    v->FileMenu()->popup(QPoint(0, 0));
-    v->FileMenu()->hide();
-    EXPECT_FALSE(v->LoadAction()->isEnabled());
-    EXPECT_FALSE(v->CsvAction()->isEnabled());
-    EXPECT_FALSE(v->PrintAction()->isEnabled());
-    EXPECT_FALSE(v->ReportAction()->isEnabled());
-    EXPECT_TRUE(v->SingleValuesAction()->isEnabled());
+    v->menus().FileMenu()->popup(QPoint(0, 0));
+    v->menus().FileMenu()->hide();
+    EXPECT_FALSE(v->menus().LoadAction()->isEnabled());
+    EXPECT_FALSE(v->menus().CsvAction()->isEnabled());
+    EXPECT_FALSE(v->menus().PrintAction()->isEnabled());
+    EXPECT_FALSE(v->menus().ReportAction()->isEnabled());
+    EXPECT_TRUE(v->menus().SingleValuesAction()->isEnabled());
 }
 
 TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
@@ -275,7 +275,7 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
         QCloseEvent e;
         QApplication::sendEvent(v, &e);
         EXPECT_FALSE(e.isAccepted());
-        v->CloseAction()->trigger();
+        v->menus().CloseAction()->trigger();
         EXPECT_TRUE(recorder.messages().empty()); // ready flag clear: nothing posted
         EXPECT_TRUE(v->isVisible());
         MainWindowReady = true;
@@ -289,7 +289,7 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
     // Through the window's dispatcher the main window releases it.
     DispatcherSink sink(controller);
     v->Set_msg(&sink, kMsgCommand, 22);
-    v->CloseAction()->trigger();
+    v->menus().CloseAction()->trigger();
     EXPECT_EQ(viewer(), nullptr);
     ASSERT_TRUE(v); // released after the handler, not inside it
     Settle();
@@ -307,7 +307,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     v->resize(979, 690);
     Settle();
     TLeqGrafik& g = v->graph();
-    g.SetAntPos(1000);
+    g.cursor().SetAntPos(1000);
     struct Step {
         int key;
         int pos;
@@ -316,20 +316,20 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
                           {Qt::Key_Down, 1000},  {Qt::Key_Home, 0},         {Qt::Key_End, TLeqGrafik::kAntToEnd}};
     for (const Step& s : steps) {
         Key(v->GraphBox(), s.key);
-        EXPECT_EQ(g.GetAntPos(), s.pos) << s.key;
+        EXPECT_EQ(g.cursor().GetAntPos(), s.pos) << s.key;
     }
     Key(v->GraphBox(), Qt::Key_PageUp, Qt::ShiftModifier); // with a modifier: no move
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntToEnd);
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
 
-    g.SetAntPos(1000);
+    g.cursor().SetAntPos(1000);
     QWheelEvent back(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -23), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(v, &back);
-    EXPECT_EQ(g.GetAntPos(), 999);
+    EXPECT_EQ(g.cursor().GetAntPos(), 999);
     QWheelEvent forward(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(v, &forward);
-    EXPECT_EQ(g.GetAntPos(), 1009);
+    EXPECT_EQ(g.cursor().GetAntPos(), 1009);
 
     Click(v->FullButton());
     EXPECT_TRUE(v->ShowsAll());
@@ -342,12 +342,12 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     // Max SPL for display changes only the viewer's copy.
     const int fileGap = v->data().limits().GetGraGap();
     QAction* item = nullptr;
-    for (QAction* a : v->MaxSplMenu()->actions())
+    for (QAction* a : v->menus().MaxSplMenu()->actions())
         if (a->data().toInt() != fileGap)
             item = a;
     ASSERT_TRUE(item);
-    v->MaxSplMenu()->setEnabled(true);
-    emit v->MaxSplMenu()->triggered(item);
+    v->menus().MaxSplMenu()->setEnabled(true);
+    emit v->menus().MaxSplMenu()->triggered(item);
     EXPECT_EQ(v->data().limits().GetGraGap(), item->data().toInt());
     ASSERT_TRUE(v->LoadProt(protocol));
     EXPECT_EQ(v->data().limits().GetGraGap(), fileGap);
@@ -363,12 +363,12 @@ TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
     QCoreApplication::sendEvent(v, new QEvent(QEvent::LanguageChange));
     Key(v->Memo(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(v->FileMenu()->title(), GetTextByIdLang(228, kLangGerman));
+    EXPECT_EQ(v->menus().FileMenu()->title(), GetTextByIdLang(228, kLangGerman));
     Key(v->Memo(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(sink.sent, (std::vector<std::pair<int, int>>{{71, 2}}));
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
-    EXPECT_EQ(v->FileMenu()->title(), "Report");
-    EXPECT_EQ(v->DisplayMenu()->title(), "Display");
+    EXPECT_EQ(v->menus().FileMenu()->title(), "Report");
+    EXPECT_EQ(v->menus().DisplayMenu()->title(), "Display");
 }
 
 // The report's text form puts every value in one column, however long its label, in
@@ -411,12 +411,12 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
     WriteProtocol(flat, "Zero Length Gig", 10, false);
     services.ShowProt(flat);
     ASSERT_TRUE(viewer());
-    viewer()->PrintAction()->trigger();
+    viewer()->menus().PrintAction()->trigger();
     EXPECT_FALSE(QFile::exists(person.pdf));
 
     ASSERT_TRUE(viewer()->LoadProt(protocol));
     AnswerOptionsDialog(true);
-    viewer()->PrintAction()->trigger();
+    viewer()->menus().PrintAction()->trigger();
     const QList<QStringList> pages = PdfText(person.pdf);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_GE(FindLine(pages[0], "Summer Open Air"), 0);
@@ -436,7 +436,7 @@ TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
         dlg.ChooseFile();
         Click(dlg.OkButton());
     };
-    v->CsvAction()->trigger();
+    v->menus().CsvAction()->trigger();
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
@@ -485,7 +485,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
         dlg.ChooseFile();
         Click(dlg.OkButton());
     };
-    v->CsvAction()->trigger();
+    v->menus().CsvAction()->trigger();
     SetProtocolPrompt(nullptr);
     EXPECT_EQ(startedIn, QFileInfo(protocol).absolutePath());
     EXPECT_FALSE(fileDialogAsks);
@@ -513,7 +513,7 @@ TEST_F(ProtocolViewer, CsvExportOfAProtocolWithoutValuesSaysSo)
         dlg.ChooseFile();
         Click(dlg.OkButton());
     };
-    v->CsvAction()->trigger();
+    v->menus().CsvAction()->trigger();
     EXPECT_FALSE(QFile::exists(target));
     ASSERT_EQ(messages.asked().size(), 1u);
     EXPECT_EQ(messages.asked()[0].text, GetTextById(1332));

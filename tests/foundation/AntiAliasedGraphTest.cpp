@@ -29,11 +29,11 @@ constexpr TWinColor kPeak = 0xE00000;
 
 void PrintColours(TLeqGrafik& g)
 {
-    g.SetBackgroundColor(0x00FFFFFF);
-    g.SetLabelColor(kLabel);
-    g.setLEQcolor(kLeq);
-    g.setLEQKurzColor(kLeqK);
-    g.setPeakColor(kPeak);
+    g.style().SetBackgroundColor(0x00FFFFFF);
+    g.style().SetLabelColor(kLabel);
+    g.style().setLEQcolor(kLeq);
+    g.style().setLEQKurzColor(kLeqK);
+    g.style().setPeakColor(kPeak);
 }
 
 class AntiAliased : public ::testing::Test {
@@ -83,23 +83,23 @@ TEST_F(AntiAliased, ScrollingViewSetsTheCursorToTheFirstValueShown)
     AntiAliasedGraphOptions o;
     o.drawAll = false;
     const int W = 800 - 5 * 7 - 1; // area less "140dB" less the scale
-    g.SetAntPos(10);
+    g.cursor().SetAntPos(10);
     Draw(d.get(), o);
-    EXPECT_EQ(g.GetAntPos(), 10);
-    EXPECT_DOUBLE_EQ(g.GetShowFactor(), double(W) / 2000);
+    EXPECT_EQ(g.cursor().GetAntPos(), 10);
+    EXPECT_DOUBLE_EQ(g.view().GetShowFactor(), double(W) / 2000);
     o.useAnt = true;
     Draw(d.get(), o);
-    EXPECT_EQ(g.GetAntPos(), 2000 - W);
+    EXPECT_EQ(g.cursor().GetAntPos(), 2000 - W);
     o.useAnt = false;
-    g.AntEnd();
+    g.cursor().AntEnd();
     Draw(d.get(), o);
-    EXPECT_EQ(g.GetAntPos(), 2000 - W);
+    EXPECT_EQ(g.cursor().GetAntPos(), 2000 - W);
     // The whole measurement leaves the cursor alone.
-    g.SetAntPos(3);
+    g.cursor().SetAntPos(3);
     o.drawAll = true;
     Draw(d.get(), o);
-    EXPECT_EQ(g.GetAntPos(), 3);
-    EXPECT_DOUBLE_EQ(g.GetShowFactor(), -1.0);
+    EXPECT_EQ(g.cursor().GetAntPos(), 3);
+    EXPECT_DOUBLE_EQ(g.view().GetShowFactor(), -1.0);
 }
 
 TEST_F(AntiAliased, FirstTickAtARoundClockTime)
@@ -149,7 +149,7 @@ TEST_F(AntiAliased, OnePointIsASquare)
     TDaten d;
     Configure(d);
     d.lists().AddWert(Value(0, TimeOf(0, 1), {90, 90, 100}));
-    g.setWidth(3);
+    g.style().setWidth(3);
     const GraphDisplayList list = Draw(&d, AntiAliasedGraphOptions{});
     EXPECT_TRUE(ItemsOf<GraphPolyline>(list).isEmpty());
     int squares = 0;
@@ -197,7 +197,7 @@ TEST_P(AntiAliasedBadInput, DrawsInEveryView)
         AntiAliasedGraphOptions o;
         o.drawAll = view == 0;
         o.useAnt = view == 1;
-        g.SetBlock(view == 2);
+        g.cursor().SetBlock(view == 2);
         for (const QRectF area : {QRectF(0, 0, 800, 300), QRectF(0, 0, 50, 10), QRectF(5, 5, 0, 0)}) {
             const GraphDisplayList list = Draw(&d, o, area);
             EXPECT_TRUE(list.drawn) << view;
@@ -248,7 +248,7 @@ TEST(AntiAliasedPdf, PrintAtScale4ReadsBackAndKeepsItsLegend)
     const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
     TLeqGrafik g;
     PrintColours(g);
-    g.setWidth(1);
+    g.style().setWidth(1);
     auto d = SawToothData(3600);
     const QRectF area(200, 200, 3600, 2000);
     {
@@ -311,13 +311,13 @@ TEST_P(GraphRender, TwoHoursDrawCurvesInsideThePlotOnly)
     SetColorScheme(kLayoutDark);
     auto d = SawToothData(7200);
     TLeqGrafik g;
-    g.SetBackgroundColor(0xFF101820);
-    g.SetLabelColor(0xC8C8C8);
-    g.setLEQcolor(0x3090FF);
-    g.setLEQKurzColor(0x40E040);
-    g.setPeakColor(0xFF4040);
-    g.setLeqPColor(0xE0E000);
-    g.setWidth(2);
+    g.style().SetBackgroundColor(0xFF101820);
+    g.style().SetLabelColor(0xC8C8C8);
+    g.style().setLEQcolor(0x3090FF);
+    g.style().setLEQKurzColor(0x40E040);
+    g.style().setPeakColor(0xFF4040);
+    g.style().setLeqPColor(0xE0E000);
+    g.style().setWidth(2);
     InitFontSettings(g, r.factor);
     QImage image(int(900 * r.factor), int(180 * r.factor), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -328,14 +328,14 @@ TEST_P(GraphRender, TwoHoursDrawCurvesInsideThePlotOnly)
         o.drawAll = r.drawAll;
         o.drawMark = false;
         res = DrawDirect(g, image, d.get(), o, image.rect());
-        plot = QRect(g.GetDeltaL(), g.GetDeltaT(), image.width() - g.GetDeltaL(), image.height() - g.GetDeltaT());
+        plot = QRect(g.view().GetDeltaL(), g.view().GetDeltaT(), image.width() - g.view().GetDeltaL(), image.height() - g.view().GetDeltaT());
     } else {
         QPainter p(&image);
         AntiAliasedGraphOptions o;
         o.drawAll = r.drawAll;
         o.scale = r.factor;
         res = DrawDirect(g, p, d.get(), o);
-        const QtTextMeasurer m(GraphFont(-TLeqGrafik::FontHeightFor(r.factor)));
+        const QtTextMeasurer m(GraphFont(-TGraphView::FontHeightFor(r.factor)));
         const int tw = m.TextWidth(QStringLiteral("140dB"), false);
         const int left = int(RoundHalfEven(r.factor + tw));
         plot = QRect(left, 0, int(RoundHalfEven(image.width() - tw - r.factor)), image.height());

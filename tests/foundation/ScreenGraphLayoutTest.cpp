@@ -25,11 +25,11 @@ constexpr TWinColor kLeqP = 0x00FFFF;
 
 void Colour(TLeqGrafik& g)
 {
-    g.SetLabelColor(kLabel);
-    g.setLEQcolor(kLeq);
-    g.setLEQKurzColor(kLeqK);
-    g.setPeakColor(kPeak);
-    g.setLeqPColor(kLeqP);
+    g.style().SetLabelColor(kLabel);
+    g.style().setLEQcolor(kLeq);
+    g.style().setLEQKurzColor(kLeqK);
+    g.style().setPeakColor(kPeak);
+    g.style().setLeqPColor(kLeqP);
 }
 
 class ScreenGraph : public ::testing::Test {
@@ -37,15 +37,15 @@ protected:
     void SetUp() override
     {
         SetColorScheme(kLayoutDark);
-        g.InitFontSettings(1.0, m);
+        g.view().InitFontSettings(1.0, m);
         Colour(g);
     }
     GraphDisplayList Draw(TDaten* d, const ScreenGraphOptions& o = {}, QRect target = QRect(0, 0, 700, 200))
     {
         return LayoutScreenGraph(g, d, o, target, target.size(), ColorScheme(), m, kStart);
     }
-    int plotLeft() const { return g.GetDeltaL(); }
-    int plotTop() const { return g.GetDeltaT(); }
+    int plotLeft() const { return g.view().GetDeltaL(); }
+    int plotTop() const { return g.view().GetDeltaT(); }
 
     FakeTextMeasurer m{7, 12};
     TLeqGrafik g;
@@ -85,8 +85,8 @@ TEST_F(ScreenGraph, NoValuesDrawsBackgroundGridsAndLegendOnly)
     EXPECT_TRUE(texts.contains(QStringLiteral("130dB")));
     EXPECT_TRUE(texts.contains(d.measures().GetLEQLabel(2)));
     EXPECT_TRUE(texts.contains(d.measures().GetPeakLabel()));
-    EXPECT_EQ(g.GetGraphStatus().total, 0);
-    EXPECT_EQ(g.GetLastXPos(), double(g.GetDeltaL())); // no peak point
+    EXPECT_EQ(g.view().GetGraphStatus().total, 0);
+    EXPECT_EQ(g.view().GetLastXPos(), double(g.view().GetDeltaL())); // no peak point
 }
 
 // The Leq of fixed intervals rises within each interval and drops vertically at
@@ -141,53 +141,53 @@ TEST_F(ScreenGraph, FollowingCursorShowsTheNewestValuesAndFollowsThem)
     auto d = SawToothData(1000);
     const int W = 700 - plotLeft();
     Draw(d.get());
-    EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
+    EXPECT_EQ(g.view().GetGraphStatus().showStart, 1000 - W);
     for (int i = 1000; i < 1010; ++i)
         d->lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
     Draw(d.get());
-    EXPECT_EQ(g.GetGraphStatus().showStart, 1010 - W);
-    EXPECT_EQ(g.GetGraphStatus().status, 0);
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntFollow);
+    EXPECT_EQ(g.view().GetGraphStatus().showStart, 1010 - W);
+    EXPECT_EQ(g.view().GetGraphStatus().status, 0);
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntFollow);
 }
 
 TEST_F(ScreenGraph, JumpToEndShowsTheNewestOnceThenHolds)
 {
     auto d = SawToothData(1000);
     const int W = 700 - plotLeft();
-    g.AntEnd();
+    g.cursor().AntEnd();
     Draw(d.get());
-    EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
-    EXPECT_EQ(g.GetAntPos(), 1000 - W);
+    EXPECT_EQ(g.view().GetGraphStatus().showStart, 1000 - W);
+    EXPECT_EQ(g.cursor().GetAntPos(), 1000 - W);
     for (int i = 1000; i < 1010; ++i)
         d->lists().AddWert(Value(i, TimeOf(i, 1), SawTooth(i, 1, 1800)));
     Draw(d.get());
-    EXPECT_EQ(g.GetGraphStatus().showStart, 1000 - W);
-    EXPECT_EQ(g.GetGraphStatus().showEnd, 1000);
-    EXPECT_EQ(g.GetGraphStatus().status, 2);
+    EXPECT_EQ(g.view().GetGraphStatus().showStart, 1000 - W);
+    EXPECT_EQ(g.view().GetGraphStatus().showEnd, 1000);
+    EXPECT_EQ(g.view().GetGraphStatus().status, 2);
     // A position before the newest W values is shown as it is.
-    g.SetAntPos(100);
+    g.cursor().SetAntPos(100);
     Draw(d.get());
-    EXPECT_EQ(g.GetGraphStatus().showStart, 100);
-    EXPECT_EQ(g.GetLastStartId(), 100);
+    EXPECT_EQ(g.view().GetGraphStatus().showStart, 100);
+    EXPECT_EQ(g.view().GetLastStartId(), 100);
 }
 
 TEST_F(ScreenGraph, BlockViewShowsTheCurrentIntervalFromTheLastBlockEnd)
 {
     auto d = SawToothData(2000); // one block ended at 20:30:00, 200 values after it
-    g.SetBlock(true);
+    g.cursor().SetBlock(true);
     const GraphDisplayList list = Draw(d.get());
-    const TGraphStatus st = g.GetGraphStatus();
+    const TGraphStatus st = g.view().GetGraphStatus();
     EXPECT_EQ(st.status, 1);
     EXPECT_EQ(st.showStart, 1799); // the value at the block end
     EXPECT_EQ(st.showEnd, 2000);
-    EXPECT_TRUE(g.GetViewState().blockIntern);
+    EXPECT_TRUE(g.view().GetViewState().blockIntern);
     // The first tick is the block end, labelled with its clock time.
     EXPECT_TRUE(TextsOf(list).contains(QStringLiteral("20:30")));
     // A drawing of the whole measurement is never a block view.
     ScreenGraphOptions all;
     all.drawAll = true;
     Draw(d.get(), all);
-    EXPECT_FALSE(g.GetViewState().blockIntern);
+    EXPECT_FALSE(g.view().GetViewState().blockIntern);
 }
 
 TEST_F(ScreenGraph, TimeLabelsCloserThanSixTenthsOfTheirWidthAreSkipped)
@@ -281,9 +281,9 @@ TEST_P(ScreenBadInput, DrawsInEveryView)
         o.showLeqP = true;
         o.drawMark = view == 3;
         o.leqPercentReference = 1e9;
-        g.SetBlock(view == 2);
+        g.cursor().SetBlock(view == 2);
         if (view == 3)
-            g.SetAntPos(5);
+            g.cursor().SetAntPos(5);
         for (const QRect target : {QRect(0, 0, 700, 200), QRect(0, 0, 60, 14), QRect(0, 0, 0, 0)}) {
             const GraphDisplayList list = Draw(&d, o, target);
             EXPECT_TRUE(list.drawn || target.isEmpty()) << view;
@@ -316,14 +316,14 @@ TEST(ScreenGraphPixels, MarksFillFromThePeakLimitToTheLeqLimit)
     Colour(g);
     TDaten d;
     Configure(d); // top 140, range 100, limits 135 / 99
-    const int top = g.GetDeltaT();
+    const int top = g.view().GetDeltaT();
     QImage image(700, top + 200, QImage::Format_ARGB32_Premultiplied);
     ScreenGraphOptions o;
     o.drawMark = true;
     o.showLeq = o.showLeqK = o.showPeak = false;
     const GraphDrawResult r = DrawDirect(g, image, &d, o, image.rect());
     ASSERT_TRUE(r.drawn) << r.error.toStdString();
-    const int x0 = g.GetDeltaL() + 2;
+    const int x0 = g.view().GetDeltaL() + 2;
     const int x1 = 700 - 2;
     const int width = x1 - x0;
     auto share = [&](int row, TColor32 c) { return double(CountInRow(image, row, x0, x1, c)) / width; };

@@ -52,39 +52,39 @@ TEST(TLeqGrafikScales, FontSettingsLeaveRoomForTheLevelLabels)
 {
     TLeqGrafik g;
     const FakeTextMeasurer m(7, 12);
-    g.InitFontSettings(1.0, m);
-    EXPECT_EQ(g.GetFontHeight(), -10); // round(-9.625)
-    EXPECT_EQ(g.GetDeltaL(), 1 + 6 * 7); // "140 dB"
-    EXPECT_EQ(g.GetDeltaT(), 1 + 12);
-    EXPECT_EQ(g.GetTraceLeftStart(), g.GetDeltaL());
-    g.InitFontSettings(1.5, m);
-    EXPECT_EQ(g.GetFontHeight(), -14); // round(-14.4375)
-    EXPECT_EQ(g.GetDeltaL(), 2 + 42);
+    g.view().InitFontSettings(1.0, m);
+    EXPECT_EQ(g.view().GetFontHeight(), -10); // round(-9.625)
+    EXPECT_EQ(g.view().GetDeltaL(), 1 + 6 * 7); // "140 dB"
+    EXPECT_EQ(g.view().GetDeltaT(), 1 + 12);
+    EXPECT_EQ(g.view().GetTraceLeftStart(), g.view().GetDeltaL());
+    g.view().InitFontSettings(1.5, m);
+    EXPECT_EQ(g.view().GetFontHeight(), -14); // round(-14.4375)
+    EXPECT_EQ(g.view().GetDeltaL(), 2 + 42);
 }
 
 TEST(TLeqGrafikCursor, NavigationAndBlockMode)
 {
     TLeqGrafik g;
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntFollow);
-    g.SetBlock(true);
-    EXPECT_FALSE(g.SetAntPos(-1)); // unchanged: block mode stays
-    EXPECT_TRUE(g.GetBlock());
-    EXPECT_TRUE(g.SetAntPos(10));
-    EXPECT_FALSE(g.GetBlock());
-    g.AntMinus(4);
-    EXPECT_EQ(g.GetAntPos(), 6);
-    g.AntMinus(100);
-    EXPECT_EQ(g.GetAntPos(), 0);
-    g.AntPlus(7);
-    EXPECT_EQ(g.GetAntPos(), 7);
-    g.SetBlock(true);
-    g.AntEnd();
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntToEnd);
-    EXPECT_FALSE(g.GetBlock());
-    g.SetBlock(true);
-    g.AntStart();
-    EXPECT_EQ(g.GetAntPos(), TLeqGrafik::kAntFollow);
-    EXPECT_FALSE(g.GetBlock());
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntFollow);
+    g.cursor().SetBlock(true);
+    EXPECT_FALSE(g.cursor().SetAntPos(-1)); // unchanged: block mode stays
+    EXPECT_TRUE(g.cursor().GetBlock());
+    EXPECT_TRUE(g.cursor().SetAntPos(10));
+    EXPECT_FALSE(g.cursor().GetBlock());
+    g.cursor().AntMinus(4);
+    EXPECT_EQ(g.cursor().GetAntPos(), 6);
+    g.cursor().AntMinus(100);
+    EXPECT_EQ(g.cursor().GetAntPos(), 0);
+    g.cursor().AntPlus(7);
+    EXPECT_EQ(g.cursor().GetAntPos(), 7);
+    g.cursor().SetBlock(true);
+    g.cursor().AntEnd();
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
+    EXPECT_FALSE(g.cursor().GetBlock());
+    g.cursor().SetBlock(true);
+    g.cursor().AntStart();
+    EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntFollow);
+    EXPECT_FALSE(g.cursor().GetBlock());
 }
 
 TEST(TLeqGrafikCursor, AnotherDrawingOfTheSameGraphIsRefused)
@@ -105,56 +105,56 @@ TEST(TLeqGrafikColours, IdsPensAndBrushes)
 {
     TLeqGrafik g;
     // Defaults before any owner sets its colours.
-    EXPECT_EQ(g.ClearBrush(), 0xFF000080u);
-    EXPECT_EQ(g.LeqPen().color, 0xFF00FF00u);
-    EXPECT_EQ(g.LeqKPen().color, 0xFFFF0000u);
-    EXPECT_EQ(g.GridPen().dash, TDashStyle::Dot);
-    EXPECT_EQ(g.LeqLimitPen().color, 0x78FF0000u);
-    EXPECT_EQ(g.getLEQColor(), 0u);
+    EXPECT_EQ(g.style().ClearBrush(), 0xFF000080u);
+    EXPECT_EQ(g.style().LeqPen().color, 0xFF00FF00u);
+    EXPECT_EQ(g.style().LeqKPen().color, 0xFFFF0000u);
+    EXPECT_EQ(g.style().GridPen().dash, TDashStyle::Dot);
+    EXPECT_EQ(g.style().LeqLimitPen().color, 0x78FF0000u);
+    EXPECT_EQ(g.style().getLEQColor(), 0u);
 
-    g.SetColorById(TLeqGrafik::kColorPeak, 0x112233);
-    g.SetColorById(TLeqGrafik::kColorLeqK, 0x223344);
-    g.SetColorById(TLeqGrafik::kColorLeq, 0x334455);
-    g.SetColorById(TLeqGrafik::kColorLeqP, 0x445566);
-    g.SetColorById(TLeqGrafik::kColorLabel, 0x556677);
-    g.SetColorById(5, 0xFFFFFF); // ignored
-    EXPECT_EQ(g.getPEAKColor(), 0x112233u);
-    EXPECT_EQ(g.PeakPen().color, 0xFF112233u);
-    EXPECT_EQ(g.LeqKBrush(), 0xFF223344u);
-    EXPECT_EQ(g.getLEQColor(), 0x334455u);
-    EXPECT_EQ(g.LeqPPen().color, 0xFF445566u);
-    EXPECT_EQ(g.GridPen().color, 0xFF556677u);
-    EXPECT_EQ(g.LabelBrush(), 0xFF556677u);
+    g.style().SetColorById(TLeqGrafik::kColorPeak, 0x112233);
+    g.style().SetColorById(TLeqGrafik::kColorLeqK, 0x223344);
+    g.style().SetColorById(TLeqGrafik::kColorLeq, 0x334455);
+    g.style().SetColorById(TLeqGrafik::kColorLeqP, 0x445566);
+    g.style().SetColorById(TLeqGrafik::kColorLabel, 0x556677);
+    g.style().SetColorById(5, 0xFFFFFF); // ignored
+    EXPECT_EQ(g.style().getPEAKColor(), 0x112233u);
+    EXPECT_EQ(g.style().PeakPen().color, 0xFF112233u);
+    EXPECT_EQ(g.style().LeqKBrush(), 0xFF223344u);
+    EXPECT_EQ(g.style().getLEQColor(), 0x334455u);
+    EXPECT_EQ(g.style().LeqPPen().color, 0xFF445566u);
+    EXPECT_EQ(g.style().GridPen().color, 0xFF556677u);
+    EXPECT_EQ(g.style().LabelBrush(), 0xFF556677u);
     for (int id : {4, 5, -1, 99})
-        EXPECT_EQ(g.GetColorById(id), 0x556677u) << id;
+        EXPECT_EQ(g.style().GetColorById(id), 0x556677u) << id;
 
-    g.setWidth(3);
-    EXPECT_EQ(g.LeqPen().width, 3.0);
-    EXPECT_EQ(g.PeakPen().width, 3.0);
-    EXPECT_EQ(g.LeqPPen().width, 1.0);
-    EXPECT_TRUE(g.setPeakDash(TDashStyle::Dot));
-    EXPECT_FALSE(g.setPeakDash(TDashStyle::Dot));
-    EXPECT_FALSE(g.setLeqKurzDash(TDashStyle::Solid));
+    g.style().setWidth(3);
+    EXPECT_EQ(g.style().LeqPen().width, 3.0);
+    EXPECT_EQ(g.style().PeakPen().width, 3.0);
+    EXPECT_EQ(g.style().LeqPPen().width, 1.0);
+    EXPECT_TRUE(g.style().setPeakDash(TDashStyle::Dot));
+    EXPECT_FALSE(g.style().setPeakDash(TDashStyle::Dot));
+    EXPECT_FALSE(g.style().setLeqKurzDash(TDashStyle::Solid));
 
-    g.SetBackgroundColor(0x00FFFFFF); // transparent white is still white, drawn opaque
-    EXPECT_EQ(g.GetBackgroundColor(), 0x00FFFFFFu);
-    EXPECT_EQ(g.ClearBrush(), 0xFFFFFFFFu);
+    g.style().SetBackgroundColor(0x00FFFFFF); // transparent white is still white, drawn opaque
+    EXPECT_EQ(g.style().GetBackgroundColor(), 0x00FFFFFFu);
+    EXPECT_EQ(g.style().ClearBrush(), 0xFFFFFFFFu);
 }
 
 TEST(TLeqGrafikView, BeforeTheFirstDrawingEveryPositionIsOutside)
 {
     TLeqGrafik g;
     for (int x : {-10, 0, 50, 5000})
-        EXPECT_EQ(g.GetTime(x), 0.0) << x;
-    EXPECT_EQ(g.GetXPos(NowLocal() + 1.0), -1);
-    EXPECT_EQ(g.GetXPos(kStart), -1);
+        EXPECT_EQ(g.view().GetTime(x), 0.0) << x;
+    EXPECT_EQ(g.view().GetXPos(NowLocal() + 1.0), -1);
+    EXPECT_EQ(g.view().GetXPos(kStart), -1);
 }
 
 class TLeqGrafikDrawn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g.InitFontSettings(1.0, m);
+        g.view().InitFontSettings(1.0, m);
         // 1000 values at 1 s on a plot of 657 px (700 less "140 dB" and 1): the newest 657 shown.
         data = SawToothData(1000);
         list = LayoutScreenGraph(g, data.get(), ScreenGraphOptions{}, target, target.size(), ColorScheme(), m, kStart);
@@ -173,33 +173,33 @@ protected:
 
 TEST_F(TLeqGrafikDrawn, TimesUnderThePlotAndBack)
 {
-    EXPECT_EQ(g.GetTime(left - 1), 0.0); // left of the plot
-    EXPECT_EQ(g.GetTime(left - 30), 0.0);
+    EXPECT_EQ(g.view().GetTime(left - 1), 0.0); // left of the plot
+    EXPECT_EQ(g.view().GetTime(left - 30), 0.0);
     // The left edge is the first value shown, the last column the newest value.
-    EXPECT_NEAR((g.GetTime(left) - TimeOf(s, 1)) * kSecondsPerDay, 0.0, 1e-3);
-    EXPECT_NEAR((g.GetTime(left + W - 1) - TimeOf(999, 1)) * kSecondsPerDay, 0.0, 1e-3);
-    EXPECT_EQ(g.GetTime(left + W + 1), 0.0); // past the last value
-    EXPECT_EQ(g.GetTime(left + 5000), 0.0);
+    EXPECT_NEAR((g.view().GetTime(left) - TimeOf(s, 1)) * kSecondsPerDay, 0.0, 1e-3);
+    EXPECT_NEAR((g.view().GetTime(left + W - 1) - TimeOf(999, 1)) * kSecondsPerDay, 0.0, 1e-3);
+    EXPECT_EQ(g.view().GetTime(left + W + 1), 0.0); // past the last value
+    EXPECT_EQ(g.view().GetTime(left + 5000), 0.0);
     // A time before the grid start has no x; times on the plot go back to their x.
-    EXPECT_EQ(g.GetXPos(TimeOf(s - 1, 1)), -1);
-    EXPECT_EQ(g.GetXPos(kStart), -1);
-    EXPECT_EQ(g.GetXPos(std::numeric_limits<double>::quiet_NaN()), -1);
+    EXPECT_EQ(g.view().GetXPos(TimeOf(s - 1, 1)), -1);
+    EXPECT_EQ(g.view().GetXPos(kStart), -1);
+    EXPECT_EQ(g.view().GetXPos(std::numeric_limits<double>::quiet_NaN()), -1);
     for (int x : {left + 1, left + 60, left + W - 1})
-        EXPECT_EQ(g.GetXPos(g.GetTime(x)), x) << x;
+        EXPECT_EQ(g.view().GetXPos(g.view().GetTime(x)), x) << x;
 }
 
 TEST_F(TLeqGrafikDrawn, StatusOfTheLastDrawing)
 {
-    const TGraphStatus st = g.GetGraphStatus();
+    const TGraphStatus st = g.view().GetGraphStatus();
     EXPECT_EQ(st.status, 0); // follows the newest values
     EXPECT_EQ(st.total, 1000);
     EXPECT_EQ(st.showStart, s);
     EXPECT_EQ(st.showEnd, 1000);
     EXPECT_EQ(st.bmSize, 700);
     EXPECT_EQ(st.bmLeft, left);
-    EXPECT_DOUBLE_EQ(g.GetShowFactor(), 0.657);
-    EXPECT_EQ(g.GetLastStartId(), s);
-    EXPECT_DOUBLE_EQ(g.GetLastXPos(), left + W - 1.0);
+    EXPECT_DOUBLE_EQ(g.view().GetShowFactor(), 0.657);
+    EXPECT_EQ(g.view().GetLastStartId(), s);
+    EXPECT_DOUBLE_EQ(g.view().GetLastXPos(), left + W - 1.0);
 }
 
 } // namespace

@@ -21,22 +21,22 @@ TEST(GraphPage, ColouredOrBlackAsThePrinterColoursSay)
 {
     const TPrintColors colors{0x112233, 0x000080, 0x00FF00, 0xFF0000};
     TLeqGrafik coloured;
-    coloured.setLeqKurzDash(TDashStyle::Dot);
+    coloured.style().setLeqKurzDash(TDashStyle::Dot);
     SetUpPrintGraph(coloured, true, colors);
-    EXPECT_EQ(coloured.GetWidth(), 2);
-    EXPECT_EQ(ToWinColor(coloured.ClearBrush()), 0xFFFFFFu);
-    EXPECT_EQ(coloured.getLabelColor(), 0x112233u);
-    EXPECT_EQ(coloured.GridPen().color, ToColor32(0x112233));
-    EXPECT_EQ(coloured.LeqPen(), (TGraphPen{ToColor32(0x000080), 2, TDashStyle::Solid}));
-    EXPECT_EQ(coloured.LeqKPen(), (TGraphPen{ToColor32(0x00FF00), 2, TDashStyle::Solid}));
-    EXPECT_EQ(coloured.PeakPen(), (TGraphPen{ToColor32(0xFF0000), 2, TDashStyle::Solid}));
+    EXPECT_EQ(coloured.style().GetWidth(), 2);
+    EXPECT_EQ(ToWinColor(coloured.style().ClearBrush()), 0xFFFFFFu);
+    EXPECT_EQ(coloured.style().getLabelColor(), 0x112233u);
+    EXPECT_EQ(coloured.style().GridPen().color, ToColor32(0x112233));
+    EXPECT_EQ(coloured.style().LeqPen(), (TGraphPen{ToColor32(0x000080), 2, TDashStyle::Solid}));
+    EXPECT_EQ(coloured.style().LeqKPen(), (TGraphPen{ToColor32(0x00FF00), 2, TDashStyle::Solid}));
+    EXPECT_EQ(coloured.style().PeakPen(), (TGraphPen{ToColor32(0xFF0000), 2, TDashStyle::Solid}));
 
     TLeqGrafik black;
     SetUpPrintGraph(black, false, colors);
-    EXPECT_EQ(black.getLabelColor(), 0x222222u);
-    EXPECT_EQ(black.LeqPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Solid}));
-    EXPECT_EQ(black.LeqKPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Dash}));
-    EXPECT_EQ(black.PeakPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Dot}));
+    EXPECT_EQ(black.style().getLabelColor(), 0x222222u);
+    EXPECT_EQ(black.style().LeqPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Solid}));
+    EXPECT_EQ(black.style().LeqKPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Dash}));
+    EXPECT_EQ(black.style().PeakPen(), (TGraphPen{ToColor32(0), 2, TDashStyle::Dot}));
 
     // Settings keep colours red in the low byte.
     EXPECT_EQ(FromColorRef(0x800000u), 0x000080u);

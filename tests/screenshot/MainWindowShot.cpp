@@ -89,13 +89,13 @@ int CurvePixels(const QImage& shot, TOBProMaster& window)
     const TLeqGrafik& g = graph->graph();
     // As drawn: each colour made to stand out from the panel.
     const TWinColor panel = ToWinColor(ColorScheme().panelColor32);
-    const TColor32 curves[] = {ToColor32(ReadableOn(g.getLEQColor(), panel)),
-        ToColor32(ReadableOn(g.getLEQKurzColor(), panel)), ToColor32(ReadableOn(g.getPEAKColor(), panel))};
+    const TColor32 curves[] = {ToColor32(ReadableOn(g.style().getLEQColor(), panel)),
+        ToColor32(ReadableOn(g.style().getLEQKurzColor(), panel)), ToColor32(ReadableOn(g.style().getPEAKColor(), panel))};
     MainFace* face = window.panels().face();
     PaintBox* box = face->box(MainFace::Grafik);
-    const int axis = face->metrics().marginUnit + g.GetDeltaL();
-    const QRect r(box->mapToGlobal(QPoint(axis + 1, g.GetDeltaT())),
-        QSize(box->width() - axis - face->metrics().marginUnit - 1, box->height() - g.GetDeltaT()));
+    const int axis = face->metrics().marginUnit + g.view().GetDeltaL();
+    const QRect r(box->mapToGlobal(QPoint(axis + 1, g.view().GetDeltaT())),
+        QSize(box->width() - axis - face->metrics().marginUnit - 1, box->height() - g.view().GetDeltaT()));
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)

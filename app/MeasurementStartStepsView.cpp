@@ -1,0 +1,84 @@
+#include "app/MeasurementStartStepsView.h"
+
+#include "app/AppServices.h"
+#include "app/MeasurementDataView.h"
+#include "app/hub/MainState.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+
+MeasurementStartStepsView::MeasurementStartStepsView(AppServices& services, MainState& state, const MeasurementDataView& data)
+    : s_(services), state_(state), data_(data)
+{
+}
+
+void MeasurementStartStepsView::ResetInfoPanel() { s_.ResetInfoPanel(); }
+
+void MeasurementStartStepsView::StartWebTimeSync() { s_.StartWebTimeSync(); }
+
+void MeasurementStartStepsView::StopFindPeak() { s_.engine().spotSearch().StopFindPeak(); }
+
+void MeasurementStartStepsView::SwitchToOneMicrophone()
+{
+    s_.ResetLeqBar();
+    state_.inputAssignLatch = s_.settings().inputAssign;
+    // Sent, not posted: the input runs with one microphone before the start goes on.
+    SendMainCommand(8, 1);
+    state_.canSetForeGround = true;
+}
+
+void MeasurementStartStepsView::ApplySettings()
+{
+    s_.ApplySettingsNow();
+}
+
+void MeasurementStartStepsView::PrepareStartUi()
+{
+    s_.HideTrayIcon();
+    s_.engine().events().ClearEventLines();
+    s_.RepaintInfoPanel();
+    if (const TDaten* d = s_.defaultData()) {
+        SetCurrentPeakLabel(d->measures().GetPeakLabel());
+        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
+    }
+    s_.CloseProt();
+}
+
+void MeasurementStartStepsView::PrepareDisplays()
+{
+    s_.SetModeCaption(297);
+    s_.engine().records().ClearMemo();
+    s_.engine().live().ResetLeqDisplayValues();
+    s_.SetIdleMenus(false);
+    PostMainCommand(70, 1);
+}
+
+void MeasurementStartStepsView::CheckCalData()
+{
+    s_.CheckCalData();
+}
+
+void MeasurementStartStepsView::ResetStatusLatches()
+{
+    s_.EnsureLeqFieldsShown();
+    s_.engine().events().ResetStatusLatches();
+}
+
+void MeasurementStartStepsView::ResetCalculation()
+{
+    s_.resetCalculation();
+    s_.engine().records().ResetRecordLatches();
+    if (TDaten* shown = s_.displayData())
+        shown->run().SetStartTime(data_.StartTime());
+}
+
+void MeasurementStartStepsView::ShowMeasurementStarted(const QString& file, TDateTime start)
+{
+    s_.engine().records().MarkMeasurementStarted(file, start);
+}
+
+void MeasurementStartStepsView::RepaintStartPanels()
+{
+    s_.RepaintInfoPanel();
+}
