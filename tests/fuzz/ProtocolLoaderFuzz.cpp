@@ -41,9 +41,9 @@ QByteArray readAll(const QString& fn)
 void writeSeeds(const QString& folder)
 {
     auto filled = [](TDaten& d, int values, int blocks) {
-        d.SetStartTime(46000.5);
+        d.run().SetStartTime(46000.5);
         d.eventTexts().SetORT(QStringLiteral("Köln"));
-        d.SetHinweisText(QStringLiteral("hint"));
+        d.eventTexts().SetHinweisText(QStringLiteral("hint"));
         for (int i = 0; i < values; ++i) {
             TSaveIT6 w;
             w.id = i;
@@ -55,7 +55,7 @@ void writeSeeds(const QString& folder)
             TBlockDaten7 k;
             k.id = i;
             k.remark = QStringLiteral("Delta: 1%");
-            d.AddBlock(k);
+            d.lists().AddBlock(k);
         }
         d.lists().AddSmsAt(QStringLiteral("start"), 46000.5);
     };
