@@ -68,17 +68,17 @@ void AppCalibrationHost::setCorrectionOn(bool on)
 
 void AppCalibrationHost::repaintValueDisplays()
 {
-    services_.RepaintValueDisplays();
+    services_.valueDisplays().RepaintValueDisplays();
 }
 
 void AppCalibrationHost::repaintLevelMeter()
 {
-    services_.RepaintLevelMeter();
+    services_.valueDisplays().RepaintLevelMeter();
 }
 
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 double AppCalibrationHost::referenceLevel()

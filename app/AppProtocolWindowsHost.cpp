@@ -47,7 +47,7 @@ void AppProtocolWindowsHost::ReportFailure(const QString& text)
 
 int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 void AppProtocolWindowsHost::StopFindPeak()
@@ -88,7 +88,7 @@ void AppProtocolWindowsHost::HeaderChanged()
 
 void AppProtocolWindowsHost::RepaintLimitsPanel()
 {
-    services_.RepaintLimitsPanel();
+    services_.infoPanels().RepaintLimitsPanel();
 }
 
 void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)

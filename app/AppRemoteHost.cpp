@@ -127,7 +127,7 @@ IWebEffects& AppRemoteHost::webEffects()
 
 void AppRemoteHost::showNotice(const QString& text, int headerId)
 {
-    services_.ShowMessage(text, headerId, 0, 0, kTextGotIt);
+    services_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
 }
 
 void AppRemoteHost::refreshServerInfo()
@@ -148,5 +148,5 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 
 void AppRemoteHost::setStatusInfo(const QString& text, int slot)
 {
-    services_.SetStatusInfo(text, slot);
+    services_.frame().SetStatusInfo(text, slot);
 }

@@ -104,7 +104,7 @@ public:
     explicit ProtocolHost(AppServices& s) : s_(s) {}
     bool CanAsk() const override { return !(s_.state() && s_.state()->windowsEnde); }
     // The save sequence runs its own dialogs: its message comes at once.
-    void Tell(const QString& text, int headerId) override { s_.ShowMessage(text, headerId, 0, 0, kTextGotIt); }
+    void Tell(const QString& text, int headerId) override { s_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); }
     void Warn(const QString& text, int headerId) override { s_.TellOperator(text, headerId); }
 
 private:
@@ -114,7 +114,7 @@ private:
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : settingsFolder_(std::move(settingsFolder))
     , calFiles_(std::make_unique<CalibrationFiles>(
-          [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
+          [this](const QString& text, int headerId) { frame().ShowMessage(text, headerId, 0, 0, 1054); }))
     , tap_(tap)
     , settingsFacts_(tap ? &tap->settingsFacts(*this) : this)
     , settingsSteps_(tap ? &tap->settingsSteps(*this) : this)
@@ -142,7 +142,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     // start is complete, so the measurement does not wait for the answer.
     engineView_.backupStartFailed = [this](const QString& folder) {
         const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
-        auto tell = [this, text] { ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
         if (hub())
             QTimer::singleShot(0, hub(), tell);
         else
@@ -273,11 +273,6 @@ void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWh
     engine_->SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
-void AppServices::SetModeCaption(int textId)
-{
-    ::SetModeCaption(GetTextById(textId));
-}
-
 QList<AsioDriverInfo> AppServices::asioDrivers() const
 {
     QList<AsioDriverInfo> drivers;
@@ -406,23 +401,6 @@ void AppServices::CreateRunningData()
 {
     running_ = std::make_unique<TDaten>();
     syncEngine();
-}
-
-void AppServices::CreateGraph()
-{
-    graph_ = std::make_unique<MainGraph>(settings_);
-}
-
-void AppServices::EnableGraphTimer(bool on)
-{
-    if (graph_)
-        graph_->EnableTimer(on);
-}
-
-void AppServices::RestartGraphTimer()
-{
-    if (graph_)
-        graph_->RestartTimer();
 }
 
 void AppServices::graphSettingsRead(const Settings& s)
@@ -679,7 +657,7 @@ void AppServices::StartWebTimeSync()
     timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
         if (!stillOn)
             settings_.syncWebTime = false;
-        RepaintInfoPanel();
+        infoPanels().RepaintInfoPanel();
     });
 }
 
@@ -833,7 +811,7 @@ void AppServices::ChangeMicCount(bool wasSetUp, bool twoMics)
     const MicCountPlan plan = PlanMicChange(wasSetUp, twoMics, settings_.inputAssign);
     int answer = kMsgLeft;
     if (plan.questionId != 0)
-        answer = ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
+        answer = frame().ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
     const MicCountStep& step = plan.StepFor(answer);
     switch (step.reset) {
     case MicCountReset::Calibration: ResetCalibration(); break;
@@ -869,7 +847,7 @@ void AppServices::ShowBasicSettings()
         if (state())
             state()->grundEin = true;
     }
-    RepaintLevelMeter();
+    valueDisplays().RepaintLevelMeter();
 }
 
 std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
@@ -950,7 +928,7 @@ void AppServices::TakeCertificatePassword(const std::optional<QString>& confirme
         settings_.theCertFile, settings_.ipPort);
     if (notice.isEmpty())
         return;
-    ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
+    frame().ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
     if (WebServer* web = remote_->ensureWebServer())
         web->NoteTold(notice);
 }
@@ -1094,7 +1072,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
 {
     const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
     if (ending) {
-        ShowMessage(text, headerId, 0, 0, kTextGotIt);
+        frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
         return;
     }
     if (MeasurementRunning) {
@@ -1102,7 +1080,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
         return;
     }
     // Saves run inside other handlers: the message waits for the event loop.
-    QTimer::singleShot(0, hub(), [this, text, headerId] { ShowMessage(text, headerId, 0, 0, kTextGotIt); });
+    QTimer::singleShot(0, hub(), [this, text, headerId] { frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); });
 }
 
 void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
@@ -1264,7 +1242,7 @@ void AppServices::ShowReminders()
     in.verificationAfter = default_->GetOffTimeNach();
     const QString text = ReminderText(in, [](TDateTime t) { return DateText(t); });
     if (text.size() > 1)
-        ShowMessage(text, 1088, 0, 0, 1126);
+        frame().ShowMessage(text, 1088, 0, 0, 1126);
 }
 
 void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
@@ -1292,7 +1270,7 @@ void AppServices::SelectRegulation()
     presets_->SetCurrent(*chosen);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     ApplySettingsNow();
-    RepaintInfoPanel();
+    infoPanels().RepaintInfoPanel();
 }
 
 void AppServices::ShowFreeMeasurementDialog()
@@ -1306,7 +1284,7 @@ void AppServices::ShowFreeMeasurementDialog()
         if (edited) {
             if (default_)
                 default_->SetNKS(edited->decimals);
-            UpdateBigValueFont();
+            valueDisplays().UpdateBigValueFont();
             settings_.checkCal = edited->kalStart;
             settings_.checkMax = edited->maxHeadroom;
             settings_.calStop = edited->kalEnde;
@@ -1320,7 +1298,7 @@ void AppServices::ShowFreeMeasurementDialog()
         SavePresetIntern();
     }
     PrepareDisplayData();
-    RepaintInfoPanel();
+    infoPanels().RepaintInfoPanel();
 }
 
 void AppServices::LimitsPanelClicked(int area)
@@ -1407,7 +1385,7 @@ void AppServices::FinishMeasurement(int mode, const QString& password)
         }
     }
     MeasurementRunning = false;
-    SetIdleMenus(true);
+    frame().SetIdleMenus(true);
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
     if (saved) {
@@ -1485,7 +1463,7 @@ int AppServices::CheckCalData()
             text = GetTextById(105) + QStringLiteral("\r\n") + GetTextById(106) + QStringLiteral("\r\n\r\n");
         if (!korrOk)
             text += GetTextById(107) + QStringLiteral("\r\n") + GetTextById(108);
-        ShowMessage(text, 101, 0, 0, 1126);
+        frame().ShowMessage(text, 101, 0, 0, 1126);
     }
     ShowKorrText();
     resetCalculation();
@@ -1500,8 +1478,8 @@ void AppServices::ShowKorrText()
         return;
     const QString text = GetTextById(116) + FormatFixed(default_->GetKorr(TDaten::kWeightA), 1) + QStringLiteral("dB, ")
                        + GetTextById(115) + FormatFixed(default_->GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB");
-    SetStatusInfo(text, 1);
-    RepaintStatusLine();
+    frame().SetStatusInfo(text, 1);
+    frame().RepaintStatusLine();
 }
 
 void AppServices::ResetKorrData()
@@ -1555,7 +1533,7 @@ void AppServices::BeginFindPeakMode()
     engine_->SetFindPeak(true);
     if (audio_)
         audio_->noise().StartPinkNoise();
-    RefreshValueDisplays(0);
+    valueDisplays().RefreshValueDisplays(0);
 }
 
 void AppServices::EndFindPeakMode()
@@ -1575,7 +1553,7 @@ void AppServices::EndFindPeakMode()
 void AppServices::ShowRunningFileName()
 {
     const QString name = running_ ? running_->GetSaveName() : QString();
-    SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+    frame().SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
 CalibrationWizardEnv AppServices::calibrationEnv()

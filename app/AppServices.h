@@ -19,6 +19,9 @@
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "app/display/WebMirror.h"
+#include "app/display/NoWindowDisplays.h"
+#include "app/display/NoWindowPanels.h"
+#include "app/NoWindowFrame.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
@@ -98,9 +101,6 @@ class AppServices : public IEngineRun,
                     public ICalibrationWindows,
                     public IRemoteServices,
                     public IProgramSettings,
-                    public IValueDisplays,
-                    public IInfoPanels,
-                    public IWindowFrame,
                     public ISettingsFacts,
                     public ISettingsSteps,
                     public IApplySettingsSteps {
@@ -121,6 +121,11 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    // The window's frame, value displays and information panels (without a window:
+    // what a program without one does).
+    IWindowFrame& frame() { return *frame_; }
+    IValueDisplays& valueDisplays() { return *valueDisplays_; }
+    IInfoPanels& infoPanels() { return *infoPanels_; }
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -254,44 +259,16 @@ public:
 
     // ---- Without a window (AppServicesNoWindow.cpp) --------------------------------
     // What the hub's window parts do in a program without a window; the window overrides them.
-    // Without a form the message counts as closed; at the end of the session it is only logged.
-    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
-    void ResetInfoPanel() override;
-    void ScaleToDpi() override;
-    void BuildTrayIcons() override;
     void CreateNoiseSwitch() override;
     void ClearLevelStatus() override;
     void InitEngineDefaults() override;
-    void SetDisplayColors(int layout, bool forced) override;
-    void SetWindowCaption(const QString& caption) override;
-    void SetIdleMenus(bool idle) override;
-    void HideStartUpWindow() override;
-    void ShowWelcomeNotice(const QString& header, const QString& text) override;
     void ShowRestoreDialog(const QString& folder) override;
-    void SetBusyCursor(bool busy) override;
-    void CloseMainWindow() override;
-    void PrepareLevelMeter() override;
-    void RedrawGraph() override;
-    void RepaintGraph() override;
-    void BringToFrontByMode() override;
-    void BringToFrontIfAllowed() override;
-    void ClockTick() override;
-    void RepaintLevelMeter() override;
-    void RepaintPeakDisplay() override;
     void ShowProt(const QString& file) override;
-    void InfoWindowResult(int answer) override;
     void CloseProt() override;
-    void HideTrayIcon() override;
     void EnterProtocolData() override;
     void ForgetProt() override;
-    void LevelMeterLayout() override;
     void EndHinweise(bool take) override;
-    void ShowBlockPeakBalloon() override;
-    void ShowMaxPeakBalloon() override;
     void RestartAudioWatch() override;
-    void RefreshValueDisplays(int arg) override;
-    void RepaintInfoPanel() override;
-    void InvalidateTopTexts() override;
     void CloseKorrTextEditor(bool take) override;
     void ShowHinweise(int mode) override;
     void EndOfMeasurementClosed(int mode) override;
@@ -300,31 +277,13 @@ public:
     void ShowEndOfMeasurement() override;
     void AfterMeasurementCalibrationDone() override;
     void CloseCalTable() override;
-    void SelectDisplayResult(int arg) override;
-    void RepaintStatusLine() override;
-    void SetStatusInfo(const QString& text, int slot) override;
-    void EnsureLeqFieldsShown() override;
-    void ResetLeqBar() override;
-    void ShowNewestMessage() override;
-    void ShowNewestInterval() override;
-    void RepaintIntervalList() override;
-    void RepaintLimitsPanel() override;
-    void SetMiddleAreaHint(const QString& hint) override;
-    void RepaintValueDisplays() override;
-    void ResetIntervalMaxDisplay() override;
-    void UpdateBigValueFont() override;
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
     void ResetInputTimingStatistics() override;
-    void ResetRmsPeak(int which) override;
     void ShowKorrTextEditor(int bits) override;
     bool KorrTextEditorToFront() override;
     void PrintIt(const QString& file) override;
     void SelectAndPrintProt() override;
     void ShowCalTable() override;
-    void FreeInfoWindow() override;
-    void CloseOpenQuestions() override;
     void SetAudioStopFlags() override;
-    void HideZoomWindow() override;
 
     // ---- The rest of the hub's calls ------------------------------------------------
     void CreateLightStore() override;
@@ -365,10 +324,6 @@ public:
     bool LoadDefaultData(const QString& file) override;
     void CreateIpList() override;
     void CreateRunningData() override;
-    // The level graph, its 50 ms timer and its settings.
-    void CreateGraph() override;
-    void EnableGraphTimer(bool on) override;
-    void RestartGraphTimer() override;
     bool graphExists() const override { return graph_ != nullptr; }
     void graphSettingsRead(const Settings& s) override;
     void collectGraphSettings(Settings& s) override;
@@ -456,7 +411,6 @@ public:
     virtual StatusSnapshot AudioStatusSnapshot() const;
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
 
-    void SetModeCaption(int textId) override;
 
     // ---- Language, menu entries and keys -----------------------------------------
     // The interface texts in a language (forced: even the current one, after the
@@ -513,6 +467,13 @@ public:
     void sendInputAssignment(int assign) override;
 
 protected:
+    // The window puts its frame, displays and panels in place of the program's own,
+    // and takes them back before it goes.
+    void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels);
+    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_); }
+    // The program's own frame and graph keeping, which the window's build on.
+    IWindowFrame& noWindowFrame() { return noFrame_; }
+    IValueDisplays& noWindowDisplays() { return noDisplays_; }
     // The hub's state and settings store; null until joinHub.
     MainState* state() const { return state_; }
     RegistryStore* store() const { return store_; }
@@ -586,6 +547,12 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     std::unique_ptr<MainGraph> graph_;
+    NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
+    NoWindowDisplays noDisplays_{graph_, settings_};
+    NoWindowPanels noPanels_;
+    IWindowFrame* frame_ = &noFrame_;
+    IValueDisplays* valueDisplays_ = &noDisplays_;
+    IInfoPanels* infoPanels_ = &noPanels_;
     WebTimeSync timeSync_;
     StatusResult status_;
     class RecordingHost;
@@ -603,7 +570,7 @@ private:
     ISettingsFacts* settingsFacts_ = this;
     ISettingsSteps* settingsSteps_ = this;
     IApplySettingsSteps* applySettingsSteps_ = this;
-    AppEngineView engineView_{*this, *this, *this, *this};
+    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_, *this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;

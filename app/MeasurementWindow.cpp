@@ -44,7 +44,7 @@ MeasurementWindow::MeasurementWindow(AppServices& services, MainState& state, Ma
 
 int MeasurementWindow::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return s_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return s_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 bool MeasurementWindow::HasLevelMeter() const
@@ -70,13 +70,13 @@ void MeasurementWindow::CheckPowerSupply()
         hub_->CheckPowerSupply();
 }
 
-void MeasurementWindow::ResetInfoPanel() { s_.ResetInfoPanel(); }
+void MeasurementWindow::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
 void MeasurementWindow::StartWebTimeSync() { s_.StartWebTimeSync(); }
 void MeasurementWindow::StopFindPeak() { s_.engine().StopFindPeak(); }
 
 void MeasurementWindow::SwitchToOneMicrophone()
 {
-    s_.ResetLeqBar();
+    s_.valueDisplays().ResetLeqBar();
     state_.inputAssignLatch = s_.settings().inputAssign;
     // Sent, not posted: the input runs with one microphone before the start goes on.
     SendMainCommand(8, 1);
@@ -236,9 +236,9 @@ void MeasurementWindow::EnterProtocolData() { s_.EnterProtocolData(); }
 
 void MeasurementWindow::PrepareStartUi()
 {
-    s_.HideTrayIcon();
+    s_.frame().HideTrayIcon();
     s_.engine().ClearEventLines();
-    s_.RepaintInfoPanel();
+    s_.infoPanels().RepaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
         SetCurrentPeakLabel(d->GetPeakLabel());
         SetCurrentLeqLabel(d->GetLEQLabel(CurrentLanguage()));
@@ -279,10 +279,10 @@ void MeasurementWindow::EndMeasuringHold()
 
 void MeasurementWindow::PrepareDisplays()
 {
-    s_.SetModeCaption(297);
+    s_.frame().SetModeCaption(297);
     s_.engine().ClearMemo();
     s_.engine().ResetLeqDisplayValues();
-    s_.SetIdleMenus(false);
+    s_.frame().SetIdleMenus(false);
     PostMainCommand(70, 1);
 }
 
@@ -298,7 +298,7 @@ void MeasurementWindow::CheckCalData()
 
 void MeasurementWindow::ResetStatusLatches()
 {
-    s_.EnsureLeqFieldsShown();
+    s_.valueDisplays().EnsureLeqFieldsShown();
     s_.engine().ResetStatusLatches();
 }
 
@@ -350,7 +350,7 @@ void MeasurementWindow::WriteStoppedMarkers()
 
 void MeasurementWindow::RepaintStartPanels()
 {
-    s_.RepaintInfoPanel();
+    s_.infoPanels().RepaintInfoPanel();
 }
 
 void MeasurementWindow::PrepareStop()
@@ -406,5 +406,5 @@ IMeasurementStop::EndRules MeasurementWindow::EndOfMeasurementRules() const
 
 void MeasurementWindow::ShowEndOfMeasurement() { s_.ShowEndOfMeasurement(); }
 void MeasurementWindow::FinishMeasurement(int mode) { s_.FinishMeasurement(mode, QString()); }
-void MeasurementWindow::RepaintTopBar() { s_.RepaintInfoPanel(); }
+void MeasurementWindow::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
 void MeasurementWindow::ResetStatusMessung() { s_.ResetStatusMessung(); }

@@ -204,8 +204,8 @@ void MainMenu::Wire()
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { s.ShowAudioSetupInfo(); });
 
-    on("mDLMod_D", [&s] { s.SetDisplayColors(kLayoutLight, true); });
-    on("mDlMod_N", [&s] { s.SetDisplayColors(kLayoutDark, true); });
+    on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
+    on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });
     on("mmFullSize", [this] { window_.ToggleFullScreen(); });
     on("mmLHideMenu", [this] { window_.ToggleMenuBar(); });
     On("mmLBoldLabel", &MainMenu::ToggleBoldValues);

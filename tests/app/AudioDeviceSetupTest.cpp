@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/display/MainGraph.h"
 #include "app/settings/AudioSettingsValues.h"
 #include "engine/AudioDeviceSetup.h"
 #include "foundation/TDaten.h"
@@ -88,7 +89,6 @@ struct Message {
 // The main window's services with a scripted dialog, recording what the set-up asks of them.
 class DialogServices : public AppServices {
 public:
-    using AppServices::AppServices;
     Script script;
     std::function<std::unique_ptr<IAudioDeviceLayers>()> layers;
     std::vector<QString> calls;
@@ -105,13 +105,38 @@ public:
     {
         return layers ? layers() : AppServices::MakeAudioDeviceLayers();
     }
-    int ShowMessage(const QString& text, int headerId, int, int, int rightId) override
+
+    explicit DialogServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
     {
-        messages.push_back({text, headerId, rightId});
-        return kMsgRight;
+        UseWindowParts(frame_, displays_, panels_);
     }
-    void FreeInfoWindow() override { calls.push_back(QStringLiteral("FreeInfoWindow")); }
-    void RepaintLevelMeter() override { calls.push_back(QStringLiteral("RepaintLevelMeter")); }
+    ~DialogServices() override { UseNoWindowParts(); }
+
+private:
+    const MainState* hubState() const { return state(); }
+    struct Frame : NoWindowFrame {
+        explicit Frame(DialogServices& s) : NoWindowFrame([&s] { return s.hubState(); }), s_(s) {}
+        int ShowMessage(const QString& text, int headerId, int, int, int rightId) override
+        {
+            s_.messages.push_back({text, headerId, rightId});
+            return kMsgRight;
+        }
+        DialogServices& s_;
+    };
+    struct Panels : NoWindowPanels {
+        explicit Panels(DialogServices& s) : s_(s) {}
+        void FreeInfoWindow() override { s_.calls.push_back(QStringLiteral("FreeInfoWindow")); }
+        DialogServices& s_;
+    };
+    struct Displays : NoWindowDisplays {
+        explicit Displays(DialogServices& s) : NoWindowDisplays(graph_, s.settings()), s_(s) {}
+        void RepaintLevelMeter() override { s_.calls.push_back(QStringLiteral("RepaintLevelMeter")); }
+        std::unique_ptr<MainGraph> graph_;
+        DialogServices& s_;
+    };
+    Frame frame_{*this};
+    Panels panels_{*this};
+    Displays displays_{*this};
 };
 
 // Platform lists without any endpoint layer (no sound server is asked).

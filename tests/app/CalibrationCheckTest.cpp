@@ -28,13 +28,25 @@ namespace {
 
 // The services with the status line's slots kept.
 struct StatusKeepingServices : AppServices {
-    using AppServices::AppServices;
-    QString statusSlots[3];
-    void SetStatusInfo(const QString& text, int slot) override
+    explicit StatusKeepingServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
     {
-        if (slot >= 0 && slot < 3)
-            statusSlots[slot] = text;
+        UseWindowParts(frame_, noWindowDisplays(), infoPanels());
     }
+    ~StatusKeepingServices() override { UseNoWindowParts(); }
+    QString statusSlots[3];
+
+private:
+    struct Frame : NoWindowFrame {
+        explicit Frame(StatusKeepingServices& s) : NoWindowFrame([&s] { return s.hubState(); }), s_(s) {}
+        void SetStatusInfo(const QString& text, int slot) override
+        {
+            if (slot >= 0 && slot < 3)
+                s_.statusSlots[slot] = text;
+        }
+        StatusKeepingServices& s_;
+    };
+    const MainState* hubState() const { return state(); }
+    Frame frame_{*this};
 };
 
 class CalibrationCheck : public ::testing::Test {

@@ -251,7 +251,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
         before[it.key()] = it.value()->isVisible();
     EXPECT_FALSE(action("Messungbeenden1")->isVisible());
 
-    services().SetIdleMenus(false);
+    services().frame().SetIdleMenus(false);
     const QStringList changed = IdleOnlyMenuItems() + QStringList{"miImmi1", "miImmi2", "miImmi3", "miEImmi"};
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it) {
         const QString& name = it.key();
@@ -264,7 +264,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
     }
     EXPECT_TRUE(action("Anzeigen1")->isVisible());
 
-    services().SetIdleMenus(true);
+    services().frame().SetIdleMenus(true);
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it)
         EXPECT_EQ(it.value()->isVisible(), before[it.key()]) << it.key().toStdString();
 }
@@ -317,7 +317,7 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     EXPECT_EQ(NoticeAnswerOf(EncodeNoticeAnswer(n->NoticeId(), 1)), 1);
 
     // While measuring the menu opens without a notice.
-    services().FreeInfoWindow();
+    services().infoPanels().FreeInfoWindow();
     MeasurementRunning = true;
     menu().MeasureOpening();
     EXPECT_FALSE(notice());
@@ -404,7 +404,7 @@ TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)
 
     // The same layout again without force changes nothing.
     r.clear();
-    services().SetDisplayColors(kLayoutLight, false);
+    services().valueDisplays().SetDisplayColors(kLayoutLight, false);
     EXPECT_TRUE(commands(r, {14, 2, 25, 257}).empty());
     action("mDlMod_N")->trigger();
     EXPECT_EQ(window->palette().color(QPalette::Window), QWinColor(ColorScheme().formColor));

@@ -110,7 +110,7 @@ protected:
     {
         SetCurrentLanguage(kLangEnglish);
         person.pdf = dir.filePath("report.pdf");
-        services.CreateGraph();
+        services.valueDisplays().CreateGraph();
         WriteProtocol(protocol, "Summer Open Air");
     }
     void TearDown() override

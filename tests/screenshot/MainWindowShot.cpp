@@ -181,8 +181,8 @@ int main(int argc, char** argv)
     } else {
         FillMeasurement(window.services());
         FillGraph(window.services());
-        window.services().RepaintInfoPanel();
-        window.services().RedrawGraph();
+        window.services().infoPanels().RepaintInfoPanel();
+        window.services().valueDisplays().RedrawGraph();
         QApplication::processEvents();
     }
 
