@@ -130,3 +130,13 @@ void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password
 {
     services_.FinishMeasurement(mode, password);
 }
+
+void AppProtocolWindowsHost::SelectRegulation()
+{
+    services_.SelectRegulation();
+}
+
+void AppProtocolWindowsHost::ShowFreeMeasurementDialog()
+{
+    services_.ShowFreeMeasurementDialog();
+}

@@ -1305,13 +1305,13 @@ void AppServices::LimitsPanelClicked(int area)
 {
     if (MeasurementRunning) {
         if (area == 2)
-            ShowProt(settings_.lastProt);
+            protocolWindows().ShowProt(settings_.lastProt);
         return;
     }
     if (area == 1)
-        EnterProtocolData();
+        protocolWindows().EnterProtocolData();
     else if (area == 2)
-        SelectRegulation();
+        protocolWindows().SelectRegulation();
 }
 
 MeasurementController& AppServices::measurement()

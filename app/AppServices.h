@@ -22,6 +22,7 @@
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
 #include "app/NoWindowFrame.h"
+#include "app/NoWindowProtocolWindows.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
@@ -96,7 +97,6 @@ class AppServices : public IEngineRun,
                     public ITestNoiseControl,
                     public IMeasurementRun,
                     public IProtocolData,
-                    public IProtocolWindows,
                     public ICalibrationServices,
                     public ICalibrationWindows,
                     public IRemoteServices,
@@ -126,6 +126,8 @@ public:
     IWindowFrame& frame() { return *frame_; }
     IValueDisplays& valueDisplays() { return *valueDisplays_; }
     IInfoPanels& infoPanels() { return *infoPanels_; }
+    // The protocol's windows (without a window: nothing to open, the finish at once).
+    IProtocolWindows& protocolWindows() { return *protocolWindows_; }
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -186,10 +188,10 @@ public:
 
     // ---- The regulation -----------------------------------------------------------
     // The chooser: the chosen regulation becomes current ("LastPresetId" stays).
-    void SelectRegulation() override;
+    void SelectRegulation();
     // The editor on the user regulation; OK takes its decimals and checks and makes
     // the regulation of "LastPresetId" current, Cancel puts the user regulation back.
-    void ShowFreeMeasurementDialog() override;
+    void ShowFreeMeasurementDialog();
     // A click on the limits panel: area 1 its upper quarter, 2 the rest.
     void LimitsPanelClicked(int area);
 
@@ -262,26 +264,13 @@ public:
     void CreateNoiseSwitch() override;
     void ClearLevelStatus() override;
     void InitEngineDefaults() override;
-    void ShowRestoreDialog(const QString& folder) override;
-    void ShowProt(const QString& file) override;
-    void CloseProt() override;
-    void EnterProtocolData() override;
-    void ForgetProt() override;
-    void EndHinweise(bool take) override;
     void RestartAudioWatch() override;
     void CloseKorrTextEditor(bool take) override;
-    void ShowHinweise(int mode) override;
-    void EndOfMeasurementClosed(int mode) override;
-    bool EndOfMeasurementOpen() override;
-    // Without the dialog the finish follows at once.
-    void ShowEndOfMeasurement() override;
     void AfterMeasurementCalibrationDone() override;
     void CloseCalTable() override;
     void ResetInputTimingStatistics() override;
     void ShowKorrTextEditor(int bits) override;
     bool KorrTextEditorToFront() override;
-    void PrintIt(const QString& file) override;
-    void SelectAndPrintProt() override;
     void ShowCalTable() override;
     void SetAudioStopFlags() override;
 
@@ -469,8 +458,9 @@ public:
 protected:
     // The window puts its frame, displays and panels in place of the program's own,
     // and takes them back before it goes.
-    void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels);
-    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_); }
+    void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
+                        IProtocolWindows& protocolWindows);
+    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_); }
     // The program's own frame and graph keeping, which the window's build on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
     IValueDisplays& noWindowDisplays() { return noDisplays_; }
@@ -553,6 +543,8 @@ private:
     IWindowFrame* frame_ = &noFrame_;
     IValueDisplays* valueDisplays_ = &noDisplays_;
     IInfoPanels* infoPanels_ = &noPanels_;
+    NoWindowProtocolWindows noProtocolWindows_{*this};
+    IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;
     StatusResult status_;
     class RecordingHost;

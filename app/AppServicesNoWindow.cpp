@@ -17,12 +17,14 @@ void AppServices::joinHub(MainController& hub)
 
 MainHooks AppServices::hooks()
 {
-    return MainHooks{*this, *this, *this, *this, *this, *this, *this,
+    return MainHooks{*this, *this, *this, *this, *this, *this, *protocolWindows_,
                      *this, *this, *this, *this, *valueDisplays_, *infoPanels_, *frame_};
 }
 
-void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels)
+void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
+                                 IProtocolWindows& protocolWindows)
 {
+    protocolWindows_ = &protocolWindows;
     frame_ = &frame;
     valueDisplays_ = &displays;
     infoPanels_ = &panels;
@@ -43,25 +45,7 @@ void AppServices::ResetInputTimingStatistics() {}
 // before anything they use is freed.
 void AppServices::SetAudioStopFlags() {}
 
-// Without a window there are no protocol or calibration windows to open, close or print from.
-void AppServices::ShowRestoreDialog(const QString&) {}
-void AppServices::ShowProt(const QString&) {}
-void AppServices::CloseProt() {}
-void AppServices::ForgetProt() {}
-void AppServices::EnterProtocolData() {}
-void AppServices::ShowHinweise(int) {}
-void AppServices::EndHinweise(bool) {}
-void AppServices::PrintIt(const QString&) {}
-void AppServices::SelectAndPrintProt() {}
-void AppServices::EndOfMeasurementClosed(int) {}
-bool AppServices::EndOfMeasurementOpen()
-{
-    return false;
-}
-void AppServices::ShowEndOfMeasurement()
-{
-    FinishMeasurement(1, QString());
-}
+// Without a window there are no calibration windows to open or close.
 void AppServices::AfterMeasurementCalibrationDone() {}
 void AppServices::ShowCalTable() {}
 void AppServices::CloseCalTable() {}

@@ -232,7 +232,7 @@ int MeasurementWindow::RunHeadroomCheck(double peakFullScale)
 
 void MeasurementWindow::RunCalibration() { s_.RunCalibration(true, false); }
 void MeasurementWindow::ShowFreeMeasurementDialog() { s_.ShowFreeMeasurementDialog(); }
-void MeasurementWindow::EnterProtocolData() { s_.EnterProtocolData(); }
+void MeasurementWindow::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 
 void MeasurementWindow::PrepareStartUi()
 {
@@ -243,7 +243,7 @@ void MeasurementWindow::PrepareStartUi()
         SetCurrentPeakLabel(d->GetPeakLabel());
         SetCurrentLeqLabel(d->GetLEQLabel(CurrentLanguage()));
     }
-    s_.CloseProt();
+    s_.protocolWindows().CloseProt();
 }
 
 bool MeasurementWindow::HasValueLayer() const
@@ -404,7 +404,7 @@ IMeasurementStop::EndRules MeasurementWindow::EndOfMeasurementRules() const
     return e;
 }
 
-void MeasurementWindow::ShowEndOfMeasurement() { s_.ShowEndOfMeasurement(); }
+void MeasurementWindow::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndOfMeasurement(); }
 void MeasurementWindow::FinishMeasurement(int mode) { s_.FinishMeasurement(mode, QString()); }
 void MeasurementWindow::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
 void MeasurementWindow::ResetStatusMessung() { s_.ResetStatusMessung(); }

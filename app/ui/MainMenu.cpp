@@ -179,7 +179,7 @@ void MainMenu::Wire()
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
     On("miResetAll", &MainMenu::ResetAll);
 
-    on("miDaten", [&s] { s.EnterProtocolData(); });
+    on("miDaten", [&s] { s.protocolWindows().EnterProtocolData(); });
     on("Hinweisendern1", [] { PostMainCommand(MainCmd::EditHints, 0); });
     on("miImmi1", [this] { ImmissionChosen(action(QStringLiteral("miImmi1")), true); });
     on("miImmi2", [this] { ImmissionChosen(action(QStringLiteral("miImmi2")), false); });
@@ -194,11 +194,11 @@ void MainMenu::Wire()
     on("mmMDIN", [&s] { s.StartDinMessung(); });
     on("Messungbeenden1", [&s] { s.StopMessung(1); });
 
-    on("Anzeigen1", [&s] { s.ShowProt(s.settings().lastProt); });
+    on("Anzeigen1", [&s] { s.protocolWindows().ShowProt(s.settings().lastProt); });
     On("ProtokollderletztenMessungdrucken1", &MainMenu::PrintLastProtocol);
-    on("Durcken1", [&s] { s.SelectAndPrintProt(); });
+    on("Durcken1", [&s] { s.protocolWindows().SelectAndPrintProt(); });
     on("AbgebrocheneMessungwiederherstellen1",
-        [this, &s] { s.ShowRestoreDialog(window_.controller().state().restorePfad); });
+        [this, &s] { s.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
     on("miShowCalList", [&s] { s.ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
@@ -461,9 +461,9 @@ void MainMenu::PrintLastProtocol()
 {
     const QString lastProt = services_.settings().lastProt;
     if (!lastProt.isEmpty() && QFileInfo::exists(lastProt))
-        services_.PrintIt(lastProt);
+        services_.protocolWindows().PrintIt(lastProt);
     else
-        services_.SelectAndPrintProt();
+        services_.protocolWindows().SelectAndPrintProt();
 }
 
 bool MainMenu::EditorToFront()

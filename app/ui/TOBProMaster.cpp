@@ -80,7 +80,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
 {
-    UseWindowParts(frame_, displays_, panels_);
+    UseWindowParts(frame_, displays_, panels_, protocolWindows_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));

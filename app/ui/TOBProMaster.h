@@ -48,12 +48,8 @@ public:
     std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
     std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
-    // and the end-of-measurement dialog. The hub's calls below are forwards to it.
+    // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
-    void ShowEndOfMeasurement() override { protocolWindows_.ShowEndOfMeasurement(); }
-    void EndOfMeasurementClosed(int mode) override { protocolWindows_.EndOfMeasurementClosed(mode); }
-    bool EndOfMeasurementOpen() override { return protocolWindows_.EndOfMeasurementOpen(); }
-    TEndOfMeasurement* EndOfMeasurementDialog() const { return protocolWindows_.EndOfMeasurementDialog(); }
     // The check after the measurement.
     void AfterMeasurementCalibrationDone() override;
     // The calibration wizard window, and the remark editor of the calibration log.
@@ -66,23 +62,11 @@ public:
     void ShowCalTable() override;
     void CloseCalTable() override;
     TShowCalTable* CalTable() const;
-    void ShowHinweise(int mode) override { protocolWindows_.ShowHinweise(mode); }
-    void EndHinweise(bool take) override { protocolWindows_.EndHinweise(take); }
-    void EnterProtocolData() override { protocolWindows_.EnterProtocolData(); }
-    THinweise* HintsEditor() const { return protocolWindows_.HintsEditor(); }
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;
     void CloseKorrTextEditor(bool take) override;
     bool KorrTextEditorToFront() override;
     TEditKorr* KorrTextEditor() const;
-    void ShowRestoreDialog(const QString& folder) override { protocolWindows_.ShowRestoreDialog(folder); }
-    void PrintIt(const QString& file) override { protocolWindows_.PrintIt(file); }
-    void SelectAndPrintProt() override { protocolWindows_.SelectAndPrintProt(); }
-    void PrintProtFile(const QString& fileName) { protocolWindows_.PrintProtFile(fileName); }
-    void ShowProt(const QString& file) override { protocolWindows_.ShowProt(file); }
-    void CloseProt() override { protocolWindows_.CloseProt(); }
-    void ForgetProt() override { protocolWindows_.ForgetProt(); }
-    TProtokoll* ProtocolViewer() const { return protocolWindows_.ProtocolViewer(); }
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;

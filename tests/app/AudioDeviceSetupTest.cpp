@@ -108,7 +108,7 @@ public:
 
     explicit DialogServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
     {
-        UseWindowParts(frame_, displays_, panels_);
+        UseWindowParts(frame_, displays_, panels_, protocolWindows());
     }
     ~DialogServices() override { UseNoWindowParts(); }
 

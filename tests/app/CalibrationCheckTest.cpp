@@ -30,7 +30,7 @@ namespace {
 struct StatusKeepingServices : AppServices {
     explicit StatusKeepingServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
     {
-        UseWindowParts(frame_, noWindowDisplays(), infoPanels());
+        UseWindowParts(frame_, noWindowDisplays(), infoPanels(), protocolWindows());
     }
     ~StatusKeepingServices() override { UseNoWindowParts(); }
     QString statusSlots[3];

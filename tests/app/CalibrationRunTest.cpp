@@ -115,8 +115,8 @@ protected:
     // The check after the measurement, asked for in the end-of-measurement dialog.
     TEndOfMeasurement* CheckFromEndDialog()
     {
-        services().ShowEndOfMeasurement();
-        TEndOfMeasurement* eom = services().EndOfMeasurementDialog();
+        services().protocolWindows().ShowEndOfMeasurement();
+        TEndOfMeasurement* eom = services().protocolWindows().EndOfMeasurementDialog();
         if (eom)
             Click(eom->KalButton());
         return eom;

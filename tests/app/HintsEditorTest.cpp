@@ -60,8 +60,8 @@ struct Fixture {
 
     THinweise* Open(int mode = 0)
     {
-        services.ShowHinweise(mode);
-        return services.HintsEditor();
+        services.protocolWindows().ShowHinweise(mode);
+        return services.protocolWindows().HintsEditor();
     }
     // The codes the editor posted, handled as the main window handles them.
     std::vector<int> HandlePosted()
@@ -104,7 +104,7 @@ TEST(HintsEditor, TypingThenEscapeDiscards)
     EXPECT_TRUE(editor->IsChanged());
     Fixture::Key(editor->Memo(), Qt::Key_Escape);
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
     EXPECT_EQ(f.services.defaultData()->GetHinweisText(), "Stage moved at 22:00");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
@@ -120,7 +120,7 @@ TEST(HintsEditor, CloseBoxAtOnceCancelsUnchanged)
     EXPECT_FALSE(close.isAccepted()); // the main window releases it
     EXPECT_FALSE(editor->IsChanged());
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
@@ -147,7 +147,7 @@ TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
     editor->Memo()->setPlainText("draft");
     editor->hide();
     f.controller.HandleMainCommand(294, 1);
-    EXPECT_EQ(f.services.HintsEditor(), editor);
+    EXPECT_EQ(f.services.protocolWindows().HintsEditor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetTheHints(), "draft");
     if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
@@ -175,7 +175,7 @@ TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
     EXPECT_EQ(prompt.asked()[0].text, GetTextById(69) + "\n\n" + GetTextById(70));
     EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
     EXPECT_EQ(stored.GetHinweisText(), "Changed before the end");
@@ -192,7 +192,7 @@ TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
     EXPECT_NE(stored.GetHinweisText(), "Changed before the end");
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
@@ -209,7 +209,7 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
             editor->Memo()->setPlainText("Written when the device was lost");
         f.services.FinishMeasurement(mode, QString());
         EXPECT_TRUE(prompt.asked().empty());
-        EXPECT_FALSE(f.services.HintsEditor());
+        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
         TDaten stored;
         ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
         EXPECT_EQ(stored.GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");

@@ -246,8 +246,8 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return program->services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
-    hub.steps.record([&] { Click(program->services().EndOfMeasurementDialog()->DoneButton()); });
+    ASSERT_TRUE(WaitUntil([&] { return program->services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+    hub.steps.record([&] { Click(program->services().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
     const QStringList stop = hub.steps.take();
 
     // As the program ends: the window closes, then the event loop returns and the

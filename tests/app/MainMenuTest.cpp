@@ -146,8 +146,8 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
 {
     expectCaptionsIn(kLangEnglish);
     // An open dialog and an open notice.
-    services().ShowEndOfMeasurement();
-    TEndOfMeasurement* dialog = services().EndOfMeasurementDialog();
+    services().protocolWindows().ShowEndOfMeasurement();
+    TEndOfMeasurement* dialog = services().protocolWindows().EndOfMeasurementDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangEnglish));
     menu().MeasureOpening(); // the audio input does not run: the readiness notice opens
@@ -473,8 +473,8 @@ TEST_F(MainMenuTest, KeyMAndTheTopBarButtonHideAndShowTheMenuBar)
     EXPECT_EQ(face->geometry().topBar.height(), int(std::nearbyint(10 * f)));
     EXPECT_TRUE(services().settings().showMenu);
     // Keys of another window are that window's.
-    services().ShowEndOfMeasurement();
-    QTest::keyClick(services().EndOfMeasurementDialog(), Qt::Key_M);
+    services().protocolWindows().ShowEndOfMeasurement();
+    QTest::keyClick(services().protocolWindows().EndOfMeasurementDialog(), Qt::Key_M);
     EXPECT_TRUE(menu().bar()->isVisible());
 }
 

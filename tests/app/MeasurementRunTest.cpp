@@ -118,13 +118,21 @@ protected:
     // the engine has been running before the start.
     // The services with an end-of-measurement dialog the operator leaves open.
     struct Services : AppServices {
-        using AppServices::AppServices;
-        bool endDialogStaysOpen = false;
-        void ShowEndOfMeasurement() override
+        explicit Services(QString settingsFolder) : AppServices(std::move(settingsFolder))
         {
-            if (!endDialogStaysOpen)
-                AppServices::ShowEndOfMeasurement();
+            UseWindowParts(frame(), valueDisplays(), infoPanels(), endDialog);
         }
+        ~Services() override { UseNoWindowParts(); }
+        bool endDialogStaysOpen = false;
+        struct EndDialog : NoWindowProtocolWindows {
+            explicit EndDialog(Services& s) : NoWindowProtocolWindows(s), s_(s) {}
+            void ShowEndOfMeasurement() override
+            {
+                if (!s_.endDialogStaysOpen)
+                    NoWindowProtocolWindows::ShowEndOfMeasurement();
+            }
+            Services& s_;
+        } endDialog{*this};
     };
     struct Program {
         IniRegistryStore store;

@@ -432,8 +432,8 @@ private:
             result.missed << QStringLiteral("measurement stop");
             return;
         }
-        WaitUntil([this] { return window().services().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
-        if (TEndOfMeasurement* eom = window().services().EndOfMeasurementDialog()) {
+        WaitUntil([this] { return window().services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
+        if (TEndOfMeasurement* eom = window().services().protocolWindows().EndOfMeasurementDialog()) {
             WaitUntil([eom] { return eom->isVisible(); }, kOpenGuardMs);
             Visit(QStringLiteral("End of measurement"), eom);
             Dialog(QStringLiteral("End of measurement / Hints"), [&] { Click(eom->HintsButton()); return true; });
