@@ -32,7 +32,7 @@ void AppAudioSetupHost::LeaveFindPeak()
 
 void AppAudioSetupHost::StopAudioDevice()
 {
-    services_.StopAudioDevice();
+    services_.audioDevice().StopAudioDevice();
 }
 
 void AppAudioSetupHost::FreeInfoWindow()

@@ -42,7 +42,7 @@ void AppProtocolWindowsHost::KeepViewerPosition(QPoint position)
 
 void AppProtocolWindowsHost::ReportFailure(const QString& text)
 {
-    services_.SpecialEvent(text, false, true);
+    services_.measurementRun().SpecialEvent(text, false, true);
 }
 
 int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
@@ -128,7 +128,7 @@ bool AppProtocolWindowsHost::CheckAfterMeasurementForced() const
 
 void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password)
 {
-    services_.FinishMeasurement(mode, password);
+    services_.measurementRun().FinishMeasurement(mode, password);
 }
 
 void AppProtocolWindowsHost::SelectRegulation()

@@ -140,9 +140,9 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 {
     ArtNetLevelStates s;
     s.measurementRunning = MeasurementRunning.load();
-    s.leq = services_.LevelState(0);
-    s.leqShort = services_.LevelState(1);
-    s.peak = services_.LevelState(2);
+    s.leq = services_.measurementRun().LevelState(0);
+    s.leqShort = services_.measurementRun().LevelState(1);
+    s.peak = services_.measurementRun().LevelState(2);
     return s;
 }
 

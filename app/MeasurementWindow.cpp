@@ -267,7 +267,7 @@ bool MeasurementWindow::BeginMeasuringHold()
 
 void MeasurementWindow::ShowMeasuringHoldRefused()
 {
-    s_.SpecialEvent(GetTextById(kTextHoldRefused), false, false);
+    s_.measurementRun().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
 }
 
 void MeasurementWindow::EndMeasuringHold()
@@ -293,7 +293,7 @@ void MeasurementWindow::SetLastProt(const QString& file)
 
 void MeasurementWindow::CheckCalData()
 {
-    s_.CheckCalData();
+    s_.calibrationServices().CheckCalData();
 }
 
 void MeasurementWindow::ResetStatusLatches()
@@ -389,7 +389,7 @@ void MeasurementWindow::SaveRunningProtocol()
 
 void MeasurementWindow::SetIdleAfterStop()
 {
-    s_.MeasurementStopped();
+    s_.measurementRun().MeasurementStopped();
     state_.statusMessung = 0;
     ++state_.statusInfo;
 }
@@ -405,6 +405,6 @@ IMeasurementStop::EndRules MeasurementWindow::EndOfMeasurementRules() const
 }
 
 void MeasurementWindow::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndOfMeasurement(); }
-void MeasurementWindow::FinishMeasurement(int mode) { s_.FinishMeasurement(mode, QString()); }
+void MeasurementWindow::FinishMeasurement(int mode) { s_.measurementRun().FinishMeasurement(mode, QString()); }
 void MeasurementWindow::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
-void MeasurementWindow::ResetStatusMessung() { s_.ResetStatusMessung(); }
+void MeasurementWindow::ResetStatusMessung() { s_.measurementRun().ResetStatusMessung(); }

@@ -15,5 +15,5 @@ void NoWindowProtocolWindows::SelectRegulation()
 void NoWindowProtocolWindows::ShowEndOfMeasurement()
 {
     // Without the dialog the finish follows at once.
-    services_.FinishMeasurement(1, QString());
+    services_.measurementRun().FinishMeasurement(1, QString());
 }

@@ -115,11 +115,6 @@ void MainWindowServices::SaveSettings()
     AppServices::SaveSettings();
 }
 
-void MainWindowServices::ResetFindPeakHold()
-{
-    engine().ResetFindPeakHold();
-}
-
 void MainWindowServices::buildValueLabels()
 {
     if (const TDaten* d = defaultData()) {
@@ -291,9 +286,9 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
-        [this] { services_.ResetVuPeakLatch(); });
-    connect(face, &MainFace::soundBarClicked, this, [this] { services_.ResetInputTimingStatistics(); });
-    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.ResetFindPeakHold(); });
+        [this] { services_.engineRun().ResetVuPeakLatch(); });
+    connect(face, &MainFace::soundBarClicked, this, [this] { services_.audioDevice().ResetInputTimingStatistics(); });
+    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.measurementRun().ResetFindPeakHold(); });
     panels_->resetRmsPeak = [this](int input) { services_.valueDisplays().ResetRmsPeak(input); };
     panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
@@ -306,7 +301,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;
-        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.AudioOutputAvailable(),
+        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.audioDevice().AudioOutputAvailable(),
                 panels_->status(), t))
             return false;
         vol = t.volRect;
@@ -339,9 +334,9 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
         if (button == 1) {
             if (MeasurementRunning.load())
-                services_.StopMessung(1);
-            else if (services_.CanStartMessung())
-                services_.StartDinMessung();
+                services_.measurementRun().StopMessung(1);
+            else if (services_.measurementRun().CanStartMessung())
+                services_.measurementRun().StartDinMessung();
             services_.infoPanels().RepaintInfoPanel();
         } else if (button == 3) {
             close();

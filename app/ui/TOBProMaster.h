@@ -38,7 +38,6 @@ public:
     void ShowServerInfo() override;
     bool LoadSettings() override;
     void SaveSettings() override;
-    void ResetFindPeakHold() override;
     // IApplySettingsSteps: what the window does when settings are applied.
     void buildValueLabels() override;
     void setUpperAreaHints(bool on) override;

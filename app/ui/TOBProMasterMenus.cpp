@@ -61,7 +61,7 @@ bool TOBProMaster::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (m == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Space:
-            services_.ResetFindPeakHold();
+            services_.measurementRun().ResetFindPeakHold();
             return true;
         case Qt::Key_M:
             ToggleMenuBar();

@@ -42,7 +42,7 @@ void WindowInfoPanels::InfoWindowResult(int answer)
         return;
     switch (*a) {
     case kAnswerAudioDialog:
-        services_.RunAudioDialog();
+        services_.audioDevice().RunAudioDialog();
         break;
     case kAnswerDisplayChooser:
         window_.attention().ShowDisplayChooser(window_.panels().LastClickedField());

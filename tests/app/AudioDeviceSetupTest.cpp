@@ -153,13 +153,13 @@ protected:
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
         services.attach(&state, &store);
-        services.AllocateSampleRings();
-        services.InitDeviceState();
+        services.engineRun().AllocateSampleRings();
+        services.audioDevice().InitDeviceState();
         services.setCurrentInputAssignment(1);
     }
     void TearDown() override
     {
-        services.StopAudioDevice();
+        services.audioDevice().StopAudioDevice();
         MainWindowReady = false;
         ClearAsioTestDrivers();
         SetCurrentLanguage(language);
@@ -193,8 +193,8 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
     ApplyAudioSettings(*services.audio(), s);
-    services.SetInputMode(3);
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(3);
+    services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     services.engine().SetFindPeak(true);
 
@@ -209,7 +209,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
         return AudioSetupDialogResult{false, false};
     };
     recorder.clear();
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
 
     EXPECT_FALSE(runningWhileOpen);
     EXPECT_FALSE(services.engine().IsFindPeak());
@@ -233,14 +233,14 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
     ApplyAudioSettings(*services.audio(), s);
-    services.CreateDefaultData();
+    services.protocolData().CreateDefaultData();
     services.layers = WithoutEndpoints;
     services.script = [&](AudioSetupModel&, const AudioSetupDialogHooks&) {
-        services.SetInputMode(3); // the posted start, run by the dialog's event loop
+        services.audioDevice().SetInputMode(3); // the posted start, run by the dialog's event loop
         EXPECT_TRUE(IsInputRunning());
         return AudioSetupDialogResult{true, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
     ASSERT_TRUE(IsInputRunning());
     services.audio()->frame().UpdateSoundLabel();
     const QString device = "Virtual input, Right Channel, 32Bit, EXT";
@@ -270,7 +270,7 @@ TEST_F(AudioDeviceSetupTest, IncompleteDriverChoiceFallsBackToWaveWithTheMessage
         EXPECT_TRUE(m.asioIn.empty());
         return AudioSetupDialogResult{true, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
 
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, GetTextById(46) + QStringLiteral("\r\n\r\n") + GetTextById(47));
@@ -309,7 +309,7 @@ TEST_F(AudioDeviceSetupTest, EndpointModeWithoutInputStartsNoAudioPath)
         EXPECT_FALSE(m.OkVisible());
         return AudioSetupDialogResult{true, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
 
     EXPECT_EQ(s.IOMode, -1);
     EXPECT_TRUE(s.wasIn.isEmpty());
@@ -328,7 +328,7 @@ TEST_F(AudioDeviceSetupTest, CancelWithoutAnyWaveInputSaysSo)
         EXPECT_FALSE(m.OkVisible());
         return AudioSetupDialogResult{false, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
 
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, QStringLiteral("No valid audio device found"));
@@ -378,7 +378,7 @@ TEST_F(AudioDeviceSetupTest, DriverChannelsDetailsAndAnotherDriver)
         m.selBufferLimit = 5;
         return AudioSetupDialogResult{false, true};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
     EXPECT_FALSE(s.cbm1);
     EXPECT_EQ(s.amb, 512);
 
@@ -392,7 +392,7 @@ TEST_F(AudioDeviceSetupTest, DriverChannelsDetailsAndAnotherDriver)
         m.cbm1 = true;
         return AudioSetupDialogResult{true, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
     EXPECT_EQ(s.IOMode, 1);
     EXPECT_EQ(s.asioGuid, second);
     EXPECT_EQ(s.ASIODeviceName, QStringLiteral("Small"));
@@ -428,7 +428,7 @@ TEST_F(AudioDeviceSetupTest, RescanKeepsListsOnFailureAndTheChoiceWhenPresent)
         m.SetAudioMode(2);
         return AudioSetupDialogResult{true, false};
     };
-    services.RunAudioDialog();
+    services.audioDevice().RunAudioDialog();
     EXPECT_EQ(s.IOMode, 2);
     EXPECT_EQ(s.wasIn, QStringLiteral("b"));
     EXPECT_EQ(s.wasOut, QString()); // "no internal pink noise" stays selected

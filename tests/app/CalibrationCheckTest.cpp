@@ -97,7 +97,7 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     r.messungen[2].Filter = 2; // peak C
     services->presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
     ScriptedMessagePrompt prompt;
-    EXPECT_EQ(services->CheckCalData(), 3);
+    EXPECT_EQ(services->calibrationServices().CheckCalData(), 3);
     EXPECT_TRUE(prompt.asked().empty());
     const DisplayValues dv = services->engine().Display();
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
@@ -137,7 +137,7 @@ TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
         ScriptedMessagePrompt prompt;
         const QString trace = QStringLiteral("cal %1 before %2 after %3 Z %4").arg(c.cal).arg(c.offBefore).arg(c.offAfter).arg(c.korrZ);
         SCOPED_TRACE(trace.toStdString());
-        EXPECT_EQ(services->CheckCalData(), c.result);
+        EXPECT_EQ(services->calibrationServices().CheckCalData(), c.result);
         EXPECT_DOUBLE_EQ(data().GetCalVal(), c.calAfter);
         EXPECT_EQ(data().GetCalTime() == 0.0, c.calMessage);
         EXPECT_DOUBLE_EQ(data().GetOffValVor(), c.offBeforeAfter);
@@ -168,7 +168,7 @@ TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
     data().SetKorrTime(TDaten::kWeightC, NowLocal());
     data().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
     data().SetKorrArt(2);
-    services->ClearKorrValues();
+    services->calibrationServices().ClearKorrValues();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         EXPECT_DOUBLE_EQ(data().GetKorr(id), 0.0) << id;
         EXPECT_EQ(data().GetKorrTime(id), 0.0) << id;
@@ -184,7 +184,7 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 {
     data().SetCalVal(110.0);
     data().SetCalTime(NowLocal());
-    services->SetNoiseOn(true);
+    services->audioDevice().SetNoiseOn(true);
     CommandRecorder commands;
     EngineControl& engine = services->engine();
 

@@ -122,7 +122,7 @@ protected:
     // window opens.
     TEndOfMeasurement* MeasureAndStop()
     {
-        EXPECT_TRUE(WaitUntil([&] { return services().CanStartMessung(); }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().measurementRun().CanStartMessung(); }, kGuardMs));
         // The level meter measures the input before the start looks at its level.
         EXPECT_TRUE(WaitUntil([&] {
             const VuLevels v = program->window().CurrentVuLevels();

@@ -98,7 +98,7 @@ protected:
         if (!window)
             return;
         if (MeasurementRunning)
-            window->services().StopMessung(2);
+            window->services().measurementRun().StopMessung(2);
         window->FormDestroy();
         window.reset();
         store.reset();
@@ -338,7 +338,7 @@ TEST_F(GraphWindow, ColoursLineWidthAndCurvesSurviveARestart)
 TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
 {
     Open();
-    services().MessungStarten(true);
+    services().measurementRun().MessungStarten(true);
     ASSERT_TRUE(MeasurementRunning);
     const TDaten* running = services().runningData();
     const double limit = running->GetRealLeqLimit();

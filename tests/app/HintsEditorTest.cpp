@@ -52,8 +52,8 @@ struct Fixture {
         services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
-        services.CreateDefaultData();
-        services.CreateRunningData();
+        services.protocolData().CreateDefaultData();
+        services.protocolData().CreateRunningData();
         services.defaultData()->SetHinweisText("Stage moved at 22:00");
     }
     ~Fixture() { MainWindowReady = false; }
@@ -84,7 +84,7 @@ struct Fixture {
     {
         const QString file = dir.filePath("event.obm");
         services.runningData()->SetSaveName(file);
-        services.MeasurementStopped();
+        services.measurementRun().MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;
     }
@@ -169,7 +169,7 @@ TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
     ScriptedMessagePrompt prompt({kMsgRight}); // "Save"
     const QString file = f.Stopped();
     f.Open()->Memo()->setPlainText("Changed before the end");
-    f.services.FinishMeasurement(1, QString());
+    f.services.measurementRun().FinishMeasurement(1, QString());
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
     EXPECT_EQ(prompt.asked()[0].text, GetTextById(69) + "\n\n" + GetTextById(70));
@@ -188,7 +188,7 @@ TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
     ScriptedMessagePrompt prompt({kMsgLeft});
     const QString file = f.Stopped();
     f.Open()->Memo()->setPlainText("Changed before the end");
-    f.services.FinishMeasurement(1, QString());
+    f.services.measurementRun().FinishMeasurement(1, QString());
     TDaten stored;
     ASSERT_EQ(stored.LoadFromFile(file, TDaten::kLoadFull), TDaten::kLoadOk);
     EXPECT_NE(stored.GetHinweisText(), "Changed before the end");
@@ -207,7 +207,7 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
         THinweise* editor = f.Open();
         if (mode == 2)
             editor->Memo()->setPlainText("Written when the device was lost");
-        f.services.FinishMeasurement(mode, QString());
+        f.services.measurementRun().FinishMeasurement(mode, QString());
         EXPECT_TRUE(prompt.asked().empty());
         EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
         TDaten stored;
@@ -221,7 +221,7 @@ TEST(HintsEditor, FinishWithATwoCharacterPasswordEncrypts)
     Fixture f;
     ScriptedMessagePrompt prompt;
     const QString file = f.Stopped();
-    f.services.FinishMeasurement(1, "ab");
+    f.services.measurementRun().FinishMeasurement(1, "ab");
     PasswordPrompt wrong;
     wrong.answer = "AB";
     TDaten locked;
@@ -244,7 +244,7 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
     f.services.runningData()->SetSaveName(file);
-    f.services.FinishMeasurement(1, "ab");
+    f.services.measurementRun().FinishMeasurement(1, "ab");
     // Told once, with the file, although every save of the finish failed.
     int shown = 0;
     for (const MessageRequest& r : prompt.asked())

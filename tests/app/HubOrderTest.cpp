@@ -229,8 +229,8 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     program->window().show();
     // The input's start is reported to the window, which then evaluates whether a
     // measurement may start, and the level meter measures the input.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().CanStartMessung(); }, kGuardMs))
-        << "status " << program->services().status().statusId;
+    ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kGuardMs))
+        << "status " << program->services().measurementRun().status().statusId;
     ASSERT_TRUE(WaitUntil([&] {
         const VuLevels v = program->window().CurrentVuLevels();
         return v.active && (v.rms1 > 0 || v.rms2 > 0);

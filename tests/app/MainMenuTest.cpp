@@ -85,10 +85,10 @@ protected:
         // The start-up's posted commands start the audio device; stopped again, every
         // machine gives the same readiness (no input: 4).
         QCoreApplication::processEvents();
-        services().StopAudioDevice();
+        services().audioDevice().StopAudioDevice();
         QCoreApplication::processEvents();
-        services().EvaluateStatus();
-        ASSERT_EQ(services().status().statusId, 4);
+        services().measurementRun().EvaluateStatus();
+        ASSERT_EQ(services().measurementRun().status().statusId, 4);
     }
     void TearDown() override
     {
@@ -222,9 +222,9 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     // ... but the texts of the state are read again, in German.
     EXPECT_EQ(status.Text(0), GetTextByIdLang(41, kLangGerman) + DateTimeText(start));
     EXPECT_TRUE(status.Text(1).startsWith(GetTextByIdLang(116, kLangGerman))) << status.Text(1).toStdString();
-    EXPECT_EQ(action("dinStart")->toolTip(), services().status().statusHint);
-    ASSERT_GT(services().status().statusHintId, 0);
-    EXPECT_EQ(services().status().statusHint, GetTextByIdLang(services().status().statusHintId, kLangGerman));
+    EXPECT_EQ(action("dinStart")->toolTip(), services().measurementRun().status().statusHint);
+    ASSERT_GT(services().measurementRun().status().statusHintId, 0);
+    EXPECT_EQ(services().measurementRun().status().statusHint, GetTextByIdLang(services().measurementRun().status().statusHintId, kLangGerman));
     EXPECT_NE(services().audio()->frame().soundLabel(), englishLabel);
 
     // A fixed interval: the next interval end.
@@ -350,13 +350,13 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(menu().noiseLevelPopup()->isVisible());
     // (Its menu entry needs a running input; the search itself does not.)
     EXPECT_FALSE(action("lsMic")->isEnabled());
-    services().FindPeakClick(false);
+    services().measurementRun().FindPeakClick(false);
     ASSERT_TRUE(services().engine().IsFindPeak());
     EXPECT_EQ(window->controller().state().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
-    services().FindPeakClick(false);
+    services().measurementRun().FindPeakClick(false);
     EXPECT_FALSE(services().engine().IsFindPeak());
 }
 

@@ -35,7 +35,7 @@ struct Fixture {
         p.userPfad = dir.filePath("user");
         p.userRoot = dir.path();
         QDir().mkpath(p.userPfad);
-        services.CreateDefaultData();
+        services.protocolData().CreateDefaultData();
         TDaten* d = services.defaultData();
         d->SetVeranstaltung("Old event");
         d->SetPAText("Old PA");

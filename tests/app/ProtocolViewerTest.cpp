@@ -204,7 +204,7 @@ TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
 
 TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
 {
-    services.CreateRunningData();
+    services.protocolData().CreateRunningData();
     MeasurementRunning = true;
     // No value yet: the viewer stays hidden.
     services.protocolWindows().ShowProt(protocol);

@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         ok = false;
     }
     if (MeasurementRunning)
-        window.services().StopMessung(2);
+        window.services().measurementRun().StopMessung(2);
     window.FormDestroy();
     return ok ? 0 : 1;
 }
