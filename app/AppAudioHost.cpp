@@ -23,22 +23,22 @@ void AppAudioHost::SetStatusMessung(int status)
 
 void AppAudioHost::RepaintInfoPanel()
 {
-    services_.RepaintInfoPanel();
+    services_.infoPanels().RepaintInfoPanel();
 }
 
 void AppAudioHost::SetBusyCursor(bool busy)
 {
-    services_.SetBusyCursor(busy);
+    services_.frame().SetBusyCursor(busy);
 }
 
 void AppAudioHost::CloseMainWindow()
 {
-    services_.CloseMainWindow();
+    services_.frame().CloseMainWindow();
 }
 
 void AppAudioHost::LevelMeterLayout()
 {
-    services_.LevelMeterLayout();
+    services_.valueDisplays().LevelMeterLayout();
 }
 
 void AppAudioHost::SetDefaultSoundCard(const QString& text)

@@ -32,17 +32,17 @@ void AppAudioSetupHost::LeaveFindPeak()
 
 void AppAudioSetupHost::StopAudioDevice()
 {
-    services_.StopAudioDevice();
+    services_.audioDevice().StopAudioDevice();
 }
 
 void AppAudioSetupHost::FreeInfoWindow()
 {
-    services_.FreeInfoWindow();
+    services_.infoPanels().FreeInfoWindow();
 }
 
 int AppAudioSetupHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 void AppAudioSetupHost::ShowWarning(const QString& caption, const QString& text)
@@ -56,7 +56,7 @@ void AppAudioSetupHost::ShowWarning(const QString& caption, const QString& text)
 
 void AppAudioSetupHost::RedrawLevelMeterHeader()
 {
-    services_.RepaintLevelMeter();
+    services_.valueDisplays().RepaintLevelMeter();
 }
 
 void AppAudioSetupHost::SaveAudioSettings()

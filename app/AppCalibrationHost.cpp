@@ -19,7 +19,7 @@ void AppCalibrationHost::saveDefaultData()
 
 int AppCalibrationHost::checkCalData()
 {
-    return services_.CheckCalData();
+    return services_.calibrationServices().CheckCalData();
 }
 
 void AppCalibrationHost::resetCalculation()
@@ -29,7 +29,7 @@ void AppCalibrationHost::resetCalculation()
 
 void AppCalibrationHost::resetVuPeakLatch()
 {
-    services_.ResetVuPeakLatch();
+    services_.engineRun().ResetVuPeakLatch();
 }
 
 bool AppCalibrationHost::measurementRunning() const
@@ -45,7 +45,7 @@ void AppCalibrationHost::setMeasurementStatus(int status)
 
 void AppCalibrationHost::resetMeasurementStatus()
 {
-    services_.ResetStatusMessung();
+    services_.measurementRun().ResetStatusMessung();
 }
 
 void AppCalibrationHost::setForegroundAllowed(bool allowed)
@@ -68,17 +68,17 @@ void AppCalibrationHost::setCorrectionOn(bool on)
 
 void AppCalibrationHost::repaintValueDisplays()
 {
-    services_.RepaintValueDisplays();
+    services_.valueDisplays().RepaintValueDisplays();
 }
 
 void AppCalibrationHost::repaintLevelMeter()
 {
-    services_.RepaintLevelMeter();
+    services_.valueDisplays().RepaintLevelMeter();
 }
 
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 double AppCalibrationHost::referenceLevel()
@@ -134,7 +134,7 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
 
 bool AppCalibrationHost::isSecondInputUsable() const
 {
-    return services_.IsSecondInputUsable();
+    return services_.audioDevice().IsSecondInputUsable();
 }
 
 TCalLog* AppCalibrationHost::calLog() const
@@ -144,12 +144,12 @@ TCalLog* AppCalibrationHost::calLog() const
 
 bool AppCalibrationHost::hasCorrectionData()
 {
-    return services_.HasCorrectionData();
+    return services_.calibrationServices().HasCorrectionData();
 }
 
 void AppCalibrationHost::clearCorrections()
 {
-    services_.ClearKorrValues();
+    services_.calibrationServices().ClearKorrValues();
 }
 
 void AppCalibrationHost::setCalibrationOn(bool on)

@@ -67,12 +67,12 @@ void AppCorrectionHost::startTestNoise()
 
 void AppCorrectionHost::stopTestNoise()
 {
-    services_.StopAudioOut();
+    services_.audioDevice().StopAudioOut();
 }
 
 int AppCorrectionHost::readiness() const
 {
-    return services_.status().statusId;
+    return services_.measurementRun().status().statusId;
 }
 
 int AppCorrectionHost::inputAssignment() const
@@ -102,5 +102,5 @@ void AppCorrectionHost::showLimitsPanel(bool shown)
 
 void AppCorrectionHost::showKorrText()
 {
-    services_.ShowKorrText();
+    services_.calibrationServices().ShowKorrText();
 }

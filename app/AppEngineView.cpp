@@ -11,12 +11,12 @@
 
 void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
 {
-    frame_.ShowMessage(text, headerId, 0, 0, buttonId);
+    frame_->ShowMessage(text, headerId, 0, 0, buttonId);
 }
 
 void AppEngineView::SetStatusInfo(int slot, const QString& text)
 {
-    frame_.SetStatusInfo(text, slot);
+    frame_->SetStatusInfo(text, slot);
 }
 
 void AppEngineView::CloseKorrTextEditor()
@@ -37,45 +37,45 @@ void AppEngineView::RegMarkMeasuring()
 
 void AppEngineView::ShowNewestInterval()
 {
-    panels_.ShowNewestInterval();
+    panels_->ShowNewestInterval();
 }
 
 void AppEngineView::RepaintIntervalList()
 {
-    panels_.RepaintIntervalList();
+    panels_->RepaintIntervalList();
 }
 
 void AppEngineView::RepaintLimitsPanel()
 {
-    panels_.RepaintLimitsPanel();
+    panels_->RepaintLimitsPanel();
 }
 
 void AppEngineView::ShowNewestMessage()
 {
-    panels_.ShowNewestMessage();
+    panels_->ShowNewestMessage();
 }
 
 void AppEngineView::RepaintTopAndMiddleAreas()
 {
-    displays_.RepaintValueDisplays();
+    displays_->RepaintValueDisplays();
 }
 
 void AppEngineView::SetMiddleAreaHint(const QString& hint)
 {
-    panels_.SetMiddleAreaHint(hint);
+    panels_->SetMiddleAreaHint(hint);
 }
 
 void AppEngineView::ResetIntervalMaxDisplay()
 {
-    displays_.ResetIntervalMaxDisplay();
+    displays_->ResetIntervalMaxDisplay();
 }
 
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
-    frame_.ShowTrayNotice(hint, balloon);
+    frame_->ShowTrayNotice(hint, balloon);
 }
 
 void AppEngineView::UpdateBigValueFont()
 {
-    displays_.UpdateBigValueFont();
+    displays_->UpdateBigValueFont();
 }

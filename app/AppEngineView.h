@@ -20,13 +20,21 @@ class AppEngineView : public IEngineStatusView, public IEngineNotices, public IE
 public:
     AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays,
                   ICalibrationWindows& calibrationWindows)
-        : frame_(frame)
-        , panels_(panels)
-        , displays_(displays)
+        : frame_(&frame)
+        , panels_(&panels)
+        , displays_(&displays)
         , calibrationWindows_(calibrationWindows)
     {
     }
     void SetStore(RegistryStore* store) { store_ = store; }
+    // The window's frame, panels and displays in place of the ones given (and back);
+    // never while the engine's threads run.
+    void UseParts(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
+    {
+        frame_ = &frame;
+        panels_ = &panels;
+        displays_ = &displays;
+    }
 
     // This one object takes every part the engine control reports to.
     EngineControl::View Parts() { return {*this, *this, *this}; }
@@ -81,9 +89,9 @@ private:
             hook();
     }
 
-    IWindowFrame& frame_;
-    IInfoPanels& panels_;
-    IValueDisplays& displays_;
+    IWindowFrame* frame_;
+    IInfoPanels* panels_;
+    IValueDisplays* displays_;
     ICalibrationWindows& calibrationWindows_;
     RegistryStore* store_ = nullptr;
 };

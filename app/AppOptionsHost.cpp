@@ -57,7 +57,7 @@ void AppOptionsHost::KeepLastOptionPage(int page)
 
 int AppOptionsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 void AppOptionsHost::WriteOptionsDialogSettings()
@@ -73,7 +73,7 @@ void AppOptionsHost::SaveDefaultDataNow()
 
 void AppOptionsHost::ResetLevelCalc()
 {
-    services_.ResetLevelCalc();
+    services_.engineRun().ResetLevelCalc();
 }
 
 void AppOptionsHost::ApplySettingsNow()
@@ -101,9 +101,9 @@ void AppOptionsHost::StopArtNet()
 
 void AppOptionsHost::ReturnToMainWindow()
 {
-    services_.PrepareDisplayData();
+    services_.protocolData().PrepareDisplayData();
     PostMainCommand(MainCmd::TopTexts, 3);
-    services_.ResetStatusMessung();
+    services_.measurementRun().ResetStatusMessung();
 }
 
 std::unique_ptr<IOptionsDialog> AppOptionsHost::MakeOptionsDialog()

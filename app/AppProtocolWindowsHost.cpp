@@ -42,12 +42,12 @@ void AppProtocolWindowsHost::KeepViewerPosition(QPoint position)
 
 void AppProtocolWindowsHost::ReportFailure(const QString& text)
 {
-    services_.SpecialEvent(text, false, true);
+    services_.measurementRun().SpecialEvent(text, false, true);
 }
 
 int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return services_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 void AppProtocolWindowsHost::StopFindPeak()
@@ -88,7 +88,7 @@ void AppProtocolWindowsHost::HeaderChanged()
 
 void AppProtocolWindowsHost::RepaintLimitsPanel()
 {
-    services_.RepaintLimitsPanel();
+    services_.infoPanels().RepaintLimitsPanel();
 }
 
 void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)
@@ -128,5 +128,15 @@ bool AppProtocolWindowsHost::CheckAfterMeasurementForced() const
 
 void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password)
 {
-    services_.FinishMeasurement(mode, password);
+    services_.measurementRun().FinishMeasurement(mode, password);
+}
+
+void AppProtocolWindowsHost::SelectRegulation()
+{
+    services_.SelectRegulation();
+}
+
+void AppProtocolWindowsHost::ShowFreeMeasurementDialog()
+{
+    services_.ShowFreeMeasurementDialog();
 }

@@ -127,7 +127,7 @@ IWebEffects& AppRemoteHost::webEffects()
 
 void AppRemoteHost::showNotice(const QString& text, int headerId)
 {
-    services_.ShowMessage(text, headerId, 0, 0, kTextGotIt);
+    services_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
 }
 
 void AppRemoteHost::refreshServerInfo()
@@ -140,13 +140,13 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 {
     ArtNetLevelStates s;
     s.measurementRunning = MeasurementRunning.load();
-    s.leq = services_.LevelState(0);
-    s.leqShort = services_.LevelState(1);
-    s.peak = services_.LevelState(2);
+    s.leq = services_.measurementRun().LevelState(0);
+    s.leqShort = services_.measurementRun().LevelState(1);
+    s.peak = services_.measurementRun().LevelState(2);
     return s;
 }
 
 void AppRemoteHost::setStatusInfo(const QString& text, int slot)
 {
-    services_.SetStatusInfo(text, slot);
+    services_.frame().SetStatusInfo(text, slot);
 }

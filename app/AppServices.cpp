@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/AppOptionsHost.h"
 
 #include "app/AppAudioSetupHost.h"
 #include "app/settings/AudioSettingsValues.h"
@@ -49,7 +50,6 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
-#include "app/AppOptionsHost.h"
 #include "app/AppRemoteHost.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TDMXData.h"
@@ -70,9 +70,6 @@
 
 namespace {
 constexpr int kTextFileNotSaved = 1206;
-constexpr int kTextDefaultDataReset = 1220;
-constexpr int kTextNotMovedAside = 1222;
-constexpr int kTextNoValidData = 816;
 constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextCouldNotSave = 918;
@@ -102,7 +99,7 @@ public:
     explicit ProtocolHost(AppServices& s) : s_(s) {}
     bool CanAsk() const override { return !(s_.state() && s_.state()->windowsEnde); }
     // The save sequence runs its own dialogs: its message comes at once.
-    void Tell(const QString& text, int headerId) override { s_.ShowMessage(text, headerId, 0, 0, kTextGotIt); }
+    void Tell(const QString& text, int headerId) override { s_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); }
     void Warn(const QString& text, int headerId) override { s_.TellOperator(text, headerId); }
 
 private:
@@ -112,7 +109,7 @@ private:
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : settingsFolder_(std::move(settingsFolder))
     , calFiles_(std::make_unique<CalibrationFiles>(
-          [this](const QString& text, int headerId) { ShowMessage(text, headerId, 0, 0, 1054); }))
+          [this](const QString& text, int headerId) { frame().ShowMessage(text, headerId, 0, 0, 1054); }))
     , tap_(tap)
     , settingsFacts_(tap ? &tap->settingsFacts(*this) : this)
     , settingsSteps_(tap ? &tap->settingsSteps(*this) : this)
@@ -132,15 +129,15 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         if (clock_)
             clock_->SyncNew();
     });
-    engineView_.beginFindPeak = [this] { BeginFindPeakMode(); };
-    engineView_.endFindPeak = [this] { EndFindPeakMode(); };
-    engineView_.stopFindPeak = [this] { ShowRunningFileName(); };
+    engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
+    engineView_.endFindPeak = [this] { measurementRun().EndFindPeakMode(); };
+    engineView_.stopFindPeak = [this] { measurementRun().ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
     // The operator must know that a crash would lose this measurement; told once the
     // start is complete, so the measurement does not wait for the answer.
     engineView_.backupStartFailed = [this](const QString& folder) {
         const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
-        auto tell = [this, text] { ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
         if (hub())
             QTimer::singleShot(0, hub(), tell);
         else
@@ -183,97 +180,6 @@ InputChannelSettings AppServices::inputChannels() const
     c.waveChannel = settings_.kanal;
     c.wasChannel = settings_.wasKanal;
     return c;
-}
-
-void AppServices::CreateSyncObjects()
-{
-    engineView_.SetStore(store());
-}
-
-void AppServices::SetEngineThreadsEnabled(bool on)
-{
-    engine_->SetThreadsEnabled(on);
-}
-
-void AppServices::StartVuThread()
-{
-    syncEngine();
-    engine_->StartVuThread();
-}
-
-void AppServices::StartCalcer()
-{
-    syncEngine();
-    if (presets_)
-        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
-    engine_->StartCalcer();
-}
-
-void AppServices::StopCalcer()
-{
-    engine_->StopCalcer();
-}
-
-void AppServices::StopVuThread()
-{
-    engine_->StopVuThread();
-}
-
-void AppServices::ResetLevelCalc()
-{
-    if (TVuThread* vu = engine_->VuThread())
-        vu->resetLevelCalc();
-}
-
-void AppServices::ResetEngineCalculation()
-{
-    syncEngine();
-    engine_->ResetCalculation();
-}
-
-bool AppServices::IsSecondInputUsable() const
-{
-    return ::IsSecondInputUsable(inputChannels());
-}
-
-void AppServices::ClockThreadChanged(TUpdateTime* clock)
-{
-    clock_ = clock;
-}
-
-void AppServices::ResetVuPeakLatch() { engine_->live().ResetVuPeakLatch(); }
-void AppServices::UpdateMaxValuesMemo() { engine_->records().UpdateMaxValuesMemo(); }
-void AppServices::AddBlockSummary(int block) { engine_->records().AddBlockSummary(block); }
-void AppServices::FetchMaxPeak() { engine_->live().FetchMaxPeak(); }
-void AppServices::StoreNewValues(int upToId) { engine_->records().StoreNewValues(upToId); }
-bool AppServices::EngineEventCurrent(quint32 generation) const { return engine_->records().IsCurrentEvent(generation); }
-void AppServices::FetchMaxLeq() { engine_->live().FetchMaxLeq(); }
-void AppServices::ShowNextBlockTime() { engine_->records().ShowNextBlockTime(); }
-void AppServices::LeqBlockFinished(int block)
-{
-    Q_UNUSED(block); // the value layer holds the block; the count only says one ended
-    engine_->records().LeqBlockFinished();
-}
-void AppServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
-void AppServices::SetStatusPeak(int s) { engine_->events().SetStatusPeak(s); }
-void AppServices::SetStatusLeqK(int s) { engine_->events().SetStatusLeqK(s); }
-void AppServices::SetStatusLeq(int s) { engine_->events().SetStatusLeq(s); }
-void AppServices::ThreadProblem(int kind)
-{
-    // A failed recording is forgotten, so the next violation records again.
-    if (kind == 2 && recording_ && recording_->RecordingFailed())
-        return;
-    engine_->ThreadProblem(kind);
-}
-
-void AppServices::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
-{
-    engine_->events().SpecialEvent(text, trayNotice, showWhenIdle);
-}
-
-void AppServices::SetModeCaption(int textId)
-{
-    ::SetModeCaption(GetTextById(textId));
 }
 
 QList<AsioDriverInfo> AppServices::asioDrivers() const
@@ -337,92 +243,6 @@ bool AppServices::ImportOlderSettings()
     return true;
 }
 
-void AppServices::AllocateSampleRings()
-{
-    rings_ = std::make_unique<SampleRings>();
-    recordRing_ = std::make_unique<RecordRing>();
-    audio_ = std::make_unique<AudioServices>(AudioServices::Hooks{*this, *this, *this, audioHost_, audioPathProgram_},
-                                             *rings_, *recordRing_, store());
-    recordingHost_ = std::make_unique<RecordingHost>(*this);
-    recording_ = std::make_unique<RecordingControl>(*recordingHost_, recordRing_.get());
-    engineView_.startRecording = [this] { RecordOnLimit(); };
-    engineView_.retriggerRecording = [this] { RecordingFellBack(); };
-    engineView_.peakLimit = [this](bool exceeded) {
-        if (default_ && default_->measures().ForceProt(2))
-            PeakLimitEvent(exceeded, default_->measures().GetPeakLabel());
-    };
-}
-
-void AppServices::FreeEngineObjects()
-{
-    // Every thread that reads these has been stopped before this step.
-    engine_->StopCalcer();
-    engine_->StopVuThread();
-    running_.reset();
-    // The measurement control refers to the recording control: both go together.
-    measurement_.reset();
-    measurementWindow_.reset();
-    recording_.reset(); // waits for a recording that is still being written
-    audio_.reset();
-    recordRing_.reset();
-    rings_.reset();
-    syncEngine();
-}
-
-void AppServices::CreateDisplayCopy()
-{
-    anzeige_ = std::make_unique<TDaten>();
-    syncEngine();
-}
-
-void AppServices::CreateDefaultData()
-{
-    default_ = std::make_unique<TDaten>();
-    syncEngine();
-}
-
-bool AppServices::LoadDefaultData(const QString& file)
-{
-    if (!default_)
-        return false;
-    if (default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk)
-        return true;
-    // The calibration cannot be read: the file is kept for recovery by hand, so the
-    // save at the end cannot destroy it, and the operator learns what was reset.
-    if (QFileInfo::exists(file)) {
-        const QString kept = KeepDamagedFile(file);
-        qWarning().noquote() << "the default data could not be read from" << file << "; kept as" << kept;
-        TellOperator(FormatText(GetTextById(kTextDefaultDataReset),
-                         {GetTextById(kTextNoValidData),
-                             kept.isEmpty() ? GetTextById(kTextNotMovedAside) : QDir::toNativeSeparators(kept)}),
-            kTextWarning);
-    }
-    return false;
-}
-
-void AppServices::CreateRunningData()
-{
-    running_ = std::make_unique<TDaten>();
-    syncEngine();
-}
-
-void AppServices::CreateGraph()
-{
-    graph_ = std::make_unique<MainGraph>(settings_);
-}
-
-void AppServices::EnableGraphTimer(bool on)
-{
-    if (graph_)
-        graph_->EnableTimer(on);
-}
-
-void AppServices::RestartGraphTimer()
-{
-    if (graph_)
-        graph_->RestartTimer();
-}
-
 void AppServices::graphSettingsRead(const Settings& s)
 {
     if (graph_)
@@ -435,20 +255,6 @@ void AppServices::collectGraphSettings(Settings& s)
         graph_->CollectSettings(s);
 }
 
-void AppServices::PrepareDisplayData()
-{
-    if (default_ && anzeige_)
-        default_->CopyTo(*anzeige_);
-}
-
-void AppServices::ResetDataValues()
-{
-    if (default_)
-        default_->InitValues();
-    clearLocations();
-    ApplySettingsNow();
-}
-
 void AppServices::ApplySettingsNow()
 {
     ApplySettings(settings_, *settingsFacts_, *applySettingsSteps_);
@@ -459,36 +265,9 @@ void AppServices::valueTypeError(const QString& name)
     qWarning().noquote() << "setting" << name << "is stored with another type; its default is used";
 }
 
-void AppServices::SaveDefaultData(const QString& file)
-{
-    QString why;
-    if (default_ && !default_->file().SaveToFile(file, QString(), &why))
-        ReportFileNotSaved(file, why);
-    default_.reset();
-    syncEngine();
-}
-
-void AppServices::FreeDisplayObjects()
-{
-    anzeige_.reset();
-    syncEngine();
-}
-
 void AppServices::SetReminderDefaults()
 {
     ::SetReminderDefaults(settings_);
-}
-
-void AppServices::CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
-{
-    const QString passphrase = store() ? ReadLibraryPassphrase(*store()) : DefaultLibraryPassphrase();
-    presets_ = std::make_unique<TOBPresetHandler>(libraryDir, userPresetDir, passphrase);
-    presets_->SetCurrent(TOBPresetHandler::kDinId);
-    if (store())
-        presets_->GetPresetIntern(*store());
-    // The stored regulations were brought to values the engine measures with.
-    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    TellRegulationCorrections(TOBPresetHandler::kUserId);
 }
 
 void AppServices::TellRegulationCorrections(int presetId)
@@ -541,11 +320,11 @@ bool AppServices::LoadSettings()
 void AppServices::SwitchLanguage(int language, bool force)
 {
     SetGuiLabels(language, force);
-    UpdateSoundLabel();
+    audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
         engine_->records().ShowMeasuringStatusText();
-    EvaluateStatus();
-    ShowKorrText();
+    measurementRun().EvaluateStatus();
+    calibrationServices().ShowKorrText();
 }
 
 bool AppServices::SetGuiLabels(int language, bool force)
@@ -578,16 +357,6 @@ int AppServices::askResetAll(const ResetAllQuestion& q)
     r.left = q.leftButton;
     r.centre = q.centreButton;
     return ShowTMessage(r);
-}
-
-void AppServices::FindPeakClick(bool reference)
-{
-    engine_->spotSearch().FindPeakClick(reference);
-}
-
-void AppServices::ResetFindPeakHold()
-{
-    engine_->spotSearch().ResetFindPeakHold();
 }
 
 AudioSetupInfo AppServices::CollectAudioSetupInfo() const
@@ -677,14 +446,8 @@ void AppServices::StartWebTimeSync()
     timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
         if (!stillOn)
             settings_.syncWebTime = false;
-        RepaintInfoPanel();
+        infoPanels().RepaintInfoPanel();
     });
-}
-
-void AppServices::SavePresetIntern()
-{
-    if (presets_ && store())
-        presets_->SavePresetIntern(*store());
 }
 
 void AppServices::SaveSettings()
@@ -704,17 +467,6 @@ void AppServices::RememberLastProtocol(const QString& file)
     settings_.lastProt = file;
     if (store() && !SaveLastProtocol(*store(), settings_, file))
         qWarning().noquote() << "the last protocol could not be stored:" << file;
-}
-
-void AppServices::FreeRemainingObjects()
-{
-    calFiles_->EndLocationList();
-    graph_.reset();
-    remote_->FreeArtNet();
-    light_.reset();
-    remote_->FreeWebServer();
-    ips_.reset();
-    presets_.reset();
 }
 
 ProtocolFileKeeper& AppServices::protocolFiles()
@@ -754,24 +506,6 @@ void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
     protocolFiles_.reset(); // it refers to the dialog it was made with
 }
 
-bool AppServices::HasUnfinishedArchive()
-{
-    ProtocolFileKeeper& files = protocolFiles();
-    if (state())
-        files.SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
-    return files.HasUnfinishedArchive();
-}
-
-void AppServices::ArchiveBackups()
-{
-    ProtocolFileKeeper& files = protocolFiles();
-    if (state())
-        files.SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
-    const QString folder = files.ArchiveBackups();
-    if (state() && !folder.isEmpty())
-        state()->restorePfad = folder;
-}
-
 void AppServices::resetOptionState()
 {
     if (state())
@@ -791,61 +525,6 @@ void AppServices::applyAudioSettings()
         ApplyAudioSettings(*audio_, settings_);
 }
 
-void AppServices::CreateDeviceLayer()
-{
-    if (audio_)
-        audio_->CreateDeviceLayer();
-}
-
-void AppServices::ResetASIODriver(int reason)
-{
-    if (audio_)
-        audio_->ResetASIODriver(reason);
-}
-
-void AppServices::InitAudioOut()
-{
-    // The frame does not exist yet at this step; the state bits are program-wide.
-    ClearIoState();
-}
-
-void AppServices::InitDeviceState()
-{
-    if (audio_)
-        audio_->InitDeviceState();
-}
-
-void AppServices::PreparePinkNoise()
-{
-    if (audio_)
-        audio_->noise().PreparePinkNoise(settings_.IOMode, settings_.asio96);
-}
-
-bool AppServices::StoredInputUsable()
-{
-    return audio_ && audio_->StoredInputUsable();
-}
-
-void AppServices::ChangeMicCount(bool wasSetUp, bool twoMics)
-{
-    const MicCountPlan plan = PlanMicChange(wasSetUp, twoMics, settings_.inputAssign);
-    int answer = kMsgLeft;
-    if (plan.questionId != 0)
-        answer = ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
-    const MicCountStep& step = plan.StepFor(answer);
-    switch (step.reset) {
-    case MicCountReset::Calibration: ResetCalibration(); break;
-    case MicCountReset::Corrections: ClearKorrValues(); break;
-    case MicCountReset::None: break;
-    }
-    if (step.inputAssign != 0) {
-        settings_.inputAssign = step.inputAssign;
-        engine_->SetInputAssignment(step.inputAssign);
-    }
-    for (const MicCountCommand& c : step.commands)
-        PostMainCommand(c.code, c.arg);
-}
-
 void AppServices::ShowBasicSettings()
 {
     bool wasSetUp = settings_.grundEin;
@@ -861,13 +540,13 @@ void AppServices::ShowBasicSettings()
             if (audio_)
                 audio_->frameHost().RefreshVuLayout();
         }
-        ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings_);
         settings_.grundEin = true;
         if (state())
             state()->grundEin = true;
     }
-    RepaintLevelMeter();
+    valueDisplays().RepaintLevelMeter();
 }
 
 std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
@@ -886,79 +565,6 @@ std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
     return std::make_unique<CancelOptionsDialog>();
 }
 
-void AppServices::SetInputMode(int assignment)
-{
-    if (audio_)
-        audio_->SetInputMode(assignment);
-}
-
-void AppServices::StopAudioForRateChange()
-{
-    if (audio_)
-        audio_->frame().StopAudioForRateChange();
-}
-
-void AppServices::AudioDeviceLost()
-{
-    if (audio_)
-        audio_->frame().AudioDeviceLost();
-}
-
-bool AppServices::AudioOutputAvailable()
-{
-    return HasOutput();
-}
-
-void AppServices::SetNoiseOn(bool on)
-{
-    if (audio_)
-        audio_->noise().SetNoiseOn(on);
-}
-
-void AppServices::SetLevel(int dB)
-{
-    if (audio_)
-        audio_->noise().SetLevel(dB);
-}
-
-void AppServices::UpdateSoundLabel()
-{
-    if (audio_)
-        audio_->frame().UpdateSoundLabel();
-}
-
-void AppServices::InputVolumeChanged(int event)
-{
-    if (audio_)
-        audio_->frame().InputVolumeChanged(event);
-}
-
-void AppServices::CheckInputVolume()
-{
-    if (audio_)
-        audio_->frame().CheckInputVolume();
-}
-
-void AppServices::StopAudioOut()
-{
-    if (audio_)
-        audio_->noise().StopAudioOut();
-}
-
-void AppServices::StopAudioDevice()
-{
-    if (audio_)
-        audio_->StopAudioDevice();
-}
-
-void AppServices::RunAudioDialog()
-{
-    AppAudioSetupHost host(*this, store());
-    const std::unique_ptr<IAudioDeviceLayers> layers = MakeAudioDeviceLayers();
-    const std::unique_ptr<IAudioSetupDialog> dialog = MakeAudioSetupDialog();
-    AudioDeviceSetup(host, *layers, *dialog).Run();
-}
-
 std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 {
     return std::make_unique<CancelAudioSetupDialog>();
@@ -966,7 +572,7 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
-    return audio_ ? audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
+    return audio_ ? audio_->MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
 int AppServices::findWaveInDevice(const QString& name) const
@@ -990,22 +596,10 @@ void AppServices::sendInputAssignment(int assign)
     PostMainCommand(8, assign);
 }
 
-int AppServices::LevelState(int measure) const
-{
-    if (!engine_)
-        return -1;
-    switch (measure) {
-    case 0: return engine_->events().StatusLeq();
-    case 1: return engine_->events().StatusLeqK();
-    case 2: return engine_->events().StatusPeak();
-    default: return -1;
-    }
-}
-
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
 {
     // The protocol keeps what went wrong among its event messages.
-    SpecialEvent(text, false, false);
+    measurementRun().SpecialEvent(text, false, false);
     NoticeRequest r;
     r.header = GetTextById(headerId);
     r.info = text;
@@ -1020,7 +614,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
 {
     const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
     if (ending) {
-        ShowMessage(text, headerId, 0, 0, kTextGotIt);
+        frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
         return;
     }
     if (MeasurementRunning) {
@@ -1028,7 +622,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
         return;
     }
     // Saves run inside other handlers: the message waits for the event loop.
-    QTimer::singleShot(0, hub(), [this, text, headerId] { ShowMessage(text, headerId, 0, 0, kTextGotIt); });
+    QTimer::singleShot(0, hub(), [this, text, headerId] { frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); });
 }
 
 void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
@@ -1058,52 +652,6 @@ void AppServices::WatchSettingsSaves()
     });
 }
 
-class AppServices::RecordingHost : public IRecordingHost {
-public:
-    explicit RecordingHost(AppServices& s) : s_(s) {}
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
-    {
-        s_.SpecialEvent(text, trayNotice, showWhenIdle);
-    }
-    int CheckFileSpace(const QString& file, int megabytes) override
-    {
-        return s_.protocolFiles().CheckFileSpace(file, megabytes);
-    }
-    QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString(); }
-    bool IsMeasuring() const override { return MeasurementRunning; }
-
-private:
-    AppServices& s_;
-};
-
-void AppServices::RecordOnLimit()
-{
-    if (!recording_)
-        return;
-    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
-    recording_->LimitExceeded();
-}
-
-void AppServices::RecordingFellBack()
-{
-    if (recording_)
-        recording_->LimitFellBack();
-}
-
-void AppServices::PeakLimitEvent(bool exceeded, const QString& peakLabel)
-{
-    if (!recording_)
-        return;
-    recording_->SetOptions({settings_.recRecordP, settings_.recVor, settings_.recNach, settings_.recMax});
-    recording_->PeakLimitEvent(exceeded, peakLabel);
-}
-
-void AppServices::RecordingEnded(int track)
-{
-    if (recording_)
-        recording_->RecordingEnded(track);
-}
-
 StatusSnapshot AppServices::AudioStatusSnapshot() const
 {
     StatusSnapshot s;
@@ -1122,75 +670,6 @@ StatusSnapshot AppServices::AudioStatusSnapshot() const
     if (audio_)
         audio_->FillStatus(s);
     return s;
-}
-
-void AppServices::EvaluateStatus()
-{
-    try {
-        if (!default_ || !presets_)
-            throw std::runtime_error("no default data or regulation store");
-        StatusSnapshot s = AudioStatusSnapshot();
-        s.now = NowCorrected();
-        s.calibrationValid = default_->calibration().IsValidCal();
-        s.calibrationTime = default_->calibration().GetCalTime();
-        s.secondMicCalibrationTime = default_->calibration().GetVMicCalDate();
-        s.kalIOMode = settings_.KalIOMode;
-        s.kalIOID = settings_.KalIOID;
-        s.kalC1 = settings_.KalC1;
-        s.kalIODev = settings_.KalIODev;
-        s.kalASIOIn = settings_.KalASIOIn;
-        s.kalASIOGUID = settings_.KalASIOGUID;
-        s.kalWasIn = settings_.KalWasIn;
-        s.kalWasVol = settings_.KalWasVol;
-        const TOBPreset regulation = presets_->GetPreset(TOBPresetHandler::kCurrentId);
-        for (size_t i = 0; i < 3; ++i) {
-            s.protocolRoles[i] = regulation.messungen[i].Status;
-            const int filter = regulation.messungen[i].Filter;
-            const int key = filter == 1 || filter == 2 ? filter : 4;
-            const TDateTime t = default_->correction().GetKorrTime(key);
-            // A correction that was never determined has no time.
-            s.korrTimes[i] = t > 0 ? t : -1.0;
-        }
-        status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
-    } catch (const std::exception& e) {
-        // Not ready until an evaluation succeeds; the stored calibration and
-        // corrections are kept (the hub answers this reset request by logging only).
-        qWarning() << "status evaluation failed:" << e.what();
-        status_ = StatusResult();
-        status_.statusId = 4;
-        status_.correctionEnabled = false;
-        PostMainCommand(26, kResetArgFailedEvaluation);
-    }
-    ShowStatus(status_);
-}
-
-void AppServices::SetStatusID(int status)
-{
-    status_.statusId = status;
-    ShowStatus(status_);
-}
-
-bool AppServices::CanStartMessung() const
-{
-    return !MeasurementRunning && (status_.statusId == 1 || status_.statusId == 5);
-}
-
-void AppServices::ShowReminders()
-{
-    if (!default_)
-        return;
-    ReminderInput in;
-    in.now = NowCorrected();
-    in.kalErinnern = settings_.kalErinnern;
-    in.offErinnern = settings_.offErinnern;
-    in.kalIntervall = settings_.kalIntervall;
-    in.offIntervall = settings_.offIntervall;
-    in.calibrationTime = default_->calibration().GetCalTime();
-    in.verificationBefore = default_->calibration().GetOffTimeVor();
-    in.verificationAfter = default_->calibration().GetOffTimeNach();
-    const QString text = ReminderText(in, [](TDateTime t) { return DateText(t); });
-    if (text.size() > 1)
-        ShowMessage(text, 1088, 0, 0, 1126);
 }
 
 void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
@@ -1218,7 +697,7 @@ void AppServices::SelectRegulation()
     presets_->SetCurrent(*chosen);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     ApplySettingsNow();
-    RepaintInfoPanel();
+    infoPanels().RepaintInfoPanel();
 }
 
 void AppServices::ShowFreeMeasurementDialog()
@@ -1232,7 +711,7 @@ void AppServices::ShowFreeMeasurementDialog()
         if (edited) {
             if (default_)
                 default_->limits().SetNKS(edited->decimals);
-            UpdateBigValueFont();
+            valueDisplays().UpdateBigValueFont();
             settings_.checkCal = edited->kalStart;
             settings_.checkMax = edited->maxHeadroom;
             settings_.calStop = edited->kalEnde;
@@ -1243,23 +722,23 @@ void AppServices::ShowFreeMeasurementDialog()
         } else {
             presets_->SetPreset(TOBPresetHandler::kUserId, before);
         }
-        SavePresetIntern();
+        protocolData().SavePresetIntern();
     }
-    PrepareDisplayData();
-    RepaintInfoPanel();
+    protocolData().PrepareDisplayData();
+    infoPanels().RepaintInfoPanel();
 }
 
 void AppServices::LimitsPanelClicked(int area)
 {
     if (MeasurementRunning) {
         if (area == 2)
-            ShowProt(settings_.lastProt);
+            protocolWindows().ShowProt(settings_.lastProt);
         return;
     }
     if (area == 1)
-        EnterProtocolData();
+        protocolWindows().EnterProtocolData();
     else if (area == 2)
-        SelectRegulation();
+        protocolWindows().SelectRegulation();
 }
 
 MeasurementController& AppServices::measurement()
@@ -1271,237 +750,6 @@ MeasurementController& AppServices::measurement()
                                                                MeasurementRunning, recording_.get());
     }
     return *measurement_;
-}
-
-bool AppServices::IsLevelHighEnough()
-{
-    return measurement().IsLevelHighEnough();
-}
-
-bool AppServices::StartDinMessung()
-{
-    if (!IsLevelHighEnough())
-        return false;
-    if (presets_) {
-        presets_->SetCurrent(TOBPresetHandler::kDinId);
-        applyCurrentRegulation();
-    }
-    MessungStarten(false);
-    return MeasurementRunning;
-}
-
-void AppServices::MessungStarten(bool autoStart)
-{
-    if (MeasurementRunning)
-        return;
-    // A protocol still waiting for its end dialog is finished first, so a new
-    // measurement never leaves the last one unfinished (it was saved at its stop).
-    if (finishPending_)
-        FinishMeasurement(1, QString());
-    measurement().MessungStarten(autoStart);
-}
-
-void AppServices::StopMessung(int mode)
-{
-    measurement().StopMessung(mode);
-}
-
-void AppServices::FinishMeasurement(int mode, const QString& password)
-{
-    // Exactly once per stopped measurement, however many ways ask for it.
-    if (!finishPending_)
-        return;
-    finishPending_ = false;
-    ProtocolFileKeeper& files = protocolFiles();
-    files.SaveRunningProtocol();
-    SettleHintsEditor(mode);
-    bool saved = true;
-    if (running_) {
-        QString why;
-        if (mode == 2) {
-            QString copyWhy;
-            if (files.EmergencySave(true, &copyWhy).isEmpty())
-                qWarning().noquote() << "the emergency copy of the stopped measurement could not be written:" << copyWhy;
-        } else if (!running_->file().SaveToFile(running_->techTexts().GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(running_->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-        if (!running_->backup().EndMessung(password, settings_.makeReadOnly, &why)) {
-            // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(running_->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-    }
-    MeasurementRunning = false;
-    SetIdleMenus(true);
-    // A protocol that is not the finished one on disk keeps the crash marker, so the
-    // next start keeps the backup set and offers the restore.
-    if (saved) {
-        if (running_)
-            RememberLastProtocol(running_->techTexts().GetSaveName());
-        files.RegMarkIdle();
-    }
-    if (hub())
-        hub()->EndMeasuringHold();
-    if (state()) {
-        PostMainCommand(8, state()->inputAssignLatch);
-        state()->canSetForeGround = true;
-    }
-}
-
-void AppServices::ResetStatusMessung()
-{
-    if (state())
-        state()->statusMessung = settings_.logoOnStop ? 6 : 0;
-}
-
-void AppServices::BackupRunningData()
-{
-    const DisplayValues dv = engine_->live().Display();
-    protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, engine_->Host().GetSaveIntervalSec());
-}
-
-int AppServices::CheckCalData()
-{
-    if (state())
-        state()->canSetForeGround = false;
-    if (!default_) {
-        if (state())
-            state()->canSetForeGround = true;
-        return 0;
-    }
-    auto bad = [](double v, double low, double high) { return !std::isfinite(v) || v < low || v > high; };
-    bool calOk = true;
-    bool korrOk = true;
-    TDaten& d = *default_;
-    if (bad(d.calibration().GetCalVal(), 40.0, 200.0)) {
-        calOk = false;
-        d.calibration().SetCalVal(120.0);
-        d.calibration().SetCalTime(0.0);
-    }
-    if (bad(d.calibration().GetOffValVor(), -30.0, 30.0)) {
-        d.calibration().SetOffValVor(0.0);
-        d.calibration().SetOffTimeVor(0.0);
-    }
-    if (bad(d.calibration().GetOffValNach(), -30.0, 30.0)) {
-        // Its time 0 marks the check after the measurement as not done.
-        d.calibration().SetOffValNach(120.0);
-        d.calibration().SetOffTimeNach(0.0);
-    }
-    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        if (bad(d.correction().GetKorr(id), -100.0, 100.0))
-            korrOk = false;
-    }
-    if (!korrOk)
-        ResetKorrData();
-
-    const TOBPreset regulation = presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
-    for (int m = 0; m < 3; ++m) {
-        const int filter = regulation.messungen[m].Filter;
-        const int key = filter == 1 || filter == 2 ? filter : TDaten::kWeightZ;
-        engine_->live().SetFullScale(m, d.calibration().GetCalVal() + d.correction().GetKorr(key));
-    }
-    const bool refForRms = engine_->spotSearch().UseRefForLLF() && settings_.inputAssign == 3;
-    rmsCalLevel_ = refForRms ? d.calibration().GetVMicCalVal() : d.calibration().GetCalVal();
-    PostMainCommand(15, 0);
-
-    if (!calOk || !korrOk) {
-        QString text;
-        if (!calOk)
-            text = GetTextById(105) + QStringLiteral("\r\n") + GetTextById(106) + QStringLiteral("\r\n\r\n");
-        if (!korrOk)
-            text += GetTextById(107) + QStringLiteral("\r\n") + GetTextById(108);
-        ShowMessage(text, 101, 0, 0, 1126);
-    }
-    ShowKorrText();
-    resetCalculation();
-    if (state())
-        state()->canSetForeGround = true;
-    return (calOk ? 1 : 0) | (korrOk ? 2 : 0);
-}
-
-void AppServices::ShowKorrText()
-{
-    if (!default_)
-        return;
-    const QString text = GetTextById(116) + FormatFixed(default_->correction().GetKorr(TDaten::kWeightA), 1) + QStringLiteral("dB, ")
-                       + GetTextById(115) + FormatFixed(default_->correction().GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB");
-    SetStatusInfo(text, 1);
-    RepaintStatusLine();
-}
-
-void AppServices::ResetKorrData()
-{
-    if (!default_)
-        return;
-    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ, TDaten::kKorrLoudest})
-        default_->correction().SetKorrTime(id, 0.0);
-    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-        default_->correction().SetKorrVal(id, 0.0);
-        default_->correction().SetKorrText(id, GetTextById(725));
-    }
-    default_->correction().SetKorrArt(-1);
-    clearLocations();
-    ShowKorrText();
-}
-
-void AppServices::ResetCalibration()
-{
-    if (default_) {
-        default_->calibration().SetCalTime(0.0);
-        default_->calibration().SetOffTimeNach(0.0);
-        default_->calibration().SetVMicCalTime(0.0);
-        default_->calibration().SetCalArt(0);
-    }
-    ResetKorrData();
-}
-
-void AppServices::ClearKorrValues()
-{
-    if (default_) {
-        for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
-            default_->correction().SetKorrVal(id, 0.0);
-            default_->correction().SetKorrText(id, QString());
-        }
-        default_->correction().SetKorrText(TDaten::kKorrLoudest, QString());
-    }
-    ResetKorrData();
-    PostMainCommand(15, 0);
-}
-
-void AppServices::BeginFindPeakMode()
-{
-    // The engine already searches: the set-up the check restarts keeps the search on.
-    engine_->spotSearch().ResetFindPeakHold();
-    SetNoiseOn(false);
-    CheckCalData();
-    engine_->spotSearch().ResetFindPeakHold();
-    if (state())
-        state()->statusMessung = 1;
-    engine_->spotSearch().SetFindPeak(true);
-    if (audio_)
-        audio_->noise().StartPinkNoise();
-    RefreshValueDisplays(0);
-}
-
-void AppServices::EndFindPeakMode()
-{
-    StopAudioOut();
-    PostMainCommand(18, 0);
-    if (MeasurementRunning) {
-        if (state())
-            state()->statusMessung = 2;
-    } else {
-        ResetStatusMessung();
-    }
-    ShowRunningFileName();
-    engine_->spotSearch().SetFindPeak(false);
-}
-
-void AppServices::ShowRunningFileName()
-{
-    const QString name = running_ ? running_->techTexts().GetSaveName() : QString();
-    SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
 CalibrationWizardEnv AppServices::calibrationEnv()
@@ -1538,26 +786,6 @@ QString AppServices::calLogFile() const
     return state() ? QDir(state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
 }
 
-void AppServices::CreateLocationList(const QString& folder)
-{
-    calFiles_->CreateLocationList(folder);
-}
-
-bool AppServices::HasCorrectionData()
-{
-    if (const TKorrLocation* l = locations(); l && l->GetLocCount() > 0)
-        return true;
-    return default_
-        && (default_->correction().GetKorr(TDaten::kWeightA) != 0 || default_->correction().GetKorr(TDaten::kWeightC) != 0
-            || default_->correction().GetKorr(TDaten::kWeightZ) != 0);
-}
-
-int AppServices::CalLogEntryCount() const
-{
-    const TCalLog* log = calLog();
-    return log ? log->NumEntries() : 0;
-}
-
 void AppServices::reopenCalibrationLog()
 {
     // One log for the program's life: later applications of the settings only save it.
@@ -1565,11 +793,6 @@ void AppServices::reopenCalibrationLog()
         return;
     const QString previous = QDir(state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
     calFiles_->InitCalLog(calLogFile(), previous);
-}
-
-void AppServices::EndCalLog()
-{
-    calFiles_->EndCalLog();
 }
 
 void AppServices::clearLocations()

@@ -19,6 +19,15 @@
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "app/display/WebMirror.h"
+#include "app/display/NoWindowDisplays.h"
+#include "app/display/NoWindowPanels.h"
+#include "app/NoWindowFrame.h"
+#include "app/AppAudioDevice.h"
+#include "app/AppCalibrationServices.h"
+#include "app/AppMeasurementRun.h"
+#include "app/AppProtocolData.h"
+#include "app/AppEngineRun.h"
+#include "app/NoWindowProtocolWindows.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
@@ -39,6 +48,7 @@
 #include "engine/StatusEvaluation.h"
 #include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
+#include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/ISaveNameDialog.h"
@@ -87,20 +97,9 @@ class WebServer;
 // the settings passes, the regulation store, the light store, the address list
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
-class AppServices : public IEngineRun,
-                    public IMeasurementEvents,
-                    public IAudioDevice,
-                    public ITestNoiseControl,
-                    public IMeasurementRun,
-                    public IProtocolData,
-                    public IProtocolWindows,
-                    public ICalibrationServices,
-                    public ICalibrationWindows,
+class AppServices : public ICalibrationWindows,
                     public IRemoteServices,
                     public IProgramSettings,
-                    public IValueDisplays,
-                    public IInfoPanels,
-                    public IWindowFrame,
                     public ISettingsFacts,
                     public ISettingsSteps,
                     public IApplySettingsSteps {
@@ -121,6 +120,18 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    AppAudioDevice& audioDevice() { return audioDevicePart_; }
+    AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
+    AppMeasurementRun& measurementRun() { return measurementRunPart_; }
+    AppProtocolData& protocolData() { return protocolDataPart_; }
+    AppEngineRun& engineRun() { return engineRunPart_; }
+    // The window's frame, value displays and information panels (without a window:
+    // what a program without one does).
+    IWindowFrame& frame() { return *frame_; }
+    IValueDisplays& valueDisplays() { return *valueDisplays_; }
+    IInfoPanels& infoPanels() { return *infoPanels_; }
+    // The protocol's windows (without a window: nothing to open, the finish at once).
+    IProtocolWindows& protocolWindows() { return *protocolWindows_; }
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -150,7 +161,6 @@ public:
     void RunCalibration(bool canEdit, bool verify) override { calibration_->RunCalibration(canEdit, verify); }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    void SetCalibrationStatus(bool open) override { calibration_->SetCalibrationStatus(open); }
     void CalLogEditClosed(int mode) override { calibration_->CalLogEditClosed(mode); }
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
@@ -159,7 +169,6 @@ public:
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
     CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
-    void SetKorrStatus(bool on) override { correction_->SetKorrStatus(on); }
     bool CorrectionWizardOpen() const { return correction_->CorrectionWizardOpen(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
@@ -181,39 +190,15 @@ public:
 
     // ---- The regulation -----------------------------------------------------------
     // The chooser: the chosen regulation becomes current ("LastPresetId" stays).
-    void SelectRegulation() override;
+    void SelectRegulation();
     // The editor on the user regulation; OK takes its decimals and checks and makes
     // the regulation of "LastPresetId" current, Cancel puts the user regulation back.
-    void ShowFreeMeasurementDialog() override;
+    void ShowFreeMeasurementDialog();
     // A click on the limits panel: area 1 its upper quarter, 2 the rest.
     void LimitsPanelClicked(int area);
 
     // ---- A measurement ----------------------------------------------------------
     MeasurementController& measurement();
-    // The input carries a signal, or the operator starts anyway.
-    bool IsLevelHighEnough();
-    // The start button and menu entry: the built-in regulation made current, then a start.
-    bool StartDinMessung();
-    void MessungStarten(bool autoStart) override;
-    void StopMessung(int mode) override;
-    void FinishMeasurement(int mode, const QString& password) override;
-    // The stop has saved the protocol: it waits for its finish.
-    void MeasurementStopped() { finishPending_ = true; }
-    void ResetStatusMessung() override;
-    void BackupRunningData() override;
-    // The stored calibration and corrections checked, the full-scale levels set.
-    int CheckCalData() override;
-    void ShowKorrText() override;
-    void ClearKorrValues() override;
-    void ResetKorrData();
-    // The calibration no longer fits the microphones: its times and kind, the
-    // second microphone's calibration time and every correction are reset.
-    void ResetCalibration();
-    // The loudest-spot search: entered and left through the engine control.
-    void BeginFindPeakMode();
-    void EndFindPeakMode();
-    // Status slot 2: the running measurement's file, or the placeholder without one.
-    void ShowRunningFileName();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
 
@@ -244,169 +229,39 @@ public:
     virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
     QString calLogFile() const;
-    void CreateLocationList(const QString& folder) override;
-    // Corrections of A, C or Z not 0, or a stored location.
-    bool HasCorrectionData() override;
-    int CalLogEntryCount() const override;
-    void EndCalLog() override;
     void reopenCalibrationLog() override;
     void clearLocations() override;
 
     // ---- Without a window (AppServicesNoWindow.cpp) --------------------------------
-    // What the hub's window parts do in a program without a window; the window overrides them.
-    // Without a form the message counts as closed; at the end of the session it is only logged.
-    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
-    void ResetInfoPanel() override;
-    void ScaleToDpi() override;
-    void BuildTrayIcons() override;
-    void CreateNoiseSwitch() override;
-    void ClearLevelStatus() override;
-    void InitEngineDefaults() override;
-    void SetDisplayColors(int layout, bool forced) override;
-    void SetWindowCaption(const QString& caption) override;
-    void SetIdleMenus(bool idle) override;
-    void HideStartUpWindow() override;
-    void ShowWelcomeNotice(const QString& header, const QString& text) override;
-    void ShowRestoreDialog(const QString& folder) override;
-    void SetBusyCursor(bool busy) override;
-    void CloseMainWindow() override;
-    void PrepareLevelMeter() override;
-    void RedrawGraph() override;
-    void RepaintGraph() override;
-    void BringToFrontByMode() override;
-    void BringToFrontIfAllowed() override;
-    void ClockTick() override;
-    void RepaintLevelMeter() override;
-    void RepaintPeakDisplay() override;
-    void ShowProt(const QString& file) override;
-    void InfoWindowResult(int answer) override;
-    void CloseProt() override;
-    void HideTrayIcon() override;
-    void EnterProtocolData() override;
-    void ForgetProt() override;
-    void LevelMeterLayout() override;
-    void EndHinweise(bool take) override;
-    void ShowBlockPeakBalloon() override;
-    void ShowMaxPeakBalloon() override;
-    void RestartAudioWatch() override;
-    void RefreshValueDisplays(int arg) override;
-    void RepaintInfoPanel() override;
-    void InvalidateTopTexts() override;
     void CloseKorrTextEditor(bool take) override;
-    void ShowHinweise(int mode) override;
-    void EndOfMeasurementClosed(int mode) override;
-    bool EndOfMeasurementOpen() override;
-    // Without the dialog the finish follows at once.
-    void ShowEndOfMeasurement() override;
     void AfterMeasurementCalibrationDone() override;
     void CloseCalTable() override;
-    void SelectDisplayResult(int arg) override;
-    void RepaintStatusLine() override;
-    void SetStatusInfo(const QString& text, int slot) override;
-    void EnsureLeqFieldsShown() override;
-    void ResetLeqBar() override;
-    void ShowNewestMessage() override;
-    void ShowNewestInterval() override;
-    void RepaintIntervalList() override;
-    void RepaintLimitsPanel() override;
-    void SetMiddleAreaHint(const QString& hint) override;
-    void RepaintValueDisplays() override;
-    void ResetIntervalMaxDisplay() override;
-    void UpdateBigValueFont() override;
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
-    void ResetInputTimingStatistics() override;
-    void ResetRmsPeak(int which) override;
     void ShowKorrTextEditor(int bits) override;
     bool KorrTextEditorToFront() override;
-    void PrintIt(const QString& file) override;
-    void SelectAndPrintProt() override;
     void ShowCalTable() override;
-    void FreeInfoWindow() override;
-    void CloseOpenQuestions() override;
-    void SetAudioStopFlags() override;
-    void HideZoomWindow() override;
 
     // ---- The rest of the hub's calls ------------------------------------------------
     void CreateLightStore() override;
-    void CreateSyncObjects() override;
-    void SetEngineThreadsEnabled(bool on) override;
-    void StartVuThread() override;
-    void StartCalcer() override;
-    void ClockThreadChanged(TUpdateTime* clock) override;
     void ClearWebMirrorCounters() override { webMirror_.Clear(); }
-    void ResetLevelCalc() override;
-    void ResetEngineCalculation() override;
-    bool IsSecondInputUsable() const override;
-    void ResetVuPeakLatch() override;
-    void UpdateMaxValuesMemo() override;
-    void AddBlockSummary(int block) override;
-    void FetchMaxPeak() override;
-    void StoreNewValues(int upToId) override;
-    bool EngineEventCurrent(quint32 generation) const override;
-    void FetchMaxLeq() override;
-    void ShowNextBlockTime() override;
-    void LeqBlockFinished(int block) override;
-    void LeqEvent(int kind) override;
-    void SetStatusPeak(int s) override;
-    void SetStatusLeqK(int s) override;
-    void SetStatusLeq(int s) override;
-    void ThreadProblem(int kind) override;
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
-    void StopCalcer() override;
-    void StopVuThread() override;
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
-    void AllocateSampleRings() override;
-    void CreateDisplayCopy() override;
     void SetReminderDefaults() override;
-    void CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir) override;
     void ReadFirstSettings() override;
-    void CreateDefaultData() override;
-    bool LoadDefaultData(const QString& file) override;
     void CreateIpList() override;
-    void CreateRunningData() override;
-    // The level graph, its 50 ms timer and its settings.
-    void CreateGraph() override;
-    void EnableGraphTimer(bool on) override;
-    void RestartGraphTimer() override;
     bool graphExists() const override { return graph_ != nullptr; }
     void graphSettingsRead(const Settings& s) override;
     void collectGraphSettings(Settings& s) override;
     void ReadOptions() override;
     bool LoadSettings() override;
-    void ArchiveBackups() override;
-    bool HasUnfinishedArchive() override;
     void WatchSettingsSaves() override;
-    bool CheckCorrectionsAtStart() override { return settings_.checkStart; }
-    void PrepareDisplayData() override;
-    void ResetDataValues() override;
     // Command 71: the language when it is another one.
     void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
-    void RecordingEnded(int track) override;
-    void EvaluateStatus() override;
-    void ReevaluateStatus() override { EvaluateStatus(); }
-    void ShowReminders() override;
     void StartWebTimeSync() override;
-    void SavePresetIntern() override;
-    void SaveDefaultData(const QString& file) override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
     // A finished or restored protocol becomes the last one, in memory and at once on disk.
     void RememberLastProtocol(const QString& file);
-    void FreeDisplayObjects() override;
-    void FreeEngineObjects() override;
-    void FreeRemainingObjects() override;
 
-    // The audio device and the test noise.
-    void InitAudioOut() override;
-    void InitDeviceState() override;
-    void PreparePinkNoise() override;
-    bool StoredInputUsable() override;
-    // The readiness code as the audio device sets it (a changed capture volume);
-    // the next status evaluation decides anew.
-    void SetStatusID(int status) override;
-    int InputAssignment() const override { return settings_.inputAssign; }
-    void ChangeMicCount(bool wasSetUp, bool twoMics) override;
     // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
     void ShowBasicSettings() override;
     virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
@@ -415,26 +270,9 @@ public:
     // window gives its widget dialog (without: Cancel).
     void ShowOptionsDialog(int page, int x, int y) override;
     virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
-    void SetInputMode(int assignment) override;
-    void StopAudioForRateChange() override;
-    void AudioDeviceLost() override;
-    bool AudioOutputAvailable() override;
-    void SetNoiseOn(bool on) override;
-    void SetLevel(int dB) override;
-    void UpdateSoundLabel() override;
-    void InputVolumeChanged(int event) override;
-    void CheckInputVolume() override;
-    void StopAudioOut() override;
-    void StopAudioDevice() override;
-    void CreateDeviceLayer() override;
-    void ResetASIODriver(int reason) override;
-    // The audio device dialog: the window gives its widget dialog (without: Cancel).
-    void RunAudioDialog() override;
     virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
     std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
-    // The light output (Art-Net).
-    int LevelState(int measure) const override;
     void SwitchArtNet(int value) override { remote_->SwitchArtNet(value); }
     void SetArtNetSetupMode(int mode) override { remote_->SetArtNetSetupMode(mode); }
     void HaltArtNetOutput() override { remote_->HaltArtNetOutput(); }
@@ -445,18 +283,11 @@ public:
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
     RecordingControl* recording() const { return recording_.get(); }
-    void RecordOnLimit();
-    void RecordingFellBack();
-    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
 
-    // The readiness of the last evaluation; the window shows it on its actions.
-    const StatusResult& status() const { return status_; }
-    bool CanStartMessung() const;
     // What the evaluation reads of the running audio path (the window fills it in).
     virtual StatusSnapshot AudioStatusSnapshot() const;
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
 
-    void SetModeCaption(int textId) override;
 
     // ---- Language, menu entries and keys -----------------------------------------
     // The interface texts in a language (forced: even the current one, after the
@@ -469,10 +300,6 @@ public:
     virtual bool SetGuiLabels(int language, bool force);
     // "Reset All" after the user confirmed it; false when the user did not.
     bool ResetAll();
-    // The loudest-spot search with the measurement (false) or the reference microphone.
-    void FindPeakClick(bool reference);
-    // Clears the highest levels the loudest-spot search holds.
-    void ResetFindPeakHold() override;
     // The audio set-up as the "Audio Input" entry tells it.
     AudioSetupInfo CollectAudioSetupInfo() const;
     void ShowAudioSetupInfo();
@@ -513,6 +340,14 @@ public:
     void sendInputAssignment(int assign) override;
 
 protected:
+    // The window puts its frame, displays and panels in place of the program's own,
+    // and takes them back before it goes.
+    void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
+                        IProtocolWindows& protocolWindows);
+    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_); }
+    // The program's own frame and graph keeping, which the window's build on.
+    IWindowFrame& noWindowFrame() { return noFrame_; }
+    IValueDisplays& noWindowDisplays() { return noDisplays_; }
     // The hub's state and settings store; null until joinHub.
     MainState* state() const { return state_; }
     RegistryStore* store() const { return store_; }
@@ -553,6 +388,16 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
+    friend class AppAudioDevice;
+    AppAudioDevice audioDevicePart_{*this};
+    friend class AppCalibrationServices;
+    AppCalibrationServices calibrationServicesPart_{*this};
+    friend class AppMeasurementRun;
+    AppMeasurementRun measurementRunPart_{*this};
+    friend class AppProtocolData;
+    AppProtocolData protocolDataPart_{*this};
+    friend class AppEngineRun;
+    AppEngineRun engineRunPart_{*this};
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -582,10 +427,17 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     std::unique_ptr<MainGraph> graph_;
+    NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
+    NoWindowDisplays noDisplays_{graph_, settings_};
+    NoWindowPanels noPanels_;
+    IWindowFrame* frame_ = &noFrame_;
+    IValueDisplays* valueDisplays_ = &noDisplays_;
+    IInfoPanels* infoPanels_ = &noPanels_;
+    NoWindowProtocolWindows noProtocolWindows_{*this};
+    IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;
     StatusResult status_;
-    class RecordingHost;
-    std::unique_ptr<RecordingHost> recordingHost_;
+    std::unique_ptr<IRecordingHost> recordingHost_;
     class ProtocolHost;
     std::unique_ptr<ProtocolHost> protocolHost_;
     // The settings file could not be saved and the operator was told; cleared by
@@ -599,7 +451,7 @@ private:
     ISettingsFacts* settingsFacts_ = this;
     ISettingsSteps* settingsSteps_ = this;
     IApplySettingsSteps* applySettingsSteps_ = this;
-    AppEngineView engineView_{*this, *this, *this, *this};
+    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_, *this};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;

@@ -31,7 +31,7 @@ MeasurementStartChecksView::MeasurementStartChecksView(AppServices& services, Ma
 
 int MeasurementStartChecksView::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
-    return s_.ShowMessage(text, headerId, leftId, centreId, rightId);
+    return s_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
 bool MeasurementStartChecksView::HasLevelMeter() const
@@ -136,7 +136,7 @@ void MeasurementStartChecksView::RunCalibration() { s_.RunCalibration(true, fals
 
 void MeasurementStartChecksView::ShowFreeMeasurementDialog() { s_.ShowFreeMeasurementDialog(); }
 
-void MeasurementStartChecksView::EnterProtocolData() { s_.EnterProtocolData(); }
+void MeasurementStartChecksView::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 
 bool MeasurementStartChecksView::HasValueLayer() const
 {

@@ -13,7 +13,7 @@ MeasurementStartStepsView::MeasurementStartStepsView(AppServices& services, Main
 {
 }
 
-void MeasurementStartStepsView::ResetInfoPanel() { s_.ResetInfoPanel(); }
+void MeasurementStartStepsView::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
 
 void MeasurementStartStepsView::StartWebTimeSync() { s_.StartWebTimeSync(); }
 
@@ -21,7 +21,7 @@ void MeasurementStartStepsView::StopFindPeak() { s_.engine().spotSearch().StopFi
 
 void MeasurementStartStepsView::SwitchToOneMicrophone()
 {
-    s_.ResetLeqBar();
+    s_.valueDisplays().ResetLeqBar();
     state_.inputAssignLatch = s_.settings().inputAssign;
     // Sent, not posted: the input runs with one microphone before the start goes on.
     SendMainCommand(8, 1);
@@ -35,33 +35,33 @@ void MeasurementStartStepsView::ApplySettings()
 
 void MeasurementStartStepsView::PrepareStartUi()
 {
-    s_.HideTrayIcon();
+    s_.frame().HideTrayIcon();
     s_.engine().events().ClearEventLines();
-    s_.RepaintInfoPanel();
+    s_.infoPanels().RepaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
         SetCurrentPeakLabel(d->measures().GetPeakLabel());
         SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
     }
-    s_.CloseProt();
+    s_.protocolWindows().CloseProt();
 }
 
 void MeasurementStartStepsView::PrepareDisplays()
 {
-    s_.SetModeCaption(297);
+    s_.frame().SetModeCaption(297);
     s_.engine().records().ClearMemo();
     s_.engine().live().ResetLeqDisplayValues();
-    s_.SetIdleMenus(false);
+    s_.frame().SetIdleMenus(false);
     PostMainCommand(70, 1);
 }
 
 void MeasurementStartStepsView::CheckCalData()
 {
-    s_.CheckCalData();
+    s_.calibrationServices().CheckCalData();
 }
 
 void MeasurementStartStepsView::ResetStatusLatches()
 {
-    s_.EnsureLeqFieldsShown();
+    s_.valueDisplays().EnsureLeqFieldsShown();
     s_.engine().events().ResetStatusLatches();
 }
 
@@ -80,5 +80,5 @@ void MeasurementStartStepsView::ShowMeasurementStarted(const QString& file, TDat
 
 void MeasurementStartStepsView::RepaintStartPanels()
 {
-    s_.RepaintInfoPanel();
+    s_.infoPanels().RepaintInfoPanel();
 }

@@ -50,8 +50,8 @@ IMeasurementStop::EndRules MeasurementStopView::EndOfMeasurementRules() const
     return e;
 }
 
-void MeasurementStopView::ShowEndOfMeasurement() { s_.ShowEndOfMeasurement(); }
+void MeasurementStopView::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndOfMeasurement(); }
 
-void MeasurementStopView::FinishMeasurement(int mode) { s_.FinishMeasurement(mode, QString()); }
+void MeasurementStopView::FinishMeasurement(int mode) { s_.measurementRun().FinishMeasurement(mode, QString()); }
 
-void MeasurementStopView::RepaintTopBar() { s_.RepaintInfoPanel(); }
+void MeasurementStopView::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }

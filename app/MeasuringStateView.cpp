@@ -33,7 +33,7 @@ bool MeasuringStateView::BeginMeasuringHold()
 
 void MeasuringStateView::ShowMeasuringHoldRefused()
 {
-    s_.SpecialEvent(GetTextById(kTextHoldRefused), false, false);
+    s_.measurementRun().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
 }
 
 void MeasuringStateView::EndMeasuringHold()
@@ -45,9 +45,9 @@ void MeasuringStateView::EndMeasuringHold()
 
 void MeasuringStateView::SetIdleAfterStop()
 {
-    s_.MeasurementStopped();
+    s_.measurementRun().MeasurementStopped();
     state_.statusMessung = 0;
     ++state_.statusInfo;
 }
 
-void MeasuringStateView::ResetStatusMessung() { s_.ResetStatusMessung(); }
+void MeasuringStateView::ResetStatusMessung() { s_.measurementRun().ResetStatusMessung(); }

@@ -34,7 +34,7 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.showInfo = settings.showInfo;
     d.timeShowMode = settings.clockMode;
     d.now = NowCorrected();
-    d.canStart = s.CanStartMessung();
+    d.canStart = s.measurementRun().CanStartMessung();
     d.soundLabel = s.audio() ? s.audio()->frame().soundLabel() : QString();
 
     EngineControl& engine = s.engine();

@@ -157,7 +157,7 @@ void MainMenu::Wire()
     on("Beenden1", [this] { window_.close(); });
 
     on("DoGrundeinstellung", [&s] { s.ShowBasicSettings(); });
-    on("Soundkarte1", [&s] { s.RunAudioDialog(); });
+    on("Soundkarte1", [&s] { s.audioDevice().RunAudioDialog(); });
     // An open correction-text editor comes first; the wizards wait until it is closed.
     on("miVerify", [this, &s] {
         if (!EditorToFront())
@@ -167,8 +167,8 @@ void MainMenu::Wire()
         if (!EditorToFront())
             s.RunCalibration(true, false);
     });
-    on("lsMic", [&s] { s.FindPeakClick(false); });
-    on("lsRef", [&s] { s.FindPeakClick(true); });
+    on("lsMic", [&s] { s.measurementRun().FindPeakClick(false); });
+    on("lsRef", [&s] { s.measurementRun().FindPeakClick(true); });
     on("Korrekturfaktoren1", [this, &s] {
         if (!EditorToFront())
             s.RunKorrWizard();
@@ -179,7 +179,7 @@ void MainMenu::Wire()
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
     On("miResetAll", &MainMenu::ResetAll);
 
-    on("miDaten", [&s] { s.EnterProtocolData(); });
+    on("miDaten", [&s] { s.protocolWindows().EnterProtocolData(); });
     on("Hinweisendern1", [] { PostMainCommand(MainCmd::EditHints, 0); });
     on("miImmi1", [this] { ImmissionChosen(action(QStringLiteral("miImmi1")), true); });
     on("miImmi2", [this] { ImmissionChosen(action(QStringLiteral("miImmi2")), false); });
@@ -188,28 +188,28 @@ void MainMenu::Wire()
 
     on("AuswahlMessung", [&s] { s.SelectRegulation(); });
     on("dinStart", [&s] {
-        if (s.IsLevelHighEnough())
-            s.MessungStarten(false);
+        if (s.measurementRun().IsLevelHighEnough())
+            s.measurementRun().MessungStarten(false);
     });
-    on("mmMDIN", [&s] { s.StartDinMessung(); });
-    on("Messungbeenden1", [&s] { s.StopMessung(1); });
+    on("mmMDIN", [&s] { s.measurementRun().StartDinMessung(); });
+    on("Messungbeenden1", [&s] { s.measurementRun().StopMessung(1); });
 
-    on("Anzeigen1", [&s] { s.ShowProt(s.settings().lastProt); });
+    on("Anzeigen1", [&s] { s.protocolWindows().ShowProt(s.settings().lastProt); });
     On("ProtokollderletztenMessungdrucken1", &MainMenu::PrintLastProtocol);
-    on("Durcken1", [&s] { s.SelectAndPrintProt(); });
+    on("Durcken1", [&s] { s.protocolWindows().SelectAndPrintProt(); });
     on("AbgebrocheneMessungwiederherstellen1",
-        [this, &s] { s.ShowRestoreDialog(window_.controller().state().restorePfad); });
+        [this, &s] { s.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
     on("miShowCalList", [&s] { s.ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { s.ShowAudioSetupInfo(); });
 
-    on("mDLMod_D", [&s] { s.SetDisplayColors(kLayoutLight, true); });
-    on("mDlMod_N", [&s] { s.SetDisplayColors(kLayoutDark, true); });
+    on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
+    on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });
     on("mmFullSize", [this] { window_.ToggleFullScreen(); });
     on("mmLHideMenu", [this] { window_.ToggleMenuBar(); });
     On("mmLBoldLabel", &MainMenu::ToggleBoldValues);
-    on("resetVuPeak", [&s] { s.ResetVuPeakLatch(); });
+    on("resetVuPeak", [&s] { s.engineRun().ResetVuPeakLatch(); });
 
     connect(menu(QStringLiteral("Einstellung1")), &QMenu::aboutToShow, this, &MainMenu::SettingsOpening);
     connect(menu(QStringLiteral("Sprache1")), &QMenu::aboutToShow, this, &MainMenu::LanguageOpening);
@@ -327,7 +327,7 @@ void MainMenu::MeasureOpening()
     const TOBPreset regulation = presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
     action(QStringLiteral("dinStart"))->setText(MenuText(StartMeasurementCaption(regulation, CurrentLanguage())));
 
-    const StatusResult& status = services_.status();
+    const StatusResult& status = services_.measurementRun().status();
     if (!MeasurementRunning.load()) {
         // At the Measure item's corner, where the menu opens and stays above the
         // notice: the notice keeps clear of the menu's room.
@@ -349,7 +349,7 @@ void MainMenu::ReportOpening()
     print->setEnabled(e.enabled);
     print->setToolTip(e.hint);
     action(QStringLiteral("AbgebrocheneMessungwiederherstellen1"))->setVisible(!measuring);
-    action(QStringLiteral("miShowCalList"))->setVisible(!measuring && services_.CalLogEntryCount() > 0);
+    action(QStringLiteral("miShowCalList"))->setVisible(!measuring && services_.calibrationServices().CalLogEntryCount() > 0);
 }
 
 void MainMenu::LayoutOpening()
@@ -461,9 +461,9 @@ void MainMenu::PrintLastProtocol()
 {
     const QString lastProt = services_.settings().lastProt;
     if (!lastProt.isEmpty() && QFileInfo::exists(lastProt))
-        services_.PrintIt(lastProt);
+        services_.protocolWindows().PrintIt(lastProt);
     else
-        services_.SelectAndPrintProt();
+        services_.protocolWindows().SelectAndPrintProt();
 }
 
 bool MainMenu::EditorToFront()

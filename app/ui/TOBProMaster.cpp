@@ -65,219 +65,33 @@
 
 #include <cmath>
 
-MainWindowServices::~MainWindowServices() = default;
+MainWindowServices::~MainWindowServices()
+{
+    // What the program's own parts still call while they are freed is theirs again.
+    UseNoWindowParts();
+}
 
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
     : AppServices(std::move(settingsFolder), tap)
     , window_(window)
+    , panels_(window, *this)
+    , displays_(window, *this, noWindowDisplays(), panels_)
+    , frame_(window, *this, noWindowFrame(), panels_)
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
 {
+    UseWindowParts(frame_, displays_, panels_, protocolWindows_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
-}
-
-void MainWindowServices::ScaleToDpi()
-{
-    const double f = DpiFactorOf(&window_);
-    window_.panels().face()->ScaleToDpi(f);
-    if (MainGraph* g = graph())
-        InitFontSettings(g->graph(), f);
-}
-
-void MainWindowServices::CreateGraph()
-{
-    AppServices::CreateGraph();
-    InitFontSettings(graph()->graph(), window_.panels().face()->dpiFactor());
-}
-
-void MainWindowServices::RedrawGraph()
-{
-    window_.graphView().Redraw();
-}
-
-void MainWindowServices::RepaintGraph()
-{
-    window_.graphView().Repaint();
-}
-
-void MainWindowServices::RefreshPanels()
-{
-    if (state())
-        FillPanelData(window_.panels().face()->data(), *this, *state());
-}
-
-void MainWindowServices::RefreshPanelsSoon()
-{
-    if (panelRefreshQueued_)
-        return;
-    panelRefreshQueued_ = true;
-    QTimer::singleShot(0, &window_, [this] {
-        panelRefreshQueued_ = false;
-        RefreshPanels();
-        window_.panels().face()->RepaintAll();
-    });
 }
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
 {
     window_.menu().ShowStatus(result);
     // The top bar offers the start only while the chain is ready.
-    RefreshPanels();
+    panels_.RefreshPanels();
     window_.panels().face()->RepaintAll();
-}
-
-void MainWindowServices::ShowNewestMessage()
-{
-    window_.panels().face()->ShowNewestMessage();
-    RefreshPanelsSoon();
-}
-
-void MainWindowServices::ShowNewestInterval()
-{
-    window_.panels().face()->ShowNewestInterval();
-    RefreshPanelsSoon();
-}
-
-void MainWindowServices::SetBusyCursor(bool busy)
-{
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (QApplication::overrideCursor()) {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
-void MainWindowServices::CloseMainWindow()
-{
-    // As the menu's Exit: the window's close runs the whole shutdown.
-    window_.close();
-}
-
-void MainWindowServices::RepaintIntervalList()
-{
-    RefreshPanelsSoon();
-}
-
-void MainWindowServices::RepaintLimitsPanel()
-{
-    RefreshPanelsSoon();
-}
-
-void MainWindowServices::SetMiddleAreaHint(const QString& hint)
-{
-    window_.panels().face()->SetMiddleAreaHint(hint);
-}
-
-void MainWindowServices::ResetIntervalMaxDisplay()
-{
-    // The peak display's interval area shows the new block's highest peak.
-    QTimer::singleShot(0, &window_, [this] { window_.displays().peakView().ShowPeakC(); });
-}
-
-void MainWindowServices::ResetInfoPanel()
-{
-    window_.panels().face()->ResetInfoPanel();
-}
-
-void MainWindowServices::RepaintInfoPanel()
-{
-    RefreshPanels();
-    window_.panels().face()->RepaintAll();
-}
-
-void MainWindowServices::RepaintStatusLine()
-{
-    RefreshPanels();
-    window_.panels().face()->RepaintStatusLine();
-}
-
-void MainWindowServices::SetStatusInfo(const QString& text, int slot)
-{
-    window_.panels().SetStatusInfo(text, slot);
-}
-
-void MainWindowServices::ClockTick()
-{
-    RefreshPanels();
-    window_.panels().face()->RepaintClock();
-}
-
-void MainWindowServices::InfoWindowResult(int answer)
-{
-    // The notice is freed before its answer acts; an answer that is not its own does nothing.
-    const std::optional<int> a = window_.panels().TakeInfoAnswer(answer);
-    if (!a)
-        return;
-    switch (*a) {
-    case kAnswerAudioDialog:
-        RunAudioDialog();
-        break;
-    case kAnswerDisplayChooser:
-        window_.attention().ShowDisplayChooser(window_.panels().LastClickedField());
-        break;
-    case kAnswerKorrWizard:
-        RunKorrWizard();
-        break;
-    case kAnswerCalibration:
-        RunCalibration(true, false);
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindowServices::FreeInfoWindow()
-{
-    window_.panels().notices().Close();
-}
-
-void MainWindowServices::CloseOpenQuestions()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-            dialog->reject();
-    }
-}
-
-void MainWindowServices::SetWindowCaption(const QString& caption)
-{
-    window_.setWindowTitle(caption);
-}
-
-void MainWindowServices::HideStartUpWindow()
-{
-    window_.ReleaseStartUp();
-}
-
-void MainWindowServices::ShowWelcomeNotice(const QString& header, const QString& text)
-{
-    NoticeRequest r;
-    r.header = header;
-    r.info = text;
-    r.rightCaption = GetTextById(562);
-    r.rightAnswer = kAnswerClose;
-    r.timeoutMs = 15000;
-    r.timeoutAnswer = kAnswerClose;
-    r.maxWidth = int(std::nearbyint(350 * DpiFactorOf(&window_)));
-    r.anchor = kAnchorCentre;
-    InfoWindowHost& notices = window_.panels().notices();
-    notices.Show(r);
-    // The start-up waits for the notice while posted commands are handled; the end
-    // of the session closes the notice and so ends the wait.
-    QPointer<TinfoWindow> shown = notices.Current();
-    if (!shown)
-        return;
-    QEventLoop wait;
-    QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
-    QObject::connect(&window_.controller(), &MainController::closeRequested, &wait, &QEventLoop::quit);
-    wait.exec();
-}
-
-void MainWindowServices::HideZoomWindow()
-{
-    window_.HideZoomWindow();
 }
 
 void MainWindowServices::ShowServerInfo()
@@ -301,50 +115,6 @@ void MainWindowServices::SaveSettings()
     AppServices::SaveSettings();
 }
 
-void MainWindowServices::RefreshValueDisplays(int arg)
-{
-    if (window_.controller().state().leaving)
-        return;
-    window_.panels().fieldTypes = settings().fieldType;
-    const int status = window_.controller().state().statusMessung;
-    window_.panels().spotSearch = status == 1 || status == 4;
-    window_.displays().fields().showNoVals = window_.controller().state().showNoVals;
-    window_.displays().RefreshValueDisplays(arg == 15);
-}
-
-void MainWindowServices::RepaintValueDisplays()
-{
-    window_.displays().RepaintValueDisplays();
-}
-
-void MainWindowServices::EnsureLeqFieldsShown()
-{
-    if (const TOBPresetHandler* store = presets())
-        window_.displays().EnsureLeqFieldsShown(store->GetPreset(TOBPresetHandler::kCurrentId));
-}
-
-void MainWindowServices::ResetLeqBar()
-{
-    window_.displays().fields().ResetLeqBar();
-}
-
-void MainWindowServices::UpdateBigValueFont()
-{
-    window_.displays().peakView().UpdateBigValueFont();
-    window_.displays().peakView().ShowPeakC();
-}
-
-void MainWindowServices::ResetFindPeakHold()
-{
-    engine().spotSearch().ResetFindPeakHold();
-}
-
-void MainWindowServices::ResetRmsPeak(int which)
-{
-    if (TWertCreate* layer = engine().ValueLayer())
-        which == 2 ? layer->ResetRMSPeakP() : layer->ResetRMSPeak();
-}
-
 void MainWindowServices::buildValueLabels()
 {
     if (const TDaten* d = defaultData()) {
@@ -356,7 +126,7 @@ void MainWindowServices::buildValueLabels()
 void MainWindowServices::setUpperAreaHints(bool on)
 {
     Q_UNUSED(on); // the panels read the option with their data
-    RefreshPanels();
+    panels_.RefreshPanels();
     window_.panels().face()->RepaintAll();
 }
 
@@ -366,42 +136,14 @@ void MainWindowServices::layoutValueFields()
     SetBoldValues(settings().boldLabel);
     window_.displays().valueView().LayoutValueFields();
     window_.displays().valueView().LayoutMiddle();
-    UpdateBigValueFont();
+    displays_.UpdateBigValueFont();
     window_.displays().RepaintValueDisplays();
 }
 
 void MainWindowServices::repaintAddressBar()
 {
-    RefreshPanels();
+    panels_.RefreshPanels();
     window_.panels().face()->RepaintClock();
-}
-
-void MainWindowServices::SelectDisplayResult(int arg)
-{
-    window_.displays().SelectDisplayResult(arg);
-    window_.panels().fieldTypes = settings().fieldType;
-    window_.attention().FreeDisplayChooser();
-}
-
-void MainWindowServices::InvalidateTopTexts()
-{
-    window_.displays().fields().ForceTopRepaint();
-    PostMainCommand(45, 5);
-}
-
-void MainWindowServices::RepaintLevelMeter()
-{
-    window_.displays().levelMeter().RepaintVu();
-}
-
-void MainWindowServices::LevelMeterLayout()
-{
-    window_.displays().RedrawLevelScale();
-}
-
-void MainWindowServices::RepaintPeakDisplay()
-{
-    window_.displays().peakView().ShowPeakC();
 }
 
 std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
@@ -528,41 +270,6 @@ void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
     window_.SetFullScreen(fullScreen);
 }
 
-void MainWindowServices::BuildTrayIcons()
-{
-    window_.attention().SetupTrayIcon();
-}
-
-void MainWindowServices::HideTrayIcon()
-{
-    window_.attention().HideTrayIcon();
-}
-
-void MainWindowServices::ShowTrayNotice(const QString& hint, const QString& balloon)
-{
-    window_.attention().ShowTrayNotice(hint, balloon);
-}
-
-void MainWindowServices::BringToFrontByMode()
-{
-    window_.attention().BringToFrontByMode();
-}
-
-void MainWindowServices::BringToFrontIfAllowed()
-{
-    window_.attention().BringToFrontIfAllowed();
-}
-
-void MainWindowServices::ShowBlockPeakBalloon()
-{
-    window_.attention().ShowBlockPeakBalloon();
-}
-
-void MainWindowServices::ShowMaxPeakBalloon()
-{
-    window_.attention().ShowMaxPeakBalloon();
-}
-
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
     : services_(*this, settingsFolder, tap)
     , controller_(store, tap ? tap->mainHooks(services_.hooks()) : services_.hooks())
@@ -579,10 +286,10 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().live().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
-        [this] { services_.ResetVuPeakLatch(); });
-    connect(face, &MainFace::soundBarClicked, this, [this] { services_.ResetInputTimingStatistics(); });
-    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.ResetFindPeakHold(); });
-    panels_->resetRmsPeak = [this](int input) { services_.ResetRmsPeak(input); };
+        [this] { services_.engineRun().ResetVuPeakLatch(); });
+    connect(face, &MainFace::soundBarClicked, this, [this] { services_.audioDevice().ResetInputTimingStatistics(); });
+    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.measurementRun().ResetFindPeakHold(); });
+    panels_->resetRmsPeak = [this](int input) { services_.valueDisplays().ResetRmsPeak(input); };
     panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
@@ -594,7 +301,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;
-        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.AudioOutputAvailable(),
+        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.audioDevice().AudioOutputAvailable(),
                 panels_->status(), t))
             return false;
         vol = t.volRect;
@@ -627,10 +334,10 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
         if (button == 1) {
             if (MeasurementRunning.load())
-                services_.StopMessung(1);
-            else if (services_.CanStartMessung())
-                services_.StartDinMessung();
-            services_.RepaintInfoPanel();
+                services_.measurementRun().StopMessung(1);
+            else if (services_.measurementRun().CanStartMessung())
+                services_.measurementRun().StartDinMessung();
+            services_.infoPanels().RepaintInfoPanel();
         } else if (button == 3) {
             close();
         }
@@ -646,7 +353,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         // While measuring the left button switches between run time and time of day.
         if (button == Qt::LeftButton && MeasurementRunning.load()) {
             services_.settings().clockMode = ToggledClockMode(services_.settings().clockMode);
-            services_.ClockTick();
+            services_.infoPanels().ClockTick();
         }
     });
     graphView_ = new MainGraphView(*face, services_, this);

@@ -5,6 +5,9 @@
 #include "app/display/ui/TZoomWindow.h"
 #include "app/hub/MainController.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/WindowFrame.h"
+#include "app/ui/WindowInfoPanels.h"
+#include "app/ui/WindowValueDisplays.h"
 
 #include "app/display/ui/LevelMeterView.h"
 #include "protocol/ui/ProtocolWindows.h"
@@ -31,66 +34,21 @@ public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap = nullptr);
     ~MainWindowServices() override;
 
-    void ScaleToDpi() override;
-    void SetDisplayColors(int layout, bool forced) override;
-    // The information panels, the status line and the notification window.
-    void ResetInfoPanel() override;
-    void RepaintInfoPanel() override;
-    void RepaintStatusLine() override;
-    void SetStatusInfo(const QString& text, int slot) override;
     void ShowStatus(const StatusResult& result) override;
-    void SetBusyCursor(bool busy) override;
-    void CloseMainWindow() override;
-    void PrepareLevelMeter() override;
-    void ShowNewestMessage() override;
-    void ShowNewestInterval() override;
-    void RepaintIntervalList() override;
-    void RepaintLimitsPanel() override;
-    void SetMiddleAreaHint(const QString& hint) override;
-    void ResetIntervalMaxDisplay() override;
-    void ClockTick() override;
-    void InfoWindowResult(int answer) override;
-    void FreeInfoWindow() override;
-    void CloseOpenQuestions() override;
-    void SetWindowCaption(const QString& caption) override;
-    void HideStartUpWindow() override;
-    void ShowWelcomeNotice(const QString& header, const QString& text) override;
-    void HideZoomWindow() override;
     void ShowServerInfo() override;
     bool LoadSettings() override;
     void SaveSettings() override;
-    // The value fields, the peak display and the level meter.
-    void RefreshValueDisplays(int arg) override;
-    void RepaintValueDisplays() override;
-    void EnsureLeqFieldsShown() override;
-    void ResetLeqBar() override;
-    void UpdateBigValueFont() override;
-    void ResetFindPeakHold() override;
-    void ResetRmsPeak(int which) override;
     // IApplySettingsSteps: what the window does when settings are applied.
     void buildValueLabels() override;
     void setUpperAreaHints(bool on) override;
     void layoutValueFields() override;
     void repaintAddressBar() override;
-    void SelectDisplayResult(int arg) override;
-    void InvalidateTopTexts() override;
-    void RepaintLevelMeter() override;
-    void LevelMeterLayout() override;
-    void RepaintPeakDisplay() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
     std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
     std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
-    // The level graph: made with the window's fonts, drawn into its back buffer.
-    void CreateGraph() override;
-    void RedrawGraph() override;
-    void RepaintGraph() override;
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
-    // and the end-of-measurement dialog. The hub's calls below are forwards to it.
+    // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
-    void ShowEndOfMeasurement() override { protocolWindows_.ShowEndOfMeasurement(); }
-    void EndOfMeasurementClosed(int mode) override { protocolWindows_.EndOfMeasurementClosed(mode); }
-    bool EndOfMeasurementOpen() override { return protocolWindows_.EndOfMeasurementOpen(); }
-    TEndOfMeasurement* EndOfMeasurementDialog() const { return protocolWindows_.EndOfMeasurementDialog(); }
     // The check after the measurement.
     void AfterMeasurementCalibrationDone() override;
     // The calibration wizard window, and the remark editor of the calibration log.
@@ -103,40 +61,17 @@ public:
     void ShowCalTable() override;
     void CloseCalTable() override;
     TShowCalTable* CalTable() const;
-    void ShowHinweise(int mode) override { protocolWindows_.ShowHinweise(mode); }
-    void EndHinweise(bool take) override { protocolWindows_.EndHinweise(take); }
-    void EnterProtocolData() override { protocolWindows_.EnterProtocolData(); }
-    THinweise* HintsEditor() const { return protocolWindows_.HintsEditor(); }
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;
     void CloseKorrTextEditor(bool take) override;
     bool KorrTextEditorToFront() override;
     TEditKorr* KorrTextEditor() const;
-    void ShowRestoreDialog(const QString& folder) override { protocolWindows_.ShowRestoreDialog(folder); }
-    void PrintIt(const QString& file) override { protocolWindows_.PrintIt(file); }
-    void SelectAndPrintProt() override { protocolWindows_.SelectAndPrintProt(); }
-    void PrintProtFile(const QString& fileName) { protocolWindows_.PrintProtFile(fileName); }
-    void ShowProt(const QString& file) override { protocolWindows_.ShowProt(file); }
-    void CloseProt() override { protocolWindows_.CloseProt(); }
-    void ForgetProt() override { protocolWindows_.ForgetProt(); }
-    TProtokoll* ProtocolViewer() const { return protocolWindows_.ProtocolViewer(); }
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
 
-    // Menus, language and colour layout (TOBProMasterMenus.cpp).
-    void SetIdleMenus(bool idle) override;
     bool SetGuiLabels(int language, bool force) override;
 
-    // The tray icon, bringing the window forward, the display chooser and the peak
-    // notices (AttentionHost).
-    void BuildTrayIcons() override;
-    void HideTrayIcon() override;
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
-    void BringToFrontByMode() override;
-    void BringToFrontIfAllowed() override;
-    void ShowBlockPeakBalloon() override;
-    void ShowMaxPeakBalloon() override;
 
 protected:
     bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
@@ -146,19 +81,17 @@ protected:
     void ShowLimitsPanel(bool shown) override;
 
 private:
-    void RefreshPanels();
-    // Asked for by hooks the engine control calls under its display-values lock:
-    // the panels are filled and repainted once the event loop runs again.
-    void RefreshPanelsSoon();
     void SettleHintsEditor(int mode) override { protocolWindows_.SettleHintsEditor(mode); }
 
     TOBProMaster& window_;
     QPointer<TCalLogEdit> hCLE;
     QPointer<TShowCalTable> hCalTable;
     QPointer<TEditKorr> hEditKorr;
+    WindowInfoPanels panels_;
+    WindowValueDisplays displays_;
+    WindowFrame frame_;
     AppProtocolWindowsHost protocolHost_;
     ProtocolWindows protocolWindows_;
-    bool panelRefreshQueued_ = false;
 };
 
 // The main window: the hub of the program, thin over MainController.

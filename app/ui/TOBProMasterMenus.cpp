@@ -20,57 +20,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
-void MainWindowServices::SetDisplayColors(int layout, bool forced)
-{
-    TColorScheme& scheme = ColorScheme();
-    if (layout != scheme.layout)
-        forced = true;
-    const int current = layout == kLayoutLight || layout == kLayoutDark ? layout : scheme.layout;
-    if (!forced)
-        return;
-    settings().displayLayout = current;
-    SetColorScheme(current);
-
-    MainFace* face = window_.panels().face();
-    QPalette pal = window_.palette();
-    pal.setColor(QPalette::Window, QWinColor(scheme.formColor));
-    pal.setColor(QPalette::WindowText, QWinColor(scheme.textColor));
-    window_.setPalette(pal);
-    window_.menu().bar()->update();
-    // The value areas and the graph are cleared in the new colours before they are
-    // painted again; the panels, the level meter's header and the open notice follow.
-    window_.displays().valueView().ClearBackImages();
-    face->box(MainFace::Grafik)->update();
-    RefreshPanels();
-    window_.panels().ApplyColors();
-    if (TSelectDisplay* chooser = window_.attention().DisplayChooser())
-        chooser->ApplyColors();
-    window_.displays().RedrawLevelScale();
-    window_.displays().RepaintValueDisplays();
-    window_.displays().peakView().ShowPeakC();
-    PostMainCommand(MainCmd::ClockTick, 0);
-    PostMainCommand(MainCmd::RedrawGraph, 0);
-    PostMainCommand(MainCmd::LevelMeterLayout, 4);
-    PostMainCommand(MainCmd::TopTexts, 5);
-}
-
-void MainWindowServices::PrepareLevelMeter()
-{
-    window_.menu().ShowPeakHoldReset();
-    window_.displays().RedrawLevelScale();
-}
-
-void MainWindowServices::SetIdleMenus(bool idle)
-{
-    window_.menu().SetIdleMenus(idle);
-}
-
 bool MainWindowServices::SetGuiLabels(int language, bool force)
 {
     if (!AppServices::SetGuiLabels(language, force))
         return false;
     UseQtTranslations(CurrentLanguage());
-    SetDisplayColors(-1, true);
+    displays_.SetDisplayColors(-1, true);
     window_.menu().SetCaptions();
     // The hints of the panels are read when they repaint.
     window_.panels().face()->RepaintAll();
@@ -106,7 +61,7 @@ bool TOBProMaster::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (m == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Space:
-            services_.ResetFindPeakHold();
+            services_.measurementRun().ResetFindPeakHold();
             return true;
         case Qt::Key_M:
             ToggleMenuBar();

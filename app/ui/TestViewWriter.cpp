@@ -340,7 +340,7 @@ QJsonObject TestViewWriter::Collect() const
 
     // The protocol viewer: the file it shows.
     QJsonValue viewer = QJsonValue::Null;
-    if (const TProtokoll* prot = window_.services().ProtocolViewer(); prot && prot->isVisible())
+    if (const TProtokoll* prot = window_.services().protocolWindows().ProtocolViewer(); prot && prot->isVisible())
         viewer = QJsonObject{{"title", prot->windowTitle()}, {"file", prot->ProName()}};
     v["viewer"] = viewer;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/IProtocolWindows.h"
 #include "protocol/ui/TProtokoll.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ class THinweise;
 // and forgets them: the viewer, the hints editor, the header dialog, the restore of a
 // crashed measurement, printing stored protocols and the end-of-measurement dialog.
 // Each non-modal window exists at most once; the command it posts releases it.
-class ProtocolWindows : private IProtocolViewerHost {
+class ProtocolWindows : public IProtocolWindows, private IProtocolViewerHost {
 public:
     ProtocolWindows(QWidget& owner, IProtocolWindowsHost& host);
     ~ProtocolWindows() override;
@@ -28,31 +29,34 @@ public:
 
     // The protocol viewer: opened for the running measurement (empty file) or a file,
     // released by the command message it posts.
-    void ShowProt(const QString& file);
+    void ShowProt(const QString& file) override;
+    // The regulation chooser and the definition editor are the program's (its host's).
+    void SelectRegulation() override;
+    void ShowFreeMeasurementDialog() override;
     void BringProtToFront();
-    void CloseProt();
-    void ForgetProt();
+    void CloseProt() override;
+    void ForgetProt() override;
     TProtokoll* ProtocolViewer() const;
     // The view a new viewer opens in; kept in memory only.
     int LastProtMode = 3;
 
     // The report hints editor: at most one, from ShowHinweise until the main window
     // handles its code or settles it at the finish (mode 2: the session ends, the text is kept).
-    void ShowHinweise(int mode);
-    void EndHinweise(bool take);
+    void ShowHinweise(int mode) override;
+    void EndHinweise(bool take) override;
     void SettleHintsEditor(int mode);
     THinweise* HintsEditor() const;
 
     // The protocol header dialog on the default data.
-    void EnterProtocolData();
+    void EnterProtocolData() override;
 
     // The restore of a crashed measurement's protocol; a restored file becomes the
     // last protocol and opens in the viewer.
-    void ShowRestoreDialog(const QString& folder);
+    void ShowRestoreDialog(const QString& folder) override;
 
     // Printing stored protocols with the report writer (ProtocolWindowsPrinting.cpp).
-    void PrintIt(const QString& file);
-    void SelectAndPrintProt();
+    void PrintIt(const QString& file) override;
+    void SelectAndPrintProt() override;
     void PrintProtFile(const QString& fileName);
     // The report writer of the print commands, with the printer colours of the settings.
     std::unique_ptr<TAuswertung> MakeReportWriter() override;
@@ -62,9 +66,9 @@ public:
 
     // The end-of-measurement dialog: a new stop gets a fresh one; its close finishes
     // the measurement exactly once.
-    void ShowEndOfMeasurement();
-    void EndOfMeasurementClosed(int mode);
-    bool EndOfMeasurementOpen() const { return !endDialog_.isNull(); }
+    void ShowEndOfMeasurement() override;
+    void EndOfMeasurementClosed(int mode) override;
+    bool EndOfMeasurementOpen() override { return !endDialog_.isNull(); }
     TEndOfMeasurement* EndOfMeasurementDialog() const;
     // The check after the measurement is done (time above 10: a real date): the dialog
     // shows it and comes forward, unless the check's remark editor comes first.

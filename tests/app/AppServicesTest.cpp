@@ -88,8 +88,8 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     const QString defaultFile = dir.filePath("data/Orbalen_2025/Default.obm");
     ASSERT_TRUE(QFile::exists(defaultFile));
     AppServices next(config());
-    next.CreateDefaultData();
-    EXPECT_TRUE(next.LoadDefaultData(defaultFile));
+    next.protocolData().CreateDefaultData();
+    EXPECT_TRUE(next.protocolData().LoadDefaultData(defaultFile));
     IniRegistryStore after(iniPath("Orbalen2025"));
     ASSERT_EQ(after.load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(after.readBool("IamRunning"), false);

@@ -221,7 +221,7 @@ protected:
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
     MainWindowServices& services() { return program.services(); }
-    void RunAudioDialog() { services().RunAudioDialog(); }
+    void RunAudioDialog() { services().audioDevice().RunAudioDialog(); }
 
     const int language = CurrentLanguage();
     WidgetMessagePrompt messageForm;
@@ -244,8 +244,8 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
     ApplyAudioSettings(*services().audio(), s);
-    services().SetInputMode(3);
-    services().SetInputMode(1);
+    services().audioDevice().SetInputMode(3);
+    services().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     services().engine().spotSearch().SetFindPeak(true);
     NoticeRequest notice;
@@ -294,10 +294,10 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
     ApplyAudioSettings(*services().audio(), s);
-    services().CreateDefaultData();
+    services().protocolData().CreateDefaultData();
     card.layers = WithoutEndpoints;
     person.steps.push_back([&](TIOSelect&) {
-        services().SetInputMode(3); // the posted start, run by the dialog's event loop
+        services().audioDevice().SetInputMode(3); // the posted start, run by the dialog's event loop
         EXPECT_TRUE(IsInputRunning());
         return true;
     });

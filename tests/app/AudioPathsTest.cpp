@@ -84,8 +84,8 @@ struct AudioPathsFixture : ::testing::Test {
         });
         store.writeBool("SyncWebTime", false); // no time server is asked
         services.attach(&state, &store);
-        services.AllocateSampleRings();
-        services.InitDeviceState();
+        services.engineRun().AllocateSampleRings();
+        services.audioDevice().InitDeviceState();
         Settings& s = services.settings();
         s.IOMode = 1;
         s.waveID = 3;
@@ -100,7 +100,7 @@ struct AudioPathsFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        services.StopAudioDevice();
+        services.audioDevice().StopAudioDevice();
         ClearAsioTestDrivers();
         ClearIoState();
         MainWindowReady = false;
@@ -121,7 +121,7 @@ struct AudioPathsFixture : ::testing::Test {
 
 TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
 {
-    services.SetInputMode(3);
+    services.audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(HasSecondInput());
@@ -135,7 +135,7 @@ TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
               "JACK-Audio: Test driver, Input Channel (Mic): Input 2, Input Channel (Ref): Input 1.");
     EXPECT_EQ(frame().CurrentDeviceName(), "Test driver");
 
-    services.StopAudioDevice();
+    services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     EXPECT_FALSE(services.audio()->asioInput().isRunning());
     frame().UpdateSoundLabel();
@@ -146,13 +146,13 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 {
     services.settings().waveOutID = -1; // no ALSA output: the JACK output channel plays
     services.ReadOptions();
-    services.PreparePinkNoise();
-    services.SetInputMode(1);
+    services.audioDevice().PreparePinkNoise();
+    services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     ASSERT_EQ(services.audio()->noise().StartPinkNoise(), 1);
     ASSERT_TRUE(HasOutput());
     EXPECT_TRUE(driver->calls.contains(QStringLiteral("getChannelInfo out 1")));
-    services.SetNoiseOn(true);
+    services.audioDevice().SetNoiseOn(true);
     driver->bufferSwitch(0, true);
     const auto* out = static_cast<const qint32*>(driver->half(false, 1, 0));
     ASSERT_NE(out, nullptr);
@@ -161,7 +161,7 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
         sound = sound || out[i] != 0;
     EXPECT_TRUE(sound) << "the output half holds silence";
 
-    services.StopAudioOut();
+    services.audioDevice().StopAudioOut();
     EXPECT_FALSE(HasOutput());
     EXPECT_TRUE(IsInputRunning()); // the input came back without output
 }
@@ -169,7 +169,7 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 TEST_F(AudioPathsFixture, FailedDriverStartFallsBackToTheAlsaInputFromTheNextStartOn)
 {
     config.startResult = kAseHWMalfunction;
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     EXPECT_FALSE(IsInputRunning());
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[0].header, "Start JACK");
@@ -187,7 +187,7 @@ TEST_F(AudioPathsFixture, FailedDriverStartFallsBackToTheAlsaInputFromTheNextSta
 
 TEST_F(AudioPathsFixture, ResetRequestWithANewBufferSizeRestartsTheWholeDevice)
 {
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     AsioTestDriver* first = driver;
     ASSERT_EQ(driversMade, 1);
@@ -197,7 +197,7 @@ TEST_F(AudioPathsFixture, ResetRequestWithANewBufferSizeRestartsTheWholeDevice)
     ASSERT_TRUE(driverResetPosted(kAsioResetRequest));
 
     // What the main window's message handler does with the posted request.
-    services.ResetASIODriver(kAsioResetRequest);
+    services.audioDevice().ResetASIODriver(kAsioResetRequest);
     EXPECT_EQ(driversMade, 2);
     EXPECT_EQ(driver->bufferSize(), 256);
     EXPECT_TRUE(IsInputRunning());
@@ -211,14 +211,14 @@ TEST_F(AudioPathsFixture, EndpointModeWithoutASoundServerStartsNothing)
     QTemporaryDir runtime;
     ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ScopedEnv server("PULSE_SERVER", ("unix:" + runtime.filePath("none")).toUtf8());
-    services.CreateDeviceLayer();
+    services.audioDevice().CreateDeviceLayer();
     EXPECT_FALSE(services.audio()->EndpointLayerUsable());
     ASSERT_NE(services.audio()->EndpointLayer(), nullptr);
     services.settings().IOMode = 2;
     services.settings().wasIn = QStringLiteral("somewhere");
     services.ReadOptions();
     EXPECT_TRUE(frame().IsWASAudio());
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     EXPECT_FALSE(IsInputRunning());
     frame().UpdateSoundLabel();
     EXPECT_EQ(frame().soundLabel(), GetTextById(6));

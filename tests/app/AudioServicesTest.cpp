@@ -33,15 +33,15 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
     store.writeBool("SyncWebTime", false); // no time server is asked
     AppServices services(dir.path());
     services.attach(&state, &store);
-    services.AllocateSampleRings();
-    services.InitDeviceState();
+    services.engineRun().AllocateSampleRings();
+    services.audioDevice().InitDeviceState();
     services.settings().IOMode = 0;
     services.settings().waveID = 0; // the virtual device is first in the list
     services.ReadOptions();
-    ASSERT_TRUE(services.StoredInputUsable());
+    ASSERT_TRUE(services.audioDevice().StoredInputUsable());
     services.setCurrentInputAssignment(0); // as the first settings pass leaves it
 
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     EXPECT_TRUE(IsInputRunning());
     QElapsedTimer t;
     t.start();
@@ -56,6 +56,6 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
         sum += services.sampleRings()->ring1()[i] * services.sampleRings()->ring1()[i];
     EXPECT_NEAR(20 * std::log10(std::sqrt(sum / 48000)), 20 * std::log10(0.1 / std::sqrt(2.0)), 0.1);
 
-    services.StopAudioDevice();
+    services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
 }

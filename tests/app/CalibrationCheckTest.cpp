@@ -28,13 +28,25 @@ namespace {
 
 // The services with the status line's slots kept.
 struct StatusKeepingServices : AppServices {
-    using AppServices::AppServices;
-    QString statusSlots[3];
-    void SetStatusInfo(const QString& text, int slot) override
+    explicit StatusKeepingServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
     {
-        if (slot >= 0 && slot < 3)
-            statusSlots[slot] = text;
+        UseWindowParts(frame_, noWindowDisplays(), infoPanels(), protocolWindows());
     }
+    ~StatusKeepingServices() override { UseNoWindowParts(); }
+    QString statusSlots[3];
+
+private:
+    struct Frame : NoWindowFrame {
+        explicit Frame(StatusKeepingServices& s) : NoWindowFrame([&s] { return s.hubState(); }), s_(s) {}
+        void SetStatusInfo(const QString& text, int slot) override
+        {
+            if (slot >= 0 && slot < 3)
+                s_.statusSlots[slot] = text;
+        }
+        StatusKeepingServices& s_;
+    };
+    const MainState* hubState() const { return state(); }
+    Frame frame_{*this};
 };
 
 class CalibrationCheck : public ::testing::Test {
@@ -85,7 +97,7 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     r.messungen[2].Filter = 2; // peak C
     services->presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
     ScriptedMessagePrompt prompt;
-    EXPECT_EQ(services->CheckCalData(), 3);
+    EXPECT_EQ(services->calibrationServices().CheckCalData(), 3);
     EXPECT_TRUE(prompt.asked().empty());
     const DisplayValues dv = services->engine().live().Display();
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
@@ -125,7 +137,7 @@ TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
         ScriptedMessagePrompt prompt;
         const QString trace = QStringLiteral("cal %1 before %2 after %3 Z %4").arg(c.cal).arg(c.offBefore).arg(c.offAfter).arg(c.korrZ);
         SCOPED_TRACE(trace.toStdString());
-        EXPECT_EQ(services->CheckCalData(), c.result);
+        EXPECT_EQ(services->calibrationServices().CheckCalData(), c.result);
         EXPECT_DOUBLE_EQ(data().calibration().GetCalVal(), c.calAfter);
         EXPECT_EQ(data().calibration().GetCalTime() == 0.0, c.calMessage);
         EXPECT_DOUBLE_EQ(data().calibration().GetOffValVor(), c.offBeforeAfter);
@@ -156,7 +168,7 @@ TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
     data().correction().SetKorrTime(TDaten::kWeightC, NowLocal());
     data().correction().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
     data().correction().SetKorrArt(2);
-    services->ClearKorrValues();
+    services->calibrationServices().ClearKorrValues();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         EXPECT_DOUBLE_EQ(data().correction().GetKorr(id), 0.0) << id;
         EXPECT_EQ(data().correction().GetKorrTime(id), 0.0) << id;
@@ -172,7 +184,7 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 {
     data().calibration().SetCalVal(110.0);
     data().calibration().SetCalTime(NowLocal());
-    services->SetNoiseOn(true);
+    services->audioDevice().SetNoiseOn(true);
     CommandRecorder commands;
     EngineControl& engine = services->engine();
 

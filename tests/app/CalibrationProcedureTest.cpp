@@ -288,7 +288,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
             EXPECT_EQ(services().engine().live().Display().fullScale[m], 0.0);
         EXPECT_TRUE(program->controller.state().showNoVals);
         statusWhileOpen = program->controller.state().statusMessung;
-        services().SetCalibrationStatus(true); // the wizard's IP box switched on
+        services().calibrationServices().SetCalibrationStatus(true); // the wizard's IP box switched on
         statusRemote = program->controller.state().statusMessung;
     };
     services().RunCalibration(true, false);
@@ -303,7 +303,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0, 1e-9);
     EXPECT_EQ(program->controller.state().statusMessung, 0);
     // The status code of a closed wizard is 6.
-    services().SetCalibrationStatus(true);
+    services().calibrationServices().SetCalibrationStatus(true);
     EXPECT_EQ(program->controller.state().statusMessung, 6);
 }
 

@@ -115,8 +115,8 @@ protected:
     // The check after the measurement, asked for in the end-of-measurement dialog.
     TEndOfMeasurement* CheckFromEndDialog()
     {
-        services().ShowEndOfMeasurement();
-        TEndOfMeasurement* eom = services().EndOfMeasurementDialog();
+        services().protocolWindows().ShowEndOfMeasurement();
+        TEndOfMeasurement* eom = services().protocolWindows().EndOfMeasurementDialog();
         if (eom)
             Click(eom->KalButton());
         return eom;
@@ -128,8 +128,8 @@ protected:
 TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
 {
     start();
-    services().EvaluateStatus();
-    EXPECT_FALSE(CalibrationAccepted(services().status().statusId)) << "a program without a calibration must report it";
+    services().measurementRun().EvaluateStatus();
+    EXPECT_FALSE(CalibrationAccepted(services().measurementRun().status().statusId)) << "a program without a calibration must report it";
 
     WizardOperator person;
     const TDateTime started = NowLocal();
@@ -157,8 +157,8 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_EQ(onDisk.GetEntryDevice(0), device);
     EXPECT_EQ(services().settings().KalIODev, device);
 
-    services().EvaluateStatus();
-    EXPECT_TRUE(CalibrationAccepted(services().status().statusId)) << services().status().calibrationHint.toStdString();
+    services().measurementRun().EvaluateStatus();
+    EXPECT_TRUE(CalibrationAccepted(services().measurementRun().status().statusId)) << services().measurementRun().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
         EXPECT_NEAR(services().engine().live().Display().fullScale[m], d.calibration().GetCalVal() + 0.0, 1e-9);
     EXPECT_EQ(program->state().statusMessung, 0);

@@ -104,9 +104,9 @@ protected:
         window = std::make_unique<TOBProMaster>(*store, config());
         window->FormCreate(TestStartOptions(dir.path()));
         AppServices& services = window->services();
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
+        services.engineRun().SetEngineThreadsEnabled(true);
+        services.engineRun().StartVuThread();
+        services.engineRun().StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
         ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0 && services.engine().live().GetRMSSlow(false) > 0; }))
             << "the engine publishes no levels";
@@ -138,7 +138,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     // wizard: levels relative to full scale, the calculation started anew.
     for (int measure = 0; measure < 3; ++measure)
         services.engine().live().SetFullScale(measure, 0.0);
-    services.ResetEngineCalculation();
+    services.engineRun().ResetEngineCalculation();
 
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
     wizard->SetCalibratorText(defaults->techTexts().GetCalText());

@@ -145,7 +145,7 @@ TEST_F(CorrectionDataStart, AStoredLocationIsAskedAboutAndClearEmptiesTheList)
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = program->services;
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
-    EXPECT_FALSE(s.HasCorrectionData());
+    EXPECT_FALSE(s.calibrationServices().HasCorrectionData());
     // The cleared list reaches the disk when the program goes idle.
     EXPECT_FALSE(QFile::exists(locationFile()));
 }
@@ -159,7 +159,7 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
         start();
         EXPECT_EQ(op.correctionQuestions(), 1);
         EXPECT_EQ(program->services.locations()->GetLocCount(), 2);
-        EXPECT_TRUE(program->services.HasCorrectionData());
+        EXPECT_TRUE(program->services.calibrationServices().HasCorrectionData());
         program->controller.FormDestroy();
         program.reset();
         EXPECT_EQ(TKorrLocation(basis()).GetLocCount(), 2);

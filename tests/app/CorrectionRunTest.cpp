@@ -222,7 +222,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     services().defaultData()->limits().SetDrawInterval(1); // one stored value a second
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(services().StartDinMessung());
+    ASSERT_TRUE(services().measurementRun().StartDinMessung());
     qInfo() << "start with the correction wizard took" << took.elapsed() << "ms";
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_EQ(person.states.front(), 2);
@@ -242,7 +242,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
 
     const QString protocol = services().runningData()->techTexts().GetSaveName();
     ASSERT_TRUE(Wait([&] { return services().runningData()->lists().GetWerteAnzahl() >= 2; }));
-    services().StopMessung(1);
+    services().measurementRun().StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
 
     TDaten onDisk;

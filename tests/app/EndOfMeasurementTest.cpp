@@ -122,7 +122,7 @@ protected:
     // window opens.
     TEndOfMeasurement* MeasureAndStop()
     {
-        EXPECT_TRUE(WaitUntil([&] { return services().CanStartMessung(); }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().measurementRun().CanStartMessung(); }, kGuardMs));
         // The level meter measures the input before the start looks at its level.
         EXPECT_TRUE(WaitUntil([&] {
             const VuLevels v = program->window().CurrentVuLevels();
@@ -137,8 +137,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return services().engine().live().Display().leqProgress > 0; }, kGuardMs));
         emit face.topBarButtonClicked(1);
         EXPECT_FALSE(MeasurementRunning.load());
-        EXPECT_TRUE(WaitUntil([&] { return services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
-        return services().EndOfMeasurementDialog();
+        EXPECT_TRUE(WaitUntil([&] { return services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+        return services().protocolWindows().EndOfMeasurementDialog();
     }
     QString Protocol()
     {
@@ -167,10 +167,10 @@ protected:
 
 TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 {
-    EXPECT_FALSE(services().EndOfMeasurementOpen());
+    EXPECT_FALSE(services().protocolWindows().EndOfMeasurementOpen());
     QPointer<TEndOfMeasurement> dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(services().EndOfMeasurementOpen());
+    EXPECT_TRUE(services().protocolWindows().EndOfMeasurementOpen());
     EXPECT_EQ(dialog->parentWidget(), &program->window());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
@@ -192,7 +192,7 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
         PasswordGiver right{"Pegel7"};
         EXPECT_EQ(with.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &right), TDatenFile::kLoadOk);
     }
-    EXPECT_FALSE(services().EndOfMeasurementOpen());
+    EXPECT_FALSE(services().protocolWindows().EndOfMeasurementOpen());
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->isVisible());
 
@@ -210,9 +210,9 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
 {
     ASSERT_TRUE(MeasureAndStop());
-    Click(services().EndOfMeasurementDialog()->HintsButton());
-    ASSERT_TRUE(WaitUntil([&] { return services().HintsEditor() != nullptr; }, kGuardMs));
-    QTest::keyClicks(services().HintsEditor()->Memo(), "Rain from 22:10");
+    Click(services().protocolWindows().EndOfMeasurementDialog()->HintsButton());
+    ASSERT_TRUE(WaitUntil([&] { return services().protocolWindows().HintsEditor() != nullptr; }, kGuardMs));
+    QTest::keyClicks(services().protocolWindows().HintsEditor()->Memo(), "Rain from 22:10");
     person.asked.clear();
     person.whileAsked = [&] { controller().HandleMainCommand(kCmdEndOfMeasurement, 0); };
     controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
@@ -244,10 +244,10 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
     // The next measurement, started while the window still waits, and its stop.
     MeasureAndStop();
     ASSERT_TRUE(WaitUntil([&] {
-        TEndOfMeasurement* now = services().EndOfMeasurementDialog();
+        TEndOfMeasurement* now = services().protocolWindows().EndOfMeasurementDialog();
         return now && now != old.data();
     }, kGuardMs));
-    TEndOfMeasurement* fresh = services().EndOfMeasurementDialog();
+    TEndOfMeasurement* fresh = services().protocolWindows().EndOfMeasurementDialog();
     EXPECT_FALSE(fresh->Model().CalDone());
     EXPECT_TRUE(fresh->isVisible());
     if (old) {
@@ -255,7 +255,7 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
-    EXPECT_EQ(services().EndOfMeasurementDialog(), fresh);
+    EXPECT_EQ(services().protocolWindows().EndOfMeasurementDialog(), fresh);
 }
 
 TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
@@ -309,7 +309,7 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     const TDateTime checkStarted = NowLocal();
     Click(dialog->KalButton());
     controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
-    EXPECT_EQ(services().EndOfMeasurementDialog(), nullptr);
+    EXPECT_EQ(services().protocolWindows().EndOfMeasurementDialog(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
     EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kSecond);

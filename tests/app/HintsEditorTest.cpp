@@ -52,16 +52,16 @@ struct Fixture {
         services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
-        services.CreateDefaultData();
-        services.CreateRunningData();
+        services.protocolData().CreateDefaultData();
+        services.protocolData().CreateRunningData();
         services.defaultData()->eventTexts().SetHinweisText("Stage moved at 22:00");
     }
     ~Fixture() { MainWindowReady = false; }
 
     THinweise* Open(int mode = 0)
     {
-        services.ShowHinweise(mode);
-        return services.HintsEditor();
+        services.protocolWindows().ShowHinweise(mode);
+        return services.protocolWindows().HintsEditor();
     }
     // The codes the editor posted, handled as the main window handles them.
     std::vector<int> HandlePosted()
@@ -84,7 +84,7 @@ struct Fixture {
     {
         const QString file = dir.filePath("event.obm");
         services.runningData()->techTexts().SetSaveName(file);
-        services.MeasurementStopped();
+        services.measurementRun().MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;
     }
@@ -104,7 +104,7 @@ TEST(HintsEditor, TypingThenEscapeDiscards)
     EXPECT_TRUE(editor->IsChanged());
     Fixture::Key(editor->Memo(), Qt::Key_Escape);
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
     EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
@@ -120,7 +120,7 @@ TEST(HintsEditor, CloseBoxAtOnceCancelsUnchanged)
     EXPECT_FALSE(close.isAccepted()); // the main window releases it
     EXPECT_FALSE(editor->IsChanged());
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
@@ -147,7 +147,7 @@ TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
     editor->Memo()->setPlainText("draft");
     editor->hide();
     f.controller.HandleMainCommand(294, 1);
-    EXPECT_EQ(f.services.HintsEditor(), editor);
+    EXPECT_EQ(f.services.protocolWindows().HintsEditor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetTheHints(), "draft");
     if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
@@ -169,13 +169,13 @@ TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
     ScriptedMessagePrompt prompt({kMsgRight}); // "Save"
     const QString file = f.Stopped();
     f.Open()->Memo()->setPlainText("Changed before the end");
-    f.services.FinishMeasurement(1, QString());
+    f.services.measurementRun().FinishMeasurement(1, QString());
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
     EXPECT_EQ(prompt.asked()[0].text, GetTextById(69) + "\n\n" + GetTextById(70));
     EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Changed before the end");
@@ -188,11 +188,11 @@ TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
     ScriptedMessagePrompt prompt({kMsgLeft});
     const QString file = f.Stopped();
     f.Open()->Memo()->setPlainText("Changed before the end");
-    f.services.FinishMeasurement(1, QString());
+    f.services.measurementRun().FinishMeasurement(1, QString());
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_NE(stored.eventTexts().GetHinweisText(), "Changed before the end");
-    EXPECT_FALSE(f.services.HintsEditor());
+    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
@@ -207,9 +207,9 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
         THinweise* editor = f.Open();
         if (mode == 2)
             editor->Memo()->setPlainText("Written when the device was lost");
-        f.services.FinishMeasurement(mode, QString());
+        f.services.measurementRun().FinishMeasurement(mode, QString());
         EXPECT_TRUE(prompt.asked().empty());
-        EXPECT_FALSE(f.services.HintsEditor());
+        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
         TDaten stored;
         ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         EXPECT_EQ(stored.eventTexts().GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");
@@ -221,7 +221,7 @@ TEST(HintsEditor, FinishWithATwoCharacterPasswordEncrypts)
     Fixture f;
     ScriptedMessagePrompt prompt;
     const QString file = f.Stopped();
-    f.services.FinishMeasurement(1, "ab");
+    f.services.measurementRun().FinishMeasurement(1, "ab");
     PasswordPrompt wrong;
     wrong.answer = "AB";
     TDaten locked;
@@ -244,7 +244,7 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
     f.services.runningData()->techTexts().SetSaveName(file);
-    f.services.FinishMeasurement(1, "ab");
+    f.services.measurementRun().FinishMeasurement(1, "ab");
     // Told once, with the file, although every save of the finish failed.
     int shown = 0;
     for (const MessageRequest& r : prompt.asked())

@@ -229,8 +229,8 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     program->window().show();
     // The input's start is reported to the window, which then evaluates whether a
     // measurement may start, and the level meter measures the input.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().CanStartMessung(); }, kGuardMs))
-        << "status " << program->services().status().statusId;
+    ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kGuardMs))
+        << "status " << program->services().measurementRun().status().statusId;
     ASSERT_TRUE(WaitUntil([&] {
         const VuLevels v = program->window().CurrentVuLevels();
         return v.active && (v.rms1 > 0 || v.rms2 > 0);
@@ -246,8 +246,8 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return program->services().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
-    hub.steps.record([&] { Click(program->services().EndOfMeasurementDialog()->DoneButton()); });
+    ASSERT_TRUE(WaitUntil([&] { return program->services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+    hub.steps.record([&] { Click(program->services().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
     const QStringList stop = hub.steps.take();
 
     // As the program ends: the window closes, then the event loop returns and the

@@ -80,9 +80,9 @@ public:
             window_->FormCreate(o);
         window_->controller().state().testMode = false;
         AppServices& s = window_->services();
-        s.SetEngineThreadsEnabled(true);
-        s.StartVuThread();
-        s.StartCalcer();
+        s.engineRun().SetEngineThreadsEnabled(true);
+        s.engineRun().StartVuThread();
+        s.engineRun().StartCalcer();
         return WaitUntil([] { return IsInputRunning(); }, guardMs);
     }
 

@@ -85,10 +85,10 @@ protected:
         // The start-up's posted commands start the audio device; stopped again, every
         // machine gives the same readiness (no input: 4).
         QCoreApplication::processEvents();
-        services().StopAudioDevice();
+        services().audioDevice().StopAudioDevice();
         QCoreApplication::processEvents();
-        services().EvaluateStatus();
-        ASSERT_EQ(services().status().statusId, 4);
+        services().measurementRun().EvaluateStatus();
+        ASSERT_EQ(services().measurementRun().status().statusId, 4);
     }
     void TearDown() override
     {
@@ -146,8 +146,8 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
 {
     expectCaptionsIn(kLangEnglish);
     // An open dialog and an open notice.
-    services().ShowEndOfMeasurement();
-    TEndOfMeasurement* dialog = services().EndOfMeasurementDialog();
+    services().protocolWindows().ShowEndOfMeasurement();
+    TEndOfMeasurement* dialog = services().protocolWindows().EndOfMeasurementDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangEnglish));
     menu().MeasureOpening(); // the audio input does not run: the readiness notice opens
@@ -222,9 +222,9 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     // ... but the texts of the state are read again, in German.
     EXPECT_EQ(status.Text(0), GetTextByIdLang(41, kLangGerman) + DateTimeText(start));
     EXPECT_TRUE(status.Text(1).startsWith(GetTextByIdLang(116, kLangGerman))) << status.Text(1).toStdString();
-    EXPECT_EQ(action("dinStart")->toolTip(), services().status().statusHint);
-    ASSERT_GT(services().status().statusHintId, 0);
-    EXPECT_EQ(services().status().statusHint, GetTextByIdLang(services().status().statusHintId, kLangGerman));
+    EXPECT_EQ(action("dinStart")->toolTip(), services().measurementRun().status().statusHint);
+    ASSERT_GT(services().measurementRun().status().statusHintId, 0);
+    EXPECT_EQ(services().measurementRun().status().statusHint, GetTextByIdLang(services().measurementRun().status().statusHintId, kLangGerman));
     EXPECT_NE(services().audio()->frame().soundLabel(), englishLabel);
 
     // A fixed interval: the next interval end.
@@ -251,7 +251,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
         before[it.key()] = it.value()->isVisible();
     EXPECT_FALSE(action("Messungbeenden1")->isVisible());
 
-    services().SetIdleMenus(false);
+    services().frame().SetIdleMenus(false);
     const QStringList changed = IdleOnlyMenuItems() + QStringList{"miImmi1", "miImmi2", "miImmi3", "miEImmi"};
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it) {
         const QString& name = it.key();
@@ -264,7 +264,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
     }
     EXPECT_TRUE(action("Anzeigen1")->isVisible());
 
-    services().SetIdleMenus(true);
+    services().frame().SetIdleMenus(true);
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it)
         EXPECT_EQ(it.value()->isVisible(), before[it.key()]) << it.key().toStdString();
 }
@@ -317,7 +317,7 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     EXPECT_EQ(NoticeAnswerOf(EncodeNoticeAnswer(n->NoticeId(), 1)), 1);
 
     // While measuring the menu opens without a notice.
-    services().FreeInfoWindow();
+    services().infoPanels().FreeInfoWindow();
     MeasurementRunning = true;
     menu().MeasureOpening();
     EXPECT_FALSE(notice());
@@ -350,13 +350,13 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(menu().noiseLevelPopup()->isVisible());
     // (Its menu entry needs a running input; the search itself does not.)
     EXPECT_FALSE(action("lsMic")->isEnabled());
-    services().FindPeakClick(false);
+    services().measurementRun().FindPeakClick(false);
     ASSERT_TRUE(services().engine().spotSearch().IsFindPeak());
     EXPECT_EQ(window->controller().state().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
-    services().FindPeakClick(false);
+    services().measurementRun().FindPeakClick(false);
     EXPECT_FALSE(services().engine().spotSearch().IsFindPeak());
 }
 
@@ -404,7 +404,7 @@ TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)
 
     // The same layout again without force changes nothing.
     r.clear();
-    services().SetDisplayColors(kLayoutLight, false);
+    services().valueDisplays().SetDisplayColors(kLayoutLight, false);
     EXPECT_TRUE(commands(r, {14, 2, 25, 257}).empty());
     action("mDlMod_N")->trigger();
     EXPECT_EQ(window->palette().color(QPalette::Window), QWinColor(ColorScheme().formColor));
@@ -473,8 +473,8 @@ TEST_F(MainMenuTest, KeyMAndTheTopBarButtonHideAndShowTheMenuBar)
     EXPECT_EQ(face->geometry().topBar.height(), int(std::nearbyint(10 * f)));
     EXPECT_TRUE(services().settings().showMenu);
     // Keys of another window are that window's.
-    services().ShowEndOfMeasurement();
-    QTest::keyClick(services().EndOfMeasurementDialog(), Qt::Key_M);
+    services().protocolWindows().ShowEndOfMeasurement();
+    QTest::keyClick(services().protocolWindows().EndOfMeasurementDialog(), Qt::Key_M);
     EXPECT_TRUE(menu().bar()->isVisible());
 }
 

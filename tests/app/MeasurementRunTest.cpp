@@ -118,13 +118,21 @@ protected:
     // the engine has been running before the start.
     // The services with an end-of-measurement dialog the operator leaves open.
     struct Services : AppServices {
-        using AppServices::AppServices;
-        bool endDialogStaysOpen = false;
-        void ShowEndOfMeasurement() override
+        explicit Services(QString settingsFolder) : AppServices(std::move(settingsFolder))
         {
-            if (!endDialogStaysOpen)
-                AppServices::ShowEndOfMeasurement();
+            UseWindowParts(frame(), valueDisplays(), infoPanels(), endDialog);
         }
+        ~Services() override { UseNoWindowParts(); }
+        bool endDialogStaysOpen = false;
+        struct EndDialog : NoWindowProtocolWindows {
+            explicit EndDialog(Services& s) : NoWindowProtocolWindows(s), s_(s) {}
+            void ShowEndOfMeasurement() override
+            {
+                if (!s_.endDialogStaysOpen)
+                    NoWindowProtocolWindows::ShowEndOfMeasurement();
+            }
+            Services& s_;
+        } endDialog{*this};
     };
     struct Program {
         IniRegistryStore store;
@@ -150,14 +158,14 @@ protected:
         auto preStart = std::make_unique<ScriptedPreStart>();
         ScriptedPreStart* preStartSeen = preStart.get();
         services.SetStartDialogs(std::move(preStart), nullptr);
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
+        services.engineRun().SetEngineThreadsEnabled(true);
+        services.engineRun().StartVuThread();
+        services.engineRun().StartCalcer();
         ASSERT_TRUE(waitUntil([] { return IsInputRunning(); })) << "the virtual input did not start";
         ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
-        ASSERT_TRUE(services.StartDinMessung());
+        ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(controller.state().statusMessung, 2);
         EXPECT_EQ(store.readBool("Laeuft"), true);
@@ -192,7 +200,7 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
             || QFileInfo(QDir(basis).filePath(BackupValueName(2))).size() > 0;
     }));
 
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(63));
@@ -250,7 +258,7 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     const QString protocol = services.runningData()->techTexts().GetSaveName();
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
-    services.StopMessung(2); // the session ends: no question, no end dialog
+    services.measurementRun().StopMessung(2); // the session ends: no question, no end dialog
     EXPECT_TRUE(prompt.asked().empty());
     EXPECT_FALSE(MeasurementRunning);
     EXPECT_EQ(store.readInteger("Messung"), 0);
@@ -262,8 +270,8 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
 
     // A late end dialog or a second forced stop finds nothing to finish: the
     // protocol is not saved again (here: not suddenly with a password).
-    services.FinishMeasurement(1, QStringLiteral("secret"));
-    services.StopMessung(2);
+    services.measurementRun().FinishMeasurement(1, QStringLiteral("secret"));
+    services.measurementRun().StopMessung(2);
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
@@ -283,11 +291,11 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
     services.endDialogStaysOpen = true;
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
-    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     const QString second = services.runningData()->techTexts().GetSaveName();
     EXPECT_NE(second, first);
     // The first protocol is finished (locked) before the second measurement began.
@@ -296,9 +304,9 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     ASSERT_EQ(stored.file().LoadFromFile(first, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
     // The late end dialog of the first finds nothing to finish: the second runs on.
-    services.FinishMeasurement(1, QString());
+    services.measurementRun().FinishMeasurement(1, QString());
     EXPECT_TRUE(MeasurementRunning);
-    services.StopMessung(2);
+    services.measurementRun().StopMessung(2);
 }
 
 // Without a login manager that agrees (the test runs without the system's services),
@@ -324,13 +332,13 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
     EXPECT_EQ(told(*services.runningData()), 1);
     const QString first = services.runningData()->techTexts().GetSaveName();
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(first, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(told(stored), 1);
 
     // The next measurement tells it again, once.
-    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     EXPECT_EQ(told(*services.runningData()), 1);
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
 }

@@ -67,7 +67,7 @@ TEST(ProgramSettingsInProcess, LanguageAndLayoutChangesReachTheWriters)
         o.displayLayout = 1;
         window.FormCreate(o);
         window.services().SwitchLanguage(1);
-        window.services().SetDisplayColors(0, true);
+        window.services().valueDisplays().SetDisplayColors(0, true);
         window.FormDestroy();
     }
     EXPECT_EQ(store.readInteger("Lang"), 1);

@@ -206,7 +206,7 @@ protected:
         ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
         ASSERT_TRUE(StartForWalk(*program, dir.path(), combination.language, kSignal, QSize(1920, 1080), kGuardMs));
-        program->services().SetDisplayColors(combination.layout, true);
+        program->services().valueDisplays().SetDisplayColors(combination.layout, true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);
         QCoreApplication::processEvents();

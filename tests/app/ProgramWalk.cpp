@@ -295,7 +295,7 @@ private:
         QAction* a = menu().action(QString::fromLatin1(entry));
         WaitUntil(
             [&] {
-                window().services().EvaluateStatus();
+                window().services().measurementRun().EvaluateStatus();
                 return a && a->isVisible() && a->isEnabled();
             },
             kOpenGuardMs);
@@ -432,8 +432,8 @@ private:
             result.missed << QStringLiteral("measurement stop");
             return;
         }
-        WaitUntil([this] { return window().services().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
-        if (TEndOfMeasurement* eom = window().services().EndOfMeasurementDialog()) {
+        WaitUntil([this] { return window().services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
+        if (TEndOfMeasurement* eom = window().services().protocolWindows().EndOfMeasurementDialog()) {
             WaitUntil([eom] { return eom->isVisible(); }, kOpenGuardMs);
             Visit(QStringLiteral("End of measurement"), eom);
             Dialog(QStringLiteral("End of measurement / Hints"), [&] { Click(eom->HintsButton()); return true; });
@@ -564,7 +564,7 @@ bool StartForWalk(InProcessProgram& program, const QString& root, int language, 
     // evaluates what the menus offer.
     if (!WaitUntil([&] { return !program.services().AudioStatusSnapshot().deviceName.isEmpty(); }, guardMs))
         return false;
-    program.services().EvaluateStatus();
+    program.services().measurementRun().EvaluateStatus();
     QCoreApplication::processEvents();
     return true;
 }

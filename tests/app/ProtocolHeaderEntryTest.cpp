@@ -35,7 +35,7 @@ struct Fixture {
         p.userPfad = dir.filePath("user");
         p.userRoot = dir.path();
         QDir().mkpath(p.userPfad);
-        services.CreateDefaultData();
+        services.protocolData().CreateDefaultData();
         TDaten* d = services.defaultData();
         d->eventTexts().SetVeranstaltung("Old event");
         d->eventTexts().SetPAText("Old PA");
@@ -76,7 +76,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             d.SetPage(ProtocolHeader::kPATab);
             d.OkButton()->clicked();
         });
-        f.services.EnterProtocolData();
+        f.services.protocolWindows().EnterProtocolData();
         EXPECT_EQ(actor.opened(), 1);
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
@@ -106,7 +106,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             d.SetPage(ProtocolHeader::kImportTab);
             d.CancelButton()->clicked();
         });
-        f.services.EnterProtocolData();
+        f.services.protocolWindows().EnterProtocolData();
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kPATab);
     EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kImportTab);
@@ -116,7 +116,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             openedOn = d.Page();
             d.CancelButton()->clicked();
         });
-        f.services.EnterProtocolData();
+        f.services.protocolWindows().EnterProtocolData();
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
 }
@@ -129,7 +129,7 @@ TEST(ProtocolHeaderEntry, CancelChangesNothing)
         FillAll(d);
         d.CancelButton()->clicked();
     });
-    f.services.EnterProtocolData();
+    f.services.protocolWindows().EnterProtocolData();
     EXPECT_EQ(actor.opened(), 1);
     EXPECT_EQ(f.controller.state().statusInfo, before);
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Default.obm")));
@@ -140,12 +140,12 @@ TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
 {
     Fixture f;
     ScriptedMessagePrompt prompt;
-    f.services.ShowHinweise(0);
-    ASSERT_TRUE(f.services.HintsEditor());
+    f.services.protocolWindows().ShowHinweise(0);
+    ASSERT_TRUE(f.services.protocolWindows().HintsEditor());
     ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
-    f.services.EnterProtocolData();
+    f.services.protocolWindows().EnterProtocolData();
     EXPECT_TRUE(prompt.asked().empty());
-    EXPECT_TRUE(f.services.HintsEditor());
+    EXPECT_TRUE(f.services.protocolWindows().HintsEditor());
     EXPECT_EQ(actor.opened(), 1);
 }
 
@@ -154,31 +154,31 @@ TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
     {
         Fixture f;
         ScriptedMessagePrompt prompt({kMsgLeft});
-        f.services.ShowHinweise(0);
-        f.services.HintsEditor()->Memo()->setPlainText("Discarded");
+        f.services.protocolWindows().ShowHinweise(0);
+        f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Discarded");
         ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
-        f.services.EnterProtocolData();
+        f.services.protocolWindows().EnterProtocolData();
         ASSERT_EQ(prompt.asked().size(), 1u);
         EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
         EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
         EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
         EXPECT_EQ(actor.opened(), 0);
-        EXPECT_FALSE(f.services.HintsEditor());
+        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
         EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     }
     {
         Fixture f;
         ScriptedMessagePrompt prompt({kMsgRight});
-        f.services.ShowHinweise(0);
-        f.services.HintsEditor()->Memo()->setPlainText("Kept");
+        f.services.protocolWindows().ShowHinweise(0);
+        f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Kept");
         QString shown;
         ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
             shown = d.GetHinweisText();
             d.CancelButton()->clicked();
         });
-        f.services.EnterProtocolData();
+        f.services.protocolWindows().EnterProtocolData();
         EXPECT_EQ(actor.opened(), 1);
         EXPECT_EQ(shown, "Kept");
-        EXPECT_FALSE(f.services.HintsEditor());
+        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
     }
 }

@@ -110,7 +110,7 @@ protected:
     {
         SetCurrentLanguage(kLangEnglish);
         person.pdf = dir.filePath("report.pdf");
-        services.CreateGraph();
+        services.valueDisplays().CreateGraph();
         WriteProtocol(protocol, "Summer Open Air");
     }
     void TearDown() override
@@ -119,7 +119,7 @@ protected:
         MeasurementRunning = false;
         SetCurrentLanguage(kLangEnglish);
     }
-    TProtokoll* viewer() { return services.ProtocolViewer(); }
+    TProtokoll* viewer() { return services.protocolWindows().ProtocolViewer(); }
 };
 
 } // namespace
@@ -128,7 +128,7 @@ using namespace uitest;
 
 TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->isVisible());
@@ -150,7 +150,7 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
 {
     MainWindowReady = true;
     DispatcherSink sink(controller);
-    services.ShowProt(dir.filePath("gone.obm"));
+    services.protocolWindows().ShowProt(dir.filePath("gone.obm"));
     ASSERT_EQ(person.openRequests.size(), 1u);
     EXPECT_EQ(person.openRequests[0].title, "Select report");
     EXPECT_EQ(person.openRequests[0].filters, SaveNameDialog::NameFilters(GetTextById(39)));
@@ -163,7 +163,7 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
 TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
 {
     person.openAnswer = protocol;
-    services.ShowProt(QString()); // no file: the dialog loads the chosen one
+    services.protocolWindows().ShowProt(QString()); // no file: the dialog loads the chosen one
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     ASSERT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
@@ -178,7 +178,7 @@ TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
 
 TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString caption = v->windowTitle();
@@ -204,14 +204,14 @@ TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
 
 TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
 {
-    services.CreateRunningData();
+    services.protocolData().CreateRunningData();
     MeasurementRunning = true;
     // No value yet: the viewer stays hidden.
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     EXPECT_FALSE(viewer()->isVisible());
     EXPECT_EQ(viewer()->getMode(), 1);
-    services.CloseProt();
+    services.protocolWindows().CloseProt();
     Settle();
 
     TSaveIT6 w;
@@ -219,7 +219,7 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     w.TimeStamp = NowLocal();
     w.leq = w.LeqK = w.Peak = 90.0;
     services.runningData()->lists().AddWert(w);
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->isVisible());
@@ -237,26 +237,26 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
 
 TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     viewer()->SetMode(2);
     EXPECT_TRUE(viewer()->SingleValues()->isVisible());
     viewer()->move(40, 30);
-    services.CloseProt();
+    services.protocolWindows().CloseProt();
     EXPECT_EQ(services.protocolWindows().LastProtMode, 2);
     EXPECT_EQ(services.settings().protPos, QPoint(40, 30));
     Settle();
 
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     EXPECT_EQ(viewer()->getMode(), 2);
     EXPECT_EQ(viewer()->pos(), FitRectToWorkArea(QRect(QPoint(40, 30), viewer()->frameGeometry().size())));
-    services.CloseProt();
+    services.protocolWindows().CloseProt();
     Settle();
 
     // The screen shrank: the stored place lies outside.
     services.settings().protPos = QPoint(20000, 15000);
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(viewer()->frameGeometry().topLeft()));
@@ -265,7 +265,7 @@ TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
 
 TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     QPointer<TProtokoll> v = viewer();
     ASSERT_TRUE(v);
     {
@@ -300,7 +300,7 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
 
 TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     v->SetMode(1);
@@ -356,7 +356,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
 TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
 {
     DispatcherSink sink(controller);
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     SetCurrentLanguage(kLangGerman);
@@ -378,7 +378,7 @@ TEST_F(ProtocolViewer, TheTextReportsValuesStandInOneColumnInBothLanguages)
     for (int language : {kLangEnglish, kLangGerman}) {
         SCOPED_TRACE(language);
         SetCurrentLanguage(language);
-        services.ShowProt(protocol);
+        services.protocolWindows().ShowProt(protocol);
         TProtokoll* v = viewer();
         ASSERT_TRUE(v);
         ASSERT_TRUE(v->Memo()->isVisible());
@@ -409,7 +409,7 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
 {
     const QString flat = dir.filePath("flat.obm");
     WriteProtocol(flat, "Zero Length Gig", 10, false);
-    services.ShowProt(flat);
+    services.protocolWindows().ShowProt(flat);
     ASSERT_TRUE(viewer());
     viewer()->menus().PrintAction()->trigger();
     EXPECT_FALSE(QFile::exists(person.pdf));
@@ -424,7 +424,7 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
 
 TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString target = dir.filePath("values.csv");
@@ -467,7 +467,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older export");
     }
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     QString startedIn;
@@ -504,7 +504,7 @@ TEST_F(ProtocolViewer, CsvExportOfAProtocolWithoutValuesSaysSo)
     const QString empty = dir.filePath("empty.obm");
     WriteProtocol(empty, "No values", 0);
     ScriptedMessagePrompt messages;
-    services.ShowProt(empty);
+    services.protocolWindows().ShowProt(empty);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString target = dir.filePath("none.csv");
@@ -551,7 +551,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     TProtokoll* v = nullptr;
     for (int i = 0; i < 200 && !v; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        v = window->services().ProtocolViewer();
+        v = window->services().protocolWindows().ProtocolViewer();
     }
     ASSERT_TRUE(v);
     for (int i = 0; i < 5; ++i)
@@ -587,7 +587,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
 // size) draws it again.
 TEST_F(ProtocolViewer, TheGraphIsDrawnAgainOnlyWhenWhatItShowsChanges)
 {
-    services.ShowProt(protocol);
+    services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     v->SetMode(1);

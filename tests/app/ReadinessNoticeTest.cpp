@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         if (program && MeasurementRunning)
-            program->services().StopMessung(1);
+            program->services().measurementRun().StopMessung(1);
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
         SetCurrentLanguage(kLangEnglish);
@@ -97,15 +97,15 @@ TEST_P(ReadinessNotice, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
 {
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
-        services().EvaluateStatus();
-        return services().status().statusId == 1;
-    }, kGuardMs)) << "not ready with the input running: " << services().status().statusId;
+        services().measurementRun().EvaluateStatus();
+        return services().measurementRun().status().statusId == 1;
+    }, kGuardMs)) << "not ready with the input running: " << services().measurementRun().status().statusId;
 
     // The input stops: the Measure menu opens with the notice beside it, not under it.
-    services().StopAudioDevice();
+    services().audioDevice().StopAudioDevice();
     QCoreApplication::processEvents();
-    services().EvaluateStatus();
-    ASSERT_EQ(services().status().statusId, 4);
+    services().measurementRun().EvaluateStatus();
+    ASSERT_EQ(services().measurementRun().status().statusId, 4);
     ASSERT_TRUE(menu().Choose(QStringLiteral("DIN1590551")));
     QMenu* measure = menu().menu(QStringLiteral("DIN1590551"));
     ASSERT_TRUE(measure->isVisible());
@@ -138,13 +138,13 @@ TEST_P(ReadinessNotice, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     services().audio()->frame().StartAudioDevice(false);
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
-        services().EvaluateStatus();
+        services().measurementRun().EvaluateStatus();
         // ... and the level meter shows the input again, as the start checks it.
         double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
         if (const TVuThread* vu = services().engine().VuThread())
             vu->getLevels(peak1, peak2, rms1, rms2);
-        return services().status().statusId == 1 && std::max(rms1, rms2) > 0.01;
-    }, kGuardMs)) << "not ready again: " << services().status().statusId;
+        return services().measurementRun().status().statusId == 1 && std::max(rms1, rms2) > 0.01;
+    }, kGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
     EXPECT_EQ(notice(), shown);
 
     services().SetStartDialogs(std::make_unique<ScriptedPreStart>(), nullptr);

@@ -116,11 +116,19 @@ protected:
 
 // The services with the limits panel's three targets recorded.
 struct PanelTargets : AppServices {
-    using AppServices::AppServices;
+    explicit PanelTargets(QString settingsFolder) : AppServices(std::move(settingsFolder))
+    {
+        UseWindowParts(frame(), valueDisplays(), infoPanels(), targets);
+    }
+    ~PanelTargets() override { UseNoWindowParts(); }
     QStringList calls;
-    void EnterProtocolData() override { calls << "header"; }
-    void SelectRegulation() override { calls << "regulation"; }
-    void ShowProt(const QString& file) override { calls << "viewer " + file; }
+    struct Targets : NoWindowProtocolWindows {
+        explicit Targets(PanelTargets& s) : NoWindowProtocolWindows(s), s_(s) {}
+        void EnterProtocolData() override { s_.calls << "header"; }
+        void SelectRegulation() override { s_.calls << "regulation"; }
+        void ShowProt(const QString& file) override { s_.calls << "viewer " + file; }
+        PanelTargets& s_;
+    } targets{*this};
 };
 
 } // namespace

@@ -67,9 +67,9 @@ TEST(VirtualInput, ACalibrationStaysValidWhenTheLevelChanges)
     // The input's start is reported to the window, which then names the device.
     ASSERT_TRUE(WaitUntil([&] { return !services.AudioStatusSnapshot().deviceName.isEmpty(); }, kGuardMs));
     EXPECT_EQ(services.AudioStatusSnapshot().deviceName, "Virtual input");
-    services.EvaluateStatus();
-    EXPECT_EQ(services.status().statusId, 1) << "the calibration must stay valid: "
-                                             << services.status().statusHint.toStdString();
+    services.measurementRun().EvaluateStatus();
+    EXPECT_EQ(services.measurementRun().status().statusId, 1) << "the calibration must stay valid: "
+                                             << services.measurementRun().status().statusHint.toStdString();
     program.reset();
     ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
 }

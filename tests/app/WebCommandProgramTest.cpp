@@ -115,9 +115,9 @@ protected:
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
         window->FormCreate(o);
         AppServices& services = window->services();
-        services.SetEngineThreadsEnabled(true);
-        services.StartVuThread();
-        services.StartCalcer();
+        services.engineRun().SetEngineThreadsEnabled(true);
+        services.engineRun().StartVuThread();
+        services.engineRun().StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
         ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
@@ -159,7 +159,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
         << "the engine does not run";
     services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     // The value fields reach the browser through the main window's mirror.
@@ -183,7 +183,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     EXPECT_FALSE(services.engine().spotSearch().IsFindPeak());
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
     const QStringList stopped = StatusItems(Ask("/GETSTATUS"));
     EXPECT_NE(stopped[8], "2");
     EXPECT_EQ(stopped[26].toInt(), infoBefore + 2);
@@ -192,11 +192,11 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
 TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
 {
     AppServices& services = window->services();
-    services.FindPeakClick(false);
+    services.measurementRun().FindPeakClick(false);
     ASSERT_EQ(state().statusMessung, 1);
     EXPECT_EQ(Ask("/STOPPINK").text, "---");
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
-    if (services.AudioOutputAvailable()) {
+    if (services.audioDevice().AudioOutputAvailable()) {
         ASSERT_TRUE(Wait([&] { return state().statusMessung == 4; }));
         EXPECT_EQ(Ask("/PEAKRESET").text, "---");
         EXPECT_EQ(Ask("/js/stoppink").text, "---");
@@ -309,7 +309,7 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     // settings, which starts the server.
     ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
     services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_NE(services.webServer(), nullptr);
     ASSERT_TRUE(services.webServer()->IsActive());
     EXPECT_EQ(services.webServer()->Port(), port);
@@ -366,5 +366,5 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     }
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
-    services.StopMessung(1);
+    services.measurementRun().StopMessung(1);
 }

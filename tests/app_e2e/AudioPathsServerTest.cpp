@@ -103,13 +103,13 @@ struct ServerFixture : ::testing::Test {
         ClearIoState();
         store.writeBool("SyncWebTime", false); // no time server is asked
         services.attach(&state, &store);
-        services.AllocateSampleRings();
-        services.InitDeviceState();
+        services.engineRun().AllocateSampleRings();
+        services.audioDevice().InitDeviceState();
         services.setCurrentInputAssignment(0); // as the first settings pass leaves it
     }
     void TearDown() override
     {
-        services.StopAudioDevice();
+        services.audioDevice().StopAudioDevice();
         MainWindowReady = false;
         ClearIoState();
     }
@@ -134,7 +134,7 @@ struct AudioPathsPulse : ServerFixture {
         start("ORBALEN_PATHS_PULSE_E2E");
         if (IsSkipped())
             return;
-        services.CreateDeviceLayer();
+        services.audioDevice().CreateDeviceLayer();
         ASSERT_TRUE(services.audio()->EndpointLayerUsable());
         Settings& s = services.settings();
         s.IOMode = 2;
@@ -175,7 +175,7 @@ struct AudioPathsJack : ServerFixture {
 
 TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
 {
-    services.SetInputMode(3);
+    services.audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     double l1 = 0, l2 = 0;
     measure(rings(), 48000, &l1, &l2);
@@ -202,7 +202,7 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"}), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
 
-    services.StopAudioDevice();
+    services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     const qint32 stoppedAt = rings().WritePosition();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -211,15 +211,15 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
 
 TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
 {
-    services.PreparePinkNoise();
+    services.audioDevice().PreparePinkNoise();
     TestNoise& noise = services.audio()->noise();
     const double gainDb = -20.0;
     noise.SetLevel(gainDb);
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     ASSERT_EQ(noise.StartPinkNoise(), 2);
     ASSERT_TRUE(HasOutput());
-    services.SetNoiseOn(true);
+    services.audioDevice().SetNoiseOn(true);
 
     // One whole loop of the table against the table's own level.
     const std::span<const double> table = noise.table();
@@ -230,7 +230,7 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
     EXPECT_NEAR(l1, expected, 0.2);
     expectNoLostDevice();
 
-    services.StopAudioOut();
+    services.audioDevice().StopAudioOut();
     EXPECT_FALSE(HasOutput());
     EXPECT_TRUE(IsInputRunning());
     EXPECT_TRUE(prompt.asked().empty());
@@ -238,7 +238,7 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
 
 TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
 {
-    services.SetInputMode(3);
+    services.audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     EXPECT_TRUE(HasSecondInput());
     double l1 = 0, l2 = 0;
@@ -255,14 +255,14 @@ TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
     // A calibration made on this channel is recognised by the status.
     EXPECT_EQ(services.AudioStatusSnapshot().asioInputName, "system:capture_1");
 
-    services.StopAudioDevice();
+    services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     EXPECT_FALSE(services.audio()->asioInput().path().HasDriver());
 }
 
 TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
 {
-    services.SetInputMode(1);
+    services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     AsioPath& path = services.audio()->asioInput().path();
     ASSERT_EQ(path.BufferSize(), 1024);
@@ -270,12 +270,12 @@ TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
     ASSERT_TRUE(waitFor([&] { return resetPosted(kAsioBufferSizeChange); }));
 
     // What the main window's message handler does with the posted request.
-    services.ResetASIODriver(kAsioBufferSizeChange);
+    services.audioDevice().ResetASIODriver(kAsioBufferSizeChange);
     EXPECT_TRUE(IsInputRunning());
     EXPECT_EQ(path.BufferSize(), 512);
     double l1 = 0, l2 = 0;
     measure(rings(), 48000, &l1, &l2);
     EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
-    services.StopAudioDevice();
+    services.audioDevice().StopAudioDevice();
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("1024")}), 0);
 }

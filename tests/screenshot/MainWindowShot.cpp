@@ -181,8 +181,8 @@ int main(int argc, char** argv)
     } else {
         FillMeasurement(window.services());
         FillGraph(window.services());
-        window.services().RepaintInfoPanel();
-        window.services().RedrawGraph();
+        window.services().infoPanels().RepaintInfoPanel();
+        window.services().valueDisplays().RedrawGraph();
         QApplication::processEvents();
     }
 
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         ok = false;
     }
     if (MeasurementRunning)
-        window.services().StopMessung(2);
+        window.services().measurementRun().StopMessung(2);
     window.FormDestroy();
     return ok ? 0 : 1;
 }

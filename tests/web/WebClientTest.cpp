@@ -123,9 +123,9 @@ protected:
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
         window->FormCreate(o);
         AppServices& s = services();
-        s.SetEngineThreadsEnabled(true);
-        s.StartVuThread();
-        s.StartCalcer();
+        s.engineRun().SetEngineThreadsEnabled(true);
+        s.engineRun().StartVuThread();
+        s.engineRun().StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the input did not start";
         StartWebServer();
     }
@@ -232,17 +232,17 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
     AppServices& s = services();
     ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(s.StartDinMessung());
+    ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("measuring", [&](const QString& step) -> QString {
         if (step == "hold-engine") {
-            s.StopCalcer();
+            s.engineRun().StopCalcer();
             return "ok";
         }
         if (step == "run-engine") {
-            s.StartCalcer();
+            s.engineRun().StartCalcer();
             return "ok";
         }
         if (step == "flash-over-limit") {
@@ -251,7 +251,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
         }
         if (step == "change-header") {
             s.defaultData()->eventTexts().SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
-            s.StopMessung(1); // the stop moves the information counter
+            s.measurementRun().StopMessung(1); // the stop moves the information counter
             return "ok";
         }
         return "fail: unknown step";
@@ -286,7 +286,7 @@ protected:
 TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 {
     AppServices& s = services();
-    s.FindPeakClick(false);
+    s.measurementRun().FindPeakClick(false);
     ASSERT_EQ(state().statusMessung, 1);
 
     RunScript("spot", [&](const QString& step) -> QString {
@@ -301,7 +301,7 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
             return state().statusMessung == 1 ? "ok" : "fail: status " + QString::number(state().statusMessung);
         if (step == "hold-levels") {
             // Without new samples the held levels stay where they are.
-            s.StopAudioDevice();
+            s.audioDevice().StopAudioDevice();
             const double held = s.engine().ValueLayer()->GetRMSPeak();
             QTest::qWait(500);
             if (held <= 0 || s.engine().ValueLayer()->GetRMSPeak() != held)

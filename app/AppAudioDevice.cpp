@@ -1,0 +1,171 @@
+#include "app/AppAudioDevice.h"
+
+#include "app/AppServices.h"
+#include "app/AppAudioSetupHost.h"
+#include "app/MicCountChange.h"
+#include "app/hub/MainState.h"
+#include "engine/AsioInputPath.h"
+#include "engine/AudioDeviceSetup.h"
+#include "engine/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
+#include "engine/InputChannels.h"
+#include "engine/PlatformAudioDeviceLayers.h"
+#include "foundation/CommandSink.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
+#include "engine/TWasAudio.h"
+
+int AppAudioDevice::InputAssignment() const
+{
+    return s_.settings_.inputAssign;
+}
+
+void AppAudioDevice::InitDeviceState()
+{
+    if (s_.audio_)
+        s_.audio_->InitDeviceState();
+}
+
+void AppAudioDevice::CreateDeviceLayer()
+{
+    if (s_.audio_)
+        s_.audio_->CreateDeviceLayer();
+}
+
+bool AppAudioDevice::StoredInputUsable()
+{
+    return s_.audio_ && s_.audio_->StoredInputUsable();
+}
+
+void AppAudioDevice::RunAudioDialog()
+{
+    AppAudioSetupHost host(s_, s_.store());
+    const std::unique_ptr<IAudioDeviceLayers> layers = s_.MakeAudioDeviceLayers();
+    const std::unique_ptr<IAudioSetupDialog> dialog = s_.MakeAudioSetupDialog();
+    AudioDeviceSetup(host, *layers, *dialog).Run();
+}
+
+bool AppAudioDevice::IsSecondInputUsable() const
+{
+    return ::IsSecondInputUsable(s_.inputChannels());
+}
+
+void AppAudioDevice::ChangeMicCount(bool wasSetUp, bool twoMics)
+{
+    const MicCountPlan plan = PlanMicChange(wasSetUp, twoMics, s_.settings_.inputAssign);
+    int answer = kMsgLeft;
+    if (plan.questionId != 0)
+        answer = s_.frame().ShowMessage(GetTextById(plan.questionId), plan.headerId, plan.applyId, 0, plan.cancelId);
+    const MicCountStep& step = plan.StepFor(answer);
+    switch (step.reset) {
+    case MicCountReset::Calibration: s_.calibrationServices().ResetCalibration(); break;
+    case MicCountReset::Corrections: s_.calibrationServices().ClearKorrValues(); break;
+    case MicCountReset::None: break;
+    }
+    if (step.inputAssign != 0) {
+        s_.settings_.inputAssign = step.inputAssign;
+        s_.engine_->SetInputAssignment(step.inputAssign);
+    }
+    for (const MicCountCommand& c : step.commands)
+        PostMainCommand(c.code, c.arg);
+}
+
+void AppAudioDevice::SetInputMode(int assignment)
+{
+    if (s_.audio_)
+        s_.audio_->SetInputMode(assignment);
+}
+
+void AppAudioDevice::StopAudioForRateChange()
+{
+    if (s_.audio_)
+        s_.audio_->frame().StopAudioForRateChange();
+}
+
+void AppAudioDevice::AudioDeviceLost()
+{
+    if (s_.audio_)
+        s_.audio_->frame().AudioDeviceLost();
+}
+
+void AppAudioDevice::InputVolumeChanged(int event)
+{
+    if (s_.audio_)
+        s_.audio_->frame().InputVolumeChanged(event);
+}
+
+void AppAudioDevice::CheckInputVolume()
+{
+    if (s_.audio_)
+        s_.audio_->frame().CheckInputVolume();
+}
+
+void AppAudioDevice::ResetASIODriver(int reason)
+{
+    if (s_.audio_)
+        s_.audio_->ResetASIODriver(reason);
+}
+
+void AppAudioDevice::SetStatusID(int status)
+{
+    s_.status_.statusId = status;
+    s_.ShowStatus(s_.status_);
+}
+
+void AppAudioDevice::UpdateSoundLabel()
+{
+    if (s_.audio_)
+        s_.audio_->frame().UpdateSoundLabel();
+}
+
+void AppAudioDevice::StopAudioDevice()
+{
+    if (s_.audio_)
+        s_.audio_->StopAudioDevice();
+}
+
+void AppAudioDevice::InitAudioOut()
+{
+    // The frame does not exist yet at this step; the state bits are program-wide.
+    ClearIoState();
+}
+
+void AppAudioDevice::PreparePinkNoise()
+{
+    if (s_.audio_)
+        s_.audio_->noise().PreparePinkNoise(s_.settings_.IOMode, s_.settings_.asio96);
+}
+
+bool AppAudioDevice::AudioOutputAvailable()
+{
+    return HasOutput();
+}
+
+void AppAudioDevice::SetNoiseOn(bool on)
+{
+    if (s_.audio_)
+        s_.audio_->noise().SetNoiseOn(on);
+}
+
+void AppAudioDevice::SetLevel(int dB)
+{
+    if (s_.audio_)
+        s_.audio_->noise().SetLevel(dB);
+}
+
+void AppAudioDevice::StopAudioOut()
+{
+    if (s_.audio_)
+        s_.audio_->noise().StopAudioOut();
+}
+
+// Nothing sends it: the watch restarts with every start of the audio input.
+void AppAudioDevice::RestartAudioWatch() {}
+
+// The audio paths of this program keep no timing statistics of the input: nothing to reset.
+void AppAudioDevice::ResetInputTimingStatistics() {}
+
+// The test-noise switch is a member of the peak display, made with it.
+void AppAudioDevice::CreateNoiseSwitch() {}

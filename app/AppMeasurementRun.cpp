@@ -1,0 +1,258 @@
+#include "app/AppMeasurementRun.h"
+
+#include "app/AppServices.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainController.h"
+#include "foundation/Labels.h"
+#include "app/hub/MainState.h"
+#include "engine/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
+#include "engine/MeasurementController.h"
+#include "engine/RecordingControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "protocol/ProtocolFileKeeper.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+void AppMeasurementRun::ResetStatusMessung()
+{
+    if (s_.state())
+        s_.state()->statusMessung = s_.settings_.logoOnStop ? 6 : 0;
+}
+
+void AppMeasurementRun::MessungStarten(bool autoStart)
+{
+    if (MeasurementRunning)
+        return;
+    // A protocol still waiting for its end dialog is finished first, so a new
+    // measurement never leaves the last one unfinished (it was saved at its stop).
+    if (s_.finishPending_)
+        FinishMeasurement(1, QString());
+    s_.measurement().MessungStarten(autoStart);
+}
+
+void AppMeasurementRun::StopMessung(int mode)
+{
+    s_.measurement().StopMessung(mode);
+}
+
+void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
+{
+    // Exactly once per stopped measurement, however many ways ask for it.
+    if (!s_.finishPending_)
+        return;
+    s_.finishPending_ = false;
+    ProtocolFileKeeper& files = s_.protocolFiles();
+    files.SaveRunningProtocol();
+    s_.SettleHintsEditor(mode);
+    bool saved = true;
+    if (s_.running_) {
+        QString why;
+        if (mode == 2) {
+            QString copyWhy;
+            if (files.EmergencySave(true, &copyWhy).isEmpty())
+                qWarning().noquote() << "the emergency copy of the stopped measurement could not be written:" << copyWhy;
+        } else if (!s_.running_->file().SaveToFile(s_.running_->techTexts().GetSaveName(), password, &why)) {
+            files.ReportSaveFailure(s_.running_->techTexts().GetSaveName(), why);
+            saved = false;
+        }
+        if (!s_.running_->backup().EndMessung(password, s_.settings_.makeReadOnly, &why)) {
+            // Told once per file: a save that failed before was told already.
+            files.ReportSaveFailure(s_.running_->techTexts().GetSaveName(), why);
+            saved = false;
+        }
+    }
+    MeasurementRunning = false;
+    s_.frame().SetIdleMenus(true);
+    // A protocol that is not the finished one on disk keeps the crash marker, so the
+    // next start keeps the backup set and offers the restore.
+    if (saved) {
+        if (s_.running_)
+            s_.RememberLastProtocol(s_.running_->techTexts().GetSaveName());
+        files.RegMarkIdle();
+    }
+    if (s_.hub())
+        s_.hub()->EndMeasuringHold();
+    if (s_.state()) {
+        PostMainCommand(8, s_.state()->inputAssignLatch);
+        s_.state()->canSetForeGround = true;
+    }
+}
+
+void AppMeasurementRun::EvaluateStatus()
+{
+    try {
+        if (!s_.default_ || !s_.presets_)
+            throw std::runtime_error("no default data or regulation store");
+        StatusSnapshot s = s_.AudioStatusSnapshot();
+        s.now = NowCorrected();
+        s.calibrationValid = s_.default_->calibration().IsValidCal();
+        s.calibrationTime = s_.default_->calibration().GetCalTime();
+        s.secondMicCalibrationTime = s_.default_->calibration().GetVMicCalDate();
+        s.kalIOMode = s_.settings_.KalIOMode;
+        s.kalIOID = s_.settings_.KalIOID;
+        s.kalC1 = s_.settings_.KalC1;
+        s.kalIODev = s_.settings_.KalIODev;
+        s.kalASIOIn = s_.settings_.KalASIOIn;
+        s.kalASIOGUID = s_.settings_.KalASIOGUID;
+        s.kalWasIn = s_.settings_.KalWasIn;
+        s.kalWasVol = s_.settings_.KalWasVol;
+        const TOBPreset regulation = s_.presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        for (size_t i = 0; i < 3; ++i) {
+            s.protocolRoles[i] = regulation.messungen[i].Status;
+            const int filter = regulation.messungen[i].Filter;
+            const int key = filter == 1 || filter == 2 ? filter : 4;
+            const TDateTime t = s_.default_->correction().GetKorrTime(key);
+            // A correction that was never determined has no time.
+            s.korrTimes[i] = t > 0 ? t : -1.0;
+        }
+        s_.status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
+    } catch (const std::exception& e) {
+        // Not ready until an evaluation succeeds; the stored calibration and
+        // corrections are kept (the hub answers this reset request by logging only).
+        qWarning() << "status evaluation failed:" << e.what();
+        s_.status_ = StatusResult();
+        s_.status_.statusId = 4;
+        s_.status_.correctionEnabled = false;
+        PostMainCommand(26, kResetArgFailedEvaluation);
+    }
+    s_.ShowStatus(s_.status_);
+}
+
+void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
+{
+    s_.engine_->events().SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void AppMeasurementRun::RecordingEnded(int track)
+{
+    if (s_.recording_)
+        s_.recording_->RecordingEnded(track);
+}
+
+void AppMeasurementRun::SetStatusPeak(int s) { s_.engine_->events().SetStatusPeak(s); }
+
+void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine_->events().SetStatusLeqK(s); }
+
+void AppMeasurementRun::SetStatusLeq(int s) { s_.engine_->events().SetStatusLeq(s); }
+
+int AppMeasurementRun::LevelState(int measure) const
+{
+    if (!s_.engine_)
+        return -1;
+    switch (measure) {
+    case 0: return s_.engine_->events().StatusLeq();
+    case 1: return s_.engine_->events().StatusLeqK();
+    case 2: return s_.engine_->events().StatusPeak();
+    default: return -1;
+    }
+}
+
+void AppMeasurementRun::ResetFindPeakHold()
+{
+    s_.engine_->spotSearch().ResetFindPeakHold();
+}
+
+bool AppMeasurementRun::IsLevelHighEnough()
+{
+    return s_.measurement().IsLevelHighEnough();
+}
+
+bool AppMeasurementRun::StartDinMessung()
+{
+    if (!IsLevelHighEnough())
+        return false;
+    if (s_.presets_) {
+        s_.presets_->SetCurrent(TOBPresetHandler::kDinId);
+        s_.applyCurrentRegulation();
+    }
+    MessungStarten(false);
+    return MeasurementRunning;
+}
+
+void AppMeasurementRun::RecordOnLimit()
+{
+    if (!s_.recording_)
+        return;
+    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
+    s_.recording_->LimitExceeded();
+}
+
+void AppMeasurementRun::RecordingFellBack()
+{
+    if (s_.recording_)
+        s_.recording_->LimitFellBack();
+}
+
+void AppMeasurementRun::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+{
+    if (!s_.recording_)
+        return;
+    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
+    s_.recording_->PeakLimitEvent(exceeded, peakLabel);
+}
+
+bool AppMeasurementRun::CanStartMessung() const
+{
+    return !MeasurementRunning && (s_.status_.statusId == 1 || s_.status_.statusId == 5);
+}
+
+void AppMeasurementRun::BeginFindPeakMode()
+{
+    // The engine already searches: the set-up the check restarts keeps the search on.
+    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.audioDevice().SetNoiseOn(false);
+    s_.calibrationServices().CheckCalData();
+    s_.engine_->spotSearch().ResetFindPeakHold();
+    if (s_.state())
+        s_.state()->statusMessung = 1;
+    s_.engine_->spotSearch().SetFindPeak(true);
+    if (s_.audio_)
+        s_.audio_->noise().StartPinkNoise();
+    s_.valueDisplays().RefreshValueDisplays(0);
+}
+
+void AppMeasurementRun::EndFindPeakMode()
+{
+    s_.audioDevice().StopAudioOut();
+    PostMainCommand(18, 0);
+    if (MeasurementRunning) {
+        if (s_.state())
+            s_.state()->statusMessung = 2;
+    } else {
+        ResetStatusMessung();
+    }
+    ShowRunningFileName();
+    s_.engine_->spotSearch().SetFindPeak(false);
+}
+
+void AppMeasurementRun::ShowRunningFileName()
+{
+    const QString name = s_.running_ ? s_.running_->techTexts().GetSaveName() : QString();
+    s_.frame().SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
+
+void AppMeasurementRun::FindPeakClick(bool reference)
+{
+    s_.engine_->spotSearch().FindPeakClick(reference);
+}
+
+// The engine control starts with no limit state reported, as after each start.
+void AppMeasurementRun::ClearLevelStatus() {}
+
+void AppMeasurementRun::MeasurementStopped()
+{
+    s_.finishPending_ = true;
+}
+
+const StatusResult& AppMeasurementRun::status() const
+{
+    return s_.status_;
+}

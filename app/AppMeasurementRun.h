@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/IMeasurementRun.h"
+#include "engine/StatusEvaluation.h"
+
+class AppServices;
+
+// A measurement as the hub and the window run it: start, stop and finish, the
+// readiness evaluation, the limit states and recordings, and the loudest-spot search.
+class AppMeasurementRun : public IMeasurementRun {
+public:
+    explicit AppMeasurementRun(AppServices& services) : s_(services) {}
+
+    // The input carries a signal, or the operator starts anyway.
+    bool IsLevelHighEnough();
+    // The start button and menu entry: the built-in regulation made current, then a start.
+    bool StartDinMessung();
+    void MessungStarten(bool autoStart) override;
+    void StopMessung(int mode) override;
+    void FinishMeasurement(int mode, const QString& password) override;
+    // The stop has saved the protocol: it waits for its finish.
+    void MeasurementStopped();
+    void ResetStatusMessung() override;
+    // The loudest-spot search: entered and left through the engine control.
+    void BeginFindPeakMode();
+    void EndFindPeakMode();
+    // Status slot 2: the running measurement's file, or the placeholder without one.
+    void ShowRunningFileName();
+    void ClearLevelStatus() override;
+    void SetStatusPeak(int s) override;
+    void SetStatusLeqK(int s) override;
+    void SetStatusLeq(int s) override;
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
+    void RecordingEnded(int track) override;
+    void EvaluateStatus() override;
+    void ReevaluateStatus() override { EvaluateStatus(); }
+    // The light output (Art-Net).
+    int LevelState(int measure) const override;
+    void RecordOnLimit();
+    void RecordingFellBack();
+    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
+    // The readiness of the last evaluation; the window shows it on its actions.
+    const StatusResult& status() const;
+    bool CanStartMessung() const;
+    // The loudest-spot search with the measurement (false) or the reference microphone.
+    void FindPeakClick(bool reference);
+    // Clears the highest levels the loudest-spot search holds.
+    void ResetFindPeakHold() override;
+
+private:
+    AppServices& s_;
+};

@@ -1,0 +1,151 @@
+#include "app/AppProtocolData.h"
+
+#include "app/AppServices.h"
+#include "app/hub/MainState.h"
+#include "calibration/CalibrationFiles.h"
+#include "engine/EngineControl.h"
+#include "foundation/PresetLibrary.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "app/display/MainGraph.h"
+#include "platform/fs/DamagedFile.h"
+#include "remote/TDMXData.h"
+#include "remote/TIpHandling.h"
+#include "remote/RemoteServices.h"
+#include "protocol/ProtocolFileKeeper.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int kTextDefaultDataReset = 1220;
+constexpr int kTextNotMovedAside = 1222;
+constexpr int kTextNoValidData = 816;
+constexpr int kTextWarning = 900;
+} // namespace
+
+void AppProtocolData::CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
+{
+    const QString passphrase = s_.store() ? ReadLibraryPassphrase(*s_.store()) : DefaultLibraryPassphrase();
+    s_.presets_ = std::make_unique<TOBPresetHandler>(libraryDir, userPresetDir, passphrase);
+    s_.presets_->SetCurrent(TOBPresetHandler::kDinId);
+    if (s_.store())
+        s_.presets_->GetPresetIntern(*s_.store());
+    // The stored regulations were brought to values the engine measures with.
+    s_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    s_.TellRegulationCorrections(TOBPresetHandler::kUserId);
+}
+
+void AppProtocolData::CreateLocationList(const QString& folder)
+{
+    s_.calFiles_->CreateLocationList(folder);
+}
+
+void AppProtocolData::CreateDefaultData()
+{
+    s_.default_ = std::make_unique<TDaten>();
+    s_.syncEngine();
+}
+
+bool AppProtocolData::LoadDefaultData(const QString& file)
+{
+    if (!s_.default_)
+        return false;
+    if (s_.default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk)
+        return true;
+    // The calibration cannot be read: the file is kept for recovery by hand, so the
+    // save at the end cannot destroy it, and the operator learns what was reset.
+    if (QFileInfo::exists(file)) {
+        const QString kept = KeepDamagedFile(file);
+        qWarning().noquote() << "the default data could not be read from" << file << "; kept as" << kept;
+        s_.TellOperator(FormatText(GetTextById(kTextDefaultDataReset),
+                         {GetTextById(kTextNoValidData),
+                             kept.isEmpty() ? GetTextById(kTextNotMovedAside) : QDir::toNativeSeparators(kept)}),
+            kTextWarning);
+    }
+    return false;
+}
+
+void AppProtocolData::CreateRunningData()
+{
+    s_.running_ = std::make_unique<TDaten>();
+    s_.syncEngine();
+}
+
+void AppProtocolData::CreateDisplayCopy()
+{
+    s_.anzeige_ = std::make_unique<TDaten>();
+    s_.syncEngine();
+}
+
+void AppProtocolData::PrepareDisplayData()
+{
+    if (s_.default_ && s_.anzeige_)
+        s_.default_->CopyTo(*s_.anzeige_);
+}
+
+void AppProtocolData::ResetDataValues()
+{
+    if (s_.default_)
+        s_.default_->InitValues();
+    s_.clearLocations();
+    s_.ApplySettingsNow();
+}
+
+void AppProtocolData::BackupRunningData()
+{
+    const DisplayValues dv = s_.engine_->live().Display();
+    s_.protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, s_.engine_->Host().GetSaveIntervalSec());
+}
+
+void AppProtocolData::ArchiveBackups()
+{
+    ProtocolFileKeeper& files = s_.protocolFiles();
+    if (s_.state())
+        files.SetPaths(s_.state()->paths.basisPfad, s_.state()->paths.userPfad);
+    const QString folder = files.ArchiveBackups();
+    if (s_.state() && !folder.isEmpty())
+        s_.state()->restorePfad = folder;
+}
+
+bool AppProtocolData::HasUnfinishedArchive()
+{
+    ProtocolFileKeeper& files = s_.protocolFiles();
+    if (s_.state())
+        files.SetPaths(s_.state()->paths.basisPfad, s_.state()->paths.userPfad);
+    return files.HasUnfinishedArchive();
+}
+
+void AppProtocolData::SavePresetIntern()
+{
+    if (s_.presets_ && s_.store())
+        s_.presets_->SavePresetIntern(*s_.store());
+}
+
+void AppProtocolData::SaveDefaultData(const QString& file)
+{
+    QString why;
+    if (s_.default_ && !s_.default_->file().SaveToFile(file, QString(), &why))
+        s_.ReportFileNotSaved(file, why);
+    s_.default_.reset();
+    s_.syncEngine();
+}
+
+void AppProtocolData::FreeDisplayObjects()
+{
+    s_.anzeige_.reset();
+    s_.syncEngine();
+}
+
+void AppProtocolData::FreeRemainingObjects()
+{
+    s_.calFiles_->EndLocationList();
+    s_.graph_.reset();
+    s_.remote_->FreeArtNet();
+    s_.light_.reset();
+    s_.remote_->FreeWebServer();
+    s_.ips_.reset();
+    s_.presets_.reset();
+}

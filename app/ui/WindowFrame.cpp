@@ -1,0 +1,135 @@
+#include "app/ui/WindowFrame.h"
+
+#include "app/display/ui/MainDisplays.h"
+#include "app/display/ui/MainFace.h"
+#include "app/display/ui/MainGraphView.h"
+#include "app/display/ui/MainPanels.h"
+#include "app/display/ui/TSelectDisplay.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainState.h"
+#include "app/ui/AttentionHost.h"
+#include "app/ui/MainMenu.h"
+#include "app/ui/TOBProMaster.h"
+#include "app/ui/WindowInfoPanels.h"
+#include "app/display/MainGraph.h"
+#include "foundation/ui/GraphRenderer.h"
+#include "app/display/ui/TinfoWindow.h"
+#include "foundation/TextTable.h"
+#include "foundation/ui/UiStyle.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <cmath>
+void WindowFrame::ScaleToDpi()
+{
+    const double f = DpiFactorOf(&window_);
+    window_.panels().face()->ScaleToDpi(f);
+    if (MainGraph* g = services_.graph())
+        InitFontSettings(g->graph(), f);
+}
+
+void WindowFrame::BuildTrayIcons()
+{
+    window_.attention().SetupTrayIcon();
+}
+
+void WindowFrame::HideTrayIcon()
+{
+    window_.attention().HideTrayIcon();
+}
+
+void WindowFrame::ShowTrayNotice(const QString& hint, const QString& balloon)
+{
+    window_.attention().ShowTrayNotice(hint, balloon);
+}
+
+void WindowFrame::SetWindowCaption(const QString& caption)
+{
+    window_.setWindowTitle(caption);
+}
+
+void WindowFrame::SetIdleMenus(bool idle)
+{
+    window_.menu().SetIdleMenus(idle);
+}
+
+void WindowFrame::HideStartUpWindow()
+{
+    window_.ReleaseStartUp();
+}
+
+void WindowFrame::ShowWelcomeNotice(const QString& header, const QString& text)
+{
+    NoticeRequest r;
+    r.header = header;
+    r.info = text;
+    r.rightCaption = GetTextById(562);
+    r.rightAnswer = kAnswerClose;
+    r.timeoutMs = 15000;
+    r.timeoutAnswer = kAnswerClose;
+    r.maxWidth = int(std::nearbyint(350 * DpiFactorOf(&window_)));
+    r.anchor = kAnchorCentre;
+    InfoWindowHost& notices = window_.panels().notices();
+    notices.Show(r);
+    // The start-up waits for the notice while posted commands are handled; the end
+    // of the session closes the notice and so ends the wait.
+    QPointer<TinfoWindow> shown = notices.Current();
+    if (!shown)
+        return;
+    QEventLoop wait;
+    QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
+    QObject::connect(&window_.controller(), &MainController::closeRequested, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+void WindowFrame::SetBusyCursor(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WindowFrame::CloseMainWindow()
+{
+    // As the menu's Exit: the window's close runs the whole shutdown.
+    window_.close();
+}
+
+void WindowFrame::BringToFrontByMode()
+{
+    window_.attention().BringToFrontByMode();
+}
+
+void WindowFrame::BringToFrontIfAllowed()
+{
+    window_.attention().BringToFrontIfAllowed();
+}
+
+void WindowFrame::RepaintStatusLine()
+{
+    panels_.RefreshPanels();
+    window_.panels().face()->RepaintStatusLine();
+}
+
+void WindowFrame::SetStatusInfo(const QString& text, int slot)
+{
+    window_.panels().SetStatusInfo(text, slot);
+}
+
+void WindowFrame::CloseOpenQuestions()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+void WindowFrame::HideZoomWindow()
+{
+    window_.HideZoomWindow();
+}
