@@ -572,7 +572,7 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
-    return audio_ ? audio_->MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
+    return audio_ ? audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
 }
 
 int AppServices::findWaveInDevice(const QString& name) const
