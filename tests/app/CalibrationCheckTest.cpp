@@ -1,8 +1,6 @@
-#include "app/AppServices.h"
+#include "InProcessProgram.h"
+#include "app/display/ui/MainPanels.h"
 #include "engine/AudioServices.h"
-#include "app/hub/MainController.h"
-#include "TestStartOptions.h"
-#include "app/hub/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/Labels.h"
@@ -10,11 +8,9 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
-#include "platform/registry/IniRegistryStore.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,63 +19,27 @@
 #include <limits>
 
 // The check of the stored calibration and corrections that sets the engine's
-// full-scale levels, and the resets of the correction data.
+// full-scale levels, and the resets of the correction data, in the program's own
+// window.
 namespace {
-
-// The services with the status line's slots kept.
-struct StatusKeepingServices : AppServices {
-    explicit StatusKeepingServices(QString settingsFolder) : AppServices(std::move(settingsFolder))
-    {
-        UseWindowParts(frame_, noWindowDisplays(), infoPanels(), protocolWindows());
-    }
-    ~StatusKeepingServices() override { UseNoWindowParts(); }
-    QString statusSlots[3];
-
-private:
-    struct Frame : NoWindowFrame {
-        explicit Frame(StatusKeepingServices& s) : NoWindowFrame([&s] { return s.hubState(); }), s_(s) {}
-        void SetStatusInfo(const QString& text, int slot) override
-        {
-            if (slot >= 0 && slot < 3)
-                s_.statusSlots[slot] = text;
-        }
-        StatusKeepingServices& s_;
-    };
-    const MainState* hubState() const { return state(); }
-    Frame frame_{*this};
-};
 
 class CalibrationCheck : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<IniRegistryStore> store;
-    std::unique_ptr<StatusKeepingServices> services;
-    std::unique_ptr<MainController> controller;
+    std::unique_ptr<InProcessProgram> program;
 
     void SetUp() override
     {
         SetCurrentLanguage(kLangEnglish);
-        SetPowerStatusReader([](SystemPowerStatus& s) {
-            s.acLineStatus = 1;
-            return true;
-        });
-        QDir().mkpath(dir.filePath("config"));
-        store = std::make_unique<IniRegistryStore>(IniRegistryStore::FilePathForKey("Orbalen2025", dir.filePath("config")));
-        store->writeBool("SyncWebTime", false);
-        store->writeString("SntpServer", "127.0.0.1");
+        program = std::make_unique<InProcessProgram>(dir.path());
         ScriptedMessagePrompt quiet; // the first start's calibration notice
-        services = std::make_unique<StatusKeepingServices>(dir.filePath("config"));
-        controller = std::make_unique<MainController>(*store, services->hooks());
-        services->joinHub(*controller);
-        controller->FormCreate(TestStartOptions(dir.path()));
+        ASSERT_TRUE(program->Create({}));
     }
-    void TearDown() override
-    {
-        controller->FormDestroy();
-        SetPowerStatusReader({});
-        MainWindowReady = false;
-    }
-    TDaten& data() { return *services->defaultData(); }
+    void TearDown() override { program.reset(); }
+    MainWindowServices& services() { return program->services(); }
+    TDaten& data() { return *services().defaultData(); }
+    // What the status line shows in a slot.
+    QString statusLine(int slot) { return program->window().panels().status().Text(slot); }
 };
 
 } // namespace
@@ -91,19 +51,19 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     data().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     data().correction().SetKorrVal(TDaten::kWeightC, -1.5);
     data().correction().SetKorrVal(TDaten::kWeightZ, 0.5);
-    TOBPreset r = services->presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    TOBPreset r = services().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     r.messungen[0].Filter = 1; // Leq A
     r.messungen[1].Filter = 4; // short Leq Z
     r.messungen[2].Filter = 2; // peak C
-    services->presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
+    services().presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
     ScriptedMessagePrompt prompt;
-    EXPECT_EQ(services->calibrationServices().CheckCalData(), 3);
+    EXPECT_EQ(services().calibrationServices().CheckCalData(), 3);
     EXPECT_TRUE(prompt.asked().empty());
-    const DisplayValues dv = services->engine().live().Display();
+    const DisplayValues dv = services().engine().live().Display();
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
     EXPECT_DOUBLE_EQ(dv.fullScale[1], 119.0);
     EXPECT_DOUBLE_EQ(dv.fullScale[2], 117.0);
-    EXPECT_DOUBLE_EQ(services->RmsCalLevel(), 118.5);
+    EXPECT_DOUBLE_EQ(services().RmsCalLevel(), 118.5);
 }
 
 TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
@@ -137,7 +97,7 @@ TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
         ScriptedMessagePrompt prompt;
         const QString trace = QStringLiteral("cal %1 before %2 after %3 Z %4").arg(c.cal).arg(c.offBefore).arg(c.offAfter).arg(c.korrZ);
         SCOPED_TRACE(trace.toStdString());
-        EXPECT_EQ(services->calibrationServices().CheckCalData(), c.result);
+        EXPECT_EQ(services().calibrationServices().CheckCalData(), c.result);
         EXPECT_DOUBLE_EQ(data().calibration().GetCalVal(), c.calAfter);
         EXPECT_EQ(data().calibration().GetCalTime() == 0.0, c.calMessage);
         EXPECT_DOUBLE_EQ(data().calibration().GetOffValVor(), c.offBeforeAfter);
@@ -168,7 +128,7 @@ TEST_F(CalibrationCheck, ClearedCorrectionsKeepOnlyTheLocationTextEmpty)
     data().correction().SetKorrTime(TDaten::kWeightC, NowLocal());
     data().correction().SetKorrText(TDaten::kKorrLoudest, "Front of stage");
     data().correction().SetKorrArt(2);
-    services->calibrationServices().ClearKorrValues();
+    services().calibrationServices().ClearKorrValues();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         EXPECT_DOUBLE_EQ(data().correction().GetKorr(id), 0.0) << id;
         EXPECT_EQ(data().correction().GetKorrTime(id), 0.0) << id;
@@ -184,22 +144,22 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 {
     data().calibration().SetCalVal(110.0);
     data().calibration().SetCalTime(NowLocal());
-    services->audioDevice().SetNoiseOn(true);
+    services().audioDevice().SetNoiseOn(true);
     CommandRecorder commands;
-    EngineControl& engine = services->engine();
+    EngineControl& engine = services().engine();
 
     engine.spotSearch().FindPeakClick(false);
     EXPECT_TRUE(engine.spotSearch().IsFindPeak());
-    EXPECT_EQ(controller->state().statusMessung, 1);
-    EXPECT_FALSE(services->audio()->noise().NoiseOn());
+    EXPECT_EQ(program->state().statusMessung, 1);
+    EXPECT_FALSE(services().audio()->noise().NoiseOn());
     EXPECT_DOUBLE_EQ(engine.live().Display().fullScale[0], 110.0);
     EXPECT_DOUBLE_EQ(engine.Host().GetKorr(0), 110.0); // the engine runs with them
 
     commands.clear();
     engine.spotSearch().FindPeakClick(false); // the same entry again ends it
     EXPECT_FALSE(engine.spotSearch().IsFindPeak());
-    EXPECT_EQ(controller->state().statusMessung, 0);
-    EXPECT_EQ(services->statusSlots[2], GetNoValueText());
+    EXPECT_EQ(program->state().statusMessung, 0);
+    EXPECT_EQ(statusLine(2), GetNoValueText());
     const auto sent = commands.messages();
     auto posted = [&](int code, qint64 arg) {
         return std::any_of(sent.begin(), sent.end(), [&](const auto& m) { return m.code == code && m.arg == arg; });

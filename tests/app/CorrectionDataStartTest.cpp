@@ -1,16 +1,14 @@
-#include "app/AppServices.h"
-#include "engine/AudioServices.h"
-#include "app/hub/MainController.h"
+#include "InProcessProgram.h"
 #include "app/settings/SettingsApply.h"
-#include "TestStartOptions.h"
+#include "app/ui/MainMenu.h"
 #include "calibration/TKorrLocation.h"
-#include "foundation/CommandSink.h"
+#include "engine/AudioServices.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
-#include "platform/registry/IniRegistryStore.h"
 #include "support/IdleLoop.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,8 +22,9 @@
 // is off and points at loopback.
 namespace {
 
-// The operator: "Clear" at the question about old correction data, any other
-// message closed; every message is kept.
+// The operator: "Clear" at the question about old correction data, the reset's
+// left button ("Reset") at the question of "Reset All", any other message closed;
+// every message is kept.
 class Operator : public IMessagePrompt {
 public:
     Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
@@ -35,6 +34,8 @@ public:
     int ask(const MessageRequest& r) override
     {
         asked.push_back(r);
+        if (r.text == BuildResetAllQuestion().text)
+            return kMsgLeft;
         return r.text == GetTextById(266) ? answerToCorrections : kMsgClosed;
     }
     int correctionQuestions() const
@@ -49,55 +50,26 @@ private:
     IMessagePrompt* previous_;
 };
 
-// The services with the "Reset All" question answered by the operator.
-struct Services : AppServices {
-    using AppServices::AppServices;
-    int resetAllAnswer = kResetAllConfirmed;
-    int askResetAll(const ResetAllQuestion&) override { return resetAllAnswer; }
-};
-
 class CorrectionDataStart : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString config() const { return dir.filePath("config"); }
-    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
     QString basis() const { return dir.filePath("data/Orbalen_2025"); }
     QString locationFile() const { return QDir(basis()).filePath("locInfo.ond"); }
-
-    struct Program {
-        IniRegistryStore store;
-        Services services;
-        MainController controller;
-        Program(const QString& ini, const QString& config)
-            : store(ini), services(config), controller(store, services.hooks())
-        {
-            services.joinHub(controller);
-        }
-    };
-    std::unique_ptr<Program> program;
+    bool checkStart = false;
+    std::unique_ptr<InProcessProgram> program;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         SetCurrentLanguage(kLangEnglish);
-        QDir().mkpath(config());
         QDir().mkpath(basis());
     }
-    void TearDown() override
-    {
-        if (program)
-            program->controller.FormDestroy();
-        MainWindowReady = false;
-    }
+    void TearDown() override { program.reset(); }
+    AppServices& services() { return program->services(); }
 
-    void seed(bool checkStart, double correctionA, int storedLocations)
+    void seed(bool askAtStart, double correctionA, int storedLocations)
     {
-        IniRegistryStore seed(iniPath());
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeBool("CheckStart", checkStart);
-        ASSERT_TRUE(seed.flush());
+        checkStart = askAtStart;
         TDaten defaults;
         defaults.calibration().SetCalVal(120.0);
         defaults.calibration().SetCalTime(46000.0);
@@ -115,9 +87,8 @@ protected:
 
     void start()
     {
-        program = std::make_unique<Program>(iniPath(), config());
-        ASSERT_EQ(program->store.load(), IniRegistryStore::LoadStatus::Loaded);
-        program->controller.FormCreate(TestStartOptions(dir.path()));
+        program = std::make_unique<InProcessProgram>(dir.path());
+        ASSERT_TRUE(program->Create([this](IniRegistryStore& s) { s.writeBool("CheckStart", checkStart); }));
         RunIdleLoop(); // the event loop goes idle once
     }
 };
@@ -130,7 +101,7 @@ TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
     Operator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
-    AppServices& s = program->services;
+    AppServices& s = services();
     EXPECT_EQ(s.defaultData()->correction().GetKorr(TDaten::kWeightA), 0.0);
     EXPECT_EQ(s.defaultData()->correction().GetKorrArt(), -1);
     ASSERT_TRUE(s.locations());
@@ -143,7 +114,7 @@ TEST_F(CorrectionDataStart, AStoredLocationIsAskedAboutAndClearEmptiesTheList)
     Operator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
-    AppServices& s = program->services;
+    AppServices& s = services();
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
     EXPECT_FALSE(s.calibrationServices().HasCorrectionData());
     // The cleared list reaches the disk when the program goes idle.
@@ -158,10 +129,9 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
         op.answerToCorrections = kMsgRight;
         start();
         EXPECT_EQ(op.correctionQuestions(), 1);
-        EXPECT_EQ(program->services.locations()->GetLocCount(), 2);
-        EXPECT_TRUE(program->services.calibrationServices().HasCorrectionData());
-        program->controller.FormDestroy();
-        program.reset();
+        EXPECT_EQ(services().locations()->GetLocCount(), 2);
+        EXPECT_TRUE(services().calibrationServices().HasCorrectionData());
+        program.reset(); // the session ends
         EXPECT_EQ(TKorrLocation(basis()).GetLocCount(), 2);
     }
     {
@@ -170,14 +140,13 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
         Operator op;
         start();
         EXPECT_EQ(op.correctionQuestions(), 0);
-        program->controller.FormDestroy();
-        program.reset();
+        program.reset(); // the session ends
     }
     seed(false, 2.0, 1);
     Operator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 0);
-    EXPECT_EQ(program->services.locations()->GetLocCount(), 1);
+    EXPECT_EQ(services().locations()->GetLocCount(), 1);
 }
 
 TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
@@ -185,17 +154,22 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     seed(false, 0.0, 2);
     Operator op;
     start();
-    Services& s = program->services;
+    AppServices& s = services();
     ASSERT_EQ(s.locations()->GetLocCount(), 2);
     s.locations()->Setup().SetDauer(60);
-    ASSERT_TRUE(ResetAllSettings(s.settings(), s, s));
+    s.settings().lastProt = "/data/last.obm";
+    const size_t before = op.asked.size();
+    program->window().menu().action("miResetAll")->trigger(); // "Reset" at its question
+    ASSERT_EQ(op.asked.size(), before + 1);
+    EXPECT_EQ(op.asked.back().text, BuildResetAllQuestion().text);
+    EXPECT_TRUE(s.settings().lastProt.isEmpty()); // the settings were reset
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
     EXPECT_EQ(s.locations()->Setup().GetDauer(), 15);
     RunIdleLoop();
     EXPECT_FALSE(QFile::exists(locationFile()));
 
     s.locations()->Add(0, 0, 0, 46000.5, 0.1, 0.1, 0.1, "Balcony");
-    program->controller.HandleMainCommand(26, 0); // reset of the default data
+    program->window().controller().HandleMainCommand(26, 0); // reset of the default data
     EXPECT_EQ(s.locations()->GetLocCount(), 0);
 
     // A changed capture volume marks the list as no longer matching the set-up.

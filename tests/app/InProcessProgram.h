@@ -56,6 +56,19 @@ public:
     // seed adds the test's own settings; the input must be running within guardMs.
     bool Start(const std::function<void(IniRegistryStore&)>& seed, int guardMs)
     {
+        if (!Create(seed))
+            return false;
+        AppServices& s = window_->services();
+        s.engineRun().SetEngineThreadsEnabled(true);
+        s.engineRun().StartVuThread();
+        s.engineRun().StartCalcer();
+        return WaitUntil([] { return IsInputRunning(); }, guardMs);
+    }
+
+    // The window created and its start-up run, the engine threads not started: what
+    // the start asks and decides, and the commands that need no measured input.
+    bool Create(const std::function<void(IniRegistryStore&)>& seed)
+    {
         const QString ini = IniRegistryStore::FilePathForKey("Orbalen2025", config());
         {
             IniRegistryStore s(ini);
@@ -79,11 +92,7 @@ public:
         else
             window_->FormCreate(o);
         window_->controller().state().testMode = false;
-        AppServices& s = window_->services();
-        s.engineRun().SetEngineThreadsEnabled(true);
-        s.engineRun().StartVuThread();
-        s.engineRun().StartCalcer();
-        return WaitUntil([] { return IsInputRunning(); }, guardMs);
+        return true;
     }
 
     TOBProMaster& window() { return *window_; }

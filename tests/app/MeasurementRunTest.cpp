@@ -1,8 +1,5 @@
-#include "app/AppServices.h"
-#include "app/hub/MainController.h"
-#include "TestStartOptions.h"
+#include "InProcessProgram.h"
 #include "app/hub/MainState.h"
-#include "app/hub/PowerHelpers.h"
 #include "engine/EngineControl.h"
 #include "engine/RecordingControl.h"
 #include "engine/TRecordIt.h"
@@ -16,6 +13,8 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "protocol/ui/TEndOfMeasurement.h"
+#include "foundation/ui/PaintBox.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 
@@ -25,15 +24,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 
-// A whole measurement through the program's services with the real engine threads
-// and the virtual input device: start, a level above the peak limit, stop, and what
-// the operator then finds on disk. Network time is off and points at loopback.
+// A whole measurement in the program's own window with the real engine threads and
+// the virtual input device: start, a level above the peak limit, stop, the person at
+// the end-of-measurement window, and what the operator then finds on disk. Network
+// time is off and points at loopback.
 namespace {
 
 constexpr int kGuardMs = 20000; // failure guard only: the waits end on their condition
@@ -48,12 +49,16 @@ struct ScriptedPreStart : IPreStartDialog {
     }
 };
 
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
 class MeasurementRun : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QString config() const { return dir.filePath("config"); }
+    std::unique_ptr<InProcessProgram> program;
     QString protocols() const { return dir.filePath("protocols"); }
-    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
 
     void SetUp() override
     {
@@ -62,30 +67,11 @@ protected:
         // A -3 dBFS sine: with the calibration it peaks at about 137 dB, above the
         // regulation's 135 dB peak limit, for the whole run.
         ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-3", 1);
-        SetPowerStatusReader([](SystemPowerStatus& s) {
-            s.acLineStatus = 1;
-            return true;
-        });
-        QDir().mkpath(config());
         QDir().mkpath(protocols());
-        IniRegistryStore seed(iniPath());
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeInteger("IoMode", 0);
-        seed.writeString("WaveInName", GetWaveInDeviceName(0));
-        seed.writeBool("AutoFileName", true);
-        seed.writeBool("FileName", false);
-        seed.writeString("Verzeichnis", protocols());
-        seed.writeBool("recRecordP", true);
-        seed.writeInteger("recVor", 1);
-        seed.writeInteger("recNach", 1);
-        ASSERT_TRUE(seed.flush());
+        program = std::make_unique<InProcessProgram>(dir.path());
 
         // A calibrated and verified microphone with its corrections determined, one stored value
         // per second.
-        const QString basis = dir.filePath("data/Orbalen_2025");
-        QDir().mkpath(basis);
         TDaten defaults;
         defaults.calibration().SetCalVal(kCalibration);
         defaults.calibration().SetCalTime(NowLocal() - 2.0 / 24);
@@ -94,83 +80,65 @@ protected:
         defaults.correction().SetKorrArt(0);
         defaults.limits().SetDrawInterval(1);
         defaults.eventTexts().SetVeranstaltung("Open Air");
-        ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis).filePath("Default.obm")));
+        ASSERT_TRUE(defaults.file().SaveToFile(QDir(program->basis()).filePath("Default.obm")));
     }
     void TearDown() override
     {
-        if (program)
-            program->controller.FormDestroy();
+        program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
-        SetPowerStatusReader({});
-        MainWindowReady = false;
-        MeasurementRunning = false;
     }
 
-    MainController::StartOptions options() const
-    {
-        MainController::StartOptions o = TestStartOptions(dir.path());
-        o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
-        return o;
-    }
+    MainWindowServices& services() { return program->services(); }
 
     // The program up to a running measurement: the engine threads run as in the
     // program, the stored device starts through the posted input-mode command, and
     // the engine has been running before the start.
-    // The services with an end-of-measurement dialog the operator leaves open.
-    struct Services : AppServices {
-        explicit Services(QString settingsFolder) : AppServices(std::move(settingsFolder))
-        {
-            UseWindowParts(frame(), valueDisplays(), infoPanels(), endDialog);
-        }
-        ~Services() override { UseNoWindowParts(); }
-        bool endDialogStaysOpen = false;
-        struct EndDialog : NoWindowProtocolWindows {
-            explicit EndDialog(Services& s) : NoWindowProtocolWindows(s), s_(s) {}
-            void ShowEndOfMeasurement() override
-            {
-                if (!s_.endDialogStaysOpen)
-                    NoWindowProtocolWindows::ShowEndOfMeasurement();
-            }
-            Services& s_;
-        } endDialog{*this};
-    };
-    struct Program {
-        IniRegistryStore store;
-        Services services;
-        MainController controller;
-        Program(const QString& ini, const QString& config)
-            : store(ini), services(config), controller(store, services.hooks())
-        {
-            services.joinHub(controller);
-        }
-    };
-    std::unique_ptr<Program> program;
-
     void startMeasuring()
     {
-        program = std::make_unique<Program>(iniPath(), config());
-        IniRegistryStore& store = program->store;
-        AppServices& services = program->services;
-        MainController& controller = program->controller;
-        ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Loaded);
-        controller.FormCreate(options());
+        ASSERT_TRUE(program->Start(
+            [this](IniRegistryStore& seed) {
+                seed.writeInteger("IoMode", 0);
+                seed.writeString("WaveInName", GetWaveInDeviceName(0));
+                seed.writeBool("AutoFileName", true);
+                seed.writeBool("FileName", false);
+                seed.writeString("Verzeichnis", protocols());
+                seed.writeBool("recRecordP", true);
+                seed.writeInteger("recVor", 1);
+                seed.writeInteger("recNach", 1);
+                seed.writeBool("offErinnern", false); // verified: no reminder at the start
+            },
+            kGuardMs))
+            << "the virtual input did not start";
+        IniRegistryStore& store = program->store();
+        AppServices& services = program->services();
         ASSERT_TRUE(services.defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<ScriptedPreStart>();
         ScriptedPreStart* preStartSeen = preStart.get();
         services.SetStartDialogs(std::move(preStart), nullptr);
-        services.engineRun().SetEngineThreadsEnabled(true);
-        services.engineRun().StartVuThread();
-        services.engineRun().StartCalcer();
-        ASSERT_TRUE(waitUntil([] { return IsInputRunning(); })) << "the virtual input did not start";
         ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
         ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
-        EXPECT_EQ(controller.state().statusMessung, 2);
+        EXPECT_EQ(program->state().statusMessung, 2);
         EXPECT_EQ(store.readBool("Laeuft"), true);
         ASSERT_TRUE(services.runningData()->techTexts().GetSaveName().startsWith(protocols()))
             << services.runningData()->techTexts().GetSaveName().toStdString();
+    }
+
+    // The person at the end-of-measurement window the stop opened: skips the check
+    // after the measurement where the regulation asks for it, and presses "Done".
+    void finishAtEndDialog()
+    {
+        ProtocolWindows& windows = services().protocolWindows();
+        ASSERT_TRUE(waitUntil([&] { return windows.EndOfMeasurementDialog() && windows.EndOfMeasurementDialog()->isVisible(); }))
+            << "no end-of-measurement window";
+        TEndOfMeasurement* dialog = windows.EndOfMeasurementDialog();
+        if (!dialog->DoneShown() && !dialog->SkipBox()->isHidden())
+            Click(dialog->SkipBox());
+        ASSERT_TRUE(dialog->DoneShown());
+        Click(dialog->DoneButton());
+        ASSERT_TRUE(waitUntil([&] { return !windows.EndOfMeasurementOpen(); })) << "the end window stays";
     }
 
     static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
@@ -180,13 +148,14 @@ protected:
 
 TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
 {
-    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    // "Exit" at the stop question, "Skip" when the end window asks about skipping the check.
+    ScriptedMessagePrompt prompt({kMsgRight, kMsgLeft});
     startMeasuring();
     if (HasFatalFailure())
         return;
-    IniRegistryStore& store = program->store;
-    AppServices& services = program->services;
-    const MainState& state = program->controller.state();
+    IniRegistryStore& store = program->store();
+    AppServices& services = program->services();
+    const MainState& state = program->state();
     const QString protocol = services.runningData()->techTexts().GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
@@ -204,6 +173,9 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_FALSE(MeasurementRunning);
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(63));
+    finishAtEndDialog();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(store.readInteger("Messung"), 0); // finished: nothing for a crash restore
     EXPECT_EQ(store.readBool("Laeuft"), false);
     EXPECT_EQ(state.statusMessung, 0);
@@ -253,8 +225,8 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     startMeasuring();
     if (HasFatalFailure())
         return;
-    IniRegistryStore& store = program->store;
-    AppServices& services = program->services;
+    IniRegistryStore& store = program->store();
+    AppServices& services = program->services();
     const QString protocol = services.runningData()->techTexts().GetSaveName();
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
@@ -285,13 +257,14 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     startMeasuring();
     if (HasFatalFailure())
         return;
-    IniRegistryStore& store = program->store;
-    Services& services = program->services;
+    IniRegistryStore& store = program->store();
+    AppServices& services = program->services();
     const QString first = services.runningData()->techTexts().GetSaveName();
     ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
 
-    services.endDialogStaysOpen = true;
     services.measurementRun().StopMessung(1);
+    // The operator leaves the end window open.
+    EXPECT_TRUE(services.protocolWindows().EndOfMeasurementOpen());
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
@@ -318,7 +291,7 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
     startMeasuring();
     if (HasFatalFailure())
         return;
-    Services& services = program->services;
+    AppServices& services = program->services();
     const QString notice = GetTextById(1407);
     const auto told = [&notice](const TDaten& d) {
         int n = 0;

@@ -1,4 +1,3 @@
-#include "app/AppServices.h"
 #include "app/hub/MainController.h"
 #include "TestStartOptions.h"
 #include "app/hub/PowerHelpers.h"
@@ -13,12 +12,15 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "protocol/ui/TMessProtokollEingabe.h"
 #include "protocol/ui/TOptionenMessung.h"
+#include "protocol/ui/TProtokoll.h"
 #include "protocol/ui/TSelectMV.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -114,46 +116,58 @@ protected:
     }
 };
 
-// The services with the limits panel's three targets recorded.
-struct PanelTargets : AppServices {
-    explicit PanelTargets(QString settingsFolder) : AppServices(std::move(settingsFolder))
+// The limits panel in the program's window: the person notes which of the program's
+// dialogs a click opened and closes it.
+class LimitsPanel : public RegulationCommands {
+protected:
+    // The names of the modal dialogs shown while act ran, each closed at once.
+    QStringList DialogsShownDuring(const std::function<void()>& act)
     {
-        UseWindowParts(frame(), valueDisplays(), infoPanels(), targets);
+        QStringList shown;
+        QTimer person;
+        person.setInterval(10);
+        QObject::connect(&person, &QTimer::timeout, [&shown] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown << QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            }
+        });
+        person.start();
+        act();
+        return shown;
     }
-    ~PanelTargets() override { UseNoWindowParts(); }
-    QStringList calls;
-    struct Targets : NoWindowProtocolWindows {
-        explicit Targets(PanelTargets& s) : NoWindowProtocolWindows(s), s_(s) {}
-        void EnterProtocolData() override { s_.calls << "header"; }
-        void SelectRegulation() override { s_.calls << "regulation"; }
-        void ShowProt(const QString& file) override { s_.calls << "viewer " + file; }
-        PanelTargets& s_;
-    } targets{*this};
 };
 
 } // namespace
 
-TEST(LimitsPanel, ClicksReachTheirTargets)
+TEST_F(LimitsPanel, ClicksReachTheirTargets)
 {
-    QTemporaryDir dir;
-    PanelTargets s(dir.path());
-    s.settings().lastProt = "/data/2025-07-01_20-00-00.obm";
+    // The last protocol, as a finished measurement leaves it.
+    const QString last = dir.filePath("2025-07-01_20-00-00.obm");
+    {
+        TDaten d;
+        ASSERT_TRUE(d.file().SaveToFile(last));
+    }
+    services().settings().lastProt = last;
     struct Case {
         bool measuring;
         int area;
-        QString call;
+        QString dialog; // the modal dialog that opened
+        bool viewer; // the protocol viewer opened
     } cases[] = {
-        {false, 1, "header"},
-        {false, 2, "regulation"},
-        {true, 2, "viewer /data/2025-07-01_20-00-00.obm"},
-        {true, 1, {}},
-        {false, 0, {}},
+        {false, 1, "TMessProtokollEingabe", false}, // the protocol header
+        {false, 2, "TSelectMV", false}, // the regulation chooser
+        {true, 2, {}, true}, // the running measurement's protocol
+        {true, 1, {}, false},
+        {false, 0, {}, false},
     };
     for (const Case& c : cases) {
-        s.calls.clear();
+        SCOPED_TRACE(testing::Message() << c.measuring << " " << c.area);
         MeasurementRunning = c.measuring;
-        s.LimitsPanelClicked(c.area);
-        EXPECT_EQ(s.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call}) << c.measuring << " " << c.area;
+        const QStringList shown = DialogsShownDuring([&] { emit window->panels().face()->limitsPanelClicked(c.area); });
+        EXPECT_EQ(shown, c.dialog.isEmpty() ? QStringList() : QStringList{c.dialog});
+        EXPECT_EQ(services().protocolWindows().ProtocolViewer() != nullptr, c.viewer);
+        services().protocolWindows().CloseProt();
     }
     MeasurementRunning = false;
 }
