@@ -144,8 +144,8 @@ void AppProtocolData::FreeRemainingObjects()
     s_.calFiles_->EndLocationList();
     s_.graph_.reset();
     s_.remote_->FreeArtNet();
-    s_.light_.reset();
+    s_.remote_->FreeLightStore();
     s_.remote_->FreeWebServer();
-    s_.ips_.reset();
+    s_.remote_->FreeIpList();
     s_.presets_.reset();
 }

@@ -222,11 +222,6 @@ void AppServices::resetCalculation()
     engine_->ResetCalculation();
 }
 
-void AppServices::CreateLightStore()
-{
-    light_ = std::make_unique<TDMXData>();
-}
-
 bool AppServices::OnlyOlderSettingsExist()
 {
     return IniRegistryStore::OnlyOlderKeyExists(settingsFolder_);
@@ -292,11 +287,6 @@ void AppServices::ReadFirstSettings()
     if (state())
         state()->autoStart = settings_.autoStart;
     applyAudioSettings();
-}
-
-void AppServices::CreateIpList()
-{
-    ips_ = std::make_unique<TIpHandling>();
 }
 
 void AppServices::ReadOptions()
@@ -441,17 +431,6 @@ void AppServices::ShowAudioSetupInfo()
     ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
 }
 
-void AppServices::StartWebTimeSync()
-{
-    // The window goes on painting while the time server is asked.
-    timeSync_.setServer(settings_.sntpServer);
-    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
-        if (!stillOn)
-            settings_.syncWebTime = false;
-        infoPanels().RepaintInfoPanel();
-    });
-}
-
 void AppServices::SaveSettings()
 {
     if (store())
@@ -561,8 +540,8 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     engine_->StopFindPeak();
     // The light settings are changed live while the dialog is open: Cancel puts
     // them back, and no scene preview runs meanwhile.
-    if (light_) {
-        light_->BackItUp(0);
+    if (lightStore()) {
+        lightStore()->BackItUp(0);
         PostMainCommand(kCodeArtNetSetupMode, 255);
     }
     if (state())
@@ -574,7 +553,7 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
     // The page asks the light node for the light store and the ports found each time:
     // the output may stop and start any number of times while the dialog is open,
     // and every stop frees the list of ports.
-    OptionsNetPages net(model, {ips_.get(), remote_->ensureArtNet()});
+    OptionsNetPages net(model, {addressList(), remote_->ensureArtNet()});
     model.net = &net;
     net.InitLight();
     if (MakeOptionsDialog()->Exec(model, x, y)) {
@@ -594,18 +573,18 @@ void AppServices::ShowOptionsDialog(int page, int x, int y)
         SaveDefaultDataNow();
         engineRun().ResetLevelCalc();
         ApplySettingsNow();
-    } else if (light_) {
-        light_->RestoreBackUp(0);
+    } else if (lightStore()) {
+        lightStore()->RestoreBackUp(0);
     }
 
     if (state())
         state()->artNetSetupMode = -1;
     if (ArtNetOutput* a = remote_->artNet())
         a->SetSetupModeField(-1);
-    if (light_ && light_->GetUseIt())
-        SwitchArtNet(1);
+    if (lightStore() && lightStore()->GetUseIt())
+        remote().SwitchArtNet(1);
     else
-        StopArtNet();
+        remote().StopArtNet();
     protocolData().PrepareDisplayData();
     PostMainCommand(MainCmd::TopTexts, 3);
     measurementRun().ResetStatusMessung();
@@ -839,8 +818,8 @@ CalibrationWizardEnv AppServices::calibrationEnv()
         return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
     };
     env.storedCalibrationTime = [this] { return default_ ? default_->GetCalTime() : 0.0; };
-    env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
-    env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
+    env.activeAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumIps() : 0; };
     env.now = [] { return NowLocal(); };
     return env;
 }

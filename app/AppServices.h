@@ -98,7 +98,6 @@ class WebServer;
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
 class AppServices : public ICalibrationWindows,
-                    public IRemoteServices,
                     public IProgramSettings,
                     public ISettingsFacts,
                     public ISettingsSteps,
@@ -136,12 +135,10 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
     TOBPresetHandler* presets() const { return presets_.get(); }
-    TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
-    ArtNetOutput* artNet() const { return remote_->artNet(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -213,18 +210,9 @@ public:
 
     // ---- The web server and the light output (remote/RemoteServices) ----------------
     RemoteServices& remote() { return *remote_; }
-    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding)
-    {
-        return remote_->HandleWebCommand(documentPath, acceptEncoding);
-    }
-    WebServer* webServer() const { return remote_->webServer(); }
+    const RemoteServices& remote() const { return *remote_; }
     void startWebServer() override { remote_->StartWebServer(); }
-    void stopWebServer() override { StopWebServer(); }
-    void StopWebServer() override { remote_->StopWebServer(); }
-    void UpdateServerLines() override { remote_->UpdateServerLines(); }
-    const QStringList& serverLines() const { return remote_->serverLines(); }
-    using ServerInfoText = RemoteServices::ServerInfoText;
-    std::optional<ServerInfoText> ServerInfo() const { return remote_->ServerInfo(); }
+    void stopWebServer() override { remote_->StopWebServer(); }
     // Without a window there is no popup to show it in.
     virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
@@ -241,13 +229,10 @@ public:
     void ShowCalTable() override;
 
     // ---- The rest of the hub's calls ------------------------------------------------
-    void CreateLightStore() override;
-    void ClearWebMirrorCounters() override { webMirror_.Clear(); }
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
     void SetReminderDefaults() override;
     void ReadFirstSettings() override;
-    void CreateIpList() override;
     bool graphExists() const override { return graph_ != nullptr; }
     void graphSettingsRead(const Settings& s) override;
     void collectGraphSettings(Settings& s) override;
@@ -256,7 +241,6 @@ public:
     void WatchSettingsSaves() override;
     // Command 71: the language when it is another one.
     void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
-    void StartWebTimeSync() override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
     // A finished or restored protocol becomes the last one, in memory and at once on disk.
@@ -273,12 +257,8 @@ public:
     virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
     virtual std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
-    void SwitchArtNet(int value) override { remote_->SwitchArtNet(value); }
-    void SetArtNetSetupMode(int mode) override { remote_->SetArtNetSetupMode(mode); }
-    void HaltArtNetOutput() override { remote_->HaltArtNetOutput(); }
-    void StopArtNet() override { remote_->StopArtNet(); }
-    void startArtNet() override { SwitchArtNet(1); }
-    void stopArtNet() override { StopArtNet(); }
+    void startArtNet() override { remote_->SwitchArtNet(1); }
+    void stopArtNet() override { remote_->StopArtNet(); }
 
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
@@ -321,15 +301,15 @@ public:
     void setUpperAreaHints(bool on) override { Q_UNUSED(on); }
     void layoutValueFields() override {}
     void repaintAddressBar() override {}
-    TIpHandling* addressList() const override { return ips_.get(); }
-    TDMXData* lightStore() const override { return light_.get(); }
+    TIpHandling* addressList() const override { return remote_->addressList(); }
+    TDMXData* lightStore() const override { return remote_->lightStore(); }
     void resetOptionState() override;
     QString userDataFolder() const override;
     QList<AsioDriverInfo> asioDrivers() const override;
     void initDataValues() override;
     void switchLanguage(int language) override { SwitchLanguage(language, true); }
     int askResetAll(const ResetAllQuestion& q) override;
-    void startWebTimeSync() override { StartWebTimeSync(); }
+    void startWebTimeSync() override { remote_->StartWebTimeSync(); }
     void applyCurrentRegulation() override;
     void applyRegulationToDefaultData() override;
     void resetLevelMeterAndDisplayValues() override;
@@ -406,12 +386,10 @@ private:
     Settings settings_;
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
-    std::unique_ptr<TDMXData> light_;
-    std::unique_ptr<TIpHandling> ips_;
     friend class AppRemoteHost;
     std::unique_ptr<AppRemoteHost> remoteHost_;
-    // The web server and the light output use the address list and the light store:
-    // stopped and freed before them.
+    // The web server and the light output with the address list and the light store
+    // they read (freed in that order).
     std::unique_ptr<RemoteServices> remote_;
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;

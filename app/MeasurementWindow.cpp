@@ -71,7 +71,7 @@ void MeasurementWindow::CheckPowerSupply()
 }
 
 void MeasurementWindow::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
-void MeasurementWindow::StartWebTimeSync() { s_.StartWebTimeSync(); }
+void MeasurementWindow::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 void MeasurementWindow::StopFindPeak() { s_.engine().StopFindPeak(); }
 
 void MeasurementWindow::SwitchToOneMicrophone()

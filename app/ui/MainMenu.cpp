@@ -123,7 +123,7 @@ void MainMenu::BuildPopups()
     connect(sync, &QAction::triggered, this, [this] {
         Settings& s = services_.settings();
         s.syncWebTime = !s.syncWebTime;
-        services_.StartWebTimeSync();
+        services_.remote().StartWebTimeSync();
     });
     connect(popTimeMode_, &QMenu::aboutToShow, this, [this, sync] {
         const int mode = services_.settings().clockMode;

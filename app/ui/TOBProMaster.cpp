@@ -96,7 +96,7 @@ void MainWindowServices::ShowStatus(const StatusResult& result)
 
 void MainWindowServices::ShowServerInfo()
 {
-    if (const std::optional<ServerInfoText> info = ServerInfo())
+    if (const std::optional<RemoteServices::ServerInfoText> info = remote().ServerInfo())
         window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
 }
 

@@ -199,7 +199,7 @@ protected:
 void WebClient::StartWebServer()
 {
     AppServices& s = services();
-    TIpHandling* ips = s.ipList();
+    TIpHandling* ips = s.remote().addressList();
     ASSERT_TRUE(ips);
     int loopback = -1;
     for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
@@ -214,7 +214,7 @@ void WebClient::StartWebServer()
     s.settings().ipPort = port;
     s.settings().doSSL = false;
     s.startWebServer();
-    ASSERT_TRUE(s.webServer() && s.webServer()->IsActive()) << "the web server did not start on port " << port;
+    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
 // ---- While measuring --------------------------------------------------------------
