@@ -124,6 +124,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     correctionHost_ = std::make_unique<AppCorrectionHost>(*this);
     calibration_ = std::make_unique<CalibrationControl>(*engine_, *calibrationHost_, *calibrationHost_);
     correction_ = std::make_unique<CorrectionControl>(*engine_, *calibrationHost_, *correctionHost_, correctionWeb_);
+    noCalibrationWindows_ = std::make_unique<NoWindowCalibrationWindows>(*calibration_, *correction_);
+    UseCalibrationWindows(*noCalibrationWindows_);
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
     timeSync_.setOffsetListener([this](qint32 offsetMs) {

@@ -32,6 +32,7 @@
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
+#include "calibration/NoWindowCalibrationWindows.h"
 #include "app/display/IInfoPanels.h"
 #include "app/display/IValueDisplays.h"
 #include "app/IWindowFrame.h"
@@ -97,8 +98,7 @@ class WebServer;
 // the settings passes, the regulation store, the light store, the address list
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
-class AppServices : public ICalibrationWindows,
-                    public IProgramSettings,
+class AppServices : public IProgramSettings,
                     public ISettingsFacts,
                     public ISettingsSteps,
                     public IApplySettingsSteps {
@@ -155,14 +155,13 @@ public:
     // ---- The calibration and correction procedures (calibration/) -------------------
     CalibrationControl& calibration() { return *calibration_; }
     CorrectionControl& correction() { return *correction_; }
-    void RunCalibration(bool canEdit, bool verify) override { calibration_->RunCalibration(canEdit, verify); }
+    // The calibration's windows (without a window: the runs only).
+    ICalibrationWindows& calibrationWindows() { return *calibrationWindows_; }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    void CalLogEditClosed(int mode) override { calibration_->CalLogEditClosed(mode); }
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
     bool CalibrationWizardOpen() const { return calibration_->CalibrationWizardOpen(); }
-    void RunKorrWizard() override { correction_->RunKorrWizard(); }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
     CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
@@ -219,14 +218,6 @@ public:
     QString calLogFile() const;
     void reopenCalibrationLog() override;
     void clearLocations() override;
-
-    // ---- Without a window (AppServicesNoWindow.cpp) --------------------------------
-    void CloseKorrTextEditor(bool take) override;
-    void AfterMeasurementCalibrationDone() override;
-    void CloseCalTable() override;
-    void ShowKorrTextEditor(int bits) override;
-    bool KorrTextEditorToFront() override;
-    void ShowCalTable() override;
 
     // ---- The rest of the hub's calls ------------------------------------------------
     bool OnlyOlderSettingsExist() override;
@@ -324,7 +315,13 @@ protected:
     // and takes them back before it goes.
     void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
                         IProtocolWindows& protocolWindows);
-    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_); }
+    void UseNoWindowParts()
+    {
+        UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
+        UseCalibrationWindows(*noCalibrationWindows_);
+    }
+    // The window puts its calibration windows in place of the program's own.
+    void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
     // The program's own frame and graph keeping, which the window's build on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
     IValueDisplays& noWindowDisplays() { return noDisplays_; }
@@ -433,7 +430,7 @@ private:
     ISettingsFacts* settingsFacts_ = this;
     ISettingsSteps* settingsSteps_ = this;
     IApplySettingsSteps* applySettingsSteps_ = this;
-    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_, *this};
+    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;
@@ -455,4 +452,6 @@ private:
     std::unique_ptr<AppCorrectionHost> correctionHost_;
     std::unique_ptr<CalibrationControl> calibration_;
     std::unique_ptr<CorrectionControl> correction_;
+    std::unique_ptr<NoWindowCalibrationWindows> noCalibrationWindows_;
+    ICalibrationWindows* calibrationWindows_ = nullptr;
 };

@@ -197,7 +197,7 @@ int MeasurementWindow::CorrectionKind() const
     return s_.defaultData() ? s_.defaultData()->GetKorrArt() : -1;
 }
 
-void MeasurementWindow::RunKorrWizard() { s_.RunKorrWizard(); }
+void MeasurementWindow::RunKorrWizard() { s_.calibrationWindows().RunKorrWizard(); }
 
 int MeasurementWindow::AskSaveName()
 {
@@ -230,7 +230,7 @@ int MeasurementWindow::RunHeadroomCheck(double peakFullScale)
     return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, s_.headroomDialog());
 }
 
-void MeasurementWindow::RunCalibration() { s_.RunCalibration(true, false); }
+void MeasurementWindow::RunCalibration() { s_.calibrationWindows().RunCalibration(true, false); }
 void MeasurementWindow::ShowFreeMeasurementDialog() { s_.ShowFreeMeasurementDialog(); }
 void MeasurementWindow::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 

@@ -79,8 +79,11 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , frame_(window, *this, noWindowFrame(), panels_)
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
+    , calibrationHost_(*this)
+    , calibrationWindows_(window, calibrationHost_, calibration(), correction())
 {
     UseWindowParts(frame_, displays_, panels_, protocolWindows_);
+    UseCalibrationWindows(calibrationWindows_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
@@ -180,21 +183,6 @@ std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
         return AppServices::MakeOptionsDialog();
     }
     return std::make_unique<WidgetOptionsDialog>(&window_);
-}
-
-void MainWindowServices::AfterMeasurementCalibrationDone()
-{
-    RunCalibration(false, true);
-    const TDaten* settingsData = defaultData();
-    if (!settingsData)
-        return;
-    const TDateTime time = settingsData->GetOffTimeNach();
-    const double deviation = settingsData->GetOffValNach();
-    if (TDaten* running = runningData()) {
-        running->SetOffTimeNach(time);
-        running->SetOffValNach(deviation);
-    }
-    protocolWindows_.CheckAfterMeasurementDone(time, deviation, !hCLE.isNull());
 }
 
 std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()

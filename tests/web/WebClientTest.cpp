@@ -382,7 +382,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
         }
     });
     QTimer::singleShot(0, [&] {
-        services().RunCalibration(true, false);
+        services().calibrationWindows().RunCalibration(true, false);
         rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
@@ -433,7 +433,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
         }
     });
     QTimer::singleShot(0, [&] {
-        services().RunKorrWizard();
+        services().calibrationWindows().RunKorrWizard();
         closed = OpenWizard<TaKorr>() ? 0 : 1;
     });
     RunScript("correction");
