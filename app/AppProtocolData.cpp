@@ -34,8 +34,8 @@ void AppProtocolData::CreateRegulationStore(const QString& libraryDir, const QSt
     if (s_.store())
         s_.presets_->GetPresetIntern(*s_.store());
     // The stored regulations were brought to values the engine measures with.
-    s_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    s_.TellRegulationCorrections(TOBPresetHandler::kUserId);
+    s_.regulation().TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    s_.regulation().TellRegulationCorrections(TOBPresetHandler::kUserId);
 }
 
 void AppProtocolData::CreateLocationList(const QString& folder)

@@ -269,13 +269,6 @@ void AppServices::SetReminderDefaults()
     ::SetReminderDefaults(settings_);
 }
 
-void AppServices::TellRegulationCorrections(int presetId)
-{
-    const QString text = presets_ ? presets_->TakeCorrections(presetId) : QString();
-    if (!text.isEmpty())
-        TellOperator(text, kTextWarning);
-}
-
 void AppServices::ReadFirstSettings()
 {
     // The layout and language the program block read (or the system language
@@ -731,69 +724,6 @@ void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std
 {
     preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
     headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
-}
-
-void AppServices::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
-                                       std::unique_ptr<IDefinitionEditorDialog> editor)
-{
-    chooser_ = chooser ? std::move(chooser) : std::make_unique<CancelRegulationChooserDialog>();
-    editor_ = editor ? std::move(editor) : std::make_unique<CancelDefinitionEditorDialog>();
-}
-
-void AppServices::SelectRegulation()
-{
-    // The regulation of a running measurement never changes under it.
-    if (!presets_ || MeasurementRunning)
-        return;
-    const QString current = RegulationDescription(presets_->GetPreset(TOBPresetHandler::kCurrentId));
-    const std::optional<int> chosen = chooser_->Choose(*presets_, settings_.lastPresetId, current);
-    if (!chosen)
-        return;
-    presets_->SetCurrent(*chosen);
-    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    ApplySettingsNow();
-    infoPanels().RepaintInfoPanel();
-}
-
-void AppServices::ShowFreeMeasurementDialog()
-{
-    engine_->StopFindPeak();
-    if (!presets_)
-        return;
-    if (!MeasurementRunning) {
-        const TOBPreset before = presets_->GetPreset(TOBPresetHandler::kUserId);
-        const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets_, before);
-        if (edited) {
-            if (default_)
-                default_->SetNKS(edited->decimals);
-            valueDisplays().UpdateBigValueFont();
-            settings_.checkCal = edited->kalStart;
-            settings_.checkMax = edited->maxHeadroom;
-            settings_.calStop = edited->kalEnde;
-            SaveDefaultDataNow();
-            presets_->SetCurrent(settings_.lastPresetId);
-            ApplySettingsNow();
-            WriteOptionsToRegistry();
-        } else {
-            presets_->SetPreset(TOBPresetHandler::kUserId, before);
-        }
-        protocolData().SavePresetIntern();
-    }
-    protocolData().PrepareDisplayData();
-    infoPanels().RepaintInfoPanel();
-}
-
-void AppServices::LimitsPanelClicked(int area)
-{
-    if (MeasurementRunning) {
-        if (area == 2)
-            protocolWindows().ShowProt(settings_.lastProt);
-        return;
-    }
-    if (area == 1)
-        protocolWindows().EnterProtocolData();
-    else if (area == 2)
-        protocolWindows().SelectRegulation();
 }
 
 MeasurementController& AppServices::measurement()

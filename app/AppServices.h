@@ -26,6 +26,7 @@
 #include "app/AppCalibrationServices.h"
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolData.h"
+#include "app/AppRegulation.h"
 #include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
 #include "calibration/CorrectionControl.h"
@@ -123,6 +124,7 @@ public:
     AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
     AppProtocolData& protocolData() { return protocolDataPart_; }
+    AppRegulation& regulation() { return regulationPart_; }
     AppEngineRun& engineRun() { return engineRunPart_; }
     // The window's frame, value displays and information panels (without a window:
     // what a program without one does).
@@ -179,19 +181,6 @@ public:
     void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
     IPreStartDialog& preStartDialog() { return *preStart_; }
     IHeadroomDialog& headroomDialog() { return *headroom_; }
-    // The window's regulation chooser and measurement definition editor; without them
-    // both count as cancelled.
-    void SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
-                              std::unique_ptr<IDefinitionEditorDialog> editor);
-
-    // ---- The regulation -----------------------------------------------------------
-    // The chooser: the chosen regulation becomes current ("LastPresetId" stays).
-    void SelectRegulation();
-    // The editor on the user regulation; OK takes its decimals and checks and makes
-    // the regulation of "LastPresetId" current, Cancel puts the user regulation back.
-    void ShowFreeMeasurementDialog();
-    // A click on the limits panel: area 1 its upper quarter, 2 the rest.
-    void LimitsPanelClicked(int area);
 
     // ---- A measurement ----------------------------------------------------------
     MeasurementController& measurement();
@@ -355,8 +344,6 @@ public:
     void ReportFileNotSaved(const QString& file, const QString& why);
     // The notice and event message of TellOperator while measuring.
     void WarnWhileMeasuring(const QString& text, int headerId);
-    // Says once which values of a regulation were replaced when it was read.
-    void TellRegulationCorrections(int presetId);
 
 private:
     // After the options' OK: keeps a confirmed certificate password, and with
@@ -379,6 +366,8 @@ private:
     AppProtocolData protocolDataPart_{*this};
     friend class AppEngineRun;
     AppEngineRun engineRunPart_{*this};
+    friend class AppRegulation;
+    AppRegulation regulationPart_{*this};
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -438,8 +427,6 @@ private:
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
     std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
     std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
-    std::unique_ptr<IRegulationChooserDialog> chooser_ = std::make_unique<CancelRegulationChooserDialog>();
-    std::unique_ptr<IDefinitionEditorDialog> editor_ = std::make_unique<CancelDefinitionEditorDialog>();
     std::unique_ptr<MeasurementWindow> measurementWindow_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.

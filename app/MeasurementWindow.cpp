@@ -231,7 +231,7 @@ int MeasurementWindow::RunHeadroomCheck(double peakFullScale)
 }
 
 void MeasurementWindow::RunCalibration() { s_.calibrationWindows().RunCalibration(true, false); }
-void MeasurementWindow::ShowFreeMeasurementDialog() { s_.ShowFreeMeasurementDialog(); }
+void MeasurementWindow::ShowFreeMeasurementDialog() { s_.regulation().ShowFreeMeasurementDialog(); }
 void MeasurementWindow::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 
 void MeasurementWindow::PrepareStartUi()

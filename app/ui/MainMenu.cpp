@@ -173,7 +173,7 @@ void MainMenu::Wire()
         if (!EditorToFront())
             s.calibrationWindows().RunKorrWizard();
     });
-    on("mmMV", [&s] { s.ShowFreeMeasurementDialog(); });
+    on("mmMV", [&s] { s.regulation().ShowFreeMeasurementDialog(); });
     on("Optionen1", [this, &s] { s.ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
     on("Deutsch1", [] { PostMainCommand(MainCmd::Language, kLangGerman); });
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
@@ -186,7 +186,7 @@ void MainMenu::Wire()
     on("miImmi3", [this] { ImmissionChosen(action(QStringLiteral("miImmi3")), false); });
     on("miEImmi", [this] { ImmissionChosen(action(QStringLiteral("miEImmi")), true); });
 
-    on("AuswahlMessung", [&s] { s.SelectRegulation(); });
+    on("AuswahlMessung", [&s] { s.regulation().SelectRegulation(); });
     on("dinStart", [&s] {
         if (s.measurementRun().IsLevelHighEnough())
             s.measurementRun().MessungStarten(false);

@@ -86,7 +86,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     UseCalibrationWindows(calibrationWindows_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
-    SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
+    regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
@@ -330,7 +330,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             close();
         }
     });
-    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
+    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.regulation().LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     // The address area opens the options on the communication page, at the bar.
     connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {

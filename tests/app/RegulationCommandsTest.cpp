@@ -152,7 +152,7 @@ TEST(LimitsPanel, ClicksReachTheirTargets)
     for (const Case& c : cases) {
         s.calls.clear();
         MeasurementRunning = c.measuring;
-        s.LimitsPanelClicked(c.area);
+        s.regulation().LimitsPanelClicked(c.area);
         EXPECT_EQ(s.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call}) << c.measuring << " " << c.area;
     }
     MeasurementRunning = false;
@@ -169,7 +169,7 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
         d.LimitEdit(DefinitionEditorModel::kLeq)->setValue(101);
         emit d.OkButton()->clicked();
     });
-    services().ShowFreeMeasurementDialog();
+    services().regulation().ShowFreeMeasurementDialog();
 
     const TOBPreset current = presets().GetPreset(TOBPresetHandler::kCurrentId);
     EXPECT_EQ(current.messungen[0].Rot, 101.0);
@@ -205,7 +205,7 @@ TEST_F(RegulationCommands, EditorCancelPutsTheUserRegulationBack)
         emit d.DurationList(DefinitionEditorModel::kLeq)->activated(0);
         emit d.CancelButton()->clicked();
     });
-    services().ShowFreeMeasurementDialog();
+    services().regulation().ShowFreeMeasurementDialog();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kUserId), before);
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId), currentBefore);
     EXPECT_EQ(Stored()->readFloat("User3Ro"), before.messungen[2].Rot);
@@ -239,6 +239,6 @@ TEST_F(RegulationCommands, ChooserOkMakesTheChosenRegulationCurrentFromTheLimits
         d.SelectEntry(0);
         emit d.CancelButton()->clicked();
     });
-    services().SelectRegulation();
+    services().regulation().SelectRegulation();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId).vor, "Club rules");
 }
