@@ -50,7 +50,7 @@ int AppCorrectionHost::GetOutVol() const
 
 int AppCorrectionHost::ActiveAddressCount() const
 {
-    const TIpHandling* ips = services_.ipList();
+    const TIpHandling* ips = services_.remote().addressList();
     return ips ? ips->GetNumActive() : 0;
 }
 

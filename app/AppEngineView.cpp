@@ -21,7 +21,7 @@ void AppEngineView::SetStatusInfo(int slot, const QString& text)
 
 void AppEngineView::CloseKorrTextEditor()
 {
-    calibrationWindows_.CloseKorrTextEditor(false);
+    calibrationWindows_->CloseKorrTextEditor(false);
 }
 
 void AppEngineView::RegMarkMeasuring()

@@ -18,12 +18,10 @@ class RegistryStore;
 // (status line, panels, value areas, tray) through the main window's services.
 class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
 public:
-    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays,
-                  ICalibrationWindows& calibrationWindows)
+    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
         : frame_(&frame)
         , panels_(&panels)
         , displays_(&displays)
-        , calibrationWindows_(calibrationWindows)
     {
     }
     void SetStore(RegistryStore* store) { store_ = store; }
@@ -35,6 +33,8 @@ public:
         panels_ = &panels;
         displays_ = &displays;
     }
+    // The calibration's windows (the program's own or the window's).
+    void UseCalibrationWindows(ICalibrationWindows& calibrationWindows) { calibrationWindows_ = &calibrationWindows; }
 
     // This one object takes every part the engine control reports to.
     EngineControl::View Parts() { return {*this, *this, *this}; }
@@ -92,6 +92,6 @@ private:
     IWindowFrame* frame_;
     IInfoPanels* panels_;
     IValueDisplays* displays_;
-    ICalibrationWindows& calibrationWindows_;
+    ICalibrationWindows* calibrationWindows_ = nullptr;
     RegistryStore* store_ = nullptr;
 };

@@ -36,12 +36,12 @@ void AppOptionsHost::SetStatusMessung(int status)
 
 TDMXData* AppOptionsHost::LightStore()
 {
-    return services_.light_.get();
+    return services_.remote_->lightStore();
 }
 
 OptionsLive AppOptionsHost::NetPagesLive()
 {
-    return {services_.ips_.get(), services_.remote_->ensureArtNet()};
+    return {services_.remote_->addressList(), services_.remote_->ensureArtNet()};
 }
 
 WebServer* AppOptionsHost::EnsureWebServer()
@@ -91,12 +91,12 @@ void AppOptionsHost::EndArtNetSetupMode()
 
 void AppOptionsHost::SwitchArtNet(int value)
 {
-    services_.SwitchArtNet(value);
+    services_.remote().SwitchArtNet(value);
 }
 
 void AppOptionsHost::StopArtNet()
 {
-    services_.StopArtNet();
+    services_.remote().StopArtNet();
 }
 
 void AppOptionsHost::ReturnToMainWindow()

@@ -34,8 +34,8 @@ void AppProtocolData::CreateRegulationStore(const QString& libraryDir, const QSt
     if (s_.store())
         s_.presets_->GetPresetIntern(*s_.store());
     // The stored regulations were brought to values the engine measures with.
-    s_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    s_.TellRegulationCorrections(TOBPresetHandler::kUserId);
+    s_.regulation().TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    s_.regulation().TellRegulationCorrections(TOBPresetHandler::kUserId);
 }
 
 void AppProtocolData::CreateLocationList(const QString& folder)
@@ -144,8 +144,8 @@ void AppProtocolData::FreeRemainingObjects()
     s_.calFiles_->EndLocationList();
     s_.graph_.reset();
     s_.remote_->FreeArtNet();
-    s_.light_.reset();
+    s_.remote_->FreeLightStore();
     s_.remote_->FreeWebServer();
-    s_.ips_.reset();
+    s_.remote_->FreeIpList();
     s_.presets_.reset();
 }

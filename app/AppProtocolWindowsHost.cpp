@@ -133,10 +133,10 @@ void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password
 
 void AppProtocolWindowsHost::SelectRegulation()
 {
-    services_.SelectRegulation();
+    services_.regulation().SelectRegulation();
 }
 
 void AppProtocolWindowsHost::ShowFreeMeasurementDialog()
 {
-    services_.ShowFreeMeasurementDialog();
+    services_.regulation().ShowFreeMeasurementDialog();
 }

@@ -42,16 +42,6 @@ AppRemoteHost::AppRemoteHost(AppServices& services)
 
 AppRemoteHost::~AppRemoteHost() = default;
 
-TIpHandling* AppRemoteHost::addressList() const
-{
-    return services_.ips_.get();
-}
-
-TDMXData* AppRemoteHost::lightStore() const
-{
-    return services_.light_.get();
-}
-
 RemoteWebChoice AppRemoteHost::webChoice() const
 {
     const Settings& s = services_.settings_;
@@ -149,4 +139,21 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 void AppRemoteHost::setStatusInfo(const QString& text, int slot)
 {
     services_.frame().SetStatusInfo(text, slot);
+}
+
+void AppRemoteHost::clearWebMirror()
+{
+    services_.webMirror_.Clear();
+}
+
+void AppRemoteHost::startWebTimeSync()
+{
+    // The window goes on painting while the time server is asked.
+    AppServices& s = services_;
+    s.timeSync_.setServer(s.settings_.sntpServer);
+    s.timeSync_.startAsync(s.settings_.syncWebTime, [&s](bool, bool stillOn) {
+        if (!stillOn)
+            s.settings_.syncWebTime = false;
+        s.infoPanels().RepaintInfoPanel();
+    });
 }

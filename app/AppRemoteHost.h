@@ -12,8 +12,6 @@ public:
     explicit AppRemoteHost(AppServices& services);
     ~AppRemoteHost() override;
 
-    TIpHandling* addressList() const override;
-    TDMXData* lightStore() const override;
     RemoteWebChoice webChoice() const override;
     std::optional<QString> webDocumentFolder() const override;
     WebStatus webStatus() const override;
@@ -22,6 +20,8 @@ public:
     void refreshServerInfo() override;
     ArtNetLevelStates levelStates() const override;
     void setStatusInfo(const QString& text, int slot) override;
+    void clearWebMirror() override;
+    void startWebTimeSync() override;
 
 private:
     class Effects;

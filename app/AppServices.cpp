@@ -122,6 +122,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     correctionHost_ = std::make_unique<AppCorrectionHost>(*this);
     calibration_ = std::make_unique<CalibrationControl>(*engine_, *calibrationHost_, *calibrationHost_);
     correction_ = std::make_unique<CorrectionControl>(*engine_, *calibrationHost_, *correctionHost_, correctionWeb_);
+    noCalibrationWindows_ = std::make_unique<NoWindowCalibrationWindows>(*calibration_, *correction_);
+    UseCalibrationWindows(*noCalibrationWindows_);
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
     timeSync_.setOffsetListener([this](qint32 offsetMs) {
@@ -220,11 +222,6 @@ void AppServices::resetCalculation()
     engine_->ResetCalculation();
 }
 
-void AppServices::CreateLightStore()
-{
-    light_ = std::make_unique<TDMXData>();
-}
-
 bool AppServices::OnlyOlderSettingsExist()
 {
     return IniRegistryStore::OnlyOlderKeyExists(settingsFolder_);
@@ -270,13 +267,6 @@ void AppServices::SetReminderDefaults()
     ::SetReminderDefaults(settings_);
 }
 
-void AppServices::TellRegulationCorrections(int presetId)
-{
-    const QString text = presets_ ? presets_->TakeCorrections(presetId) : QString();
-    if (!text.isEmpty())
-        TellOperator(text, kTextWarning);
-}
-
 void AppServices::ReadFirstSettings()
 {
     // The layout and language the program block read (or the system language
@@ -290,11 +280,6 @@ void AppServices::ReadFirstSettings()
     if (state())
         state()->autoStart = settings_.autoStart;
     applyAudioSettings();
-}
-
-void AppServices::CreateIpList()
-{
-    ips_ = std::make_unique<TIpHandling>();
 }
 
 void AppServices::ReadOptions()
@@ -437,17 +422,6 @@ CurrentSettingsInput AppServices::CurrentSettings() const
 void AppServices::ShowAudioSetupInfo()
 {
     ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
-}
-
-void AppServices::StartWebTimeSync()
-{
-    // The window goes on painting while the time server is asked.
-    timeSync_.setServer(settings_.sntpServer);
-    timeSync_.startAsync(settings_.syncWebTime, [this](bool, bool stillOn) {
-        if (!stillOn)
-            settings_.syncWebTime = false;
-        infoPanels().RepaintInfoPanel();
-    });
 }
 
 void AppServices::SaveSettings()
@@ -678,69 +652,6 @@ void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std
     headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
 }
 
-void AppServices::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
-                                       std::unique_ptr<IDefinitionEditorDialog> editor)
-{
-    chooser_ = chooser ? std::move(chooser) : std::make_unique<CancelRegulationChooserDialog>();
-    editor_ = editor ? std::move(editor) : std::make_unique<CancelDefinitionEditorDialog>();
-}
-
-void AppServices::SelectRegulation()
-{
-    // The regulation of a running measurement never changes under it.
-    if (!presets_ || MeasurementRunning)
-        return;
-    const QString current = RegulationDescription(presets_->GetPreset(TOBPresetHandler::kCurrentId));
-    const std::optional<int> chosen = chooser_->Choose(*presets_, settings_.lastPresetId, current);
-    if (!chosen)
-        return;
-    presets_->SetCurrent(*chosen);
-    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    ApplySettingsNow();
-    infoPanels().RepaintInfoPanel();
-}
-
-void AppServices::ShowFreeMeasurementDialog()
-{
-    engine_->spotSearch().StopFindPeak();
-    if (!presets_)
-        return;
-    if (!MeasurementRunning) {
-        const TOBPreset before = presets_->GetPreset(TOBPresetHandler::kUserId);
-        const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets_, before);
-        if (edited) {
-            if (default_)
-                default_->limits().SetNKS(edited->decimals);
-            valueDisplays().UpdateBigValueFont();
-            settings_.checkCal = edited->kalStart;
-            settings_.checkMax = edited->maxHeadroom;
-            settings_.calStop = edited->kalEnde;
-            SaveDefaultDataNow();
-            presets_->SetCurrent(settings_.lastPresetId);
-            ApplySettingsNow();
-            WriteOptionsToRegistry();
-        } else {
-            presets_->SetPreset(TOBPresetHandler::kUserId, before);
-        }
-        protocolData().SavePresetIntern();
-    }
-    protocolData().PrepareDisplayData();
-    infoPanels().RepaintInfoPanel();
-}
-
-void AppServices::LimitsPanelClicked(int area)
-{
-    if (MeasurementRunning) {
-        if (area == 2)
-            protocolWindows().ShowProt(settings_.lastProt);
-        return;
-    }
-    if (area == 1)
-        protocolWindows().EnterProtocolData();
-    else if (area == 2)
-        protocolWindows().SelectRegulation();
-}
-
 MeasurementController& AppServices::measurement()
 {
     if (!measurement_) {
@@ -765,8 +676,8 @@ CalibrationWizardEnv AppServices::calibrationEnv()
         return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
     };
     env.storedCalibrationTime = [this] { return default_ ? default_->calibration().GetCalTime() : 0.0; };
-    env.activeAddresses = [this] { return ips_ ? ips_->GetNumActive() : 0; };
-    env.listedAddresses = [this] { return ips_ ? ips_->GetNumIps() : 0; };
+    env.activeAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumIps() : 0; };
     env.now = [] { return NowLocal(); };
     return env;
 }

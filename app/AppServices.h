@@ -26,12 +26,14 @@
 #include "app/AppCalibrationServices.h"
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolData.h"
+#include "app/AppRegulation.h"
 #include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
+#include "calibration/NoWindowCalibrationWindows.h"
 #include "app/display/IInfoPanels.h"
 #include "app/display/IValueDisplays.h"
 #include "app/IWindowFrame.h"
@@ -97,9 +99,7 @@ class WebServer;
 // the settings passes, the regulation store, the light store, the address list
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
-class AppServices : public ICalibrationWindows,
-                    public IRemoteServices,
-                    public IProgramSettings,
+class AppServices : public IProgramSettings,
                     public ISettingsFacts,
                     public ISettingsSteps,
                     public IApplySettingsSteps {
@@ -124,6 +124,7 @@ public:
     AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
     AppProtocolData& protocolData() { return protocolDataPart_; }
+    AppRegulation& regulation() { return regulationPart_; }
     AppEngineRun& engineRun() { return engineRunPart_; }
     // The window's frame, value displays and information panels (without a window:
     // what a program without one does).
@@ -136,12 +137,10 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
     TOBPresetHandler* presets() const { return presets_.get(); }
-    TIpHandling* ipList() const { return ips_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
-    ArtNetOutput* artNet() const { return remote_->artNet(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
@@ -158,14 +157,13 @@ public:
     // ---- The calibration and correction procedures (calibration/) -------------------
     CalibrationControl& calibration() { return *calibration_; }
     CorrectionControl& correction() { return *correction_; }
-    void RunCalibration(bool canEdit, bool verify) override { calibration_->RunCalibration(canEdit, verify); }
+    // The calibration's windows (without a window: the runs only).
+    ICalibrationWindows& calibrationWindows() { return *calibrationWindows_; }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    void CalLogEditClosed(int mode) override { calibration_->CalLogEditClosed(mode); }
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
     bool CalibrationWizardOpen() const { return calibration_->CalibrationWizardOpen(); }
-    void RunKorrWizard() override { correction_->RunKorrWizard(); }
     // The window gives its widget wizard (without: the run counts as cancelled).
     virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
     CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
@@ -183,19 +181,6 @@ public:
     void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
     IPreStartDialog& preStartDialog() { return *preStart_; }
     IHeadroomDialog& headroomDialog() { return *headroom_; }
-    // The window's regulation chooser and measurement definition editor; without them
-    // both count as cancelled.
-    void SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
-                              std::unique_ptr<IDefinitionEditorDialog> editor);
-
-    // ---- The regulation -----------------------------------------------------------
-    // The chooser: the chosen regulation becomes current ("LastPresetId" stays).
-    void SelectRegulation();
-    // The editor on the user regulation; OK takes its decimals and checks and makes
-    // the regulation of "LastPresetId" current, Cancel puts the user regulation back.
-    void ShowFreeMeasurementDialog();
-    // A click on the limits panel: area 1 its upper quarter, 2 the rest.
-    void LimitsPanelClicked(int area);
 
     // ---- A measurement ----------------------------------------------------------
     MeasurementController& measurement();
@@ -213,18 +198,9 @@ public:
 
     // ---- The web server and the light output (remote/RemoteServices) ----------------
     RemoteServices& remote() { return *remote_; }
-    WebReply HandleWebCommand(const QString& documentPath, const QString& acceptEncoding)
-    {
-        return remote_->HandleWebCommand(documentPath, acceptEncoding);
-    }
-    WebServer* webServer() const { return remote_->webServer(); }
+    const RemoteServices& remote() const { return *remote_; }
     void startWebServer() override { remote_->StartWebServer(); }
-    void stopWebServer() override { StopWebServer(); }
-    void StopWebServer() override { remote_->StopWebServer(); }
-    void UpdateServerLines() override { remote_->UpdateServerLines(); }
-    const QStringList& serverLines() const { return remote_->serverLines(); }
-    using ServerInfoText = RemoteServices::ServerInfoText;
-    std::optional<ServerInfoText> ServerInfo() const { return remote_->ServerInfo(); }
+    void stopWebServer() override { remote_->StopWebServer(); }
     // Without a window there is no popup to show it in.
     virtual void ShowServerInfo() {}
     // "CalLog.OBL" in the user data folder.
@@ -232,22 +208,11 @@ public:
     void reopenCalibrationLog() override;
     void clearLocations() override;
 
-    // ---- Without a window (AppServicesNoWindow.cpp) --------------------------------
-    void CloseKorrTextEditor(bool take) override;
-    void AfterMeasurementCalibrationDone() override;
-    void CloseCalTable() override;
-    void ShowKorrTextEditor(int bits) override;
-    bool KorrTextEditorToFront() override;
-    void ShowCalTable() override;
-
     // ---- The rest of the hub's calls ------------------------------------------------
-    void CreateLightStore() override;
-    void ClearWebMirrorCounters() override { webMirror_.Clear(); }
     bool OnlyOlderSettingsExist() override;
     bool ImportOlderSettings() override;
     void SetReminderDefaults() override;
     void ReadFirstSettings() override;
-    void CreateIpList() override;
     bool graphExists() const override { return graph_ != nullptr; }
     void graphSettingsRead(const Settings& s) override;
     void collectGraphSettings(Settings& s) override;
@@ -256,7 +221,6 @@ public:
     void WatchSettingsSaves() override;
     // Command 71: the language when it is another one.
     void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
-    void StartWebTimeSync() override;
     void SaveSettings() override;
     void WriteOptionsToRegistry() override;
     // A finished or restored protocol becomes the last one, in memory and at once on disk.
@@ -273,12 +237,8 @@ public:
     virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
     std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
-    void SwitchArtNet(int value) override { remote_->SwitchArtNet(value); }
-    void SetArtNetSetupMode(int mode) override { remote_->SetArtNetSetupMode(mode); }
-    void HaltArtNetOutput() override { remote_->HaltArtNetOutput(); }
-    void StopArtNet() override { remote_->StopArtNet(); }
-    void startArtNet() override { SwitchArtNet(1); }
-    void stopArtNet() override { StopArtNet(); }
+    void startArtNet() override { remote_->SwitchArtNet(1); }
+    void stopArtNet() override { remote_->StopArtNet(); }
 
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
@@ -321,15 +281,15 @@ public:
     void setUpperAreaHints(bool on) override { Q_UNUSED(on); }
     void layoutValueFields() override {}
     void repaintAddressBar() override {}
-    TIpHandling* addressList() const override { return ips_.get(); }
-    TDMXData* lightStore() const override { return light_.get(); }
+    TIpHandling* addressList() const override { return remote_->addressList(); }
+    TDMXData* lightStore() const override { return remote_->lightStore(); }
     void resetOptionState() override;
     QString userDataFolder() const override;
     QList<AsioDriverInfo> asioDrivers() const override;
     void initDataValues() override;
     void switchLanguage(int language) override { SwitchLanguage(language, true); }
     int askResetAll(const ResetAllQuestion& q) override;
-    void startWebTimeSync() override { StartWebTimeSync(); }
+    void startWebTimeSync() override { remote_->StartWebTimeSync(); }
     void applyCurrentRegulation() override;
     void applyRegulationToDefaultData() override;
     void resetLevelMeterAndDisplayValues() override;
@@ -344,7 +304,13 @@ protected:
     // and takes them back before it goes.
     void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
                         IProtocolWindows& protocolWindows);
-    void UseNoWindowParts() { UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_); }
+    void UseNoWindowParts()
+    {
+        UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
+        UseCalibrationWindows(*noCalibrationWindows_);
+    }
+    // The window puts its calibration windows in place of the program's own.
+    void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
     // The program's own frame and graph keeping, which the window's build on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
     IValueDisplays& noWindowDisplays() { return noDisplays_; }
@@ -378,8 +344,6 @@ public:
     void ReportFileNotSaved(const QString& file, const QString& why);
     // The notice and event message of TellOperator while measuring.
     void WarnWhileMeasuring(const QString& text, int headerId);
-    // Says once which values of a regulation were replaced when it was read.
-    void TellRegulationCorrections(int presetId);
 
 private:
     // The engine's copies of the settings and data objects it reads.
@@ -398,16 +362,16 @@ private:
     AppProtocolData protocolDataPart_{*this};
     friend class AppEngineRun;
     AppEngineRun engineRunPart_{*this};
+    friend class AppRegulation;
+    AppRegulation regulationPart_{*this};
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
-    std::unique_ptr<TDMXData> light_;
-    std::unique_ptr<TIpHandling> ips_;
     friend class AppRemoteHost;
     std::unique_ptr<AppRemoteHost> remoteHost_;
-    // The web server and the light output use the address list and the light store:
-    // stopped and freed before them.
+    // The web server and the light output with the address list and the light store
+    // they read (freed in that order).
     std::unique_ptr<RemoteServices> remote_;
     std::unique_ptr<CalibrationFiles> calFiles_;
     std::unique_ptr<CalibrationLevels> calLevels_;
@@ -451,7 +415,7 @@ private:
     ISettingsFacts* settingsFacts_ = this;
     ISettingsSteps* settingsSteps_ = this;
     IApplySettingsSteps* applySettingsSteps_ = this;
-    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_, *this};
+    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
     LocalFileSystem fileSystem_;
@@ -459,8 +423,6 @@ private:
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
     std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
     std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
-    std::unique_ptr<IRegulationChooserDialog> chooser_ = std::make_unique<CancelRegulationChooserDialog>();
-    std::unique_ptr<IDefinitionEditorDialog> editor_ = std::make_unique<CancelDefinitionEditorDialog>();
     std::unique_ptr<MeasurementWindow> measurementWindow_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
@@ -474,4 +436,6 @@ private:
     std::unique_ptr<AppCorrectionHost> correctionHost_;
     std::unique_ptr<CalibrationControl> calibration_;
     std::unique_ptr<CorrectionControl> correction_;
+    std::unique_ptr<NoWindowCalibrationWindows> noCalibrationWindows_;
+    ICalibrationWindows* calibrationWindows_ = nullptr;
 };

@@ -18,7 +18,7 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineRunPart_, engineRunPart_, audioDevicePart_, audioDevicePart_, measurementRunPart_, protocolDataPart_, *protocolWindows_,
-                     calibrationServicesPart_, *this, *this, *this, *valueDisplays_, *infoPanels_, *frame_};
+                     calibrationServicesPart_, *calibrationWindows_, *remote_, *this, *valueDisplays_, *infoPanels_, *frame_};
 }
 
 void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
@@ -31,13 +31,8 @@ void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, 
     engineView_.UseParts(frame, panels, displays);
 }
 
-// Without a window there are no calibration windows to open or close.
-void AppServices::AfterMeasurementCalibrationDone() {}
-void AppServices::ShowCalTable() {}
-void AppServices::CloseCalTable() {}
-void AppServices::ShowKorrTextEditor(int) {}
-bool AppServices::KorrTextEditorToFront()
+void AppServices::UseCalibrationWindows(ICalibrationWindows& calibrationWindows)
 {
-    return false;
+    calibrationWindows_ = &calibrationWindows;
+    engineView_.UseCalibrationWindows(calibrationWindows);
 }
-void AppServices::CloseKorrTextEditor(bool) {}

@@ -114,7 +114,7 @@ int MeasurementStartChecksView::CorrectionKind() const
     return s_.defaultData() ? s_.defaultData()->correction().GetKorrArt() : -1;
 }
 
-void MeasurementStartChecksView::RunKorrWizard() { s_.RunKorrWizard(); }
+void MeasurementStartChecksView::RunKorrWizard() { s_.calibrationWindows().RunKorrWizard(); }
 
 int MeasurementStartChecksView::ShowPreStartDialog(int space)
 {
@@ -132,9 +132,9 @@ int MeasurementStartChecksView::RunHeadroomCheck(double peakFullScale)
     return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, s_.headroomDialog());
 }
 
-void MeasurementStartChecksView::RunCalibration() { s_.RunCalibration(true, false); }
+void MeasurementStartChecksView::RunCalibration() { s_.calibrationWindows().RunCalibration(true, false); }
 
-void MeasurementStartChecksView::ShowFreeMeasurementDialog() { s_.ShowFreeMeasurementDialog(); }
+void MeasurementStartChecksView::ShowFreeMeasurementDialog() { s_.regulation().ShowFreeMeasurementDialog(); }
 
 void MeasurementStartChecksView::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 

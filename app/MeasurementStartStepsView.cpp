@@ -15,7 +15,7 @@ MeasurementStartStepsView::MeasurementStartStepsView(AppServices& services, Main
 
 void MeasurementStartStepsView::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
 
-void MeasurementStartStepsView::StartWebTimeSync() { s_.StartWebTimeSync(); }
+void MeasurementStartStepsView::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
 void MeasurementStartStepsView::StopFindPeak() { s_.engine().spotSearch().StopFindPeak(); }
 

@@ -4,12 +4,12 @@
 
 void NoWindowProtocolWindows::ShowFreeMeasurementDialog()
 {
-    services_.ShowFreeMeasurementDialog();
+    services_.regulation().ShowFreeMeasurementDialog();
 }
 
 void NoWindowProtocolWindows::SelectRegulation()
 {
-    services_.SelectRegulation();
+    services_.regulation().SelectRegulation();
 }
 
 void NoWindowProtocolWindows::ShowEndOfMeasurement()

@@ -7,9 +7,6 @@
 
 #include <optional>
 
-class TDMXData;
-class TIpHandling;
-
 // The web server's choices as the options keep them; the certificate password
 // stays encrypted until a start needs it.
 struct RemoteWebChoice {
@@ -25,10 +22,6 @@ struct RemoteWebChoice {
 class IRemoteHost {
 public:
     virtual ~IRemoteHost() = default;
-    // The address list; null before the creation makes it and after the shutdown.
-    virtual TIpHandling* addressList() const = 0;
-    // The light store; null before the creation makes it and after the shutdown.
-    virtual TDMXData* lightStore() const = 0;
     // The web server's options as they are now.
     virtual RemoteWebChoice webChoice() const = 0;
     // The folder the web server serves; nothing before the program knows its folders.
@@ -45,4 +38,8 @@ public:
     virtual ArtNetLevelStates levelStates() const = 0;
     // A text of the status line's slot.
     virtual void setStatusInfo(const QString& text, int slot) = 0;
+    // The remote displays' copy of the value fields is made empty.
+    virtual void clearWebMirror() = 0;
+    // Asks the network time server for the time, as the settings choose it.
+    virtual void startWebTimeSync() = 0;
 };

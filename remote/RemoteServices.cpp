@@ -33,6 +33,36 @@ RemoteServices::RemoteServices(IRemoteHost& host)
 
 RemoteServices::~RemoteServices() = default;
 
+void RemoteServices::CreateLightStore()
+{
+    light_ = std::make_unique<TDMXData>();
+}
+
+void RemoteServices::CreateIpList()
+{
+    ips_ = std::make_unique<TIpHandling>();
+}
+
+void RemoteServices::FreeLightStore()
+{
+    light_.reset();
+}
+
+void RemoteServices::FreeIpList()
+{
+    ips_.reset();
+}
+
+void RemoteServices::ClearWebMirrorCounters()
+{
+    host_.clearWebMirror();
+}
+
+void RemoteServices::StartWebTimeSync()
+{
+    host_.startWebTimeSync();
+}
+
 WebReply RemoteServices::HandleWebCommand(const QString& documentPath, const QString& acceptEncoding)
 {
     return WebCommands(host_.webEffects()).HandleWebCommand(documentPath, acceptEncoding, host_.webStatus());
@@ -40,8 +70,8 @@ WebReply RemoteServices::HandleWebCommand(const QString& documentPath, const QSt
 
 WebServer* RemoteServices::ensureWebServer()
 {
-    if (!web_ && host_.addressList()) {
-        web_ = std::make_unique<WebServer>(host_.addressList(), std::make_unique<HttpServer>());
+    if (!web_ && ips_.get()) {
+        web_ = std::make_unique<WebServer>(ips_.get(), std::make_unique<HttpServer>());
         web_->setCommandHandler([this](const QString& path, const QString& acceptEncoding) {
             return HandleWebCommand(path, acceptEncoding);
         });
@@ -106,7 +136,7 @@ void RemoteServices::UpdateServerLines()
 
 std::optional<RemoteServices::ServerInfoText> RemoteServices::ServerInfo() const
 {
-    const TIpHandling* ips = host_.addressList();
+    const TIpHandling* ips = ips_.get();
     if (!web_ || !web_->IsActive() || !ips)
         return std::nullopt;
     QStringList lines;
@@ -125,8 +155,8 @@ std::optional<RemoteServices::ServerInfoText> RemoteServices::ServerInfo() const
 
 ArtNetOutput* RemoteServices::ensureArtNet()
 {
-    TDMXData* light = host_.lightStore();
-    TIpHandling* ips = host_.addressList();
+    TDMXData* light = light_.get();
+    TIpHandling* ips = ips_.get();
     if (!artNet_ && light && ips) {
         artNet_ = std::make_unique<ArtNetOutput>(light, ips, std::make_unique<UdpArtNetSocket>(),
                                                  std::make_unique<QtArtNetTimers>());
@@ -138,7 +168,7 @@ ArtNetOutput* RemoteServices::ensureArtNet()
 
 void RemoteServices::SwitchArtNet(int value)
 {
-    const TDMXData* light = host_.lightStore();
+    const TDMXData* light = light_.get();
     if ((value == 1 || value == 2) && !(light && light->GetUseIt()))
         return;
     if (ArtNetOutput* a = ensureArtNet())

@@ -73,7 +73,7 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.server.port = settings.ipPort;
     d.server.tls = settings.doSSL;
     d.server.tlsPort = settings.sslPort;
-    if (const TIpHandling* ips = s.ipList()) {
+    if (const TIpHandling* ips = s.remote().addressList()) {
         d.server.hasAddresses = ips->GetNumIps() > 0;
         for (int i = 0; i < ips->GetNumIps(); ++i)
             if (ips->GetIpState(i))

@@ -123,7 +123,7 @@ void MainMenu::BuildPopups()
     connect(sync, &QAction::triggered, this, [this] {
         Settings& s = services_.settings();
         s.syncWebTime = !s.syncWebTime;
-        services_.StartWebTimeSync();
+        services_.remote().StartWebTimeSync();
     });
     connect(popTimeMode_, &QMenu::aboutToShow, this, [this, sync] {
         const int mode = services_.settings().clockMode;
@@ -161,19 +161,19 @@ void MainMenu::Wire()
     // An open correction-text editor comes first; the wizards wait until it is closed.
     on("miVerify", [this, &s] {
         if (!EditorToFront())
-            s.RunCalibration(true, true);
+            s.calibrationWindows().RunCalibration(true, true);
     });
     on("KalStart", [this, &s] {
         if (!EditorToFront())
-            s.RunCalibration(true, false);
+            s.calibrationWindows().RunCalibration(true, false);
     });
     on("lsMic", [&s] { s.measurementRun().FindPeakClick(false); });
     on("lsRef", [&s] { s.measurementRun().FindPeakClick(true); });
     on("Korrekturfaktoren1", [this, &s] {
         if (!EditorToFront())
-            s.RunKorrWizard();
+            s.calibrationWindows().RunKorrWizard();
     });
-    on("mmMV", [&s] { s.ShowFreeMeasurementDialog(); });
+    on("mmMV", [&s] { s.regulation().ShowFreeMeasurementDialog(); });
     on("Optionen1", [this, &s] { s.ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
     on("Deutsch1", [] { PostMainCommand(MainCmd::Language, kLangGerman); });
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
@@ -186,7 +186,7 @@ void MainMenu::Wire()
     on("miImmi3", [this] { ImmissionChosen(action(QStringLiteral("miImmi3")), false); });
     on("miEImmi", [this] { ImmissionChosen(action(QStringLiteral("miEImmi")), true); });
 
-    on("AuswahlMessung", [&s] { s.SelectRegulation(); });
+    on("AuswahlMessung", [&s] { s.regulation().SelectRegulation(); });
     on("dinStart", [&s] {
         if (s.measurementRun().IsLevelHighEnough())
             s.measurementRun().MessungStarten(false);
@@ -199,7 +199,7 @@ void MainMenu::Wire()
     on("Durcken1", [&s] { s.protocolWindows().SelectAndPrintProt(); });
     on("AbgebrocheneMessungwiederherstellen1",
         [this, &s] { s.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
-    on("miShowCalList", [&s] { s.ShowCalTable(); });
+    on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { s.ShowAudioSetupInfo(); });
@@ -432,7 +432,7 @@ void MainMenu::ImmissionChosen(QAction* item, bool storePosition)
     // The first items open the editor where the user clicked; the others where it was last.
     if (storePosition)
         services_.settings().posEditKorr = QCursor::pos();
-    services_.ShowKorrTextEditor(item->data().toInt());
+    services_.calibrationWindows().ShowKorrTextEditor(item->data().toInt());
 }
 
 void MainMenu::ShowCurrentSettings()
@@ -468,5 +468,5 @@ void MainMenu::PrintLastProtocol()
 
 bool MainMenu::EditorToFront()
 {
-    return services_.KorrTextEditorToFront();
+    return services_.calibrationWindows().KorrTextEditorToFront();
 }

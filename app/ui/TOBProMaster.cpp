@@ -79,11 +79,14 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , frame_(window, *this, noWindowFrame(), panels_)
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
+    , calibrationHost_(*this)
+    , calibrationWindows_(window, calibrationHost_, calibration(), correction())
 {
     UseWindowParts(frame_, displays_, panels_, protocolWindows_);
+    UseCalibrationWindows(calibrationWindows_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
-    SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
+    regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
 void MainWindowServices::ShowStatus(const StatusResult& result)
@@ -96,7 +99,7 @@ void MainWindowServices::ShowStatus(const StatusResult& result)
 
 void MainWindowServices::ShowServerInfo()
 {
-    if (const std::optional<ServerInfoText> info = ServerInfo())
+    if (const std::optional<RemoteServices::ServerInfoText> info = remote().ServerInfo())
         window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
 }
 
@@ -180,21 +183,6 @@ std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
         return AppServices::MakeOptionsDialog();
     }
     return std::make_unique<WidgetOptionsDialog>(&window_);
-}
-
-void MainWindowServices::AfterMeasurementCalibrationDone()
-{
-    RunCalibration(false, true);
-    const TDaten* settingsData = defaultData();
-    if (!settingsData)
-        return;
-    const TDateTime time = settingsData->calibration().GetOffTimeNach();
-    const double deviation = settingsData->calibration().GetOffValNach();
-    if (TDaten* running = runningData()) {
-        running->calibration().SetOffTimeNach(time);
-        running->calibration().SetOffValNach(deviation);
-    }
-    protocolWindows_.CheckAfterMeasurementDone(time, deviation, !hCLE.isNull());
 }
 
 std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()
@@ -342,7 +330,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             close();
         }
     });
-    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.LimitsPanelClicked(area); });
+    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.regulation().LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     // The address area opens the options on the communication page, at the bar.
     connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {

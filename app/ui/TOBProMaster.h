@@ -6,10 +6,12 @@
 #include "app/hub/MainController.h"
 #include "app/ui/TStartUp.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/WindowCalibrationHost.h"
 #include "app/ui/WindowInfoPanels.h"
 #include "app/ui/WindowValueDisplays.h"
 
 #include "app/display/ui/LevelMeterView.h"
+#include "calibration/ui/CalibrationWindows.h"
 #include "protocol/ui/ProtocolWindows.h"
 
 #include <QMainWindow>
@@ -24,8 +26,6 @@ class MainPanels;
 struct DisplayContext;
 class RegistryStore;
 class TCalLogEdit;
-class TShowCalTable;
-class TEditKorr;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
@@ -49,23 +49,13 @@ public:
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
-    // The check after the measurement.
-    void AfterMeasurementCalibrationDone() override;
     // The calibration wizard window, and the remark editor of the calibration log.
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
     // The correction wizard window (TaKorr).
     std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override;
     TCalLogEdit* CalLogEditor() const;
-    // The calibration list window (MainWindowCalTable.cpp): a new one replaces an open
-    // one; code 298 releases it.
-    void ShowCalTable() override;
-    void CloseCalTable() override;
-    TShowCalTable* CalTable() const;
-    // The position-description dialog for a set of weighting bits.
-    void ShowKorrTextEditor(int bits) override;
-    void CloseKorrTextEditor(bool take) override;
-    bool KorrTextEditorToFront() override;
-    TEditKorr* KorrTextEditor() const;
+    // The calibration list, the correction-text editor and the check after the measurement.
+    CalibrationWindows& calibrationWindows() { return calibrationWindows_; }
 
     QRect workArea() const override;
     void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
@@ -85,13 +75,13 @@ private:
 
     TOBProMaster& window_;
     QPointer<TCalLogEdit> hCLE;
-    QPointer<TShowCalTable> hCalTable;
-    QPointer<TEditKorr> hEditKorr;
     WindowInfoPanels panels_;
     WindowValueDisplays displays_;
     WindowFrame frame_;
     AppProtocolWindowsHost protocolHost_;
     ProtocolWindows protocolWindows_;
+    WindowCalibrationHost calibrationHost_;
+    CalibrationWindows calibrationWindows_;
 };
 
 // The main window: the hub of the program, thin over MainController.

@@ -303,7 +303,7 @@ QJsonObject TestViewWriter::Collect() const
 
     // The calibration list window: its rows from the top down and what it shows below them.
     QJsonValue calList = QJsonValue::Null;
-    if (const TShowCalTable* list = window_.services().CalTable(); list && list->isVisible()) {
+    if (const TShowCalTable* list = window_.services().calibrationWindows().CalTable(); list && list->isVisible()) {
         const CalListModel& m = list->model();
         QJsonObject o;
         o["title"] = list->windowTitle();

@@ -48,10 +48,10 @@ void WindowInfoPanels::InfoWindowResult(int answer)
         window_.attention().ShowDisplayChooser(window_.panels().LastClickedField());
         break;
     case kAnswerKorrWizard:
-        services_.RunKorrWizard();
+        services_.calibrationWindows().RunKorrWizard();
         break;
     case kAnswerCalibration:
-        services_.RunCalibration(true, false);
+        services_.calibrationWindows().RunCalibration(true, false);
         break;
     default:
         break;

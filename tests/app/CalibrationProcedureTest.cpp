@@ -178,7 +178,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         SCOPED_TRACE(c.kalPos);
         start();
         services().answer = applied(120.6);
-        services().RunCalibration(c.canEdit, c.verify);
+        services().calibrationWindows().RunCalibration(c.canEdit, c.verify);
         ASSERT_EQ(services().requests.size(), 1u);
         const CalibrationWizardRequest& rq = services().requests[0];
         EXPECT_EQ(rq.kalPos, c.kalPos);
@@ -231,7 +231,7 @@ TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMea
     o.calR = 99.5;
     o.ctr = kNow;
     services().answer = o;
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     ASSERT_EQ(services().requests.size(), 1u);
     EXPECT_EQ(services().requests[0].newCalMode, 1);
     EXPECT_DOUBLE_EQ(services().requests[0].lastCalValR, 98.0);
@@ -254,8 +254,8 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         else
             o.onlyRef = true;
         services().answer = o;
-        services().RunCalibration(true, false);
-        EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
+        services().calibrationWindows().RunCalibration(true, false);
+        EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 121.0);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_TRUE(services().editorModes.empty());
         program->controller.FormDestroy();
@@ -264,7 +264,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
     // With the calibrator the same run asks for the remark, in mode 1.
     start(1, 1);
     services().answer = applied(121.0);
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(log().NumEntries(), 1);
     EXPECT_EQ(services().editorModes, std::vector<int>{1});
 }
@@ -291,7 +291,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
         services().calibrationServices().SetCalibrationStatus(true); // the wizard's IP box switched on
         statusRemote = program->controller.state().statusMessung;
     };
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(statusWhileOpen, 6);
     EXPECT_EQ(statusRemote, 3);
     // Without "RefVal" the unset reference level becomes 94.
@@ -312,7 +312,7 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     start(1, 0, 1.5);
     services().answer = applied(121.0);
     person.answerToCorrections = kMsgLeft; // "Reset"
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 114.0);
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
@@ -322,10 +322,10 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     // "Keep" keeps them; a verification does not ask.
     defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     person.answerToCorrections = kMsgRight;
-    services().RunCalibration(true, false);
-    EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 2.0);
+    services().calibrationWindows().RunCalibration(true, false);
+    EXPECT_DOUBLE_EQ(defaults().GetKorr(TDaten::kWeightA), 2.0);
     const size_t asked = person.asked.size();
-    services().RunCalibration(true, true);
+    services().calibrationWindows().RunCalibration(true, true);
     EXPECT_EQ(person.asked.size(), asked);
 }
 
@@ -333,7 +333,7 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
 {
     start(2);
     services().answer = applied(121.0);
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     EXPECT_TRUE(services().requests.empty());
     ASSERT_FALSE(person.asked.empty());
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");

@@ -133,7 +133,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
 
     WizardOperator person;
     const TDateTime started = NowLocal();
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(person.runs, 1);
     EXPECT_EQ(person.levelText, "139dB");
     EXPECT_EQ(person.crestText, "3.0");

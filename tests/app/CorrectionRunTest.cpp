@@ -207,7 +207,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     });
     QElapsedTimer calTook;
     calTook.start();
-    services().RunCalibration(true, false);
+    services().calibrationWindows().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
     const double calibration = services().defaultData()->calibration().GetCalVal();
     ASSERT_NEAR(calibration, kExpectedCalibration, 0.1);
@@ -302,7 +302,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
         }
     });
     watch.start(50);
-    services().RunKorrWizard();
+    services().calibrationWindows().RunKorrWizard();
     watch.stop();
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_TRUE(seenDuring) << "the correction measures with the peak over 6000 samples C and 10 s Leq A";
@@ -326,7 +326,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
             Click(w.LeftButton());
         }
     });
-    services().RunKorrWizard();
+    services().calibrationWindows().RunKorrWizard();
     EXPECT_EQ(person.korrRuns, 2);
     EXPECT_EQ(shownA, "1.24");
     EXPECT_EQ(d.correction().GetKorrArt(), 5);

@@ -263,8 +263,8 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
     d.correction().SetKorrText(TDaten::kWeightC, "C place");
     d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.settings().posEditKorr = QPoint(-5000, 90000);
-    f.services.ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
-    QPointer<TEditKorr> editor = f.services.KorrTextEditor();
+    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
+    QPointer<TEditKorr> editor = f.services.calibrationWindows().KorrTextEditor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->GetIt(), "C place");
     EXPECT_TRUE(editor->isVisible());
@@ -275,8 +275,8 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
 
     editor->Memo()->setPlainText("Front of house, row 12");
     f.controller.HandleMainCommand(293, 1);
-    EXPECT_FALSE(f.services.KorrTextEditor());
-    EXPECT_FALSE(f.services.KorrTextEditorToFront());
+    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditor());
+    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditorToFront());
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Front of house, row 12");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightC), "Front of house, row 12");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
@@ -286,15 +286,15 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
 {
     Fixture f;
     TDaten& d = *f.services.defaultData();
-    d.correction().SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
-    d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
-    f.services.ShowKorrTextEditor(TDaten::kKorrLoudest);
-    EXPECT_EQ(f.services.KorrTextEditor()->GetIt(), "Loudest spot");
-    f.services.ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
-    EXPECT_EQ(f.services.KorrTextEditor()->GetIt(), "Z place");
-    f.services.KorrTextEditor()->Memo()->setPlainText("Not to be kept");
+    d.SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
+    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest);
+    EXPECT_EQ(f.services.calibrationWindows().KorrTextEditor()->GetIt(), "Loudest spot");
+    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
+    EXPECT_EQ(f.services.calibrationWindows().KorrTextEditor()->GetIt(), "Z place");
+    f.services.calibrationWindows().KorrTextEditor()->Memo()->setPlainText("Not to be kept");
     f.controller.HandleMainCommand(293, 0);
-    EXPECT_FALSE(f.services.KorrTextEditor());
-    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
-    EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
+    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditor());
+    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
+    EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
 }

@@ -288,11 +288,11 @@ TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
     // The entry opens the position-description dialog on the Z text.
     d->correction().SetKorrText(TDaten::kWeightZ, "Behind the mixing desk");
     action("miImmi2")->trigger();
-    TEditKorr* editor = services().KorrTextEditor();
+    TEditKorr* editor = services().calibrationWindows().KorrTextEditor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Getmode(), TDaten::kWeightZ);
     EXPECT_EQ(editor->GetIt(), "Behind the mixing desk");
-    EXPECT_TRUE(services().KorrTextEditorToFront());
+    EXPECT_TRUE(services().calibrationWindows().KorrTextEditorToFront());
 }
 
 TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
@@ -535,7 +535,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     log->AddOff(0.3, "KL 1", "", "Mic A", kCalKindVerificationAfter, 65551, 46001.9);
     menu().ReportOpening();
     action("miShowCalList")->trigger();
-    QPointer<TShowCalTable> list = services().CalTable();
+    QPointer<TShowCalTable> list = services().calibrationWindows().CalTable();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowTitle(), "Calibration & Verification");
@@ -547,7 +547,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     EXPECT_TRUE(list->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
-    list = services().CalTable();
+    list = services().calibrationWindows().CalTable();
     ASSERT_TRUE(list);
 
     // The newest entry deleted in the list: the log file on disk follows at once.
@@ -565,7 +565,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     EXPECT_TRUE(list);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(services().CalTable(), nullptr);
+    EXPECT_EQ(services().calibrationWindows().CalTable(), nullptr);
     EXPECT_TRUE(list.isNull());
 }
 

@@ -183,7 +183,7 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
         d.LimitEdit(DefinitionEditorModel::kLeq)->setValue(101);
         emit d.OkButton()->clicked();
     });
-    services().ShowFreeMeasurementDialog();
+    services().regulation().ShowFreeMeasurementDialog();
 
     const TOBPreset current = presets().GetPreset(TOBPresetHandler::kCurrentId);
     EXPECT_EQ(current.messungen[0].Rot, 101.0);
@@ -219,7 +219,7 @@ TEST_F(RegulationCommands, EditorCancelPutsTheUserRegulationBack)
         emit d.DurationList(DefinitionEditorModel::kLeq)->activated(0);
         emit d.CancelButton()->clicked();
     });
-    services().ShowFreeMeasurementDialog();
+    services().regulation().ShowFreeMeasurementDialog();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kUserId), before);
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId), currentBefore);
     EXPECT_EQ(Stored()->readFloat("User3Ro"), before.messungen[2].Rot);
@@ -253,6 +253,6 @@ TEST_F(RegulationCommands, ChooserOkMakesTheChosenRegulationCurrentFromTheLimits
         d.SelectEntry(0);
         emit d.CancelButton()->clicked();
     });
-    services().SelectRegulation();
+    services().regulation().SelectRegulation();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId).vor, "Club rules");
 }

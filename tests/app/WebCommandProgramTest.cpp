@@ -138,7 +138,7 @@ protected:
     WebReply Ask(const QString& path, const QString& acceptEncoding = QStringLiteral("gzip, deflate, br"))
     {
         WebReply reply;
-        std::thread browser([&] { reply = window->services().HandleWebCommand(path, acceptEncoding); });
+        std::thread browser([&] { reply = window->services().remote().HandleWebCommand(path, acceptEncoding); });
         browser.join();
         return reply;
     }
@@ -215,7 +215,7 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
 TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl)
 {
     AppServices& services = window->services();
-    TIpHandling* ips = services.ipList();
+    TIpHandling* ips = services.remote().addressList();
     ASSERT_TRUE(ips && ips->GetNumIps() > 0);
     ips->SetIpState(0, true); // the web server would listen there
 
@@ -292,7 +292,7 @@ QByteArray PostOverHttp(int port, const QString& command, const QString& jar)
 TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines)
 {
     AppServices& services = window->services();
-    TIpHandling* ips = services.ipList();
+    TIpHandling* ips = services.remote().addressList();
     ASSERT_TRUE(ips);
     int loopback = -1;
     for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
@@ -310,10 +310,10 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
     services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    ASSERT_NE(services.webServer(), nullptr);
-    ASSERT_TRUE(services.webServer()->IsActive());
-    EXPECT_EQ(services.webServer()->Port(), port);
-    EXPECT_FALSE(services.webServer()->UsesTls());
+    ASSERT_NE(services.remote().webServer(), nullptr);
+    ASSERT_TRUE(services.remote().webServer()->IsActive());
+    EXPECT_EQ(services.remote().webServer()->Port(), port);
+    EXPECT_FALSE(services.remote().webServer()->UsesTls());
 
     const QString jarA = dir.filePath("a.jar");
     const QString jarB = dir.filePath("b.jar");
@@ -337,20 +337,20 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     ASSERT_TRUE(Wait([&] { return PostOverHttp(port, "GETSTATUS", jarB) != first; }));
 
     // Two browsers in the status lines; one falls silent and leaves after 5 s.
-    ASSERT_TRUE(Wait([&] { return services.serverLines().size() == 2; }))
-        << services.serverLines().join(" | ").toStdString();
-    EXPECT_TRUE(services.serverLines()[0].startsWith("127.0.0.1"));
+    ASSERT_TRUE(Wait([&] { return services.remote().serverLines().size() == 2; }))
+        << services.remote().serverLines().join(" | ").toStdString();
+    EXPECT_TRUE(services.remote().serverLines()[0].startsWith("127.0.0.1"));
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(Wait([&] {
         PostOverHttp(port, "GETSTATUS", jarB);
         QTest::qWait(300);
-        return services.serverLines().size() == 1;
+        return services.remote().serverLines().size() == 1;
     }));
     EXPECT_GE(t.elapsed(), WebServer::kSessionTimeoutMs - 1000);
 
     // The information popup lists the address and the remaining browser.
-    const std::optional<AppServices::ServerInfoText> info = services.ServerInfo();
+    const std::optional<RemoteServices::ServerInfoText> info = services.remote().ServerInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->header, "Web-Server Address");
     EXPECT_TRUE(info->text.startsWith(QStringLiteral("127.0.0.1:%1").arg(port))) << info->text.toStdString();

@@ -63,7 +63,7 @@ TEST(WebCommandStress, WizardsComeAndGoWhileBrowsersPoll)
         browsers.emplace_back([&, t] {
             const char* words[] = {"/GETSTATUS", "/KALNEXT", "/js/KORNEXT", "/GETWERT0"};
             for (int i = t; !done; ++i) {
-                const WebReply r = services.HandleWebCommand(QString::fromLatin1(words[i % 4]), "gzip");
+                const WebReply r = services.remote().HandleWebCommand(QString::fromLatin1(words[i % 4]), "gzip");
                 if (i % 4 == 0 && !WellFormed(r.text))
                     ++badStatus;
                 ++requests;

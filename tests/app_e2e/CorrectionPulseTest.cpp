@@ -214,7 +214,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().RunKorrWizard();
+    services().calibrationWindows().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
 
@@ -269,7 +269,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
         return errorSeen;
     };
     CancelAfterGuard(&person, services());
-    services().RunKorrWizard();
+    services().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_TRUE(errorSeen);
     EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
@@ -288,7 +288,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().RunKorrWizard();
+    services().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
     const auto& asked = prompt.asked();

@@ -144,7 +144,7 @@ TEST_F(OptionsLightInProcess, UntickAndTickFiveTimesWithThePageOpenFindsTheNodeE
         s.writeString("DMX_IP", Node());
         SeedPortAddress(s);
     }));
-    ASSERT_TRUE(services().artNet() && services().artNet()->IsActive());
+    ASSERT_TRUE(services().remote().artNet() && services().remote().artNet()->IsActive());
     int found = 0;
     DialogActor actor([&](TobpOptionen& d) {
         ASSERT_EQ(d.Pages()->currentIndex(), M::PageLight);
@@ -152,7 +152,7 @@ TEST_F(OptionsLightInProcess, UntickAndTickFiveTimesWithThePageOpenFindsTheNodeE
         for (int round = 0; round < 5; ++round) {
             ClickUse(d);
             EXPECT_FALSE(d.light().PortList()->isVisible());
-            ASSERT_TRUE(WaitUntil([&] { return !services().artNet()->IsActive(); }, kGuardMs)) << round;
+            ASSERT_TRUE(WaitUntil([&] { return !services().remote().artNet()->IsActive(); }, kGuardMs)) << round;
             ClickUse(d);
             ASSERT_TRUE(WaitForNodeInList(d)) << round;
             ++found;

@@ -199,7 +199,7 @@ protected:
 void WebClient::StartWebServer()
 {
     AppServices& s = services();
-    TIpHandling* ips = s.ipList();
+    TIpHandling* ips = s.remote().addressList();
     ASSERT_TRUE(ips);
     int loopback = -1;
     for (int i = 0; i < ips->GetNumIps() && i < 32; ++i)
@@ -214,7 +214,7 @@ void WebClient::StartWebServer()
     s.settings().ipPort = port;
     s.settings().doSSL = false;
     s.startWebServer();
-    ASSERT_TRUE(s.webServer() && s.webServer()->IsActive()) << "the web server did not start on port " << port;
+    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
 // ---- While measuring --------------------------------------------------------------
@@ -382,7 +382,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
         }
     });
     QTimer::singleShot(0, [&] {
-        services().RunCalibration(true, false);
+        services().calibrationWindows().RunCalibration(true, false);
         rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
@@ -433,7 +433,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
         }
     });
     QTimer::singleShot(0, [&] {
-        services().RunKorrWizard();
+        services().calibrationWindows().RunKorrWizard();
         closed = OpenWizard<TaKorr>() ? 0 : 1;
     });
     RunScript("correction");

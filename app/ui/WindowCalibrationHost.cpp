@@ -1,0 +1,34 @@
+#include "app/ui/WindowCalibrationHost.h"
+
+#include "app/ui/TOBProMaster.h"
+#include "protocol/ReportPrinter.h"
+
+TDaten* WindowCalibrationHost::settingsData() const
+{
+    return services_.defaultData();
+}
+
+TDaten* WindowCalibrationHost::runningData() const
+{
+    return services_.runningData();
+}
+
+QPoint& WindowCalibrationHost::korrTextEditorPlace()
+{
+    return services_.settings().posEditKorr;
+}
+
+TCalLog* WindowCalibrationHost::calLog() const
+{
+    return services_.calLog();
+}
+
+std::unique_ptr<IReportPrinter> WindowCalibrationHost::makeReportPrinter()
+{
+    return services_.protocolWindows().MakeReportPrinter();
+}
+
+void WindowCalibrationHost::afterMeasurementChecked(TDateTime time, double deviation)
+{
+    services_.protocolWindows().CheckAfterMeasurementDone(time, deviation, services_.CalLogEditor() != nullptr);
+}

@@ -1,0 +1,122 @@
+#include "calibration/ui/CalibrationWindows.h"
+
+#include "calibration/ui/TEditKorr.h"
+#include "calibration/ui/TShowCalTable.h"
+#include "foundation/Labels.h"
+#include "foundation/TDaten.h"
+#include "foundation/ui/FitRectToWorkArea.h"
+#include "protocol/ReportPrinter.h"
+
+namespace {
+
+void ToFront(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+CalibrationWindows::CalibrationWindows(QWidget& owner, ICalibrationWindowsHost& host, CalibrationControl& calibration,
+                                       CorrectionControl& correction)
+    : NoWindowCalibrationWindows(calibration, correction)
+    , owner_(owner)
+    , host_(host)
+{
+}
+
+void CalibrationWindows::AfterMeasurementCalibrationDone()
+{
+    RunCalibration(false, true);
+    const TDaten* settingsData = host_.settingsData();
+    if (!settingsData)
+        return;
+    const TDateTime time = settingsData->GetOffTimeNach();
+    const double deviation = settingsData->GetOffValNach();
+    if (TDaten* running = host_.runningData()) {
+        running->SetOffTimeNach(time);
+        running->SetOffValNach(deviation);
+    }
+    host_.afterMeasurementChecked(time, deviation);
+}
+
+void CalibrationWindows::ShowCalTable()
+{
+    CloseCalTable();
+    hCalTable = new TShowCalTable(&owner_, host_.calLog(), [this] { return host_.makeReportPrinter(); });
+    ToFront(hCalTable);
+}
+
+void CalibrationWindows::CloseCalTable()
+{
+    if (!hCalTable)
+        return;
+    TShowCalTable* t = hCalTable;
+    hCalTable.clear();
+    // Freed after the current message: the list's own message form may still be on the stack.
+    t->Dismiss();
+}
+
+TShowCalTable* CalibrationWindows::CalTable() const
+{
+    return hCalTable.data();
+}
+
+void CalibrationWindows::ShowKorrTextEditor(int bits)
+{
+    TDaten* settingsData = host_.settingsData();
+    if (!settingsData)
+        return;
+    if (!hEditKorr)
+        hEditKorr = new TEditKorr(&owner_);
+    hEditKorr->SetMode(bits);
+    // The last set weighting bit gives the text; the measurement position only alone.
+    QString text = GetNoValueText();
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        if (bits & id)
+            text = settingsData->GetKorrText(id);
+    }
+    if (bits == TDaten::kKorrLoudest)
+        text = settingsData->GetKorrText(TDaten::kKorrLoudest);
+    hEditKorr->SetIt(text);
+    const QPoint fitted = FitRectToWorkArea(QRect(host_.korrTextEditorPlace(), hEditKorr->frameGeometry().size()));
+    host_.korrTextEditorPlace() = fitted;
+    hEditKorr->move(fitted);
+    ToFront(hEditKorr);
+}
+
+void CalibrationWindows::CloseKorrTextEditor(bool take)
+{
+    TDaten* settingsData = host_.settingsData();
+    if (!hEditKorr || !settingsData)
+        return;
+    QPointer<TEditKorr> editor = hEditKorr;
+    hEditKorr = nullptr;
+    host_.korrTextEditorPlace() = editor->pos();
+    const QString text = editor->GetIt();
+    const qint32 mode = editor->Getmode();
+    editor->hide();
+    editor->deleteLater();
+    if (!take)
+        return;
+    for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
+        if (mode & id)
+            settingsData->SetKorrText(id, text);
+    }
+    if (mode == TDaten::kKorrLoudest)
+        settingsData->SetKorrText(TDaten::kKorrLoudest, text);
+}
+
+bool CalibrationWindows::KorrTextEditorToFront()
+{
+    if (!hEditKorr)
+        return false;
+    ToFront(hEditKorr);
+    return true;
+}
+
+TEditKorr* CalibrationWindows::KorrTextEditor() const
+{
+    return hEditKorr.data();
+}
