@@ -51,7 +51,7 @@ void AppRegulation::ShowFreeMeasurementDialog()
         const std::optional<DefinitionEditorResult> edited = editor_->Edit(*s_.presets_, before);
         if (edited) {
             if (s_.default_)
-                s_.default_->SetNKS(edited->decimals);
+                s_.default_->limits().SetNKS(edited->decimals);
             s_.valueDisplays().UpdateBigValueFont();
             s_.settings_.checkCal = edited->kalStart;
             s_.settings_.checkMax = edited->maxHeadroom;

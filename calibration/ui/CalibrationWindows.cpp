@@ -32,11 +32,11 @@ void CalibrationWindows::AfterMeasurementCalibrationDone()
     const TDaten* settingsData = host_.settingsData();
     if (!settingsData)
         return;
-    const TDateTime time = settingsData->GetOffTimeNach();
-    const double deviation = settingsData->GetOffValNach();
+    const TDateTime time = settingsData->calibration().GetOffTimeNach();
+    const double deviation = settingsData->calibration().GetOffValNach();
     if (TDaten* running = host_.runningData()) {
-        running->SetOffTimeNach(time);
-        running->SetOffValNach(deviation);
+        running->calibration().SetOffTimeNach(time);
+        running->calibration().SetOffValNach(deviation);
     }
     host_.afterMeasurementChecked(time, deviation);
 }
@@ -75,10 +75,10 @@ void CalibrationWindows::ShowKorrTextEditor(int bits)
     QString text = GetNoValueText();
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         if (bits & id)
-            text = settingsData->GetKorrText(id);
+            text = settingsData->correction().GetKorrText(id);
     }
     if (bits == TDaten::kKorrLoudest)
-        text = settingsData->GetKorrText(TDaten::kKorrLoudest);
+        text = settingsData->correction().GetKorrText(TDaten::kKorrLoudest);
     hEditKorr->SetIt(text);
     const QPoint fitted = FitRectToWorkArea(QRect(host_.korrTextEditorPlace(), hEditKorr->frameGeometry().size()));
     host_.korrTextEditorPlace() = fitted;
@@ -102,10 +102,10 @@ void CalibrationWindows::CloseKorrTextEditor(bool take)
         return;
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
         if (mode & id)
-            settingsData->SetKorrText(id, text);
+            settingsData->correction().SetKorrText(id, text);
     }
     if (mode == TDaten::kKorrLoudest)
-        settingsData->SetKorrText(TDaten::kKorrLoudest, text);
+        settingsData->correction().SetKorrText(TDaten::kKorrLoudest, text);
 }
 
 bool CalibrationWindows::KorrTextEditorToFront()

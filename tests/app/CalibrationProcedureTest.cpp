@@ -255,7 +255,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
             o.onlyRef = true;
         services().answer = o;
         services().calibrationWindows().RunCalibration(true, false);
-        EXPECT_DOUBLE_EQ(defaults().GetCalVal(), 121.0);
+        EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_TRUE(services().editorModes.empty());
         program->controller.FormDestroy();
@@ -323,7 +323,7 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     person.answerToCorrections = kMsgRight;
     services().calibrationWindows().RunCalibration(true, false);
-    EXPECT_DOUBLE_EQ(defaults().GetKorr(TDaten::kWeightA), 2.0);
+    EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 2.0);
     const size_t asked = person.asked.size();
     services().calibrationWindows().RunCalibration(true, true);
     EXPECT_EQ(person.asked.size(), asked);

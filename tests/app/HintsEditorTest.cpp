@@ -286,8 +286,8 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
 {
     Fixture f;
     TDaten& d = *f.services.defaultData();
-    d.SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
-    d.SetKorrText(TDaten::kWeightZ, "Z place");
+    d.correction().SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
+    d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest);
     EXPECT_EQ(f.services.calibrationWindows().KorrTextEditor()->GetIt(), "Loudest spot");
     f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
@@ -295,6 +295,6 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
     f.services.calibrationWindows().KorrTextEditor()->Memo()->setPlainText("Not to be kept");
     f.controller.HandleMainCommand(293, 0);
     EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditor());
-    EXPECT_EQ(d.GetKorrText(TDaten::kWeightZ), "Z place");
-    EXPECT_EQ(d.GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
+    EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
 }
