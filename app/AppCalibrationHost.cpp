@@ -24,7 +24,7 @@ int AppCalibrationHost::checkCalData()
 
 void AppCalibrationHost::resetCalculation()
 {
-    services_.resetCalculation();
+    services_.settingsSteps().resetCalculation();
 }
 
 void AppCalibrationHost::resetVuPeakLatch()
@@ -83,7 +83,7 @@ int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftI
 
 double AppCalibrationHost::referenceLevel()
 {
-    return services_.ReadRefVal();
+    return services_.programSettings().ReadRefVal();
 }
 
 CalibrationChoices AppCalibrationHost::calibrationChoices() const

@@ -87,7 +87,7 @@ int AppCalibrationServices::CheckCalData()
         s_.frame().ShowMessage(text, 101, 0, 0, 1126);
     }
     ShowKorrText();
-    s_.resetCalculation();
+    s_.settingsSteps().resetCalculation();
     if (s_.state())
         s_.state()->canSetForeGround = true;
     return (calOk ? 1 : 0) | (korrOk ? 2 : 0);
@@ -165,7 +165,7 @@ void AppCalibrationServices::ResetKorrData()
         s_.default_->correction().SetKorrText(id, GetTextById(725));
     }
     s_.default_->correction().SetKorrArt(-1);
-    s_.clearLocations();
+    s_.settingsSteps().clearLocations();
     ShowKorrText();
 }
 

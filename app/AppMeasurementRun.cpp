@@ -75,7 +75,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     // next start keeps the backup set and offers the restore.
     if (saved) {
         if (s_.running_)
-            s_.RememberLastProtocol(s_.running_->techTexts().GetSaveName());
+            s_.programSettings().RememberLastProtocol(s_.running_->techTexts().GetSaveName());
         files.RegMarkIdle();
     }
     if (s_.hub())
@@ -171,7 +171,7 @@ bool AppMeasurementRun::StartDinMessung()
         return false;
     if (s_.presets_) {
         s_.presets_->SetCurrent(TOBPresetHandler::kDinId);
-        s_.applyCurrentRegulation();
+        s_.settingsSteps().applyCurrentRegulation();
     }
     MessungStarten(false);
     return MeasurementRunning;

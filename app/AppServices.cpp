@@ -107,13 +107,11 @@ private:
 };
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
-    : settingsFolder_(std::move(settingsFolder))
+    : programSettingsPart_(*this, settingsStepsPart_, tap)
+    , settingsFolder_(std::move(settingsFolder))
     , calFiles_(std::make_unique<CalibrationFiles>(
           [this](const QString& text, int headerId) { frame().ShowMessage(text, headerId, 0, 0, 1054); }))
     , tap_(tap)
-    , settingsFacts_(tap ? &tap->settingsFacts(*this) : this)
-    , settingsSteps_(tap ? &tap->settingsSteps(*this) : this)
-    , applySettingsSteps_(tap ? &tap->applySettingsSteps(*this) : this)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
@@ -182,166 +180,6 @@ InputChannelSettings AppServices::inputChannels() const
     c.waveChannel = settings_.kanal;
     c.wasChannel = settings_.wasKanal;
     return c;
-}
-
-QList<AsioDriverInfo> AppServices::asioDrivers() const
-{
-    QList<AsioDriverInfo> drivers;
-    for (const AsioDriverEntry& d : ListAsioDrivers())
-        drivers.append({d.name, d.clsid});
-    return drivers;
-}
-
-void AppServices::initDataValues()
-{
-    if (default_)
-        default_->InitValues();
-}
-
-void AppServices::applyCurrentRegulation()
-{
-    if (presets_)
-        engine_->SetRegulation(presets_->GetPreset(TOBPresetHandler::kCurrentId));
-}
-
-void AppServices::applyRegulationToDefaultData()
-{
-    syncEngine();
-    engine_->records().ApplyRegulationToData();
-}
-
-void AppServices::resetLevelMeterAndDisplayValues()
-{
-    engine_->live().ResetVuPeakLatch();
-    engine_->live().ResetLeqDisplayValues();
-}
-
-void AppServices::resetCalculation()
-{
-    syncEngine();
-    engine_->ResetCalculation();
-}
-
-bool AppServices::OnlyOlderSettingsExist()
-{
-    return IniRegistryStore::OnlyOlderKeyExists(settingsFolder_);
-}
-
-bool AppServices::ImportOlderSettings()
-{
-    auto* ini = dynamic_cast<IniRegistryStore*>(store());
-    if (!ini)
-        return false;
-    const QString older = IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kOlderKeyName), settingsFolder_);
-    if (!ini->importFrom(older)) {
-        qWarning().noquote() << "the previous release's settings could not be imported:" << ini->lastError();
-        return false;
-    }
-    return true;
-}
-
-void AppServices::graphSettingsRead(const Settings& s)
-{
-    if (graph_)
-        graph_->ApplySettings(s);
-}
-
-void AppServices::collectGraphSettings(Settings& s)
-{
-    if (graph_)
-        graph_->CollectSettings(s);
-}
-
-void AppServices::ApplySettingsNow()
-{
-    ApplySettings(settings_, *settingsFacts_, *applySettingsSteps_);
-}
-
-void AppServices::valueTypeError(const QString& name)
-{
-    qWarning().noquote() << "setting" << name << "is stored with another type; its default is used";
-}
-
-void AppServices::SetReminderDefaults()
-{
-    ::SetReminderDefaults(settings_);
-}
-
-void AppServices::ReadFirstSettings()
-{
-    // The layout and language the program block read (or the system language
-    // chose) are the settings record's, so the writers store them again.
-    if (state())
-        settings_.displayLayout = state()->displayLayout;
-    settings_.language = CurrentLanguage();
-    if (store())
-        ::ReadFirstSettings(*store(), settings_, *settingsFacts_);
-    SetBoldValues(settings_.boldLabel);
-    if (state())
-        state()->autoStart = settings_.autoStart;
-    applyAudioSettings();
-}
-
-void AppServices::ReadOptions()
-{
-    if (store())
-        ::ReadOptions(*store(), settings_, *settingsFacts_, *settingsSteps_, *applySettingsSteps_);
-    if (state())
-        state()->blockWinExit = settings_.blockWinExit;
-    syncEngine();
-    applyAudioSettings();
-}
-
-bool AppServices::LoadSettings()
-{
-    const bool stillMeasuring = store() && ::LoadSettings(*store(), settings_, placement_, *settingsFacts_, *settingsSteps_);
-    if (state())
-        state()->grundEin = settings_.grundEin;
-    syncEngine();
-    applyAudioSettings();
-    return stillMeasuring;
-}
-
-void AppServices::SwitchLanguage(int language, bool force)
-{
-    SetGuiLabels(language, force);
-    audioDevice().UpdateSoundLabel();
-    if (MeasurementRunning)
-        engine_->records().ShowMeasuringStatusText();
-    measurementRun().EvaluateStatus();
-    calibrationServices().ShowKorrText();
-}
-
-bool AppServices::SetGuiLabels(int language, bool force)
-{
-    const bool known = language == kLangGerman || language == kLangEnglish;
-    // Without a chosen language (the system's decided at start) the texts are
-    // read again in the current one.
-    const int next = known ? language : CurrentLanguage();
-    if (!force && next == CurrentLanguage())
-        return false;
-    if (known)
-        settings_.language = language;
-    SetCurrentLanguage(next);
-    return true;
-}
-
-bool AppServices::ResetAll()
-{
-    if (!ResetAllSettings(settings_, *settingsFacts_, *settingsSteps_))
-        return false;
-    SetBoldValues(settings_.boldLabel);
-    return true;
-}
-
-int AppServices::askResetAll(const ResetAllQuestion& q)
-{
-    MessageRequest r;
-    r.text = q.text;
-    r.header = q.header;
-    r.left = q.leftButton;
-    r.centre = q.centreButton;
-    return ShowTMessage(r);
 }
 
 AudioSetupInfo AppServices::CollectAudioSetupInfo() const
@@ -424,25 +262,6 @@ void AppServices::ShowAudioSetupInfo()
     ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
 }
 
-void AppServices::SaveSettings()
-{
-    if (store())
-        ::SaveSettings(*store(), settings_, placement_, *settingsFacts_, *settingsSteps_);
-}
-
-void AppServices::WriteOptionsToRegistry()
-{
-    if (store())
-        ::WriteOptionsToRegistry(*store(), settings_, *settingsFacts_);
-}
-
-void AppServices::RememberLastProtocol(const QString& file)
-{
-    settings_.lastProt = file;
-    if (store() && !SaveLastProtocol(*store(), settings_, file))
-        qWarning().noquote() << "the last protocol could not be stored:" << file;
-}
-
 ProtocolFileKeeper& AppServices::protocolFiles()
 {
     if (!protocolFiles_) {
@@ -480,58 +299,9 @@ void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
     protocolFiles_.reset(); // it refers to the dialog it was made with
 }
 
-void AppServices::resetOptionState()
-{
-    if (state())
-        state()->korrOn = false;
-    SetTimeOffset(0);
-    engine_->NewOffset(0);
-}
-
-QString AppServices::userDataFolder() const
-{
-    return state() ? state()->paths.userPfad : QString();
-}
-
-void AppServices::applyAudioSettings()
-{
-    if (audio_)
-        ApplyAudioSettings(*audio_, settings_);
-}
-
-void AppServices::ShowBasicSettings()
-{
-    bool wasSetUp = settings_.grundEin;
-    engine_->spotSearch().StopFindPeak();
-    BasicSettingsModel model;
-    // A stored assignment that is neither one nor two microphones counts as a first run.
-    if (!model.Load(settings_))
-        wasSetUp = false;
-    const bool ok = MakeBasicSettingsDialog()->Exec(model);
-    if (ok) {
-        if (model.GetVuAssign() != settings_.vuAssign) {
-            settings_.vuAssign = model.GetVuAssign();
-            if (audio_)
-                audio_->frameHost().RefreshVuLayout();
-        }
-        audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
-        model.Store(settings_);
-        settings_.grundEin = true;
-        if (state())
-            state()->grundEin = true;
-    }
-    valueDisplays().RepaintLevelMeter();
-}
-
 std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
 {
     return std::make_unique<CancelBasicSettingsDialog>();
-}
-
-void AppServices::ShowOptionsDialog(int page, int x, int y)
-{
-    AppOptionsHost host(*this);
-    OptionsDialogControl(host, settings_).Show(page, x, y);
 }
 
 std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
@@ -547,27 +317,6 @@ std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
 std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
 {
     return audio_ ? audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
-}
-
-int AppServices::findWaveInDevice(const QString& name) const
-{
-    return FindWaveInDevice(name);
-}
-
-int AppServices::findWaveOutDevice(const QString& name) const
-{
-    return FindWaveOutDevice(name);
-}
-
-void AppServices::setCurrentInputAssignment(int assign)
-{
-    if (audio_)
-        audio_->frame().SetCurrentInputAssignment(assign);
-}
-
-void AppServices::sendInputAssignment(int assign)
-{
-    PostMainCommand(8, assign);
 }
 
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
@@ -603,27 +352,6 @@ void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
 {
     qWarning().noquote() << "could not save" << file << ":" << why;
     TellOperator(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCouldNotSave);
-}
-
-void AppServices::WatchSettingsSaves()
-{
-    auto* ini = dynamic_cast<IniRegistryStore*>(store());
-    if (!ini)
-        return;
-    // The store may outlive these services (it is the program's): the listener asks
-    // first whether they are still there.
-    std::weak_ptr<bool> alive = alive_;
-    const QString file = ini->filePath();
-    ini->setFlushListener([this, alive, file](bool ok, const QString& why) {
-        if (alive.expired())
-            return;
-        if (ok) {
-            settingsFailureTold_ = false;
-        } else if (!settingsFailureTold_) {
-            settingsFailureTold_ = true;
-            ReportFileNotSaved(file, why);
-        }
-    });
 }
 
 StatusSnapshot AppServices::AudioStatusSnapshot() const
@@ -697,21 +425,6 @@ QString AppServices::calLogFile() const
     return state() ? QDir(state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
 }
 
-void AppServices::reopenCalibrationLog()
-{
-    // One log for the program's life: later applications of the settings only save it.
-    if (!state())
-        return;
-    const QString previous = QDir(state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
-    calFiles_->InitCalLog(calLogFile(), previous);
-}
-
-void AppServices::clearLocations()
-{
-    if (TKorrLocation* l = locations())
-        l->Clear();
-}
-
 std::unique_ptr<ICalibrationWizard> AppServices::MakeCalibrationWizard()
 {
     return std::make_unique<CancelCalibrationWizard>();
@@ -722,11 +435,6 @@ bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
     Q_UNUSED(key);
     Q_UNUSED(mode);
     return false; // without a window there is nobody to write a remark
-}
-
-double AppServices::ReadRefVal()
-{
-    return store() ? ::ReadRefVal(*store(), this) : 94.0;
 }
 
 void AppServices::SaveDefaultDataNow()

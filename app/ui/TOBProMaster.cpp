@@ -103,52 +103,6 @@ void MainWindowServices::ShowServerInfo()
         window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
 }
 
-bool MainWindowServices::LoadSettings()
-{
-    const bool stillMeasuring = AppServices::LoadSettings();
-    window_.ApplyPlacement(placement());
-    return stillMeasuring;
-}
-
-void MainWindowServices::SaveSettings()
-{
-    window_.ReadPlacement(placement());
-    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
-    settings().showMenu = window_.MenuShown();
-    AppServices::SaveSettings();
-}
-
-void MainWindowServices::buildValueLabels()
-{
-    if (const TDaten* d = defaultData()) {
-        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
-        SetCurrentPeakLabel(d->measures().GetPeakLabel());
-    }
-}
-
-void MainWindowServices::setUpperAreaHints(bool on)
-{
-    Q_UNUSED(on); // the panels read the option with their data
-    panels_.RefreshPanels();
-    window_.panels().face()->RepaintAll();
-}
-
-void MainWindowServices::layoutValueFields()
-{
-    // Bold texts and the number of decimals change the size of every value text.
-    SetBoldValues(settings().boldLabel);
-    window_.displays().valueView().LayoutValueFields();
-    window_.displays().valueView().LayoutMiddle();
-    displays_.UpdateBigValueFont();
-    window_.displays().RepaintValueDisplays();
-}
-
-void MainWindowServices::repaintAddressBar()
-{
-    panels_.RefreshPanels();
-    window_.panels().face()->RepaintClock();
-}
-
 std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
 {
     // Test runs of the whole program have nobody to choose, unless the test answers
@@ -246,18 +200,6 @@ void MainWindowServices::FreeCalLogEditor()
     hCLE = nullptr;
 }
 
-QRect MainWindowServices::workArea() const
-{
-    const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : AppServices::workArea();
-}
-
-void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
-{
-    window_.SetMenuShown(showMenu);
-    window_.SetFullScreen(fullScreen);
-}
-
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
     : services_(*this, settingsFolder, tap)
     , controller_(store, tap ? tap->mainHooks(services_.hooks()) : services_.hooks())
@@ -335,7 +277,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     // The address area opens the options on the communication page, at the bar.
     connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {
         if (!MeasurementRunning.load())
-            services_.ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
+            services_.programSettings().ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
     });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
@@ -496,7 +438,7 @@ void TOBProMaster::ShowZoomWindow(int id, const QString& text, const QString& he
     zoom_->SetInfoText(text, header);
     if (created) {
         QPoint& remembered = services_.settings().zoomWindowPos;
-        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.workArea());
+        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.frame().WorkArea());
         zoom_->setGeometry(QRect(place.topLeft, zoom_->size()));
         remembered = place.centre;
     }

@@ -36,13 +36,6 @@ public:
 
     void ShowStatus(const StatusResult& result) override;
     void ShowServerInfo() override;
-    bool LoadSettings() override;
-    void SaveSettings() override;
-    // IApplySettingsSteps: what the window does when settings are applied.
-    void buildValueLabels() override;
-    void setUpperAreaHints(bool on) override;
-    void layoutValueFields() override;
-    void repaintAddressBar() override;
     std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
     std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
     std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
@@ -56,11 +49,6 @@ public:
     TCalLogEdit* CalLogEditor() const;
     // The calibration list, the correction-text editor and the check after the measurement.
     CalibrationWindows& calibrationWindows() { return calibrationWindows_; }
-
-    QRect workArea() const override;
-    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
-
-    bool SetGuiLabels(int language, bool force) override;
 
 
 protected:

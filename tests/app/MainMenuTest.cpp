@@ -235,11 +235,11 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
 
     // The settings applied again re-caption even the current language; without a
     // chosen language the texts follow the one in force.
-    services().SwitchLanguage(kLangGerman, true);
+    services().programSettings().SwitchLanguage(kLangGerman, true);
     expectCaptionsIn(kLangGerman);
     SetCurrentLanguage(kLangEnglish);
     services().settings().language = -1;
-    services().ApplySettingsNow();
+    services().programSettings().ApplySettingsNow();
     expectCaptionsIn(kLangEnglish);
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
 }
@@ -491,7 +491,7 @@ TEST_F(MainMenuTest, BoldEntryAndPeakHoldEntry)
     // The peak-hold entry exists while the hold lasts until it is reset.
     EXPECT_FALSE(action("resetVuPeak")->isVisible());
     services().settings().peakHoldTime = 0;
-    services().SwitchLanguage(kLangEnglish, true);
+    services().programSettings().SwitchLanguage(kLangEnglish, true);
     EXPECT_TRUE(action("resetVuPeak")->isVisible());
 }
 

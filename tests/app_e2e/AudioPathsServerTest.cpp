@@ -105,7 +105,7 @@ struct ServerFixture : ::testing::Test {
         services.attach(&state, &store);
         services.engineRun().AllocateSampleRings();
         services.audioDevice().InitDeviceState();
-        services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+        services.settingsSteps().setCurrentInputAssignment(0); // as the first settings pass leaves it
     }
     void TearDown() override
     {
@@ -143,7 +143,7 @@ struct AudioPathsPulse : ServerFixture {
         s.wasKanal = true;
         s.waveOutID = -1; // no ALSA output: the test noise plays on the PulseAudio sink
         s.KalWasVol = 0; // calibrated at the source's full volume
-        services.ReadOptions();
+        services.programSettings().ReadOptions();
     }
 };
 
@@ -159,7 +159,7 @@ struct AudioPathsJack : ServerFixture {
         s.ASIODeviceName = QStringLiteral("JACK");
         s.ASIOInputID = 0;
         s.ASIOInputIDV = 1;
-        services.ReadOptions();
+        services.programSettings().ReadOptions();
     }
 
     bool resetPosted(int reason)

@@ -213,7 +213,7 @@ void WebClient::StartWebServer()
     probe.close();
     s.settings().ipPort = port;
     s.settings().doSSL = false;
-    s.startWebServer();
+    s.settingsSteps().startWebServer();
     ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
