@@ -107,5 +107,5 @@ void AppOptionsHost::ReturnToMainWindow()
 
 std::unique_ptr<IOptionsDialog> AppOptionsHost::MakeOptionsDialog()
 {
-    return services_.MakeOptionsDialog();
+    return services_.dialogs().MakeOptionsDialog();
 }

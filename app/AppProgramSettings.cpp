@@ -16,7 +16,10 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "foundation/DrawingState.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "engine/AsioInputPath.h"
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
@@ -148,7 +151,7 @@ void AppProgramSettings::ShowBasicSettings()
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
         wasSetUp = false;
-    const bool ok = s_.MakeBasicSettingsDialog()->Exec(model);
+    const bool ok = s_.dialogs().MakeBasicSettingsDialog()->Exec(model);
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();
@@ -266,4 +269,41 @@ void AppProgramSettings::applyAudioSettings()
 {
     if (s_.audio_)
         ApplyAudioSettings(*s_.audio_, s_.settings_);
+}
+
+CurrentSettingsInput AppProgramSettings::CurrentSettings() const
+{
+    CurrentSettingsInput in;
+    in.onBattery = s_.state() && s_.state()->isAkku;
+    if (s_.presets_) {
+        in.preset = s_.presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        in.presetText = s_.presets_->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
+    }
+    if (s_.default_) {
+        const TDaten& d = *s_.default_;
+        const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
+        for (size_t i = 0; i < 3; ++i) {
+            const TDateTime t = d.correction().GetKorrTime(keys[i]);
+            in.correction[i] = {t > 0, t, d.correction().GetKorr(keys[i])};
+        }
+        in.correctionSource = d.techTexts().GetCopyKorFrom();
+        in.correctionCopied = !in.correctionSource.isEmpty();
+        in.calibrationTime = d.calibration().GetCalTime();
+        in.calibrated = in.calibrationTime > 0;
+        in.refMicCalibrationTime = d.calibration().GetVMicCalDate();
+        in.refMicCalibrated = in.refMicCalibrationTime > 0;
+        in.calibrationSource = d.techTexts().GetCopyKalFrom();
+        in.calibrationCopied = !in.calibrationSource.isEmpty();
+    }
+    in.ioMode = s_.settings_.IOMode;
+    if (s_.audio_)
+        in.asioChannelLabel = s_.audio_->asioInput().path().KanalLabel();
+    in.waveDeviceName = s_.settings_.waveInName;
+    // The stored flag says the measurement microphone is on the left channel.
+    in.waveRightChannel = !s_.settings_.kanal;
+    in.recordingOn = s_.settings_.recRecordP;
+    in.recordBefore = s_.settings_.recVor;
+    in.recordAfter = s_.settings_.recNach;
+    in.recordMax = s_.settings_.recMax;
+    return in;
 }

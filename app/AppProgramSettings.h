@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/IProgramSettings.h"
+#include "app/settings/CurrentSettingsText.h"
 #include "app/settings/ISettingsFacts.h"
 
 #include <memory>
@@ -62,6 +63,8 @@ public:
     void WriteOptionsDialogSettings();
     // The calibrator's reference level ("RefVal", 94 when absent).
     double ReadRefVal();
+    // What the "Current Settings" entry reports.
+    CurrentSettingsInput CurrentSettings() const;
 
 private:
     // Makes the language current; false when nothing is to be re-captioned (the

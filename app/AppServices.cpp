@@ -168,100 +168,6 @@ void AppServices::syncEngine()
     engine_->SetReturnTime(settings_.peakHoldTime);
 }
 
-InputChannelSettings AppServices::inputChannels() const
-{
-    InputChannelSettings c;
-    c.ioMode = settings_.IOMode;
-    c.inputAssign = settings_.inputAssign;
-    c.vuAssign = settings_.vuAssign;
-    c.asioInput1 = settings_.ASIOInputID;
-    c.asioInput2 = settings_.ASIOInputIDV;
-    c.asioAt96k = CurrentSampleRate.load() == 96000;
-    c.waveChannel = settings_.kanal;
-    c.wasChannel = settings_.wasKanal;
-    return c;
-}
-
-AudioSetupInfo AppServices::CollectAudioSetupInfo() const
-{
-    AudioSetupInfo i;
-    i.deviceText = default_ ? default_->techTexts().GetSoundCard() : QString();
-    i.ioMode = settings_.IOMode;
-    i.measuring = MeasurementRunning;
-    i.soundExt = settings_.soundExt;
-    i.highRes = settings_.highRes;
-    i.asioDeviceName = settings_.ASIODeviceName;
-    i.twoInputs = settings_.inputAssign == 3;
-    i.outputAvailable = HasOutput();
-    if (!audio_)
-        return i;
-    const AsioPath& asio = audio_->asioInput().path();
-    if (asio.HasDriver()) {
-        double rate = 0.0;
-        if (asio.Driver()->getSampleRate(&rate) == kAseOK && rate > 0.0)
-            i.asioSampleRate = rate;
-    }
-    i.asioMicLabel = asio.KanalLabel();
-    i.asioRefLabel = asio.RefKanalLabel();
-    if (TWasAudio* layer = audio_->EndpointLayer()) {
-        i.layerPresent = true;
-        const TDevInfo in = layer->GetInInfo();
-        i.captureName = in.Name;
-        i.captureMono = in.isMono;
-        i.captureBits = in.bits;
-        i.captureExclusive = in.isEx;
-        if (const std::optional<qint32> volume = audio_->CaptureVolume(); volume && *volume != kVolumeNone)
-            i.captureVolumeTenths = volume;
-        const TDevInfo out = layer->GetOutInfo();
-        i.renderName = out.Name;
-        i.renderBits = out.bits;
-        i.renderBufferFrames = out.buffer;
-    }
-    return i;
-}
-
-CurrentSettingsInput AppServices::CurrentSettings() const
-{
-    CurrentSettingsInput in;
-    in.onBattery = state() && state()->isAkku;
-    if (presets_) {
-        in.preset = presets_->GetPreset(TOBPresetHandler::kCurrentId);
-        in.presetText = presets_->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
-    }
-    if (default_) {
-        const TDaten& d = *default_;
-        const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
-        for (size_t i = 0; i < 3; ++i) {
-            const TDateTime t = d.correction().GetKorrTime(keys[i]);
-            in.correction[i] = {t > 0, t, d.correction().GetKorr(keys[i])};
-        }
-        in.correctionSource = d.techTexts().GetCopyKorFrom();
-        in.correctionCopied = !in.correctionSource.isEmpty();
-        in.calibrationTime = d.calibration().GetCalTime();
-        in.calibrated = in.calibrationTime > 0;
-        in.refMicCalibrationTime = d.calibration().GetVMicCalDate();
-        in.refMicCalibrated = in.refMicCalibrationTime > 0;
-        in.calibrationSource = d.techTexts().GetCopyKalFrom();
-        in.calibrationCopied = !in.calibrationSource.isEmpty();
-    }
-    in.ioMode = settings_.IOMode;
-    if (audio_)
-        in.asioChannelLabel = audio_->asioInput().path().KanalLabel();
-    in.waveDeviceName = settings_.waveInName;
-    // The stored flag says the measurement microphone is on the left channel.
-    in.waveRightChannel = !settings_.kanal;
-    in.recordingOn = settings_.recRecordP;
-    in.recordBefore = settings_.recVor;
-    in.recordAfter = settings_.recNach;
-    in.recordMax = settings_.recMax;
-    return in;
-}
-
-void AppServices::ShowAudioSetupInfo()
-{
-    ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
-}
-
 ProtocolFileKeeper& AppServices::protocolFiles()
 {
     if (!protocolFiles_) {
@@ -299,26 +205,6 @@ void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
     protocolFiles_.reset(); // it refers to the dialog it was made with
 }
 
-std::unique_ptr<IBasicSettingsDialog> AppServices::MakeBasicSettingsDialog()
-{
-    return std::make_unique<CancelBasicSettingsDialog>();
-}
-
-std::unique_ptr<IOptionsDialog> AppServices::MakeOptionsDialog()
-{
-    return std::make_unique<CancelOptionsDialog>();
-}
-
-std::unique_ptr<IAudioSetupDialog> AppServices::MakeAudioSetupDialog()
-{
-    return std::make_unique<CancelAudioSetupDialog>();
-}
-
-std::unique_ptr<IAudioDeviceLayers> AppServices::MakeAudioDeviceLayers()
-{
-    return audio_ ? audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
-}
-
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
 {
     // The protocol keeps what went wrong among its event messages.
@@ -354,32 +240,6 @@ void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
     TellOperator(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCouldNotSave);
 }
 
-StatusSnapshot AppServices::AudioStatusSnapshot() const
-{
-    StatusSnapshot s;
-    s.inputRunning = (IoStateFlags() & 1) != 0;
-    s.secondInputDelivered = (IoStateFlags() & 4) != 0;
-    s.inputAssign = settings_.inputAssign;
-    s.ioMode = settings_.IOMode;
-    s.waveInputId = settings_.waveID;
-    s.waveChannel = settings_.kanal;
-    s.asioInputId = settings_.ASIOInputID;
-    s.asioInputIdV = settings_.ASIOInputIDV;
-    s.asioGuid = settings_.asioGuid;
-    s.wasChannel = settings_.wasKanal;
-    s.wasInputId = settings_.wasIn;
-    s.captureVolume = settings_.KalWasVol;
-    if (audio_)
-        audio_->FillStatus(s);
-    return s;
-}
-
-void AppServices::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
-{
-    preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
-    headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
-}
-
 MeasurementController& AppServices::measurement()
 {
     if (!measurement_) {
@@ -389,45 +249,6 @@ MeasurementController& AppServices::measurement()
                                                                MeasurementRunning, recording_.get());
     }
     return *measurement_;
-}
-
-CalibrationWizardEnv AppServices::calibrationEnv()
-{
-    if (!calLevels_)
-        calLevels_ = std::make_unique<CalibrationLevels>(*engine_, [this]() -> std::optional<qint32> {
-            return audio_ ? audio_->CaptureVolume() : std::nullopt;
-        });
-    CalibrationWizardEnv env;
-    env.levels = calLevels_.get();
-    env.log = calLog();
-    env.highestLimit = [this] {
-        return HighestLimit(presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : engine_->Regulation());
-    };
-    env.storedCalibrationTime = [this] { return default_ ? default_->calibration().GetCalTime() : 0.0; };
-    env.activeAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumActive() : 0; };
-    env.listedAddresses = [this] { return remote_->addressList() ? remote_->addressList()->GetNumIps() : 0; };
-    env.now = [] { return NowLocal(); };
-    return env;
-}
-
-TCalLog* AppServices::calLog() const
-{
-    return calFiles_->calLog();
-}
-
-TKorrLocation* AppServices::locations() const
-{
-    return calFiles_->locations();
-}
-
-QString AppServices::calLogFile() const
-{
-    return state() ? QDir(state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
-}
-
-std::unique_ptr<ICalibrationWizard> AppServices::MakeCalibrationWizard()
-{
-    return std::make_unique<CancelCalibrationWizard>();
 }
 
 bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
@@ -448,7 +269,3 @@ void AppServices::SaveDefaultDataNow()
         ReportFileNotSaved(file, why);
 }
 
-std::unique_ptr<ICorrectionWizard> AppServices::MakeCorrectionWizard()
-{
-    return nullptr; // without a window nobody can determine corrections
-}

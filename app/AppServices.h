@@ -22,6 +22,7 @@
 #include "app/display/WebMirror.h"
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
+#include "app/NoWindowDialogs.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppAudioDevice.h"
 #include "app/AppCalibrationServices.h"
@@ -118,9 +119,13 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    // The sound card, its set-up and what the status evaluation reads of it.
     AppAudioDevice& audioDevice() { return audioDevicePart_; }
+    // The calibration and correction: their procedures, windows, log and locations.
     AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
+    // The measurement's start and stop, with the start's dialogs.
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
+    // The protocol's data and files.
     AppProtocolData& protocolData() { return protocolDataPart_; }
     AppRegulation& regulation() { return regulationPart_; }
     AppEngineRun& engineRun() { return engineRunPart_; }
@@ -128,13 +133,17 @@ public:
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
     AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
-    // The window's frame, value displays and information panels (without a window:
-    // what a program without one does).
+    // The window's frame, value displays, information panels and dialogs (without a
+    // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
     IValueDisplays& valueDisplays() { return *valueDisplays_; }
     IInfoPanels& infoPanels() { return *infoPanels_; }
+    IProgramDialogs& dialogs() { return *dialogs_; }
     // The protocol's windows (without a window: nothing to open, the finish at once).
     IProtocolWindows& protocolWindows() { return *protocolWindows_; }
+    // The web server and the light output.
+    RemoteServices& remote() { return *remote_; }
+    const RemoteServices& remote() const { return *remote_; }
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -147,83 +156,35 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
-    // What the calibration wizard reads of the program: the live levels, the
-    // calibration log, the current regulation's highest limit, the stored
-    // calibration time, the web server's addresses and the clock.
-    CalibrationWizardEnv calibrationEnv();
-    // What the web status reads of an open calibration wizard.
-    CalibrationWebHolder& calibrationWeb() { return calWeb_; }
-
-    // ---- The calibration and correction procedures (calibration/) -------------------
-    CalibrationControl& calibration() { return *calibration_; }
-    CorrectionControl& correction() { return *correction_; }
-    // The calibration's windows (without a window: the runs only).
-    ICalibrationWindows& calibrationWindows() { return *calibrationWindows_; }
-    // The window gives its widget wizard (without: the run counts as cancelled).
-    virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    bool CalibrationWizardOpen() const { return calibration_->CalibrationWizardOpen(); }
-    // The window gives its widget wizard (without: the run counts as cancelled).
-    virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
-    CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
-    bool CorrectionWizardOpen() const { return correction_->CorrectionWizardOpen(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
-    // The audio set-up as the engine's input choices see it.
-    InputChannelSettings inputChannels() const;
+    MeasurementController& measurement();
     // The life of the protocol file: folders, data objects and settings as they are now.
     ProtocolFileKeeper& protocolFiles();
     // The window's protocol save dialog; without one every save question is cancelled.
     void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
-    // The window's pre-start and headroom dialogs; without them a start that would
-    // ask is cancelled (an automatic start asks nothing).
-    void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
-    IPreStartDialog& preStartDialog() { return *preStart_; }
-    IHeadroomDialog& headroomDialog() { return *headroom_; }
-
-    // ---- A measurement ----------------------------------------------------------
-    MeasurementController& measurement();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
-
-    // The calibration log (from the first application of the settings on) and the
-    // list of measured locations (from the creation on); null before and after.
-    TCalLog* calLog() const;
-    TKorrLocation* locations() const;
-    // What a running correction wizard publishes for the web server's threads.
-    CorrectionWebState& correctionWeb() { return correctionWeb_; }
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return webMirror_; }
-
-    // ---- The web server and the light output (remote/RemoteServices) ----------------
-    RemoteServices& remote() { return *remote_; }
-    const RemoteServices& remote() const { return *remote_; }
-    // Without a window there is no popup to show it in.
-    virtual void ShowServerInfo() {}
-    // "CalLog.OBL" in the user data folder.
-    QString calLogFile() const;
-
-    // The basic-settings and options dialogs: the window gives its widget dialogs
-    // (without: Cancel).
-    virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
-    virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
-    virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
-    std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
-
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
     RecordingControl* recording() const { return recording_.get(); }
 
-    // What the evaluation reads of the running audio path (the window fills it in).
-    virtual StatusSnapshot AudioStatusSnapshot() const;
+    // The window shows the status evaluation's result; without a window nothing does.
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
+    // Without a window there is no popup to show it in.
+    virtual void ShowServerInfo() {}
 
-
-    // ---- Menu entries ---------------------------------------------------------------
-    // The audio set-up as the "Audio Input" entry tells it.
-    AudioSetupInfo CollectAudioSetupInfo() const;
-    void ShowAudioSetupInfo();
-    // What the "Current Settings" entry reports.
-    CurrentSettingsInput CurrentSettings() const;
+    // What went wrong with a file, told to the operator: while measuring as a notice
+    // that stays open and an event message of the measurement, otherwise in the
+    // message form once the current handler has ended (at once while the program
+    // ends, and only logged at the end of the session).
+    void TellOperator(const QString& text, int headerId);
+    // "Orbalen could not save <file>" with the reason, through TellOperator.
+    void ReportFileNotSaved(const QString& file, const QString& why);
+    // The notice and event message of TellOperator while measuring.
+    void WarnWhileMeasuring(const QString& text, int headerId);
 
 protected:
     // The window puts its frame, displays and panels in place of the program's own,
@@ -234,7 +195,11 @@ protected:
     {
         UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
         UseCalibrationWindows(*noCalibrationWindows_);
+        UseDialogs(noDialogs_);
     }
+    // The window puts its dialogs in place of the program's own.
+    void UseDialogs(IProgramDialogs& dialogs) { dialogs_ = &dialogs; }
+    IProgramDialogs& noWindowDialogs() { return noDialogs_; }
     // The window puts its calibration windows in place of the program's own.
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
     // The program's own frame and graph keeping, which the window's build on.
@@ -259,17 +224,6 @@ protected:
     virtual void ShowLimitsPanel(bool shown) { Q_UNUSED(shown); }
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
-
-public:
-    // What went wrong with a file, told to the operator: while measuring as a notice
-    // that stays open and an event message of the measurement, otherwise in the
-    // message form once the current handler has ended (at once while the program
-    // ends, and only logged at the end of the session).
-    void TellOperator(const QString& text, int headerId);
-    // "Orbalen could not save <file>" with the reason, through TellOperator.
-    void ReportFileNotSaved(const QString& file, const QString& why);
-    // The notice and event message of TellOperator while measuring.
-    void WarnWhileMeasuring(const QString& text, int headerId);
 
 private:
     // The engine's copies of the settings and data objects it reads.
@@ -326,6 +280,8 @@ private:
     IWindowFrame* frame_ = &noFrame_;
     IValueDisplays* valueDisplays_ = &noDisplays_;
     IInfoPanels* infoPanels_ = &noPanels_;
+    NoWindowDialogs noDialogs_;
+    IProgramDialogs* dialogs_ = &noDialogs_;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;

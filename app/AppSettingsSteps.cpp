@@ -63,7 +63,7 @@ int AppSettingsSteps::askResetAll(const ResetAllQuestion& q)
 
 void AppSettingsSteps::clearLocations()
 {
-    if (TKorrLocation* l = s_.locations())
+    if (TKorrLocation* l = s_.calibrationServices().locations())
         l->Clear();
 }
 
@@ -148,7 +148,7 @@ void AppSettingsSteps::reopenCalibrationLog()
     if (!s_.state())
         return;
     const QString previous = QDir(s_.state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
-    s_.calFiles_->InitCalLog(s_.calLogFile(), previous);
+    s_.calFiles_->InitCalLog(s_.calibrationServices().calLogFile(), previous);
 }
 
 void AppSettingsSteps::repaintAddressBar()

@@ -202,7 +202,7 @@ void MainMenu::Wire()
     on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
-    on("Soundkarten1", [&s] { s.ShowAudioSetupInfo(); });
+    on("Soundkarten1", [&s] { s.audioDevice().ShowAudioSetupInfo(); });
 
     on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
     on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });
@@ -439,7 +439,7 @@ void MainMenu::ShowCurrentSettings()
 {
     QMenu* info = menu(QStringLiteral("Info1"));
     const QPoint corner = info->mapToGlobal(info->actionGeometry(action(QStringLiteral("mInfoParameter"))).bottomRight());
-    window_.panels().ShowCurrentSettings(services_.CurrentSettings(), corner);
+    window_.panels().ShowCurrentSettings(services_.programSettings().CurrentSettings(), corner);
 }
 
 void MainMenu::ToggleBoldValues()

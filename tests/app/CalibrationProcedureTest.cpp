@@ -50,7 +50,7 @@ private:
 
 // The person at the wizard: closes it with the scripted outcome.
 struct Services : AppServices {
-    using AppServices::AppServices;
+    explicit Services(const QString& config) : AppServices(config) { UseDialogs(dialogs_); }
     CalibrationWizardOutcome answer;
     std::vector<CalibrationWizardRequest> requests;
     std::function<void()> whileOpen;
@@ -69,7 +69,11 @@ struct Services : AppServices {
             return o;
         }
     };
-    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override { return std::make_unique<Person>(*this); }
+    struct PersonDialogs : NoWindowDialogs {
+        Services& s;
+        explicit PersonDialogs(Services& owner) : s(owner) {}
+        std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override { return std::make_unique<Person>(s); }
+    } dialogs_{*this};
     bool ShowCalLogEditor(TCalEntryKey, int mode) override
     {
         editorModes.push_back(mode);
@@ -143,7 +147,7 @@ protected:
     }
     Services& services() { return program->services; }
     TDaten& defaults() { return *services().defaultData(); }
-    TCalLog& log() { return *services().calLog(); }
+    TCalLog& log() { return *services().calibrationServices().calLog(); }
     CalibrationWizardOutcome applied(double calM, const QString& text = "Calibrator CB-9")
     {
         CalibrationWizardOutcome o;
@@ -178,7 +182,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         SCOPED_TRACE(c.kalPos);
         start();
         services().answer = applied(120.6);
-        services().calibrationWindows().RunCalibration(c.canEdit, c.verify);
+        services().calibrationServices().calibrationWindows().RunCalibration(c.canEdit, c.verify);
         ASSERT_EQ(services().requests.size(), 1u);
         const CalibrationWizardRequest& rq = services().requests[0];
         EXPECT_EQ(rq.kalPos, c.kalPos);
@@ -213,7 +217,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_NEAR(services().engine().live().Display().fullScale[0], defaults().calibration().GetCalVal(), 1e-9);
         EXPECT_EQ(program->controller.state().statusMessung, 0);
         EXPECT_FALSE(program->controller.state().showNoVals);
-        const QString logFile = services().calLogFile();
+        const QString logFile = services().calibrationServices().calLogFile();
         program->controller.FormDestroy();
         program.reset();
         QFile::remove(logFile);
@@ -231,7 +235,7 @@ TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMea
     o.calR = 99.5;
     o.ctr = kNow;
     services().answer = o;
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     ASSERT_EQ(services().requests.size(), 1u);
     EXPECT_EQ(services().requests[0].newCalMode, 1);
     EXPECT_DOUBLE_EQ(services().requests[0].lastCalValR, 98.0);
@@ -254,7 +258,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         else
             o.onlyRef = true;
         services().answer = o;
-        services().calibrationWindows().RunCalibration(true, false);
+        services().calibrationServices().calibrationWindows().RunCalibration(true, false);
         EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_TRUE(services().editorModes.empty());
@@ -264,7 +268,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
     // With the calibrator the same run asks for the remark, in mode 1.
     start(1, 1);
     services().answer = applied(121.0);
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(log().NumEntries(), 1);
     EXPECT_EQ(services().editorModes, std::vector<int>{1});
 }
@@ -291,7 +295,7 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
         services().calibrationServices().SetCalibrationStatus(true); // the wizard's IP box switched on
         statusRemote = program->controller.state().statusMessung;
     };
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(statusWhileOpen, 6);
     EXPECT_EQ(statusRemote, 3);
     // Without "RefVal" the unset reference level becomes 94.
@@ -312,7 +316,7 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     start(1, 0, 1.5);
     services().answer = applied(121.0);
     person.answerToCorrections = kMsgLeft; // "Reset"
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 114.0);
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
@@ -322,10 +326,10 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     // "Keep" keeps them; a verification does not ask.
     defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     person.answerToCorrections = kMsgRight;
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 2.0);
     const size_t asked = person.asked.size();
-    services().calibrationWindows().RunCalibration(true, true);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, true);
     EXPECT_EQ(person.asked.size(), asked);
 }
 
@@ -333,7 +337,7 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
 {
     start(2);
     services().answer = applied(121.0);
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
     EXPECT_TRUE(services().requests.empty());
     ASSERT_FALSE(person.asked.empty());
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
