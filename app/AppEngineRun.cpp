@@ -25,7 +25,7 @@ public:
     }
     int CheckFileSpace(const QString& file, int megabytes) override
     {
-        return s_.protocolFiles().CheckFileSpace(file, megabytes);
+        return s_.protocolData().protocolFiles().CheckFileSpace(file, megabytes);
     }
     QString RunningProtocolFile() const override { return s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString(); }
     bool IsMeasuring() const override { return MeasurementRunning; }

@@ -49,7 +49,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     if (!s_.finishPending_)
         return;
     s_.finishPending_ = false;
-    ProtocolFileKeeper& files = s_.protocolFiles();
+    ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
     files.SaveRunningProtocol();
     s_.SettleHintsEditor(mode);
     bool saved = true;

@@ -10,6 +10,8 @@
 #include "foundation/TextTable.h"
 #include "app/display/MainGraph.h"
 #include "platform/fs/DamagedFile.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "app/TestModePrompt.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
 #include "remote/RemoteServices.h"
@@ -19,11 +21,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace {
 constexpr int kTextDefaultDataReset = 1220;
 constexpr int kTextNotMovedAside = 1222;
 constexpr int kTextNoValidData = 816;
 constexpr int kTextWarning = 900;
+constexpr int kTextGotIt = 1126;
 } // namespace
 
 void AppProtocolData::CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
@@ -97,12 +102,12 @@ void AppProtocolData::ResetDataValues()
 void AppProtocolData::BackupRunningData()
 {
     const DisplayValues dv = s_.engine_->live().Display();
-    s_.protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, s_.engine_->Host().GetSaveIntervalSec());
+    s_.protocolData().protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, s_.engine_->Host().GetSaveIntervalSec());
 }
 
 void AppProtocolData::ArchiveBackups()
 {
-    ProtocolFileKeeper& files = s_.protocolFiles();
+    ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
     if (s_.state())
         files.SetPaths(s_.state()->paths.basisPfad, s_.state()->paths.userPfad);
     const QString folder = files.ArchiveBackups();
@@ -112,7 +117,7 @@ void AppProtocolData::ArchiveBackups()
 
 bool AppProtocolData::HasUnfinishedArchive()
 {
-    ProtocolFileKeeper& files = s_.protocolFiles();
+    ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
     if (s_.state())
         files.SetPaths(s_.state()->paths.basisPfad, s_.state()->paths.userPfad);
     return files.HasUnfinishedArchive();
@@ -148,4 +153,55 @@ void AppProtocolData::FreeRemainingObjects()
     s_.remote_->FreeWebServer();
     s_.remote_->FreeIpList();
     s_.presets_.reset();
+}
+
+ProtocolFileKeeper& AppProtocolData::protocolFiles()
+{
+    if (!s_.protocolFiles_) {
+        static MemoryRegistryStore noStore;
+        s_.protocolFiles_ = std::make_unique<ProtocolFileKeeper>(s_.fileSystem_, s_.store() ? *s_.store() : noStore, *s_.saveDialog_);
+        if (s_.state())
+            s_.protocolFiles_->SetPaths(s_.state()->paths.basisPfad, s_.state()->paths.userPfad);
+        s_.protocolFiles_->SetHost(this);
+        // Test runs only: the archive of a backup set stops dead after that many
+        // files, as a kill at that moment would.
+        const int stopAfter = IsTestMode() ? qEnvironmentVariableIntValue("ORBALEN_TEST_ARCHIVE_KILL_AFTER") : 0;
+        if (stopAfter > 0)
+            s_.protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {
+                if (moved >= stopAfter)
+                    std::_Exit(9);
+            });
+    }
+    ProtocolFileSettings s;
+    s.DoFileName = s_.settings_.useFileName;
+    s.sRecFileName = s_.settings_.fileName;
+    s.DoAutoFileName = s_.settings_.autoFileName;
+    s.sRecDir = s_.settings_.protocolFolder;
+    s.OverWritePrompt = s_.settings_.overwritePrompt;
+    s_.protocolFiles_->SetSettings(s);
+    s_.protocolFiles_->SetDataObjects(s_.default_.get(), s_.running_.get());
+    s_.protocolFiles_->SetSaveDialogOptions();
+    return *s_.protocolFiles_;
+}
+
+void AppProtocolData::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
+{
+    s_.saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
+    s_.protocolFiles_.reset(); // it refers to the dialog it was made with
+}
+
+bool AppProtocolData::CanAsk() const
+{
+    return !(s_.state() && s_.state()->windowsEnde);
+}
+
+void AppProtocolData::Tell(const QString& text, int headerId)
+{
+    // The save sequence runs its own dialogs: its message comes at once.
+    s_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
+}
+
+void AppProtocolData::Warn(const QString& text, int headerId)
+{
+    s_.TellOperator(text, headerId);
 }

@@ -94,18 +94,6 @@ MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
 }
 } // namespace
 
-class AppServices::ProtocolHost : public IProtocolFileHost {
-public:
-    explicit ProtocolHost(AppServices& s) : s_(s) {}
-    bool CanAsk() const override { return !(s_.state() && s_.state()->windowsEnde); }
-    // The save sequence runs its own dialogs: its message comes at once.
-    void Tell(const QString& text, int headerId) override { s_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); }
-    void Warn(const QString& text, int headerId) override { s_.TellOperator(text, headerId); }
-
-private:
-    AppServices& s_;
-};
-
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : programSettingsPart_(*this, settingsStepsPart_, tap)
     , settingsFolder_(std::move(settingsFolder))
@@ -166,43 +154,6 @@ void AppServices::syncEngine()
     engine_->live().SetAeLimit(settings_.aeLimit);
     engine_->SetInputAssignment(settings_.inputAssign);
     engine_->SetReturnTime(settings_.peakHoldTime);
-}
-
-ProtocolFileKeeper& AppServices::protocolFiles()
-{
-    if (!protocolFiles_) {
-        static MemoryRegistryStore noStore;
-        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store() ? *store() : noStore, *saveDialog_);
-        if (state())
-            protocolFiles_->SetPaths(state()->paths.basisPfad, state()->paths.userPfad);
-        if (!protocolHost_)
-            protocolHost_ = std::make_unique<ProtocolHost>(*this);
-        protocolFiles_->SetHost(protocolHost_.get());
-        // Test runs only: the archive of a backup set stops dead after that many
-        // files, as a kill at that moment would.
-        const int stopAfter = IsTestMode() ? qEnvironmentVariableIntValue("ORBALEN_TEST_ARCHIVE_KILL_AFTER") : 0;
-        if (stopAfter > 0)
-            protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {
-                if (moved >= stopAfter)
-                    std::_Exit(9);
-            });
-    }
-    ProtocolFileSettings s;
-    s.DoFileName = settings_.useFileName;
-    s.sRecFileName = settings_.fileName;
-    s.DoAutoFileName = settings_.autoFileName;
-    s.sRecDir = settings_.protocolFolder;
-    s.OverWritePrompt = settings_.overwritePrompt;
-    protocolFiles_->SetSettings(s);
-    protocolFiles_->SetDataObjects(default_.get(), running_.get());
-    protocolFiles_->SetSaveDialogOptions();
-    return *protocolFiles_;
-}
-
-void AppServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
-{
-    saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
-    protocolFiles_.reset(); // it refers to the dialog it was made with
 }
 
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)

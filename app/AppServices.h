@@ -159,10 +159,6 @@ public:
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     MeasurementController& measurement();
-    // The life of the protocol file: folders, data objects and settings as they are now.
-    ProtocolFileKeeper& protocolFiles();
-    // The window's protocol save dialog; without one every save question is cancelled.
-    void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
     // The value fields as remote displays see them; the window's displays write it.
@@ -287,8 +283,6 @@ private:
     WebTimeSync timeSync_;
     StatusResult status_;
     std::unique_ptr<IRecordingHost> recordingHost_;
-    class ProtocolHost;
-    std::unique_ptr<ProtocolHost> protocolHost_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
     HubTap* tap_ = nullptr;
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};

@@ -68,7 +68,7 @@ void MeasurementDataView::PrepareDataHeader()
 
 int MeasurementDataView::AskSaveName()
 {
-    return s_.protocolFiles().AskSaveName();
+    return s_.protocolData().protocolFiles().AskSaveName();
 }
 
 QString MeasurementDataView::SaveName() const
@@ -78,7 +78,7 @@ QString MeasurementDataView::SaveName() const
 
 int MeasurementDataView::CheckFileSpace(const QString& file, int megabytes)
 {
-    return s_.protocolFiles().CheckFileSpace(file, megabytes);
+    return s_.protocolData().protocolFiles().CheckFileSpace(file, megabytes);
 }
 
 void MeasurementDataView::SetLastProt(const QString& file)
@@ -106,20 +106,20 @@ void MeasurementDataView::PrepareMeasurementData(const QString& base)
 
 void MeasurementDataView::WriteRunningMarkers(TDateTime start)
 {
-    s_.protocolFiles().RegMarkStart(start);
+    s_.protocolData().protocolFiles().RegMarkStart(start);
 }
 
 void MeasurementDataView::StartSpaceWatch(bool protocolSpaceShown)
 {
-    s_.protocolFiles().StartSpaceWatch(protocolSpaceShown);
+    s_.protocolData().protocolFiles().StartSpaceWatch(protocolSpaceShown);
 }
 
 void MeasurementDataView::WriteStoppedMarkers()
 {
-    s_.protocolFiles().RegMarkEnded();
+    s_.protocolData().protocolFiles().RegMarkEnded();
 }
 
 void MeasurementDataView::SaveRunningProtocol()
 {
-    s_.protocolFiles().SaveRunningProtocol();
+    s_.protocolData().protocolFiles().SaveRunningProtocol();
 }

@@ -19,7 +19,7 @@ MeasuringStateView::MeasuringStateView(AppServices& services, MainState& state, 
 
 void MeasuringStateView::EnterMeasuringState()
 {
-    s_.protocolFiles().SetLastBackup(NowCorrected());
+    s_.protocolData().protocolFiles().SetLastBackup(NowCorrected());
     state_.statusMessung = 2;
     ++state_.statusInfo;
     s_.programSettings().WriteOptionsToRegistry();

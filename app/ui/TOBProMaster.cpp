@@ -86,7 +86,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     UseWindowParts(frame_, displays_, panels_, protocolWindows_);
     UseCalibrationWindows(calibrationWindows_);
     UseDialogs(dialogs_);
-    SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    protocolData().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }

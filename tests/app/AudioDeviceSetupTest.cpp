@@ -19,6 +19,7 @@
 #include "platform/audio/AsioTestDriver.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "support/LanguageGuard.h"
+#include "support/ModalWatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,20 +105,11 @@ public:
     std::vector<Message> messages;
     int dialogs = 0;
 
-    Person()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
-
 private:
-    void Look()
+    void Look(QWidget* open)
     {
-        QWidget* open = QApplication::activeModalWidget();
-        if (acting_ || !open || open == last_)
+        if (open == last_)
             return;
-        acting_ = true;
         last_ = open;
         if (auto* d = qobject_cast<TIOSelect*>(open)) {
             ++dialogs;
@@ -135,7 +127,6 @@ private:
             QTest::mouseClick(m->RightButton(), Qt::LeftButton, Qt::NoModifier,
                               m->RightButton()->rect().center());
         }
-        acting_ = false;
     }
     static void Press(QPushButton* b)
     {
@@ -143,9 +134,8 @@ private:
         b->click();
     }
 
-    QTimer timer_;
     QPointer<QWidget> last_;
-    bool acting_ = false;
+    ModalWatch watch_{[this](QWidget& open) { Look(&open); }};
 };
 
 template <typename W>

@@ -201,7 +201,7 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
         SCOPED_TRACE(mode);
         Fixture f;
         ScriptedMessagePrompt prompt;
-        f.services.protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+        f.services.protocolData().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
         QDir().mkpath(f.dir.filePath("user"));
         const QString file = f.Stopped();
         THinweise* editor = f.Open();
@@ -239,8 +239,8 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     f.Stopped();
     // A save name in a folder that does not exist: no save can succeed, and the
     // operator cancels the save dialog that offers another name.
-    f.services.SetSaveNameDialog(nullptr);
-    f.services.protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+    f.services.protocolData().SetSaveNameDialog(nullptr);
+    f.services.protocolData().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
     QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
     f.services.runningData()->techTexts().SetSaveName(file);

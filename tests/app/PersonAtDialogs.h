@@ -3,6 +3,7 @@
 #include "app/hub/MainController.h"
 #include "foundation/CommandSink.h"
 #include "foundation/UiTestTools.h"
+#include "support/ModalWatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,25 +35,13 @@ public:
     };
     std::vector<OpenRequest> openRequests;
 
-    PersonAtDialogs()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
-
 private:
-    void Look()
+    void Look(QWidget& open)
     {
-        QWidget* open = QApplication::activeModalWidget();
-        if (acting_ || !open)
-            return;
-        acting_ = true;
-        if (auto* print = qobject_cast<QPrintDialog*>(open))
+        if (auto* print = qobject_cast<QPrintDialog*>(&open))
             AnswerPrint(*print);
-        else if (auto* files = qobject_cast<QFileDialog*>(open); files && files->acceptMode() == QFileDialog::AcceptOpen)
+        else if (auto* files = qobject_cast<QFileDialog*>(&open); files && files->acceptMode() == QFileDialog::AcceptOpen)
             AnswerOpen(*files);
-        acting_ = false;
     }
     void AnswerPrint(QPrintDialog& d)
     {
@@ -85,8 +74,7 @@ private:
         QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
     }
 
-    QTimer timer_;
-    bool acting_ = false;
+    ModalWatch watch_{[this](QWidget& open) { Look(open); }};
 };
 
 // Commands reach the window's dispatcher, as they do in the program; each is recorded

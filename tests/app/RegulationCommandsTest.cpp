@@ -16,6 +16,7 @@
 #include "protocol/ui/TOptionenMessung.h"
 #include "protocol/ui/TProtokoll.h"
 #include "protocol/ui/TSelectMV.h"
+#include "support/ModalDialogActor.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QApplication>
@@ -124,15 +125,10 @@ protected:
     QStringList DialogsShownDuring(const std::function<void()>& act)
     {
         QStringList shown;
-        QTimer person;
-        person.setInterval(10);
-        QObject::connect(&person, &QTimer::timeout, [&shown] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                shown << QString::fromLatin1(d->metaObject()->className());
-                d->reject();
-            }
+        ModalDialogActor<QDialog> person([&shown](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            d.reject();
         });
-        person.start();
         act();
         return shown;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QApplication>
-#include <QTimer>
+#include "support/ModalWatch.h"
 
 #include <functional>
 
@@ -12,27 +11,22 @@
 template <class D>
 class ModalDialogActor {
 public:
-    explicit ModalDialogActor(std::function<void(D&)> act) : act_(std::move(act))
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d || acting_)
+    explicit ModalDialogActor(std::function<void(D&)> act)
+        : act_(std::move(act)), watch_([this](QWidget& open) {
+            auto* d = qobject_cast<D*>(&open);
+            if (!d)
                 return;
             ++opened_;
-            acting_ = true;
             act_(*d);
-            acting_ = false;
             if (d->isVisible())
                 d->reject();
-        });
-        timer_.start();
+        })
+    {
     }
     int opened() const { return opened_; }
 
 private:
     std::function<void(D&)> act_;
-    QTimer timer_;
     int opened_ = 0;
-    bool acting_ = false;
+    ModalWatch watch_;
 };
