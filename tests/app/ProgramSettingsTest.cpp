@@ -7,6 +7,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/ProgramTest.h"
 
+#include <QAction>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -73,4 +74,43 @@ TEST(ProgramSettingsInProcess, LanguageAndLayoutChangesReachTheWriters)
     EXPECT_EQ(store.readInteger("Lang"), 1);
     EXPECT_EQ(store.readInteger("DisplayLayout"), 0);
     SetCurrentLanguage(2);
+}
+
+// What the operator did to the window (the menu bar hidden, full screen, the window
+// moved) is what the next start shows.
+TEST(ProgramSettingsInProcess, WindowStateAndPlacementComeBackAfterARestart)
+{
+    struct Case {
+        bool hideMenu;
+        bool fullScreen;
+    } cases[] = {{true, true}, {false, false}};
+    const QRect moved(120, 90, 900, 640);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hideMenu << c.fullScreen);
+        QTemporaryDir dir;
+        MemoryRegistryStore store;
+        store.writeBool("SyncWebTime", false);
+        store.writeString("SntpServer", "127.0.0.1");
+        {
+            TOBProMaster window(store, dir.filePath("config"));
+            window.FormCreate(TestStartOptions(dir.path()));
+            window.setGeometry(moved);
+            // The person's menu entries.
+            if (c.hideMenu)
+                window.findChild<QAction*>("mmLHideMenu")->trigger();
+            if (c.fullScreen)
+                window.findChild<QAction*>("mmFullSize")->trigger();
+            window.FormDestroy();
+        }
+        EXPECT_EQ(store.readBool("ShowMenu"), !c.hideMenu);
+        EXPECT_EQ(store.readBool("IsMaxi"), c.fullScreen);
+
+        TOBProMaster again(store, dir.filePath("config"));
+        again.FormCreate(TestStartOptions(dir.path()));
+        EXPECT_EQ(again.MenuShown(), !c.hideMenu);
+        EXPECT_EQ(again.windowFlags().testFlag(Qt::FramelessWindowHint), c.fullScreen);
+        if (!c.fullScreen)
+            EXPECT_EQ(again.geometry(), moved);
+        again.FormDestroy();
+    }
 }
