@@ -16,6 +16,8 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "engine/TWasAudio.h"
+#include "app/display/NoticeSink.h"
+#include "foundation/TDaten.h"
 
 int AppAudioDevice::InputAssignment() const
 {
@@ -42,14 +44,14 @@ bool AppAudioDevice::StoredInputUsable()
 void AppAudioDevice::RunAudioDialog()
 {
     AppAudioSetupHost host(s_, s_.store());
-    const std::unique_ptr<IAudioDeviceLayers> layers = s_.MakeAudioDeviceLayers();
-    const std::unique_ptr<IAudioSetupDialog> dialog = s_.MakeAudioSetupDialog();
+    const std::unique_ptr<IAudioDeviceLayers> layers = s_.audioDevice().MakeAudioDeviceLayers();
+    const std::unique_ptr<IAudioSetupDialog> dialog = s_.dialogs().MakeAudioSetupDialog();
     AudioDeviceSetup(host, *layers, *dialog).Run();
 }
 
 bool AppAudioDevice::IsSecondInputUsable() const
 {
-    return ::IsSecondInputUsable(s_.inputChannels());
+    return ::IsSecondInputUsable(s_.audioDevice().inputChannels());
 }
 
 void AppAudioDevice::ChangeMicCount(bool wasSetUp, bool twoMics)
@@ -169,3 +171,85 @@ void AppAudioDevice::ResetInputTimingStatistics() {}
 
 // The test-noise switch is a member of the peak display, made with it.
 void AppAudioDevice::CreateNoiseSwitch() {}
+
+InputChannelSettings AppAudioDevice::inputChannels() const
+{
+    InputChannelSettings c;
+    c.ioMode = s_.settings_.IOMode;
+    c.inputAssign = s_.settings_.inputAssign;
+    c.vuAssign = s_.settings_.vuAssign;
+    c.asioInput1 = s_.settings_.ASIOInputID;
+    c.asioInput2 = s_.settings_.ASIOInputIDV;
+    c.asioAt96k = CurrentSampleRate.load() == 96000;
+    c.waveChannel = s_.settings_.kanal;
+    c.wasChannel = s_.settings_.wasKanal;
+    return c;
+}
+
+StatusSnapshot AppAudioDevice::AudioStatusSnapshot() const
+{
+    StatusSnapshot s;
+    s.inputRunning = (IoStateFlags() & 1) != 0;
+    s.secondInputDelivered = (IoStateFlags() & 4) != 0;
+    s.inputAssign = s_.settings_.inputAssign;
+    s.ioMode = s_.settings_.IOMode;
+    s.waveInputId = s_.settings_.waveID;
+    s.waveChannel = s_.settings_.kanal;
+    s.asioInputId = s_.settings_.ASIOInputID;
+    s.asioInputIdV = s_.settings_.ASIOInputIDV;
+    s.asioGuid = s_.settings_.asioGuid;
+    s.wasChannel = s_.settings_.wasKanal;
+    s.wasInputId = s_.settings_.wasIn;
+    s.captureVolume = s_.settings_.KalWasVol;
+    if (s_.audio_)
+        s_.audio_->FillStatus(s);
+    return s;
+}
+
+AudioSetupInfo AppAudioDevice::CollectAudioSetupInfo() const
+{
+    AudioSetupInfo i;
+    i.deviceText = s_.default_ ? s_.default_->techTexts().GetSoundCard() : QString();
+    i.ioMode = s_.settings_.IOMode;
+    i.measuring = MeasurementRunning;
+    i.soundExt = s_.settings_.soundExt;
+    i.highRes = s_.settings_.highRes;
+    i.asioDeviceName = s_.settings_.ASIODeviceName;
+    i.twoInputs = s_.settings_.inputAssign == 3;
+    i.outputAvailable = HasOutput();
+    if (!s_.audio_)
+        return i;
+    const AsioPath& asio = s_.audio_->asioInput().path();
+    if (asio.HasDriver()) {
+        double rate = 0.0;
+        if (asio.Driver()->getSampleRate(&rate) == kAseOK && rate > 0.0)
+            i.asioSampleRate = rate;
+    }
+    i.asioMicLabel = asio.KanalLabel();
+    i.asioRefLabel = asio.RefKanalLabel();
+    if (TWasAudio* layer = s_.audio_->EndpointLayer()) {
+        i.layerPresent = true;
+        const TDevInfo in = layer->GetInInfo();
+        i.captureName = in.Name;
+        i.captureMono = in.isMono;
+        i.captureBits = in.bits;
+        i.captureExclusive = in.isEx;
+        if (const std::optional<qint32> volume = s_.audio_->CaptureVolume(); volume && *volume != kVolumeNone)
+            i.captureVolumeTenths = volume;
+        const TDevInfo out = layer->GetOutInfo();
+        i.renderName = out.Name;
+        i.renderBits = out.bits;
+        i.renderBufferFrames = out.buffer;
+    }
+    return i;
+}
+
+void AppAudioDevice::ShowAudioSetupInfo()
+{
+    ShowNotice(AudioSetupNotice(CollectAudioSetupInfo()));
+}
+
+std::unique_ptr<IAudioDeviceLayers> AppAudioDevice::MakeAudioDeviceLayers()
+{
+    return s_.audio_ ? s_.audio_->deviceLists().MakeDeviceLayers() : std::make_unique<PlatformAudioDeviceLayers>(nullptr);
+}

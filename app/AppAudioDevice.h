@@ -2,6 +2,13 @@
 
 #include "engine/IAudioDevice.h"
 #include "engine/ITestNoiseControl.h"
+#include "app/AudioSetupInfo.h"
+#include "engine/InputChannels.h"
+#include "engine/StatusEvaluation.h"
+
+#include <memory>
+
+class IAudioDeviceLayers;
 
 class AppServices;
 
@@ -42,6 +49,16 @@ public:
     void ResetASIODriver(int reason) override;
     // The audio device dialog: the window gives its widget dialog (without: Cancel).
     void RunAudioDialog() override;
+
+    // The audio set-up as the engine's input choices see it.
+    InputChannelSettings inputChannels() const;
+    // What the evaluation reads of the running audio path.
+    StatusSnapshot AudioStatusSnapshot() const;
+    // The audio set-up as the "Audio Input" entry tells it.
+    AudioSetupInfo CollectAudioSetupInfo() const;
+    void ShowAudioSetupInfo();
+    // The device lists of the audio device dialog.
+    std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
 
 private:
     AppServices& s_;

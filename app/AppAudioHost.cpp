@@ -61,12 +61,12 @@ void AppAudioHost::ClearDefaultCalibration()
 
 void AppAudioHost::InvalidateLocationVolume()
 {
-    if (TKorrLocation* l = services_.locations())
+    if (TKorrLocation* l = services_.calibrationServices().locations())
         l->Setup().InVolInvalid();
 }
 
 void AppAudioHost::NotifyCorrectionWizardVolumeChanged()
 {
     // The open correction wizard's window gets code 259 and closes as cancelled.
-    services_.correctionWeb().PostToWizard(kCmdInputVolumeChanged, 1);
+    services_.calibrationServices().correctionWeb().PostToWizard(kCmdInputVolumeChanged, 1);
 }

@@ -24,7 +24,7 @@ int AppCalibrationHost::checkCalData()
 
 void AppCalibrationHost::resetCalculation()
 {
-    services_.resetCalculation();
+    services_.settingsSteps().resetCalculation();
 }
 
 void AppCalibrationHost::resetVuPeakLatch()
@@ -83,7 +83,7 @@ int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftI
 
 double AppCalibrationHost::referenceLevel()
 {
-    return services_.ReadRefVal();
+    return services_.programSettings().ReadRefVal();
 }
 
 CalibrationChoices AppCalibrationHost::calibrationChoices() const
@@ -108,7 +108,7 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
 {
     Settings& s = services_.settings_;
     s.KalWasVol = kVolumeNotSet;
-    const StatusSnapshot now = services_.AudioStatusSnapshot();
+    const StatusSnapshot now = services_.audioDevice().AudioStatusSnapshot();
     s.KalIODev = now.deviceName;
     s.KalIOMode = s.IOMode;
     s.KalC1 = s.IOMode == 2 ? s.wasKanal : s.kanal;
@@ -139,7 +139,7 @@ bool AppCalibrationHost::isSecondInputUsable() const
 
 TCalLog* AppCalibrationHost::calLog() const
 {
-    return services_.calLog();
+    return services_.calibrationServices().calLog();
 }
 
 bool AppCalibrationHost::hasCorrectionData()
@@ -160,7 +160,7 @@ void AppCalibrationHost::setCalibrationOn(bool on)
 
 std::unique_ptr<ICalibrationWizard> AppCalibrationHost::makeCalibrationWizard()
 {
-    return services_.MakeCalibrationWizard();
+    return services_.dialogs().MakeCalibrationWizard();
 }
 
 bool AppCalibrationHost::showCalLogEditor(TCalEntryKey key, int mode)

@@ -3,10 +3,12 @@
 #include "app/AppServices.h"
 #include "app/hub/MainState.h"
 #include "calibration/CalibrationControl.h"
+#include "calibration/CalibrationLevels.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CorrectionControl.h"
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "foundation/CommandSink.h"
@@ -16,6 +18,8 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "app/settings/SettingsApply.h"
+
+#include <QDir>
 
 #include <cmath>
 
@@ -87,7 +91,7 @@ int AppCalibrationServices::CheckCalData()
         s_.frame().ShowMessage(text, 101, 0, 0, 1126);
     }
     ShowKorrText();
-    s_.resetCalculation();
+    s_.settingsSteps().resetCalculation();
     if (s_.state())
         s_.state()->canSetForeGround = true;
     return (calOk ? 1 : 0) | (korrOk ? 2 : 0);
@@ -95,7 +99,7 @@ int AppCalibrationServices::CheckCalData()
 
 bool AppCalibrationServices::HasCorrectionData()
 {
-    if (const TKorrLocation* l = s_.locations(); l && l->GetLocCount() > 0)
+    if (const TKorrLocation* l = s_.calibrationServices().locations(); l && l->GetLocCount() > 0)
         return true;
     return s_.default_
         && (s_.default_->correction().GetKorr(TDaten::kWeightA) != 0 || s_.default_->correction().GetKorr(TDaten::kWeightC) != 0
@@ -127,7 +131,7 @@ void AppCalibrationServices::ShowKorrText()
 
 int AppCalibrationServices::CalLogEntryCount() const
 {
-    const TCalLog* log = s_.calLog();
+    const TCalLog* log = s_.calibrationServices().calLog();
     return log ? log->NumEntries() : 0;
 }
 
@@ -165,7 +169,7 @@ void AppCalibrationServices::ResetKorrData()
         s_.default_->correction().SetKorrText(id, GetTextById(725));
     }
     s_.default_->correction().SetKorrArt(-1);
-    s_.clearLocations();
+    s_.settingsSteps().clearLocations();
     ShowKorrText();
 }
 
@@ -178,4 +182,78 @@ void AppCalibrationServices::ResetCalibration()
         s_.default_->calibration().SetCalArt(0);
     }
     ResetKorrData();
+}
+
+CalibrationWizardEnv AppCalibrationServices::calibrationEnv()
+{
+    if (!s_.calLevels_)
+        s_.calLevels_ = std::make_unique<CalibrationLevels>(*s_.engine_, [this]() -> std::optional<qint32> {
+            return s_.audio_ ? s_.audio_->CaptureVolume() : std::nullopt;
+        });
+    CalibrationWizardEnv env;
+    env.levels = s_.calLevels_.get();
+    env.log = calLog();
+    env.highestLimit = [this] {
+        return HighestLimit(s_.presets_ ? s_.presets_->GetPreset(TOBPresetHandler::kCurrentId) : s_.engine_->Regulation());
+    };
+    env.storedCalibrationTime = [this] { return s_.default_ ? s_.default_->calibration().GetCalTime() : 0.0; };
+    env.activeAddresses = [this] { return s_.remote_->addressList() ? s_.remote_->addressList()->GetNumActive() : 0; };
+    env.listedAddresses = [this] { return s_.remote_->addressList() ? s_.remote_->addressList()->GetNumIps() : 0; };
+    env.now = [] { return NowLocal(); };
+    return env;
+}
+
+TCalLog* AppCalibrationServices::calLog() const
+{
+    return s_.calFiles_->calLog();
+}
+
+TKorrLocation* AppCalibrationServices::locations() const
+{
+    return s_.calFiles_->locations();
+}
+
+QString AppCalibrationServices::calLogFile() const
+{
+    return s_.state() ? QDir(s_.state()->paths.userPfad).filePath(QStringLiteral("CalLog.OBL")) : QString();
+}
+
+CalibrationControl& AppCalibrationServices::calibration()
+{
+    return *s_.calibration_;
+}
+
+CorrectionControl& AppCalibrationServices::correction()
+{
+    return *s_.correction_;
+}
+
+ICalibrationWindows& AppCalibrationServices::calibrationWindows()
+{
+    return *s_.calibrationWindows_;
+}
+
+bool AppCalibrationServices::CalibrationWizardOpen() const
+{
+    return s_.calibration_->CalibrationWizardOpen();
+}
+
+bool AppCalibrationServices::CorrectionWizardOpen() const
+{
+    return s_.correction_->CorrectionWizardOpen();
+}
+
+CorrectionWizardModel::Deps AppCalibrationServices::correctionDeps()
+{
+    return s_.correction_->wizardDeps();
+}
+
+CalibrationWebHolder& AppCalibrationServices::calibrationWeb()
+{
+    return s_.calWeb_;
+}
+
+CorrectionWebState& AppCalibrationServices::correctionWeb()
+{
+    return s_.correctionWeb_;
 }

@@ -87,12 +87,12 @@ QString AppCorrectionHost::userDataFolder() const
 
 TKorrLocation* AppCorrectionHost::locations() const
 {
-    return services_.locations();
+    return services_.calibrationServices().locations();
 }
 
 std::unique_ptr<ICorrectionWizard> AppCorrectionHost::makeCorrectionWizard()
 {
-    return services_.MakeCorrectionWizard();
+    return services_.dialogs().MakeCorrectionWizard();
 }
 
 void AppCorrectionHost::showLimitsPanel(bool shown)

@@ -75,7 +75,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     // next start keeps the backup set and offers the restore.
     if (saved) {
         if (s_.running_)
-            s_.RememberLastProtocol(s_.running_->techTexts().GetSaveName());
+            s_.programSettings().RememberLastProtocol(s_.running_->techTexts().GetSaveName());
         files.RegMarkIdle();
     }
     if (s_.hub())
@@ -91,7 +91,7 @@ void AppMeasurementRun::EvaluateStatus()
     try {
         if (!s_.default_ || !s_.presets_)
             throw std::runtime_error("no default data or regulation store");
-        StatusSnapshot s = s_.AudioStatusSnapshot();
+        StatusSnapshot s = s_.audioDevice().AudioStatusSnapshot();
         s.now = NowCorrected();
         s.calibrationValid = s_.default_->calibration().IsValidCal();
         s.calibrationTime = s_.default_->calibration().GetCalTime();
@@ -171,7 +171,7 @@ bool AppMeasurementRun::StartDinMessung()
         return false;
     if (s_.presets_) {
         s_.presets_->SetCurrent(TOBPresetHandler::kDinId);
-        s_.applyCurrentRegulation();
+        s_.settingsSteps().applyCurrentRegulation();
     }
     MessungStarten(false);
     return MeasurementRunning;
@@ -255,4 +255,20 @@ void AppMeasurementRun::MeasurementStopped()
 const StatusResult& AppMeasurementRun::status() const
 {
     return s_.status_;
+}
+
+void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
+{
+    s_.preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
+    s_.headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
+}
+
+IPreStartDialog& AppMeasurementRun::preStartDialog()
+{
+    return *s_.preStart_;
+}
+
+IHeadroomDialog& AppMeasurementRun::headroomDialog()
+{
+    return *s_.headroom_;
 }

@@ -2,6 +2,10 @@
 
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
+#include "protocol/HeadroomWarning.h"
+#include "protocol/PreStartContent.h"
+
+#include <memory>
 
 class AppServices;
 
@@ -46,6 +50,12 @@ public:
     void FindPeakClick(bool reference);
     // Clears the highest levels the loudest-spot search holds.
     void ResetFindPeakHold() override;
+
+    // The window's pre-start and headroom dialogs; without them a start that would
+    // ask is cancelled (an automatic start asks nothing).
+    void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
+    IPreStartDialog& preStartDialog();
+    IHeadroomDialog& headroomDialog();
 
 private:
     AppServices& s_;

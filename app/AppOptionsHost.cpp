@@ -62,8 +62,7 @@ int AppOptionsHost::ShowMessage(const QString& text, int headerId, int leftId, i
 
 void AppOptionsHost::WriteOptionsDialogSettings()
 {
-    if (services_.store())
-        ::WriteOptionsDialogSettings(*services_.store(), services_.settings_, *services_.settingsFacts_);
+    services_.programSettings().WriteOptionsDialogSettings();
 }
 
 void AppOptionsHost::SaveDefaultDataNow()
@@ -78,7 +77,7 @@ void AppOptionsHost::ResetLevelCalc()
 
 void AppOptionsHost::ApplySettingsNow()
 {
-    services_.ApplySettingsNow();
+    services_.programSettings().ApplySettingsNow();
 }
 
 void AppOptionsHost::EndArtNetSetupMode()
@@ -108,5 +107,5 @@ void AppOptionsHost::ReturnToMainWindow()
 
 std::unique_ptr<IOptionsDialog> AppOptionsHost::MakeOptionsDialog()
 {
-    return services_.MakeOptionsDialog();
+    return services_.dialogs().MakeOptionsDialog();
 }

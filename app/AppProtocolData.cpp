@@ -90,8 +90,8 @@ void AppProtocolData::ResetDataValues()
 {
     if (s_.default_)
         s_.default_->InitValues();
-    s_.clearLocations();
-    s_.ApplySettingsNow();
+    s_.settingsSteps().clearLocations();
+    s_.programSettings().ApplySettingsNow();
 }
 
 void AppProtocolData::BackupRunningData()

@@ -93,7 +93,7 @@ void AppProtocolWindowsHost::RepaintLimitsPanel()
 
 void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)
 {
-    services_.RememberLastProtocol(file);
+    services_.programSettings().RememberLastProtocol(file);
 }
 
 TPrintColors AppProtocolWindowsHost::PrintColors() const
@@ -106,7 +106,7 @@ TPrintColors AppProtocolWindowsHost::PrintColors() const
 QString AppProtocolWindowsHost::ProtocolFolder() const
 {
     const QString& folder = services_.settings().protocolFolder;
-    return folder.isEmpty() ? services_.userDataFolder() : folder;
+    return folder.isEmpty() ? services_.programSettings().userDataFolder() : folder;
 }
 
 bool AppProtocolWindowsHost::PasswordAllowed() const

@@ -37,7 +37,7 @@ void AppRegulation::SelectRegulation()
         return;
     s_.presets_->SetCurrent(*chosen);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
-    s_.ApplySettingsNow();
+    s_.programSettings().ApplySettingsNow();
     s_.infoPanels().RepaintInfoPanel();
 }
 
@@ -58,8 +58,8 @@ void AppRegulation::ShowFreeMeasurementDialog()
             s_.settings_.calStop = edited->kalEnde;
             s_.SaveDefaultDataNow();
             s_.presets_->SetCurrent(s_.settings_.lastPresetId);
-            s_.ApplySettingsNow();
-            s_.WriteOptionsToRegistry();
+            s_.programSettings().ApplySettingsNow();
+            s_.programSettings().WriteOptionsToRegistry();
         } else {
             s_.presets_->SetPreset(TOBPresetHandler::kUserId, before);
         }

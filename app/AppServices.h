@@ -12,7 +12,8 @@
 #include "calibration/ICalibrationWizard.h"
 #include "calibration/ICorrectionWizard.h"
 #include "app/settings/IOptionsDialog.h"
-#include "app/settings/IProgramSettings.h"
+#include "app/AppProgramSettings.h"
+#include "app/AppSettingsSteps.h"
 #include "app/hub/MainHooks.h"
 #include "app/settings/Settings.h"
 #include "app/settings/IApplySettingsSteps.h"
@@ -21,6 +22,7 @@
 #include "app/display/WebMirror.h"
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
+#include "app/NoWindowDialogs.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppAudioDevice.h"
 #include "app/AppCalibrationServices.h"
@@ -99,15 +101,12 @@ class WebServer;
 // the settings passes, the regulation store, the light store, the address list
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
-class AppServices : public IProgramSettings,
-                    public ISettingsFacts,
-                    public ISettingsSteps,
-                    public IApplySettingsSteps {
+class AppServices {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
-    ~AppServices() override;
+    virtual ~AppServices();
 
     // The hub these services work for: its state and its settings store from now on.
     void joinHub(MainController& hub);
@@ -120,19 +119,31 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    // The sound card, its set-up and what the status evaluation reads of it.
     AppAudioDevice& audioDevice() { return audioDevicePart_; }
+    // The calibration and correction: their procedures, windows, log and locations.
     AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
+    // The measurement's start and stop, with the start's dialogs.
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
+    // The protocol's data and files.
     AppProtocolData& protocolData() { return protocolDataPart_; }
     AppRegulation& regulation() { return regulationPart_; }
     AppEngineRun& engineRun() { return engineRunPart_; }
-    // The window's frame, value displays and information panels (without a window:
-    // what a program without one does).
+    // The settings file, the language and the settings dialogs; what applying the
+    // settings does to the program.
+    AppProgramSettings& programSettings() { return programSettingsPart_; }
+    AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
+    // The window's frame, value displays, information panels and dialogs (without a
+    // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
     IValueDisplays& valueDisplays() { return *valueDisplays_; }
     IInfoPanels& infoPanels() { return *infoPanels_; }
+    IProgramDialogs& dialogs() { return *dialogs_; }
     // The protocol's windows (without a window: nothing to open, the finish at once).
     IProtocolWindows& protocolWindows() { return *protocolWindows_; }
+    // The web server and the light output.
+    RemoteServices& remote() { return *remote_; }
+    const RemoteServices& remote() const { return *remote_; }
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
@@ -145,159 +156,35 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     EngineControl& engine() { return *engine_; }
-    // Puts the settings into effect through the settings passes' hosts.
-    void ApplySettingsNow();
-    // What the calibration wizard reads of the program: the live levels, the
-    // calibration log, the current regulation's highest limit, the stored
-    // calibration time, the web server's addresses and the clock.
-    CalibrationWizardEnv calibrationEnv();
-    // What the web status reads of an open calibration wizard.
-    CalibrationWebHolder& calibrationWeb() { return calWeb_; }
-
-    // ---- The calibration and correction procedures (calibration/) -------------------
-    CalibrationControl& calibration() { return *calibration_; }
-    CorrectionControl& correction() { return *correction_; }
-    // The calibration's windows (without a window: the runs only).
-    ICalibrationWindows& calibrationWindows() { return *calibrationWindows_; }
-    // The window gives its widget wizard (without: the run counts as cancelled).
-    virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard();
-    // The calibrator's reference level ("RefVal", 94 when absent).
-    double ReadRefVal();
-    bool CalibrationWizardOpen() const { return calibration_->CalibrationWizardOpen(); }
-    // The window gives its widget wizard (without: the run counts as cancelled).
-    virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard();
-    CorrectionWizardModel::Deps correctionDeps() { return correction_->wizardDeps(); }
-    bool CorrectionWizardOpen() const { return correction_->CorrectionWizardOpen(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
-    // The audio set-up as the engine's input choices see it.
-    InputChannelSettings inputChannels() const;
+    MeasurementController& measurement();
     // The life of the protocol file: folders, data objects and settings as they are now.
     ProtocolFileKeeper& protocolFiles();
     // The window's protocol save dialog; without one every save question is cancelled.
     void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
-    // The window's pre-start and headroom dialogs; without them a start that would
-    // ask is cancelled (an automatic start asks nothing).
-    void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
-    IPreStartDialog& preStartDialog() { return *preStart_; }
-    IHeadroomDialog& headroomDialog() { return *headroom_; }
-
-    // ---- A measurement ----------------------------------------------------------
-    MeasurementController& measurement();
     // Full-scale level of the RMS value fields, as the last check set it.
     double RmsCalLevel() const { return rmsCalLevel_; }
-
-    // The calibration log (from the first application of the settings on) and the
-    // list of measured locations (from the creation on); null before and after.
-    TCalLog* calLog() const;
-    TKorrLocation* locations() const;
-    // What a running correction wizard publishes for the web server's threads.
-    CorrectionWebState& correctionWeb() { return correctionWeb_; }
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return webMirror_; }
-
-    // ---- The web server and the light output (remote/RemoteServices) ----------------
-    RemoteServices& remote() { return *remote_; }
-    const RemoteServices& remote() const { return *remote_; }
-    void startWebServer() override { remote_->StartWebServer(); }
-    void stopWebServer() override { remote_->StopWebServer(); }
-    // Without a window there is no popup to show it in.
-    virtual void ShowServerInfo() {}
-    // "CalLog.OBL" in the user data folder.
-    QString calLogFile() const;
-    void reopenCalibrationLog() override;
-    void clearLocations() override;
-
-    // ---- The rest of the hub's calls ------------------------------------------------
-    bool OnlyOlderSettingsExist() override;
-    bool ImportOlderSettings() override;
-    void SetReminderDefaults() override;
-    void ReadFirstSettings() override;
-    bool graphExists() const override { return graph_ != nullptr; }
-    void graphSettingsRead(const Settings& s) override;
-    void collectGraphSettings(Settings& s) override;
-    void ReadOptions() override;
-    bool LoadSettings() override;
-    void WatchSettingsSaves() override;
-    // Command 71: the language when it is another one.
-    void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
-    void SaveSettings() override;
-    void WriteOptionsToRegistry() override;
-    // A finished or restored protocol becomes the last one, in memory and at once on disk.
-    void RememberLastProtocol(const QString& file);
-
-    // The basic-settings dialog: the window gives its widget dialog (without: Cancel).
-    void ShowBasicSettings() override;
-    virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog();
-    // The options dialog: every option put in, on OK taken back, stored and applied
-    // at once; the light store's state from before it is restored on Cancel. The
-    // window gives its widget dialog (without: Cancel).
-    void ShowOptionsDialog(int page, int x, int y) override;
-    virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog();
-    virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog();
-    std::unique_ptr<IAudioDeviceLayers> MakeAudioDeviceLayers();
-
-    void startArtNet() override { remote_->SwitchArtNet(1); }
-    void stopArtNet() override { remote_->StopArtNet(); }
-
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
     RecordingControl* recording() const { return recording_.get(); }
 
-    // What the evaluation reads of the running audio path (the window fills it in).
-    virtual StatusSnapshot AudioStatusSnapshot() const;
+    // The window shows the status evaluation's result; without a window nothing does.
     virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
+    // Without a window there is no popup to show it in.
+    virtual void ShowServerInfo() {}
 
-
-    // ---- Language, menu entries and keys -----------------------------------------
-    // The interface texts in a language (forced: even the current one, after the
-    // settings were applied), then the texts that show the state: the sound bar,
-    // status slot 0 while measuring, the readiness and the correction line.
-    void SwitchLanguage(int language, bool force);
-    // Makes the language current; false when nothing is to be re-captioned (the
-    // current language again, not forced). A language other than German or English
-    // keeps the current one. The window re-captions itself on top of it.
-    virtual bool SetGuiLabels(int language, bool force);
-    // "Reset All" after the user confirmed it; false when the user did not.
-    bool ResetAll();
-    // The audio set-up as the "Audio Input" entry tells it.
-    AudioSetupInfo CollectAudioSetupInfo() const;
-    void ShowAudioSetupInfo();
-    // What the "Current Settings" entry reports.
-    CurrentSettingsInput CurrentSettings() const;
-
-    // The settings passes' hosts (ISettingsFacts, ISettingsSteps, IApplySettingsSteps). The
-    // window overrides the steps it has; without a window there is nothing to show.
-    QRect workArea() const override { return QRect(0, 0, 990, 720); }
-    void valueTypeError(const QString& name) override;
-    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override
-    {
-        Q_UNUSED(showMenu);
-        Q_UNUSED(fullScreen);
-    }
-    void buildValueLabels() override {}
-    // The protocol files take the option from the settings at each question.
-    void setSaveDialogOverwritePrompt(bool prompt) override { Q_UNUSED(prompt); }
-    void setUpperAreaHints(bool on) override { Q_UNUSED(on); }
-    void layoutValueFields() override {}
-    void repaintAddressBar() override {}
-    TIpHandling* addressList() const override { return remote_->addressList(); }
-    TDMXData* lightStore() const override { return remote_->lightStore(); }
-    void resetOptionState() override;
-    QString userDataFolder() const override;
-    QList<AsioDriverInfo> asioDrivers() const override;
-    void initDataValues() override;
-    void switchLanguage(int language) override { SwitchLanguage(language, true); }
-    int askResetAll(const ResetAllQuestion& q) override;
-    void startWebTimeSync() override { remote_->StartWebTimeSync(); }
-    void applyCurrentRegulation() override;
-    void applyRegulationToDefaultData() override;
-    void resetLevelMeterAndDisplayValues() override;
-    void resetCalculation() override;
-    int findWaveInDevice(const QString& name) const override;
-    int findWaveOutDevice(const QString& name) const override;
-    void setCurrentInputAssignment(int assign) override;
-    void sendInputAssignment(int assign) override;
+    // What went wrong with a file, told to the operator: while measuring as a notice
+    // that stays open and an event message of the measurement, otherwise in the
+    // message form once the current handler has ended (at once while the program
+    // ends, and only logged at the end of the session).
+    void TellOperator(const QString& text, int headerId);
+    // "Orbalen could not save <file>" with the reason, through TellOperator.
+    void ReportFileNotSaved(const QString& file, const QString& why);
+    // The notice and event message of TellOperator while measuring.
+    void WarnWhileMeasuring(const QString& text, int headerId);
 
 protected:
     // The window puts its frame, displays and panels in place of the program's own,
@@ -308,7 +195,11 @@ protected:
     {
         UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
         UseCalibrationWindows(*noCalibrationWindows_);
+        UseDialogs(noDialogs_);
     }
+    // The window puts its dialogs in place of the program's own.
+    void UseDialogs(IProgramDialogs& dialogs) { dialogs_ = &dialogs; }
+    IProgramDialogs& noWindowDialogs() { return noDialogs_; }
     // The window puts its calibration windows in place of the program's own.
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
     // The program's own frame and graph keeping, which the window's build on.
@@ -334,17 +225,6 @@ protected:
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
 
-public:
-    // What went wrong with a file, told to the operator: while measuring as a notice
-    // that stays open and an event message of the measurement, otherwise in the
-    // message form once the current handler has ended (at once while the program
-    // ends, and only logged at the end of the session).
-    void TellOperator(const QString& text, int headerId);
-    // "Orbalen could not save <file>" with the reason, through TellOperator.
-    void ReportFileNotSaved(const QString& file, const QString& why);
-    // The notice and event message of TellOperator while measuring.
-    void WarnWhileMeasuring(const QString& text, int headerId);
-
 private:
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
@@ -364,6 +244,10 @@ private:
     AppEngineRun engineRunPart_{*this};
     friend class AppRegulation;
     AppRegulation regulationPart_{*this};
+    friend class AppSettingsSteps;
+    AppSettingsSteps settingsStepsPart_{*this};
+    friend class AppProgramSettings;
+    AppProgramSettings programSettingsPart_;
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
@@ -378,7 +262,6 @@ private:
     CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;
     TWebMirror webMirror_;
-    void applyAudioSettings();
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;
@@ -397,6 +280,8 @@ private:
     IWindowFrame* frame_ = &noFrame_;
     IValueDisplays* valueDisplays_ = &noDisplays_;
     IInfoPanels* infoPanels_ = &noPanels_;
+    NoWindowDialogs noDialogs_;
+    IProgramDialogs* dialogs_ = &noDialogs_;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;
@@ -404,17 +289,8 @@ private:
     std::unique_ptr<IRecordingHost> recordingHost_;
     class ProtocolHost;
     std::unique_ptr<ProtocolHost> protocolHost_;
-    // The settings file could not be saved and the operator was told; cleared by
-    // the next save that works.
-    bool settingsFailureTold_ = false;
-    // Expires with these services; listeners kept by longer-lived objects ask it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
     HubTap* tap_ = nullptr;
-    // The settings passes' view of these services (through the tap when there is one).
-    ISettingsFacts* settingsFacts_ = this;
-    ISettingsSteps* settingsSteps_ = this;
-    IApplySettingsSteps* applySettingsSteps_ = this;
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;

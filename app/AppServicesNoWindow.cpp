@@ -18,7 +18,7 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineRunPart_, engineRunPart_, audioDevicePart_, audioDevicePart_, measurementRunPart_, protocolDataPart_, *protocolWindows_,
-                     calibrationServicesPart_, *calibrationWindows_, *remote_, *this, *valueDisplays_, *infoPanels_, *frame_};
+                     calibrationServicesPart_, *calibrationWindows_, *remote_, programSettingsPart_, *valueDisplays_, *infoPanels_, *frame_};
 }
 
 void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,

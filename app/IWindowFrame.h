@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+
+struct Settings;
+struct WindowPlacement;
 
 // The main window's frame: messages, caption, menus, tray icon, status line, busy
 // cursor, the start-up and zoom windows, and bringing the window forward. The main
@@ -44,4 +48,14 @@ public:
     virtual void CloseOpenQuestions() = 0;
     // Hides the zoom window.
     virtual void HideZoomWindow() = 0;
+    // The part of the screen windows are placed in.
+    virtual QRect WorkArea() const = 0;
+    // The menu bar shown or hidden, the window full screen or not.
+    virtual void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) = 0;
+    // The window takes the placement the settings were read with.
+    virtual void ApplyPlacement(const WindowPlacement& placement) = 0;
+    // The window's placement, full screen and menu bar, into the settings about to be saved.
+    virtual void KeepWindowState(Settings& settings, WindowPlacement& placement) = 0;
+    // The window's own texts, menus and colours follow the language just made current.
+    virtual void Recaption() = 0;
 };

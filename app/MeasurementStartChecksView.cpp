@@ -47,7 +47,7 @@ double MeasurementStartChecksView::MeasurementInputRms() const
     double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
     vu->getLevels(peak1, peak2, rms1, rms2);
     // The measurement microphone is the channel the reference does not use.
-    return IsRefRechts(s_.inputChannels()) ? rms1 : rms2;
+    return IsRefRechts(s_.audioDevice().inputChannels()) ? rms1 : rms2;
 }
 
 void MeasurementStartChecksView::CheckPowerSupply()
@@ -114,14 +114,14 @@ int MeasurementStartChecksView::CorrectionKind() const
     return s_.defaultData() ? s_.defaultData()->correction().GetKorrArt() : -1;
 }
 
-void MeasurementStartChecksView::RunKorrWizard() { s_.calibrationWindows().RunKorrWizard(); }
+void MeasurementStartChecksView::RunKorrWizard() { s_.calibrationServices().calibrationWindows().RunKorrWizard(); }
 
 int MeasurementStartChecksView::ShowPreStartDialog(int space)
 {
     const TDaten* d = s_.defaultData();
     if (!d || !s_.presets())
         return kPreStartCancel;
-    return ::ShowPreStartDialog(s_.preStartDialog(), *d, *s_.presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
+    return ::ShowPreStartDialog(s_.measurementRun().preStartDialog(), *d, *s_.presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
 }
 
 int MeasurementStartChecksView::RunHeadroomCheck(double peakFullScale)
@@ -129,10 +129,10 @@ int MeasurementStartChecksView::RunHeadroomCheck(double peakFullScale)
     TDaten* d = s_.defaultData();
     if (!d)
         return kHeadroomCancel;
-    return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, s_.headroomDialog());
+    return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, s_.measurementRun().headroomDialog());
 }
 
-void MeasurementStartChecksView::RunCalibration() { s_.calibrationWindows().RunCalibration(true, false); }
+void MeasurementStartChecksView::RunCalibration() { s_.calibrationServices().calibrationWindows().RunCalibration(true, false); }
 
 void MeasurementStartChecksView::ShowFreeMeasurementDialog() { s_.regulation().ShowFreeMeasurementDialog(); }
 

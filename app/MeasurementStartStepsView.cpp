@@ -30,7 +30,7 @@ void MeasurementStartStepsView::SwitchToOneMicrophone()
 
 void MeasurementStartStepsView::ApplySettings()
 {
-    s_.ApplySettingsNow();
+    s_.programSettings().ApplySettingsNow();
 }
 
 void MeasurementStartStepsView::PrepareStartUi()
@@ -67,7 +67,7 @@ void MeasurementStartStepsView::ResetStatusLatches()
 
 void MeasurementStartStepsView::ResetCalculation()
 {
-    s_.resetCalculation();
+    s_.settingsSteps().resetCalculation();
     s_.engine().records().ResetRecordLatches();
     if (TDaten* shown = s_.displayData())
         shown->run().SetStartTime(data_.StartTime());

@@ -22,7 +22,7 @@ void MeasuringStateView::EnterMeasuringState()
     s_.protocolFiles().SetLastBackup(NowCorrected());
     state_.statusMessung = 2;
     ++state_.statusInfo;
-    s_.WriteOptionsToRegistry();
+    s_.programSettings().WriteOptionsToRegistry();
 }
 
 bool MeasuringStateView::BeginMeasuringHold()

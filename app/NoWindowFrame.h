@@ -32,6 +32,12 @@ public:
     void SetStatusInfo(const QString&, int) override {}
     void CloseOpenQuestions() override {}
     void HideZoomWindow() override {}
+    // The size the window is made for.
+    QRect WorkArea() const override { return QRect(0, 0, 990, 720); }
+    void ApplyMenuAndFullScreen(bool, bool) override {}
+    void ApplyPlacement(const WindowPlacement&) override {}
+    void KeepWindowState(Settings&, WindowPlacement&) override {}
+    void Recaption() override {}
 
 private:
     std::function<const MainState*()> state_;

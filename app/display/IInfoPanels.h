@@ -36,4 +36,8 @@ public:
     virtual void ShowMaxPeakBalloon() = 0;
     // The display chooser's result.
     virtual void SelectDisplayResult(int arg) = 0;
+    // The hints of the upper area shown or not.
+    virtual void ShowUpperAreaHints(bool on) = 0;
+    // The bar with the web server's address is drawn again.
+    virtual void RepaintAddressBar() = 0;
 };

@@ -41,4 +41,8 @@ public:
     virtual void RedrawGraph() = 0;
     // The drawn graph is shown again.
     virtual void RepaintGraph() = 0;
+    // The labels of the value fields follow the default data's Leq and peak.
+    virtual void BuildValueLabels() = 0;
+    // The value fields are laid out again (bold texts and decimals change every text's size).
+    virtual void LayoutValueFields() = 0;
 };

@@ -33,6 +33,8 @@ public:
     void RestartGraphTimer() override;
     void RedrawGraph() override {}
     void RepaintGraph() override {}
+    void BuildValueLabels() override {}
+    void LayoutValueFields() override {}
 
 private:
     std::unique_ptr<MainGraph>& graph_;

@@ -19,4 +19,6 @@ public:
     void ShowBlockPeakBalloon() override {}
     void ShowMaxPeakBalloon() override {}
     void SelectDisplayResult(int) override {}
+    void ShowUpperAreaHints(bool) override {}
+    void RepaintAddressBar() override {}
 };

@@ -156,7 +156,7 @@ void MainMenu::Wire()
 
     on("Beenden1", [this] { window_.close(); });
 
-    on("DoGrundeinstellung", [&s] { s.ShowBasicSettings(); });
+    on("DoGrundeinstellung", [&s] { s.programSettings().ShowBasicSettings(); });
     on("Soundkarte1", [&s] { s.audioDevice().RunAudioDialog(); });
     // An open correction-text editor comes first; the wizards wait until it is closed.
     on("miVerify", [this, &s] {
@@ -174,7 +174,7 @@ void MainMenu::Wire()
             s.calibrationWindows().RunKorrWizard();
     });
     on("mmMV", [&s] { s.regulation().ShowFreeMeasurementDialog(); });
-    on("Optionen1", [this, &s] { s.ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
+    on("Optionen1", [this, &s] { s.programSettings().ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
     on("Deutsch1", [] { PostMainCommand(MainCmd::Language, kLangGerman); });
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
     On("miResetAll", &MainMenu::ResetAll);
@@ -202,7 +202,7 @@ void MainMenu::Wire()
     on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
-    on("Soundkarten1", [&s] { s.ShowAudioSetupInfo(); });
+    on("Soundkarten1", [&s] { s.audioDevice().ShowAudioSetupInfo(); });
 
     on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
     on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });
@@ -439,7 +439,7 @@ void MainMenu::ShowCurrentSettings()
 {
     QMenu* info = menu(QStringLiteral("Info1"));
     const QPoint corner = info->mapToGlobal(info->actionGeometry(action(QStringLiteral("mInfoParameter"))).bottomRight());
-    window_.panels().ShowCurrentSettings(services_.CurrentSettings(), corner);
+    window_.panels().ShowCurrentSettings(services_.programSettings().CurrentSettings(), corner);
 }
 
 void MainMenu::ToggleBoldValues()
@@ -453,7 +453,7 @@ void MainMenu::ToggleBoldValues()
 
 void MainMenu::ResetAll()
 {
-    if (services_.ResetAll())
+    if (services_.programSettings().ResetAll())
         window_.displays().RepaintValueDisplays();
 }
 

@@ -77,15 +77,17 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , panels_(window, *this)
     , displays_(window, *this, noWindowDisplays(), panels_)
     , frame_(window, *this, noWindowFrame(), panels_)
+    , dialogs_(window, *this, noWindowDialogs())
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
     , calibrationHost_(*this)
-    , calibrationWindows_(window, calibrationHost_, calibration(), correction())
+    , calibrationWindows_(window, calibrationHost_, calibrationServices().calibration(), calibrationServices().correction())
 {
     UseWindowParts(frame_, displays_, panels_, protocolWindows_);
     UseCalibrationWindows(calibrationWindows_);
+    UseDialogs(dialogs_);
     SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
-    SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
@@ -101,112 +103,6 @@ void MainWindowServices::ShowServerInfo()
 {
     if (const std::optional<RemoteServices::ServerInfoText> info = remote().ServerInfo())
         window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
-}
-
-bool MainWindowServices::LoadSettings()
-{
-    const bool stillMeasuring = AppServices::LoadSettings();
-    window_.ApplyPlacement(placement());
-    return stillMeasuring;
-}
-
-void MainWindowServices::SaveSettings()
-{
-    window_.ReadPlacement(placement());
-    settings().isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
-    settings().showMenu = window_.MenuShown();
-    AppServices::SaveSettings();
-}
-
-void MainWindowServices::buildValueLabels()
-{
-    if (const TDaten* d = defaultData()) {
-        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
-        SetCurrentPeakLabel(d->measures().GetPeakLabel());
-    }
-}
-
-void MainWindowServices::setUpperAreaHints(bool on)
-{
-    Q_UNUSED(on); // the panels read the option with their data
-    panels_.RefreshPanels();
-    window_.panels().face()->RepaintAll();
-}
-
-void MainWindowServices::layoutValueFields()
-{
-    // Bold texts and the number of decimals change the size of every value text.
-    SetBoldValues(settings().boldLabel);
-    window_.displays().valueView().LayoutValueFields();
-    window_.displays().valueView().LayoutMiddle();
-    displays_.UpdateBigValueFont();
-    window_.displays().RepaintValueDisplays();
-}
-
-void MainWindowServices::repaintAddressBar()
-{
-    panels_.RefreshPanels();
-    window_.panels().face()->RepaintClock();
-}
-
-std::unique_ptr<IAudioSetupDialog> MainWindowServices::MakeAudioSetupDialog()
-{
-    // Test runs of the whole program have nobody to choose, unless the test answers
-    // the real dialogs: the dialog counts as cancelled.
-    if (state() && state()->testMode && !IsTestWithRealDialogs())
-        return AppServices::MakeAudioSetupDialog();
-    MainFace* face = window_.panels().face();
-    return std::make_unique<WidgetAudioSetupDialog>(&window_, [face](bool shown) {
-        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
-    });
-}
-
-std::unique_ptr<IBasicSettingsDialog> MainWindowServices::MakeBasicSettingsDialog()
-{
-    // A test run answers it only through the test input (the harness presses its
-    // buttons like a person); without that nobody can, and it counts as cancelled.
-    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
-        qInfo().noquote() << "Orbalen test mode: basic settings -> cancelled";
-        return AppServices::MakeBasicSettingsDialog();
-    }
-    MainFace* face = window_.panels().face();
-    return std::make_unique<WidgetBasicSettingsDialog>(&window_, [face](bool shown) {
-        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
-    });
-}
-
-std::unique_ptr<IOptionsDialog> MainWindowServices::MakeOptionsDialog()
-{
-    // As the basic settings: a test run answers it only through the test input.
-    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
-        qInfo().noquote() << "Orbalen test mode: options -> cancelled";
-        return AppServices::MakeOptionsDialog();
-    }
-    return std::make_unique<WidgetOptionsDialog>(&window_);
-}
-
-std::unique_ptr<ICalibrationWizard> MainWindowServices::MakeCalibrationWizard()
-{
-    // As the basic settings: a test run answers it only through the test input.
-    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
-        qInfo().noquote() << "Orbalen test mode: calibration -> cancelled";
-        return AppServices::MakeCalibrationWizard();
-    }
-    return std::make_unique<WidgetCalibrationWizard>(&window_, calibrationEnv(), &calibrationWeb());
-}
-
-std::unique_ptr<ICorrectionWizard> MainWindowServices::MakeCorrectionWizard()
-{
-    // As the calibration: a test run answers it only through the test input.
-    if (state() && state()->testMode && !window_.findChild<TestInputReader*>()) {
-        qInfo().noquote() << "Orbalen test mode: correction -> cancelled";
-        return AppServices::MakeCorrectionWizard();
-    }
-    // The file page's tree starts in the documents folder or on the desktop.
-    const QString root = settings().useMyDocuments && state()
-        ? state()->paths.userRoot
-        : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return std::make_unique<WidgetCorrectionWizard>(&window_, correctionDeps(), root);
 }
 
 void MainWindowServices::ShowLimitsPanel(bool shown)
@@ -225,7 +121,7 @@ bool MainWindowServices::ShowCalLogEditor(TCalEntryKey key, int mode)
 {
     const bool fresh = hCLE.isNull();
     if (fresh)
-        hCLE = new TCalLogEdit(&window_, calLog());
+        hCLE = new TCalLogEdit(&window_, calibrationServices().calLog());
     if (!hCLE->InitLog(key, nullptr, mode)) {
         if (fresh)
             FreeCalLogEditor();
@@ -244,18 +140,6 @@ void MainWindowServices::FreeCalLogEditor()
     hCLE->hide();
     hCLE->deleteLater();
     hCLE = nullptr;
-}
-
-QRect MainWindowServices::workArea() const
-{
-    const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : AppServices::workArea();
-}
-
-void MainWindowServices::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
-{
-    window_.SetMenuShown(showMenu);
-    window_.SetFullScreen(fullScreen);
 }
 
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
@@ -281,7 +165,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
-        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.inputChannels())};
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.audioDevice().inputChannels())};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     attention_ = new AttentionHost(*this, services_);
@@ -335,7 +219,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     // The address area opens the options on the communication page, at the bar.
     connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {
         if (!MeasurementRunning.load())
-            services_.ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
+            services_.programSettings().ShowOptionsDialog(OptionsModel::PageCommunication, globalOrigin.x(), globalOrigin.y());
     });
     connect(face, &MainFace::clockClicked, this, [this](Qt::MouseButton button, QPoint) {
         // While measuring the left button switches between run time and time of day.
@@ -404,7 +288,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
     vu->getLevels(v.peak1, v.peak2, v.rms1, v.rms2);
     AudioServices* audio = services_.audio();
     v.twoInputs = (audio ? audio->frame().InputAssignment() : services_.settings().inputAssign) == 3;
-    v.refRight = IsRefRechts(services_.inputChannels());
+    v.refRight = IsRefRechts(services_.audioDevice().inputChannels());
     // While the correction wizard measures, the meter shades what lies below its
     // minimum level.
     if (controller_.state().korrOn) {
@@ -496,7 +380,7 @@ void TOBProMaster::ShowZoomWindow(int id, const QString& text, const QString& he
     zoom_->SetInfoText(text, header);
     if (created) {
         QPoint& remembered = services_.settings().zoomWindowPos;
-        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.workArea());
+        const ZoomPlacement place = PlaceNewZoomWindow(zoom_->size(), remembered, services_.frame().WorkArea());
         zoom_->setGeometry(QRect(place.topLeft, zoom_->size()));
         remembered = place.centre;
     }

@@ -5,6 +5,7 @@
 #include "app/display/ui/TZoomWindow.h"
 #include "app/hub/MainController.h"
 #include "app/ui/TStartUp.h"
+#include "app/ui/WindowDialogs.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowCalibrationHost.h"
 #include "app/ui/WindowInfoPanels.h"
@@ -36,31 +37,13 @@ public:
 
     void ShowStatus(const StatusResult& result) override;
     void ShowServerInfo() override;
-    bool LoadSettings() override;
-    void SaveSettings() override;
-    // IApplySettingsSteps: what the window does when settings are applied.
-    void buildValueLabels() override;
-    void setUpperAreaHints(bool on) override;
-    void layoutValueFields() override;
-    void repaintAddressBar() override;
-    std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() override;
-    std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() override;
-    std::unique_ptr<IOptionsDialog> MakeOptionsDialog() override;
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
-    // The calibration wizard window, and the remark editor of the calibration log.
-    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override;
-    // The correction wizard window (TaKorr).
-    std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override;
+    // The remark editor of the calibration log.
     TCalLogEdit* CalLogEditor() const;
     // The calibration list, the correction-text editor and the check after the measurement.
     CalibrationWindows& calibrationWindows() { return calibrationWindows_; }
-
-    QRect workArea() const override;
-    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
-
-    bool SetGuiLabels(int language, bool force) override;
 
 
 protected:
@@ -78,6 +61,7 @@ private:
     WindowInfoPanels panels_;
     WindowValueDisplays displays_;
     WindowFrame frame_;
+    WindowDialogs dialogs_;
     AppProtocolWindowsHost protocolHost_;
     ProtocolWindows protocolWindows_;
     WindowCalibrationHost calibrationHost_;

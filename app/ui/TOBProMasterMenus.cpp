@@ -20,19 +20,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
-bool MainWindowServices::SetGuiLabels(int language, bool force)
-{
-    if (!AppServices::SetGuiLabels(language, force))
-        return false;
-    UseQtTranslations(CurrentLanguage());
-    displays_.SetDisplayColors(-1, true);
-    window_.menu().SetCaptions();
-    // The hints of the panels are read when they repaint.
-    window_.panels().face()->RepaintAll();
-    SendLanguageChange();
-    return true;
-}
-
 bool TOBProMaster::MenuShown() const
 {
     return panels_->face()->MenuShown();

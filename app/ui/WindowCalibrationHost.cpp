@@ -20,7 +20,7 @@ QPoint& WindowCalibrationHost::korrTextEditorPlace()
 
 TCalLog* WindowCalibrationHost::calLog() const
 {
-    return services_.calLog();
+    return services_.calibrationServices().calLog();
 }
 
 std::unique_ptr<IReportPrinter> WindowCalibrationHost::makeReportPrinter()

@@ -1,5 +1,7 @@
 #include "app/ui/WindowFrame.h"
 
+#include "app/settings/Settings.h"
+
 #include "app/display/ui/MainDisplays.h"
 #include "app/display/ui/MainFace.h"
 #include "app/display/ui/MainGraphView.h"
@@ -14,13 +16,17 @@
 #include "app/display/MainGraph.h"
 #include "foundation/ui/GraphRenderer.h"
 #include "app/display/ui/TinfoWindow.h"
+#include "app/ui/QtTranslations.h"
 #include "foundation/TextTable.h"
+#include "foundation/ui/LanguageChange.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 
 #include <cmath>
 void WindowFrame::ScaleToDpi()
@@ -132,4 +138,37 @@ void WindowFrame::CloseOpenQuestions()
 void WindowFrame::HideZoomWindow()
 {
     window_.HideZoomWindow();
+}
+QRect WindowFrame::WorkArea() const
+{
+    const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : base_.WorkArea();
+}
+
+void WindowFrame::ApplyMenuAndFullScreen(bool showMenu, bool fullScreen)
+{
+    window_.SetMenuShown(showMenu);
+    window_.SetFullScreen(fullScreen);
+}
+
+void WindowFrame::ApplyPlacement(const WindowPlacement& placement)
+{
+    window_.ApplyPlacement(placement);
+}
+
+void WindowFrame::KeepWindowState(Settings& settings, WindowPlacement& placement)
+{
+    window_.ReadPlacement(placement);
+    settings.isMaxi = window_.windowFlags().testFlag(Qt::FramelessWindowHint);
+    settings.showMenu = window_.MenuShown();
+}
+
+void WindowFrame::Recaption()
+{
+    UseQtTranslations(CurrentLanguage());
+    services_.valueDisplays().SetDisplayColors(-1, true);
+    window_.menu().SetCaptions();
+    // The hints of the panels are read when they repaint.
+    window_.panels().face()->RepaintAll();
+    SendLanguageChange();
 }

@@ -38,6 +38,11 @@ public:
     void SetStatusInfo(const QString& text, int slot) override;
     void CloseOpenQuestions() override;
     void HideZoomWindow() override;
+    QRect WorkArea() const override;
+    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
+    void ApplyPlacement(const WindowPlacement& placement) override;
+    void KeepWindowState(Settings& settings, WindowPlacement& placement) override;
+    void Recaption() override;
 
 private:
     TOBProMaster& window_;

@@ -129,3 +129,15 @@ void WindowInfoPanels::RefreshPanelsSoon()
         window_.panels().face()->RepaintAll();
     });
 }
+void WindowInfoPanels::ShowUpperAreaHints(bool on)
+{
+    Q_UNUSED(on); // the panels read the option with their data
+    RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}
+
+void WindowInfoPanels::RepaintAddressBar()
+{
+    RefreshPanels();
+    window_.panels().face()->RepaintClock();
+}

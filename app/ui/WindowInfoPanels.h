@@ -25,6 +25,8 @@ public:
     void ShowBlockPeakBalloon() override;
     void ShowMaxPeakBalloon() override;
     void SelectDisplayResult(int arg) override;
+    void ShowUpperAreaHints(bool on) override;
+    void RepaintAddressBar() override;
 
     // The panels' data filled from the program's state now.
     void RefreshPanels();

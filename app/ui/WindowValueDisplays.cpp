@@ -15,7 +15,10 @@
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/DrawingState.h"
+#include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
 #include "foundation/ui/GraphRenderer.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -136,4 +139,21 @@ void WindowValueDisplays::RedrawGraph()
 void WindowValueDisplays::RepaintGraph()
 {
     window_.graphView().Repaint();
+}
+void WindowValueDisplays::BuildValueLabels()
+{
+    if (const TDaten* d = services_.defaultData()) {
+        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
+        SetCurrentPeakLabel(d->measures().GetPeakLabel());
+    }
+}
+
+void WindowValueDisplays::LayoutValueFields()
+{
+    // Bold texts and the number of decimals change the size of every value text.
+    SetBoldValues(services_.settings().boldLabel);
+    window_.displays().valueView().LayoutValueFields();
+    window_.displays().valueView().LayoutMiddle();
+    UpdateBigValueFont();
+    window_.displays().RepaintValueDisplays();
 }

@@ -34,6 +34,8 @@ public:
     void RestartGraphTimer() override { base_.RestartGraphTimer(); }
     void RedrawGraph() override;
     void RepaintGraph() override;
+    void BuildValueLabels() override;
+    void LayoutValueFields() override;
 
 private:
     TOBProMaster& window_;

@@ -364,7 +364,7 @@ TEST(Attention, PopupKeepsItsCentreAcrossARestart)
     QPoint centre;
     {
         Program p(store);
-        const QRect work = p.services().workArea();
+        const QRect work = p.services().frame().WorkArea();
         // Remembered far below the work area: the popup ends at its bottom.
         p.services().settings().zoomWindowPos = QPoint(work.center().x(), work.bottom() + 400);
         p.window->ShowZoomWindow(2, "192.168.1.10\n10.0.0.2", "Web Server");

@@ -207,7 +207,7 @@ protected:
             },
             kGuardMs));
         services().audio()->SetDeviceLists(&card);
-        services().setCurrentInputAssignment(1);
+        services().settingsSteps().setCurrentInputAssignment(1);
         person.messages.clear(); // the start's own notices
         person.dialogs = 0;
     }

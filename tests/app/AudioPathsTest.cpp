@@ -95,8 +95,8 @@ struct AudioPathsFixture : ::testing::Test {
         s.ASIOInputIDV = 0;
         s.ASIOOutputID = 1;
         s.amb = 512;
-        services.ReadOptions();
-        services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+        services.programSettings().ReadOptions();
+        services.settingsSteps().setCurrentInputAssignment(0); // as the first settings pass leaves it
     }
     void TearDown() override
     {
@@ -145,7 +145,7 @@ TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
 TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 {
     services.settings().waveOutID = -1; // no ALSA output: the JACK output channel plays
-    services.ReadOptions();
+    services.programSettings().ReadOptions();
     services.audioDevice().PreparePinkNoise();
     services.audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
@@ -216,7 +216,7 @@ TEST_F(AudioPathsFixture, EndpointModeWithoutASoundServerStartsNothing)
     ASSERT_NE(services.audio()->EndpointLayer(), nullptr);
     services.settings().IOMode = 2;
     services.settings().wasIn = QStringLiteral("somewhere");
-    services.ReadOptions();
+    services.programSettings().ReadOptions();
     EXPECT_TRUE(frame().IsWASAudio());
     services.audioDevice().SetInputMode(1);
     EXPECT_FALSE(IsInputRunning());

@@ -37,9 +37,9 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
     services.audioDevice().InitDeviceState();
     services.settings().IOMode = 0;
     services.settings().waveID = 0; // the virtual device is first in the list
-    services.ReadOptions();
+    services.programSettings().ReadOptions();
     ASSERT_TRUE(services.audioDevice().StoredInputUsable());
-    services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+    services.settingsSteps().setCurrentInputAssignment(0); // as the first settings pass leaves it
 
     services.audioDevice().SetInputMode(1);
     EXPECT_TRUE(IsInputRunning());

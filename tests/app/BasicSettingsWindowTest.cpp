@@ -255,7 +255,7 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
             uitest::Click(d.BoxView(M::CheckPW)); // a value taken over whatever the answer
             uitest::Click(d.OkButton());
         });
-        p.services().ShowBasicSettings();
+        p.services().programSettings().ShowBasicSettings();
         EXPECT_EQ(person.opened(), 1);
         EXPECT_EQ(shownMics, r.stored == 3 ? 2 : 1);
 
@@ -308,7 +308,7 @@ TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
         d.KalIntervall()->setValue(90);
         uitest::Click(d.CancelButton());
     });
-    p.services().ShowBasicSettings();
+    p.services().programSettings().ShowBasicSettings();
     EXPECT_EQ(person.opened(), 1);
     EXPECT_TRUE(panelHiddenWhileOpen);
     EXPECT_FALSE(p.LimitsPanelHidden());

@@ -169,7 +169,7 @@ protected:
     }
     MainWindowServices& services() { return program->services(); }
     TDaten& defaults() { return *services().defaultData(); }
-    TCalLog& log() { return *services().calLog(); }
+    TCalLog& log() { return *services().calibrationServices().calLog(); }
     MainState& state() { return program->state(); }
     std::unique_ptr<TDaten> onDisk() const
     {
@@ -288,7 +288,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
     }
     // The log on disk holds the three runs.
     TCalLog file;
-    ASSERT_TRUE(file.LoadData(services().calLogFile()));
+    ASSERT_TRUE(file.LoadData(services().calibrationServices().calLogFile()));
     EXPECT_EQ(file.NumEntries(), 3);
 }
 

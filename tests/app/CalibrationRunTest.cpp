@@ -148,11 +148,11 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_DOUBLE_EQ(stored.calibration().GetCalTime(), d.calibration().GetCalTime());
 
     TCalLog onDisk;
-    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    ASSERT_TRUE(onDisk.LoadData(services().calibrationServices().calLogFile()));
     ASSERT_EQ(onDisk.NumEntries(), 1);
     EXPECT_EQ(onDisk.GetEntryMode(0), kCalKindCalibration);
     EXPECT_DOUBLE_EQ(onDisk.GetEntryVal(0), d.calibration().GetCalVal());
-    const QString device = services().AudioStatusSnapshot().deviceName;
+    const QString device = services().audioDevice().AudioStatusSnapshot().deviceName;
     EXPECT_FALSE(device.isEmpty());
     EXPECT_EQ(onDisk.GetEntryDevice(0), device);
     EXPECT_EQ(services().settings().KalIODev, device);
@@ -173,7 +173,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_GE(d.calibration().GetOffTimeNach(), checkStarted - kSecond);
     EXPECT_NEAR(d.calibration().GetOffValNach(), 0.0, 0.1);
     EXPECT_NEAR(d.calibration().GetCalVal(), kExpectedCalibration, 0.1);
-    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    ASSERT_TRUE(onDisk.LoadData(services().calibrationServices().calLogFile()));
     ASSERT_EQ(onDisk.NumEntries(), 2);
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
     // Within 1 dB: no remark is asked for.
@@ -187,7 +187,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
 {
     // The microphone's logged calibration, 1.2 dB below what the check finds.
     start(kExpectedCalibration - 1.2);
-    services().calLog()->AddKal(kExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
+    services().calibrationServices().calLog()->AddKal(kExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
         65551, NowLocal() - 1);
     WizardOperator person;
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
@@ -207,7 +207,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
     Click(editor->OkButton());
     ASSERT_TRUE(Wait([&] { return services().CalLogEditor() == nullptr; }));
-    TCalLog* log = services().calLog();
+    TCalLog* log = services().calibrationServices().calLog();
     ASSERT_EQ(log->NumEntries(), 2);
     EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);
     EXPECT_EQ(log->GetEntryRemark(1), "Calibrator dropped");

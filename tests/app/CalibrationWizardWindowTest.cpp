@@ -127,11 +127,11 @@ protected:
 TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
 {
     AppServices& services = window->services();
-    TCalLog* log = services.calLog();
+    TCalLog* log = services.calibrationServices().calLog();
     ASSERT_TRUE(log);
     log->AddKal(142.0, "Calibrator CA-1, class 1", "", "virtual", kCalKindCalibration, 65551, NowLocal() - 1);
     const TDaten* defaults = services.defaultData();
-    CalibrationWebHolder& web = services.calibrationWeb();
+    CalibrationWebHolder& web = services.calibrationServices().calibrationWeb();
     EXPECT_FALSE(web.Snapshot().has_value());
 
     // As the main window's calibration procedure prepares the engine for the
@@ -140,7 +140,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
         services.engine().live().SetFullScale(measure, 0.0);
     services.engineRun().ResetEngineCalculation();
 
-    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
+    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationServices().calibrationEnv(), &web);
     wizard->SetCalibratorText(defaults->techTexts().GetCalText());
     wizard->SetRefVol(kNoCaptureVolume);
     wizard->SetMode(0, 94.0, defaults->calibration().GetCalTime(), 0, defaults->calibration().GetCalVal(), 1, false, 0, 0);
@@ -222,7 +222,7 @@ TEST_F(CalibrationWizardWindow, TheDescriptionShowsItsInstructionWhole)
                 SCOPED_TRACE(testing::Message() << "language " << language << ", layout " << layout << ", method " << method);
                 SetCurrentLanguage(language);
                 SetColorScheme(layout);
-                TKalibrierung wizard(window.get(), services.calibrationEnv(), &services.calibrationWeb());
+                TKalibrierung wizard(window.get(), services.calibrationServices().calibrationEnv(), &services.calibrationServices().calibrationWeb());
                 wizard.SetCalibratorText("Calibrator CA-1, class 1");
                 wizard.SetMode(0, 94.0, NowLocal() - 1, method, 142.0, 1, false, 0, 0);
                 wizard.EnableModeSelect(true);

@@ -104,8 +104,8 @@ TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
     AppServices& s = services();
     EXPECT_EQ(s.defaultData()->correction().GetKorr(TDaten::kWeightA), 0.0);
     EXPECT_EQ(s.defaultData()->correction().GetKorrArt(), -1);
-    ASSERT_TRUE(s.locations());
-    EXPECT_EQ(s.locations()->GetLocCount(), 0);
+    ASSERT_TRUE(s.calibrationServices().locations());
+    EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
 }
 
 TEST_F(CorrectionDataStart, AStoredLocationIsAskedAboutAndClearEmptiesTheList)
@@ -115,7 +115,7 @@ TEST_F(CorrectionDataStart, AStoredLocationIsAskedAboutAndClearEmptiesTheList)
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = services();
-    EXPECT_EQ(s.locations()->GetLocCount(), 0);
+    EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
     EXPECT_FALSE(s.calibrationServices().HasCorrectionData());
     // The cleared list reaches the disk when the program goes idle.
     EXPECT_FALSE(QFile::exists(locationFile()));
@@ -129,7 +129,7 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
         op.answerToCorrections = kMsgRight;
         start();
         EXPECT_EQ(op.correctionQuestions(), 1);
-        EXPECT_EQ(services().locations()->GetLocCount(), 2);
+        EXPECT_EQ(services().calibrationServices().locations()->GetLocCount(), 2);
         EXPECT_TRUE(services().calibrationServices().HasCorrectionData());
         program.reset(); // the session ends
         EXPECT_EQ(TKorrLocation(basis()).GetLocCount(), 2);
@@ -146,7 +146,7 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
     Operator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 0);
-    EXPECT_EQ(services().locations()->GetLocCount(), 1);
+    EXPECT_EQ(services().calibrationServices().locations()->GetLocCount(), 1);
 }
 
 TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
@@ -155,25 +155,25 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     Operator op;
     start();
     AppServices& s = services();
-    ASSERT_EQ(s.locations()->GetLocCount(), 2);
-    s.locations()->Setup().SetDauer(60);
+    ASSERT_EQ(s.calibrationServices().locations()->GetLocCount(), 2);
+    s.calibrationServices().locations()->Setup().SetDauer(60);
     s.settings().lastProt = "/data/last.obm";
     const size_t before = op.asked.size();
     program->window().menu().action("miResetAll")->trigger(); // "Reset" at its question
     ASSERT_EQ(op.asked.size(), before + 1);
     EXPECT_EQ(op.asked.back().text, BuildResetAllQuestion().text);
     EXPECT_TRUE(s.settings().lastProt.isEmpty()); // the settings were reset
-    EXPECT_EQ(s.locations()->GetLocCount(), 0);
-    EXPECT_EQ(s.locations()->Setup().GetDauer(), 15);
+    EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
+    EXPECT_EQ(s.calibrationServices().locations()->Setup().GetDauer(), 15);
     RunIdleLoop();
     EXPECT_FALSE(QFile::exists(locationFile()));
 
-    s.locations()->Add(0, 0, 0, 46000.5, 0.1, 0.1, 0.1, "Balcony");
+    s.calibrationServices().locations()->Add(0, 0, 0, 46000.5, 0.1, 0.1, 0.1, "Balcony");
     program->window().controller().HandleMainCommand(26, 0); // reset of the default data
-    EXPECT_EQ(s.locations()->GetLocCount(), 0);
+    EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
 
     // A changed capture volume marks the list as no longer matching the set-up.
-    s.locations()->Setup().SetInVal(-120);
+    s.calibrationServices().locations()->Setup().SetInVal(-120);
     s.audio()->frameHost().InvalidateLocationVolume();
-    EXPECT_EQ(s.locations()->Setup().GetInVol(), kLocationVolumeNotSet);
+    EXPECT_EQ(s.calibrationServices().locations()->Setup().GetInVol(), kLocationVolumeNotSet);
 }

@@ -215,7 +215,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
 
     auto preStart = std::make_unique<ScriptedPreStart>();
     ScriptedPreStart* preStartSeen = preStart.get();
-    services().SetStartDialogs(std::move(preStart), nullptr);
+    services().measurementRun().SetStartDialogs(std::move(preStart), nullptr);
     const MainState& st = program->state();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     const TOBPreset regulationBefore = services().engine().Regulation();
@@ -231,7 +231,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     EXPECT_EQ(st.statusMessung, 2);
     EXPECT_FALSE(st.korrOn) << "the correction mode ends with the wizard";
     EXPECT_EQ(services().engine().Regulation().messungen[2].Dauer, regulationBefore.messungen[2].Dauer);
-    EXPECT_FALSE(services().correctionWeb().PostToWizard(303, 0)) << "the wizard's window is gone";
+    EXPECT_FALSE(services().calibrationServices().correctionWeb().PostToWizard(303, 0)) << "the wizard's window is gone";
 
     const TDaten& d = *services().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 2);

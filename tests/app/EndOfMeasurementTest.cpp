@@ -158,7 +158,7 @@ protected:
     // The last entry of the calibration log: the kind of check the wizard was run for.
     qint32 LastLogKind()
     {
-        TCalLog* log = services().calLog();
+        TCalLog* log = services().calibrationServices().calLog();
         return log && log->NumEntries() > 0 ? log->GetEntryMode(log->NumEntries() - 1) : -1;
     }
 };

@@ -159,7 +159,7 @@ TEST(HintsEditor, OpensInsideTheWorkArea)
     Fixture f;
     f.window.setGeometry(-2000, -2000, 400, 300);
     THinweise* editor = f.Open(1);
-    const QRect area = f.services.workArea();
+    const QRect area = f.services.frame().WorkArea();
     EXPECT_TRUE(area.contains(editor->pos())) << editor->pos().x() << "," << editor->pos().y();
 }
 
@@ -270,7 +270,7 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
     EXPECT_TRUE(editor->isVisible());
     // The remembered place is fitted into the work area and kept so.
     const QPoint fitted = f.services.settings().posEditKorr;
-    EXPECT_TRUE(f.services.workArea().contains(fitted));
+    EXPECT_TRUE(f.services.frame().WorkArea().contains(fitted));
     EXPECT_EQ(editor->pos(), fitted);
 
     editor->Memo()->setPlainText("Front of house, row 12");

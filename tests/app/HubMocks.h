@@ -215,6 +215,8 @@ public:
     MOCK_METHOD(void, RestartGraphTimer, (), (override));
     MOCK_METHOD(void, RedrawGraph, (), (override));
     MOCK_METHOD(void, RepaintGraph, (), (override));
+    MOCK_METHOD(void, BuildValueLabels, (), (override));
+    MOCK_METHOD(void, LayoutValueFields, (), (override));
 };
 
 class MockInfoPanels : public IInfoPanels {
@@ -233,6 +235,8 @@ public:
     MOCK_METHOD(void, ShowBlockPeakBalloon, (), (override));
     MOCK_METHOD(void, ShowMaxPeakBalloon, (), (override));
     MOCK_METHOD(void, SelectDisplayResult, (int arg), (override));
+    MOCK_METHOD(void, ShowUpperAreaHints, (bool on), (override));
+    MOCK_METHOD(void, RepaintAddressBar, (), (override));
 };
 
 class MockWindowFrame : public IWindowFrame {
@@ -255,6 +259,11 @@ public:
     MOCK_METHOD(void, SetStatusInfo, (const QString& text, int slot), (override));
     MOCK_METHOD(void, CloseOpenQuestions, (), (override));
     MOCK_METHOD(void, HideZoomWindow, (), (override));
+    MOCK_METHOD(QRect, WorkArea, (), (const, override));
+    MOCK_METHOD(void, ApplyMenuAndFullScreen, (bool showMenu, bool fullScreen), (override));
+    MOCK_METHOD(void, ApplyPlacement, (const WindowPlacement& placement), (override));
+    MOCK_METHOD(void, KeepWindowState, (Settings& settings, WindowPlacement& placement), (override));
+    MOCK_METHOD(void, Recaption, (), (override));
 };
 
 // One nice mock of each interface, handed to the hub as its parts.

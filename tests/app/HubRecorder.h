@@ -898,6 +898,16 @@ public:
         steps_.add("RepaintGraph");
         parts_.RepaintGraph();
     }
+    void BuildValueLabels() override
+    {
+        steps_.add("BuildValueLabels");
+        parts_.BuildValueLabels();
+    }
+    void LayoutValueFields() override
+    {
+        steps_.add("LayoutValueFields");
+        parts_.LayoutValueFields();
+    }
 
 private:
     IValueDisplays& parts_;
@@ -977,6 +987,16 @@ public:
     {
         steps_.add("SelectDisplayResult");
         parts_.SelectDisplayResult(arg);
+    }
+    void ShowUpperAreaHints(bool on) override
+    {
+        steps_.add("ShowUpperAreaHints");
+        parts_.ShowUpperAreaHints(on);
+    }
+    void RepaintAddressBar() override
+    {
+        steps_.add("RepaintAddressBar");
+        parts_.RepaintAddressBar();
     }
 
 private:
@@ -1077,6 +1097,31 @@ public:
     {
         steps_.add("HideZoomWindow");
         parts_.HideZoomWindow();
+    }
+    QRect WorkArea() const override
+    {
+        steps_.add("WorkArea");
+        return parts_.WorkArea();
+    }
+    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) override
+    {
+        steps_.add("ApplyMenuAndFullScreen");
+        parts_.ApplyMenuAndFullScreen(showMenu, fullScreen);
+    }
+    void ApplyPlacement(const WindowPlacement& placement) override
+    {
+        steps_.add("ApplyPlacement");
+        parts_.ApplyPlacement(placement);
+    }
+    void KeepWindowState(Settings& settings, WindowPlacement& placement) override
+    {
+        steps_.add("KeepWindowState");
+        parts_.KeepWindowState(settings, placement);
+    }
+    void Recaption() override
+    {
+        steps_.add("Recaption");
+        parts_.Recaption();
     }
 
 private:

@@ -235,11 +235,11 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
 
     // The settings applied again re-caption even the current language; without a
     // chosen language the texts follow the one in force.
-    services().SwitchLanguage(kLangGerman, true);
+    services().programSettings().SwitchLanguage(kLangGerman, true);
     expectCaptionsIn(kLangGerman);
     SetCurrentLanguage(kLangEnglish);
     services().settings().language = -1;
-    services().ApplySettingsNow();
+    services().programSettings().ApplySettingsNow();
     expectCaptionsIn(kLangEnglish);
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
 }
@@ -491,7 +491,7 @@ TEST_F(MainMenuTest, BoldEntryAndPeakHoldEntry)
     // The peak-hold entry exists while the hold lasts until it is reset.
     EXPECT_FALSE(action("resetVuPeak")->isVisible());
     services().settings().peakHoldTime = 0;
-    services().SwitchLanguage(kLangEnglish, true);
+    services().programSettings().SwitchLanguage(kLangEnglish, true);
     EXPECT_TRUE(action("resetVuPeak")->isVisible());
 }
 
@@ -528,7 +528,7 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
 
 TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
 {
-    TCalLog* log = services().calLog();
+    TCalLog* log = services().calibrationServices().calLog();
     ASSERT_TRUE(log);
     log->AddKal(114.0, "KL 1", "", "Mic A", kCalKindCalibration, 65551, 46000.5);
     log->AddKal(114.2, "KL 1", "", "Mic A", kCalKindCalibration, 65551, 46001.5);
@@ -556,7 +556,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     prompt->answer(kMsgLeft);
     QTest::mouseClick(list->DeleteButton(), Qt::LeftButton, {}, list->DeleteButton()->rect().center());
     TCalLog onDisk;
-    ASSERT_TRUE(onDisk.LoadData(services().calLogFile()));
+    ASSERT_TRUE(onDisk.LoadData(services().calibrationServices().calLogFile()));
     EXPECT_EQ(onDisk.NumEntries(), 2);
     EXPECT_TRUE(list->model().ShowsStatistics());
 
@@ -609,7 +609,7 @@ TEST_F(MainMenuTest, PrintEntriesAskForTheFileOrPrintTheLastProtocol)
 TEST_F(MainMenuTest, CalibrationListEntryOnlyWhileTheLogHoldsEntries)
 {
     // The settings applied at the start opened the log of the documents folder.
-    TCalLog* log = services().calLog();
+    TCalLog* log = services().calibrationServices().calLog();
     ASSERT_TRUE(log);
     menu().ReportOpening();
     EXPECT_FALSE(action("miShowCalList")->isVisible());

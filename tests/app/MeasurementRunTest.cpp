@@ -114,7 +114,7 @@ protected:
         ASSERT_TRUE(services.defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<ScriptedPreStart>();
         ScriptedPreStart* preStartSeen = preStart.get();
-        services.SetStartDialogs(std::move(preStart), nullptr);
+        services.measurementRun().SetStartDialogs(std::move(preStart), nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 

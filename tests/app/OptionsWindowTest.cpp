@@ -158,7 +158,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
 {
     Program p;
     p.Start();
-    ASSERT_TRUE(p.services().lightStore());
+    ASSERT_TRUE(p.services().remote().lightStore());
     p.state().lastOptionID = 3;
     std::unique_ptr<CommandRecorder> recorder = std::make_unique<CommandRecorder>();
     int statusWhileOpen = -1;
@@ -234,7 +234,7 @@ TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
 {
     Program p;
     p.Start();
-    TDMXData* light = p.services().lightStore();
+    TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     ASSERT_FALSE(light->GetUseIt());
     const QByteArray defaultsBefore = FileBytes(p.defaultFile());
@@ -273,7 +273,7 @@ TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
         shown = d.Pages()->currentIndex();
         uitest::Click(d.CancelButton());
     });
-    p.services().ShowOptionsDialog(M::PageCommunication, 40, 30);
+    p.services().programSettings().ShowOptionsDialog(M::PageCommunication, 40, 30);
     ASSERT_EQ(actor.opened(), 1);
     // At the bar, moved left only as far as the wider dialog needs to stay on the screen.
     EXPECT_EQ(at.y(), 30);
@@ -286,7 +286,7 @@ TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
 {
     Program p;
     p.Start();
-    TDMXData* light = p.services().lightStore();
+    TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     int edited = 0;
     DialogActor actor([&](TobpOptionen& d) {
@@ -313,7 +313,7 @@ TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
     p.Stop();
 
     p.Start();
-    light = p.services().lightStore();
+    light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     EXPECT_EQ(static_cast<unsigned char>(light->GetData(18)[2]), 255);
     EXPECT_EQ(static_cast<unsigned char>(light->GetData(18)[1]), 0);
@@ -323,7 +323,7 @@ TEST_F(OptionsWindow, CancelOfTheOptionsUndoesAConfirmedScene)
 {
     Program p;
     p.Start();
-    TDMXData* light = p.services().lightStore();
+    TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     DialogActor actor([&](TobpOptionen& d) {
         d.light().sceneEditor = [&](int mode, QPoint) {

@@ -128,7 +128,7 @@ TEST_P(OneLanguage, EveryMenuAndWindowSpeaksOnlyTheChosenLanguage)
 {
     const int language = GetParam();
     // The operator switches the language from the menu (command 71).
-    program->services().SwitchLanguage(language, false);
+    program->services().programSettings().SwitchLanguage(language, false);
     QCoreApplication::processEvents();
     ASSERT_EQ(CurrentLanguage(), language);
 
@@ -188,7 +188,7 @@ TEST_P(OneLanguage, EveryMenuAndWindowSpeaksOnlyTheChosenLanguage)
 TEST_P(OneLanguage, StandardDialogsFollowTheLanguage)
 {
     const int language = GetParam();
-    program->services().SwitchLanguage(language, false);
+    program->services().programSettings().SwitchLanguage(language, false);
     QCoreApplication::processEvents();
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
     const QString cancel = box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));

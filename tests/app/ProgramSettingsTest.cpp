@@ -66,7 +66,7 @@ TEST(ProgramSettingsInProcess, LanguageAndLayoutChangesReachTheWriters)
         MainController::StartOptions o = TestStartOptions(dir.path());
         o.displayLayout = 1;
         window.FormCreate(o);
-        window.services().SwitchLanguage(1);
+        window.services().programSettings().SwitchLanguage(1);
         window.services().valueDisplays().SetDisplayColors(0, true);
         window.FormDestroy();
     }

@@ -147,7 +147,7 @@ TEST_P(ReadinessNotice, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     }, kGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
     EXPECT_EQ(notice(), shown);
 
-    services().SetStartDialogs(std::make_unique<ScriptedPreStart>(), nullptr);
+    services().measurementRun().SetStartDialogs(std::make_unique<ScriptedPreStart>(), nullptr);
     ASSERT_TRUE(menu().Choose(QStringLiteral("dinStart")));
     ASSERT_TRUE(WaitUntil([] {
         QCoreApplication::processEvents();

@@ -158,7 +158,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
 
     ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
         << "the engine does not run";
-    services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
@@ -219,9 +219,9 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
     ASSERT_TRUE(ips && ips->GetNumIps() > 0);
     ips->SetIpState(0, true); // the web server would listen there
 
-    CalibrationWebHolder& web = services.calibrationWeb();
+    CalibrationWebHolder& web = services.calibrationServices().calibrationWeb();
     const TDaten* defaults = services.defaultData();
-    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationEnv(), &web);
+    auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationServices().calibrationEnv(), &web);
     wizard->SetCalibratorText(defaults->techTexts().GetCalText());
     wizard->SetRefVol(kNoCaptureVolume);
     wizard->SetMode(0, 94.0, defaults->calibration().GetCalTime(), 0, defaults->calibration().GetCalVal(), 1, false, 0, 0);
@@ -308,7 +308,7 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     // A measurement runs, so the value fields show levels; its start applies the
     // settings, which starts the server.
     ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
-    services.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_NE(services.remote().webServer(), nullptr);
     ASSERT_TRUE(services.remote().webServer()->IsActive());

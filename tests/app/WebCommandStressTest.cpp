@@ -52,8 +52,8 @@ TEST(WebCommandStress, WizardsComeAndGoWhileBrowsersPoll)
     MainState state;
     AppServices services(dir.filePath("config"));
     services.attach(&state, nullptr);
-    CalibrationWebHolder& cal = services.calibrationWeb();
-    CorrectionWebState& korr = services.correctionWeb();
+    CalibrationWebHolder& cal = services.calibrationServices().calibrationWeb();
+    CorrectionWebState& korr = services.calibrationServices().correctionWeb();
 
     std::atomic<bool> done = false;
     std::atomic<int> badStatus = 0;

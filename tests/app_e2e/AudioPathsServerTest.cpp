@@ -105,7 +105,7 @@ struct ServerFixture : ::testing::Test {
         services.attach(&state, &store);
         services.engineRun().AllocateSampleRings();
         services.audioDevice().InitDeviceState();
-        services.setCurrentInputAssignment(0); // as the first settings pass leaves it
+        services.settingsSteps().setCurrentInputAssignment(0); // as the first settings pass leaves it
     }
     void TearDown() override
     {
@@ -143,7 +143,7 @@ struct AudioPathsPulse : ServerFixture {
         s.wasKanal = true;
         s.waveOutID = -1; // no ALSA output: the test noise plays on the PulseAudio sink
         s.KalWasVol = 0; // calibrated at the source's full volume
-        services.ReadOptions();
+        services.programSettings().ReadOptions();
     }
 };
 
@@ -159,7 +159,7 @@ struct AudioPathsJack : ServerFixture {
         s.ASIODeviceName = QStringLiteral("JACK");
         s.ASIOInputID = 0;
         s.ASIOInputIDV = 1;
-        services.ReadOptions();
+        services.programSettings().ReadOptions();
     }
 
     bool resetPosted(int reason)
@@ -194,11 +194,11 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     // The capture volume is checked against the calibration's and read by the status.
     EXPECT_EQ(services.audio()->CaptureVolume(), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
-    EXPECT_EQ(services.AudioStatusSnapshot().captureVolume, 0);
+    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().captureVolume, 0);
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "50%"}), 0);
     EXPECT_EQ(services.audio()->CaptureVolume(), -60);
     EXPECT_FALSE(frame().CheckInputVolume());
-    EXPECT_EQ(services.AudioStatusSnapshot().captureVolume, -60);
+    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().captureVolume, -60);
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"}), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
 
@@ -253,7 +253,7 @@ TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
     EXPECT_EQ(frame().CurrentDeviceName(), "JACK");
     EXPECT_TRUE(prompt.asked().empty());
     // A calibration made on this channel is recognised by the status.
-    EXPECT_EQ(services.AudioStatusSnapshot().asioInputName, "system:capture_1");
+    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().asioInputName, "system:capture_1");
 
     services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());

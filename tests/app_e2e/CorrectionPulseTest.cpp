@@ -144,7 +144,7 @@ private:
 void CancelAfterGuard(QObject* context, AppServices& services)
 {
     QTimer::singleShot(kGuardMs, context, [&services] {
-        if (services.correctionWeb().PostToWizard(305, 0))
+        if (services.calibrationServices().correctionWeb().PostToWizard(305, 0))
             ADD_FAILURE() << "the wizard was still open after the guard time";
     });
 }
@@ -227,7 +227,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     EXPECT_FALSE(program->state().korrOn);
 
     // The measured place is on disk once the program was idle.
-    TKorrLocation* list = services().locations();
+    TKorrLocation* list = services().calibrationServices().locations();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return !list->NeedsSave(); }, kGuardMs));
     TKorrLocation onDisk(QFileInfo(list->FilePath()).path());

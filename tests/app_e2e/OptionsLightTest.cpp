@@ -159,7 +159,7 @@ TEST_F(OptionsLightInProcess, UntickAndTickFiveTimesWithThePageOpenFindsTheNodeE
         }
         uitest::Click(d.OkButton());
     });
-    services().ShowOptionsDialog(M::PageLight, 0, 0);
+    services().programSettings().ShowOptionsDialog(M::PageLight, 0, 0);
     EXPECT_EQ(actor.opened(), 1);
     EXPECT_EQ(found, 5);
     // Closed with the output on: the lights show the idle scene.
@@ -172,7 +172,7 @@ TEST_F(OptionsLightInProcess, UntickAndTickFiveTimesWithThePageOpenFindsTheNodeE
 TEST_F(OptionsLightInProcess, OpenedWithTheOutputOffTheSearchFindsTheNodeAndCopyTakesIt)
 {
     ASSERT_TRUE(Start([](IniRegistryStore&) {}));
-    ASSERT_FALSE(services().lightStore()->GetUseIt());
+    ASSERT_FALSE(services().remote().lightStore()->GetUseIt());
     DialogActor actor([&](TobpOptionen& d) {
         EXPECT_FALSE(d.light().PortList()->isVisible());
         ClickUse(d);
@@ -187,7 +187,7 @@ TEST_F(OptionsLightInProcess, OpenedWithTheOutputOffTheSearchFindsTheNodeAndCopy
             << StatusLine().toStdString();
         uitest::Click(d.OkButton());
     });
-    services().ShowOptionsDialog(M::PageLight, 0, 0);
+    services().programSettings().ShowOptionsDialog(M::PageLight, 0, 0);
     ASSERT_EQ(actor.opened(), 1);
     const auto stored = Stored();
     EXPECT_EQ(stored->readBool("DMX_USE"), true);

@@ -213,7 +213,7 @@ void WebClient::StartWebServer()
     probe.close();
     s.settings().ipPort = port;
     s.settings().doSSL = false;
-    s.startWebServer();
+    s.settingsSteps().startWebServer();
     ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
 }
 
@@ -231,7 +231,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
 {
     AppServices& s = services();
     ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
-    s.SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
@@ -382,7 +382,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
         }
     });
     QTimer::singleShot(0, [&] {
-        services().calibrationWindows().RunCalibration(true, false);
+        services().calibrationServices().calibrationWindows().RunCalibration(true, false);
         rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
@@ -433,7 +433,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
         }
     });
     QTimer::singleShot(0, [&] {
-        services().calibrationWindows().RunKorrWizard();
+        services().calibrationServices().calibrationWindows().RunKorrWizard();
         closed = OpenWizard<TaKorr>() ? 0 : 1;
     });
     RunScript("correction");

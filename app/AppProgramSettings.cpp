@@ -1,0 +1,309 @@
+#include "app/AppProgramSettings.h"
+
+#include "app/AppOptionsHost.h"
+#include "app/AppServices.h"
+#include "app/AppSettingsSteps.h"
+#include "app/display/MainGraph.h"
+#include "app/hub/HubTap.h"
+#include "app/hub/MainState.h"
+#include "app/settings/AudioSettingsValues.h"
+#include "app/settings/BasicSettingsModel.h"
+#include "app/settings/OptionsDialogControl.h"
+#include "app/settings/SettingsApply.h"
+#include "app/settings/SettingsReader.h"
+#include "app/settings/SettingsWriter.h"
+#include "engine/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
+#include "foundation/DrawingState.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "engine/AsioInputPath.h"
+#include "platform/audio/AsioDriverList.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "platform/registry/IniRegistryStore.h"
+
+#include <QDebug>
+
+AppProgramSettings::AppProgramSettings(AppServices& services, AppSettingsSteps& steps, HubTap* tap)
+    : s_(services)
+    , facts_(tap ? &tap->settingsFacts(*this) : this)
+    , steps_(tap ? &tap->settingsSteps(steps) : &steps)
+    , apply_(tap ? &tap->applySettingsSteps(steps) : &steps)
+{
+}
+
+void AppProgramSettings::WatchSettingsSaves()
+{
+    auto* ini = dynamic_cast<IniRegistryStore*>(s_.store());
+    if (!ini)
+        return;
+    // The store may outlive these settings (it is the program's): the listener asks
+    // first whether they are still there.
+    std::weak_ptr<bool> alive = alive_;
+    const QString file = ini->filePath();
+    ini->setFlushListener([this, alive, file](bool ok, const QString& why) {
+        if (alive.expired())
+            return;
+        if (ok) {
+            failureTold_ = false;
+        } else if (!failureTold_) {
+            failureTold_ = true;
+            s_.ReportFileNotSaved(file, why);
+        }
+    });
+}
+
+bool AppProgramSettings::OnlyOlderSettingsExist()
+{
+    return IniRegistryStore::OnlyOlderKeyExists(s_.settingsFolder_);
+}
+
+bool AppProgramSettings::ImportOlderSettings()
+{
+    auto* ini = dynamic_cast<IniRegistryStore*>(s_.store());
+    if (!ini)
+        return false;
+    const QString older =
+        IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kOlderKeyName), s_.settingsFolder_);
+    if (!ini->importFrom(older)) {
+        qWarning().noquote() << "the previous release's settings could not be imported:" << ini->lastError();
+        return false;
+    }
+    return true;
+}
+
+void AppProgramSettings::SetReminderDefaults()
+{
+    ::SetReminderDefaults(s_.settings_);
+}
+
+void AppProgramSettings::ReadFirstSettings()
+{
+    Settings& settings = s_.settings_;
+    // The layout and language the program block read (or the system language
+    // chose) are the settings record's, so the writers store them again.
+    if (s_.state())
+        settings.displayLayout = s_.state()->displayLayout;
+    settings.language = CurrentLanguage();
+    if (s_.store())
+        ::ReadFirstSettings(*s_.store(), settings, *facts_);
+    SetBoldValues(settings.boldLabel);
+    if (s_.state())
+        s_.state()->autoStart = settings.autoStart;
+    applyAudioSettings();
+}
+
+void AppProgramSettings::ReadOptions()
+{
+    if (s_.store())
+        ::ReadOptions(*s_.store(), s_.settings_, *facts_, *steps_, *apply_);
+    if (s_.state())
+        s_.state()->blockWinExit = s_.settings_.blockWinExit;
+    s_.syncEngine();
+    applyAudioSettings();
+}
+
+bool AppProgramSettings::LoadSettings()
+{
+    const bool stillMeasuring =
+        s_.store() && ::LoadSettings(*s_.store(), s_.settings_, s_.placement_, *facts_, *steps_);
+    if (s_.state())
+        s_.state()->grundEin = s_.settings_.grundEin;
+    s_.syncEngine();
+    applyAudioSettings();
+    s_.frame().ApplyPlacement(s_.placement_);
+    return stillMeasuring;
+}
+
+void AppProgramSettings::SaveSettings()
+{
+    s_.frame().KeepWindowState(s_.settings_, s_.placement_);
+    if (s_.store())
+        ::SaveSettings(*s_.store(), s_.settings_, s_.placement_, *facts_, *steps_);
+}
+
+void AppProgramSettings::WriteOptionsToRegistry()
+{
+    if (s_.store())
+        ::WriteOptionsToRegistry(*s_.store(), s_.settings_, *facts_);
+}
+
+void AppProgramSettings::WriteOptionsDialogSettings()
+{
+    if (s_.store())
+        ::WriteOptionsDialogSettings(*s_.store(), s_.settings_, *facts_);
+}
+
+void AppProgramSettings::ShowOptionsDialog(int page, int x, int y)
+{
+    AppOptionsHost host(s_);
+    OptionsDialogControl(host, s_.settings_).Show(page, x, y);
+}
+
+void AppProgramSettings::ShowBasicSettings()
+{
+    Settings& settings = s_.settings_;
+    bool wasSetUp = settings.grundEin;
+    s_.engine_->spotSearch().StopFindPeak();
+    BasicSettingsModel model;
+    // A stored assignment that is neither one nor two microphones counts as a first run.
+    if (!model.Load(settings))
+        wasSetUp = false;
+    const bool ok = s_.dialogs().MakeBasicSettingsDialog()->Exec(model);
+    if (ok) {
+        if (model.GetVuAssign() != settings.vuAssign) {
+            settings.vuAssign = model.GetVuAssign();
+            if (s_.audio_)
+                s_.audio_->frameHost().RefreshVuLayout();
+        }
+        s_.audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        model.Store(settings);
+        settings.grundEin = true;
+        if (s_.state())
+            s_.state()->grundEin = true;
+    }
+    s_.valueDisplays().RepaintLevelMeter();
+}
+
+QString AppProgramSettings::userDataFolder() const
+{
+    return s_.state() ? s_.state()->paths.userPfad : QString();
+}
+
+QRect AppProgramSettings::workArea() const
+{
+    return s_.frame().WorkArea();
+}
+
+int AppProgramSettings::findWaveInDevice(const QString& name) const
+{
+    return FindWaveInDevice(name);
+}
+
+int AppProgramSettings::findWaveOutDevice(const QString& name) const
+{
+    return FindWaveOutDevice(name);
+}
+
+QList<AsioDriverInfo> AppProgramSettings::asioDrivers() const
+{
+    QList<AsioDriverInfo> drivers;
+    for (const AsioDriverEntry& d : ListAsioDrivers())
+        drivers.append({d.name, d.clsid});
+    return drivers;
+}
+
+bool AppProgramSettings::graphExists() const
+{
+    return s_.graph_ != nullptr;
+}
+
+void AppProgramSettings::valueTypeError(const QString& name)
+{
+    qWarning().noquote() << "setting" << name << "is stored with another type; its default is used";
+}
+
+TIpHandling* AppProgramSettings::addressList() const
+{
+    return s_.remote().addressList();
+}
+
+TDMXData* AppProgramSettings::lightStore() const
+{
+    return s_.remote().lightStore();
+}
+
+void AppProgramSettings::ApplySettingsNow()
+{
+    ApplySettings(s_.settings_, *facts_, *apply_);
+}
+
+void AppProgramSettings::SwitchLanguage(int language, bool force)
+{
+    if (ChangeLanguage(language, force))
+        s_.frame().Recaption();
+    s_.audioDevice().UpdateSoundLabel();
+    if (MeasurementRunning)
+        s_.engine_->records().ShowMeasuringStatusText();
+    s_.measurementRun().EvaluateStatus();
+    s_.calibrationServices().ShowKorrText();
+}
+
+bool AppProgramSettings::ChangeLanguage(int language, bool force)
+{
+    const bool known = language == kLangGerman || language == kLangEnglish;
+    // Without a chosen language (the system's decided at start) the texts are
+    // read again in the current one.
+    const int next = known ? language : CurrentLanguage();
+    if (!force && next == CurrentLanguage())
+        return false;
+    if (known)
+        s_.settings_.language = language;
+    SetCurrentLanguage(next);
+    return true;
+}
+
+bool AppProgramSettings::ResetAll()
+{
+    if (!ResetAllSettings(s_.settings_, *facts_, *steps_))
+        return false;
+    SetBoldValues(s_.settings_.boldLabel);
+    return true;
+}
+
+void AppProgramSettings::RememberLastProtocol(const QString& file)
+{
+    s_.settings_.lastProt = file;
+    if (s_.store() && !SaveLastProtocol(*s_.store(), s_.settings_, file))
+        qWarning().noquote() << "the last protocol could not be stored:" << file;
+}
+
+double AppProgramSettings::ReadRefVal()
+{
+    return s_.store() ? ::ReadRefVal(*s_.store(), this) : 94.0;
+}
+
+void AppProgramSettings::applyAudioSettings()
+{
+    if (s_.audio_)
+        ApplyAudioSettings(*s_.audio_, s_.settings_);
+}
+
+CurrentSettingsInput AppProgramSettings::CurrentSettings() const
+{
+    CurrentSettingsInput in;
+    in.onBattery = s_.state() && s_.state()->isAkku;
+    if (s_.presets_) {
+        in.preset = s_.presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        in.presetText = s_.presets_->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
+    }
+    if (s_.default_) {
+        const TDaten& d = *s_.default_;
+        const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
+        for (size_t i = 0; i < 3; ++i) {
+            const TDateTime t = d.correction().GetKorrTime(keys[i]);
+            in.correction[i] = {t > 0, t, d.correction().GetKorr(keys[i])};
+        }
+        in.correctionSource = d.techTexts().GetCopyKorFrom();
+        in.correctionCopied = !in.correctionSource.isEmpty();
+        in.calibrationTime = d.calibration().GetCalTime();
+        in.calibrated = in.calibrationTime > 0;
+        in.refMicCalibrationTime = d.calibration().GetVMicCalDate();
+        in.refMicCalibrated = in.refMicCalibrationTime > 0;
+        in.calibrationSource = d.techTexts().GetCopyKalFrom();
+        in.calibrationCopied = !in.calibrationSource.isEmpty();
+    }
+    in.ioMode = s_.settings_.IOMode;
+    if (s_.audio_)
+        in.asioChannelLabel = s_.audio_->asioInput().path().KanalLabel();
+    in.waveDeviceName = s_.settings_.waveInName;
+    // The stored flag says the measurement microphone is on the left channel.
+    in.waveRightChannel = !s_.settings_.kanal;
+    in.recordingOn = s_.settings_.recRecordP;
+    in.recordBefore = s_.settings_.recVor;
+    in.recordAfter = s_.settings_.recNach;
+    in.recordMax = s_.settings_.recMax;
+    return in;
+}

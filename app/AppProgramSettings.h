@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/settings/IProgramSettings.h"
+#include "app/settings/CurrentSettingsText.h"
+#include "app/settings/ISettingsFacts.h"
+
+#include <memory>
+
+class AppServices;
+class AppSettingsSteps;
+class HubTap;
+class IApplySettingsSteps;
+class ISettingsSteps;
+
+// The program's settings as the hub reads, writes and applies them: the passes over
+// the settings file (through the settings steps), the language, "Reset All", the
+// basic-settings and options dialogs, and what the passes ask of the program.
+class AppProgramSettings : public IProgramSettings, public ISettingsFacts {
+public:
+    // steps: what the passes do to the program; tap: null, or what stands between the
+    // passes and the program's parts.
+    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, HubTap* tap);
+
+    void WatchSettingsSaves() override;
+    bool OnlyOlderSettingsExist() override;
+    bool ImportOlderSettings() override;
+    void SetReminderDefaults() override;
+    void ReadFirstSettings() override;
+    void ReadOptions() override;
+    bool LoadSettings() override;
+    void SaveSettings() override;
+    void WriteOptionsToRegistry() override;
+    // Command 71: the language when it is another one.
+    void SwitchLanguage(int language) override { SwitchLanguage(language, false); }
+    // The options dialog: every option put in, on OK taken back, stored and applied
+    // at once; the light store's state from before it is restored on Cancel.
+    void ShowOptionsDialog(int page, int x, int y) override;
+    // The basic-settings dialog; OK changes the microphone count as the dialog says.
+    void ShowBasicSettings() override;
+
+    QString userDataFolder() const override;
+    QRect workArea() const override;
+    int findWaveInDevice(const QString& name) const override;
+    int findWaveOutDevice(const QString& name) const override;
+    QList<AsioDriverInfo> asioDrivers() const override;
+    bool graphExists() const override;
+    void valueTypeError(const QString& name) override;
+    TIpHandling* addressList() const override;
+    TDMXData* lightStore() const override;
+
+    // Puts the settings into effect through the settings passes' hosts.
+    void ApplySettingsNow();
+    // The interface texts in a language (forced: even the current one, after the
+    // settings were applied), then the texts that show the state: the sound bar,
+    // status slot 0 while measuring, the readiness and the correction line.
+    void SwitchLanguage(int language, bool force);
+    // "Reset All" after the user confirmed it; false when the user did not.
+    bool ResetAll();
+    // A finished or restored protocol becomes the last one, in memory and at once on disk.
+    void RememberLastProtocol(const QString& file);
+    // Writes what the options dialog changes, the light store with it, to the
+    // settings file. A failed save is told by the store's flush listener.
+    void WriteOptionsDialogSettings();
+    // The calibrator's reference level ("RefVal", 94 when absent).
+    double ReadRefVal();
+    // What the "Current Settings" entry reports.
+    CurrentSettingsInput CurrentSettings() const;
+
+private:
+    // Makes the language current; false when nothing is to be re-captioned (the
+    // current language again, not forced). A language other than German or English
+    // keeps the current one.
+    bool ChangeLanguage(int language, bool force);
+    // The audio device takes the audio settings just read.
+    void applyAudioSettings();
+
+    AppServices& s_;
+    // The passes' view of the program (through the tap when there is one).
+    ISettingsFacts* facts_;
+    ISettingsSteps* steps_;
+    IApplySettingsSteps* apply_;
+    // The settings file could not be saved and the operator was told; cleared by
+    // the next save that works.
+    bool failureTold_ = false;
+    // Expires with these settings; the store's flush listener, which may outlive
+    // them, asks it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

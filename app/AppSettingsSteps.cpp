@@ -1,0 +1,157 @@
+#include "app/AppSettingsSteps.h"
+
+#include "app/AppServices.h"
+#include "app/display/MainGraph.h"
+#include "app/hub/MainState.h"
+#include "calibration/CalibrationFiles.h"
+#include "calibration/TKorrLocation.h"
+#include "engine/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "foundation/CommandSink.h"
+#include "foundation/MessagePrompt.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+
+#include <QDir>
+
+void AppSettingsSteps::resetOptionState()
+{
+    if (s_.state())
+        s_.state()->korrOn = false;
+    SetTimeOffset(0);
+    s_.engine_->NewOffset(0);
+}
+
+void AppSettingsSteps::graphSettingsRead(const Settings& s)
+{
+    if (s_.graph_)
+        s_.graph_->ApplySettings(s);
+}
+
+void AppSettingsSteps::collectGraphSettings(Settings& s)
+{
+    if (s_.graph_)
+        s_.graph_->CollectSettings(s);
+}
+
+void AppSettingsSteps::setCurrentInputAssignment(int assign)
+{
+    if (s_.audio_)
+        s_.audio_->frame().SetCurrentInputAssignment(assign);
+}
+
+void AppSettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
+{
+    s_.frame().ApplyMenuAndFullScreen(showMenu, fullScreen);
+}
+
+void AppSettingsSteps::sendInputAssignment(int assign)
+{
+    PostMainCommand(8, assign);
+}
+
+int AppSettingsSteps::askResetAll(const ResetAllQuestion& q)
+{
+    MessageRequest r;
+    r.text = q.text;
+    r.header = q.header;
+    r.left = q.leftButton;
+    r.centre = q.centreButton;
+    return ShowTMessage(r);
+}
+
+void AppSettingsSteps::clearLocations()
+{
+    if (TKorrLocation* l = s_.calibrationServices().locations())
+        l->Clear();
+}
+
+void AppSettingsSteps::initDataValues()
+{
+    if (s_.default_)
+        s_.default_->InitValues();
+}
+
+void AppSettingsSteps::applyCurrentRegulation()
+{
+    if (s_.presets_)
+        s_.engine_->SetRegulation(s_.presets_->GetPreset(TOBPresetHandler::kCurrentId));
+}
+
+void AppSettingsSteps::applyRegulationToDefaultData()
+{
+    s_.syncEngine();
+    s_.engine_->records().ApplyRegulationToData();
+}
+
+void AppSettingsSteps::resetLevelMeterAndDisplayValues()
+{
+    s_.engine_->live().ResetVuPeakLatch();
+    s_.engine_->live().ResetLeqDisplayValues();
+}
+
+void AppSettingsSteps::buildValueLabels()
+{
+    s_.valueDisplays().BuildValueLabels();
+}
+
+void AppSettingsSteps::startWebServer()
+{
+    s_.remote().StartWebServer();
+}
+
+void AppSettingsSteps::stopWebServer()
+{
+    s_.remote().StopWebServer();
+}
+
+void AppSettingsSteps::switchLanguage(int language)
+{
+    s_.programSettings().SwitchLanguage(language, true);
+}
+
+void AppSettingsSteps::setUpperAreaHints(bool on)
+{
+    s_.infoPanels().ShowUpperAreaHints(on);
+}
+
+void AppSettingsSteps::resetCalculation()
+{
+    s_.syncEngine();
+    s_.engine_->ResetCalculation();
+}
+
+void AppSettingsSteps::layoutValueFields()
+{
+    s_.valueDisplays().LayoutValueFields();
+}
+
+void AppSettingsSteps::startWebTimeSync()
+{
+    s_.remote().StartWebTimeSync();
+}
+
+void AppSettingsSteps::startArtNet()
+{
+    s_.remote().SwitchArtNet(1);
+}
+
+void AppSettingsSteps::stopArtNet()
+{
+    s_.remote().StopArtNet();
+}
+
+void AppSettingsSteps::reopenCalibrationLog()
+{
+    // One log for the program's life: later applications of the settings only save it.
+    if (!s_.state())
+        return;
+    const QString previous = QDir(s_.state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
+    s_.calFiles_->InitCalLog(s_.calibrationServices().calLogFile(), previous);
+}
+
+void AppSettingsSteps::repaintAddressBar()
+{
+    s_.infoPanels().RepaintAddressBar();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/settings/IApplySettingsSteps.h"
+#include "app/settings/ISettingsSteps.h"
+
+class AppServices;
+
+// What reading and applying the settings does to the program: the regulation and
+// the data objects, the engine's calculation, the audio input's assignment, the web
+// server, the light output, the calibration log and the window's displays.
+class AppSettingsSteps : public ISettingsSteps, public IApplySettingsSteps {
+public:
+    explicit AppSettingsSteps(AppServices& services) : s_(services) {}
+
+    void resetOptionState() override;
+    void graphSettingsRead(const Settings& s) override;
+    void collectGraphSettings(Settings& s) override;
+    void setCurrentInputAssignment(int assign) override;
+    void applyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
+    void sendInputAssignment(int assign) override;
+    int askResetAll(const ResetAllQuestion& q) override;
+    void clearLocations() override;
+    void initDataValues() override;
+
+    void applyCurrentRegulation() override;
+    void applyRegulationToDefaultData() override;
+    void resetLevelMeterAndDisplayValues() override;
+    void buildValueLabels() override;
+    // The protocol files take the option from the settings at each question.
+    void setSaveDialogOverwritePrompt(bool prompt) override { Q_UNUSED(prompt); }
+    void startWebServer() override;
+    void stopWebServer() override;
+    void switchLanguage(int language) override;
+    void setUpperAreaHints(bool on) override;
+    void resetCalculation() override;
+    void layoutValueFields() override;
+    void startWebTimeSync() override;
+    void startArtNet() override;
+    void stopArtNet() override;
+    void reopenCalibrationLog() override;
+    void repaintAddressBar() override;
+
+private:
+    AppServices& s_;
+};
