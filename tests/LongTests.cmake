@@ -3,10 +3,14 @@
 # without the timings of an earlier one starts them first. A name that no longer
 # exists is ignored.
 set(_orbalen_long_tests
+  "CalibrationProcedure.MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEditor" 85
+  "CalibrationProcedure.RefValAndCorrectionQuestion" 80
+  "CalibrationProcedure.EachRunKindStoresItsValueAndLogsItsKind" 77
   "CalibrationRun.CalibrationThenCheckAfterTheMeasurement" 54
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
+  "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30
   "ProtocolFile.FlippedBitsNeverCrash" 29
   "CalibrationRun.DeviatingCheckAfterTheMeasurementAsksForARemark" 27
   "TCalcerResults.BlockStepDeviationAndRemark" 14

@@ -1,34 +1,73 @@
-// The main window's calibration procedure over the program's services: a person
-// answers the wizard (its results are scripted), and the procedure stores them in
-// the default data, "Default.obm", the calibration input's identity and the
-// calibration log, and restores the regulation and the status. Network time is off
-// and points at loopback.
+// The main window's calibration procedure as an operator runs it in the program's
+// own window: the engine threads measure the virtual input (a 1 kHz sine on both
+// channels), a person clicks through the real calibration wizard the menu opens,
+// answers the message form and closes the remark editor, and the procedure stores
+// the results in the default data, "Default.obm", the calibration log and restores
+// the regulation and the status. Network time is off and points at loopback.
 
-#include "app/AppServices.h"
-#include "app/hub/MainController.h"
-#include "app/hub/MainState.h"
-#include "TestStartOptions.h"
+#include "InProcessProgram.h"
+#include "PersonAtWizard.h"
+#include "app/ui/MainMenu.h"
 #include "calibration/TCalLog.h"
-#include "engine/EngineControl.h"
-#include "foundation/CommandSink.h"
+#include "calibration/ui/TCalLogEdit.h"
+#include "foundation/DateTime.h"
 #include "foundation/MessagePrompt.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
-#include "foundation/TOBPresetHandler.h"
+#include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
-#include "platform/registry/IniRegistryStore.h"
-#include "support/IdleLoop.h"
+#include "platform/audio/WaveDeviceNames.h"
+#include "support/LoopbackAddress.h"
+#include "support/WaitUntil.h"
 
+#include <QAction>
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr TDateTime kNow = 46300.5;
+constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr double kSecond = 1.0 / 86400;
+// The virtual sine peaks at -45.5 dBFS; its Leq lies 3.01 dB lower. A calibrator
+// (or a meter reading) of L dB therefore gives the calibration value L + 48.51 dB.
+// The wizard averages the engine's 10-s short Leq of a steady tone, so the value is
+// that sum within the engine's rounding and its 1-kHz weighting error, well below
+// 0.1 dB (the program's own calibration test holds the same bound).
+constexpr double kToneBelowFullScale = 45.5 + 3.0103;
+constexpr double kTolerance = 0.1;
+// The reference input's sum is the energy of its Leq stream, not of the short Leq's
+// own stream as on the measurement input; for this tone it reads about 0.13 dB
+// lower, so its bound is wider.
+constexpr double kReferenceTolerance = 0.2;
+double CalibrationFor(double level)
+{
+    return level + kToneBelowFullScale;
+}
+
+bool Wait(const std::function<bool()>& done)
+{
+    return WaitUntil(done, kGuardMs);
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+int FreePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
 
 // The operator at the message form: the correction question answered, every other
 // message closed; all are kept.
@@ -36,7 +75,7 @@ class Operator : public IMessagePrompt {
 public:
     Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
     ~Operator() override { SetMessagePrompt(previous_); }
-    int answerToCorrections = kMsgRight;
+    int answerToCorrections = kMsgRight; // "Keep"
     std::vector<MessageRequest> asked;
     int ask(const MessageRequest& r) override
     {
@@ -48,299 +87,390 @@ private:
     IMessagePrompt* previous_;
 };
 
-// The person at the wizard: closes it with the scripted outcome.
-struct Services : AppServices {
-    explicit Services(const QString& config) : AppServices(config) { UseDialogs(dialogs_); }
-    CalibrationWizardOutcome answer;
-    std::vector<CalibrationWizardRequest> requests;
-    std::function<void()> whileOpen;
-    std::vector<int> editorModes;
-
-    struct Person : ICalibrationWizard {
-        Services& s;
-        explicit Person(Services& owner) : s(owner) {}
-        CalibrationWizardOutcome Exec(const CalibrationWizardRequest& rq) override
-        {
-            s.requests.push_back(rq);
-            if (s.whileOpen)
-                s.whileOpen();
-            CalibrationWizardOutcome o = s.answer;
-            o.position = rq.position;
-            return o;
-        }
-    };
-    struct PersonDialogs : NoWindowDialogs {
-        Services& s;
-        explicit PersonDialogs(Services& owner) : s(owner) {}
-        std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override { return std::make_unique<Person>(s); }
-    } dialogs_{*this};
-    bool ShowCalLogEditor(TCalEntryKey, int mode) override
-    {
-        editorModes.push_back(mode);
-        return true;
-    }
+// What the program is started with: its stored settings and default data.
+struct Seed {
+    int inputAssign = 1; // 1 one microphone, 3 measurement and reference microphone
+    int clModePre = 0;   // 1: a remark is asked after every logged calibration
+    double refVal = 0.0; // the stored calibrator level, none when 0 (then 94 dB)
+    double calVal = 120.0;
+    qint32 calArt = 0; // the method last used: 0 calibrator, 1 sound level meter
+    double korrA = 0.0;
+    bool webOnLoopback = false; // the web server listening on 127.0.0.1
 };
+
+constexpr TDateTime kStoredTime = 46000.0;
 
 class CalibrationProcedure : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     Operator person;
-    QString config() const { return dir.filePath("config"); }
-    QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
-    QString basis() const { return dir.filePath("data/Orbalen_2025"); }
-    QString defaultFile() const { return QDir(basis()).filePath("Default.obm"); }
-
-    struct Program {
-        IniRegistryStore store;
-        Services services;
-        MainController controller;
-        Program(const QString& ini, const QString& config)
-            : store(ini), services(config), controller(store, services.hooks())
-        {
-            services.joinHub(controller);
-        }
-    };
-    std::unique_ptr<Program> program;
+    std::unique_ptr<InProcessProgram> program;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         SetCurrentLanguage(kLangEnglish);
-        QDir().mkpath(config());
-        QDir().mkpath(basis());
+        SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", "sine:1000:-45.5", 1);
+        program = std::make_unique<InProcessProgram>(dir.path());
     }
     void TearDown() override
     {
-        if (program)
-            program->controller.FormDestroy();
-        MainWindowReady = false;
+        program.reset();
+        ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
+    QString defaultFile() const { return QDir(program->basis()).filePath("Default.obm"); }
 
-    // A stored calibration of 120 dB (and 98 dB of a reference microphone).
-    void start(int inputAssign = 1, int clModePre = 0, double korrA = 0.0, bool withRefVal = true)
+    // A stored calibration of calVal (and 98 dB of a reference microphone), a
+    // calibrator and a checking device named; the engine threads measure the
+    // virtual input (the menu offers a calibration only then).
+    void start(const Seed& seed)
     {
-        IniRegistryStore seed(iniPath());
-        seed.writeBool("SyncWebTime", false);
-        seed.writeString("SntpServer", "127.0.0.1");
-        seed.writeBool("Grundeinstellung", true);
-        seed.writeBool("CheckStart", false);
-        seed.writeInteger("InputAssign", inputAssign);
-        seed.writeInteger("clModePre", clModePre);
-        if (withRefVal)
-            seed.writeFloat("RefVal", 114.0);
-        ASSERT_TRUE(seed.flush());
         TDaten d;
-        d.calibration().SetCalVal(120.0);
-        d.calibration().SetCalTime(46000.0);
+        d.calibration().SetCalVal(seed.calVal);
+        d.calibration().SetCalTime(kStoredTime);
+        d.calibration().SetCalArt(seed.calArt);
         d.techTexts().SetCalText("Calibrator CA-1");
         d.techTexts().SetOffDeviceText("Checker V-2");
         d.calibration().SetVMicCal(98.0);
-        d.calibration().SetVMicCalTime(46000.0);
+        d.calibration().SetVMicCalTime(kStoredTime);
         d.correction().SetKorrArt(1);
-        d.correction().SetKorrVal(TDaten::kWeightA, korrA);
+        d.correction().SetKorrVal(TDaten::kWeightA, seed.korrA);
         d.run().SetCopyMode(7);
         ASSERT_TRUE(d.file().SaveToFile(defaultFile()));
-        program = std::make_unique<Program>(iniPath(), config());
-        ASSERT_EQ(program->store.load(), IniRegistryStore::LoadStatus::Loaded);
-        program->controller.FormCreate(TestStartOptions(dir.path()));
-        RunIdleLoop();
+        std::optional<quint32> loopback;
+        if (seed.webOnLoopback) {
+            loopback = LoopbackBit();
+            ASSERT_TRUE(loopback) << "the machine lists no loopback address";
+        }
+        const auto settings = [&](IniRegistryStore& s) {
+            s.writeInteger("IoMode", 0);
+            s.writeString("WaveInName", GetWaveInDeviceName(0));
+            s.writeInteger("InputAssign", seed.inputAssign);
+            s.writeInteger("clModePre", seed.clModePre);
+            if (seed.refVal > 0)
+                s.writeFloat("RefVal", seed.refVal);
+            if (loopback) {
+                const int port = FreePort();
+                int sslPort = FreePort();
+                while (sslPort == port)
+                    sslPort = FreePort();
+                s.writeInteger("UseIps", int(*loopback));
+                s.writeInteger("IpPort", port);
+                s.writeInteger("SslPort", sslPort);
+                s.writeBool("UseSSL", false);
+            }
+        };
+        ASSERT_TRUE(program->Start(settings, kGuardMs)) << "the virtual input did not start";
+        ASSERT_TRUE(Wait([&] {
+            const auto& live = services().engine().live();
+            return live.GetCPeak() > 0 && (seed.inputAssign != 3 || live.GetCPeakV() > 0);
+        })) << "the engine publishes no levels";
     }
-    Services& services() { return program->services; }
+    MainWindowServices& services() { return program->services(); }
     TDaten& defaults() { return *services().defaultData(); }
     TCalLog& log() { return *services().calibrationServices().calLog(); }
-    CalibrationWizardOutcome applied(double calM, const QString& text = "Calibrator CB-9")
-    {
-        CalibrationWizardOutcome o;
-        o.ok = true;
-        o.refVal = 94.0;
-        o.calM = calM;
-        o.ctm = kNow;
-        o.calibratorText = text;
-        return o;
-    }
+    MainState& state() { return program->state(); }
     std::unique_ptr<TDaten> onDisk() const
     {
         auto d = std::make_unique<TDaten>();
         EXPECT_EQ(d->file().LoadFromFile(defaultFile(), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         return d;
     }
+
+    // The time around one run.
+    struct During {
+        TDateTime from = 0.0;
+        TDateTime to = 0.0;
+        bool holds(TDateTime t) const { return t >= from - kSecond && t <= to + kSecond; }
+    };
+    // The person chooses a menu entry of the main window; it returns once the run
+    // (and the message form after it) is over.
+    During choose(const char* entry)
+    {
+        QAction* a = program->window().menu().action(QString::fromLatin1(entry));
+        During d;
+        if (!a) {
+            ADD_FAILURE() << "no menu entry " << entry;
+            return d;
+        }
+        EXPECT_TRUE(a->isVisible()) << entry;
+        EXPECT_TRUE(a->isEnabled()) << entry;
+        d.from = NowLocal();
+        a->trigger();
+        d.to = NowLocal();
+        return d;
+    }
+    // The check after a measurement, as the end-of-measurement window's button runs it.
+    During checkAfterTheMeasurement()
+    {
+        During d;
+        d.from = NowLocal();
+        services().calibrationWindows().RunCalibration(false, true);
+        d.to = NowLocal();
+        return d;
+    }
 };
 
 } // namespace
 
+// One program, three runs: the check before a measurement and the check after one
+// against a stored calibration 0.6 dB below what the tone gives, then a calibration.
 TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
 {
-    struct Case {
-        bool canEdit;
-        bool verify;
-        int kalPos;
-        qint32 kind;
-        double logged; // the calibration value, or new minus stored
-    };
-    for (const Case c : {Case{true, false, 1, kCalKindCalibration, 120.6}, Case{true, true, 3, kCalKindVerificationBefore, 0.6},
-             Case{false, true, 4, kCalKindVerificationAfter, 0.6}}) {
-        SCOPED_TRACE(c.kalPos);
-        start();
-        services().answer = applied(120.6);
-        services().calibrationServices().calibrationWindows().RunCalibration(c.canEdit, c.verify);
-        ASSERT_EQ(services().requests.size(), 1u);
-        const CalibrationWizardRequest& rq = services().requests[0];
-        EXPECT_EQ(rq.kalPos, c.kalPos);
-        EXPECT_EQ(rq.modeSelect, c.canEdit && !c.verify);
-        EXPECT_EQ(rq.calibratorEdit, c.canEdit);
-        EXPECT_EQ(rq.calibratorText, c.verify ? "Checker V-2" : "Calibrator CA-1");
-        EXPECT_DOUBLE_EQ(rq.lastKalVal, 120.0);
+    const double stored = CalibrationFor(94.0) - 0.6;
+    start({.calVal = stored});
+    ASSERT_FALSE(HasFatalFailure());
+    PersonAtWizard wizardPerson;
+    wizardPerson.calibrator = "Calibrator CB-9"; // typed wherever the description may be edited
 
-        const std::unique_ptr<TDaten> stored = onDisk();
-        for (const TDaten* data : {&defaults(), stored.get()}) {
+    struct Case {
+        int kalPos; // the run as the caption names it
+        qint32 kind;
+    };
+    for (const Case c : {Case{3, kCalKindVerificationBefore}, Case{4, kCalKindVerificationAfter},
+             Case{1, kCalKindCalibration}}) {
+        SCOPED_TRACE(c.kalPos);
+        const bool calibration = c.kind == kCalKindCalibration;
+        const bool canEdit = c.kalPos != 4;
+        defaults().run().SetCopyMode(7); // as if copied from another protocol
+        const int logged = log().NumEntries();
+        const size_t runs = wizardPerson.opened.size();
+        const During during = c.kalPos == 1 ? choose("KalStart")
+            : c.kalPos == 3                  ? choose("miVerify")
+                                             : checkAfterTheMeasurement();
+        ASSERT_EQ(wizardPerson.opened.size(), runs + 1);
+        const WizardOpened& opened = wizardPerson.opened.back();
+        EXPECT_EQ(opened.caption, GetTextById(c.kalPos == 1 ? 516 : c.kalPos == 3 ? 1080 : 66));
+        EXPECT_EQ(opened.methodSelectable, calibration);
+        EXPECT_EQ(opened.calibratorEditable, canEdit);
+        EXPECT_EQ(opened.calibratorText, calibration ? "Calibrator CA-1" : "Checker V-2");
+        EXPECT_DOUBLE_EQ(opened.lastCalibration, stored);
+        EXPECT_FALSE(opened.twoMicrophones);
+        EXPECT_EQ(services().CalLogEditor(), nullptr);
+
+        // The text the wizard closed with: typed in the calibration's description;
+        // the checks open on their level page and keep the checking device's.
+        const QString text = calibration ? "Calibrator CB-9" : "Checker V-2";
+        const std::unique_ptr<TDaten> file = onDisk();
+        for (const TDaten* data : {&defaults(), file.get()}) {
             const TDaten& d = *data;
-            if (c.kind == kCalKindCalibration) {
-                EXPECT_DOUBLE_EQ(d.calibration().GetCalVal(), 120.6);
-                EXPECT_DOUBLE_EQ(d.calibration().GetCalTime(), kNow);
-                EXPECT_EQ(d.techTexts().GetCalText(), "Calibrator CB-9");
+            if (calibration) {
+                EXPECT_NEAR(d.calibration().GetCalVal(), CalibrationFor(94.0), kTolerance);
+                EXPECT_TRUE(during.holds(d.calibration().GetCalTime()));
+                EXPECT_EQ(d.techTexts().GetCalText(), text);
+                EXPECT_EQ(d.techTexts().GetOffDeviceText(), text);
                 EXPECT_DOUBLE_EQ(d.calibration().GetSplRef(1), 94.0);
             } else {
-                EXPECT_DOUBLE_EQ(d.calibration().GetCalVal(), 120.0);
+                EXPECT_DOUBLE_EQ(d.calibration().GetCalVal(), stored);
                 const bool before = c.kind == kCalKindVerificationBefore;
-                EXPECT_NEAR(before ? d.calibration().GetOffValVor() : d.calibration().GetOffValNach(), 0.6, 1e-9);
-                EXPECT_DOUBLE_EQ(before ? d.calibration().GetOffTimeVor() : d.calibration().GetOffTimeNach(), kNow);
-                EXPECT_EQ(d.techTexts().GetOffDeviceText(), "Calibrator CB-9");
+                EXPECT_NEAR(before ? d.calibration().GetOffValVor() : d.calibration().GetOffValNach(), 0.6, kTolerance);
+                EXPECT_TRUE(during.holds(before ? d.calibration().GetOffTimeVor() : d.calibration().GetOffTimeNach()));
+                EXPECT_EQ(d.techTexts().GetOffDeviceText(), text);
             }
             // The calibration no longer counts as copied from another protocol.
             EXPECT_EQ(d.run().GetCopyMode(), 6);
         }
-        ASSERT_EQ(log().NumEntries(), 1);
-        EXPECT_EQ(log().GetEntryMode(0), c.kind);
-        EXPECT_NEAR(log().GetEntryVal(0), c.logged, 1e-9);
-        EXPECT_EQ(log().GetEntryCalStr(0), "Calibrator CB-9");
+        const TDaten& d = defaults();
+        ASSERT_EQ(log().NumEntries(), logged + 1);
+        const int entry = logged;
+        EXPECT_EQ(log().GetEntryMode(entry), c.kind);
+        // The calibration value, or the new value minus the stored one.
+        const double value = calibration ? d.calibration().GetCalVal()
+            : c.kind == kCalKindVerificationBefore ? d.calibration().GetOffValVor()
+                                                   : d.calibration().GetOffValNach();
+        EXPECT_DOUBLE_EQ(log().GetEntryVal(entry), value);
+        EXPECT_EQ(log().GetEntryCalStr(entry), text);
         // The full-scale levels follow the stored calibration again.
-        EXPECT_NEAR(services().engine().live().Display().fullScale[0], defaults().calibration().GetCalVal(), 1e-9);
-        EXPECT_EQ(program->controller.state().statusMessung, 0);
-        EXPECT_FALSE(program->controller.state().showNoVals);
-        const QString logFile = services().calibrationServices().calLogFile();
-        program->controller.FormDestroy();
-        program.reset();
-        QFile::remove(logFile);
-        QDir(config()).removeRecursively();
-        QDir().mkpath(config());
+        EXPECT_NEAR(services().engine().live().Display().fullScale[0], d.calibration().GetCalVal(), 1e-9);
+        EXPECT_EQ(state().statusMessung, 0);
+        EXPECT_FALSE(state().showNoVals);
     }
+    // The log on disk holds the three runs.
+    TCalLog file;
+    ASSERT_TRUE(file.LoadData(services().calibrationServices().calLogFile()));
+    EXPECT_EQ(file.NumEntries(), 3);
 }
 
 TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone)
 {
-    start(3);
-    CalibrationWizardOutcome o = applied(121.0);
-    o.ok = false;
-    o.mcg = true;
-    o.calR = 99.5;
-    o.ctr = kNow;
-    services().answer = o;
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
-    ASSERT_EQ(services().requests.size(), 1u);
-    EXPECT_EQ(services().requests[0].newCalMode, 1);
-    EXPECT_DOUBLE_EQ(services().requests[0].lastCalValR, 98.0);
-    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
-    EXPECT_DOUBLE_EQ(defaults().calibration().GetCalTime(), kNow);
-    EXPECT_DOUBLE_EQ(defaults().calibration().GetVMicCalVal(), 98.0);
-    EXPECT_DOUBLE_EQ(defaults().calibration().GetVMicCalDate(), 46000.0);
+    start({.inputAssign = 3});
+    ASSERT_FALSE(HasFatalFailure());
+    PersonAtWizard wizardPerson;
+    wizardPerson.microphones = 0; // both
+    // Cancel as soon as the reference microphone's part has begun.
+    wizardPerson.cancelWhen = [](TKalibrierung& w) { return w.Model().Mode().CurrentMic() == 2; };
+    const During during = choose("KalStart");
+    ASSERT_EQ(wizardPerson.opened.size(), 1u);
+    EXPECT_TRUE(wizardPerson.opened[0].twoMicrophones);
+    EXPECT_DOUBLE_EQ(wizardPerson.opened[0].lastReference, 98.0);
+    const TDaten& d = defaults();
+    EXPECT_NEAR(d.calibration().GetCalVal(), CalibrationFor(94.0), kTolerance);
+    EXPECT_TRUE(during.holds(d.calibration().GetCalTime()));
+    EXPECT_DOUBLE_EQ(d.calibration().GetVMicCalVal(), 98.0);
+    EXPECT_DOUBLE_EQ(d.calibration().GetVMicCalDate(), kStoredTime);
     ASSERT_EQ(log().NumEntries(), 1);
-    EXPECT_DOUBLE_EQ(log().GetEntryVal(0), 121.0);
+    EXPECT_DOUBLE_EQ(log().GetEntryVal(0), d.calibration().GetCalVal());
+    EXPECT_EQ(state().statusMessung, 0);
 }
 
+// One program with two microphones and a remark asked after every logged
+// calibration: the meter method, then the reference microphone alone, then the
+// measurement microphone with the calibrator.
 TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEditor)
 {
-    for (int variant = 0; variant < 2; ++variant) {
-        SCOPED_TRACE(variant);
-        start(1, 1); // "clModePre" 1: a remark is asked after every logged calibration
-        CalibrationWizardOutcome o = applied(121.0);
-        if (variant == 0)
-            o.kalArtId = 1;
-        else
-            o.onlyRef = true;
-        services().answer = o;
-        services().calibrationServices().calibrationWindows().RunCalibration(true, false);
-        EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 121.0);
+    // The meter method was used last: the mode page offers both methods.
+    start({.inputAssign = 3, .clModePre = 1, .calArt = 1});
+    ASSERT_FALSE(HasFatalFailure());
+    PersonAtWizard wizardPerson;
+    {
+        SCOPED_TRACE("meter");
+        wizardPerson.method = 1;
+        wizardPerson.microphones = 1;
+        wizardPerson.meterReading = "100.0";
+        choose("KalStart");
+        ASSERT_EQ(wizardPerson.opened.size(), 1u);
+        EXPECT_NEAR(defaults().calibration().GetCalVal(), CalibrationFor(100.0), kTolerance);
+        EXPECT_EQ(defaults().calibration().GetCalArt(), 1);
         EXPECT_EQ(log().NumEntries(), 0);
-        EXPECT_TRUE(services().editorModes.empty());
-        program->controller.FormDestroy();
-        program.reset();
+        EXPECT_EQ(services().CalLogEditor(), nullptr);
+        EXPECT_EQ(state().statusMessung, 0);
+    }
+    const double measurementMic = defaults().calibration().GetCalVal();
+    {
+        SCOPED_TRACE("reference only");
+        wizardPerson.method = 0;
+        wizardPerson.microphones = 2;
+        const During during = choose("KalStart");
+        ASSERT_EQ(wizardPerson.opened.size(), 2u);
+        // The measurement microphone keeps its value; the reference microphone's is measured.
+        EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), measurementMic);
+        EXPECT_NEAR(defaults().calibration().GetVMicCalVal(), CalibrationFor(94.0), kReferenceTolerance);
+        EXPECT_TRUE(during.holds(defaults().calibration().GetVMicCalDate()));
+        EXPECT_EQ(log().NumEntries(), 0);
+        EXPECT_EQ(services().CalLogEditor(), nullptr);
+        EXPECT_EQ(state().statusMessung, 0);
     }
     // With the calibrator the same run asks for the remark, in mode 1.
-    start(1, 1);
-    services().answer = applied(121.0);
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
+    wizardPerson.method = -1; // the calibrator is now the method last used: no mode rows
+    wizardPerson.microphones = 1;
+    choose("KalStart");
+    ASSERT_EQ(wizardPerson.opened.size(), 3u);
+    EXPECT_NEAR(defaults().calibration().GetCalVal(), CalibrationFor(94.0), kTolerance);
     EXPECT_EQ(log().NumEntries(), 1);
-    EXPECT_EQ(services().editorModes, std::vector<int>{1});
+    TCalLogEdit* editor = services().CalLogEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Mode(), 1);
+    // The person closes the editor: the calibration mode ends.
+    Click(editor->OkButton());
+    ASSERT_TRUE(Wait([&] { return services().CalLogEditor() == nullptr; }));
+    EXPECT_EQ(state().statusMessung, 0);
 }
 
 TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
 {
-    start(1, 0, 0.0, false);
+    start({.webOnLoopback = true});
+    ASSERT_FALSE(HasFatalFailure());
     // A regulation with a 30-s short Leq and a fast level.
     TOBPreset before = services().engine().Regulation();
     before.messungen[1].Dauer = 30;
     before.messungen[2].Dauer = 6000;
     services().engine().SetRegulation(before);
-    services().answer = CalibrationWizardOutcome{};
+
+    // On the level page: look, switch on the wizard's remote control (the IP box),
+    // see the status follow, then cancel.
     int statusWhileOpen = -1;
     int statusRemote = -1;
-    services().whileOpen = [&] {
-        const TOBPreset& r = services().engine().Regulation();
-        EXPECT_EQ(r.messungen[1].Dauer, 10);
-        EXPECT_EQ(r.messungen[2].Dauer, 2);
-        for (int m = 0; m < 3; ++m)
-            EXPECT_EQ(services().engine().live().Display().fullScale[m], 0.0);
-        EXPECT_TRUE(program->controller.state().showNoVals);
-        statusWhileOpen = program->controller.state().statusMessung;
-        services().calibrationServices().SetCalibrationStatus(true); // the wizard's IP box switched on
-        statusRemote = program->controller.state().statusMessung;
+    bool boxOffered = false;
+    int looks = 0;
+    PersonAtWizard wizardPerson;
+    wizardPerson.cancelWhen = [&](TKalibrierung& w) {
+        if (w.Model().View().page != CalPage::VGL || !w.RightButton()->isVisible())
+            return false;
+        if (statusWhileOpen < 0) {
+            const TOBPreset& r = services().engine().Regulation();
+            EXPECT_EQ(r.messungen[1].Dauer, 10);
+            EXPECT_EQ(r.messungen[2].Dauer, 2);
+            for (int m = 0; m < 3; ++m)
+                EXPECT_EQ(services().engine().live().Display().fullScale[m], 0.0);
+            EXPECT_TRUE(state().showNoVals);
+            statusWhileOpen = state().statusMessung;
+            boxOffered = w.UseIpBox()->isVisible();
+            if (boxOffered)
+                Click(w.UseIpBox());
+            return !boxOffered;
+        }
+        // The box's code reaches the window through its queue; a few looks at most.
+        if (state().statusMessung != 3 && ++looks < 50)
+            return false;
+        statusRemote = state().statusMessung;
+        return true;
     };
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
+    choose("KalStart");
+    ASSERT_EQ(wizardPerson.opened.size(), 1u);
     EXPECT_EQ(statusWhileOpen, 6);
+    EXPECT_TRUE(boxOffered) << "the remote-control box was not offered";
     EXPECT_EQ(statusRemote, 3);
     // Without "RefVal" the unset reference level becomes 94.
-    EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 94.0);
+    EXPECT_DOUBLE_EQ(wizardPerson.opened[0].nominal, 94.0);
     EXPECT_DOUBLE_EQ(defaults().calibration().GetSplRef(1), 94.0);
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
     EXPECT_EQ(services().engine().Regulation(), before);
     EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0, 1e-9);
-    EXPECT_EQ(program->controller.state().statusMessung, 0);
+    EXPECT_EQ(state().statusMessung, 0);
     // The status code of a closed wizard is 6.
     services().calibrationServices().SetCalibrationStatus(true);
-    EXPECT_EQ(program->controller.state().statusMessung, 6);
+    EXPECT_EQ(state().statusMessung, 6);
 }
 
 TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
 {
-    start(1, 0, 1.5);
-    services().answer = applied(121.0);
+    start({.refVal = 114.0, .korrA = 1.5});
+    ASSERT_FALSE(HasFatalFailure());
+    PersonAtWizard wizardPerson;
     person.answerToCorrections = kMsgLeft; // "Reset"
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
-    EXPECT_DOUBLE_EQ(services().requests[0].lastRefVal, 114.0);
+    choose("KalStart");
+    ASSERT_EQ(wizardPerson.opened.size(), 1u);
+    EXPECT_DOUBLE_EQ(wizardPerson.opened[0].nominal, 114.0);
+    const double calibration = defaults().calibration().GetCalVal();
+    EXPECT_NEAR(calibration, CalibrationFor(114.0), kTolerance);
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().live().Display().fullScale[m], 121.0, 1e-9);
+        EXPECT_NEAR(services().engine().live().Display().fullScale[m], calibration, 1e-9);
 
     // "Keep" keeps them; a verification does not ask.
     defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     person.answerToCorrections = kMsgRight;
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
+    size_t asked = person.asked.size();
+    choose("KalStart");
+    EXPECT_EQ(person.asked.size(), asked + 1);
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 2.0);
-    const size_t asked = person.asked.size();
-    services().calibrationServices().calibrationWindows().RunCalibration(true, true);
+    asked = person.asked.size();
+    choose("miVerify");
+    ASSERT_EQ(wizardPerson.opened.size(), 3u);
     EXPECT_EQ(person.asked.size(), asked);
 }
 
 TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
 {
-    start(2);
-    services().answer = applied(121.0);
-    services().calibrationServices().calibrationWindows().RunCalibration(true, false);
-    EXPECT_TRUE(services().requests.empty());
-    ASSERT_FALSE(person.asked.empty());
+    // A stored assignment of 2 (no assignment the program offers) is set back to
+    // one microphone as the program starts, so nobody meets it there. The
+    // procedure's own guard is for an assignment that went bad under the running
+    // program: no dialog gives one, so the test puts it into the program's settings.
+    start({.inputAssign = 2});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(services().settings().inputAssign, 1);
+    services().settings().inputAssign = 2;
+    PersonAtWizard wizardPerson;
+    wizardPerson.cancelWhen = [](TKalibrierung&) { return true; };
+    const size_t asked = person.asked.size();
+    choose("KalStart");
+    EXPECT_TRUE(wizardPerson.opened.empty());
+    ASSERT_EQ(person.asked.size(), asked + 1);
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
-    EXPECT_EQ(program->controller.state().statusMessung, 0);
+    EXPECT_EQ(log().NumEntries(), 0);
+    EXPECT_EQ(state().statusMessung, 0);
 }

@@ -7,8 +7,8 @@
 #include "platform/net/HttpServer.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/CertPassword.h"
-#include "remote/TIpHandling.h"
 #include "support/BrowserPolls.h"
+#include "support/LoopbackAddress.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/ProgramTest.h"
 #include "support/TestCertificates.h"
@@ -48,17 +48,6 @@ int OtherFreePort(int taken)
     for (;;)
         if (const int other = FreePort(); other != taken)
             return other;
-}
-
-// The bit of 127.0.0.1 in the program's address list, as the program will list it.
-std::optional<quint32> LoopbackBit()
-{
-    TIpHandling probe;
-    probe.FillNetList();
-    for (int i = 0; i < probe.GetNumIps() && i < 32; ++i)
-        if (probe.GetIp(i) == QLatin1String("127.0.0.1"))
-            return 1u << i;
-    return std::nullopt;
 }
 
 // Kilobytes the process holds in memory now.
