@@ -113,7 +113,7 @@ void AppAudioDevice::ResetASIODriver(int reason)
 void AppAudioDevice::SetStatusID(int status)
 {
     s_.status_.statusId = status;
-    s_.ShowStatus(s_.status_);
+    s_.frame().ShowStatus(s_.status_);
 }
 
 void AppAudioDevice::UpdateSoundLabel()

@@ -175,10 +175,10 @@ void AppCalibrationHost::freeCalLogEditor()
 
 void AppCalibrationHost::minimiseEndOfMeasurement()
 {
-    services_.MinimiseEndOfMeasurement();
+    services_.protocolWindows().MinimiseEndOfMeasurement();
 }
 
 void AppCalibrationHost::restoreEndOfMeasurement()
 {
-    services_.RestoreEndOfMeasurement();
+    services_.protocolWindows().RestoreEndOfMeasurement();
 }

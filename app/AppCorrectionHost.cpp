@@ -97,7 +97,7 @@ std::unique_ptr<ICorrectionWizard> AppCorrectionHost::makeCorrectionWizard()
 
 void AppCorrectionHost::showLimitsPanel(bool shown)
 {
-    services_.ShowLimitsPanel(shown);
+    services_.infoPanels().ShowLimitsPanel(shown);
 }
 
 void AppCorrectionHost::showKorrText()

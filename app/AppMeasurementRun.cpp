@@ -51,7 +51,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     s_.finishPending_ = false;
     ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
     files.SaveRunningProtocol();
-    s_.SettleHintsEditor(mode);
+    s_.protocolWindows().SettleHintsEditor(mode);
     bool saved = true;
     if (s_.running_) {
         QString why;
@@ -123,7 +123,7 @@ void AppMeasurementRun::EvaluateStatus()
         s_.status_.correctionEnabled = false;
         PostMainCommand(26, kResetArgFailedEvaluation);
     }
-    s_.ShowStatus(s_.status_);
+    s_.frame().ShowStatus(s_.status_);
 }
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)

@@ -123,7 +123,7 @@ void AppRemoteHost::showNotice(const QString& text, int headerId)
 void AppRemoteHost::refreshServerInfo()
 {
     if (services_.state() && services_.state()->lastZoomId == 2)
-        services_.ShowServerInfo();
+        services_.infoPanels().ShowServerInfo();
 }
 
 ArtNetLevelStates AppRemoteHost::levelStates() const

@@ -167,10 +167,6 @@ public:
     // its limit, and the peak's two events (when the peak is part of the protocol).
     RecordingControl* recording() const { return recording_.get(); }
 
-    // The window shows the status evaluation's result; without a window nothing does.
-    virtual void ShowStatus(const StatusResult& result) { Q_UNUSED(result); }
-    // Without a window there is no popup to show it in.
-    virtual void ShowServerInfo() {}
 
     // What went wrong with a file, told to the operator: while measuring as a notice
     // that stays open and an event message of the measurement, otherwise in the
@@ -206,18 +202,10 @@ protected:
     RegistryStore* store() const { return store_; }
     MainController* hub() const { return hub_; }
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
-    // before, 3 verification after); false when it could not be opened.
+    // before, 3 verification after); false when it could not be opened. Without a
+    // window nobody writes a remark: no editor opens, so there is none to free.
     virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
     virtual void FreeCalLogEditor() {}
-    // The end-of-measurement dialog steps aside for the remark editor and comes back.
-    virtual void MinimiseEndOfMeasurement() {}
-    virtual void RestoreEndOfMeasurement() {}
-    // The finish closes an open hints editor, asking about changed hints unless the
-    // stop was forced. Without a window there is no editor.
-    virtual void SettleHintsEditor(int mode) { Q_UNUSED(mode); }
-    // The limits panel steps aside while the correction wizard is open. Without a
-    // window there is no panel.
-    virtual void ShowLimitsPanel(bool shown) { Q_UNUSED(shown); }
     // Writes the default data file now; a failed write is shown to the operator.
     void SaveDefaultDataNow();
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct Settings;
+struct StatusResult;
 struct WindowPlacement;
 
 // The main window's frame: messages, caption, menus, tray icon, status line, busy
@@ -58,4 +59,6 @@ public:
     virtual void KeepWindowState(Settings& settings, WindowPlacement& placement) = 0;
     // The window's own texts, menus and colours follow the language just made current.
     virtual void Recaption() = 0;
+    // The menus and the top bar show the readiness the evaluation found.
+    virtual void ShowStatus(const StatusResult& result) = 0;
 };

@@ -38,6 +38,7 @@ public:
     void ApplyPlacement(const WindowPlacement&) override {}
     void KeepWindowState(Settings&, WindowPlacement&) override {}
     void Recaption() override {}
+    void ShowStatus(const StatusResult&) override {}
 
 private:
     std::function<const MainState*()> state_;

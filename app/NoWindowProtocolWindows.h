@@ -25,6 +25,10 @@ public:
     void ShowEndOfMeasurement() override;
     void EndOfMeasurementClosed(int) override {}
     bool EndOfMeasurementOpen() override { return false; }
+    // Without a window there is no hints editor and no end dialog to move.
+    void SettleHintsEditor(int) override {}
+    void MinimiseEndOfMeasurement() override {}
+    void RestoreEndOfMeasurement() override {}
 
 private:
     AppServices& services_;

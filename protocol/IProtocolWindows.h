@@ -36,4 +36,10 @@ public:
     virtual void EndOfMeasurementClosed(int mode) = 0;
     // The end dialog is open.
     virtual bool EndOfMeasurementOpen() = 0;
+    // The finish closes an open hints editor, asking about changed hints unless the
+    // stop was forced (mode 2: the session ends, the text is kept).
+    virtual void SettleHintsEditor(int mode) = 0;
+    // The end dialog steps aside while a wizard runs, and comes back.
+    virtual void MinimiseEndOfMeasurement() = 0;
+    virtual void RestoreEndOfMeasurement() = 0;
 };

@@ -40,4 +40,8 @@ public:
     virtual void ShowUpperAreaHints(bool on) = 0;
     // The bar with the web server's address is drawn again.
     virtual void RepaintAddressBar() = 0;
+    // The popup with the web server's addresses and browsers (shown again while open).
+    virtual void ShowServerInfo() = 0;
+    // The limits panel steps aside while the correction wizard is open, and comes back.
+    virtual void ShowLimitsPanel(bool shown) = 0;
 };

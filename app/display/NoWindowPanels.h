@@ -21,4 +21,7 @@ public:
     void SelectDisplayResult(int) override {}
     void ShowUpperAreaHints(bool) override {}
     void RepaintAddressBar() override {}
+    // Without a window there is no popup and no panel to show.
+    void ShowServerInfo() override {}
+    void ShowLimitsPanel(bool) override {}
 };

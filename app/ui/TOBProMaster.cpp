@@ -91,27 +91,6 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
-void MainWindowServices::ShowStatus(const StatusResult& result)
-{
-    window_.menu().ShowStatus(result);
-    // The top bar offers the start only while the chain is ready.
-    panels_.RefreshPanels();
-    window_.panels().face()->RepaintAll();
-}
-
-void MainWindowServices::ShowServerInfo()
-{
-    if (const std::optional<RemoteServices::ServerInfoText> info = remote().ServerInfo())
-        window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
-}
-
-void MainWindowServices::ShowLimitsPanel(bool shown)
-{
-    MainFace* face = window_.panels().face();
-    if (face)
-        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
-}
-
 TCalLogEdit* MainWindowServices::CalLogEditor() const
 {
     return hCLE.data();

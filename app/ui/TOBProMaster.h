@@ -35,8 +35,6 @@ public:
     MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap = nullptr);
     ~MainWindowServices() override;
 
-    void ShowStatus(const StatusResult& result) override;
-    void ShowServerInfo() override;
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
@@ -49,12 +47,8 @@ public:
 protected:
     bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
     void FreeCalLogEditor() override;
-    void MinimiseEndOfMeasurement() override { protocolWindows_.MinimiseEndOfMeasurement(); }
-    void RestoreEndOfMeasurement() override { protocolWindows_.RestoreEndOfMeasurement(); }
-    void ShowLimitsPanel(bool shown) override;
 
 private:
-    void SettleHintsEditor(int mode) override { protocolWindows_.SettleHintsEditor(mode); }
 
     TOBProMaster& window_;
     QPointer<TCalLogEdit> hCLE;

@@ -172,3 +172,11 @@ void WindowFrame::Recaption()
     window_.panels().face()->RepaintAll();
     SendLanguageChange();
 }
+
+void WindowFrame::ShowStatus(const StatusResult& result)
+{
+    window_.menu().ShowStatus(result);
+    // The top bar offers the start only while the chain is ready.
+    panels_.RefreshPanels();
+    window_.panels().face()->RepaintAll();
+}

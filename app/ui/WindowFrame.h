@@ -43,6 +43,7 @@ public:
     void ApplyPlacement(const WindowPlacement& placement) override;
     void KeepWindowState(Settings& settings, WindowPlacement& placement) override;
     void Recaption() override;
+    void ShowStatus(const StatusResult& result) override;
 
 private:
     TOBProMaster& window_;

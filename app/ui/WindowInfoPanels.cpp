@@ -12,6 +12,7 @@
 #include "app/ui/TOBProMaster.h"
 #include "app/display/DisplayTypes.h"
 #include "app/display/PanelDataFeed.h"
+#include "app/display/PanelNotices.h"
 #include "app/display/ui/TinfoWindow.h"
 #include "foundation/CommandSink.h"
 
@@ -140,4 +141,16 @@ void WindowInfoPanels::RepaintAddressBar()
 {
     RefreshPanels();
     window_.panels().face()->RepaintClock();
+}
+
+void WindowInfoPanels::ShowServerInfo()
+{
+    if (const std::optional<RemoteServices::ServerInfoText> info = services_.remote().ServerInfo())
+        window_.ShowZoomWindow(kServerInfoPopupId, info->text, info->header);
+}
+
+void WindowInfoPanels::ShowLimitsPanel(bool shown)
+{
+    if (MainFace* face = window_.panels().face())
+        shown ? face->ShowLimitsPanel() : face->HideLimitsPanel();
 }

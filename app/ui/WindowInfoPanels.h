@@ -27,6 +27,8 @@ public:
     void SelectDisplayResult(int arg) override;
     void ShowUpperAreaHints(bool on) override;
     void RepaintAddressBar() override;
+    void ShowServerInfo() override;
+    void ShowLimitsPanel(bool shown) override;
 
     // The panels' data filled from the program's state now.
     void RefreshPanels();

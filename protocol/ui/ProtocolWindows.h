@@ -44,7 +44,7 @@ public:
     // handles its code or settles it at the finish (mode 2: the session ends, the text is kept).
     void ShowHinweise(int mode) override;
     void EndHinweise(bool take) override;
-    void SettleHintsEditor(int mode);
+    void SettleHintsEditor(int mode) override;
     THinweise* HintsEditor() const;
 
     // The protocol header dialog on the default data.
@@ -74,8 +74,8 @@ public:
     // shows it and comes forward, unless the check's remark editor comes first.
     void CheckAfterMeasurementDone(TDateTime time, double deviation, bool remarkEditorOpen);
     // The end dialog steps aside while a wizard runs, and comes back.
-    void MinimiseEndOfMeasurement();
-    void RestoreEndOfMeasurement();
+    void MinimiseEndOfMeasurement() override;
+    void RestoreEndOfMeasurement() override;
 
 private:
     // IProtocolViewerHost

@@ -137,6 +137,9 @@ public:
     MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
     MOCK_METHOD(void, EndOfMeasurementClosed, (int mode), (override));
     MOCK_METHOD(bool, EndOfMeasurementOpen, (), (override));
+    MOCK_METHOD(void, SettleHintsEditor, (int mode), (override));
+    MOCK_METHOD(void, MinimiseEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, RestoreEndOfMeasurement, (), (override));
 };
 
 class MockCalibrationServices : public ICalibrationServices {
@@ -237,6 +240,8 @@ public:
     MOCK_METHOD(void, SelectDisplayResult, (int arg), (override));
     MOCK_METHOD(void, ShowUpperAreaHints, (bool on), (override));
     MOCK_METHOD(void, RepaintAddressBar, (), (override));
+    MOCK_METHOD(void, ShowServerInfo, (), (override));
+    MOCK_METHOD(void, ShowLimitsPanel, (bool shown), (override));
 };
 
 class MockWindowFrame : public IWindowFrame {
@@ -264,6 +269,7 @@ public:
     MOCK_METHOD(void, ApplyPlacement, (const WindowPlacement& placement), (override));
     MOCK_METHOD(void, KeepWindowState, (Settings& settings, WindowPlacement& placement), (override));
     MOCK_METHOD(void, Recaption, (), (override));
+    MOCK_METHOD(void, ShowStatus, (const StatusResult& result), (override));
 };
 
 // One nice mock of each interface, handed to the hub as its parts.

@@ -558,6 +558,21 @@ public:
         steps_.add("EndOfMeasurementOpen");
         return parts_.EndOfMeasurementOpen();
     }
+    void SettleHintsEditor(int mode) override
+    {
+        steps_.add("SettleHintsEditor");
+        parts_.SettleHintsEditor(mode);
+    }
+    void MinimiseEndOfMeasurement() override
+    {
+        steps_.add("MinimiseEndOfMeasurement");
+        parts_.MinimiseEndOfMeasurement();
+    }
+    void RestoreEndOfMeasurement() override
+    {
+        steps_.add("RestoreEndOfMeasurement");
+        parts_.RestoreEndOfMeasurement();
+    }
 
 private:
     IProtocolWindows& parts_;
@@ -998,6 +1013,16 @@ public:
         steps_.add("RepaintAddressBar");
         parts_.RepaintAddressBar();
     }
+    void ShowServerInfo() override
+    {
+        steps_.add("ShowServerInfo");
+        parts_.ShowServerInfo();
+    }
+    void ShowLimitsPanel(bool shown) override
+    {
+        steps_.add("ShowLimitsPanel");
+        parts_.ShowLimitsPanel(shown);
+    }
 
 private:
     IInfoPanels& parts_;
@@ -1122,6 +1147,11 @@ public:
     {
         steps_.add("Recaption");
         parts_.Recaption();
+    }
+    void ShowStatus(const StatusResult& result) override
+    {
+        steps_.add("ShowStatus");
+        parts_.ShowStatus(result);
     }
 
 private:
