@@ -1,8 +1,31 @@
-# orbalen_library(NAME DIR [ALSO DIR ...] [EXCLUDE FILE ...] [DEPS ...]): a static library
-# of every .cpp directly in DIR and in each ALSO folder (not in their sub-folders). New
-# files are picked up without editing CMake.
+# Precompiled headers: the standard, Qt and test headers that most files of a target
+# include are parsed once per target instead of once per file (the bulk of a build's
+# time). KIND is core (QtCore only), ui (widgets) or test (widgets and GoogleTest).
+option(ORBALEN_PCH "Precompile the common headers of each target" ON)
+function(orbalen_precompile target kind)
+  if(NOT ORBALEN_PCH)
+    return()
+  endif()
+  set(_h <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <memory>
+         <mutex> <optional> <string> <vector>
+         <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString>
+         <QStringList> <QTimer>)
+  if(kind STREQUAL "ui" OR kind STREQUAL "test")
+    list(APPEND _h <QApplication> <QComboBox> <QDialog> <QFontMetrics> <QImage> <QKeyEvent>
+                   <QLabel> <QLineEdit> <QPainter> <QWidget>)
+  endif()
+  if(kind STREQUAL "test")
+    list(APPEND _h <QTemporaryDir> <QTest> <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_h})
+endfunction()
+
+# orbalen_library(NAME DIR [ALSO DIR ...] [EXCLUDE FILE ...] [DEPS ...] [NO_PCH]): a static
+# library of every .cpp directly in DIR and in each ALSO folder (not in their
+# sub-folders). New files are picked up without editing CMake. NO_PCH for a library
+# whose C headers clash with Qt's keywords (glib's "signals").
 function(orbalen_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ALSO" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;ALSO" ${ARGN})
   set(_src)
   foreach(_dir IN ITEMS ${dir} ${ARG_ALSO})
     file(GLOB _more CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.h")
@@ -17,20 +40,48 @@ function(orbalen_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_NO_PCH)
+  elseif(name MATCHES "_ui$")
+    orbalen_precompile(${name} ui)
+  else()
+    orbalen_precompile(${name} core)
+  endif()
 endfunction()
 
-# orbalen_test(NAME DIR [DEPS ...]): one GoogleTest binary of every .cpp in DIR
-# and its sub-folders, registered with CTest.
+# Every test carries a label: unit (core classes and windows driven in the test
+# process), program (the program's own window and services, or the real binary) and
+# e2e (a script starts servers, namespaces, displays or a browser around it). `ctest -L
+# unit` is the quick run; each case also carries the name of its binary. Cases without a
+# stated TIMEOUT end after this many seconds.
+set(ORBALEN_TEST_TIMEOUT 300)
+
+# orbalen_test(NAME DIR [LABEL unit|program] [FILES ...] [DEPS ...]): one GoogleTest
+# binary of every .cpp in DIR and its sub-folders (or of FILES), registered with CTest.
 function(orbalen_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;FILES" ${ARGN})
+  if(ARG_FILES)
+    set(_src ${ARG_FILES})
+  else()
+    file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  endif()
   if(NOT _src)
     return()
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${_src})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORBALEN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ORBALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBALEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orbalen_precompile(${name} test)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS "${ARG_LABEL};${name}" TIMEOUT ${ORBALEN_TEST_TIMEOUT})
+endfunction()
+
+# orbalen_e2e_test(NAME COMMAND ...): a test that a script runs around its binaries.
+function(orbalen_e2e_test name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ORBALEN_TEST_TIMEOUT})
 endfunction()

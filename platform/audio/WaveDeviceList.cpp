@@ -36,7 +36,7 @@ QList<WaveDeviceInfo> listDevices(bool capture)
                                   .trimmed();
         if (description.isEmpty())
             description = name;
-        result.append({name, description, false});
+        result.append({name, description, false, QString()});
     }
     snd_device_name_free_hint(hints);
     return result;

@@ -44,9 +44,9 @@ public:
 
 QList<WaveDeviceInfo> threeMissingDevices()
 {
-    return {{"orbalen-test-missing-a", "Card A", false},
-            {"orbalen-test-missing-b", "Card B", false},
-            {"orbalen-test-missing-c", "Card C", false}};
+    return {{"orbalen-test-missing-a", "Card A", false, {}},
+            {"orbalen-test-missing-b", "Card B", false, {}},
+            {"orbalen-test-missing-c", "Card C", false, {}}};
 }
 
 class AudioFrameTest : public ::testing::Test {
