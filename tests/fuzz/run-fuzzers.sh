@@ -72,12 +72,15 @@ for target in "${TARGETS[@]}"; do
 done
 wait
 
+# A figure from the end of a target's log (-print_final_stats).
+final_stat() { sed -n "s/^stat::$2: *//p" "$WORK/$1.log" | tail -n 1; }
+
 failed=0
 for target in "${TARGETS[@]}"; do
   rc=$(cat "$WORK/$target.rc" 2>/dev/null || echo missing)
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$target.log" | tail -n 1)
   if [ "$rc" = 0 ]; then
-    echo "fuzz: $target passed (${runs:-?} inputs, $(ls "$WORK/$target/corpus" | wc -l) in its corpus)"
+    echo "fuzz: $target passed ($(final_stat "$target" number_of_executed_units) inputs, $(ls "$WORK/$target/corpus" | wc -l)" \
+      "in its corpus, $(final_stat "$target" peak_rss_mb) MB at the most)"
   else
     failed=1
     echo "fuzz: $target FAILED (exit $rc); the end of its log:"
