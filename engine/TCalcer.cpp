@@ -41,7 +41,6 @@ constexpr int kCodeLeqState = 57;
 constexpr int kCodeEngineFault = 72;
 // A block's step count may deviate by this share before its remark says so.
 constexpr double kBlockDeltaShare = 0.025;
-constexpr qint64 kMsPerDayInt = 86400000;
 constexpr int kTurnMs = 25;
 constexpr int kWaitTimeoutMs = 1000;
 

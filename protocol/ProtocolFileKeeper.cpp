@@ -27,7 +27,6 @@ constexpr int kTextSaveTitle = 38;
 constexpr int kTextSaveFilter = 39;
 constexpr int kTextCancel = 403;
 constexpr int kTextReplace = 1123;
-constexpr int kTextCannotSave = 917;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextLowSpaceHeader = 916;

@@ -252,3 +252,21 @@ HttpRequestParser::Head HttpRequestParser::Parse(const char* data, std::size_t s
     h.outcome = Outcome::Complete;
     return h;
 }
+
+HttpRequestParser::Head HttpRequestParser::Take(QByteArray& input, const Limits& limits, QByteArray& body)
+{
+    if (input.isEmpty())
+        return Head {};
+    Head head = Parse(input.constData(), std::size_t(input.size()), limits);
+    if (head.outcome != Outcome::Complete)
+        return head;
+    const std::size_t total = head.headLength + head.bodyLength;
+    if (std::size_t(input.size()) < total) {
+        head.outcome = Outcome::Incomplete;
+        return head;
+    }
+    body = input.mid(qsizetype(head.headLength), qsizetype(head.bodyLength));
+    input.remove(0, qsizetype(total));
+    input.squeeze();
+    return head;
+}

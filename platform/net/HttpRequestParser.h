@@ -36,6 +36,12 @@ public:
 
     static Head Parse(const char* data, std::size_t size, const Limits& limits);
 
+    // The next whole request off the front of what a connection received. On
+    // Complete its head and body bytes leave the input and the body is in body;
+    // Incomplete (head or body not all there yet) and Refused leave the input as
+    // it is. Requests sent back to back come out one call after the other.
+    static Head Take(QByteArray& input, const Limits& limits, QByteArray& body);
+
     // %XX sequences decoded; anything else, '+' included, kept as it is.
     static QByteArray DecodePath(const QByteArray& raw);
 };

@@ -448,10 +448,8 @@ private:
     // answers a refused one. False while the request is incomplete.
     bool Dispatch(std::uint64_t id, HttpConnection& c)
     {
-        if (c.input.isEmpty())
-            return false;
-        const HttpRequestParser::Head head
-            = HttpRequestParser::Parse(c.input.constData(), std::size_t(c.input.size()), limits_.request);
+        HttpRequest request;
+        const HttpRequestParser::Head head = HttpRequestParser::Take(c.input, limits_.request, request.body);
         if (head.outcome == HttpRequestParser::Outcome::Incomplete)
             return false;
         if (head.outcome == HttpRequestParser::Outcome::Refused) {
@@ -460,20 +458,12 @@ private:
             Send(id, c, HttpReplyText::Refusal(head.errorStatus), false);
             return true;
         }
-        const std::size_t total = head.headLength + head.bodyLength;
-        if (std::size_t(c.input.size()) < total)
-            return false;
-
-        HttpRequest request;
         request.method = head.method;
         request.path = head.path;
-        request.body = c.input.mid(qsizetype(head.headLength), qsizetype(head.bodyLength));
         request.remoteAddr = c.PeerText();
         request.acceptEncoding = head.acceptEncoding;
         request.cookie = head.cookie;
         request.tls = c.tls();
-        c.input.remove(0, qsizetype(total));
-        c.input.squeeze();
         LeavePending(c);
         c.state = State::Working;
         Want(id, c, 0);

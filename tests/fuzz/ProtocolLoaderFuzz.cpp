@@ -2,7 +2,8 @@
 // findings it checks that whatever loads saves and loads again to the same bytes.
 //
 // With ORBALEN_FUZZ_SEED_DIR set, a few valid protocols (plain, encrypted with
-// the password "pw", moving Leq, empty) are written there first as seeds.
+// the password "pw", moving Leq, empty, and earlier releases' layouts) are written
+// there first as seeds; corpus/fuzz_protocol_loader keeps what they were last made as.
 
 #include "foundation/IProtocolPrompt.h"
 #include "foundation/TDaten.h"

@@ -150,4 +150,40 @@ TEST(HttpRequestParser, LeadingEmptyLinesAndBareLineFeedsAreTaken)
     EXPECT_TRUE(h.head);
 }
 
+TEST(HttpRequestParser, RequestsSentBackToBackAreTakenOneByOne)
+{
+    QByteArray input = "POST /GETSTATUS HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"
+                       "\r\nGET /a HTTP/1.1\r\n\r\n"
+                       "POST /KALNEXT HTTP/1.1\r\nContent-Length: 4\r\n\r\nxy";
+    const HttpRequestParser::Limits limits;
+    QByteArray body;
+    auto h = HttpRequestParser::Take(input, limits, body);
+    ASSERT_EQ(h.outcome, Outcome::Complete);
+    EXPECT_EQ(h.path, "/GETSTATUS");
+    EXPECT_EQ(body, "abc");
+    h = HttpRequestParser::Take(input, limits, body);
+    ASSERT_EQ(h.outcome, Outcome::Complete);
+    EXPECT_EQ(h.path, "/a");
+    EXPECT_EQ(body, "");
+
+    // A body not all there yet: nothing is taken until its last byte arrives.
+    const QByteArray waiting = input;
+    EXPECT_EQ(HttpRequestParser::Take(input, limits, body).outcome, Outcome::Incomplete);
+    EXPECT_EQ(input, waiting);
+    input += "zw";
+    h = HttpRequestParser::Take(input, limits, body);
+    ASSERT_EQ(h.outcome, Outcome::Complete);
+    EXPECT_EQ(h.path, "/KALNEXT");
+    EXPECT_EQ(body, "xyzw");
+    EXPECT_TRUE(input.isEmpty());
+    EXPECT_EQ(HttpRequestParser::Take(input, limits, body).outcome, Outcome::Incomplete);
+
+    input = "GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n";
+    const QByteArray refused = input;
+    h = HttpRequestParser::Take(input, limits, body);
+    EXPECT_EQ(h.outcome, Outcome::Refused);
+    EXPECT_EQ(h.errorStatus, 501);
+    EXPECT_EQ(input, refused);
+}
+
 } // namespace

@@ -4,12 +4,11 @@
 
 #include "remote/WebCommands.h"
 #include "remote/WebCompression.h"
+#include "support/Inflate.h"
 
 #include <QBuffer>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <mutex>
 #include <optional>
@@ -53,25 +52,6 @@ WebStatus Fields()
     st.aFeldLabel = {"LAeq 5 min", "LAeq 30 min", "LCpeak", "LAF", "", "", "", ""};
     st.veranstaltung = QStringLiteral("Open Air am Fluss");
     return st;
-}
-
-QByteArray Inflate(const QByteArray& data)
-{
-    z_stream z{};
-    inflateInit2(&z, 47); // gzip or zlib wrapper, detected
-    QByteArray out;
-    QByteArray buf(64 * 1024, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf.data());
-        z.avail_out = uInt(buf.size());
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buf.constData(), buf.size() - qsizetype(z.avail_out));
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : QByteArray("<broken stream>");
 }
 
 struct Row {
