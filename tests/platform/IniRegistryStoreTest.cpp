@@ -243,7 +243,7 @@ TEST_F(IniRegistryStoreTest, ASecondDamagedFileNeverReplacesTheFirst)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     QStringList kept;
-    for (const QByteArray text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
+    for (const QByteArray& text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
         WriteAll(path(), text);
         IniRegistryStore store(path());
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Damaged);

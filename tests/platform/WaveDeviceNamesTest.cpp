@@ -5,8 +5,8 @@
 TEST(WaveDeviceNames, LookupRules)
 {
     const QList<WaveDeviceInfo> devices = {
-        {"hw:0", "Card 0", false}, {"pulse", "PulseAudio", false}, {"Mic", "A", false},
-        {"other", "B", false},     {"x", "C", false},              {"MIC", "D", false},
+        {"hw:0", "Card 0", false, {}}, {"pulse", "PulseAudio", false, {}}, {"Mic", "A", false, {}},
+        {"other", "B", false, {}},     {"x", "C", false, {}},              {"MIC", "D", false, {}},
     };
     EXPECT_EQ(GetWaveDeviceName(devices, 1), "pulse");
     EXPECT_EQ(GetWaveDeviceName(devices, -1), "---");

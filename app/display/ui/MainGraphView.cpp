@@ -248,8 +248,11 @@ void MainGraphView::PaintSlider(QImage& img)
     const int W = bar->width(), H = bar->height(), M = margin();
     const double f = face_.dpiFactor();
     MainGraph* g = graph();
-    const GraphSliderLayout l = g ? g->LayoutSlider(W, H, M, f, MeasurementRunning.load())
-                                  : GraphSliderLayout{QRect(M, 0, H, H)};
+    GraphSliderLayout l;
+    if (g)
+        l = g->LayoutSlider(W, H, M, f, MeasurementRunning.load());
+    else
+        l.button = QRect(M, 0, H, H);
     QPainter p(&img);
     if (hover_)
         p.fillRect(l.button, QColor32(sc.barColor32));
