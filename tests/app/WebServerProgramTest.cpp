@@ -11,13 +11,14 @@
 #include "support/LoopbackAddress.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/ProgramTest.h"
+#include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <cerrno>
@@ -35,20 +36,6 @@
 namespace {
 
 constexpr int kGuardMs = 60000; // failure guard only
-
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-int OtherFreePort(int taken)
-{
-    for (;;)
-        if (const int other = FreePort(); other != taken)
-            return other;
-}
 
 // Kilobytes the process holds in memory now.
 qint64 RssKb(qint64 pid)
@@ -75,8 +62,11 @@ void RaiseDescriptorLimit()
 
 class WebServerProgram : public ProgramTest {
 protected:
-    int port = FreePort();
-    int sslPort = OtherFreePort(port);
+    // The program reads its ports from its settings.
+    ReservedPort httpPort;
+    ReservedPort tlsPort;
+    int port = httpPort.number();
+    int sslPort = tlsPort.number();
 
     // The settings of a web server on 127.0.0.1 only; false when the machine lists
     // no loopback address.
@@ -85,6 +75,8 @@ protected:
         const std::optional<quint32> bit = LoopbackBit();
         if (!bit)
             return false;
+        EXPECT_GT(port, 0) << "no free port";
+        EXPECT_GT(sslPort, 0) << "no free port";
         if (measurement)
             p.prepareMeasurementSettings();
         // A calibrated home, as at a venue: without a calibration the start resets

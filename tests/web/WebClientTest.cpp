@@ -36,7 +36,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,14 +206,13 @@ void WebClient::StartWebServer()
             loopback = i;
     ASSERT_GE(loopback, 0) << "no loopback entry among the first 32 addresses";
     ASSERT_TRUE(ips->SetUseState(1u << loopback));
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    port = probe.serverPort();
-    probe.close();
-    s.settings().ipPort = port;
+    s.settings().ipPort = 0; // a free port, read back once it listens
     s.settings().doSSL = false;
     s.settingsSteps().startWebServer();
-    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
+    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start";
+    port = quint16(s.remote().webServer()->Port());
+    // Kept, as a user's setting is: the restart at a measurement start takes it again.
+    s.settings().ipPort = port;
 }
 
 // ---- While measuring --------------------------------------------------------------
