@@ -202,8 +202,8 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
         ASSERT_TRUE(Wait([&] { return state().statusMessung == 1; }));
     } else {
         // Without an audio output (the virtual input has none) the switch stays
-        // off, as a click on it would.
-        QTest::qWait(100);
+        // off, as a click on it would: the command the browser posted is handled.
+        QCoreApplication::processEvents();
         EXPECT_EQ(state().statusMessung, 1);
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
@@ -232,7 +232,7 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
 
     // Without the operator's consent a browser cannot step the wizard.
     EXPECT_EQ(Ask("/KALNEXT").text, "---");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(v.page, CalPage::Beschreibung);
 
     const auto click = [](PaintBox* b) {

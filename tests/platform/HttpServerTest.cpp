@@ -235,12 +235,8 @@ TEST_F(HttpServerTest, StopReturnsAtOnceWhateverTheClientsDo)
     // One that asks for a large reply and never reads it: the reply stalls in the socket.
     auto stalled = Client(QStringLiteral("127.0.8.4"));
     ASSERT_TRUE(stalled->Send("GET /big HTTP/1.1\r\n\r\n"));
-    QElapsedTimer wait;
-    wait.start();
-    while (handled.load() < 2 && wait.elapsed() < kGuardMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server->OpenConnections(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return handled.load() == 2 && server->OpenConnections() == 4; }, kGuardMs))
+        << handled.load() << " handled, " << server->OpenConnections() << " open";
 
     QElapsedTimer t;
     t.start();
@@ -263,8 +259,7 @@ TEST_F(HttpServerTest, ConnectionsWithoutARequestSitInABoundedPool)
     std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
     for (int i = 1; i <= 4; ++i)
         silent.push_back(Client(QStringLiteral("127.0.9.%1").arg(i)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server->OpenConnections(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 4; }, kGuardMs)) << server->OpenConnections();
     // A fifth pushes the oldest out; a browser's request gets in meanwhile.
     silent.push_back(Client(QStringLiteral("127.0.9.5")));
     EXPECT_TRUE(silent.front()->WaitForClose(kGuardMs));

@@ -16,12 +16,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -332,11 +330,7 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
     for (int i = 1; i < 10; ++i)
         ASSERT_EQ(ask(i).status, 200);
     // The cleaner looks once a second.
-    QElapsedTimer guard;
-    guard.start();
-    while (web->Sessions().size() != 9 && guard.elapsed() < 20000)
-        QThread::msleep(20);
-    EXPECT_EQ(web->Sessions().size(), 9);
+    EXPECT_TRUE(WaitUntil([&] { return web->Sessions().size() == 9; }, 20000)) << web->Sessions().size();
     EXPECT_EQ(posts.load(), 11);
     const HttpWireReply admitted = ask(10);
     EXPECT_EQ(admitted.status, 200);

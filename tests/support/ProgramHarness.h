@@ -70,6 +70,8 @@ public:
 
     // A line on the program's standard input (test input, see TestInputReader).
     void send(const QString& line);
+    // send, then waits until the program says it has done the line ("test input: LINE").
+    bool sendDone(const QString& line, int guardMs = 30000);
     // A picture of the main window (PNG), taken before the call returns.
     bool grab(const QString& path, int guardMs = 10000);
     // Waits until the program's output holds text.
@@ -101,6 +103,10 @@ public:
     std::optional<bool> crashMarker() const;
 
 private:
+    // Handles events until done() holds after the program's output came; false when
+    // the guard time ends or the program ends first.
+    bool waitForOutput(const std::function<bool()>& done, int guardMs);
+
     QTemporaryDir home_;
     std::unique_ptr<IniRegistryStore> store_;
     QProcessEnvironment env_;

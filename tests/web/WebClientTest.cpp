@@ -25,6 +25,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
@@ -272,13 +273,7 @@ protected:
     }
 
     // Streams the private daemon plays into its sink.
-    static int PlayingStreams()
-    {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        pactl.waitForFinished();
-        return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
-    }
+    static int PlayingStreams() { return PulseStreams(QStringLiteral("sink-inputs")); }
 };
 
 TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
