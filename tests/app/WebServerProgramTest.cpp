@@ -426,8 +426,7 @@ protected:
 TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuitesOnly)
 {
     ASSERT_TRUE(PrepareHttps());
-    if (!p.runAsUnprivilegedUser())
-        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
     QElapsedTimer t;
     t.start();
@@ -457,8 +456,7 @@ TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoi
         GTEST_SKIP() << "every user may open port 443 here";
     sslPort = 443;
     ASSERT_TRUE(PrepareHttps());
-    if (!p.runAsUnprivilegedUser())
-        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
     const std::optional<QString> text = MessageText("Failed to Start Web - Server | ");
     ASSERT_TRUE(text) << p.log().toStdString();

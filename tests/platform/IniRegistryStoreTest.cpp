@@ -218,11 +218,9 @@ TEST(IniRegistryStorePermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("IniRegistryStoreAsUser.*", 1);
 }
 
-TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
+UNPRIVILEGED_TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
 {
     const QString folder = UnprivilegedDir();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the child of IniRegistryStorePermissions";
     ASSERT_NE(::geteuid(), 0u);
     const QString file = folder + QStringLiteral("/Orbalen2025.ini");
     WriteAll(file, "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:1\n");
@@ -243,7 +241,7 @@ TEST_F(IniRegistryStoreTest, ASecondDamagedFileNeverReplacesTheFirst)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     QStringList kept;
-    for (const QByteArray text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
+    for (const QByteArray& text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
         WriteAll(path(), text);
         IniRegistryStore store(path());
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Damaged);

@@ -24,7 +24,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -540,11 +539,8 @@ TEST_F(WebServerTlsTest, ANoticeShownElsewhereIsNotRepeatedByTheStart)
 
 // ---- A privileged port as an ordinary user ------------------------------------------
 
-// Runs only inside the child started below, as user nobody.
-TEST(WebServerUnprivileged, ChildPort80)
+UNPRIVILEGED_TEST(WebServerUnprivileged, ChildPort80)
 {
-    if (!qEnvironmentVariableIsSet("ORBALEN_WEB_CHILD"))
-        GTEST_SKIP() << "runs as user nobody from WebServerUnprivileged.Port80";
     SetCurrentLanguage(kLangEnglish);
     FakeNetSystem net;
     net.add("lo", 1, "127.0.0.1", "unknown", true);
@@ -566,25 +562,12 @@ TEST(WebServerUnprivileged, ChildPort80)
     EXPECT_TRUE(failure.contains("CAP_NET_BIND_SERVICE")) << failure.toStdString();
 }
 
+// The start as an ordinary user, in a child of this binary.
 TEST(WebServerUnprivileged, Port80)
 {
     if (HttpServer::UnprivilegedPortStart() <= 80)
         GTEST_SKIP() << "net.ipv4.ip_unprivileged_port_start lets everybody bind port 80 here";
-    char self[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORBALEN_WEB_CHILD", "1");
-    env.insert("HOME", "/tmp");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory("/tmp");
-    p.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QString::fromLocal8Bit(self),
-                           "--gtest_filter=WebServerUnprivileged.ChildPort80"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
-    EXPECT_EQ(p.exitCode(), 0) << out.data();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.data();
+    RunAsUnprivilegedUser("WebServerUnprivileged.ChildPort80", 1);
 }
 
 } // namespace

@@ -129,7 +129,9 @@ bool ProgramHarness::start(const QStringList& args)
 
 bool ProgramHarness::runAsUnprivilegedUser()
 {
-    unprivileged_ = ::geteuid() == 0 && GiveToUnprivilegedUser(home());
+    if (::geteuid() != 0)
+        return true;
+    unprivileged_ = GiveToUnprivilegedUser(home());
     return unprivileged_;
 }
 

@@ -55,8 +55,9 @@ public:
     // The binary start() runs: the program built beside the harness unless set (a
     // developer tool may measure another build).
     void setProgram(const QString& path) { program_ = path; }
-    // From now on the home belongs to the unprivileged user, and the program runs
-    // as that user (the test must run as root). Write the settings before.
+    // The program runs as an unprivileged user: when the tests run as root, the home
+    // belongs to that user from now on and the program is started as that user; a
+    // normal user is one already. Write the settings before.
     bool runAsUnprivilegedUser();
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
