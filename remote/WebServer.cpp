@@ -267,7 +267,7 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
     }
     told_ = now;
     tls_ = tls;
-    port_ = port;
+    port_ = started.port;
     {
         std::lock_guard<std::mutex> lock(cleanerLock_);
         cleanerStop_ = false;

@@ -114,7 +114,7 @@ public:
 
     bool IsActive() const { return http_->IsActive(); }
     bool UsesTls() const { return tls_; }
-    int Port() const { return port_; }
+    int Port() const { return port_; } // the port listened on (settings' 0: the one taken)
     QList<TWebSession> Sessions() const;
 
     // One request, on a connection thread.

@@ -9,9 +9,6 @@ start_test_servers() {
   export XDG_RUNTIME_DIR="$TEST_RUNTIME/runtime"
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  export ORBALEN_TEST_RUNTIME="$TEST_RUNTIME"
-  # No test contacts a public time server.
-  export ORBALEN_SNTP_SERVER=127.0.0.1
 }
 
 stop_test_servers() {

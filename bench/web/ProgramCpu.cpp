@@ -8,13 +8,13 @@
 
 #include "remote/TIpHandling.h"
 #include "support/ProgramHarness.h"
+#include "support/ReservedPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -117,10 +117,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < probe.GetNumIps() && i < 32; ++i)
         if (probe.GetIp(i) == QLatin1String("127.0.0.1"))
             loopback = i;
-    QTcpServer free;
-    free.listen(QHostAddress::LocalHost, 0);
-    const int port = free.serverPort();
-    free.close();
+    const ReservedPort reserved; // the program reads its port from its settings
+    const int port = reserved.number();
 
     ProgramHarness h;
     if (argc > 3)
@@ -131,7 +129,7 @@ int main(int argc, char** argv)
     h.settings().writeInteger(QStringLiteral("Top"), 0);
     h.settings().writeInteger(QStringLiteral("Right"), 1920);
     h.settings().writeInteger(QStringLiteral("Bottom"), 1080);
-    if (loopback >= 0) {
+    if (loopback >= 0 && port > 0) {
         h.settings().writeInteger(QStringLiteral("IpPort"), port);
         h.settings().writeInteger(QStringLiteral("UseIps"), int(1u << loopback));
         h.settings().writeBool(QStringLiteral("UseSSL"), false);
@@ -147,7 +145,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::unique_ptr<Browser>> tabs;
-    if (loopback >= 0) {
+    if (loopback >= 0 && port > 0) {
         for (int i = 0; i < browsers; ++i)
             tabs.push_back(std::make_unique<Browser>(port));
     }

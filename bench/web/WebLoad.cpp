@@ -15,6 +15,7 @@
 #include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
 #include "support/ProgramHarness.h"
+#include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QThread>
 
 #include <atomic>
@@ -33,13 +33,6 @@
 #include <vector>
 
 namespace {
-
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
 
 // CPU time so far, in milliseconds, of a process's threads whose name begins with
 // prefix (all of them for an empty one); from the scheduler's nanosecond count.
@@ -60,13 +53,16 @@ double CpuMs(qint64 pid, const QByteArray& prefix = {})
 
 struct Program {
     ProgramHarness h;
+    ReservedPort reserved; // the program reads its port from its settings
     int port = 0;
     bool tls = false;
 };
 
 bool Serve(Program& p, quint32 loopbackBit, bool tls)
 {
-    p.port = FreePort();
+    p.port = p.reserved.number();
+    if (p.port == 0)
+        return false;
     p.tls = tls;
     p.h.prepareMeasurementSettings();
     p.h.settings().writeInteger(QStringLiteral("UseIps"), int(loopbackBit));

@@ -58,14 +58,15 @@ HttpStartResult ResultOf(int err)
     return HttpStartResult::Failed;
 }
 
-// A listening socket on address:port, or the errno of the call that failed.
+// A listening socket on address:port (0: a free port the kernel picks), or the
+// errno of the call that failed.
 int OpenListener(const QString& address, int port, int backlog, int& fd)
 {
     fd = -1;
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(quint16(port));
-    if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1)
+    if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1)
         return EINVAL;
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0)
@@ -81,6 +82,42 @@ int OpenListener(const QString& address, int port, int backlog, int& fd)
     }
     fd = s;
     return 0;
+}
+
+int LocalPort(int fd)
+{
+    sockaddr_in sa {};
+    socklen_t size = sizeof sa;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &size) != 0)
+        return 0;
+    return ntohs(sa.sin_port);
+}
+
+// One listener per address, all on one port; on a failure none stays open and the
+// address and errno are in outcome. With port 0 the first address takes the port
+// the kernel picks and the others follow it.
+std::vector<Listener> OpenListeners(const QStringList& addresses, int port, int backlog, HttpStart& outcome)
+{
+    outcome.address.clear();
+    outcome.systemError = 0;
+    std::vector<Listener> listeners;
+    for (const QString& address : addresses) {
+        Listener l;
+        l.address = address;
+        const int err = OpenListener(address, port, backlog, l.fd);
+        if (err != 0) {
+            CloseListeners(listeners);
+            outcome.result = ResultOf(err);
+            outcome.address = address;
+            outcome.systemError = err;
+            return listeners;
+        }
+        listeners.push_back(l);
+        if (port == 0)
+            port = LocalPort(l.fd);
+    }
+    outcome.port = port;
+    return listeners;
 }
 
 } // namespace
@@ -621,19 +658,16 @@ HttpStart HttpServer::Start(const QStringList& addresses, int port, const std::o
         }
     }
 
+    // The port the kernel picked on the first address may be taken on another:
+    // then a few more picks.
+    constexpr int kPicks = 8;
     std::vector<Listener> listeners;
-    for (const QString& address : addresses) {
-        Listener l;
-        l.address = address;
-        const int err = OpenListener(address, port, std::max(128, limits_.backlog), l.fd);
-        if (err != 0) {
-            CloseListeners(listeners);
-            outcome.result = ResultOf(err);
-            outcome.address = address;
-            outcome.systemError = err;
+    for (int pick = 1;; ++pick) {
+        listeners = OpenListeners(addresses, port, std::max(128, limits_.backlog), outcome);
+        if (!listeners.empty())
+            break;
+        if (port != 0 || outcome.systemError != EADDRINUSE || pick == kPicks)
             return outcome;
-        }
-        listeners.push_back(l);
     }
 
     auto loop = std::make_unique<Loop>(limits_, std::move(handler), context, std::move(listeners));

@@ -46,6 +46,7 @@ enum class HttpStartResult {
 // What a start came to; on a failure, where and why.
 struct HttpStart {
     HttpStartResult result = HttpStartResult::Failed;
+    int port = 0;               // the port listened on, once started
     QString address;            // the address that could not be opened
     int systemError = 0;        // errno of the socket call that failed
     CertificateFile::Check certificate = CertificateFile::Check::Opened;
@@ -61,7 +62,8 @@ class IHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
     virtual ~IHttpServer() = default;
-    // Listens on every address with the port; all or nothing.
+    // Listens on every address with the port; all or nothing. Port 0 takes a free
+    // port, the same on every address, which the outcome names.
     virtual HttpStart Start(const QStringList& addresses, int port, const std::optional<HttpTls>& tls,
         Handler handler) = 0;
     // Closes the listening sockets and every connection, then waits for the

@@ -154,11 +154,9 @@ TEST(CalibrationFilesPermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("CalibrationFilesAsUser.*", 1);
 }
 
-TEST(CalibrationFilesAsUser, FailedSavesAreReportedOnceAndKeepThePreviousFiles)
+UNPRIVILEGED_TEST(CalibrationFilesAsUser, FailedSavesAreReportedOnceAndKeepThePreviousFiles)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of CalibrationFilesPermissions";
     const QString folder = QDir(base).filePath("data");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString logFile = QDir(folder).filePath("CalLog.OBL");

@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,13 +59,6 @@ bool Wait(const std::function<bool()>& done)
 void Click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-}
-
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 // The operator at the message form: the correction question answered, every other
@@ -151,13 +143,10 @@ protected:
             if (seed.refVal > 0)
                 s.writeFloat("RefVal", seed.refVal);
             if (loopback) {
-                const int port = FreePort();
-                int sslPort = FreePort();
-                while (sslPort == port)
-                    sslPort = FreePort();
+                // Free ports, whichever the server gets.
                 s.writeInteger("UseIps", int(*loopback));
-                s.writeInteger("IpPort", port);
-                s.writeInteger("SslPort", sslPort);
+                s.writeInteger("IpPort", 0);
+                s.writeInteger("SslPort", 0);
                 s.writeBool("UseSSL", false);
             }
         };

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -51,8 +50,8 @@ protected:
             std::cerr << p.log().toStdString() << std::endl;
     }
     // Presses the button once the wizard offers it (and no other button named in
-    // notOffered), then gives the program a moment to take the click, as a person
-    // would before the next one: three pages in a row offer "Next".
+    // notOffered), and waits until the program has taken the click: three pages in a
+    // row offer "Next".
     void Press(const QString& caption, const QStringList& notOffered = {}, int guardMs = 30000)
     {
         ASSERT_TRUE(p.waitForView(
@@ -64,8 +63,7 @@ protected:
             },
             guardMs))
             << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
-        p.send("press " + caption);
-        QTest::qWait(1000);
+        ASSERT_TRUE(p.sendDone("press " + caption)) << caption.toStdString() << "\n" << p.log().toStdString();
     }
     // From the menu to the end of the sampling: the calibrator, the nominal level, the
     // level check, the sampling.

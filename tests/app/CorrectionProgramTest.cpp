@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -58,8 +57,7 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     p.send("grab dialog " + artifacts + "/correction_program_mode.png");
     p.send("click dialog pbArtNo 12 12");
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
-    p.send("type editMemo Mixing desk, left of the stage");
-    QTest::qWait(500);
+    ASSERT_TRUE(p.sendDone("type editMemo Mixing desk, left of the stage"));
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("OK"));

@@ -68,10 +68,12 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
     p.settings().writeBool("AutoStart", false);
     ASSERT_TRUE(p.flushSettings());
+    const QDate startedOn = QDate::currentDate();
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Restore Backup"));
     })) << QJsonDocument(p.view()).toJson().toStdString();
+    const QDate archivedBy = QDate::currentDate();
     const QString archive = FindArchive(p.home());
     ASSERT_FALSE(archive.isEmpty());
     // The tree shows where the backups went: their folder opened, the newest one chosen.
@@ -80,7 +82,12 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
         return tree.value("current").toString() == archive && tree.value("shown").toBool();
     })) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
-    EXPECT_TRUE(QFileInfo(archive).fileName().startsWith("Backup_" + QDate::currentDate().toString("yyyy_MM_dd")));
+    // Named after the day it was made on: a run across midnight may meet either day.
+    const QString archiveName = QFileInfo(archive).fileName();
+    const QDate archivedOn = QDate::fromString(archiveName.mid(7, 10), "yyyy_MM_dd");
+    EXPECT_TRUE(archiveName.startsWith("Backup_") && archivedOn.isValid() && archivedOn >= startedOn
+        && archivedOn <= archivedBy)
+        << archiveName.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(BackupValueName(1))));
 
     const QString restored = p.protocolsFolder() + "/restored.obm";

@@ -33,7 +33,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,8 +202,8 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
         ASSERT_TRUE(Wait([&] { return state().statusMessung == 1; }));
     } else {
         // Without an audio output (the virtual input has none) the switch stays
-        // off, as a click on it would.
-        QTest::qWait(100);
+        // off, as a click on it would: the command the browser posted is handled.
+        QCoreApplication::processEvents();
         EXPECT_EQ(state().statusMessung, 1);
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
@@ -233,7 +232,7 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
 
     // Without the operator's consent a browser cannot step the wizard.
     EXPECT_EQ(Ask("/KALNEXT").text, "---");
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(v.page, CalPage::Beschreibung);
 
     const auto click = [](PaintBox* b) {
@@ -268,13 +267,6 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
 
 namespace {
 
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 // A POST as the browser client sends it, with its own cookie jar.
 QByteArray PostOverHttp(int port, const QString& command, const QString& jar)
 {
@@ -300,9 +292,8 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
             loopback = i;
     if (loopback < 0)
         GTEST_SKIP() << "no loopback entry among the first 32 addresses";
-    const int port = FreePort();
     ips->SetUseState(1u << loopback);
-    services.settings().ipPort = port;
+    services.settings().ipPort = 0; // a free port, read back once it listens
     services.settings().doSSL = false;
 
     // A measurement runs, so the value fields show levels; its start applies the
@@ -312,7 +303,8 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_NE(services.remote().webServer(), nullptr);
     ASSERT_TRUE(services.remote().webServer()->IsActive());
-    EXPECT_EQ(services.remote().webServer()->Port(), port);
+    const int port = services.remote().webServer()->Port();
+    ASSERT_GT(port, 0);
     EXPECT_FALSE(services.remote().webServer()->UsesTls());
 
     const QString jarA = dir.filePath("a.jar");

@@ -11,13 +11,14 @@
 #include "support/LoopbackAddress.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/ProgramTest.h"
+#include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 
 #include <cerrno>
@@ -35,20 +36,6 @@
 namespace {
 
 constexpr int kGuardMs = 60000; // failure guard only
-
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-int OtherFreePort(int taken)
-{
-    for (;;)
-        if (const int other = FreePort(); other != taken)
-            return other;
-}
 
 // Kilobytes the process holds in memory now.
 qint64 RssKb(qint64 pid)
@@ -75,8 +62,11 @@ void RaiseDescriptorLimit()
 
 class WebServerProgram : public ProgramTest {
 protected:
-    int port = FreePort();
-    int sslPort = OtherFreePort(port);
+    // The program reads its ports from its settings.
+    ReservedPort httpPort;
+    ReservedPort tlsPort;
+    int port = httpPort.number();
+    int sslPort = tlsPort.number();
 
     // The settings of a web server on 127.0.0.1 only; false when the machine lists
     // no loopback address.
@@ -85,6 +75,8 @@ protected:
         const std::optional<quint32> bit = LoopbackBit();
         if (!bit)
             return false;
+        EXPECT_GT(port, 0) << "no free port";
+        EXPECT_GT(sslPort, 0) << "no free port";
         if (measurement)
             p.prepareMeasurementSettings();
         // A calibrated home, as at a venue: without a calibration the start resets
@@ -98,15 +90,19 @@ protected:
         return p.flushSettings();
     }
 
-    bool WaitUntilServed(int onPort)
+    // Asks until the program answers; session: the cookie of the session that took.
+    bool WaitUntilServed(int onPort, QByteArray* session = nullptr)
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < kGuardMs && p.running()) {
             LoopbackHttpClient c(onPort, QStringLiteral("127.0.1.1"));
-            if (const auto r = c.Request("POST", "/GETSTATUS", 2000); r && r->status == 200)
+            if (const auto r = c.Request("POST", "/GETSTATUS", 2000); r && r->status == 200) {
+                if (session)
+                    *session = c.cookie;
                 return true;
-            QThread::msleep(100);
+            }
+            QThread::msleep(100); // between two attempts
         }
         return false;
     }
@@ -135,6 +131,7 @@ public:
             for (char ch : text) {
                 if (stop_ || !c.Send(QByteArray(1, ch), 1000) || c.WaitForClose(0))
                     break;
+                ++sent_;
                 Sleep(2000);
                 if (!c.connected())
                     break;
@@ -147,6 +144,7 @@ public:
         thread_.join();
     }
     int connections() const { return connections_; }
+    int bytesSent() const { return sent_; }
 
 private:
     void Sleep(int ms)
@@ -156,6 +154,7 @@ private:
     }
     std::atomic<bool> stop_ {false};
     std::atomic<int> connections_ {0};
+    std::atomic<int> sent_ {0};
     std::thread thread_;
 };
 
@@ -204,15 +203,17 @@ TEST_F(WebServerProgram, ATricklingClientHoldsNeitherTheRestartAtAMeasurementSta
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
     Trickler trickler(port, QStringLiteral("127.0.6.1"));
-    QThread::msleep(2500); // a few bytes of its request are in
+    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2; }, kGuardMs)) << "a few bytes of its request are in";
     ViewWatch watch(p);
     // The measurement start applies the settings, which restarts the server.
     ASSERT_TRUE(p.startByHand());
-    QThread::msleep(3000);
+    // Its connection ended, and the window went on after that.
+    EXPECT_TRUE(WaitUntil([&] { return trickler.connections() >= 2; }, kGuardMs));
+    const double seq = p.readView().value_or(QJsonObject()).value("seq").toDouble();
+    EXPECT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kGuardMs));
     const qint64 longestStill = watch.Stop();
     std::cout << "the view stood still at most " << longestStill << " ms" << std::endl;
     EXPECT_LT(longestStill, 2000) << "the window's view stood still for " << longestStill << " ms";
-    EXPECT_GE(trickler.connections(), 2); // the restart ended its connection
     EXPECT_TRUE(WaitUntilServed(port));
 }
 
@@ -224,7 +225,8 @@ TEST_F(WebServerProgram, ATricklingClientDoesNotHoldTheEndOfTheSession)
     ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
     Trickler trickler(port, QStringLiteral("127.0.6.2"));
     Trickler other(port, QStringLiteral("127.0.6.3"));
-    QThread::msleep(2500);
+    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2 && other.bytesSent() >= 2; }, kGuardMs))
+        << "a few bytes of their requests are in";
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(p.terminate(kGuardMs));
@@ -243,9 +245,9 @@ TEST_F(WebServerProgram, TenBrowsersAreServedBesideSlowAndIdleConnections)
         GTEST_SKIP() << "no loopback address in the address list";
     RaiseDescriptorLimit();
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
-    // The probe's session must have ended, or it would hold one of the ten places.
-    QThread::msleep(5000 + 2500);
+    // The probe's session is one of the ten browsers, or it would hold a place.
+    QByteArray probe;
+    ASSERT_TRUE(WaitUntilServed(port, &probe)) << p.log().toStdString();
 
     std::atomic<bool> stop {false};
     std::vector<std::unique_ptr<Trickler>> tricklers;
@@ -270,7 +272,7 @@ TEST_F(WebServerProgram, TenBrowsersAreServedBesideSlowAndIdleConnections)
         }
     });
 
-    const BrowserPollTally tally = PollLikeBrowsers(port, 10, 20000, 500, 2000, false);
+    const BrowserPollTally tally = PollLikeBrowsers(port, 10, 20000, 500, 2000, false, {probe});
     stop = true;
     idle.join();
     tricklers.clear();
@@ -424,8 +426,7 @@ protected:
 TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuitesOnly)
 {
     ASSERT_TRUE(PrepareHttps());
-    if (!p.runAsUnprivilegedUser())
-        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
     QElapsedTimer t;
     t.start();
@@ -433,7 +434,7 @@ TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuites
     while (!served && t.elapsed() < kGuardMs && p.running()) {
         served = Served({});
         if (!served)
-            QThread::msleep(200);
+            QThread::msleep(200); // between two attempts
     }
     ASSERT_TRUE(served) << p.log().toStdString();
     // The client's own floor is lowered, so only the server can refuse.
@@ -455,8 +456,7 @@ TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoi
         GTEST_SKIP() << "every user may open port 443 here";
     sslPort = 443;
     ASSERT_TRUE(PrepareHttps());
-    if (!p.runAsUnprivilegedUser())
-        GTEST_SKIP() << "needs root to run the program as a normal user";
+    ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
     const std::optional<QString> text = MessageText("Failed to Start Web - Server | ");
     ASSERT_TRUE(text) << p.log().toStdString();

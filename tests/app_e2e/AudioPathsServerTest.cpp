@@ -16,6 +16,7 @@
 #include "platform/audio/AsioDriverList.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/CommandRecorder.h"
+#include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
 
 #include <QProcess>
@@ -121,7 +122,9 @@ struct ServerFixture : ::testing::Test {
     void expectNoLostDevice()
     {
         frame().tick(steadyNowNs());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The device delivers between the two looks.
+        const qint32 at = rings().WritePosition();
+        EXPECT_TRUE(waitFor([&] { return rings().WritePosition() != at; })) << "nothing was captured";
         frame().tick(steadyNowNs());
         for (const auto& m : recorder.messages())
             EXPECT_FALSE(m.kind == kMsgCommand && m.code == 17) << "a lost device was reported";
@@ -205,7 +208,9 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     const qint32 stoppedAt = rings().WritePosition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once the daemon no longer records for us, nothing can come any more.
+    EXPECT_TRUE(waitFor([] { return PulseStreams(QStringLiteral("source-outputs")) == 0; }))
+        << PulseStreams(QStringLiteral("source-outputs")) << " recording streams";
     EXPECT_EQ(rings().WritePosition(), stoppedAt);
 }
 

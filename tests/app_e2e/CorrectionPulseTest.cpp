@@ -185,9 +185,9 @@ protected:
             << "the PulseAudio input did not start";
         ASSERT_EQ(services().settings().IOMode, 2);
         // The start-up's posted commands (the input assignment restarts the input) are
-        // handled before the operator opens the wizard.
-        QTest::qWait(3000);
-        ASSERT_TRUE(IsInputRunning());
+        // handled before the operator opens the wizard, and the input runs again.
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(WaitUntil([] { return IsInputRunning(); }, kGuardMs));
     }
     void TearDown() override
     {

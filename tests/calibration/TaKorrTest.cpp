@@ -171,13 +171,16 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
     auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(fs, nullptr);
     const QModelIndex root = tree->rootIndex();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs->rowCount(root) >= 4; }, 10000));
-    QTest::qWait(200);
+    // The folder is read in the background; the other file is never shown.
+    const QStringList shown {"A.OBM", "b.obm", "Events", "Locked.obm"};
     QStringList names;
-    for (int r = 0; r < fs->rowCount(root); ++r)
-        names << fs->index(r, 0, root).data().toString();
-    names.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(names, (QStringList{"A.OBM", "b.obm", "Events", "Locked.obm"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        names.clear();
+        for (int r = 0; r < fs->rowCount(root); ++r)
+            names << fs->index(r, 0, root).data().toString();
+        names.sort(Qt::CaseInsensitive);
+        return names == shown;
+    }, 10000)) << names.join(", ").toStdString();
     EXPECT_FALSE(w->RightButton()->isVisible()) << "nothing chosen yet";
 
     struct Case {

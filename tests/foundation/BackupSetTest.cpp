@@ -376,11 +376,9 @@ TEST(BackupSetPermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("BackupSetAsUser.*", 2);
 }
 
-TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
+UNPRIVILEGED_TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
     ASSERT_NE(::geteuid(), 0u);
     const QDir dir(base);
     const QString fn = dir.filePath("locked.obm");
@@ -411,11 +409,9 @@ TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-TEST(BackupSetAsUser, StartInAFolderThatCannotBeWrittenFails)
+UNPRIVILEGED_TEST(BackupSetAsUser, StartInAFolderThatCannotBeWrittenFails)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of BackupSetPermissions";
     const QString folder = QDir(base).filePath("readonly");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));

@@ -506,11 +506,9 @@ TEST(ProtocolFilePermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("ProtocolFileAsUser.*", 1);
 }
 
-TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFile)
+UNPRIVILEGED_TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSavesKeepTheOldFile)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of ProtocolFilePermissions";
     ASSERT_NE(::geteuid(), 0u);
     const QDir dir(base);
     const QString fn = dir.filePath("locked.obm");

@@ -8,10 +8,12 @@
 #include "support/BrowserPolls.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,23 +27,17 @@ namespace {
 
 constexpr int kGuardMs = 20000;
 
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 class HttpServerTest : public ::testing::Test {
 protected:
     std::unique_ptr<HttpServer> server;
-    int port = FreePort();
+    int port = 0; // a free one at the first start, the same again at the next
     std::atomic<int> handled {0};
 
-    HttpStart Start(const HttpServer::Limits& limits = {}, const std::optional<HttpTls>& tls = std::nullopt)
+    HttpStart Start(const HttpServer::Limits& limits = {}, const std::optional<HttpTls>& tls = std::nullopt,
+        const QStringList& addresses = {QStringLiteral("127.0.0.1")})
     {
         server = std::make_unique<HttpServer>(limits);
-        return server->Start({QStringLiteral("127.0.0.1")}, port, tls, [this](const HttpRequest& r) {
+        const HttpStart started = server->Start(addresses, port, tls, [this](const HttpRequest& r) {
             ++handled;
             HttpReply reply;
             reply.contentType = "text/plain";
@@ -53,6 +49,9 @@ protected:
                 reply.body = r.method + ' ' + r.path + (r.body.isEmpty() ? QByteArray() : ' ' + r.body);
             return reply;
         });
+        if (started.result == HttpStartResult::Started)
+            port = started.port;
+        return started;
     }
 
     std::unique_ptr<LoopbackHttpClient> Client(const QString& source = QStringLiteral("127.0.0.1"))
@@ -236,12 +235,8 @@ TEST_F(HttpServerTest, StopReturnsAtOnceWhateverTheClientsDo)
     // One that asks for a large reply and never reads it: the reply stalls in the socket.
     auto stalled = Client(QStringLiteral("127.0.8.4"));
     ASSERT_TRUE(stalled->Send("GET /big HTTP/1.1\r\n\r\n"));
-    QElapsedTimer wait;
-    wait.start();
-    while (handled.load() < 2 && wait.elapsed() < kGuardMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server->OpenConnections(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return handled.load() == 2 && server->OpenConnections() == 4; }, kGuardMs))
+        << handled.load() << " handled, " << server->OpenConnections() << " open";
 
     QElapsedTimer t;
     t.start();
@@ -264,8 +259,7 @@ TEST_F(HttpServerTest, ConnectionsWithoutARequestSitInABoundedPool)
     std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
     for (int i = 1; i <= 4; ++i)
         silent.push_back(Client(QStringLiteral("127.0.9.%1").arg(i)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server->OpenConnections(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 4; }, kGuardMs)) << server->OpenConnections();
     // A fifth pushes the oldest out; a browser's request gets in meanwhile.
     silent.push_back(Client(QStringLiteral("127.0.9.5")));
     EXPECT_TRUE(silent.front()->WaitForClose(kGuardMs));
@@ -312,16 +306,39 @@ TEST_F(HttpServerTest, TheListenBacklogHoldsAtLeast128)
     EXPECT_GE(columns[2].toInt(), 128) << columns.join(' ').data(); // Send-Q of a listener: its backlog
 }
 
+// Port 0 takes a free port, one for every address, and names it.
+TEST_F(HttpServerTest, PortZeroListensOnOneFreePortOnEveryAddress)
+{
+    const HttpStart s = Start({}, std::nullopt, {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")});
+    ASSERT_EQ(s.result, HttpStartResult::Started);
+    EXPECT_GT(s.port, 0);
+    ExpectServed();
+    QTcpSocket second;
+    second.connectToHost(QStringLiteral("127.0.0.2"), quint16(s.port));
+    ASSERT_TRUE(second.waitForConnected(kGuardMs)) << second.errorString().toStdString();
+    second.write("GET /second HTTP/1.0\r\n\r\n");
+    QByteArray reply;
+    EXPECT_TRUE(WaitUntil([&] {
+        second.waitForReadyRead(50);
+        reply += second.readAll();
+        return reply.endsWith("GET /second");
+    }, kGuardMs)) << reply.data();
+    // The port stays taken while the server runs.
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), quint16(s.port)));
+}
+
 TEST_F(HttpServerTest, APortInUseOrAnUnknownAddressIsNamed)
 {
     QTcpServer occupant;
-    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+    port = occupant.serverPort();
     HttpStart s = Start();
     EXPECT_EQ(s.result, HttpStartResult::PortInUse);
     EXPECT_EQ(s.address, "127.0.0.1");
     EXPECT_FALSE(server->IsActive());
     server = std::make_unique<HttpServer>();
-    s = server->Start({QStringLiteral("192.0.2.77")}, FreePort(), std::nullopt, [](const HttpRequest&) { return HttpReply {}; });
+    s = server->Start({QStringLiteral("192.0.2.77")}, 0, std::nullopt, [](const HttpRequest&) { return HttpReply {}; });
     EXPECT_EQ(s.result, HttpStartResult::Failed);
     EXPECT_EQ(s.address, "192.0.2.77");
     EXPECT_EQ(s.systemError, EADDRNOTAVAIL);

@@ -218,11 +218,9 @@ TEST(IniRegistryStorePermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("IniRegistryStoreAsUser.*", 1);
 }
 
-TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
+UNPRIVILEGED_TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWritten)
 {
     const QString folder = UnprivilegedDir();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the child of IniRegistryStorePermissions";
     ASSERT_NE(::geteuid(), 0u);
     const QString file = folder + QStringLiteral("/Orbalen2025.ini");
     WriteAll(file, "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:1\n");

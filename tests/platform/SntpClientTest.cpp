@@ -82,8 +82,8 @@ TEST(SntpClient, ServerSettingAndTimeout)
 
 TEST(SntpClient, RealServerOnLoopback)
 {
-    if (!ChronyServer::available())
-        GTEST_SKIP() << "chronyd is not installed (scripts/setup installs it)";
+    if (const QString why = ChronyServer::whyUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     ChronyServer server;
     ASSERT_TRUE(server.start());
     std::optional<SntpClient::Result> r;

@@ -335,11 +335,9 @@ TEST_F(BackupRestoreTest, ASaveIntoAFolderTheUserCannotWriteFails)
     RunAsUnprivilegedUser("BackupRestoreTest.UnprivilegedSaveFails", 1);
 }
 
-TEST_F(BackupRestoreTest, UnprivilegedSaveFails)
+UNPRIVILEGED_TEST_F(BackupRestoreTest, UnprivilegedSaveFails)
 {
     const QString dir = UnprivilegedDir();
-    if (dir.isEmpty())
-        GTEST_SKIP() << "runs only as the unprivileged child";
     BackupFolder f;
     f.header(1, BackupFolder::Record(1));
     f.values(1, Minutes(1));

@@ -122,11 +122,9 @@ TEST(CsvExportDialog, UnwritableFolderIsReported)
     RunAsUnprivilegedUser("CsvExportDialog.UnwritableFolderIsReportedChild", 1);
 }
 
-TEST(CsvExportDialog, UnwritableFolderIsReportedChild)
+UNPRIVILEGED_TEST(CsvExportDialog, UnwritableFolderIsReportedChild)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs as the unprivileged child";
     SetCurrentLanguage(kLangEnglish);
     const QString locked = base + "/locked";
     ASSERT_TRUE(QDir().mkpath(locked));

@@ -422,11 +422,9 @@ TEST(ProtocolProbePermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("ProtocolProbeAsUser.*", 1);
 }
 
-TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
+UNPRIVILEGED_TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of ProtocolProbePermissions";
     ASSERT_NE(::geteuid(), 0u);
     EnglishTexts english;
     TestFileSystem fs;

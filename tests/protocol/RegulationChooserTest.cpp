@@ -277,11 +277,9 @@ TEST(RegulationImportPermissions, CheckedAsAnUnprivilegedUser)
     RunAsUnprivilegedUser("RegulationImportAsUser.*", 1);
 }
 
-TEST(RegulationImportAsUser, CopyIntoAFolderThatTakesNoFileIsReported)
+UNPRIVILEGED_TEST(RegulationImportAsUser, CopyIntoAFolderThatTakesNoFileIsReported)
 {
     const QString base = UnprivilegedDir();
-    if (base.isEmpty())
-        GTEST_SKIP() << "runs only as the child of RegulationImportPermissions";
     ASSERT_NE(::geteuid(), 0u);
     EnglishTexts english;
     const QString user = QDir(base).filePath("OB_PRESETS");

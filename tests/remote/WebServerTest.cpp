@@ -6,24 +6,24 @@
 #include "foundation/TextTable.h"
 #include "support/BrowserPolls.h"
 #include "support/LoopbackHttpClient.h"
+#include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/UnprivilegedRun.h"
+#include "support/WaitUntil.h"
 #include "platform/net/HttpServer.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -66,13 +66,6 @@ Reply Curl(QStringList args)
     return r;
 }
 
-int FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
 QByteArray Filled(int size, char c)
 {
     return QByteArray(size, c);
@@ -91,7 +84,7 @@ protected:
     std::unique_ptr<WebServer> web;
     QStringList table;
     QString docs;
-    int port = 0;
+    int port = 0; // a free one at the first plain start, the same at the next
     std::atomic<int> posts{0};
     QString failure;          // the last notice
     QList<int> noticeHeaders; // every notice's header id, in order
@@ -108,7 +101,6 @@ protected:
         ips->SetIpState(0, true);
         docs = dir.filePath("htmlDocs");
         QDir().mkpath(docs + "/js");
-        port = FreePort();
         Put("index.html", indexHtml);
         Put("obStyle.css", Filled(200, 'c'));
         Put("display.js", Filled(201, 'd'));
@@ -151,6 +143,8 @@ protected:
         if (beforeStart)
             beforeStart(*web);
         web->StartWebServer(s);
+        if (web->IsActive() && !web->UsesTls())
+            port = web->Port();
     }
 
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
@@ -335,11 +329,7 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
     for (int i = 1; i < 10; ++i)
         ASSERT_EQ(ask(i).status, 200);
     // The cleaner looks once a second.
-    QElapsedTimer guard;
-    guard.start();
-    while (web->Sessions().size() != 9 && guard.elapsed() < 20000)
-        QThread::msleep(20);
-    EXPECT_EQ(web->Sessions().size(), 9);
+    EXPECT_TRUE(WaitUntil([&] { return web->Sessions().size() == 9; }, 20000)) << web->Sessions().size();
     EXPECT_EQ(posts.load(), 11);
     const HttpWireReply admitted = ask(10);
     EXPECT_EQ(admitted.status, 200);
@@ -362,7 +352,8 @@ TEST_F(WebServerTest, NothingComesBeforeTheWindowIsReady)
 TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
 {
     QTcpServer occupant;
-    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, quint16(port)));
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+    port = occupant.serverPort();
     Start();
     EXPECT_FALSE(web->IsActive());
     EXPECT_TRUE(ips->GetIpState(0));
@@ -443,15 +434,15 @@ TEST_F(WebServerTlsTest, CurrentAndLegacyCertificatesServeTls12AndNewerOnly)
         s.certFile = MakePfx(legacy ? "legacy" : "current", "secret-1", legacy);
         s.certPassword = "secret-1";
         s.doSSL = true;
-        s.ipPort = port;
-        s.sslPort = FreePort();
+        s.sslPort = 0;
         Start(s);
         ASSERT_TRUE(web->IsActive()) << (legacy ? "legacy" : "current") << " " << failure.toStdString();
         EXPECT_TRUE(web->UsesTls());
-        EXPECT_EQ(web->Port(), s.sslPort);
-        EXPECT_TRUE(Handshake(s.sslPort, "-tls1_2"));
-        EXPECT_FALSE(Handshake(s.sslPort, "-tls1_1"));
-        const Reply r = Curl({QStringLiteral("https://127.0.0.1:%1/").arg(s.sslPort), "-k"});
+        const int tlsPort = web->Port();
+        ASSERT_GT(tlsPort, 0);
+        EXPECT_TRUE(Handshake(tlsPort, "-tls1_2"));
+        EXPECT_FALSE(Handshake(tlsPort, "-tls1_1"));
+        const Reply r = Curl({QStringLiteral("https://127.0.0.1:%1/").arg(tlsPort), "-k"});
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, indexHtml);
         EXPECT_TRUE(r.header("Set-Cookie").endsWith("; Secure")) << r.header("Set-Cookie").data();
@@ -486,13 +477,17 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         {keyOnly, QStringLiteral("secret-1"), keyOnly + " holds no certificate."},
         {noise.fileName(), QStringLiteral("secret-1"), noise.fileName() + " is not a PKCS#12 certificate file"},
     };
+    // The notice names the plain port, so it is known before the start.
+    const ReservedPort plain;
+    ASSERT_GT(plain.number(), 0);
+    port = plain.number();
     for (const Case& c : cases) {
         WebServerSettings s;
         s.certFile = c.file;
         s.certPassword = c.password;
         s.doSSL = true;
         s.ipPort = port;
-        s.sslPort = FreePort();
+        s.sslPort = 0;
         noticeHeaders.clear();
         Start(s);
         EXPECT_TRUE(web->IsActive()) << c.reason.toStdString();
@@ -518,12 +513,12 @@ TEST_F(WebServerTlsTest, AnExpiredCertificateIsServedAndReported)
     ASSERT_TRUE(WriteTestPkcs12(s.certFile, "secret-1", {.rsa = false, .validFromDays = -30, .validToDays = -1}));
     s.certPassword = QStringLiteral("secret-1");
     s.doSSL = true;
-    s.sslPort = FreePort();
+    s.sslPort = 0;
     Start(s);
     ASSERT_TRUE(web->IsActive());
     EXPECT_TRUE(web->UsesTls());
     EXPECT_TRUE(failure.startsWith("The certificate in\r\n" + s.certFile + "\r\nexpired on ")) << failure.toStdString();
-    EXPECT_EQ(Curl({QStringLiteral("https://127.0.0.1:%1/").arg(s.sslPort), "-k"}).status, 200);
+    EXPECT_EQ(Curl({QStringLiteral("https://127.0.0.1:%1/").arg(web->Port()), "-k"}).status, 200);
     // The same text as the options' check gives, so one of them is enough.
     EXPECT_EQ(failure, WebServer::TlsNotice(WebServer::CheckTls(s.certFile, s.certPassword), s.certFile, port));
 }
@@ -544,11 +539,8 @@ TEST_F(WebServerTlsTest, ANoticeShownElsewhereIsNotRepeatedByTheStart)
 
 // ---- A privileged port as an ordinary user ------------------------------------------
 
-// Runs only inside the child started below, as user nobody.
-TEST(WebServerUnprivileged, ChildPort80)
+UNPRIVILEGED_TEST(WebServerUnprivileged, ChildPort80)
 {
-    if (!qEnvironmentVariableIsSet("ORBALEN_WEB_CHILD"))
-        GTEST_SKIP() << "runs as user nobody from WebServerUnprivileged.Port80";
     SetCurrentLanguage(kLangEnglish);
     FakeNetSystem net;
     net.add("lo", 1, "127.0.0.1", "unknown", true);
@@ -570,25 +562,12 @@ TEST(WebServerUnprivileged, ChildPort80)
     EXPECT_TRUE(failure.contains("CAP_NET_BIND_SERVICE")) << failure.toStdString();
 }
 
+// The start as an ordinary user, in a child of this binary.
 TEST(WebServerUnprivileged, Port80)
 {
     if (HttpServer::UnprivilegedPortStart() <= 80)
         GTEST_SKIP() << "net.ipv4.ip_unprivileged_port_start lets everybody bind port 80 here";
-    char self[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORBALEN_WEB_CHILD", "1");
-    env.insert("HOME", "/tmp");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory("/tmp");
-    p.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QString::fromLocal8Bit(self),
-                           "--gtest_filter=WebServerUnprivileged.ChildPort80"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
-    EXPECT_EQ(p.exitCode(), 0) << out.data();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.data();
+    RunAsUnprivilegedUser("WebServerUnprivileged.ChildPort80", 1);
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs, bool close)
+BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs, bool close,
+    const QList<QByteArray>& cookies)
 {
     std::atomic<int> polls {0};
     std::atomic<int> answered {0};
@@ -19,6 +20,8 @@ BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int in
     for (int b = 0; b < browsers; ++b) {
         threads.emplace_back([&, b] {
             LoopbackHttpClient c(port, QStringLiteral("127.0.2.%1").arg(b + 1));
+            if (b < cookies.size())
+                c.cookie = cookies[b];
             QElapsedTimer run;
             run.start();
             while (run.elapsed() < durationMs) {

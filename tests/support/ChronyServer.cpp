@@ -1,9 +1,8 @@
 #include "support/ChronyServer.h"
 
 #include <QFile>
-#include <QUdpSocket>
 
-#include <QThread>
+#include <unistd.h>
 
 namespace {
 const char* kChronyd = "/usr/sbin/chronyd";
@@ -22,27 +21,27 @@ ChronyServer::~ChronyServer()
     }
 }
 
-bool ChronyServer::available()
+QString ChronyServer::whyUnavailable()
 {
-    return QFile::exists(QString::fromLatin1(kChronyd));
+    if (!QFile::exists(QString::fromLatin1(kChronyd)))
+        return QStringLiteral("chronyd is not installed (scripts/setup installs it)");
+    // It refuses any other user ("Not superuser"), even without touching the clock.
+    if (::geteuid() != 0)
+        return QStringLiteral("chronyd serves only when root starts it");
+    return QString();
 }
 
 bool ChronyServer::start()
 {
-    // A free UDP port on loopback.
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0))
-            return false;
-        port_ = probe.localPort();
-    }
+    if (port() == 0)
+        return false;
     const QString conf = dir_.filePath(QStringLiteral("chrony.conf"));
     QFile f(conf);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(QStringLiteral("local stratum 8\nbindaddress 127.0.0.1\nallow 127.0.0.1\nport %1\ncmdport 0\n"
                            "pidfile %2/chronyd.pid\ndriftfile %2/drift\n")
-                .arg(port_)
+                .arg(port())
                 .arg(dir_.path())
                 .toUtf8());
     f.close();

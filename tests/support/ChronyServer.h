@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ReservedPort.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,13 +12,14 @@ class ChronyServer {
 public:
     ChronyServer();
     ~ChronyServer();
-    static bool available();
+    // Why no server can be started here; empty when one can.
+    static QString whyUnavailable();
     bool start();
-    int port() const { return port_; }
-    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    int port() const { return port_.number(); }
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
 private:
     QTemporaryDir dir_;
     QProcess proc_;
-    int port_ = 0;
+    ReservedPort port_;
 };

@@ -129,7 +129,9 @@ bool ProgramHarness::start(const QStringList& args)
 
 bool ProgramHarness::runAsUnprivilegedUser()
 {
-    unprivileged_ = ::geteuid() == 0 && GiveToUnprivilegedUser(home());
+    if (::geteuid() != 0)
+        return true;
+    unprivileged_ = GiveToUnprivilegedUser(home());
     return unprivileged_;
 }
 
@@ -190,6 +192,15 @@ void ProgramHarness::send(const QString& line)
     proc_->waitForBytesWritten(5000);
 }
 
+bool ProgramHarness::sendDone(const QString& line, int guardMs)
+{
+    // The program logs the line once it is done; a line sent before may read the same.
+    const QString done = QStringLiteral("test input: ") + line + QLatin1Char('\n');
+    const qsizetype before = log().count(done);
+    send(line);
+    return waitForOutput([&] { return log().count(done) > before; }, guardMs);
+}
+
 bool ProgramHarness::grab(const QString& path, int guardMs)
 {
     send(QStringLiteral("grab ") + path);
@@ -198,20 +209,25 @@ bool ProgramHarness::grab(const QString& path, int guardMs)
 
 bool ProgramHarness::waitForLog(const QString& text, int guardMs)
 {
+    return waitForOutput([&] { return log().contains(text); }, guardMs);
+}
+
+bool ProgramHarness::waitForOutput(const std::function<bool()>& done, int guardMs)
+{
     QEventLoop loop;
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     const auto check = [&] {
-        if (log().contains(text))
+        if (done())
             loop.quit();
     };
     QObject::connect(proc_.get(), &QProcess::readyRead, &loop, check);
     QObject::connect(proc_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
     guard.start(guardMs);
-    if (!log().contains(text) && running())
+    if (!done() && running())
         loop.exec();
-    return log().contains(text);
+    return done();
 }
 
 bool ProgramHarness::clickTopBar(const QString& button)

@@ -55,8 +55,9 @@ public:
     // The binary start() runs: the program built beside the harness unless set (a
     // developer tool may measure another build).
     void setProgram(const QString& path) { program_ = path; }
-    // From now on the home belongs to the unprivileged user, and the program runs
-    // as that user (the test must run as root). Write the settings before.
+    // The program runs as an unprivileged user: when the tests run as root, the home
+    // belongs to that user from now on and the program is started as that user; a
+    // normal user is one already. Write the settings before.
     bool runAsUnprivilegedUser();
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
@@ -70,6 +71,8 @@ public:
 
     // A line on the program's standard input (test input, see TestInputReader).
     void send(const QString& line);
+    // send, then waits until the program says it has done the line ("test input: LINE").
+    bool sendDone(const QString& line, int guardMs = 30000);
     // A picture of the main window (PNG), taken before the call returns.
     bool grab(const QString& path, int guardMs = 10000);
     // Waits until the program's output holds text.
@@ -101,6 +104,10 @@ public:
     std::optional<bool> crashMarker() const;
 
 private:
+    // Handles events until done() holds after the program's output came; false when
+    // the guard time ends or the program ends first.
+    bool waitForOutput(const std::function<bool()>& done, int guardMs);
+
     QTemporaryDir home_;
     std::unique_ptr<IniRegistryStore> store_;
     QProcessEnvironment env_;

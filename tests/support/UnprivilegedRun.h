@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 // The unprivileged user of every such test.
@@ -31,24 +33,34 @@ inline bool GiveToUnprivilegedUser(const QString& path)
     return chown.waitForFinished(30000) && chown.exitStatus() == QProcess::NormalExit && chown.exitCode() == 0;
 }
 
+// Names the child's folder; set only in a child.
+inline const char kUnprivilegedDirVariable[] = "ORBALEN_UNPRIVILEGED_DIR";
+
 // Root ignores file permissions, so checks about read-only files and unwritable
-// folders run in this test binary again as user nobody, filtered to the child's tests,
-// with a folder that nobody owns named in ORBALEN_UNPRIVILEGED_DIR. The child must
-// pass expectedPassed tests. Skipped unless the tests run as root.
+// folders run in this test binary again as user nobody, filtered to the child's tests
+// (UNPRIVILEGED_TEST), with a folder that nobody owns named in
+// ORBALEN_UNPRIVILEGED_DIR. A normal user is unprivileged already: the child runs
+// as that user. The child must pass expectedPassed tests.
 inline void RunAsUnprivilegedUser(const QString& filter, int expectedPassed)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const bool root = ::geteuid() == 0;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(GiveToUnprivilegedUser(dir.path()));
+    if (root) {
+        ASSERT_TRUE(GiveToUnprivilegedUser(dir.path()));
+    }
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORBALEN_UNPRIVILEGED_DIR", dir.path());
+    env.insert(kUnprivilegedDirVariable, dir.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("setpriv", UnprivilegedArguments(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter}));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList args {"--gtest_filter=" + filter};
+    if (root)
+        child.start("setpriv", UnprivilegedArguments(self, args));
+    else
+        child.start(self, args);
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
@@ -60,5 +72,29 @@ inline void RunAsUnprivilegedUser(const QString& filter, int expectedPassed)
 // The child's folder; empty when the test does not run as such a child.
 inline QString UnprivilegedDir()
 {
-    return qEnvironmentVariable("ORBALEN_UNPRIVILEGED_DIR");
+    return qEnvironmentVariable(kUnprivilegedDirVariable);
 }
+
+// Registers a test of a child only in such a child, so that a normal run neither
+// lists nor skips it.
+template <class Factory>
+bool RegisterUnprivilegedTest(const char* suite, const char* name, const char* file, int line, Factory factory)
+{
+    if (!std::getenv(kUnprivilegedDirVariable))
+        return false;
+    ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line, factory);
+    return true;
+}
+
+// UNPRIVILEGED_TEST(Suite, Name) and UNPRIVILEGED_TEST_F(Fixture, Name) are written
+// as TEST and TEST_F are; the parent runs them with RunAsUnprivilegedUser("Suite.Name").
+#define ORBALEN_UNPRIVILEGED_TEST_(suite, name, fixture)                                                      \
+    class suite##_##name##_AsUser : public fixture {                                                           \
+    public:                                                                                                    \
+        void TestBody() override;                                                                              \
+    };                                                                                                         \
+    [[maybe_unused]] static const bool suite##_##name##_asUser = RegisterUnprivilegedTest(                     \
+        #suite, #name, __FILE__, __LINE__, []() -> fixture* { return new suite##_##name##_AsUser; });            \
+    void suite##_##name##_AsUser::TestBody()
+#define UNPRIVILEGED_TEST(suite, name) ORBALEN_UNPRIVILEGED_TEST_(suite, name, ::testing::Test)
+#define UNPRIVILEGED_TEST_F(fixture, name) ORBALEN_UNPRIVILEGED_TEST_(fixture, name, fixture)

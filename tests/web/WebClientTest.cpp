@@ -25,6 +25,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
@@ -36,7 +37,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -207,14 +207,13 @@ void WebClient::StartWebServer()
             loopback = i;
     ASSERT_GE(loopback, 0) << "no loopback entry among the first 32 addresses";
     ASSERT_TRUE(ips->SetUseState(1u << loopback));
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    port = probe.serverPort();
-    probe.close();
-    s.settings().ipPort = port;
+    s.settings().ipPort = 0; // a free port, read back once it listens
     s.settings().doSSL = false;
     s.settingsSteps().startWebServer();
-    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start on port " << port;
+    ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start";
+    port = quint16(s.remote().webServer()->Port());
+    // Kept, as a user's setting is: the restart at a measurement start takes it again.
+    s.settings().ipPort = port;
 }
 
 // ---- While measuring --------------------------------------------------------------
@@ -274,13 +273,7 @@ protected:
     }
 
     // Streams the private daemon plays into its sink.
-    static int PlayingStreams()
-    {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        pactl.waitForFinished();
-        return QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
-    }
+    static int PlayingStreams() { return PulseStreams(QStringLiteral("sink-inputs")); }
 };
 
 TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
