@@ -77,8 +77,9 @@ TEST(WorkerThread, StopEndsAWaitAtOnceEvenWhenAskedJustAsTheWaitBegins)
     for (int round = 0; round < 200; ++round) {
         Loop loop(0, kLongWaitMs);
         ASSERT_TRUE(loop.start());
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             ASSERT_TRUE(waitUntil([&] { return loop.waits.load() > 0; }));
+        }
         const auto before = Clock::now();
         loop.worker.stop();
         EXPECT_LT(Clock::now() - before, kGuard) << "round " << round;
