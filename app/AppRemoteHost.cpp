@@ -10,13 +10,8 @@
 #include "foundation/CommandSink.h"
 #include "foundation/TDaten.h"
 
+#include <QDebug>
 #include <QDir>
-
-namespace {
-
-constexpr int kTextGotIt = 1126;
-
-} // namespace
 
 // Effects of a command: the main window's ones through the command path, the
 // wizards' through their holders, which post while they hold their lock.
@@ -117,7 +112,10 @@ IWebEffects& AppRemoteHost::webEffects()
 
 void AppRemoteHost::showNotice(const QString& text, int headerId)
 {
-    services_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
+    // The web server's notices come at the start-up and at a measurement's start:
+    // they wait for nobody, and the log keeps them for a machine nobody watches.
+    qInfo().noquote() << "web server:" << text;
+    services_.Notify(text, headerId);
 }
 
 void AppRemoteHost::refreshServerInfo()
