@@ -528,7 +528,8 @@ TEST_F(WebServerHttpsProgram, BrowsersThatResetTheirTlsConnectionsDoNotEndThePro
     ASSERT_FALSE(SignalIgnored(pid, SIGPIPE));
     ResetTlsConnections(sslPort, 4, 30, "/beschriftung.js");
     EXPECT_TRUE(p.running());
-    EXPECT_TRUE(Served({}));
+    // Served again once the sessions the resetting browsers began have ended.
+    EXPECT_TRUE(WaitUntilServedOverTls());
     const ThreadSignalMasks network = SignalMasksOf(pid, "web-", SIGPIPE);
     EXPECT_GE(network.threads, 2);
     EXPECT_TRUE(network.allBlocking) << "a network thread of the program can receive SIGPIPE";
