@@ -6,17 +6,14 @@
 #include "app/AppServices.h"
 #include "calibration/CalibrationFiles.h"
 #include "app/hub/MainCommandTable.h"
+#include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TDaten.h"
 
+#include <QDebug>
 #include <QDir>
-
-namespace {
-
-constexpr int kTextGotIt = 1126;
-
-} // namespace
+#include <QTimer>
 
 // Effects of a command: the main window's ones through the command path, the
 // wizards' through their holders, which post while they hold their lock.
@@ -117,7 +114,15 @@ IWebEffects& AppRemoteHost::webEffects()
 
 void AppRemoteHost::showNotice(const QString& text, int headerId)
 {
-    services_.frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
+    // The web server's notices come at the start-up and at a measurement's start:
+    // they wait for nobody, and the log keeps them for a machine nobody watches.
+    qInfo().noquote() << "web server:" << text;
+    // The start-up and a measurement's start close the notification window on
+    // their way: the notice comes once the step that started the server is done.
+    if (MainController* hub = services_.hub())
+        QTimer::singleShot(0, hub, [this, text, headerId] { services_.Notify(text, headerId); });
+    else
+        services_.Notify(text, headerId);
 }
 
 void AppRemoteHost::refreshServerInfo()

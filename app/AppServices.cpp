@@ -160,6 +160,11 @@ void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
 {
     // The protocol keeps what went wrong among its event messages.
     measurementRun().SpecialEvent(text, false, false);
+    Notify(text, headerId);
+}
+
+void AppServices::Notify(const QString& text, int headerId)
+{
     NoticeRequest r;
     r.header = GetTextById(headerId);
     r.info = text;

@@ -177,6 +177,9 @@ public:
     void ReportFileNotSaved(const QString& file, const QString& why);
     // The notice and event message of TellOperator while measuring.
     void WarnWhileMeasuring(const QString& text, int headerId);
+    // A notice in the notification window, open until it is closed, that holds
+    // nothing meanwhile; only logged where no window shows it.
+    void Notify(const QString& text, int headerId);
 
 protected:
     // The window puts its frame, displays and panels in place of the program's own,

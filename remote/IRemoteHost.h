@@ -30,7 +30,8 @@ public:
     virtual WebStatus webStatus() const = 0;
     // What a web command does to the program (from connection threads at once).
     virtual IWebEffects& webEffects() = 0;
-    // A message to the operator with the text id of its header (one "Got it" button).
+    // A notice to the operator with the text id of its header; it holds nothing (not
+    // modal), so no start waits for somebody to read it.
     virtual void showNotice(const QString& text, int headerId) = 0;
     // The server's information popup, shown again when it is open.
     virtual void refreshServerInfo() = 0;

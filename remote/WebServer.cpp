@@ -206,8 +206,6 @@ QString WebServer::TlsNotice(const WebTlsCheck& check, const QString& certFile, 
 
 void WebServer::Tell(QSet<QString>& now, int headerId, const QString& text)
 {
-    if (text.isEmpty())
-        return;
     now.insert(text);
     if (!told_.contains(text) && notice_)
         notice_(headerId, text);
@@ -225,13 +223,19 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
     if (bindings.isEmpty())
         return;
 
-    QSet<QString> now;
+    // What there is to say is said after the start, so that no notice, however it
+    // is shown, holds the server.
+    std::vector<std::pair<int, QString>> notices;
+    const auto note = [&notices](int headerId, const QString& text) {
+        if (!text.isEmpty())
+            notices.emplace_back(headerId, text);
+    };
     WebTlsCheck check;
     bool tls = settings.doSSL;
     if (tls) {
         check = CheckTls(settings.certFile, settings.certPassword);
         tls = check.usable();
-        Tell(now, kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
+        note(kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
     }
 
     auto run = std::make_shared<Run>();
@@ -256,23 +260,27 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
         // any other certificate that cannot be used.
         check.problem = WebTlsCheck::Problem::Certificate;
         check.check = started.certificate;
-        Tell(now, kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
+        note(kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
         tls = false;
     }
     if (started.result != HttpStartResult::Started) {
         run_.reset();
-        Tell(now, kTextStartFailedHeader, FailureText(port, started));
-        told_ = now;
-        return;
+        note(kTextStartFailedHeader, FailureText(port, started));
+    } else {
+        tls_ = tls;
+        port_ = started.port;
+        {
+            std::lock_guard<std::mutex> lock(cleanerLock_);
+            cleanerStop_ = false;
+        }
+        cleaner_ = std::thread([this] { CleanLoop(); });
+    }
+    QSet<QString> now;
+    for (const auto& [headerId, text] : notices) {
+        notes_ << text;
+        Tell(now, headerId, text);
     }
     told_ = now;
-    tls_ = tls;
-    port_ = started.port;
-    {
-        std::lock_guard<std::mutex> lock(cleanerLock_);
-        cleanerStop_ = false;
-    }
-    cleaner_ = std::thread([this] { CleanLoop(); });
 }
 
 void WebServer::StopWebServer()
@@ -284,6 +292,7 @@ void WebServer::StopWebServer()
     run_.reset();
     tls_ = false;
     port_ = 0;
+    notes_.clear();
 }
 
 void WebServer::StopCleaner()
@@ -391,20 +400,29 @@ HttpReply WebServer::Handle(const HttpRequest& request)
 {
     HttpReply reply;
     reply.hasBody = false;
+    const QByteArray& method = request.method;
+    if (method != "GET" && method != "HEAD" && method != "POST") {
+        reply.status = 405;
+        reply.headers = {{"Allow", "GET, HEAD, POST"}, {"X-Content-Type-Options", "nosniff"}};
+        return reply;
+    }
     // Set before the listeners open and cleared after they stopped.
     const std::shared_ptr<const Run> run = run_;
-    if (!run || !ready_())
+    if (!run || !ready_()) {
+        // The window is still being made: the browser asks again in a moment.
+        reply.status = 503;
+        reply.headers = {{"Retry-After", "1"}, {"X-Content-Type-Options", "nosniff"}};
         return reply;
+    }
     try {
         const QByteArray known = CookieValue(request.cookie);
         const QString id = TouchSession(request.cookie, request.remoteAddr);
         const bool listed = IsListed(id);
         if (listed) {
-            const QByteArray method = request.method;
-            if (method == "GET" || method == "HEAD")
-                reply = ServeWebFile(*run, request);
-            else if (method == "POST")
+            if (method == "POST")
                 reply = HandleCommand(request);
+            else
+                reply = ServeWebFile(*run, request);
             reply.headers.emplace_back("Server", GetTextById(kTextProductName).toUtf8());
         } else {
             reply = SendTooManyClients();

@@ -20,6 +20,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class TIpHandling;
 
@@ -63,8 +65,9 @@ struct WebTlsCheck {
 };
 
 // The main window's web server: serves the browser client's files from "htmlDocs"
-// after a name and digest check, hands POST requests to the command interface and
-// admits at most 10 browser sessions (cookie "ORBALEN", 5 s idle life). Start and
+// after a name and digest check (GET and HEAD), hands POST requests to the command
+// interface, refuses other methods (405) and admits at most 10 browser sessions
+// (cookie "ORBALEN", 5 s idle life). Start and
 // stop on the main thread; requests arrive on the HTTP layer's connection threads.
 class WebServer {
 public:
@@ -85,7 +88,7 @@ public:
     {
         commands_ = std::move(handler);
     }
-    // Whether the main window is ready; before, requests get nothing from the program.
+    // Whether the main window is ready; before, requests are asked to come again (503).
     void setReadySource(std::function<bool()> ready) { ready_ = std::move(ready); }
     void setClock(std::function<TDateTime()> now) { now_ = std::move(now); }
     // The command message to the main window (code, argument).
@@ -114,7 +117,10 @@ public:
 
     bool IsActive() const { return http_->IsActive(); }
     bool UsesTls() const { return tls_; }
-    int Port() const { return port_; } // the port listened on (settings' 0: the one taken)
+    int Port() const { return port_; } // the port listened on (settings\' 0: the one taken)
+    // Why the last start runs otherwise than chosen or not at all (the notices it
+    // gave or would have given, in order); empty when it runs as chosen.
+    const QStringList& Notes() const { return notes_; }
     QList<TWebSession> Sessions() const;
 
     // One request, on a connection thread.
@@ -168,6 +174,7 @@ private:
     std::function<void(int, const QString&)> notice_;
     std::function<std::chrono::steady_clock::time_point()> steadyNow_;
     QSet<QString> told_; // the notices of the last start
+    QStringList notes_;
     std::shared_ptr<const Run> run_;
     bool tls_ = false;
     int port_ = 0;

@@ -40,6 +40,7 @@ struct ServerAddressInfo {
     int port = 80;               // plain HTTP port
     bool tls = false;
     int tlsPort = 443;           // HTTPS port
+    QString note;                // why it runs otherwise than chosen, or not at all (the tool tip)
 };
 // "http://a:8080 • b:8080", "https://a • b"; the port is left out when it is the
 // scheme's standard one. No selected address: empty while measuring, else text 928.

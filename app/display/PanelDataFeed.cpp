@@ -13,6 +13,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "remote/TIpHandling.h"
+#include "remote/WebServer.h"
 
 std::vector<EventLine> EventLinesOf(const TDaten& data)
 {
@@ -69,13 +70,20 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
         }
     }
 
+    // What runs, not what was chosen: after a fallback to plain HTTP its port, and
+    // no address at all while nothing listens.
     d.server = ServerAddressInfo();
-    d.server.port = settings.ipPort;
-    d.server.tls = settings.doSSL;
-    d.server.tlsPort = settings.sslPort;
+    const WebServer* web = s.remote().webServer();
+    const bool listening = web && web->IsActive();
+    if (listening) {
+        d.server.tls = web->UsesTls();
+        d.server.port = d.server.tlsPort = web->Port();
+    }
+    if (web)
+        d.server.note = web->Notes().join(QStringLiteral("\n\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (const TIpHandling* ips = s.remote().addressList()) {
         d.server.hasAddresses = ips->GetNumIps() > 0;
-        for (int i = 0; i < ips->GetNumIps(); ++i)
+        for (int i = 0; i < ips->GetNumIps() && listening; ++i)
             if (ips->GetIpState(i))
                 d.server.selected << ips->GetIp(i);
     }

@@ -202,6 +202,7 @@ QJsonObject TestViewWriter::Collect() const
         data.runTimeText, data.remainingTimeText);
     panelTexts["sound"] = data.soundLabel;
     panelTexts["address"] = BuildAddressText(data.server, data.measuring);
+    panelTexts["addressTip"] = face->box(MainFace::IpInfo)->toolTip();
     QJsonArray messages;
     for (auto it = data.events.rbegin(); it != data.events.rend(); ++it)
         messages.append(MessageLineText(*it));

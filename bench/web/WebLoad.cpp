@@ -5,7 +5,12 @@
 //  2. over HTTP, ten browsers polling every 500 ms, in turns over kept-alive
 //     connections and with "Connection: close": the CPU time of the web
 //     server's threads per 1000 polls in each way, and what they use while the
-//     program runs without polls.
+//     program runs without polls;
+//  3. over HTTP and then over HTTPS, ten browsers polling every 500 ms over
+//     kept-alive connections: the time of their polls alone, beside eight
+//     clients that open connections as fast as the server takes them (over
+//     HTTPS each a full handshake), and beside forty machines that hold sixteen
+//     connections each by trickling their next request.
 // Usage: web-load [seconds per stretch, default 20]; web-load serve SECONDS only
 // starts the program and prints its address, for looking at the pages in a browser.
 
@@ -26,7 +31,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +53,11 @@ double CpuMs(qint64 pid, const QByteArray& prefix = {})
             ns += stat.readAll().split(' ').first().toDouble();
     }
     return ns / 1e6;
+}
+
+void WaitForSessionsToEnd()
+{
+    QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
 }
 
 struct Program {
@@ -88,7 +97,7 @@ bool Serve(Program& p, quint32 loopbackBit, bool tls)
         curl.waitForFinished(5000);
         if (curl.exitCode() == 0) {
             // The probe's session must end, or it would hold one of the 10 places.
-            QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            WaitForSessionsToEnd();
             return true;
         }
         QThread::msleep(100);
@@ -100,6 +109,54 @@ struct WrkFigures {
     double requestsPerSecond = 0;
     QString p99;
 };
+
+// The browsers' polls alone and under the two kinds of pressure.
+struct PressureFigures {
+    BrowserPollTally quiet;
+    BrowserPollTally flooded;
+    double connectsPerSecond = 0;
+    BrowserPollTally crowded;
+    int crowdHeld = 0;
+};
+
+PressureFigures Pressure(const Program& p, int seconds)
+{
+    using Transport = LoopbackHttpClient::Transport;
+    const Transport transport = p.tls ? Transport::Tls : Transport::Plain;
+    PressureFigures f;
+    WaitForSessionsToEnd();
+    f.quiet = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport);
+    WaitForSessionsToEnd();
+    {
+        ConnectionFlood flood(p.port, 8, transport);
+        f.flooded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport);
+        f.connectsPerSecond = double(flood.made()) / seconds;
+    }
+    WaitForSessionsToEnd();
+    {
+        BrowserPollTally crowded;
+        std::thread browsers([&] { crowded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport); });
+        QThread::msleep(1000); // the browsers' sessions first
+        TricklingCrowd crowd(p.port, 40, 16, 20, transport);
+        browsers.join();
+        f.crowded = crowded;
+        f.crowdHeld = crowd.held();
+    }
+    std::printf("---- pressure over %s: %d connections/s of the floods, %d trickling connections held\n",
+        p.tls ? "HTTPS" : "HTTP", int(f.connectsPerSecond), f.crowdHeld);
+    return f;
+}
+
+QString InTime(const BrowserPollTally& t)
+{
+    return QStringLiteral("%1 of %2 (%3 %)").arg(t.inTime).arg(t.polls)
+        .arg(t.polls ? 100.0 * t.inTime / t.polls : 0.0, 0, 'f', 1);
+}
+
+QString Times(const BrowserPollTally& t)
+{
+    return QStringLiteral("%1 / %2 ms").arg(t.Percentile(0.5), 0, 'f', 2).arg(t.Percentile(0.99), 0, 'f', 2);
+}
 
 WrkFigures Wrk(const Program& p, const QString& seconds)
 {
@@ -154,7 +211,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    RaiseDescriptorLimit();
     WrkFigures figures[2];
+    PressureFigures pressure[2];
     double webPerThousand[2] = {0, 0};     // the web server's threads
     double ioPerThousand[2] = {0, 0};      // its event thread alone
     double baselinePerSecond = 0;
@@ -171,7 +230,7 @@ int main(int argc, char** argv)
             const qint64 pid = p.h.process().processId();
             const int span = seconds.toInt();
             // The sessions of wrk end first.
-            QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+            WaitForSessionsToEnd();
             const double cpu = CpuMs(pid);
             double web = CpuMs(pid, "web-");
             QThread::sleep(ulong(span));
@@ -190,7 +249,7 @@ int main(int argc, char** argv)
                 webMs[k] += CpuMs(pid, "web-") - web;
                 ioMs[k] += CpuMs(pid, "web-io") - io;
                 // The sessions end between the turns, as a browser's would.
-                QThread::msleep(WebServer::kSessionTimeoutMs + 2 * WebServer::kCleanIntervalMs);
+                WaitForSessionsToEnd();
             }
             for (int k = 0; k < 2; ++k) {
                 webPerThousand[k] = polls[k] > 0 ? webMs[k] * 1000.0 / polls[k] : 0;
@@ -198,6 +257,7 @@ int main(int argc, char** argv)
                 std::printf("---- %d polls %s\n", polls[k], k ? "with Connection: close" : "kept alive");
             }
         }
+        pressure[tls ? 1 : 0] = Pressure(p, seconds.toInt());
         p.h.terminate();
     }
     std::printf("\n| | requests/s | p99 |\n|---|---|---|\n");
@@ -208,6 +268,21 @@ int main(int argc, char** argv)
     std::printf("\n| CPU per 1000 polls | kept alive | Connection: close |\n|---|---|---|\n");
     std::printf("| web server threads | %.1f ms | %.1f ms |\n", webPerThousand[0], webPerThousand[1]);
     std::printf("| of these the event thread | %.1f ms | %.1f ms |\n", ioPerThousand[0], ioPerThousand[1]);
+
+    std::printf("\n| ten browsers' polls, p50 / p99 | HTTP | HTTPS |\n|---|---|---|\n");
+    std::printf("| alone | %s | %s |\n", qPrintable(Times(pressure[0].quiet)), qPrintable(Times(pressure[1].quiet)));
+    std::printf("| beside 8 connection floods | %s | %s |\n", qPrintable(Times(pressure[0].flooded)),
+        qPrintable(Times(pressure[1].flooded)));
+    std::printf("| connections (handshakes) of the floods per second | %.0f | %.0f |\n",
+        pressure[0].connectsPerSecond, pressure[1].connectsPerSecond);
+    std::printf("| beside 40 x 16 trickling connections | %s | %s |\n", qPrintable(Times(pressure[0].crowded)),
+        qPrintable(Times(pressure[1].crowded)));
+    std::printf("\n| polls answered within 2 s | HTTP | HTTPS |\n|---|---|---|\n");
+    std::printf("| alone | %s | %s |\n", qPrintable(InTime(pressure[0].quiet)), qPrintable(InTime(pressure[1].quiet)));
+    std::printf("| beside 8 connection floods | %s | %s |\n", qPrintable(InTime(pressure[0].flooded)),
+        qPrintable(InTime(pressure[1].flooded)));
+    std::printf("| beside 40 x 16 trickling connections | %s | %s |\n", qPrintable(InTime(pressure[0].crowded)),
+        qPrintable(InTime(pressure[1].crowded)));
 
     return 0;
 }

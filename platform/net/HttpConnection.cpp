@@ -34,6 +34,17 @@ HttpConnection::~HttpConnection()
         ::close(fd_);
 }
 
+QByteArray HttpConnection::LocalText() const
+{
+    sockaddr_in local {};
+    socklen_t len = sizeof local;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) != 0)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
+    return QByteArray(text) + ':' + QByteArray::number(ntohs(local.sin_port));
+}
+
 QString HttpConnection::PeerText() const
 {
     in_addr a {};
@@ -46,7 +57,12 @@ QString HttpConnection::PeerText() const
 HttpConnection::Io HttpConnection::SslResult(int rc)
 {
     const int err = SSL_get_error(ssl_, rc);
+    // OpenSSL recognises a plain HTTP request line (GET, POST, HEAD, PUT) in
+    // place of the first TLS record.
+    const unsigned long reason = ERR_peek_last_error();
     ERR_clear_error();
+    if (err == SSL_ERROR_SSL && ERR_GET_LIB(reason) == ERR_LIB_SSL && ERR_GET_REASON(reason) == SSL_R_HTTP_REQUEST)
+        return Io::PlainRequest;
     switch (err) {
     case SSL_ERROR_WANT_READ:
         return Io::WantRead;
@@ -162,4 +178,11 @@ HttpConnection::Io HttpConnection::Drain()
 void HttpConnection::Abort()
 {
     ::shutdown(fd_, SHUT_RDWR);
+}
+
+void HttpConnection::DropTls()
+{
+    if (ssl_)
+        SSL_free(ssl_);
+    ssl_ = nullptr;
 }

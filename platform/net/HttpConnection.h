@@ -11,14 +11,17 @@ typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 
 // One accepted connection of the HTTP layer, plain or TLS, on a non-blocking
-// socket: what it received and has yet to send, and where it stands. Owned and
-// driven by the event thread only.
+// socket: what it received and has yet to send, and where it stands. Driven by
+// the event thread; during a handshake step a worker holds it and calls only
+// Handshake, while the event thread touches nothing of it but its socket's place
+// in the tables.
 class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
 
     enum class State {
-        Handshake, // TLS handshake under way
+        Handshake, // TLS handshake under way, waiting for the socket
+        HandshakeStep, // a worker takes the next handshake step; the event thread keeps off
         Reading,   // waiting for or reading a request
         Working,   // a worker builds the reply; nothing is read meanwhile
         Writing,   // the reply goes out
@@ -33,6 +36,7 @@ public:
         WantWrite, // wait until the socket is writable
         Closed,    // the peer closed
         Failed,
+        PlainRequest, // plain HTTP where the TLS handshake was expected
     };
 
     HttpConnection(int fd, std::uint32_t peer, SSL_CTX* tls);
@@ -44,6 +48,8 @@ public:
     bool tls() const { return ssl_ != nullptr; }
     std::uint32_t peer() const { return peer_; }
     QString PeerText() const;
+    // "address:port" this connection was accepted on.
+    QByteArray LocalText() const;
 
     Io Handshake();
     // Appends at most maxBytes to the input.
@@ -56,6 +62,9 @@ public:
     Io Drain();
     // Ends at once, both ways.
     void Abort();
+    // From now on the socket is written plainly (a word for a client that did not
+    // speak TLS); whatever TLS state there was is gone.
+    void DropTls();
 
     QByteArray input;
     QByteArray output;

@@ -74,6 +74,15 @@ QByteArray Serialize(const HttpReply& reply, bool keepAlive, bool headRequest, i
     return out;
 }
 
+QByteArray TlsRequired(const QByteArray& httpsUrl)
+{
+    HttpReply r;
+    r.status = 400;
+    r.contentType = "text/plain; charset=utf-8";
+    r.body = "This port speaks HTTPS only: " + httpsUrl + '\n';
+    return Serialize(r, false, false, 0);
+}
+
 QByteArray Refusal(int status)
 {
     HttpReply r;

@@ -13,6 +13,9 @@ QByteArray Serialize(const HttpReply& reply, bool keepAlive, bool headRequest, i
 // The reply the layer itself gives to a request it refuses; the connection closes.
 QByteArray Refusal(int status);
 
+// The answer to a plain HTTP request on the HTTPS port: where to go instead.
+QByteArray TlsRequired(const QByteArray& httpsUrl);
+
 const char* Reason(int status);
 
 } // namespace HttpReplyText

@@ -3,6 +3,7 @@
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpReplyText.h"
 #include "platform/net/HttpWorkers.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/net/TlsContext.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
-#include <pthread.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -162,7 +164,7 @@ public:
                 return errno;
         workers_ = std::make_unique<HttpWorkers>(std::max(1, limits_.workers));
         thread_ = std::thread([this] {
-            ::pthread_setname_np(::pthread_self(), "web-io"); // for top -H and the load tool
+            EnterNetworkThread("web-io");
             Run();
         });
         return 0;
@@ -171,10 +173,12 @@ public:
     int Open() const { return open_.load(); }
 
 private:
+    // What a worker hands back: a reply, or how a handshake step ended.
     struct Done {
         std::uint64_t id;
         QByteArray bytes;
-        bool keepAlive;
+        bool keepAlive = false;
+        std::optional<Io> handshake;
     };
 
     bool Watch(int fd, std::uint64_t id, std::uint32_t events)
@@ -265,7 +269,8 @@ private:
 
     void Admit(int fd, std::uint32_t peer)
     {
-        if (perAddress_[peer] >= limits_.maxPerAddress && !EvictOne(&peer)) {
+        const auto held = perAddress_.find(peer);
+        if (held != perAddress_.end() && held->second >= limits_.maxPerAddress && !EvictOne(&peer)) {
             ::close(fd);
             return;
         }
@@ -278,7 +283,7 @@ private:
         int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::uint64_t id = nextId_++;
-        auto c = std::make_unique<HttpConnection>(fd, peer, tls_ ? tls_->get() : nullptr);
+        auto c = std::make_shared<HttpConnection>(fd, peer, tls_ ? tls_->get() : nullptr);
         c->events = EPOLLIN;
         if (!Watch(fd, id, EPOLLIN)) {
             return; // the connection closes with c
@@ -293,25 +298,61 @@ private:
         Serve(id, EPOLLIN);
     }
 
-    // Makes room: a lingering connection first, then the oldest that has not sent
-    // a request, then the longest idle kept-alive one; never one being answered.
+    // How readily a connection gives way to a new one, higher first: one that is
+    // answered and lingers, one without a complete request yet, one in the middle
+    // of a later request, an idle kept-alive one, one whose reply goes out; never
+    // one whose reply is being built.
+    static int Yield(const HttpConnection& c)
+    {
+        switch (c.state) {
+        case State::Lingering:
+            return 5;
+        case State::Handshake:
+        case State::HandshakeStep:
+            return 4;
+        case State::Reading:
+            return c.pending ? 4 : c.input.isEmpty() ? 2 : 3;
+        case State::Writing:
+            return 1;
+        case State::Working:
+            break;
+        }
+        return 0;
+    }
+
+    // Makes room at an address (its own cap), or in the whole table: there at the
+    // address that holds the most connections, so a crowd from a few machines
+    // gives way among itself and a browser's one or two connections stay. Among
+    // the connections of one address the readiest to yield goes, the one that
+    // waits longest among equals.
     bool EvictOne(const std::uint32_t* address)
     {
-        std::uint64_t lingering = 0, pending = 0, idle = 0;
-        Clock::time_point idleSince = Clock::time_point::max();
+        struct Candidate {
+            std::uint64_t id = 0;
+            int yield = 0;
+            Clock::time_point since;
+        };
+        std::unordered_map<std::uint32_t, Candidate> best;
         for (const auto& [id, c] : connections_) {
             if (address && c->peer() != *address)
                 continue;
-            if (c->state == State::Lingering && !lingering)
-                lingering = id;
-            else if (c->pending && (c->state == State::Handshake || c->state == State::Reading) && !pending)
-                pending = id;
-            else if (!c->pending && c->state == State::Reading && c->input.isEmpty() && c->since < idleSince) {
-                idle = id;
-                idleSince = c->since;
+            const int yield = Yield(*c);
+            if (yield == 0)
+                continue;
+            Candidate& b = best[c->peer()];
+            if (yield > b.yield || (yield == b.yield && c->since < b.since))
+                b = Candidate {id, yield, c->since};
+        }
+        std::uint64_t victim = 0;
+        int most = 0;
+        for (const auto& [peer, candidate] : best) {
+            const auto count = perAddress_.find(peer);
+            const int held = count == perAddress_.end() ? 0 : count->second;
+            if (held > most) {
+                most = held;
+                victim = candidate.id;
             }
         }
-        const std::uint64_t victim = lingering ? lingering : pending ? pending : idle;
         if (!victim)
             return false;
         Close(victim);
@@ -321,7 +362,7 @@ private:
     void EvictOldestPending()
     {
         for (const auto& [id, c] : connections_) {
-            if (c->pending && (c->state == State::Handshake || c->state == State::Reading)) {
+            if (c->pending && Yield(*c) == 4) {
                 Close(id);
                 return;
             }
@@ -401,11 +442,12 @@ private:
         }
         switch (c.state) {
         case State::Handshake:
-            Handshake(id, c);
+            Handshake(id, it->second);
             break;
         case State::Reading:
             ReadRequests(id, c);
             break;
+        case State::HandshakeStep:
         case State::Working:
             break;
         case State::Writing:
@@ -437,9 +479,29 @@ private:
         }
     }
 
-    void Handshake(std::uint64_t id, HttpConnection& c)
+    // The handshake's steps run on the workers: their public-key work would
+    // otherwise hold every other connection for as long as clients keep starting
+    // handshakes. The worker's reference keeps the connection alive should it be
+    // closed meanwhile.
+    void Handshake(std::uint64_t id, const std::shared_ptr<HttpConnection>& c)
     {
-        if (Blocked(id, c, c.Handshake()))
+        c->state = State::HandshakeStep;
+        Want(id, *c, 0);
+        workers_->Post([this, id, c] { Finished(Done {id, {}, false, c->Handshake()}); });
+    }
+
+    void HandshakeStepped(std::uint64_t id, HttpConnection& c, Io io)
+    {
+        c.state = State::Handshake;
+        if (io == Io::PlainRequest) {
+            // A browser that was given http:// for this port: a word on where to go,
+            // then the end. Its request is read and dropped while the answer lingers.
+            c.DropTls();
+            LeavePending(c);
+            Send(id, c, HttpReplyText::TlsRequired("https://" + c.LocalText() + '/'), false);
+            return;
+        }
+        if (Blocked(id, c, io))
             return;
         c.state = State::Reading;
         Want(id, c, EPOLLIN);
@@ -518,7 +580,7 @@ private:
                 reply.status = 500;
                 reply.hasBody = false;
             }
-            Finished(Done {id, HttpReplyText::Serialize(reply, keepAlive, headOnly, keepAliveSeconds), keepAlive});
+            Finished(Done {id, HttpReplyText::Serialize(reply, keepAlive, headOnly, keepAliveSeconds), keepAlive, {}});
         });
         return true;
     }
@@ -544,8 +606,13 @@ private:
         }
         for (Done& d : done) {
             const auto it = connections_.find(d.id);
-            if (it != connections_.end() && it->second->state == State::Working)
-                Send(d.id, *it->second, std::move(d.bytes), d.keepAlive);
+            if (it == connections_.end())
+                continue;
+            HttpConnection& c = *it->second;
+            if (d.handshake && c.state == State::HandshakeStep)
+                HandshakeStepped(d.id, c, *d.handshake);
+            else if (!d.handshake && c.state == State::Working)
+                Send(d.id, c, std::move(d.bytes), d.keepAlive);
         }
     }
 
@@ -606,7 +673,8 @@ private:
     std::atomic<bool> stopping_ {false};
     std::unique_ptr<HttpWorkers> workers_;
 
-    std::map<std::uint64_t, std::unique_ptr<HttpConnection>> connections_; // oldest first
+    // Oldest first. Shared only with the worker that takes a handshake step.
+    std::map<std::uint64_t, std::shared_ptr<HttpConnection>> connections_;
     std::unordered_map<std::uint32_t, int> perAddress_;
     int pending_ = 0;
     std::uint64_t nextId_ = kFirstConnectionId;

@@ -73,10 +73,12 @@ public:
 };
 
 // One event thread per server accepts, reads, times and writes every connection;
-// only complete requests reach the small pool of workers that run the handler.
-// Connections that have not yet sent a complete request sit in a bounded pool
-// with a short deadline (the oldest gives way to a new one), each address holds
-// a bounded number of connections, and every request head and body is capped.
+// the small pool of workers takes the TLS handshakes' steps and runs the handler
+// on complete requests only. Connections that have not yet sent a complete
+// request sit in a bounded pool with a short deadline (the oldest gives way to a
+// new one), each address holds a bounded number of connections, a full table
+// makes room at the address that holds the most, and every request head and body
+// is capped. No signal a peer can cause reaches the server's threads.
 class HttpServer : public IHttpServer {
 public:
     static constexpr std::size_t kPayloadLimit = 64 * 1024;

@@ -1,12 +1,12 @@
 #include "platform/net/HttpWorkers.h"
 
-#include <pthread.h>
+#include "platform/net/NetworkThread.h"
 
 HttpWorkers::HttpWorkers(int count)
 {
     for (int i = 0; i < count; ++i)
         threads_.emplace_back([this] {
-            ::pthread_setname_np(::pthread_self(), "web-worker");
+            EnterNetworkThread("web-worker");
             Run();
         });
 }

@@ -13,17 +13,19 @@
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/ThreadSignals.h"
 #include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,17 +49,6 @@ qint64 RssKb(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
-}
-
-// Each client holds a few descriptors; a thousand of them need a higher limit
-// than some shells give.
-void RaiseDescriptorLimit()
-{
-    rlimit r {};
-    if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
-        r.rlim_cur = std::min<rlim_t>(r.rlim_max, 65536);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
 }
 
 class WebServerProgram : public ProgramTest {
@@ -105,6 +96,16 @@ protected:
             QThread::msleep(100); // between two attempts
         }
         return false;
+    }
+
+    // At least 95 % of more than minimum polls were answered within 2 s.
+    static void ExpectPollsInTime(const BrowserPollTally& tally, int minimum)
+    {
+        std::cout << tally.inTime << " of " << tally.polls << " polls answered within 2 s, the slowest in "
+                  << tally.Percentile(1.0) << " ms" << std::endl;
+        ASSERT_GT(tally.polls, minimum);
+        EXPECT_GE(tally.inTime * 100, tally.polls * 95)
+            << tally.inTime << " of " << tally.polls << " polls answered within 2 s";
     }
 
     std::unique_ptr<IniRegistryStore> SettingsAfterExit()
@@ -277,11 +278,8 @@ TEST_F(WebServerProgram, TenBrowsersAreServedBesideSlowAndIdleConnections)
     idle.join();
     tricklers.clear();
 
-    std::cout << tally.inTime << " of " << tally.polls << " polls answered within 2 s, "
-              << idleConnects.load() << " idle connections made" << std::endl;
-    ASSERT_GT(tally.polls, 100);
-    EXPECT_GE(tally.inTime * 100, tally.polls * 95)
-        << tally.inTime << " of " << tally.polls << " polls answered within 2 s";
+    std::cout << idleConnects.load() << " idle connections made" << std::endl;
+    ExpectPollsInTime(tally, 100);
     EXPECT_GE(idleConnects.load(), 1000);
     EXPECT_TRUE(WaitUntilServed(port));
     EXPECT_TRUE(p.terminate(kGuardMs));
@@ -378,6 +376,67 @@ TEST_F(WebServerProgram, HeaderStormsAreRefusedAndTheMemoryStays)
     EXPECT_TRUE(p.terminate(kGuardMs));
 }
 
+// Forty machines keep sixteen connections each (the most one address may hold) by
+// trickling the next request after a first one: more than the table holds. The
+// browsers that poll meanwhile are answered in time, and a browser that comes new
+// gets a place in the full table instead of being reset.
+TEST_F(WebServerProgram, FortyMachinesTricklingTheirNextRequestsLockNoBrowserOut)
+{
+    if (!PrepareServer())
+        GTEST_SKIP() << "no loopback address in the address list";
+    RaiseDescriptorLimit();
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    // The probe's session must have ended, or it would hold one of the ten places.
+    QThread::msleep(5000 + 2500);
+
+    BrowserPollTally tally;
+    std::thread browsers([&] { tally = PollLikeBrowsers(port, 10, 25000, 500, 2000, false); });
+    QThread::msleep(1000); // the browsers' sessions are admitted
+    int newcomers = 0;
+    {
+        TricklingCrowd crowd(port, 40, 16);
+        QElapsedTimer t;
+        t.start();
+        while (crowd.held() < 500 && t.elapsed() < kGuardMs)
+            QThread::msleep(50);
+        EXPECT_GE(crowd.held(), 500) << "the crowd did not fill the table";
+        for (int i = 0; i < 8; ++i) {
+            LoopbackHttpClient fresh(port, QStringLiteral("127.0.5.%1").arg(i + 1));
+            if (const auto r = fresh.Request("POST", "/GETSTATUS", 5000); r && (r->status == 200 || r->status == 403))
+                ++newcomers;
+        }
+        browsers.join();
+        std::cout << crowd.made() << " trickling connections made, " << crowd.held() << " held at the end" << std::endl;
+    }
+    ExpectPollsInTime(tally, 300);
+    EXPECT_EQ(newcomers, 8);
+    EXPECT_TRUE(WaitUntilServed(port));
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
+// Only GET, HEAD and POST are served; what else comes is refused with the list.
+TEST_F(WebServerProgram, OtherMethodsAreRefusedWithTheAllowedOnes)
+{
+    if (!PrepareServer())
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    for (const char* method : {"PUT", "DELETE", "OPTIONS", "TRACE", "PATCH"}) {
+        LoopbackHttpClient c(port, QStringLiteral("127.0.16.1"));
+        const auto r = c.Request(method, "/index.html", 5000);
+        ASSERT_TRUE(r) << method;
+        EXPECT_EQ(r->status, 405) << method;
+        EXPECT_EQ(r->header("Allow"), "GET, HEAD, POST") << method;
+    }
+    LoopbackHttpClient c(port, QStringLiteral("127.0.16.2"));
+    const auto head = c.Request("HEAD", "/index.html", 5000);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_GT(head->header("Content-Length").toInt(), 0);
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
 // ---- HTTPS as a normal user ------------------------------------------------------
 
 class WebServerHttpsProgram : public WebServerProgram {
@@ -386,10 +445,10 @@ protected:
     const QString password = QStringLiteral("Orbalen-Test-1");
 
     // HTTPS with a certificate in the home, its password kept in "KeyData" (no
-    // keyring), unless keyData is false.
-    bool PrepareHttps(bool keyData = true)
+    // keyring), unless keyData is false; stored is the password kept there.
+    bool PrepareHttps(bool keyData = true, bool measurement = false, const QString& stored = {})
     {
-        if (!PrepareServer())
+        if (!PrepareServer(measurement))
             return false;
         pfx = p.home() + QStringLiteral("/server.pfx");
         if (!WriteTestPkcs12(pfx, password))
@@ -398,8 +457,20 @@ protected:
         p.settings().writeString(QStringLiteral("Certfile"), pfx);
         if (keyData)
             p.settings().writeString(QStringLiteral("KeyData"),
-                CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
+                CertPassword::Encrypt(stored.isEmpty() ? password : stored, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
         return p.flushSettings();
+    }
+
+    bool WaitUntilServedOverTls()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kGuardMs && p.running()) {
+            if (Served({}))
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
     }
 
     // Whether a TLS handshake with these client settings ends in an answered request.
@@ -409,17 +480,14 @@ protected:
             .contains("HTTP/1.1 200");
     }
 
-    // The text of the next message the program shows (in test mode the message
-    // form logs it and closes).
-    std::optional<QString> MessageText(const QString& startsWith)
+    // The text of the web server's notice that begins so, once the window shows it.
+    std::optional<QString> Notice(const QString& startsWith)
     {
-        const QString mark = QStringLiteral("Orbalen test mode: message ");
-        if (!p.waitForLog(mark + startsWith, kGuardMs))
+        if (!p.waitForView([&](const QJsonObject& v) {
+                return v.value("notice").toObject().value("text").toString().startsWith(startsWith);
+            }, kGuardMs))
             return std::nullopt;
-        const QString log = p.log();
-        const qsizetype at = log.indexOf(mark + startsWith) + mark.size();
-        const qsizetype end = log.indexOf(QStringLiteral(" -> closed"), at);
-        return log.mid(at, end - at);
+        return p.view().value("notice").toObject().value("text").toString();
     }
 };
 
@@ -450,6 +518,86 @@ TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuites
     EXPECT_FALSE(p.log().contains("Failed to start the web-server")) << p.log().toStdString();
 }
 
+// The program keeps SIGPIPE at its default disposition, which ends it; browsers
+// that reset their TLS connections at every point of an exchange do not.
+TEST_F(WebServerHttpsProgram, BrowsersThatResetTheirTlsConnectionsDoNotEndTheProgram)
+{
+    ASSERT_TRUE(PrepareHttps());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServedOverTls()) << p.log().toStdString();
+    const qint64 pid = p.process().processId();
+    ASSERT_FALSE(SignalIgnored(pid, SIGPIPE));
+    ResetTlsConnections(sslPort, 4, 30, "/beschriftung.js");
+    EXPECT_TRUE(p.running());
+    // Served again once the sessions the resetting browsers began have ended.
+    EXPECT_TRUE(WaitUntilServedOverTls());
+    const ThreadSignalMasks network = SignalMasksOf(pid, "web-", SIGPIPE);
+    EXPECT_GE(network.threads, 2);
+    EXPECT_TRUE(network.allBlocking) << "a network thread of the program can receive SIGPIPE";
+    ASSERT_TRUE(p.terminate(kGuardMs));
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Eight clients start TLS handshakes as fast as the server takes them while eight
+// browsers poll over HTTPS: the browsers are answered in time.
+TEST_F(WebServerHttpsProgram, HandshakeFloodsLeaveTheBrowsersServed)
+{
+    ASSERT_TRUE(PrepareHttps());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServedOverTls()) << p.log().toStdString();
+    BrowserPollTally tally;
+    int handshakes = 0;
+    {
+        ConnectionFlood flood(sslPort, 8, LoopbackHttpClient::Transport::Tls);
+        tally = PollLikeBrowsers(sslPort, 8, 15000, 500, 2000, false, LoopbackHttpClient::Transport::Tls);
+        handshakes = flood.made();
+    }
+    std::cout << handshakes << " handshakes of the floods" << std::endl;
+    EXPECT_GT(handshakes, 100);
+    ExpectPollsInTime(tally, 150);
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
+// A wrong certificate password: the server falls back to plain HTTP, and the
+// address line shows that address with the reason in its tool tip, while the
+// notice waits for nobody.
+TEST_F(WebServerHttpsProgram, AfterAWrongCertificatePasswordTheAddressLineShowsWhatRuns)
+{
+    ASSERT_TRUE(PrepareHttps(true, false, QStringLiteral("Not-The-Password")));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const bool shown = p.waitForView([&](const QJsonObject& v) {
+        const QJsonObject panels = v.value("panels").toObject();
+        return panels.value("address").toString() == address
+            && panels.value("addressTip").toString().startsWith("HTTPS could not be started: the password does not open");
+    });
+    EXPECT_TRUE(shown) << QJsonDocument(p.view().value("panels").toObject()).toJson().toStdString();
+    const QJsonObject notice = p.view().value("notice").toObject();
+    EXPECT_EQ(notice.value("header").toString(), "Warning");
+    EXPECT_TRUE(notice.value("text").toString().startsWith("HTTPS could not be started: the password does not open"));
+    EXPECT_TRUE(p.view().value("dialog").toObject().isEmpty()) << "a dialog holds the window";
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
+// An automatic start at a venue with nobody at the screen (messages are real
+// dialogs nobody answers) and a certificate that cannot be used: the measurement
+// and the web server start all the same, and the notice was given once.
+TEST_F(WebServerHttpsProgram, AnAutomaticStartWithACertificateFaultWaitsForNobody)
+{
+    ASSERT_TRUE(PrepareHttps(true, true, QStringLiteral("Not-The-Password")));
+    p.settings().writeBool(QStringLiteral("AutoStart"), true);
+    ASSERT_TRUE(p.flushSettings());
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    EXPECT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }, kGuardMs))
+        << p.log().toStdString();
+    EXPECT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
+    ASSERT_TRUE(p.terminate(kGuardMs));
+    EXPECT_EQ(p.log().count("web server: HTTPS could not be started: the password does not open"), 1)
+        << p.log().toStdString();
+}
+
 TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoicesStay)
 {
     if (HttpServer::UnprivilegedPortStart() <= 443)
@@ -458,14 +606,14 @@ TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoi
     ASSERT_TRUE(PrepareHttps());
     ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
-    const std::optional<QString> text = MessageText("Failed to Start Web - Server | ");
+    const std::optional<QString> text = Notice("Failed to start the web-server on port 443");
     ASSERT_TRUE(text) << p.log().toStdString();
-    EXPECT_TRUE(text->contains("Failed to start the web-server on port 443")) << text->toStdString();
     EXPECT_TRUE(text->contains("Port 443 cannot be opened by a normal user")) << text->toStdString();
+    EXPECT_EQ(p.view().value("notice").toObject().value("header").toString(), "Failed to Start Web - Server");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
     ASSERT_TRUE(p.terminate(kGuardMs));
     // Said once: the start after the settings were applied again said nothing more.
-    EXPECT_EQ(p.log().count("Failed to start the web-server on port 443"), 1) << p.log().toStdString();
+    EXPECT_EQ(p.log().count("web server: Failed to start the web-server on port 443"), 1) << p.log().toStdString();
     const auto s = SettingsAfterExit();
     EXPECT_EQ(s->readInteger("UseIps").value_or(0), qint32(*LoopbackBit()));
     EXPECT_EQ(s->readBool("UseSSL"), true);
@@ -478,11 +626,9 @@ TEST_F(WebServerHttpsProgram, WithTheKeyringSilentTheProgramSaysSoAndUseSslStays
     ASSERT_TRUE(PrepareHttps(false));
     p.environment().insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + p.home() + "/no-bus");
     ASSERT_TRUE(p.start());
-    const std::optional<QString> text = MessageText("Warning | ");
+    const std::optional<QString> text
+        = Notice("HTTPS could not be started: the keyring of this session did not give the certificate password");
     ASSERT_TRUE(text) << p.log().toStdString();
-    EXPECT_TRUE(text->startsWith("Warning | HTTPS could not be started: the keyring of this session did not give the "
-                                 "certificate password"))
-        << text->toStdString();
     EXPECT_TRUE(text->contains(QStringLiteral("plain HTTP on port %1").arg(port))) << text->toStdString();
     EXPECT_TRUE(WaitUntilServed(port));
     ASSERT_TRUE(p.terminate(kGuardMs));

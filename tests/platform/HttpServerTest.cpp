@@ -8,6 +8,7 @@
 #include "support/BrowserPolls.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/TestCertificates.h"
+#include "support/ThreadSignals.h"
 #include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 
@@ -295,6 +298,30 @@ TEST_F(HttpServerTest, EachAddressHoldsABoundedNumberOfConnections)
     EXPECT_FALSE(other->WaitForClose(300));
 }
 
+// Machines that keep their connections by trickling the request after a first
+// one fill the table: the newcomers take the places of the crowd's own
+// connections, the browsers' kept-alive ones stay, and a new browser gets in.
+TEST_F(HttpServerTest, ACrowdTricklingItsNextRequestsLeavesRoomForBrowsers)
+{
+    HttpServer::Limits limits;
+    limits.maxConnections = 48;
+    limits.maxPerAddress = 8;
+    ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
+    TricklingCrowd crowd(port, 8, 8, 21); // 64 wanted, 48 places
+    QElapsedTimer t;
+    t.start();
+    while (server->OpenConnections() < limits.maxConnections && t.elapsed() < kGuardMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(server->OpenConnections(), limits.maxConnections);
+
+    const BrowserPollTally tally = PollLikeBrowsers(port, 10, 5000, 250, 2000, false);
+    ASSERT_GT(tally.polls, 100);
+    EXPECT_GE(tally.inTime * 100, tally.polls * 95) << tally.inTime << " of " << tally.polls;
+    ExpectServed(QStringLiteral("127.0.22.1"));
+    EXPECT_GT(crowd.made(), limits.maxConnections) << "the crowd's connections never gave way";
+    EXPECT_LE(server->OpenConnections(), limits.maxConnections);
+}
+
 TEST_F(HttpServerTest, TheListenBacklogHoldsAtLeast128)
 {
     ASSERT_EQ(Start().result, HttpStartResult::Started);
@@ -400,6 +427,76 @@ TEST_F(HttpServerTlsTest, ASilentOrSlowHandshakeIsClosedAtTheFirstRequestDeadlin
     ASSERT_TRUE(hello->Send(QByteArray("\x16\x03\x01\x00", 4))); // the start of a hello, never finished
     EXPECT_TRUE(silent->WaitForClose(kGuardMs));
     EXPECT_TRUE(hello->WaitForClose(kGuardMs));
+    EXPECT_TRUE(Served({}));
+}
+
+// Clients that reset their connections at every point of a TLS exchange, while
+// this process keeps SIGPIPE at its default disposition (which ends it): a write
+// into a connection the peer reset may only fail.
+TEST_F(HttpServerTlsTest, ClientsThatResetTlsConnectionsCannotEndTheProgram)
+{
+    // Qt ignores the signal in a process once it started a program (the openssl
+    // client of other tests): here it is back at its default while the clients run.
+    struct sigaction dflt {};
+    struct sigaction before {};
+    dflt.sa_handler = SIG_DFL;
+    ASSERT_EQ(::sigaction(SIGPIPE, &dflt, &before), 0);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr), 0); // the server's threads start from here
+    HttpServer::Limits limits;
+    limits.workers = 2;
+    const bool started = Start(limits, Certificate({.rsa = false})).result == HttpStartResult::Started;
+    if (started)
+        ResetTlsConnections(port, 4, 25, "/big");
+    const bool stayedDefault = !SignalIgnored(0, SIGPIPE);
+    const ThreadSignalMasks io = SignalMasksOf(0, "web-io", SIGPIPE);
+    const ThreadSignalMasks workers = SignalMasksOf(0, "web-worker", SIGPIPE);
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(stayedDefault);
+    // Still here, and still serving.
+    EXPECT_TRUE(Served({}));
+    EXPECT_EQ(io.threads, 1);
+    EXPECT_EQ(workers.threads, 2);
+    EXPECT_TRUE(io.allBlocking && workers.allBlocking) << "a network thread can receive SIGPIPE";
+}
+
+// Handshakes as fast as eight clients can make them, and browsers polling meanwhile
+// over kept-alive TLS connections: their polls are still answered.
+TEST_F(HttpServerTlsTest, HandshakeFloodsLeaveThePollsAnswered)
+{
+    ASSERT_EQ(Start({}, Certificate()).result, HttpStartResult::Started);
+    using Transport = LoopbackHttpClient::Transport;
+    ConnectionFlood flood(port, 8, Transport::Tls);
+    const BrowserPollTally tally = PollLikeBrowsers(port, 4, 5000, 250, 5000, false, Transport::Tls);
+    EXPECT_GT(flood.made(), 8);
+    ASSERT_GT(tally.polls, 20);
+    EXPECT_GE(tally.inTime * 100, tally.polls * 95) << tally.inTime << " of " << tally.polls;
+}
+
+// A browser given http:// for the HTTPS port learns where to go; what OpenSSL does
+// not recognise as HTTP is closed without a word, and TLS goes on.
+TEST_F(HttpServerTlsTest, PlainHttpOnTheTlsPortIsToldWhereToGo)
+{
+    ASSERT_EQ(Start({}, Certificate({.rsa = false})).result, HttpStartResult::Started);
+    for (const QByteArray method : {"GET", "POST", "HEAD"}) {
+        auto c = Client(QStringLiteral("127.0.15.1"));
+        ASSERT_TRUE(c->Send(method + " / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"));
+        const auto r = c->Receive(kGuardMs);
+        ASSERT_TRUE(r) << method.data();
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(r->header("Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_EQ(r->body, QStringLiteral("This port speaks HTTPS only: https://127.0.0.1:%1/\n").arg(port).toLatin1());
+        EXPECT_TRUE(c->WaitForClose(kGuardMs));
+    }
+    auto other = Client(QStringLiteral("127.0.15.2"));
+    ASSERT_TRUE(other->Send("DELETE / HTTP/1.1\r\n\r\n"));
+    // At most a TLS alert, no HTTP.
+    EXPECT_FALSE(other->ReadUntilClose(kGuardMs).contains("HTTP/"));
+    EXPECT_FALSE(other->connected());
+    EXPECT_EQ(handled.load(), 0);
     EXPECT_TRUE(Served({}));
 }
 

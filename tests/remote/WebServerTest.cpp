@@ -336,17 +336,42 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
     EXPECT_EQ(web->Sessions().size(), 10);
 }
 
-TEST_F(WebServerTest, NothingComesBeforeTheWindowIsReady)
+TEST_F(WebServerTest, BeforeTheWindowIsReadyBrowsersAreAskedToComeAgain)
 {
     Start();
     std::atomic<bool> ready{false};
     web->setReadySource([&] { return ready.load(); });
-    const Reply r = Get("/");
-    EXPECT_EQ(r.status, 200);
-    EXPECT_TRUE(r.body.isEmpty());
-    EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+    for (const QStringList& request : {QStringList{url("/")}, QStringList{url("/GETSTATUS"), "-X", "POST"}}) {
+        const Reply r = Curl(request);
+        EXPECT_EQ(r.status, 503) << request.join(' ').toStdString();
+        EXPECT_EQ(r.header("Retry-After"), "1");
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+    }
+    EXPECT_TRUE(web->Sessions().isEmpty());
     ready = true;
     EXPECT_EQ(Get("/").body, indexHtml);
+}
+
+// Only what the browser client uses is served; HEAD costs nothing more than GET.
+TEST_F(WebServerTest, OtherMethodsAreNotAllowed)
+{
+    Start();
+    for (const char* method : {"PUT", "DELETE", "OPTIONS", "TRACE", "PATCH", "CONNECT", "PROPFIND", "get"}) {
+        LoopbackHttpClient c(port);
+        const auto r = c.Request(method, "/index.html", 20000);
+        ASSERT_TRUE(r) << method;
+        EXPECT_EQ(r->status, 405) << method;
+        EXPECT_EQ(r->header("Allow"), "GET, HEAD, POST") << method;
+        EXPECT_TRUE(r->body.isEmpty()) << method;
+        EXPECT_TRUE(r->header("Set-Cookie").isEmpty()) << method;
+    }
+    EXPECT_TRUE(web->Sessions().isEmpty());
+    LoopbackHttpClient c(port);
+    const auto head = c.Request("HEAD", "/index.html", 20000);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->header("Content-Length"), QByteArray::number(indexHtml.size()));
 }
 
 TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
@@ -360,6 +385,7 @@ TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
     EXPECT_EQ(failure, QStringLiteral("Failed to start the web-server on port %1\r\nPlease change the port setting."
                                       "\r\n\r\nPort %1 is already in use by another program.").arg(port));
     EXPECT_EQ(noticeHeaders, QList<int>{839});
+    EXPECT_EQ(web->Notes(), QStringList{failure});
     // Told once while the cause lasts: restarts (each measurement start) say nothing more.
     WebServerSettings s;
     s.ipPort = port;
@@ -374,6 +400,7 @@ TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
     occupant.close();
     web->StartWebServer(s);
     EXPECT_TRUE(web->IsActive());
+    EXPECT_TRUE(web->Notes().isEmpty());
     EXPECT_EQ(Get("/").status, 200);
     // A cause that comes back after it went away is told again.
     web->StopWebServer();
@@ -499,6 +526,8 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         EXPECT_TRUE(failure.startsWith("HTTPS could not be started: " + c.reason)) << failure.toStdString();
         EXPECT_TRUE(failure.contains(QStringLiteral("plain HTTP on port %1").arg(port))) << failure.toStdString();
         EXPECT_TRUE(failure.contains("\"Use SSL\" stays on")) << failure.toStdString();
+        // What runs is told with why, for the address line.
+        EXPECT_EQ(web->Notes(), QStringList{failure});
         // Not again at the next restart.
         web->StartWebServer(s);
         EXPECT_EQ(noticeHeaders.size(), 1);
@@ -521,6 +550,22 @@ TEST_F(WebServerTlsTest, AnExpiredCertificateIsServedAndReported)
     EXPECT_EQ(Curl({QStringLiteral("https://127.0.0.1:%1/").arg(web->Port()), "-k"}).status, 200);
     // The same text as the options' check gives, so one of them is enough.
     EXPECT_EQ(failure, WebServer::TlsNotice(WebServer::CheckTls(s.certFile, s.certPassword), s.certFile, port));
+}
+
+// However the notice is shown, even in a window that waits for an answer, the
+// server runs already.
+TEST_F(WebServerTlsTest, NoticesComeWhenTheServerRunsAlready)
+{
+    WebServerSettings s;
+    s.certFile = dir.filePath("none.pfx");
+    s.certPassword = QStringLiteral("secret-1");
+    s.doSSL = true;
+    int status = 0;
+    beforeStart = [&](WebServer& w) {
+        w.setNoticeSink([&](int, const QString&) { status = Get("/").status; });
+    };
+    Start(s);
+    EXPECT_EQ(status, 200);
 }
 
 TEST_F(WebServerTlsTest, ANoticeShownElsewhereIsNotRepeatedByTheStart)

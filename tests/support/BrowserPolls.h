@@ -1,22 +1,90 @@
 #pragma once
 
+#include "support/LoopbackHttpClient.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 // Browsers of the remote display as the web server meets them: each from its own
 // loopback address (127.0.2.1, 127.0.2.2, ...), with its own session, asking for
 // the status every intervalMs for durationMs, kept alive or with
-// "Connection: close". The first browsers carry on the sessions of these cookies
-// ("ORBALEN=..."), as a browser that loaded the page before.
+// "Connection: close", over plain HTTP or TLS. The first browsers carry on the
+// sessions of these cookies ("ORBALEN=..."), as a browser that loaded the page before.
 struct BrowserPollTally {
     int polls = 0;
     int answered = 0; // status 200
     int inTime = 0;   // status 200 within the time given
+    std::vector<double> answerMs; // how long each answered poll took
+
+    // The time within which that share (0..1) of the answered polls came.
+    double Percentile(double share) const;
 };
 
 BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs, bool close,
+    LoopbackHttpClient::Transport transport = LoopbackHttpClient::Transport::Plain,
     const QList<QByteArray>& cookies = {});
+inline BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs,
+    bool close, const QList<QByteArray>& cookies)
+{
+    return PollLikeBrowsers(
+        port, browsers, durationMs, intervalMs, inTimeMs, close, LoopbackHttpClient::Transport::Plain, cookies);
+}
+
+// Clients that open connections as fast as the server takes them, each from its
+// own loopback address (127.0.<net>.1 upwards), and close them again at once: over
+// TLS each makes a full handshake first, over plain HTTP only the TCP one. Runs
+// until it is destroyed.
+class ConnectionFlood {
+public:
+    ConnectionFlood(int port, int clients, LoopbackHttpClient::Transport transport, int net = 30);
+    ~ConnectionFlood();
+    ConnectionFlood(const ConnectionFlood&) = delete;
+    ConnectionFlood& operator=(const ConnectionFlood&) = delete;
+
+    int made() const { return made_.load(); } // connections made (handshakes done)
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> made_ {0};
+    std::vector<std::thread> threads_;
+};
+
+// Machines that each keep perAddress connections, and on each, after one complete
+// request, send the next request a byte a second without ever finishing it; a
+// connection the server closes is made again at once. From 127.0.<net>.1 upwards.
+class TricklingCrowd {
+public:
+    TricklingCrowd(int port, int addresses, int perAddress, int net = 20,
+        LoopbackHttpClient::Transport transport = LoopbackHttpClient::Transport::Plain);
+    ~TricklingCrowd();
+    TricklingCrowd(const TricklingCrowd&) = delete;
+    TricklingCrowd& operator=(const TricklingCrowd&) = delete;
+
+    int made() const { return made_.load(); } // connections that sent their first request
+    int held() const { return held_.load(); } // of these, open now with a request under way
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> made_ {0};
+    std::atomic<int> held_ {0};
+    std::vector<std::thread> threads_;
+};
+
+// Browsers that reset their TLS connections (RST) at every point of an exchange:
+// in the handshake, right after it, after asking for a reply (bigPath) without
+// reading it or after reading a little, with the next request pipelined, and
+// while the reply to a closing request goes out. clients threads of rounds each,
+// from 127.0.<net>.x.
+void ResetTlsConnections(int port, int clients, int rounds, const QByteArray& bigPath, int net = 14);
+
+// Each client holds a few descriptors; hundreds of them need a higher limit than
+// some shells give.
+void RaiseDescriptorLimit();
 
 // What openssl s_client prints for one request over TLS to 127.0.0.1:port with
 // these client options (protocol version, ciphers), the reply included when the

@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <QList>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -19,6 +22,19 @@ int Left(const QElapsedTimer& t, int timeoutMs)
     return std::max(0, timeoutMs - int(t.elapsed()));
 }
 
+// One client context for every TLS client: no certificate check, full handshakes
+// (no session is kept for a resumption).
+SSL_CTX* ClientContext()
+{
+    static SSL_CTX* const ctx = [] {
+        SSL_CTX* c = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+        SSL_CTX_set_session_cache_mode(c, SSL_SESS_CACHE_OFF);
+        return c;
+    }();
+    return ctx;
+}
+
 } // namespace
 
 QByteArray HttpWireReply::header(const QByteArray& name) const
@@ -31,7 +47,10 @@ QByteArray HttpWireReply::header(const QByteArray& name) const
     return {};
 }
 
-LoopbackHttpClient::LoopbackHttpClient(int port, const QString& source) : port_(port), source_(source) {}
+LoopbackHttpClient::LoopbackHttpClient(int port, const QString& source, Transport transport)
+    : port_(port), source_(source), transport_(transport)
+{
+}
 
 LoopbackHttpClient::~LoopbackHttpClient()
 {
@@ -40,13 +59,121 @@ LoopbackHttpClient::~LoopbackHttpClient()
 
 void LoopbackHttpClient::Close()
 {
+    if (ssl_)
+        SSL_free(ssl_);
+    ssl_ = nullptr;
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
     buffer_.clear();
 }
 
+void LoopbackHttpClient::Reset()
+{
+    if (fd_ >= 0) {
+        linger now {1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    Close();
+}
+
 bool LoopbackHttpClient::Connect(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    return ConnectTcp(timeoutMs) && (transport_ == Transport::Plain || Handshake(Left(t, timeoutMs), false));
+}
+
+bool LoopbackHttpClient::ConnectHelloOnly(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    return ConnectTcp(timeoutMs) && transport_ == Transport::Tls && Handshake(Left(t, timeoutMs), true);
+}
+
+bool LoopbackHttpClient::Handshake(int timeoutMs, bool helloOnly)
+{
+    QElapsedTimer t;
+    t.start();
+    ssl_ = SSL_new(ClientContext());
+    if (!ssl_) {
+        Close();
+        return false;
+    }
+    // OpenSSL reads and writes memory; the socket is this client's own business.
+    SSL_set_bio(ssl_, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_set_connect_state(ssl_);
+    for (;;) {
+        const int rc = SSL_do_handshake(ssl_);
+        const int err = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, rc);
+        ERR_clear_error();
+        if (!FlushTls(Left(t, timeoutMs)) || (err != SSL_ERROR_NONE && err != SSL_ERROR_WANT_READ)) {
+            Close();
+            return false;
+        }
+        if (err == SSL_ERROR_NONE || helloOnly)
+            return true;
+        char chunk[16384];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            BIO_write(SSL_get_rbio(ssl_), chunk, int(n));
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            Close();
+            return false;
+        }
+        pollfd p {fd_, POLLIN, 0};
+        if (::poll(&p, 1, Left(t, timeoutMs)) != 1) {
+            Close();
+            return false;
+        }
+    }
+}
+
+bool LoopbackHttpClient::FlushTls(int timeoutMs)
+{
+    BIO* out = SSL_get_wbio(ssl_);
+    char chunk[16384];
+    for (;;) {
+        const int n = BIO_read(out, chunk, int(sizeof chunk));
+        if (n <= 0)
+            return true;
+        if (!SendRaw(chunk, n, timeoutMs))
+            return false;
+    }
+}
+
+ssize_t LoopbackHttpClient::ReadSome(char* buf, std::size_t size)
+{
+    if (!ssl_)
+        return ::recv(fd_, buf, size, 0);
+    for (;;) {
+        const int n = SSL_read(ssl_, buf, int(size));
+        if (n > 0)
+            return n;
+        const int err = SSL_get_error(ssl_, n);
+        ERR_clear_error();
+        if (err == SSL_ERROR_ZERO_RETURN)
+            return 0;
+        if (err != SSL_ERROR_WANT_READ) {
+            errno = EPROTO;
+            return -1;
+        }
+        // What the record layer wants to say back (a key update) goes out first.
+        if (!FlushTls(1000)) {
+            errno = EPIPE;
+            return -1;
+        }
+        char chunk[16384];
+        const ssize_t raw = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (raw <= 0)
+            return raw;
+        BIO_write(SSL_get_rbio(ssl_), chunk, int(raw));
+    }
+}
+
+bool LoopbackHttpClient::ConnectTcp(int timeoutMs)
 {
     Close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -86,11 +213,24 @@ bool LoopbackHttpClient::Connect(int timeoutMs)
 
 bool LoopbackHttpClient::Send(const QByteArray& bytes, int timeoutMs)
 {
+    if (fd_ < 0)
+        return false;
+    if (!ssl_)
+        return SendRaw(bytes.constData(), bytes.size(), timeoutMs);
+    if (!bytes.isEmpty() && SSL_write(ssl_, bytes.constData(), int(bytes.size())) <= 0) {
+        ERR_clear_error();
+        return false;
+    }
+    return FlushTls(timeoutMs);
+}
+
+bool LoopbackHttpClient::SendRaw(const char* data, qsizetype size, int timeoutMs)
+{
     QElapsedTimer t;
     t.start();
     qsizetype sent = 0;
-    while (fd_ >= 0 && sent < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    while (fd_ >= 0 && sent < size) {
+        const ssize_t n = ::send(fd_, data + sent, size_t(size - sent), MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
             continue;
@@ -104,7 +244,7 @@ bool LoopbackHttpClient::Send(const QByteArray& bytes, int timeoutMs)
     return fd_ >= 0;
 }
 
-std::optional<HttpWireReply> LoopbackHttpClient::Receive(int timeoutMs)
+std::optional<HttpWireReply> LoopbackHttpClient::Receive(int timeoutMs, bool toHead)
 {
     QElapsedTimer t;
     t.start();
@@ -115,7 +255,7 @@ std::optional<HttpWireReply> LoopbackHttpClient::Receive(int timeoutMs)
             r.headers = buffer_.left(end);
             const QList<QByteArray> status = r.headers.split(' ');
             r.status = status.size() > 1 ? status[1].toInt() : 0;
-            const qsizetype length = r.header("Content-Length").toLongLong();
+            const qsizetype length = toHead ? 0 : r.header("Content-Length").toLongLong();
             if (buffer_.size() >= end + 4 + length) {
                 r.body = buffer_.mid(end + 4, length);
                 buffer_.remove(0, end + 4 + length);
@@ -127,14 +267,15 @@ std::optional<HttpWireReply> LoopbackHttpClient::Receive(int timeoutMs)
         if (fd_ < 0)
             return std::nullopt;
         char chunk[16384];
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        const ssize_t n = ReadSome(chunk, sizeof chunk);
         if (n > 0) {
             buffer_.append(chunk, n);
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            ::close(fd_);
-            fd_ = -1;
+            const QByteArray arrived = buffer_;
+            Close();
+            buffer_ = arrived;
             continue; // what arrived before the close may still be a reply
         }
         pollfd p {fd_, POLLIN, 0};
@@ -160,7 +301,7 @@ std::optional<HttpWireReply> LoopbackHttpClient::Request(const QByteArray& metho
             return std::nullopt;
         std::optional<HttpWireReply> r;
         if (Send(text, timeoutMs))
-            r = Receive(timeoutMs);
+            r = Receive(timeoutMs, method == "HEAD");
         if (r) {
             const QByteArray set = r->header("Set-Cookie");
             if (!set.isEmpty())
@@ -180,17 +321,19 @@ QByteArray LoopbackHttpClient::ReadUntilClose(int timeoutMs)
     QByteArray all = buffer_;
     buffer_.clear();
     while (fd_ >= 0) {
-        pollfd p {fd_, POLLIN, 0};
-        if (::poll(&p, 1, Left(t, timeoutMs)) != 1)
-            break;
         char chunk[16384];
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        const ssize_t n = ReadSome(chunk, sizeof chunk);
         if (n > 0) {
             all.append(chunk, n);
             continue;
         }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             Close();
+            break;
+        }
+        pollfd p {fd_, POLLIN, 0};
+        if (::poll(&p, 1, Left(t, timeoutMs)) != 1)
+            break;
     }
     return all;
 }
@@ -200,15 +343,17 @@ bool LoopbackHttpClient::WaitForClose(int timeoutMs)
     QElapsedTimer t;
     t.start();
     while (fd_ >= 0) {
-        pollfd p {fd_, POLLIN, 0};
-        if (::poll(&p, 1, Left(t, timeoutMs)) != 1)
-            return false;
         char chunk[16384];
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        const ssize_t n = ReadSome(chunk, sizeof chunk);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             Close();
             return true;
         }
+        if (n > 0)
+            continue;
+        pollfd p {fd_, POLLIN, 0};
+        if (::poll(&p, 1, Left(t, timeoutMs)) != 1)
+            return false;
     }
     return true;
 }

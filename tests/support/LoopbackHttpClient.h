@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
+#include <sys/types.h>
 
 // One reply as it came over the wire.
 struct HttpWireReply {
@@ -14,25 +16,39 @@ struct HttpWireReply {
     QByteArray header(const QByteArray& name) const;
 };
 
-// A plain HTTP/1.1 client on one TCP connection to 127.0.0.1:port from a chosen
-// loopback source address (127.x.y.z), so a test can be many machines at once.
-// It keeps its session cookie like a browser and connects again when the server
-// closed. Every wait is bounded by a timeout.
+typedef struct ssl_st SSL;
+
+// An HTTP/1.1 client, plain or over TLS, on one TCP connection to 127.0.0.1:port
+// from a chosen loopback source address (127.x.y.z), so a test can be many
+// machines at once. It keeps its session cookie like a browser and connects again
+// when the server closed. Every wait is bounded by a timeout. Its TLS goes through
+// memory buffers and its writes never raise SIGPIPE, so a test may keep the
+// signal's default disposition.
 class LoopbackHttpClient {
 public:
-    explicit LoopbackHttpClient(int port, const QString& source = QStringLiteral("127.0.0.1"));
+    enum class Transport { Plain, Tls };
+
+    explicit LoopbackHttpClient(int port, const QString& source = QStringLiteral("127.0.0.1"),
+        Transport transport = Transport::Plain);
     ~LoopbackHttpClient();
     LoopbackHttpClient(const LoopbackHttpClient&) = delete;
     LoopbackHttpClient& operator=(const LoopbackHttpClient&) = delete;
 
+    // Connects and, over TLS, makes the handshake (any certificate is taken).
     bool Connect(int timeoutMs = 5000);
+    // Over TLS: connects and sends the client's hello, and goes no further.
+    bool ConnectHelloOnly(int timeoutMs = 5000);
     void Close();
+    // Ends the connection with a reset, as a browser that is killed or loses its
+    // network does, whatever is still unread or unsent.
+    void Reset();
     bool connected() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
     bool Send(const QByteArray& bytes, int timeoutMs = 5000);
-    // One reply (Content-Length framed); nothing on a close or a time-out.
-    std::optional<HttpWireReply> Receive(int timeoutMs = 5000);
+    // One reply (Content-Length framed; the reply to HEAD has no body); nothing on a
+    // close or a time-out.
+    std::optional<HttpWireReply> Receive(int timeoutMs = 5000, bool toHead = false);
     // method path with the session cookie; connects first when needed.
     std::optional<HttpWireReply> Request(const QByteArray& method, const QByteArray& path, int timeoutMs = 5000,
         const QByteArray& extraHeaders = {});
@@ -45,8 +61,19 @@ public:
     QByteArray cookie; // "ORBALEN=..." once the server set one
 
 private:
+    bool ConnectTcp(int timeoutMs);
+    bool Handshake(int timeoutMs, bool helloOnly);
+    // What the socket (or the TLS layer) gives now: bytes, 0 at the end, or -1
+    // with errno EAGAIN when nothing is there yet (or another errno).
+    ssize_t ReadSome(char* buf, std::size_t size);
+    // Moves what TLS produced onto the socket.
+    bool FlushTls(int timeoutMs);
+    bool SendRaw(const char* data, qsizetype size, int timeoutMs);
+
     int port_;
     QString source_;
+    Transport transport_;
     int fd_ = -1;
+    SSL* ssl_ = nullptr;
     QByteArray buffer_;
 };

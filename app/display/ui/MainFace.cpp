@@ -480,6 +480,8 @@ void MainFace::PaintIpInfo(QImage& img)
     bold.setBold(true);
     const QtTextMeasurer m(normal);
     const QString address = BuildAddressText(data_.server, data_.measuring);
+    if (b->toolTip() != data_.server.note)
+        b->setToolTip(data_.server.note);
     addressLayout_ = LayoutAddressBar(b->size(), M, m.TextWidth(address, false),
         m.TextHeight(address, false), int(address.size()));
     QPainter p(&img);
