@@ -7,14 +7,16 @@
 
   function fit(field) {
     var box = field.root;
-    var w = box.clientWidth, h = box.clientHeight;
+    var w = field.valueBox.clientWidth, h = box.clientHeight;
     if (w < 20 || h < 10) return;
-    // Room for "199.9" at least, so a field does not jump with every digit.
-    var chars = Math.max(5, (field.value.textContent + field.unit.textContent).length);
-    var size = Math.min(h * (field.top ? 0.5 : 0.45), (w * 0.9) / (chars * 0.6));
-    field.valueBox.style.fontSize = Math.max(8, Math.floor(size)) + 'px';
     var titleSize = Math.min(h * (field.top ? 0.1 : 0.12), 28);
     field.title.style.fontSize = Math.max(8, Math.floor(titleSize)) + 'px';
+    // The value takes the height the caption leaves (the caption may wrap).
+    var room = field.valueBox.clientHeight;
+    // Room for "199.9" at least, so a field does not jump with every digit.
+    var chars = Math.max(5, (field.value.textContent + field.unit.textContent).length);
+    var size = Math.min(h * (field.top ? 0.5 : 0.45), room * 0.85, (w * 0.95) / (chars * 0.6));
+    field.valueBox.style.fontSize = Math.max(8, Math.floor(size)) + 'px';
   }
 
   OB.sizer = {
