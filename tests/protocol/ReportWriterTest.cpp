@@ -525,7 +525,7 @@ TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
 }
 
 // The place of the event: the fields given, in their order, and no separator that an
-// empty field leaves behind.
+// empty field leaves behind (drawn with the line breaks of the system).
 TEST(ReportWriter, ThePlaceLeavesNoSeparatorOfAnEmptyField)
 {
     struct Case {
@@ -535,13 +535,13 @@ TEST(ReportWriter, ThePlaceLeavesNoSeparatorOfAnEmptyField)
         const char* town;
         const char* printed;
     } cases[] = {
-        {"Festival ground", "Harbour Road 1", "20457", "Hamburg", "Festival ground\r\nHarbour Road 1, 20457 Hamburg"},
-        {"Festival ground", "", "20095", "Hamburg", "Festival ground\r\n20095 Hamburg"},
-        {"Festival ground", "Harbour Road 1", "", "Hamburg", "Festival ground\r\nHarbour Road 1, Hamburg"},
-        {"Festival ground", "Harbour Road 1", "20457", "", "Festival ground\r\nHarbour Road 1, 20457"},
+        {"Festival ground", "Harbour Road 1", "20457", "Hamburg", "Festival ground\nHarbour Road 1, 20457 Hamburg"},
+        {"Festival ground", "", "20095", "Hamburg", "Festival ground\n20095 Hamburg"},
+        {"Festival ground", "Harbour Road 1", "", "Hamburg", "Festival ground\nHarbour Road 1, Hamburg"},
+        {"Festival ground", "Harbour Road 1", "20457", "", "Festival ground\nHarbour Road 1, 20457"},
         {"", "Harbour Road 1", "20457", "Hamburg", "Harbour Road 1, 20457 Hamburg"},
         {"Festival ground", "", "", "", "Festival ground"},
-        {"Festival ground", " ", "", "Hamburg", "Festival ground\r\nHamburg"},
+        {"Festival ground", " ", "", "Hamburg", "Festival ground\nHamburg"},
     };
     for (const Case& c : cases) {
         Fixture f;
