@@ -267,6 +267,7 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
     AppServices& s = services();
     const QString name = QStringLiteral("Hafenfest 2026: Sommerkonzert auf der Hauptbühne am Elbufer (Nordseite)");
     s.defaultData()->eventTexts().SetVeranstaltung(name);
+    ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
