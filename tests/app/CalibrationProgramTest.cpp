@@ -182,6 +182,14 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
 // to the end asks whether to clear them, with "Clear" and "Keep" to answer.
 TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
 {
+    {
+        // A correction of 1.5 dB for A: there is something to clear.
+        const QString file = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        d.correction().SetKorrVal(TDaten::kWeightA, 1.5);
+        ASSERT_TRUE(d.file().SaveToFile(file));
+    }
     p.settings().writeBool("CheckStart", false);
     p.settings().writeBool("offErinnern", false);
     p.settings().writeBool("kalErinnern", false);
@@ -244,6 +252,6 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_NEAR(stored.calibration().GetCalVal(), kExpectedCalibration, 0.1);
-    // Kept: the corrections are still determined.
-    EXPECT_GT(stored.correction().GetKorrTime(TDaten::kWeightA), 0.0);
+    // Kept: the correction is still there.
+    EXPECT_DOUBLE_EQ(stored.correction().GetKorr(TDaten::kWeightA), 1.5);
 }

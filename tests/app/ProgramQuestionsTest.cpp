@@ -52,6 +52,17 @@ QStringList NamedButtonsNotShown(const QJsonObject& dialog)
     return missing;
 }
 
+// The default protocol's A correction set to a value (a correction of 0 dB counts as none).
+bool KeepCorrection(const QString& dataFolder, double dB)
+{
+    const QString file = QDir(dataFolder).filePath("Default.obm");
+    TDaten d;
+    if (d.file().LoadFromFile(file, TDatenFile::kLoadFull) != TDatenFile::kLoadOk)
+        return false;
+    d.correction().SetKorrVal(TDaten::kWeightA, dB);
+    return d.file().SaveToFile(file);
+}
+
 // A window of that title among the program's windows.
 bool Shows(const QJsonObject& v, const QString& title)
 {
@@ -116,6 +127,7 @@ protected:
 TEST_P(ProgramQuestions, TheStartAsksOneQuestionAfterTheOtherAndEachSaysItsAnswers)
 {
     ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(KeepCorrection(p.dataFolder(), 1.5));
     const QString protocol = QDir(p.home()).filePath("locked.obm");
     {
         TDaten d;

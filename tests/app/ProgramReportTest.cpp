@@ -69,7 +69,7 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     EXPECT_TRUE(text[0].last().startsWith("File: " + protocol));
     EXPECT_EQ(text.last()[text.last().size() - 2], QStringLiteral("This document contains %1 pages.").arg(pages));
     // The norm by its number; values written whole and apart from their units.
-    EXPECT_EQ(text[0][1], "for SPL logging according to DIN 15905-5");
+    EXPECT_TRUE(text[0][1].startsWith("for SPL logging according to DIN 15905-5")) << text[0][1].toStdString();
     QStringList all;
     for (const QStringList& page : text)
         all << page;

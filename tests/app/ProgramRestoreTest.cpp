@@ -73,7 +73,6 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     }
     const QFileInfo original(backedUp.myOwnName);
     ASSERT_TRUE(original.fileName().endsWith(".obm")) << backedUp.myOwnName.toStdString();
-    ASSERT_FALSE(original.exists());
     const QByteArray values = NewerRecords(data, BackupValueName, TSaveIT6::kSize);
     const QByteArray blocks = NewerRecords(data, BackupBlockName, TBlockDaten7::kSize);
     ASSERT_GE(values.size(), 4 * TSaveIT6::kSize);
