@@ -170,6 +170,7 @@ TEST_P(ProgramQuestions, TheStartAsksOneQuestionAfterTheOtherAndEachSaysItsAnswe
 // "Reset All" says which of its buttons resets.
 TEST_P(ProgramQuestions, ResetAllNamesTheButtonItShows)
 {
+    ASSERT_TRUE(p.plantCalibratedDefaults());
     p.settings().writeBool("CheckStart", false);
     p.settings().writeBool("offErinnern", false);
     p.settings().writeBool("kalErinnern", false);
