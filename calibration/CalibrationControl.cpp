@@ -26,7 +26,7 @@ constexpr int kRefVerifyAfter = 4;
 constexpr int kTextStartCalibration = 561;
 constexpr int kTextResetCorrections = 266;
 constexpr int kHeaderCorrectionData = 104;
-constexpr int kButtonReset = 1122;
+constexpr int kButtonClear = 1012;
 constexpr int kButtonKeep = 1127;
 constexpr int kButtonOk = 1126;
 constexpr int kShortLeqSeconds = 10;
@@ -119,6 +119,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     run_.resetVuPeakLatch();
 
     bool editorOpened = false;
+    bool taken = false;
     if (runnable) {
         CalibrationWizardOutcome out;
         {
@@ -134,11 +135,14 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
             calibrationOpen_ = false;
         }
         host_.keepWizardPosition(out.position);
-        if (out.ok || out.mcg)
+        taken = out.ok || out.mcg;
+        if (taken)
             editorOpened = TakeCalibrationResults(canEdit, verify, out);
     }
+    // Only a new calibration can leave the corrections behind; a cancelled wizard
+    // changed nothing they were measured with.
     if (!editorOpened)
-        EndCalibrationMode(canEdit && !verify);
+        EndCalibrationMode(canEdit && !verify && taken);
 
     engine_.SetRegulation(saved);
     run_.resetVuPeakLatch();
@@ -301,6 +305,6 @@ bool CalibrationControl::AskResetCorrections()
 {
     if (!host_.hasCorrectionData())
         return false;
-    return run_.showMessage(GetTextById(kTextResetCorrections), kHeaderCorrectionData, kButtonReset, 0, kButtonKeep)
+    return run_.showMessage(GetTextById(kTextResetCorrections), kHeaderCorrectionData, kButtonClear, 0, kButtonKeep)
         == kMsgLeft;
 }

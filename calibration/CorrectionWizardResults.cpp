@@ -22,6 +22,10 @@ namespace {
 
 QString Crlf() { return QStringLiteral("\r\n"); }
 
+// The answers to the question whether earlier locations are used again.
+constexpr int kTextUse = 1481;
+constexpr int kTextDiscard = 1482;
+
 } // namespace
 
 // ------------------------------------------------------------------ copy from a protocol
@@ -76,7 +80,7 @@ bool CorrectionWizardModel::AskReuseLocations()
         QString text = Tx(n == 1 ? 1095 : 1065);
         if (!list->Setup().GetUseTg())
             text += Crlf() + Crlf() + Tx(1066);
-        reuse = ShowMessageText({text, 790, 1012, 0, 939}) == kMsgRight;
+        reuse = ShowMessageText({text, 790, kTextDiscard, 0, kTextUse}) == kMsgRight;
     }
     if (!reuse)
         list->Clear();

@@ -151,7 +151,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         infoText_ += header_.Veranstaltung + QStringLiteral("\n\n");
     if (!header_.LocationText.isEmpty())
         infoText_ += header_.LocationText + QLatin1Char('\n');
-    infoText_ += GetTextById(kTextStarted) + QLatin1Char(':') + DateTimeText(d.start) + QLatin1Char('\n');
+    infoText_ += GetTextById(kTextStarted) + QStringLiteral(": ") + DateTimeText(d.start) + QLatin1Char('\n');
 
     const Copy w1 = recordCopy(BackupValueName(1), TSaveIT6::kSize);
     const Copy w2 = recordCopy(BackupValueName(2), TSaveIT6::kSize);

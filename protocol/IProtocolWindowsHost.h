@@ -49,7 +49,8 @@ public:
     virtual void RememberLastProtocol(const QString& file) = 0;
     // The printer colours of the level graph.
     virtual TPrintColors PrintColors() const = 0;
-    // Where the file choice of the print command starts.
+    // The protocol folder: where the file choice of the print command starts, and the
+    // restore's save dialog when the original protocol's folder is unknown or gone.
     virtual QString ProtocolFolder() const = 0;
     // The end dialog offers a password for the protocol file.
     virtual bool PasswordAllowed() const = 0;

@@ -87,9 +87,9 @@ private:
         return j.Db(value) + QStringLiteral(", ") + j.DateTime(time);
     }
 
-    QString referenceSpl(double value, bool spaced) const
+    QString referenceSpl(double value) const
     {
-        return j.Fixed(value, 1) + (spaced ? QStringLiteral(" dB") : QStringLiteral("dB"));
+        return j.Fixed(value, 1) + QStringLiteral(" dB");
     }
 
     // A label and a value drawn unchanged in the value column; the writing position
@@ -111,8 +111,17 @@ private:
     void EventData()
     {
         j.PrintHeading(T(kEventHeading));
-        const QString place = d.eventTexts().GetLocationText() + QStringLiteral("\r\n") + d.eventTexts().GetAdresse() + QStringLiteral(", ")
-            + d.eventTexts().GetPLZ() + QLatin1Char(' ') + d.eventTexts().GetORT();
+        // A field left empty leaves no separator behind.
+        auto join = [](const QStringList& parts, const QString& separator) {
+            QStringList given;
+            for (const QString& p : parts)
+                if (!p.trimmed().isEmpty())
+                    given << p;
+            return given.join(separator);
+        };
+        const QString town = join({d.eventTexts().GetPLZ(), d.eventTexts().GetORT()}, QStringLiteral(" "));
+        const QString street = join({d.eventTexts().GetAdresse(), town}, QStringLiteral(", "));
+        const QString place = join({d.eventTexts().GetLocationText(), street}, QStringLiteral("\r\n"));
         DrawPair(T(kLocation), place, false);
         j.PrintRowById(kEventName, d.eventTexts().GetVeranstaltung());
         const TDateTime start = d.run().GetStartTime();
@@ -202,7 +211,7 @@ private:
         if (d.limits().GetPrecision() > 0)
             j.PrintRowById(kPrecision, GetPrecisionClassText(d.limits().GetPrecision(), j.language()));
         if (d.calibration().GetSplRef(1) > 0)
-            j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(1), false));
+            j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(1)));
     }
 
     void Verification()
@@ -220,7 +229,7 @@ private:
                 j.PrintRow(QString(), T(kCalibrationUsed));
             } else {
                 if (d.calibration().GetSplRef(3) > 0)
-                    j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(3), false));
+                    j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(3)));
                 j.PrintRowById(kDeviation, j.Deviation(d.calibration().GetOffValVor()));
             }
             j.AddGap();
@@ -228,7 +237,7 @@ private:
         if (after > cal) {
             j.PrintRowById(kAfter, j.DateHhMm(after));
             if (d.calibration().GetSplRef(4) > 0)
-                j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(4), true));
+                j.PrintRowById(kReferenceSpl, referenceSpl(d.calibration().GetSplRef(4)));
             j.PrintRowById(kDeviation, j.Deviation(d.calibration().GetOffValNach()));
             j.AddGap();
         }

@@ -33,8 +33,13 @@ QString FormatSignedDb(double value, int precision, int digits, const FormatSett
     Q_UNUSED(precision);
     if (!std::isfinite(value))
         return GetNoValueText();
-    const QChar sign = value > 0 ? QLatin1Char('+') : value < 0 ? QLatin1Char('-') : QChar(0x00B1);
-    return sign + FormatFixed(std::fabs(value), digits, settings) + kDb;
+    // The sign is the one of the written number: a value that rounds to zero is
+    // written as zero, whichever side of it the value lies.
+    const QString number = FormatFixed(value, digits, settings);
+    if (number.startsWith(QLatin1Char('-')))
+        return number + kDb;
+    const bool zero = FormatFixed(0.0, digits, settings) == number;
+    return (zero ? QChar(0x00B1) : QLatin1Char('+')) + number + kDb;
 }
 
 QString FormatLevel(double value, int decimals, const FormatSettings& settings)

@@ -8,6 +8,7 @@ set(_orbalen_long_tests
   "CalibrationProcedure.EachRunKindStoresItsValueAndLogsItsKind" 77
   "CalibrationRun.CalibrationThenCheckAfterTheMeasurement" 54
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
+  "CalibrationProgram.OnlyATakenCalibrationAsksAboutTheCorrections" 40
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30

@@ -192,7 +192,7 @@ void MainController::AfterCreateStart(bool wasRunning)
 
     const bool stillMeasuring = hooks_.settings.LoadSettings();
     if (!stillMeasuring && hooks_.calibration.CheckCorrectionsAtStart() && hooks_.calibration.HasCorrectionData() && !state_.autoStart) {
-        if (hooks_.frame.ShowMessage(GetTextById(266), 101, 1012, 0, 939) == 2)
+        if (hooks_.frame.ShowMessage(GetTextById(266), 101, 1012, 0, 1127) == 2)
             hooks_.calibration.ClearKorrValues();
     }
     hooks_.calibration.ShowKorrText();
@@ -224,15 +224,22 @@ void MainController::AfterCreateStart(bool wasRunning)
     if (state_.autoStart) {
         hooks_.infoPanels.FreeInfoWindow();
         hooks_.measurementRun.MessungStarten(true);
-    } else {
-        if (!state_.fileToOpen.isEmpty() && QFile::exists(state_.fileToOpen))
-            PostMainCommand(MainCmd::OpenProtocol, 0);
-        if (!state_.presetToLoad.isEmpty() && QFile::exists(state_.presetToLoad))
-            PostMainCommand(MainCmd::OpenPresetFile, 0);
+        PostMainCommand(MainCmd::ArtNetSetupMode, 254);
+        if (calFlags & 1)
+            hooks_.calibration.ShowReminders();
+        return;
     }
-    PostMainCommand(MainCmd::ArtNetSetupMode, 254);
+    // The reminder is answered before the files named on the command line are
+    // opened: a password question asked while it shows would wait behind it.
     if (calFlags & 1)
         hooks_.calibration.ShowReminders();
+    if (state_.windowsEnde)
+        return;
+    if (!state_.fileToOpen.isEmpty() && QFile::exists(state_.fileToOpen))
+        PostMainCommand(MainCmd::OpenProtocol, 0);
+    if (!state_.presetToLoad.isEmpty() && QFile::exists(state_.presetToLoad))
+        PostMainCommand(MainCmd::OpenPresetFile, 0);
+    PostMainCommand(MainCmd::ArtNetSetupMode, 254);
 }
 
 bool MainController::MigrateRegistry()

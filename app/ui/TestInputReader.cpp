@@ -12,6 +12,7 @@
 #include "foundation/ui/PaintBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
@@ -174,10 +175,14 @@ bool PressIn(QWidget* window, const QString& caption)
     return true;
 }
 
-// The window's text field or memo of that object name emptied and the text typed into it.
+// The window's text field, number field or memo of that object name emptied and the
+// text typed into it.
 bool TypeIn(QWidget* window, const QString& field, const QString& text)
 {
     auto* line = window ? window->findChild<QLineEdit*>(field) : nullptr;
+    // A number field is typed into through its own text field.
+    if (auto* spin = window && !line ? window->findChild<QAbstractSpinBox*>(field) : nullptr)
+        line = spin->findChild<QLineEdit*>();
     auto* memo = window && !line ? window->findChild<QPlainTextEdit*>(field) : nullptr;
     QWidget* target = line ? static_cast<QWidget*>(line) : memo;
     if (!target || !target->isVisible() || !target->isEnabled() || target->window() != window)

@@ -29,11 +29,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
 #include <QScreen>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace {
@@ -84,6 +86,18 @@ QJsonObject DescribeWindow(const QWidget* open)
             {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
     }
     o["trees"] = trees;
+    // The named text fields and what they hold (a password field only whether it
+    // holds something), and the folder a file dialog shows.
+    QJsonObject edits;
+    for (const QLineEdit* edit : open->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->objectName().isEmpty() || edit->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const bool secret = edit->echoMode() != QLineEdit::Normal;
+        edits[edit->objectName()] = secret ? QJsonValue(!edit->text().isEmpty()) : QJsonValue(edit->text());
+    }
+    o["edits"] = edits;
+    if (const auto* files = qobject_cast<const QFileDialog*>(open))
+        o["folder"] = files->directory().absolutePath();
     return o;
 }
 

@@ -48,6 +48,7 @@ TCalLogEdit::TCalLogEdit(QWidget* owner, TCalLog* log)
     StyleForm(this);
     pbTop = new PaintBox(this);
     mEdit = new QPlainTextEdit(this);
+    mEdit->setObjectName(QStringLiteral("mEdit"));
     pbOk = new PaintBox(this);
     pbCancel = new PaintBox(this);
 

@@ -35,6 +35,7 @@ TEditKorr::TEditKorr(QWidget* owner)
     Label2 = new QLabel(this);
     Label3 = new QLabel(this);
     mDaten = new QPlainTextEdit(this);
+    mDaten->setObjectName(QStringLiteral("mDaten"));
     pbCancel = new PaintBox(this);
     pbOk = new PaintBox(this);
     pbLowChar = new PaintBox(this);

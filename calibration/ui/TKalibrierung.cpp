@@ -202,6 +202,7 @@ void TKalibrierung::CreateControls()
     pbLt1 = new PaintBox(tsBeschreibung);
     pbLt1->onPaintBuffer = [this](PaintBox& b, QImage& image) { PaintWrapped(b, image, model_.View().descriptionHeader); };
     mKalibrator = new QPlainTextEdit(tsBeschreibung);
+    mKalibrator->setObjectName(QStringLiteral("mKalibrator"));
     connect(mKalibrator, &QPlainTextEdit::textChanged, this, [this] {
         if (syncing_)
             return;
@@ -215,6 +216,7 @@ void TKalibrierung::CreateControls()
     Label2->setText(GetTextById(554));
     Label8 = label(tsKalibrierung);
     Edit_Calibrator_SPL = new QLineEdit(tsKalibrierung);
+    Edit_Calibrator_SPL->setObjectName(QStringLiteral("Edit_Calibrator_SPL"));
     Edit_Calibrator_SPL->installEventFilter(this);
     Edit_Calibrator_SPL->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Edit_Calibrator_SPL, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -323,6 +325,7 @@ void TKalibrierung::CreateControls()
     Label_SPL_Ref = new QLabel(GetTextById(543), tsRef);
     Label_Spl_Dezimaltrenner = label(tsRef);
     Edit_SPL_REF = new QLineEdit(tsRef);
+    Edit_SPL_REF->setObjectName(QStringLiteral("Edit_SPL_REF"));
     Edit_SPL_REF->installEventFilter(this);
     Edit_SPL_REF->setContextMenuPolicy(Qt::NoContextMenu);
     connect(Edit_SPL_REF, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -560,6 +563,8 @@ void TKalibrierung::Sync()
 
     pbMitte->setVisible(v.middleVisible);
     pbRechts->setVisible(v.rightVisible);
+    SetButtonCaption(*pbMitte, v.middleCaption);
+    SetButtonCaption(*pbRechts, v.rightCaption);
     // A caption longer than the standard button widens it: the right one towards the
     // left, the middle one about the window's centre.
     const int standard = pbCancel->width();

@@ -309,6 +309,7 @@ void TaKorr::CreateControls()
     Label43 = label(tsImmi);
     lProg = label(tsImmi);
     seOutVol = new QSpinBox(tsImmi);
+    seOutVol->setObjectName(QStringLiteral("seOutVol"));
     seOutVol->setRange(CorrectionWizardModel::kMinLevel, CorrectionWizardModel::kMaxLevel);
     seOutVol->setSuffix(QStringLiteral(" dB"));
     seOutVol->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -628,6 +629,9 @@ void TaKorr::ShowModel()
     pcSelect->setCurrentWidget(page);
     pbTasteMitte->setVisible(m.View().MiddleShown());
     pbTasteRechts->setVisible(m.View().RightShown());
+    SetButtonCaption(*pbTasteLinks, m.View().LeftCaption());
+    SetButtonCaption(*pbTasteMitte, m.View().MiddleCaption());
+    SetButtonCaption(*pbTasteRechts, m.View().RightCaption());
     setCursor(m.View().Busy() ? Qt::WaitCursor : Qt::ArrowCursor);
 
     // Mode page.

@@ -61,6 +61,13 @@ void PaintButton(PaintBox& box, QImage& image, const QString& caption, bool full
     PaintButtonRect(image, box.rect(), box.tag(), box.font(), caption, altBackground, true, fullRect);
 }
 
+void SetButtonCaption(PaintBox& box, const QString& caption)
+{
+    if (box.accessibleName() != caption)
+        box.setAccessibleName(caption);
+    box.update();
+}
+
 void InitButton(PaintBox& box, bool setSize, double scale)
 {
     box.setFont(ProgramFontPt(9, scale));

@@ -12,6 +12,10 @@ class PaintBox;
 // Clears the image (panel colour with altBackground, else form colour) and draws the
 // button over the whole box.
 void PaintButton(PaintBox& box, QImage& image, const QString& caption, bool fullRect, bool altBackground);
+// A button whose caption changes between paints names the new caption at once
+// (screen readers and the test input read the name before the next paint) and is
+// painted again.
+void SetButtonCaption(PaintBox& box, const QString& caption);
 // Draws a button of the given look into rect of the image.
 void PaintButtonRect(QImage& image, const QRect& rect, int tag, const QFont& font, const QString& caption,
     bool altBackground, bool clear, bool fullRect);

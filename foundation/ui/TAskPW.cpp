@@ -44,6 +44,7 @@ TAskPW::TAskPW(QWidget* owner)
     setModal(true);
     pbInfo = new PaintBox(this);
     edPW = new QLineEdit(this);
+    edPW->setObjectName(QStringLiteral("edPW"));
     pbCheckUsePW = new PaintBox(this);
     pbCancel = new PaintBox(this);
     pbOk = new PaintBox(this);

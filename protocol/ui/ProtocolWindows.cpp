@@ -237,7 +237,7 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
 {
     LocalFileSystem fs;
     SaveNameDialog saveDialog(&owner_);
-    TRestoreBackup dialog(&owner_, fs, saveDialog);
+    TRestoreBackup dialog(&owner_, fs, saveDialog, host_.ProtocolFolder());
     dialog.InitDir(folder);
     if (dialog.exec() != TRestoreBackup::kRestored)
         return;

@@ -70,6 +70,8 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
     Label1 = new QLabel(this);
     edPW = new QLineEdit(this);
     edPW2 = new QLineEdit(this);
+    edPW->setObjectName(QStringLiteral("edPW"));
+    edPW2->setObjectName(QStringLiteral("edPW2"));
     labelPW2 = new QLabel(this);
     pbShowPW = new PaintBox(this);
     pbLine = new PaintBox(this);

@@ -85,6 +85,8 @@ TOptionenMessung::TOptionenMessung(TOBPresetHandler& store, QWidget* owner)
             if (QLineEdit* inner = (*spin)->findChild<QLineEdit*>())
                 inner->setContextMenuPolicy(Qt::NoContextMenu);
             QSpinBox* self = *spin;
+            const bool warning = spin == &warn_[size_t(m)];
+            self->setObjectName((warning ? QStringLiteral("seWarn") : QStringLiteral("seLimit")) + QString::number(m));
             connect(self, &QSpinBox::valueChanged, this, [this, self](int v) { spinChanged(self, v); });
         }
     }
@@ -94,6 +96,7 @@ TOptionenMessung::TOptionenMessung(TOBPresetHandler& store, QWidget* owner)
     for (size_t i = 0; i < heading_.size(); ++i)
         heading_[i] = new QLabel(GetTextById(kHeadingTexts[i]), this);
     edInfo = new QLineEdit(this);
+    edInfo->setObjectName(QStringLiteral("edInfo"));
     StyleEditColors(edInfo);
     connect(edInfo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!showing_)

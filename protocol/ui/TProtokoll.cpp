@@ -91,6 +91,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     pbMain = new PaintBox(this);
     pbMain->setObjectName(QStringLiteral("pbMain"));
     MemoProt = new QPlainTextEdit(this);
+    MemoProt->setObjectName(QStringLiteral("MemoProt"));
     MemoProt->setReadOnly(true);
     MemoProt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoProt->setLineWrapMode(QPlainTextEdit::NoWrap);

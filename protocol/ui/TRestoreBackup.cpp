@@ -36,10 +36,10 @@ constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own
 
 } // namespace
 
-TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog& saveDialog)
+TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog& saveDialog, const QString& protocolFolder)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint),
-      restore_(fs), saveDialog_(saveDialog)
+      restore_(fs), saveDialog_(saveDialog), protocolFolder_(protocolFolder)
 {
     setModal(true);
     setObjectName(QStringLiteral("TRestoreBackup"));
@@ -116,7 +116,13 @@ bool TRestoreBackup::RestoreClicked()
     request.title = GetTextById(kTextSaveTitle);
     request.filter = GetTextById(kTextSaveFilter);
     request.defaultSuffix = QStringLiteral("obm");
-    request.folder = restore_.RestoreDir();
+    // The protocol goes where the measurement would have saved it, never among the
+    // backups: the name it was to have, in its folder while that still exists.
+    const QFileInfo original(restore_.Header().myOwnName);
+    const bool known = !restore_.Header().myOwnName.isEmpty();
+    request.folder = known && original.dir().exists() ? original.absolutePath() : protocolFolder_;
+    if (known)
+        request.fileName = original.fileName();
     const std::optional<QString> chosen = saveDialog_.Execute(request);
     if (!chosen || chosen->isEmpty())
         return false;

@@ -12,14 +12,17 @@ class QTreeView;
 
 // The modal dialog that rebuilds the protocol of a crashed measurement from the
 // backup set of a folder: a folder tree, what the chosen folder holds, and the
-// restore under a name the operator chooses. Result 1 after a restore, else 2.
+// restore under a name the operator chooses, proposed as the name and folder the
+// measurement's protocol was to have. Result 1 after a restore, else 2.
 class TRestoreBackup : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kRestored = 1;
     static constexpr int kCancelled = 2;
 
-    TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog& saveDialog);
+    // protocolFolder: where the save dialog opens when the original protocol's
+    // folder is not known or gone.
+    TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog& saveDialog, const QString& protocolFolder);
 
     // Selects the folder in the tree when it exists, which reads it.
     void InitDir(const QString& folder);
@@ -51,6 +54,7 @@ private:
 
     BackupRestore restore_;
     ISaveNameDialog& saveDialog_;
+    QString protocolFolder_;
     QString RestoreFileName;
     double mySf = 1.0;
     bool screenHooked_ = false;

@@ -109,6 +109,7 @@ void TiKal::ClearLines()
 void TiKal::SetDoItText(const QString& caption)
 {
     DoItText = caption;
+    SetButtonCaption(*pbDoIt, caption);
     layoutButtons();
     layoutText();
 }

@@ -40,6 +40,7 @@ TiLevel::TiLevel(QWidget* owner)
     pbText = new PaintBox(this);
     panel = new QWidget(this);
     mLimit = new QPlainTextEdit(panel);
+    mLimit->setObjectName(QStringLiteral("mLimit"));
     pbAbbruch = new PaintBox(panel);
     pbCal = new PaintBox(panel);
     pbTrotzdem = new PaintBox(panel);

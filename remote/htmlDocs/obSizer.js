@@ -5,16 +5,36 @@
 (function (OB) {
   var pending = false;
 
+  var measurer = document.createElement('canvas').getContext('2d');
+
+  // The width of a text in an element's font at a size in pixels.
+  function textWidth(text, px, element) {
+    var style = window.getComputedStyle(element);
+    measurer.font = style.fontWeight + ' ' + px + 'px ' + style.fontFamily;
+    return measurer.measureText(text).width;
+  }
+
   function fit(field) {
     var box = field.root;
-    var w = box.clientWidth, h = box.clientHeight;
+    var w = field.valueBox.clientWidth, h = box.clientHeight;
     if (w < 20 || h < 10) return;
-    // Room for "199.9" at least, so a field does not jump with every digit.
-    var chars = Math.max(5, (field.value.textContent + field.unit.textContent).length);
-    var size = Math.min(h * (field.top ? 0.5 : 0.45), (w * 0.9) / (chars * 0.6));
-    field.valueBox.style.fontSize = Math.max(8, Math.floor(size)) + 'px';
-    var titleSize = Math.min(h * (field.top ? 0.1 : 0.12), 28);
+    // The caption wraps between its words; no word may be wider than the field.
+    var titleSize = Math.min(h * (field.top ? 0.1 : 0.12), w / 9, 28);
+    field.title.textContent.split(/\s+/).forEach(function (word) {
+      var wide = word ? textWidth(word, titleSize, field.title) : 0;
+      if (wide > w) titleSize = (titleSize * w) / wide;
+    });
     field.title.style.fontSize = Math.max(8, Math.floor(titleSize)) + 'px';
+    // The value takes the height the caption leaves (the caption may wrap).
+    var room = field.valueBox.clientHeight;
+    var value = field.value.textContent, unit = field.unit.textContent;
+    // Room for "199.9" at least, so a field does not jump with every digit.
+    var chars = Math.max(5, value.length + unit.length * 0.45);
+    var size = Math.min(h * (field.top ? 0.5 : 0.45), room * 0.85, (w * 0.95) / (chars * 0.6));
+    // The value and its unit on one line within the field.
+    var wide = textWidth(value, size, field.valueBox) + textWidth(unit, size * 0.45, field.valueBox) * 1.15;
+    if (wide > w * 0.95) size = (size * w * 0.95) / wide;
+    field.valueBox.style.fontSize = Math.max(8, Math.floor(size)) + 'px';
   }
 
   OB.sizer = {

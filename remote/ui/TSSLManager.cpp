@@ -67,6 +67,7 @@ TSSLManager::TSSLManager(QWidget* owner)
     lPW = new QLabel(GetTextById(kTextPassword), this);
     StyleFormColors(lPW);
     ePW = new QLineEdit(this);
+    ePW->setObjectName(QStringLiteral("ePW"));
     ePW->setEchoMode(QLineEdit::Password);
     StyleEditColors(ePW);
 

@@ -358,7 +358,8 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
 
 TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
 {
-    start({.webOnLoopback = true});
+    // With corrections stored: a cancelled wizard asks nothing about them.
+    start({.korrA = 1.5, .webOnLoopback = true});
     ASSERT_FALSE(HasFatalFailure());
     // A regulation with a 30-s short Leq and a fast level.
     TOBPreset before = services().engine().Regulation();
@@ -406,7 +407,10 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
     EXPECT_EQ(services().engine().Regulation(), before);
-    EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0, 1e-9);
+    EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0 + 1.5, 1e-9);
+    for (const MessageRequest& r : person.asked)
+        EXPECT_NE(r.text, GetTextById(266)) << "a cancelled calibration asked about the corrections";
+    EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 1.5);
     EXPECT_EQ(state().statusMessung, 0);
     // The status code of a closed wizard is 6.
     services().calibrationServices().SetCalibrationStatus(true);
@@ -418,9 +422,15 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     start({.refVal = 114.0, .korrA = 1.5});
     ASSERT_FALSE(HasFatalFailure());
     PersonAtWizard wizardPerson;
-    person.answerToCorrections = kMsgLeft; // "Reset"
+    person.answerToCorrections = kMsgLeft; // "Clear"
     choose("KalStart");
     ASSERT_EQ(wizardPerson.opened.size(), 1u);
+    // The question is answered by buttons that say the answer.
+    ASSERT_FALSE(person.asked.empty());
+    EXPECT_EQ(person.asked.back().text, GetTextById(266));
+    EXPECT_EQ(person.asked.back().left, "Clear");
+    EXPECT_TRUE(person.asked.back().centre.isEmpty());
+    EXPECT_EQ(person.asked.back().right, "Keep");
     EXPECT_DOUBLE_EQ(wizardPerson.opened[0].nominal, 114.0);
     const double calibration = defaults().calibration().GetCalVal();
     EXPECT_NEAR(calibration, CalibrationFor(114.0), kTolerance);

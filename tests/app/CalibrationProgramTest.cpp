@@ -174,3 +174,82 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
     EXPECT_DOUBLE_EQ(stored.calibration().GetCalVal(), 120.0);
     EXPECT_TRUE(CalLogFile().isEmpty());
 }
+
+// The operator at the shown wizard and questions: types the calibrator's level into
+// its field, cancels, and nothing is asked about the corrections; a calibration made
+// to the end asks whether to clear them, with "Clear" and "Keep" to answer.
+TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
+{
+    {
+        // A correction of 1.5 dB for A: there is something to clear.
+        const QString file = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        d.correction().SetKorrVal(TDaten::kWeightA, 1.5);
+        ASSERT_TRUE(d.file().SaveToFile(file));
+    }
+    p.settings().writeBool("CheckStart", false);
+    p.settings().writeBool("offErinnern", false);
+    p.settings().writeBool("kalErinnern", false);
+    ASSERT_TRUE(p.flushSettings());
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    QStringList questions; // every message text the view showed
+    auto noteQuestions = [&](const QJsonObject& v) {
+        const QString text = v.value("dialog").toObject().value("text").toString();
+        if (text.startsWith("Valid Correction Data") && !questions.contains(text))
+            questions << text;
+    };
+    // The field shows once its page is there: typed until the program took it.
+    auto typeInto = [&](const QString& field, const QString& text) {
+        const QString done = "test input: type " + field + " " + text;
+        for (int tries = 0; tries < 60 && !p.log().contains(done); ++tries) {
+            p.send("type " + field + " " + text);
+            p.waitForLog(done, 500);
+        }
+        return p.log().contains(done);
+    };
+
+    p.send("menu KalStart");
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(typeInto("Edit_Calibrator_SPL", "93.5"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        noteQuestions(v);
+        return ReadyWithoutDialog(v);
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    // The next wizard opens: nothing was left waiting in between.
+    p.send("menu KalStart");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        noteQuestions(v);
+        return Offers(v, "Next");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(" / ").toStdString();
+
+    // This time to the end, with the calibrator's level typed.
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(typeInto("Edit_Calibrator_SPL", "94.0"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("text").toString().startsWith("Valid Correction Data Found.");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    const QJsonArray buttons = p.view().value("dialog").toObject().value("buttons").toArray();
+    EXPECT_EQ(buttons, QJsonArray({"Clear", "Keep"}));
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    p.send("grab dialog " + artifacts + "/calibration_corrections_question.png");
+    ASSERT_TRUE(p.waitForLog("calibration_corrections_question.png"));
+    ASSERT_TRUE(p.answerDialog("Keep"));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    TDaten stored;
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_NEAR(stored.calibration().GetCalVal(), kExpectedCalibration, 0.1);
+    // Kept: the correction is still there.
+    EXPECT_DOUBLE_EQ(stored.correction().GetKorr(TDaten::kWeightA), 1.5);
+}

@@ -159,6 +159,8 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     Click(wizard->RightButton());
     ASSERT_EQ(v.page, CalPage::VGL);
     EXPECT_EQ(v.rightCaption, "Start Calibration");
+    // The button names its new caption at once, before it has been painted again.
+    EXPECT_EQ(wizard->RightButton()->accessibleName(), "Start Calibration");
 
     // The level check on the real timer.
     Click(wizard->RightButton());
@@ -188,6 +190,8 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard->grab().save(artifacts + "/calibration_program_sampling.png");
     ASSERT_TRUE(Wait([&] { return !wizard->SampleTimerActive(); }));
     ASSERT_EQ(v.page, CalPage::Ende) << v.warningHeader.toStdString() << ": " << v.warningText.toStdString();
+    EXPECT_EQ(wizard->RightButton()->accessibleName(), v.rightCaption);
+    EXPECT_EQ(v.rightCaption, "Apply");
     EXPECT_EQ(v.label13, GetTextById(527) + "139dB.");
     wizard->grab().save(artifacts + "/calibration_program_result.png");
     // The newest logged calibration was 142.0 dB: the note names the difference.

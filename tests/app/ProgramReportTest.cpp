@@ -34,6 +34,11 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     QDir().mkpath(p.protocolsFolder());
     TDaten data;
     reportfixture::Fill(data, protocol);
+    // No street given; a correction that rounds to zero; the calibrator's level.
+    data.eventTexts().SetAdresse(QString());
+    data.eventTexts().SetPLZ("20095");
+    data.correction().SetKorrVal(TDaten::kWeightA, -0.0001);
+    data.calibration().SetSplRef(1, 94.0);
     ASSERT_TRUE(data.file().SaveToFile(protocol));
     p.settings().writeString("LastProt", protocol);
     ASSERT_TRUE(p.flushSettings());
@@ -63,6 +68,23 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     EXPECT_GE(FindLine(text[0], "Summer Open Air"), 0);
     EXPECT_TRUE(text[0].last().startsWith("File: " + protocol));
     EXPECT_EQ(text.last()[text.last().size() - 2], QStringLiteral("This document contains %1 pages.").arg(pages));
+    // The norm by its number; values written whole and apart from their units.
+    EXPECT_TRUE(text[0][1].startsWith("for SPL logging according to DIN 15905-5")) << text[0][1].toStdString();
+    QStringList all;
+    for (const QStringList& page : text)
+        all << page;
+    EXPECT_GE(FindLine(all, "Festival ground north"), 0);
+    const int town = FindLine(all, "20095 Hamburg");
+    ASSERT_GE(town, 0);
+    EXPECT_FALSE(all[town].contains(", 20095")) << all[town].toStdString();
+    const int ka = FindLine(all, "Correction factor KA");
+    ASSERT_GE(ka, 0);
+    EXPECT_TRUE(all[ka].endsWith(QStringLiteral("\u00B10.000 dB"))) << all[ka].toStdString();
+    EXPECT_EQ(FindLine(all, "-0.000"), -1);
+    const int reference = FindLine(all, "Reference SPL");
+    ASSERT_GE(reference, 0);
+    EXPECT_TRUE(all[reference].endsWith("94.0 dB")) << all[reference].toStdString();
+    EXPECT_EQ(FindLine(all, "0dB"), -1);
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_TRUE(p.terminate());
 }

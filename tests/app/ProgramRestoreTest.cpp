@@ -4,6 +4,8 @@
 
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
+#include "foundation/TDatenFile.h"
+#include "platform/base/LittleEndian.h"
 #include "foundation/TOBPresetHandler.h"
 #include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
@@ -13,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +63,16 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
 
     p.process().kill(); // SIGKILL: nothing is finished or saved
     ASSERT_TRUE(p.waitForExit());
+    // The name the measurement's protocol was to have, as its backup texts keep it.
+    TsaveItHeader13 backedUp;
+    {
+        QFile texts(QDir(data).filePath(BackupTextName()));
+        ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+        LeReader in(texts.readAll());
+        ASSERT_TRUE(TDatenFile::ReadHeaderStrings(in, backedUp));
+    }
+    const QFileInfo original(backedUp.myOwnName);
+    ASSERT_TRUE(original.fileName().endsWith(".obm")) << backedUp.myOwnName.toStdString();
     const QByteArray values = NewerRecords(data, BackupValueName, TSaveIT6::kSize);
     const QByteArray blocks = NewerRecords(data, BackupBlockName, TBlockDaten7::kSize);
     ASSERT_GE(values.size(), 4 * TSaveIT6::kSize);
@@ -94,6 +107,13 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Cancel"))
             && v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    // It opens where the protocol was to go, with the name it was to have; never among
+    // the backups.
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QJsonObject dialog = v.value("dialog").toObject();
+        return dialog.value("edits").toObject().value("fileNameEdit").toString() == original.fileName()
+            && QDir(dialog.value("folder").toString()) == QDir(p.protocolsFolder());
     })) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("type fileNameEdit " + restored);
     ASSERT_TRUE(p.answerDialog("Save"));

@@ -296,8 +296,10 @@ TEST_F(Steps, ReuseQuestionNamesOneOrManyAndTheAudioSettings)
         EXPECT_TRUE(q.text.startsWith(GetTextById(c.text)));
         EXPECT_EQ(q.text.contains(GetTextById(1066)), c.settingsLine);
         EXPECT_EQ(q.header, GetTextById(790));
-        EXPECT_EQ(q.left, GetTextById(1012));
-        EXPECT_EQ(q.right, GetTextById(939));
+        // The answers say what they do: the earlier measurements are used or discarded.
+        EXPECT_EQ(q.left, "Discard");
+        EXPECT_TRUE(q.centre.isEmpty());
+        EXPECT_EQ(q.right, "Use");
         EXPECT_EQ(model->View().State(), 30) << "the wizard opens on the list";
         EXPECT_TRUE(model->Noise().PinkLocked());
         EXPECT_EQ(locations->GetLocCount(), c.entries);

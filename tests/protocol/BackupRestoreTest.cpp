@@ -128,7 +128,7 @@ TEST_F(BackupRestoreTest, InfoTextNamesEventLocationStartAndLastData)
     restore.ReadBackupFolder(f.path());
     ASSERT_TRUE(restore.CanRestore());
     const TDateTime written = ToTDateTime(QFileInfo(f.file(BackupValueName(2))).lastModified());
-    EXPECT_EQ(restore.InfoText(), "Summer Open Air\n\nMain stage\nMeasurement started:" + DateTimeText(kStart)
+    EXPECT_EQ(restore.InfoText(), "Summer Open Air\n\nMain stage\nMeasurement started: " + DateTimeText(kStart)
                                       + "\nLast valid data: " + DateTimeText(written));
     EXPECT_EQ(restore.RestoreDir(), f.path());
 }

@@ -28,7 +28,12 @@ TEST(ReportFormat, SignedDecibelsWithEitherSeparator)
         {0.3, 3, 1, "+0.3 dB", "+0,3 dB"},
         {1.25, 5, 3, "+1.250 dB", "+1,250 dB"},
         {0.0, 5, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
-        {-0.04, 3, 1, "-0.0 dB", "-0,0 dB"}, // a small negative deviation keeps its sign
+        // A value that rounds to zero is written as zero, never "-0.0".
+        {-0.04, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {0.04, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {-0.0004, 5, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
+        {-0.0006, 5, 3, "-0.001 dB", "-0,001 dB"},
+        {-12.5, 5, 3, "-12.500 dB", "-12,500 dB"},
         {std::numeric_limits<double>::quiet_NaN(), 3, 1, "---", "---"},
         {-std::numeric_limits<double>::infinity(), 3, 1, "---", "---"},
     };

@@ -100,7 +100,7 @@ TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
         const QStringList texts = c.PageTexts(p);
         ASSERT_GE(texts.size(), 5) << "page " << p;
         EXPECT_EQ(texts[0], "Measurement Log");
-        EXPECT_EQ(texts[1], "for SPL logging according to DIN");
+        EXPECT_EQ(texts[1], "for SPL logging according to DIN 15905-5");
         EXPECT_EQ(texts[2], QStringLiteral("Page: %1").arg(p + 1));
         EXPECT_EQ(texts[3], "File: " + kSaveName);
         EXPECT_EQ(texts[4], printTime);
@@ -522,4 +522,50 @@ TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
     EXPECT_EQ(prompt.asked().back().text, "File: " + missing + "\r\nnot found");
     EXPECT_EQ(prompt.asked().back().header, "Report Print Out");
     EXPECT_EQ(prompt.asked().back().right, "Got It");
+}
+
+// The place of the event: the fields given, in their order, and no separator that an
+// empty field leaves behind (drawn with the line breaks of the system).
+TEST(ReportWriter, ThePlaceLeavesNoSeparatorOfAnEmptyField)
+{
+    struct Case {
+        const char* location;
+        const char* address;
+        const char* postcode;
+        const char* town;
+        const char* printed;
+    } cases[] = {
+        {"Festival ground", "Harbour Road 1", "20457", "Hamburg", "Festival ground\nHarbour Road 1, 20457 Hamburg"},
+        {"Festival ground", "", "20095", "Hamburg", "Festival ground\n20095 Hamburg"},
+        {"Festival ground", "Harbour Road 1", "", "Hamburg", "Festival ground\nHarbour Road 1, Hamburg"},
+        {"Festival ground", "Harbour Road 1", "20457", "", "Festival ground\nHarbour Road 1, 20457"},
+        {"", "Harbour Road 1", "20457", "Hamburg", "Harbour Road 1, 20457 Hamburg"},
+        {"Festival ground", "", "", "", "Festival ground"},
+        {"Festival ground", " ", "", "Hamburg", "Festival ground\nHamburg"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.data.eventTexts().SetLocationText(QString::fromUtf8(c.location));
+        f.data.eventTexts().SetAdresse(QString::fromUtf8(c.address));
+        f.data.eventTexts().SetPLZ(QString::fromUtf8(c.postcode));
+        f.data.eventTexts().SetORT(QString::fromUtf8(c.town));
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        EXPECT_EQ(ValueAfter(f.w.doc(), "Location"), QString::fromUtf8(c.printed)) << c.printed;
+    }
+}
+
+// Every reference level is written with a space before its unit.
+TEST(ReportWriter, ReferenceLevelsAreWrittenWithTheirUnitApart)
+{
+    Fixture f;
+    for (int id : {1, 3, 4})
+        f.data.calibration().SetSplRef(id, 94.0);
+    ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+    const RecordingReportCanvas& c = f.w.doc();
+    int found = 0;
+    for (int at = c.IndexOf("Reference SPL"); at >= 0; at = c.IndexOf("Reference SPL", at + 1)) {
+        EXPECT_EQ(ValueAfter(c, "Reference SPL", at), "94.0 dB");
+        ++found;
+    }
+    EXPECT_GE(found, 2);
 }

@@ -5,6 +5,8 @@
 #include "protocol/ui/TRestoreBackup.h"
 #include "support/ScriptedMessagePrompt.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -14,10 +16,11 @@ namespace {
 
 struct Dialog {
     EnglishTexts english;
+    QTemporaryDir protocols;
     LocalFileSystem fs;
     ScriptedSaveDialog save;
     ScriptedMessagePrompt prompt;
-    TRestoreBackup dialog{nullptr, fs, save};
+    TRestoreBackup dialog{nullptr, fs, save, protocols.path()};
 };
 
 void Usable(const BackupFolder& f)
@@ -43,6 +46,7 @@ TEST(RestoreBackupDialog, FolderReadingDecidesTheRestoreButton)
     d.dialog.InitDir(f.path());
     EXPECT_TRUE(d.dialog.RestoreOffered());
     EXPECT_TRUE(d.dialog.Reading().InfoText().contains("Last valid data: "));
+    EXPECT_TRUE(d.dialog.Reading().InfoText().contains("Measurement started: ")) << d.dialog.Reading().InfoText().toStdString();
     EXPECT_FALSE(d.dialog.InfoBox()->renderBuffer().isNull());
     if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
         d.dialog.grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/restore.png");
@@ -69,6 +73,41 @@ TEST(RestoreBackupDialog, RestoreAsksForTheFileWithTheOverwriteQuestionAndReport
     ASSERT_EQ(d.prompt.asked().size(), 1u);
     EXPECT_EQ(d.prompt.asked()[0].header, GetTextById(812));
     EXPECT_EQ(d.prompt.asked()[0].text, FormatText(GetTextById(811), {target}));
+}
+
+// The save dialog proposes the protocol the measurement was to write: its name in its
+// folder, or in the protocol folder once that folder is gone; never the backup folder.
+TEST(RestoreBackupDialog, TheSaveDialogProposesTheOriginalNameInItsFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString kept = QDir(elsewhere.path()).filePath("Festival 2026.obm");
+    const QString gone = QDir(elsewhere.path()).filePath("removed/Night.obm");
+    struct Case {
+        QString original;
+        bool inProtocolFolder;
+        QString name;
+    } cases[] = {
+        {kept, false, "Festival 2026.obm"},
+        {gone, true, "Night.obm"},
+        {QString(), true, QString()},
+    };
+    for (const Case& c : cases) {
+        Dialog d;
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(3));
+        f.values(1, Minutes(3));
+        TsaveItHeader13 h;
+        h.Veranstaltung = "Summer Open Air";
+        h.myOwnName = c.original;
+        f.texts(h);
+        d.dialog.InitDir(f.path());
+        EXPECT_FALSE(d.dialog.RestoreClicked()) << "the person cancels the save dialog";
+        ASSERT_EQ(d.save.requests.size(), 1u);
+        const QString folder = c.inProtocolFolder ? d.protocols.path() : elsewhere.path();
+        EXPECT_EQ(QDir(d.save.requests[0].folder).canonicalPath(), QDir(folder).canonicalPath()) << c.original.toStdString();
+        EXPECT_NE(QDir(d.save.requests[0].folder).canonicalPath(), QDir(f.path()).canonicalPath());
+        EXPECT_EQ(d.save.requests[0].fileName, c.name) << c.original.toStdString();
+    }
 }
 
 TEST(RestoreBackupDialog, CancelledSaveWritesNothing)

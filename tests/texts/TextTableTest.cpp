@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #ifndef ORBALEN_SOURCE_DIR
 #error "ORBALEN_SOURCE_DIR must name the source tree"
@@ -272,6 +273,45 @@ TEST(TextTable, AudioAndSessionTextsNameTheLinuxSide)
             const QString text = GetTextByIdLang(id, language);
             EXPECT_FALSE(text.contains(QStringLiteral("Windows")) || text.contains(QStringLiteral("ASIO")))
                 << "id " << id << ": " << text.toStdString();
+        }
+    }
+}
+
+// A text that tells the operator which button to press names it as the button reads,
+// in capitals ("Click on RESET"), in both languages; never a "YES" the form does not show.
+TEST(TextTable, TextsNameTheButtonsTheirQuestionShows)
+{
+    struct Case {
+        int text;
+        std::vector<int> buttons;
+    } cases[] = {
+        {202, {208, 20}},   // the audio device lost: Exit, Audio Device Setup
+        {783, {843, 403}},  // a file updated on loading: Save, Cancel
+        {854, {1122, 403}}, // Reset All: Reset, Cancel
+        {14, {20}},
+        {526, {561}},
+        {530, {562}},
+        {531, {938}},
+        {532, {939}},
+        {533, {938}},
+        {541, {561}},
+        {1101, {1100}},
+    };
+    // Two or more capitals, possibly several such words in a row.
+    static const QRegularExpression named(QStringLiteral(R"((?<!\p{L})\p{Lu}{2,}(?:[ -]\p{Lu}{2,})*(?!\p{L}))"));
+    for (const Case& c : cases) {
+        for (const int language : {kLangEnglish, kLangGerman}) {
+            QStringList captions;
+            for (const int b : c.buttons)
+                captions << GetTextByIdLang(b, language).toUpper();
+            const QString text = GetTextByIdLang(c.text, language);
+            int found = 0;
+            for (auto it = named.globalMatch(text); it.hasNext(); ++found) {
+                const QString word = it.next().captured(0);
+                EXPECT_TRUE(captions.contains(word)) << "text " << c.text << " (" << language << ") names " << word.toStdString()
+                                                     << ", the buttons read " << captions.join(", ").toStdString();
+            }
+            EXPECT_GT(found, 0) << "text " << c.text << " names no button";
         }
     }
 }

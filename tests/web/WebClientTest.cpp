@@ -257,6 +257,28 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
     });
 }
 
+// ---- A phone and a desk ---------------------------------------------------------------
+
+// The page at a phone's width and a desk's while a measurement runs, with an event
+// name of several words, one of them long: see tests/web/phone.js.
+TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
+{
+    AppServices& s = services();
+    const QString name = QStringLiteral("Hafenfest 2026: Sommerkonzert auf der Hauptbühne am Elbufer (Nordseite)");
+    s.defaultData()->eventTexts().SetVeranstaltung(name);
+    ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementRun().StartDinMessung());
+    ASSERT_EQ(state().statusMessung, 2);
+
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    RunScript("phone", [&](const QString& step) -> QString {
+        if (step == "event-name")
+            return name;
+        return "fail: unknown step";
+    });
+}
+
 // ---- The loudest-spot search ------------------------------------------------------
 
 class WebClientSpotSearch : public WebClient {

@@ -34,7 +34,7 @@ async function openClient(options = {}) {
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale: options.locale || 'en-US',
-    viewport: { width: 1024, height: 720 },
+    viewport: options.viewport || { width: 1024, height: 720 },
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });

@@ -91,12 +91,15 @@ OptionsLightPage::OptionsLightPage(QWidget& pageWidget, QWidget& dialog, Options
     StyleEditColors(edDMXIP);
     field(902, 16, edDMXIP, {92, 173, 130, 26});
     seDMXNode = new QSpinBox(page);
+    seDMXNode->setObjectName(QStringLiteral("seDMXNode"));
     seDMXNode->setRange(0, OptionsNetPages::kNetMax);
     field(906, 238, seDMXNode, {325, 173, 56, 26});
     seSubNode = new QSpinBox(page);
+    seSubNode->setObjectName(QStringLiteral("seSubNode"));
     seSubNode->setRange(0, OptionsNetPages::kSubNetMax);
     field(903, 397, seSubNode, {514, 173, 56, 26});
     seDMXUni = new QSpinBox(page);
+    seDMXUni->setObjectName(QStringLiteral("seDMXUni"));
     seDMXUni->setRange(0, OptionsNetPages::kUniverseMax);
     field(907, 340, seDMXUni, {514, 215, 56, 26});
     for (QSpinBox* s : {seDMXNode, seSubNode, seDMXUni})

@@ -78,10 +78,12 @@ TGrundeinstellung::TGrundeinstellung(BasicSettingsModel& model, QWidget* owner)
     lDays2 = label(kTextDays);
 
     seKalIntervall = new QSpinBox(this);
+    seKalIntervall->setObjectName(QStringLiteral("seKalIntervall"));
     seKalIntervall->setRange(BasicSettingsModel::kMinInterval, BasicSettingsModel::kMaxIntervalK);
     seKalIntervall->setValue(model_.GetIntervallK());
     seKalIntervall->setAccessibleName(KalIntervallLabel->text());
     seOffIntervall = new QSpinBox(this);
+    seOffIntervall->setObjectName(QStringLiteral("seOffIntervall"));
     seOffIntervall->setRange(BasicSettingsModel::kMinInterval, BasicSettingsModel::kMaxIntervalO);
     seOffIntervall->setValue(model_.GetIntervallO());
     seOffIntervall->setAccessibleName(IntervallOff->text());

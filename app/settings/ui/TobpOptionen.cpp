@@ -475,6 +475,8 @@ void TobpOptionen::BuildCommunicationPage()
     portLabel_ = layout_.Label(gbIp, QStringLiteral("Port"), {438, 28, 36, 20});
     sePort = MakePortField(model_.communication().port, OptionsNetPages::PortPresetTexts(), OptionsNetPages::PortPresets());
     seSslPort = MakePortField(model_.communication().sslPort, OptionsNetPages::SslPortPresetTexts(), OptionsNetPages::SslPortPresets());
+    sePort->setObjectName(QStringLiteral("sePort"));
+    seSslPort->setObjectName(QStringLiteral("seSslPort"));
 
     pbIp = new PaintBox(gbIp);
     pbIp->setAccessibleName(GetTextById(347));
