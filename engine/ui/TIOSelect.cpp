@@ -60,7 +60,10 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
         auto* b = new QComboBox(this);
         // Device names are long: the box and its list grow to the longest.
         b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        connect(b, &QComboBox::currentIndexChanged, this, [this] { TakeChoices(); });
+        connect(b, &QComboBox::currentIndexChanged, this, [this, b] {
+            ShowChosenToolTip(b);
+            TakeChoices();
+        });
         return b;
     };
     auto* wave = new QWidget;
@@ -171,10 +174,21 @@ void TIOSelect::Fill(QComboBox* box, const std::vector<AudioListItem>& items, in
     box->clear();
     for (const AudioListItem& i : items) {
         box->addItem(i.name, i.id);
-        if (!i.info.isEmpty())
-            box->setItemData(box->count() - 1, i.info, Qt::ToolTipRole);
+        box->setItemData(box->count() - 1, DeviceToolTip(i), Qt::ToolTipRole);
     }
     box->setCurrentIndex(sel);
+    ShowChosenToolTip(box);
+}
+
+QString TIOSelect::DeviceToolTip(const AudioListItem& item)
+{
+    return item.info.isEmpty() ? item.name : item.name + QLatin1Char('\n') + item.info;
+}
+
+void TIOSelect::ShowChosenToolTip(QComboBox* box)
+{
+    // The closed box tells the same about its entry as the open list.
+    box->setToolTip(box->currentData(Qt::ToolTipRole).toString());
 }
 
 void TIOSelect::Refresh()
