@@ -12,7 +12,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -178,6 +182,14 @@ void TIOSelect::Fill(QComboBox* box, const std::vector<AudioListItem>& items, in
     }
     box->setCurrentIndex(sel);
     ShowChosenToolTip(box);
+    // As wide as its longest entry, which the form's column would otherwise cut.
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QSize room(widest + box->fontMetrics().averageCharWidth(), box->fontMetrics().height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, room, box).width());
 }
 
 QString TIOSelect::DeviceToolTip(const AudioListItem& item)

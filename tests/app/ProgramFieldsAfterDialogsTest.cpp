@@ -86,6 +86,8 @@ protected:
     // is closed.
     void ThroughTheWizard()
     {
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }, kGuardMs))
+            << "the wizard did not open\n" << p.log().toStdString();
         const QStringList forward = {"Apply", "Start Calibration", "Start Verification", "Next"};
         for (int step = 0; step < 20; ++step) {
             QString caption;
@@ -116,7 +118,7 @@ protected:
         ASSERT_TRUE(p.waitForView(ReadyWithoutDialog, kGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
         EXPECT_TRUE(p.waitForView(EveryFieldShown, 15000))
             << after.toStdString() << "\n" << QJsonDocument(p.view().value("fields").toArray()).toJson().toStdString();
-        EXPECT_TRUE(p.grab(artifacts + "/fields_after_" + after + ".png"));
+        EXPECT_TRUE(p.grab(artifacts + "/fields_after_" + after + ".png", 30000));
     }
 };
 
