@@ -48,8 +48,10 @@ void AudioSetupModel::SetWaveDevices(const std::vector<AudioListItem>& inputs,
 {
     waveIn.clear();
     waveOut.clear();
+    // Names stay whole and keep their details: the dialog's lists grow to them and
+    // show the details as the entries' tool tips.
     for (const AudioListItem& d : inputs)
-        waveIn.push_back({d.name.left(32), d.id, {}, true});
+        waveIn.push_back({d.name, d.id, {}, true, d.info});
     validWave = !waveIn.empty();
     if (!validWave) {
         waveIn.push_back(NotConnected());
@@ -60,7 +62,7 @@ void AudioSetupModel::SetWaveDevices(const std::vector<AudioListItem>& inputs,
     selWaveIn = std::max(0, IndexOfId(waveIn, inputId));
     waveOut.push_back(NoNoise());
     for (const AudioListItem& d : outputs)
-        waveOut.push_back({d.name.left(32), d.id, {}, true});
+        waveOut.push_back({d.name, d.id, {}, true, d.info});
     selWaveOut = std::max(0, IndexOfId(waveOut, outputId));
 }
 
@@ -79,7 +81,7 @@ void AudioSetupModel::SetAsioChannels(const std::vector<QString>& inputs, const 
     asioOut.clear();
     const size_t nIn = std::min<size_t>(inputs.size(), 256);
     for (size_t i = 0; i < nIn; ++i)
-        asioIn.push_back({inputs[i].left(32), static_cast<int>(i), {}, true});
+        asioIn.push_back({inputs[i], static_cast<int>(i), {}, true});
     if (asioIn.empty())
         asioIn.push_back(NotConnected());
     selAsioIn = 0;
@@ -92,7 +94,7 @@ void AudioSetupModel::SetAsioChannels(const std::vector<QString>& inputs, const 
     asioOut.push_back(NoNoise());
     const size_t nOut = std::min<size_t>(outputs.size(), 512);
     for (size_t i = 0; i < nOut; ++i)
-        asioOut.push_back({outputs[i].left(32), static_cast<int>(i), {}, true});
+        asioOut.push_back({outputs[i], static_cast<int>(i), {}, true});
     selAsioOut = asioOut.size() > 1 ? 1 : 0;
 }
 

@@ -26,8 +26,12 @@ std::vector<AudioListItem> Accepted(const QList<WaveDeviceInfo>& devices, Probe 
     std::vector<AudioListItem> result;
     for (int i = 0; i < devices.size(); ++i) {
         const WaveDeviceInfo& d = devices[i];
-        if (probe(d.name, ProbeFormat()) == 0)
-            result.push_back({d.description.isEmpty() ? d.name : d.description, i, {}, true, d.details});
+        if (probe(d.name, ProbeFormat()) != 0)
+            continue;
+        // A device without details of its own is told apart by its system name.
+        const QString shown = d.description.isEmpty() ? d.name : d.description;
+        const QString details = !d.details.isEmpty() ? d.details : shown != d.name ? d.name : QString();
+        result.push_back({shown, i, {}, true, details});
     }
     return result;
 }

@@ -122,9 +122,21 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     list.highSpeed = o.highSpeed;
     const bool aa = !o.highSpeed;
 
-    if (ToWinColor(g.style().ClearBrush()) == 0xFFFFFF)
+    // Every line and text stands out from what it is drawn on: the graph's background,
+    // or, where a white one draws only an outline, the surface under it (the form, the
+    // paper).
+    const bool outlineOnly = ToWinColor(g.style().ClearBrush()) == 0xFFFFFF;
+    const TWinColor ground = outlineOnly ? o.surface : ToWinColor(g.style().ClearBrush());
+    const auto readable = [ground](TGraphPen pen) {
+        pen.color = OpaqueReadableOn(pen.color, ground);
+        return pen;
+    };
+    const TGraphPen gridPen = readable(g.style().GridPen());
+    const TColor32 label = ToColor32(ReadableOn(ShownOn(g.style().LabelBrush(), ground), ground, kMinTextContrast));
+
+    if (outlineOnly)
         list.items.append(GraphFrame{QRectF(A.x(), A.y(), std::floor(A.width() - f), std::floor(A.height() - f)),
-                                     Scaled(g.style().GridPen(), f), aa});
+                                     Scaled(gridPen, f), aa});
     else
         list.items.append(GraphFill{A, g.style().ClearBrush()});
 
@@ -149,10 +161,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     {
         double y = Rnd(dbStep * 0.5 * sc.pixelsPerDb + top);
         for (int c = 0; y < top + height; ++c) {
-            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.style().GridPen(), f), aa});
+            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(gridPen, f), aa});
             list.items.append(GraphText{QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB"),
-                                        QPointF(xOff - f, y), GraphText::Right, GraphText::VCenter, g.style().LabelBrush(),
-                                        fontPx});
+                                        QPointF(xOff - f, y), GraphText::Right, GraphText::VCenter, label, fontPx});
             y = std::max(y + 1.0, double(Rnd(y + dbStep * sc.pixelsPerDb)));
         }
     }
@@ -189,13 +200,13 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             if (Rnd(x) < 0)
                 continue;
             const double X = xOff + Rnd(x);
-            list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(g.style().GridPen(), f), aa});
+            list.items.append(GraphLine{QPointF(X, top + height), QPointF(X, lineTop), Scaled(gridPen, f), aa});
             // A label that would reach past the graph's edge is left out rather than cut.
             const QString text = Label(tick, false);
             const double half = m.TextWidth(text, false) / 2.0;
             if (labels && X - half >= A.left() && X + half <= A.right())
-                list.items.append(GraphText{text, QPointF(X, labelTop), GraphText::HCenter, GraphText::Top,
-                                            g.style().LabelBrush(), fontPx});
+                list.items.append(GraphText{text, QPointF(X, labelTop), GraphText::HCenter, GraphText::Top, label,
+                                            fontPx});
         }
     }
 
@@ -203,7 +214,8 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     {
         const double y = Rnd(top + height - (d.limits().GetMaxLEQ() - sc.bottomLevel) * sc.pixelsPerDb);
         if (y >= top && y <= top + height)
-            list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(g.style().LeqLimitPen(), f), aa});
+            list.items.append(
+                GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(readable(g.style().LeqLimitPen()), f), aa});
     }
 
     // Curves.
@@ -227,12 +239,6 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     }
     const QRectF plot(xOff, top, W, height);
     const double side = g.style().GetWidth() * f;
-    // Curves and legend stand out from what they are drawn on.
-    const TWinColor ground = ToWinColor(g.style().ClearBrush()) == 0xFFFFFF ? o.surface : ToWinColor(g.style().ClearBrush());
-    const auto readable = [ground](TGraphPen pen) {
-        pen.color = ReadableOn32(pen.color, ToColor32(ground));
-        return pen;
-    };
     auto curve = [&](bool show, const QList<QPointF>& points, TGraphPen pen, TColor32 brush) {
         if (!show || points.isEmpty())
             return;

@@ -134,7 +134,14 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
 {
     const int n = d.lists().GetWerteAnzahl();
     const int fontPx = std::max(1, -g.view().GetFontHeight());
-    const TColor32 label = ToColor32(g.style().getLabelColor());
+    // Everything drawn on the plot stands out from its panel, and the labels around it
+    // read on the form as well as on the panel, in either layout and whatever colour
+    // was stored or picked.
+    const TWinColor panel = ToWinColor(scheme.panelColor32);
+    const TWinColor labelColour = g.style().getLabelColor();
+    const TColor32 label = ToColor32(
+        ReadableOn(ReadableOn(labelColour, panel, kMinTextContrast), scheme.formColor, kMinTextContrast));
+    const TGraphPen gridPen = Pen(ReadableOn(labelColour, panel), 1.0);
     const Box R{target.x(), target.y(), target.x() + target.width(), target.y() + target.height()};
     const Box P{R.left + g.view().GetDeltaL(), R.top + g.view().GetDeltaT(), R.right, R.bottom};
     const int W = P.width();
@@ -173,7 +180,8 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
     } else {
         const int yL = Rnd(y(leqLimit));
         if (yL > P.top + 1 && yL < P.bottom)
-            AddLine(list, QPointF(P.left + 1, yL), QPointF(P.right - 1, yL), {kGraphLeqMarkColor, 1.0, TDashStyle::Solid});
+            AddLine(list, QPointF(P.left + 1, yL), QPointF(P.right - 1, yL),
+                    {GraphLeqLimitLineColor(scheme), 1.0, TDashStyle::Solid});
     }
 
     Window v = ChooseWindow(g, d, o, n, W, interval, block, blockSize, now);
@@ -190,7 +198,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         int yy = Rnd(dbStep * 0.5 * sc.pixelsPerDb + P.top);
         const int dy = std::max(1, Rnd(dbStep * sc.pixelsPerDb));
         for (int c = 0; yy < P.bottom; ++c, yy += dy) {
-            AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), Pen(g.style().getLabelColor(), 1.0));
+            AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), gridPen);
             const QString text = QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
             AddText(list, text, QPointF(P.left - 1, yy), GraphText::Right, GraphText::VCenter, label, fontPx);
         }
@@ -216,7 +224,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             if (Rnd(x) < 0)
                 continue;
             const int X = P.left + Rnd(x);
-            AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), Pen(g.style().getLabelColor(), 1.0));
+            AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), gridPen);
             const QString text = Label(tick, true);
             const int tw = m.TextWidth(text, false);
             // A label that would reach past the graph's edge is left out rather than cut.
@@ -253,7 +261,6 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
     }
     const int traceWidth = g.style().GetWidth();
     // Curves and legend lie on the panel: each colour stands out from it in either layout.
-    const TWinColor panel = ToWinColor(scheme.panelColor32);
     auto curve = [&](bool show, const QList<QPointF>& points, TWinColor c) {
         if (show && !points.isEmpty())
             list.items.append(GraphPolyline{points, Pen(ReadableOn(c, panel), traceWidth), true, true, P.rectF()});
@@ -299,6 +306,16 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
 }
 
 } // namespace
+
+TColor32 GraphLeqLimitLineColor(const TColorScheme& scheme)
+{
+    return OpaqueReadableOn(kGraphLeqMarkColor, ToWinColor(scheme.panelColor32));
+}
+
+TColor32 GraphCursorLineColor(const TColorScheme& scheme)
+{
+    return OpaqueReadableOn(scheme.redColor32, ToWinColor(scheme.panelColor32));
+}
 
 ScreenGraphOptions ScreenGraphOptions::FromGraph(const TLeqGrafik& g, bool drawMark, int langId,
                                                  double leqPercentReference)

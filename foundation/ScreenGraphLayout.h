@@ -44,3 +44,7 @@ GraphDisplayList LayoutScreenGraph(TLeqGrafik& g, TDaten* data, const ScreenGrap
 // The fill colour above the Leq limit (below the peak limit) of the marked view.
 constexpr TColor32 kGraphLeqMarkColor = 0xFFEFB118u;
 constexpr TColor32 kGraphPeakMarkColor = 0xFFFF0000u;
+// The Leq limit's line of the unmarked view and the cursor's line, as they are drawn
+// over the scheme's panel: readable on it.
+TColor32 GraphLeqLimitLineColor(const TColorScheme& scheme);
+TColor32 GraphCursorLineColor(const TColorScheme& scheme);

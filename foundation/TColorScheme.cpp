@@ -58,6 +58,9 @@ void Derive(TColorScheme& s)
     s.redColor32 = ToColor32(s.redColor);
     s.switchOnColor32 = s.greenColor32;
     s.switchDisabledColor32 = s.formColor32;
+    s.redTextColor = ReadableOn(s.redColor, s.formColor, kMinTextContrast);
+    s.redTextColor32 = ToColor32(s.redTextColor);
+    s.yellowTextColor32 = ToColor32(ReadableOn(s.yellowColor, s.formColor, kMinTextContrast));
 }
 
 TColorScheme MakeInitialScheme()
@@ -168,4 +171,21 @@ TWinColor ReadableOn(TWinColor colour, TWinColor background, double minimum)
 TColor32 ReadableOn32(TColor32 colour, TColor32 background, double minimum)
 {
     return (colour & 0xFF000000u) | ReadableOn(ToWinColor(colour), ToWinColor(background), minimum);
+}
+
+TWinColor ShownOn(TColor32 colour, TWinColor background)
+{
+    const quint32 alpha = colour >> 24;
+    quint32 out = 0;
+    for (int shift : {16, 8, 0}) {
+        const quint32 c = (colour >> shift) & 0xFF;
+        const quint32 b = (background >> shift) & 0xFF;
+        out |= ((c * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+TColor32 OpaqueReadableOn(TColor32 colour, TWinColor background, double minimum)
+{
+    return ToColor32(ReadableOn(ShownOn(colour, background), background, minimum));
 }

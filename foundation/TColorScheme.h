@@ -71,6 +71,11 @@ struct TColorScheme {
     TColor32 yellowColor32 = 0;
     TWinColor redColor = 0;
     TColor32 redColor32 = 0;
+    // The warning colours as texts on the form: red and yellow as far towards the
+    // text colour as reading them takes (kMinTextContrast).
+    TWinColor redTextColor = 0;
+    TColor32 redTextColor32 = 0;
+    TColor32 yellowTextColor32 = 0;
     double cornerRadius = 6.0;
     bool areaFrame = false;
 };
@@ -97,6 +102,9 @@ double ContrastRatio(TWinColor a, TWinColor b);
 // Curves, their legends and other lines of meaning keep at least this contrast to the
 // surface they are drawn on, in either layout and with any colour a user chose.
 constexpr double kMinGraphContrast = 3.0;
+// Texts that are read rather than told apart by their colour (axis labels, warnings)
+// keep at least this contrast.
+constexpr double kMinTextContrast = 4.5;
 
 // The colour as it is drawn on the background: unchanged when it has the contrast;
 // otherwise mixed towards white (on a dark background) or black (on a light one),
@@ -104,3 +112,8 @@ constexpr double kMinGraphContrast = 3.0;
 TWinColor ReadableOn(TWinColor colour, TWinColor background, double minimum = kMinGraphContrast);
 // The same for a 32-bit colour; its alpha is kept.
 TColor32 ReadableOn32(TColor32 colour, TColor32 background, double minimum = kMinGraphContrast);
+// A colour as it shows over an opaque background: a translucent colour blended into it.
+TWinColor ShownOn(TColor32 colour, TWinColor background);
+// A translucent colour as an opaque one that shows as it did over the background and
+// has the contrast to it.
+TColor32 OpaqueReadableOn(TColor32 colour, TWinColor background, double minimum = kMinGraphContrast);

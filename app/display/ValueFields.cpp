@@ -71,8 +71,11 @@ std::array<FieldPaint, 2> TValueFields::PlanMiddlePaint(const DisplayContext& ct
 
 void TValueFields::MarkChanged(FieldPaint& p, Remembered& old) const
 {
-    const bool changed = p.info.mainText != old.text || p.title != old.title || p.shownState != old.state;
-    old = {p.info.mainText, p.title, p.shownState};
+    // A field drawn empty while a wizard ran is painted again with its value and title
+    // once the wizard is gone, even when neither changed meanwhile.
+    const bool changed = p.info.mainText != old.text || p.title != old.title || p.shownState != old.state
+        || showNoVals != old.empty;
+    old = {p.info.mainText, p.title, p.shownState, showNoVals};
     p.paint = changed;
     p.drawTitle = changed && !showNoVals;
     p.drawBar = p.drawBar && (changed || isUpdateLeqBar_);

@@ -84,6 +84,7 @@ private:
         QString text;
         QString title;
         int state = -1;
+        bool empty = false; // drawn as an empty frame (showNoVals)
     };
     void MarkChanged(FieldPaint& p, Remembered& old) const;
 

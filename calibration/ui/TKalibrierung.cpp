@@ -894,9 +894,9 @@ void TKalibrierung::PaintCrest(QImage& image)
     const QSizeF size = image.deviceIndependentSize();
     QPainter p(&image);
     p.fillRect(QRectF(QPointF(0, 0), size), QColor32(s.formColor32));
-    TColor32 c = s.redColor32;
+    TColor32 c = s.redTextColor32;
     if (v.crestColour == CrestColour::Yellow)
-        c = s.yellowColor32;
+        c = s.yellowTextColor32;
     else if (v.crestColour == CrestColour::Text)
         c = s.textColor32;
     p.setPen(QColor32(c));

@@ -651,7 +651,7 @@ void TShowCalTable::PaintDevice(PaintBox& box, QImage& image)
     QPainter p(&image);
     const bool filtered = model_.DeviceFilterActive();
     p.setFont(ListFont(mySf, filtered));
-    p.setPen(QColor32(filtered ? s.redColor32 : s.textColor32));
+    p.setPen(QColor32(filtered ? s.redTextColor32 : s.textColor32));
     const int x = R(0.02 * pbMain->width());
     const int width = std::max(0, box.width() - x);
     p.drawText(QRect(x, 0, width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,

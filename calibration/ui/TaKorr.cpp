@@ -562,12 +562,14 @@ void TaKorr::LayoutPages()
     fs1->setGeometry(m, y, treeW, h - y - m);
     pbFileInfo->setGeometry(m + treeW + px(5), y, inner - treeW - px(5), h - y - m);
 
-    // Loudest-place page.
+    // Loudest-place page: the progress takes the place of the two instruction lines
+    // while it shows; the level controls lie below the lines, since the level page
+    // shows both.
     pbHImmi->setGeometry(m, m, inner, static_cast<int>(2.4 * lineH) + px(8));
     y = pbHImmi->geometry().bottom() + 1 + px(8);
-    const int levelTop = y;
+    lProg->setGeometry(m, y, inner, QFontMetrics(lProg->font()).height() + px(4));
     y = stack({Label42, Label43}, y, px(2)) + px(6);
-    lProg->setGeometry(m, levelTop, inner, QFontMetrics(lProg->font()).height() + px(4));
+    const int levelTop = std::max(y, lProg->geometry().bottom() + 1 + px(6));
     seOutVol->setGeometry(m, levelTop, px(90), lineH + px(10));
     int bx = m + px(100);
     const int levelBtnW = std::max(px(58), (inner - px(100)) / 5 - px(4));

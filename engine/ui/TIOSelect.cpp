@@ -12,7 +12,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,7 +64,10 @@ TIOSelect::TIOSelect(AudioSetupModel& model, bool coreAudioShown, QWidget* paren
         auto* b = new QComboBox(this);
         // Device names are long: the box and its list grow to the longest.
         b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        connect(b, &QComboBox::currentIndexChanged, this, [this] { TakeChoices(); });
+        connect(b, &QComboBox::currentIndexChanged, this, [this, b] {
+            ShowChosenToolTip(b);
+            TakeChoices();
+        });
         return b;
     };
     auto* wave = new QWidget;
@@ -171,10 +178,29 @@ void TIOSelect::Fill(QComboBox* box, const std::vector<AudioListItem>& items, in
     box->clear();
     for (const AudioListItem& i : items) {
         box->addItem(i.name, i.id);
-        if (!i.info.isEmpty())
-            box->setItemData(box->count() - 1, i.info, Qt::ToolTipRole);
+        box->setItemData(box->count() - 1, DeviceToolTip(i), Qt::ToolTipRole);
     }
     box->setCurrentIndex(sel);
+    ShowChosenToolTip(box);
+    // As wide as its longest entry, which the form's column would otherwise cut.
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QSize room(widest + box->fontMetrics().averageCharWidth(), box->fontMetrics().height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, room, box).width());
+}
+
+QString TIOSelect::DeviceToolTip(const AudioListItem& item)
+{
+    return item.info.isEmpty() ? item.name : item.name + QLatin1Char('\n') + item.info;
+}
+
+void TIOSelect::ShowChosenToolTip(QComboBox* box)
+{
+    // The closed box tells the same about its entry as the open list.
+    box->setToolTip(box->currentData(Qt::ToolTipRole).toString());
 }
 
 void TIOSelect::Refresh()

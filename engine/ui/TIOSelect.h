@@ -45,6 +45,9 @@ protected:
 
 private:
     void Fill(QComboBox* box, const std::vector<AudioListItem>& items, int sel);
+    // An entry's tool tip: its whole name and its details (the virtual input's signal).
+    static QString DeviceToolTip(const AudioListItem& item);
+    static void ShowChosenToolTip(QComboBox* box);
     void TakeChoices();
     void SetMode(int mode);
     void ShowEndpointInfo();

@@ -9,10 +9,19 @@ QString GetWaveDeviceName(const QList<WaveDeviceInfo>& devices, int id)
 
 int FindWaveDevice(const QList<WaveDeviceInfo>& devices, const QString& name)
 {
-    if (devices.isEmpty())
-        return -1;
     for (int i = 0; i < devices.size(); ++i)
         if (QString::compare(devices.at(i).name, name, Qt::CaseInsensitive) == 0)
             return i;
-    return 0;
+    return -1;
+}
+
+int FindWaveInDevice(const QList<WaveDeviceInfo>& devices, const QString& name)
+{
+    const int id = FindWaveDevice(devices, name);
+    return id < 0 && !devices.isEmpty() ? 0 : id;
+}
+
+int FindWaveOutDevice(const QList<WaveDeviceInfo>& devices, const QString& name)
+{
+    return FindWaveDevice(devices, name);
 }

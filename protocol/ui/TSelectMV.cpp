@@ -138,7 +138,7 @@ void TSelectMV::paintInfo(QImage& image)
     const QFontMetrics fm(normal);
     const int h = ScaledPx(fm.height() * 1.3, 1.0);
     const QColor text = QWinColor(scheme.textColor);
-    const QColor red = QColor32(scheme.redColor32);
+    const QColor red = QColor32(scheme.redTextColor32);
 
     if (!info.ageWarning.isEmpty()) {
         p.setFont(bold);

@@ -233,7 +233,7 @@ void TiKal::paintText(QImage& image)
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    p.setPen(QColor32(scheme.redColor32));
+    p.setPen(QColor32(scheme.redTextColor32));
     DrawTextBlock(p, rError, es);
 }
 

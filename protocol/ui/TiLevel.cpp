@@ -138,7 +138,7 @@ void TiLevel::paintText(QImage& image)
     p.setFont(ProgramFontPt(9, mySf, true));
     p.setPen(QWinColor(scheme.textColor));
     DrawTextBlock(p, rHeader, header_text);
-    p.setPen(QColor32(scheme.redColor32));
+    p.setPen(QColor32(scheme.redTextColor32));
     DrawTextBlock(p, rInfo, info_text);
 }
 

@@ -1,7 +1,9 @@
 // Every curve and legend of the graphs stands out from what it is drawn on, in both
 // layouts: the main window's graph on its panel, the viewer's graph on the form colour,
 // the printed graph on paper; with the stored default colours and with colours a
-// user may pick.
+// user may pick. So does every other line and text they draw (the limit line, the
+// grid, the axis labels), each on what lies under it, and the cursor line and the
+// warning texts of the windows.
 #include "app/display/MainGraph.h"
 #include "app/settings/Settings.h"
 #include "foundation/AntiAliasedGraphLayout.h"
@@ -10,8 +12,12 @@
 #include "foundation/GraphTestTools.h"
 #include "foundation/ScreenGraphLayout.h"
 #include "foundation/TColorScheme.h"
+#include "protocol/GraphPage.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <variant>
 
 namespace {
 
@@ -45,6 +51,40 @@ void SetCurves(TLeqGrafik& g, TWinColor leq, TWinColor leqK, TWinColor peak, TWi
     g.style().setLeqPColor(leqP);
 }
 
+// What lies under a point: the last filled rectangle drawn before the item that holds
+// it, else the surface the drawing lies on.
+TWinColor GroundAt(const GraphDisplayList& list, qsizetype before, QPointF at, TWinColor surface)
+{
+    TWinColor ground = surface;
+    for (qsizetype i = 0; i < before; ++i) {
+        if (const auto* f = std::get_if<GraphFill>(&list.items[i]); f && f->rect.contains(at))
+            ground = ShownOn(f->color, ground);
+        else if (const auto* r = std::get_if<GraphRoundRect>(&list.items[i]); r && r->rect.contains(at))
+            ground = ShownOn(r->fill, ground);
+    }
+    return ground;
+}
+
+// An axis label (a level or a clock time) is read; a curve's name is told apart by
+// its colour, the curve's, as the curve itself.
+bool IsAxisLabel(const QString& text)
+{
+    static const QRegularExpression axis(QStringLiteral("^(-?[0-9]+dB|[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)$"));
+    return axis.match(text).hasMatch();
+}
+
+QRectF TextBox(const GraphText& t, const ITextMeasurer& m)
+{
+    const QSizeF size(m.TextWidth(t.text, false), m.TextHeight(t.text, false));
+    const double x = t.hAlign == GraphText::Left ? t.anchor.x()
+        : t.hAlign == GraphText::HCenter         ? t.anchor.x() - size.width() / 2
+                                                 : t.anchor.x() - size.width();
+    const double y = t.vAlign == GraphText::Top ? t.anchor.y()
+        : t.vAlign == GraphText::VCenter        ? t.anchor.y() - size.height() / 2
+                                                : t.anchor.y() - size.height();
+    return QRectF(QPointF(x, y), size);
+}
+
 class GraphContrast : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { SetColorScheme(GetParam()); }
@@ -60,6 +100,43 @@ protected:
                     << where << " colour " << std::hex << ToWinColor(c) << " on " << ground << " layout " << GetParam();
     }
 
+    // Every line and text of the drawing on what lies under it (its middle): lines and
+    // curve names by the graph rule, axis labels as texts to read. Returns how many
+    // were checked.
+    int ExpectEveryLineAndTextStandsOut(const GraphDisplayList& list, TWinColor surface, const char* where)
+    {
+        int lines = 0;
+        int labels = 0;
+        auto expect = [&](TColor32 colour, QPointF at, qsizetype i, double minimum, const QString& what) {
+            const TWinColor ground = GroundAt(list, i, at, surface);
+            const TWinColor shown = ShownOn(colour, ground);
+            EXPECT_GE(ContrastRatio(shown, ground), minimum)
+                << where << " " << what.toStdString() << " colour " << std::hex << colour << " on " << ground
+                << " layout " << GetParam();
+        };
+        for (qsizetype i = 0; i < list.items.size(); ++i) {
+            const GraphItem& item = list.items[i];
+            if (const auto* l = std::get_if<GraphLine>(&item)) {
+                expect(l->pen.color, (l->from + l->to) / 2, i, kMinGraphContrast, QStringLiteral("line"));
+                ++lines;
+            } else if (const auto* p = std::get_if<GraphPolyline>(&item)) {
+                expect(p->pen.color, p->points.at(p->points.size() / 2), i, kMinGraphContrast, QStringLiteral("curve"));
+                ++lines;
+            } else if (const auto* f = std::get_if<GraphFrame>(&item)) {
+                expect(f->pen.color, f->rect.topLeft(), i, kMinGraphContrast, QStringLiteral("frame"));
+                ++lines;
+            } else if (const auto* t = std::get_if<GraphText>(&item)) {
+                const bool axis = IsAxisLabel(t->text);
+                expect(t->color, TextBox(*t, m).center(), i, axis ? kMinTextContrast : kMinGraphContrast, t->text);
+                labels += axis ? 1 : 0;
+            }
+        }
+        // The drawing had its grid, its limit and its labels to check.
+        EXPECT_GT(lines, 8) << where;
+        EXPECT_GT(labels, 4) << where;
+        return lines + labels;
+    }
+
     // The main window's graph, every curve shown, on a plot of 700 x 200.
     void CheckScreen(TLeqGrafik& g, const char* where)
     {
@@ -72,6 +149,7 @@ protected:
             ColorScheme(), m, kStart);
         ASSERT_TRUE(list.drawn);
         ExpectReadable(Colours(list, 200 - 5), ToWinColor(ColorScheme().panelColor32), where);
+        ExpectEveryLineAndTextStandsOut(list, ColorScheme().formColor, where);
     }
 
     // The viewer's graph (white background: outline only, on the form colour) and the
@@ -85,6 +163,7 @@ protected:
         const GraphDisplayList list = LayoutAntiAliasedGraph(g, data.get(), o, QRectF(0, 0, 800, 300), m, kStart);
         ASSERT_TRUE(list.drawn);
         ExpectReadable(Colours(list, 300 - 5), surface, where);
+        ExpectEveryLineAndTextStandsOut(list, surface, where);
     }
 
     FakeTextMeasurer m{7, 12};
@@ -102,11 +181,20 @@ TEST_P(GraphContrast, StoredDefaultColoursStandOut)
     TLeqGrafik viewer;
     SetCurves(viewer, main.graph().style().getLEQColor(), main.graph().style().getLEQKurzColor(), main.graph().style().getPEAKColor(),
         main.graph().style().getLeqPColor());
+    viewer.style().SetLabelColor(main.graph().style().getLabelColor()); // as the viewer takes them
     CheckAntiAliased(viewer, ColorScheme().formColor, "viewer");
     TLeqGrafik print;
     SetCurves(print, FromColorRef(quint32(s.printLeq)), FromColorRef(quint32(s.printLeqK)),
         FromColorRef(quint32(s.printPeak)), 0);
     CheckAntiAliased(print, 0xFFFFFF, "print");
+    // The report's graph page as it is printed: in the printer colours, and in black.
+    const TPrintColors colours{FromColorRef(quint32(s.printGrid)), FromColorRef(quint32(s.printLeq)),
+        FromColorRef(quint32(s.printLeqK)), FromColorRef(quint32(s.printPeak))};
+    for (bool coloured : {true, false}) {
+        TLeqGrafik page;
+        SetUpPrintGraph(page, coloured, colours);
+        CheckAntiAliased(page, 0xFFFFFF, coloured ? "printed in colour" : "printed in black");
+    }
 }
 
 TEST_P(GraphContrast, PickedColoursStandOut)
@@ -114,9 +202,26 @@ TEST_P(GraphContrast, PickedColoursStandOut)
     for (TWinColor c : kPicked) {
         TLeqGrafik g;
         SetCurves(g, c, c, c, c);
+        g.style().SetLabelColor(c);
         CheckScreen(g, "main graph");
         CheckAntiAliased(g, ColorScheme().formColor, "viewer");
+        CheckAntiAliased(g, 0xFFFFFF, "print");
     }
+}
+
+// Drawn over the graphs and on the windows' forms: the graph's cursor, and the texts
+// that warn in red or yellow (a value over its limit, the pre-start warnings, the
+// crest factor).
+TEST_P(GraphContrast, CursorLineAndWarningTextsStandOut)
+{
+    const TColorScheme& s = ColorScheme();
+    EXPECT_GE(ContrastRatio(ToWinColor(GraphCursorLineColor(s)), ToWinColor(s.panelColor32)), kMinGraphContrast);
+    EXPECT_GE(ContrastRatio(ToWinColor(GraphLeqLimitLineColor(s)), ToWinColor(s.panelColor32)), kMinGraphContrast);
+    EXPECT_GE(ContrastRatio(s.redTextColor, s.formColor), kMinTextContrast);
+    EXPECT_GE(ContrastRatio(ToWinColor(s.redTextColor32), s.formColor), kMinTextContrast);
+    EXPECT_GE(ContrastRatio(ToWinColor(s.yellowTextColor32), s.formColor), kMinTextContrast);
+    // Still the warning's hue: red stays red.
+    EXPECT_GT((s.redTextColor >> 16) & 0xFF, 2 * ((s.redTextColor >> 8) & 0xFF));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GraphContrast, ::testing::Values(kLayoutLight, kLayoutDark));
@@ -135,8 +240,9 @@ TEST(ReadableColour, ReachesTheContrastOnEverySurfaceAndKeepsWhatHasIt)
                         const TWinColor c = TWinColor((r << 16) | (gr << 8) | b);
                         const TWinColor shown = ReadableOn(c, ground);
                         EXPECT_GE(ContrastRatio(shown, ground), kMinGraphContrast) << std::hex << c << " on " << ground;
-                        if (ContrastRatio(c, ground) >= kMinGraphContrast)
+                        if (ContrastRatio(c, ground) >= kMinGraphContrast) {
                             EXPECT_EQ(shown, c);
+                        }
                     }
         }
     }
@@ -145,4 +251,20 @@ TEST(ReadableColour, ReachesTheContrastOnEverySurfaceAndKeepsWhatHasIt)
     EXPECT_EQ(blue & 0xFF, 0xFFu);
     EXPECT_LT((blue >> 16) & 0xFF, 0xC0u);
     EXPECT_EQ(ReadableOn32(0x800000FFu, 0xFF000000u) >> 24, 0x80u);
+}
+
+// A translucent pen (the viewer's limit line) shows blended into what lies under it:
+// its opaque readable form has the contrast to that, and keeps what it showed when
+// that had it already.
+TEST(ReadableColour, TranslucentColoursAsTheyShow)
+{
+    EXPECT_EQ(ShownOn(0xFFEFB118u, 0x000000), 0xEFB118u);
+    EXPECT_EQ(ShownOn(0x00EFB118u, 0x123456), 0x123456u);
+    EXPECT_EQ(ShownOn(0x78FF0000u, 0x000000), 0x780000u);
+    for (TWinColor ground : {TWinColor(0x000000), TWinColor(0xE6E6E6), TWinColor(0xFFFFFF), TWinColor(0x1F1F1F)}) {
+        const TColor32 c = OpaqueReadableOn(0x78FF0000u, ground);
+        EXPECT_EQ(c >> 24, 0xFFu);
+        EXPECT_GE(ContrastRatio(ToWinColor(c), ground), kMinGraphContrast) << std::hex << ground;
+    }
+    EXPECT_EQ(OpaqueReadableOn(0x80FFFFFFu, 0x000000), 0xFF808080u);
 }

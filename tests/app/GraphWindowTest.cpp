@@ -369,7 +369,8 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
                 rows.push_back(y);
         return rows;
     };
-    const std::vector<int> line = rowsOf(bm.width() - 20, [](TColor32 c) { return uitest::Near(c, kGraphLeqMarkColor, 8); });
+    const TColor32 limitLine = GraphLeqLimitLineColor(ColorScheme());
+    const std::vector<int> line = rowsOf(bm.width() - 20, [&](TColor32 c) { return uitest::Near(c, limitLine, 8); });
     ASSERT_EQ(line.size(), 1u);
     const TColor32 percent = ToColor32(graph().graph().style().getLeqPColor());
     const std::vector<int> curve = rowsOf(left + 60, [&](TColor32 c) { return uitest::Near(c, percent, 40); });

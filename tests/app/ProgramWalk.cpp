@@ -8,6 +8,7 @@
 #include "app/ui/MainMenu.h"
 #include "app/display/ui/MainPanels.h"
 #include "app/settings/ui/TobpOptionen.h"
+#include "PersonAtCorrectionWizard.h"
 #include "calibration/ui/TShowCalTable.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
@@ -352,6 +353,7 @@ private:
         Entry(QStringLiteral("Verification wizard"), "miVerify");
         WaitOffered("Korrekturfaktoren1");
         Entry(QStringLiteral("Correction wizard"), "Korrekturfaktoren1");
+        CorrectionWizardWithNoise();
         Entry(QStringLiteral("Measurement definition"), "mmMV");
         Entry(QStringLiteral("Options"), "Optionen1", [this](QWidget* w) {
             auto* o = qobject_cast<TobpOptionen*>(w);
@@ -365,6 +367,31 @@ private:
             Dialog(QStringLiteral("Options / Folder"), [&] { Click(o->SelDirButton()); return true; });
         });
         Entry(QStringLiteral("Reset all question"), "miResetAll");
+    }
+
+    // The built-in noise on its way: the loudest-place page offers it, and its level
+    // page shows the level controls together with the instruction lines.
+    void CorrectionWizardWithNoise()
+    {
+        WaitOffered("Korrekturfaktoren1");
+        const QString path = QStringLiteral("Correction wizard with noise");
+        WithWindow(path, [&] { return menu().Choose(QStringLiteral("Korrekturfaktoren1")); }, [&](QWidget* w) {
+            auto* wizard = qobject_cast<TaKorr*>(w);
+            if (!wizard) {
+                result.missed << path + QStringLiteral(": not the wizard");
+                return;
+            }
+            PersonAtCorrectionWizard person(true);
+            const std::pair<int, const char*> stops[] = {{PersonAtCorrectionWizard::kLoudestPlace, " / loudest place"},
+                {PersonAtCorrectionWizard::kNoiseLevel, " / noise level"}};
+            for (const auto& [state, name] : stops) {
+                if (!person.GoTo(*wizard, state, kOpenGuardMs)) {
+                    result.missed << path + QString::fromLatin1(name);
+                    return;
+                }
+                Visit(path + QString::fromLatin1(name), wizard);
+            }
+        });
     }
 
     void DataDialogs()
@@ -552,6 +579,8 @@ bool StartForWalk(InProcessProgram& program, const QString& root, int language, 
     const bool started = program.Start(
         [&](IniRegistryStore& s) {
             WriteMeasurementSettings(s, protocols, QString::fromLatin1(signal));
+            // The test noise plays on ALSA's null device, which every system has.
+            s.writeString("WaveOutName", QStringLiteral("null"));
             s.writeInteger("Lang", language);
             s.writeBool("ShowMenu", true);
         },

@@ -53,8 +53,8 @@ WalkResult WalkProgram(InProcessProgram& program, const SurfaceVisitor& visit);
 
 // Starts program below root as the walk needs it: the virtual input playing signal
 // (the caller names it in ORBALEN_VIRTUAL_AUDIO before it creates the program),
-// calibrated at 150 dB with corrections done and a calibration in the log, menus
-// shown, in language; the window shown at size once the input runs. False when it
+// calibrated at 150 dB with corrections done and a calibration in the log, the test
+// noise on ALSA's null output, menus shown, in language; the window shown at size once the input runs. False when it
 // did not start within guardMs.
 bool StartForWalk(InProcessProgram& program, const QString& root, int language, const char* signal, QSize size,
     int guardMs);

@@ -163,6 +163,43 @@ TEST(ValueFields, EmptyFieldsAndProgressBar)
     EXPECT_FALSE(mirror[2].showsValue);
 }
 
+// A wizard blanks the fields while it runs; when it closes, every field is painted
+// again with its value and title although neither changed meanwhile.
+TEST(ValueFields, FieldsBlankedByAWizardComeBackWhenItCloses)
+{
+    DisplayContext c = MeasuringContext();
+    c.displayLayout = kLayoutDark;
+    SetColorScheme(kLayoutDark);
+    TValueFields f;
+    f.fields = {2, 1, 3, 4};
+    c.leq = 95.0;
+    f.PlanTopPaint(c);
+    f.PlanMiddlePaint(c);
+
+    f.showNoVals = true;
+    f.ForceTopRepaint(); // the wizard's start repaints the fields empty
+    f.ForceMiddleRepaint();
+    for (const FieldPaint& p : f.PlanTopPaint(c))
+        EXPECT_FALSE(p.drawValue) << p.field;
+    for (const FieldPaint& p : f.PlanMiddlePaint(c))
+        EXPECT_FALSE(p.drawValue) << p.field;
+
+    f.showNoVals = false; // no repaint asked: the next refresh paints them
+    for (const FieldPaint& p : f.PlanTopPaint(c)) {
+        EXPECT_TRUE(p.paint) << p.field;
+        EXPECT_TRUE(p.drawValue) << p.field;
+        EXPECT_TRUE(p.drawTitle) << p.field;
+    }
+    for (const FieldPaint& p : f.PlanMiddlePaint(c)) {
+        EXPECT_TRUE(p.paint) << p.field;
+        EXPECT_TRUE(p.drawValue) << p.field;
+        EXPECT_TRUE(p.drawTitle) << p.field;
+    }
+    // And then only what changes.
+    for (const FieldPaint& p : f.PlanMiddlePaint(c))
+        EXPECT_FALSE(p.paint) << p.field;
+}
+
 class FakeHost : public IValueDisplayHost {
 public:
     DisplayContext ctx = MeasuringContext();

@@ -106,11 +106,16 @@ TEST(AudioSetupModel, WaveListsAndOkAndCancel)
     ASSERT_EQ(m.waveIn.size(), 1u);
     EXPECT_EQ(m.waveIn[0].name, GetTextById(491));
 
-    m.SetWaveDevices({{QStringLiteral("a very long device name that goes beyond the limit"), 0, {}, true},
+    m.SetWaveDevices({{QStringLiteral("a very long device name that goes beyond the limit"), 0, {}, true,
+                          QStringLiteral("sine 1000 Hz")},
                       {QStringLiteral("second"), 300, {}, true}},
-                     {{QStringLiteral("out"), 4, {}, true}}, 300, 9);
+                     {{QStringLiteral("Discard all samples (playback) or generate zero samples (capture)"), 4, {}, true}},
+                     300, 9);
     EXPECT_TRUE(m.OkVisible());
-    EXPECT_EQ(m.waveIn[0].name.size(), 32);
+    // Names whole, with their details.
+    EXPECT_EQ(m.waveIn[0].name, QStringLiteral("a very long device name that goes beyond the limit"));
+    EXPECT_EQ(m.waveIn[0].info, QStringLiteral("sine 1000 Hz"));
+    EXPECT_EQ(m.waveOut[1].name, QStringLiteral("Discard all samples (playback) or generate zero samples (capture)"));
     EXPECT_EQ(m.selWaveIn, 1);
     EXPECT_EQ(m.selWaveOut, 0); // stored output not there: "no noise"
     m.selWaveAssign = 1;

@@ -146,3 +146,33 @@ TEST(TIOSelect, FollowsTheLayoutAndShowsLongDeviceNamesWhole)
     }
     SetColorScheme(kLayoutDark);
 }
+
+// Device names show whole in the lists, the box as wide as the longest; each entry's
+// tool tip gives the whole name and its details (the virtual input's signal), and the
+// closed box the chosen entry's.
+TEST(TIOSelect, DeviceNamesWholeWithTheirDetailsAsToolTips)
+{
+    const QString longName = QStringLiteral("Discard all samples (playback) or generate zero samples (capture)");
+    AudioSetupModel model;
+    model.SetWaveDevices({{QStringLiteral("Virtual input"), 0, {}, true, QStringLiteral("sine 1000 Hz -20 dBFS")},
+                             {QStringLiteral("HDA Intel PCH, ALC3246 Analog"), 1, {}, true, QStringLiteral("hw:CARD=PCH,DEV=0")}},
+        {{longName, 3, {}, true, QStringLiteral("null")}}, 0, 3);
+    TIOSelect dialog(model, true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* in = dialog.findChild<QComboBox*>(QStringLiteral("waveIn"));
+    auto* out = dialog.findChild<QComboBox*>(QStringLiteral("waveOut"));
+    ASSERT_TRUE(in && out);
+
+    EXPECT_EQ(in->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("Virtual input\nsine 1000 Hz -20 dBFS"));
+    EXPECT_EQ(in->toolTip(), in->itemData(0, Qt::ToolTipRole).toString());
+    ASSERT_EQ(out->currentText(), longName);
+    EXPECT_EQ(out->toolTip(), longName + QStringLiteral("\nnull"));
+    // The box shows the whole name.
+    EXPECT_GE(out->width(), out->fontMetrics().horizontalAdvance(longName));
+    // The entry without details ("no noise") names itself.
+    EXPECT_EQ(out->itemData(0, Qt::ToolTipRole).toString(), out->itemText(0));
+
+    in->setCurrentIndex(1);
+    EXPECT_EQ(in->toolTip(), QStringLiteral("HDA Intel PCH, ALC3246 Analog\nhw:CARD=PCH,DEV=0"));
+}

@@ -460,7 +460,7 @@ void MainFace::PaintIntervals(QImage& img)
                 continue;
             const bool over = c.bold && values[i] > EffectiveLimit(def[i].Rot, dec);
             p.setFont(c.bold ? bold : normal);
-            p.setPen(over ? QWinColor(s.redColor) : TextColour());
+            p.setPen(over ? QWinColor(s.redTextColor) : TextColour());
             const int right = i == 2 ? l.strip.x() : (i == 0 ? l.x2 : l.x3);
             DrawSingleLine(p, QRect(c.x, y, std::max(0, right - c.x), l.lineHeight), FormatFixed(values[i], dec),
                 Qt::AlignLeft | Qt::AlignVCenter);

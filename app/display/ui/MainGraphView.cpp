@@ -174,7 +174,7 @@ void MainGraphView::PaintGraph(QImage& img)
         const PaintBox* area = face_.box(MainFace::Grafik);
         const int x = g->CursorLineX(M, area->width());
         if (x >= 0) {
-            p.setPen(QPen(QColor32(sc.redColor32), 1));
+            p.setPen(QPen(QColor32(GraphCursorLineColor(sc)), 1));
             p.drawLine(x, 0, x, area->height());
         }
     }
