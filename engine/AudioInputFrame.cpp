@@ -119,6 +119,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     const bool measuring = host_.MeasurementRunning();
     if (!measuring)
         AllocRecordRing();
+    rings_.MarkStreamStart();
     switch (settings_.ioMode) {
     case 0: {
         WavePath::InputSettings in;

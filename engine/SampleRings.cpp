@@ -33,6 +33,12 @@ void SampleRings::PublishWritePosition(qint32 position)
     writePos_.exchange(position, std::memory_order_acq_rel);
 }
 
+void SampleRings::MarkStreamStart()
+{
+    streamStart_.store(writePos_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    streamCount_.fetch_add(1, std::memory_order_release);
+}
+
 const double* SampleRings::Samples(int ring, qint32 from, qint32 count, std::vector<double>& joined) const
 {
     const double* const r = ring == 2 ? ring2_.get() : ring1_.get();

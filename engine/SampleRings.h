@@ -34,6 +34,9 @@ public:
     // The published position itself, for writers that convert and publish in one
     // step (the wave conversion).
     std::atomic<qint32>& WritePositionForWriter() { return writePos_; }
+    // Before the input starts: the samples from the write position on are a new
+    // stream, which has nothing to do with what the rings held before it.
+    void MarkStreamStart();
 
     // Reader side.
     qint32 WritePosition() const { return writePos_.load(std::memory_order_acquire); }
@@ -45,6 +48,9 @@ public:
             n += kLength;
         return n;
     }
+    // How many streams were marked, and where the last one began.
+    quint32 StreamCount() const { return streamCount_.load(std::memory_order_acquire); }
+    qint32 StreamStart() const { return streamStart_.load(std::memory_order_relaxed); }
     // The count samples of ring 1 or 2 from position 'from' on in one piece: where
     // they lie in the ring, or, across its end, joined in 'joined'.
     const double* Samples(int ring, qint32 from, qint32 count, std::vector<double>& joined) const;
@@ -53,4 +59,6 @@ private:
     std::unique_ptr<double[]> ring1_;
     std::unique_ptr<double[]> ring2_;
     std::atomic<qint32> writePos_{0};
+    std::atomic<qint32> streamStart_{0};
+    std::atomic<quint32> streamCount_{0};
 };

@@ -187,6 +187,7 @@ void TCalcer::turn(TDateTime utcNow)
     now_ = utcNow;
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
+    NoteStreamStart();
     if (resetRequest_.load()) {
         SetupCalculation();
         leqSamplesAktuell_ = 0;
@@ -195,18 +196,31 @@ void TCalcer::turn(TDateTime utcNow)
     }
     if (!validSetup_)
         return;
-    const qint32 count = SampleRings::Available(lastReadPos_, rings_.WritePosition());
-    if (count <= 0)
+    const qint32 available = SampleRings::Available(lastReadPos_, rings_.WritePosition());
+    if (available <= 0)
         return;
 
     // The unweighted samples: two inputs side by side, input 2 alone in place of
     // input 1, or input 1; read where they lie in the rings (only a turn across
     // the rings' end copies them together).
-    Z1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, count, Z1Joined_);
-    Z2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, count, Z2Joined_) : nullptr;
-    lastReadPos_ = (lastReadPos_ + count) % rings_.length();
+    Z1_ = rings_.Samples(useSecond_ && !doTwo_ ? 2 : 1, lastReadPos_, available, Z1Joined_);
+    Z2_ = doTwo_ ? rings_.Samples(2, lastReadPos_, available, Z2Joined_) : nullptr;
+    lastReadPos_ = (lastReadPos_ + available) % rings_.length();
 
-    CopyToRecordRing(count);
+    CopyToRecordRing(available);
+    // The start of a new input stream only settles the filters: how a filter starts
+    // on a signal rings in its output, and that ringing is no sound to measure.
+    const qint32 settling = std::min(settleLeft_, available);
+    if (settling > 0) {
+        FilterOnly(Z1_, Z2_, settling);
+        settleLeft_ -= settling;
+        Z1_ += settling;
+        if (Z2_)
+            Z2_ += settling;
+    }
+    const qint32 count = available - settling;
+    if (count == 0)
+        return;
     Weight(count);
     if (korr_.Summing())
         korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_);
@@ -239,6 +253,58 @@ void TCalcer::turn(TDateTime utcNow)
     }
 
     Publish();
+}
+
+void TCalcer::NoteStreamStart()
+{
+    const quint32 stream = rings_.StreamCount();
+    if (stream == streamSeen_)
+        return;
+    streamSeen_ = stream;
+    // The samples up to the stream's start are the old signal's; from there on the
+    // filters need their settle time before anything counts.
+    const qint32 writePos = rings_.WritePosition();
+    const qint32 pending = SampleRings::Available(lastReadPos_, writePos);
+    const qint32 age = std::min(SampleRings::Available(rings_.StreamStart(), writePos), pending);
+    settleLeft_ = pending - age + kFilterSettle;
+}
+
+void TCalcer::FilterOnly(const double* z1, const double* z2, qint32 count)
+{
+    if (count <= 0)
+        return;
+    A1_.resize(count);
+    if (z1)
+        hDBFilter1_->DoACFilterNew(z1, A1_.data(), nullptr, count);
+    if (z2) {
+        C1_.resize(count);
+        hDBFilter2_->DoACFilterDouble(z2, A1_.data(), C1_.data(), count);
+    }
+}
+
+void TCalcer::SettleFilters(qint32 writePos)
+{
+    // The samples up to the set-up count towards nothing, but the filters see them
+    // all the same: a filter that missed a stretch of the signal would ring over the
+    // jump, and its ringing would stand as the first value's peak. Filters that did
+    // not follow the signal (new, fed from another input, or idle while no set-up
+    // held) run over its last samples instead, long enough to forget their state.
+    const qint32 length = rings_.length();
+    const qint32 gap = SampleRings::Available(lastReadPos_, writePos);
+    const auto from = [&](bool goesOn) {
+        return goesOn ? lastReadPos_ : (writePos - kFilterSettle + length) % length;
+    };
+    const int ring1 = useSecond_ && !doTwo_ ? 2 : 1;
+    const bool on1 = filter1Ring_ == ring1 && gap <= kFilterSettle;
+    const qint32 n1 = on1 ? gap : kFilterSettle;
+    FilterOnly(rings_.Samples(ring1, from(on1), n1, Z1Joined_), nullptr, n1);
+    if (doTwo_) {
+        const bool on2 = filter2Fed_ && gap <= kFilterSettle;
+        const qint32 n2 = on2 ? gap : kFilterSettle;
+        FilterOnly(nullptr, rings_.Samples(2, from(on2), n2, Z2Joined_), n2);
+    }
+    settleLeft_ = std::max(0, settleLeft_ - gap);
+    lastReadPos_ = writePos;
 }
 
 void TCalcer::CopyToRecordRing(qint32 count)
@@ -699,6 +765,8 @@ void TCalcer::SetupCalculation()
     CalcStopEvent.Reset();
     if (!host_) {
         validSetup_ = false;
+        filter1Ring_ = 0;
+        filter2Fed_ = false;
         return;
     }
     {
@@ -756,10 +824,13 @@ void TCalcer::SetupCalculation()
         if (saveIntervalSec_ < 1)
             saveIntervalSec_ = 1;
         InitFirstSaveTime(t);
-        lastReadPos_ = rings_.WritePosition();
+        SettleFilters(rings_.WritePosition());
         peakFaktorImpulse_ = std::exp(-1.0 / 12.0);
     }
     ResetMax();
+    // The turns of this set-up feed the filters only while it holds.
+    filter1Ring_ = validSetup_ ? (useSecond_ && !doTwo_ ? 2 : 1) : 0;
+    filter2Fed_ = validSetup_ && doTwo_;
     {
         std::lock_guard<std::mutex> lock(EngineLock);
         values_ = staged_;

@@ -28,8 +28,10 @@ class SampleRings;
 // recording ring, weights them, runs the per-sample and per-step sums and publishes
 // into EngineValues under EngineLock: levels, maxima, limit states, the fixed-grid
 // blocks and one stored-value record per save interval, and posts the events of the
-// turn to the main window. turn() is the whole work of one turn; the thread only
-// adds the timer, so tests drive turn() with their own clock.
+// turn to the main window. A set-up counts only the samples that come after it,
+// but the weighting filters follow the signal across it, so that a measurement's
+// first values are weighted as its later ones. turn() is the whole work of one
+// turn; the thread only adds the timer, so tests drive turn() with their own clock.
 class TCalcer {
 public:
     static constexpr qint32 kStep = 6000;           // samples per step (125 ms)
@@ -38,6 +40,11 @@ public:
     static constexpr qint32 kRmsRing = 48000;       // slow RMS window
     static constexpr qint32 kRmsFast = 6000;        // fast RMS window
     static constexpr double kLeq120Steps = 57600.0; // steps of 120 minutes
+    // Samples after which the weighting filters have forgotten how they started
+    // (250 ms: their slowest pole leaves less than 1e-12 of a start behind). The
+    // first samples of a new input stream only pass the filters for this long, and
+    // filters that did not follow the signal up to a set-up run over this much of it.
+    static constexpr qint32 kFilterSettle = 12000;
 
     // Whether the engine can set up these windows (in steps of 125 ms, as the host
     // gives them): the Leq as a fixed grid of at least one minute, as a moving window
@@ -134,6 +141,11 @@ private:
     void InitFirstSaveTime(TDateTime t);
     void ResetMax();
 
+    void NoteStreamStart();
+    void SettleFilters(qint32 writePos);
+    // Runs input 1's filters over z1 and input 2's over z2 (either may be null),
+    // keeping nothing of their output.
+    void FilterOnly(const double* z1, const double* z2, qint32 count);
     void CopyToRecordRing(qint32 count);
     void Weight(qint32 count);
     template <bool Two, bool Shared>
@@ -201,6 +213,16 @@ private:
     qint32 rmsAdd_ = 0, rmsRemove_ = 0;
     qint32 rmsOffset_ = kRmsFast;
     qint32 lastReadPos_ = 0;
+    // What the turns since the last set-up fed to the weighting filters: the ring of
+    // input 1's filters (0: none) and whether input 2's filters ran.
+    int filter1Ring_ = 0;
+    bool filter2Fed_ = false;
+    // The input stream last seen in the rings, and how many samples from
+    // lastReadPos_ on belong to its start and only settle the filters. An engine
+    // made while a stream runs takes it as new: a young stream's start must not
+    // count, and an old one's has long passed.
+    quint32 streamSeen_ = 0;
+    qint32 settleLeft_ = 0;
     qint32 leqIndex_ = 0;
     bool leqWrap_ = false;
     qint32 leq125Index_ = 0;

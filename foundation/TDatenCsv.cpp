@@ -1,6 +1,7 @@
 #include "foundation/TDaten.h"
 
 #include "foundation/IProtocolPrompt.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "foundation/Windows1252.h"
@@ -56,14 +57,17 @@ TDatenFile::CsvResult TDatenFile::SaveAsCSV(const QString& Datei, QChar Trenner,
         text += GetTextById(kTextClipping) + crlf;
     }
     const FormatSettings numbers{DezimalPunkt};
+    const auto level = [&numbers](double dB) {
+        return IsMeasuredLevel(dB) ? FormatFixed(dB, 1, numbers) : GetNoValueText();
+    };
     for (const TSaveIT6& w : values) {
         text += DateText(w.TimeStamp, lang) + sep + TimeText(w.TimeStamp, lang) + sep;
         if (wPeak)
-            text += FormatFixed(w.Peak, 1, numbers) + sep;
+            text += level(w.Peak) + sep;
         if (wLeqK)
-            text += FormatFixed(w.LeqK, 1, numbers) + sep;
+            text += level(w.LeqK) + sep;
         if (wLeq)
-            text += FormatFixed(w.leq, 1, numbers) + sep;
+            text += level(w.leq) + sep;
         text += QString::number(w.clipCount) + crlf;
     }
 

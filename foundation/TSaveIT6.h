@@ -3,6 +3,8 @@
 #include "foundation/DateTime.h"
 #include "platform/base/LittleEndian.h"
 
+#include <cmath>
+
 // One stored value (one per value interval): 44 bytes in files.
 struct TSaveIT6 {
     static constexpr qsizetype kSize = 44;
@@ -20,3 +22,11 @@ struct TSaveIT6 {
 
     bool operator==(const TSaveIT6&) const = default;
 };
+
+// A level of 0 dB or less, or no number, stands for "not measured" in the stored
+// values and wherever they are shown: a Leq stored before its first 125-ms step
+// was complete has no level yet.
+inline bool IsMeasuredLevel(double dB)
+{
+    return std::isfinite(dB) && dB > 0.0;
+}

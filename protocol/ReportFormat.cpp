@@ -1,6 +1,7 @@
 #include "protocol/ReportFormat.h"
 
 #include "foundation/Labels.h"
+#include "foundation/TSaveIT6.h"
 
 #include <QTime>
 
@@ -44,7 +45,7 @@ QString FormatSignedDb(double value, int precision, int digits, const FormatSett
 
 QString FormatLevel(double value, int decimals, const FormatSettings& settings)
 {
-    if (!std::isfinite(value) || value <= 0)
+    if (!IsMeasuredLevel(value))
         return GetNoValueText();
     return FormatFixed(value, decimals, settings) + kDb;
 }

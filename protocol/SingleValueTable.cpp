@@ -4,6 +4,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextMeasurer.h"
 #include "foundation/TextTable.h"
+#include "protocol/ReportFormat.h"
 
 #include <QDate>
 
@@ -73,7 +74,7 @@ QString RowIdText(qint32 id)
 
 QString LevelText(double value, int decimals, const FormatSettings& settings)
 {
-    return FormatFixed(value, decimals, settings) + QStringLiteral(" dB");
+    return FormatLevel(value, decimals, settings);
 }
 
 QString ClipTimeText(qint32 clipCount, double secondsPerSample, const FormatSettings& settings)

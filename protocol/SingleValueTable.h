@@ -57,7 +57,8 @@ TablePage LayoutTablePage(const TDaten& data, int listStart, int height, int lin
 
 // The row's id, at least six digits ("000042").
 QString RowIdText(qint32 id);
-// A level with the measurement's decimals and its unit ("87.4 dB").
+// A level with the measurement's decimals and its unit ("87.4 dB"); "---" for a
+// value that holds no level (FormatLevel).
 QString LevelText(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
 // The time clipped within a value: below 10 ms with one decimal in ms, below 100 ms
 // whole ms, else seconds with two decimals; "---" without clipping.

@@ -486,7 +486,7 @@ void DatenStringList(const TDaten* data, QStringList& list, bool isMarkMax, bool
     const QString none = QStringLiteral("---    ");
     auto column = [&](bool chosen, double v) {
         return QStringLiteral("\t* ")
-            + (chosen && std::isfinite(v) && v > 0 ? FormatFixed(v, nks, locale.numbers) + QStringLiteral(" dB") : none);
+            + (chosen && IsMeasuredLevel(v) ? FormatFixed(v, nks, locale.numbers) + QStringLiteral(" dB") : none);
     };
     const int n = data->lists().GetWerteAnzahl();
     for (int i = 0; i < n; ++i) {

@@ -1,4 +1,5 @@
 #include "InProcessProgram.h"
+#include "SteadyPeak.h"
 #include "app/hub/MainState.h"
 #include "engine/EngineControl.h"
 #include "engine/RecordingControl.h"
@@ -13,6 +14,9 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "protocol/ReportFormat.h"
+#include "protocol/SingleValueTable.h"
+#include "protocol/TextProtocol.h"
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/ScriptedMessagePrompt.h"
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,27 +201,124 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_DOUBLE_EQ(stored.calibration().GetOffValVor(), 0.25); // the verification before the measurement
     ASSERT_GE(stored.lists().GetWerteAnzahl(), 3);
     // A 1 kHz sine at -3 dBFS peaks 3 dB below the calibration's full-scale level
-    // (C weighting leaves 1 kHz alone). Its energy fills the 30-minute Leq only
-    // for the seconds measured: between one and a few seconds' worth. The input
-    // restarts with one microphone at the start, and the generator's abrupt onset
-    // rings in the weighting filter for the first moments: the first second's peak
-    // may stand a few tenths higher.
+    // (C weighting leaves 1 kHz alone), in the first second as in every later one.
+    // Its energy fills the 30-minute Leq only for the seconds measured: between one
+    // and a few seconds' worth.
     const double fullSignalLeq = kCalibration - 3.0 - 3.01;
     double lastLeq = 0.0;
     for (int i = 0; i < stored.lists().GetWerteAnzahl(); ++i) {
         const TSaveIT6 v = stored.lists().GetWert(i);
-        if (i > 0) {
-            EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
-        }
+        EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
         EXPECT_GE(v.leq, lastLeq) << i;
         lastLeq = v.leq;
     }
     EXPECT_GT(lastLeq, fullSignalLeq + 10 * std::log10(1.0 / 1800));
     EXPECT_LT(lastLeq, fullSignalLeq + 10 * std::log10(10.0 / 1800));
-    EXPECT_GE(stored.run().GetMaxData().maxPeakVal, kCalibration - 3.0 - 0.1);
-    EXPECT_LE(stored.run().GetMaxData().maxPeakVal, kCalibration - 3.0 + 0.6);
+    ExpectTheSteadyPeakFromTheFirstValue(stored);
     EXPECT_GE(stored.lists().GetSmsCount(), 1); // the limit events
 
+}
+
+// Measurements started at any phase of a steady sine, each right after the last
+// one ended: the first stored value of each carries the steady peak, and so does
+// the measurement's maximum. The engine sets itself up anew at every start and
+// counts nothing from before it, but its weighting filters have seen the signal.
+TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
+{
+    ScriptedMessagePrompt prompt; // "Exit" at each stop question, then "Skip"
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    AppServices& services = program->services();
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(testing::Message() << "measurement " << run);
+        // The last one has just ended; its end window is still open.
+        if (run > 0)
+            ASSERT_TRUE(services.measurementRun().StartDinMessung());
+        const QString protocol = services.runningData()->techTexts().GetSaveName();
+        ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 3; }));
+        prompt.answer(kMsgRight);
+        services.measurementRun().StopMessung(1);
+        ASSERT_FALSE(MeasurementRunning);
+        TDaten stored;
+        ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        ExpectTheSteadyPeakFromTheFirstValue(stored);
+        EXPECT_NEAR(stored.lists().GetWert(0).Peak, kCalibration - 3.0, 0.05);
+    }
+    prompt.answer(kMsgLeft);
+    finishAtEndDialog();
+}
+
+// Under pink noise, a value stored before the measurement's first 125-ms step was
+// complete has no Leq yet. It stores "not measured", which the viewer's value
+// table, the report and the CSV export show as "---", never as a level of 0.0 dB;
+// its peak is measured. Each start falls late in a second, so that the first value
+// is due before a step can complete.
+TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
+{
+    ::setenv("ORBALEN_VIRTUAL_AUDIO", "pink:-20", 1);
+    ScriptedMessagePrompt prompt;
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    AppServices& services = program->services();
+    const QString csv = dir.filePath("values.csv");
+    bool beforeAStep = false;
+    for (int run = 0; run < 8 && !beforeAStep; ++run) {
+        SCOPED_TRACE(testing::Message() << "measurement " << run);
+        if (run > 0) {
+            ASSERT_TRUE(waitUntil([] {
+                const int ms = QTime::currentTime().msec();
+                return ms >= 880 && ms < 930;
+            }));
+            ASSERT_TRUE(services.measurementRun().StartDinMessung());
+        }
+        const QString protocol = services.runningData()->techTexts().GetSaveName();
+        ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 2; }));
+        prompt.answer(kMsgRight);
+        services.measurementRun().StopMessung(1);
+        TDaten stored;
+        ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        const TSaveIT6 first = stored.lists().GetWert(0);
+        EXPECT_GT(first.Peak, 100.0);
+
+        QFile::remove(csv);
+        ASSERT_EQ(stored.file().SaveAsCSV(csv, ';', '.', false, true, true, true), TDatenFile::CsvResult::Written);
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // Date, time, peak, short Leq, Leq, clipping.
+        const QStringList row = QString::fromLatin1(file.readLine()).trimmed().split(';');
+        ASSERT_EQ(row.size(), 6);
+        QStringList list;
+        DatenStringList(&stored, list, false, true, true, true, ReportLocale{FormatSettings{'.'}});
+        ASSERT_GE(list.size(), 3);
+        const QString listed = list[2]; // the value list's first row, below its header
+        struct Column {
+            double level;
+            QString field;
+            const char* name;
+        };
+        for (const Column& c : {Column{first.LeqK, row[3], "short Leq"}, Column{first.leq, row[4], "Leq"}}) {
+            SCOPED_TRACE(c.name);
+            const double level = c.level;
+            const QString& field = c.field;
+            EXPECT_NE(field, "0.0");
+            if (IsMeasuredLevel(level)) {
+                EXPECT_GT(level, 60.0);
+                EXPECT_EQ(field, FormatFixed(level, 1, '.'));
+                continue;
+            }
+            beforeAStep = true;
+            EXPECT_EQ(field, "---");
+            EXPECT_EQ(LevelText(level, 1), "---");  // the viewer's value table
+            EXPECT_EQ(FormatLevel(level, 1), "---"); // the report's value pages
+            EXPECT_TRUE(listed.contains("* ---")) << listed.toStdString();
+            EXPECT_FALSE(listed.contains(" 0.0 dB")) << listed.toStdString();
+        }
+    }
+    EXPECT_TRUE(beforeAStep) << "no start stored its first value before the first step";
+    prompt.answer(kMsgLeft);
+    finishAtEndDialog();
 }
 
 TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)

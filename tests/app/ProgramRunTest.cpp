@@ -1,3 +1,4 @@
+#include "SteadyPeak.h"
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // These tests start the real program with its own home, config, data and runtime
@@ -91,6 +93,62 @@ protected:
         IniRegistryStore store(iniPath());
         store.load();
         return store.readBool("IamRunning");
+    }
+
+    // The program started with its automatic start on the virtual input (signal):
+    // automatic protocol names, a calibration at 120 dB, one stored value per
+    // second. Once the crash backup of the running measurement holds count stored
+    // values the session ends; stored receives the protocol the program made.
+    void measureFromTheStart(const QString& signal, int count, TDaten& stored) const
+    {
+        const QString protocols = home.filePath("protocols");
+        const QString basis = home.filePath("data/Orbalen_2025");
+        QDir().mkpath(protocols);
+        {
+            IniRegistryStore store(iniPath());
+            store.load();
+            store.writeBool("AutoStart", true);
+            store.writeInteger("Lang", 2);
+            store.writeBool("Grundeinstellung", true);
+            store.writeInteger("IoMode", 0);
+            store.writeInteger("WaveID", 0); // the virtual input is the first device
+            store.writeBool("AutoFileName", true);
+            store.writeBool("FileName", false);
+            store.writeString("Verzeichnis", protocols);
+            ASSERT_TRUE(store.flush());
+        }
+        QDir().mkpath(basis);
+        {
+            TDaten defaults;
+            defaults.calibration().SetCalVal(120.0);
+            defaults.calibration().SetCalTime(NowLocal() - 1.0 / 24);
+            defaults.correction().SetKorrArt(0);
+            defaults.limits().SetDrawInterval(1);
+            ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis).filePath("Default.obm")));
+        }
+        QProcessEnvironment env = environment();
+        env.insert("ORBALEN_VIRTUAL_AUDIO", signal);
+        auto p = start(env);
+        QString log;
+        ASSERT_TRUE(waitFor(*p, "Orbalen: ready", log)) << log.toStdString();
+
+        const auto backedUp = [&] {
+            const qint64 bytes = std::max(QFileInfo(QDir(basis).filePath(BackupValueName(1))).size(),
+                                          QFileInfo(QDir(basis).filePath(BackupValueName(2))).size());
+            return bytes >= count * TSaveIT6::kSize;
+        };
+        QElapsedTimer t;
+        t.start();
+        while (!backedUp() && t.elapsed() < kGuardMs && p->state() == QProcess::Running)
+            p->waitForReadyRead(100); // also the pause between looks
+        ASSERT_TRUE(backedUp()) << (log + QString::fromLocal8Bit(p->readAll())).toStdString();
+
+        p->terminate(); // SIGTERM: the end of the session
+        log = finish(*p, log);
+        EXPECT_EQ(p->exitCode(), 0) << log.toStdString();
+        const QStringList made = QDir(protocols).entryList({"*.obm"}, QDir::Files);
+        ASSERT_EQ(made.size(), 1) << log.toStdString();
+        ASSERT_EQ(stored.file().LoadFromFile(QDir(protocols).filePath(made[0]), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     }
 };
 
@@ -200,56 +258,10 @@ TEST_F(ProgramRun, LanguageFromTheSettingsOrTheSystem)
 // its emergency copy, and nothing is left for a crash restore.
 TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
 {
-    const QString protocols = home.filePath("protocols");
-    QDir().mkpath(protocols);
-    {
-        IniRegistryStore store(iniPath());
-        store.load();
-        store.writeBool("AutoStart", true);
-        store.writeInteger("Lang", 2);
-        store.writeBool("Grundeinstellung", true);
-        store.writeInteger("IoMode", 0);
-        store.writeInteger("WaveID", 0); // the virtual input is the first device
-        store.writeBool("AutoFileName", true);
-        store.writeBool("FileName", false);
-        store.writeString("Verzeichnis", protocols);
-        ASSERT_TRUE(store.flush());
-    }
-    const QString basis = home.filePath("data/Orbalen_2025");
-    QDir().mkpath(basis);
-    {
-        TDaten defaults;
-        defaults.calibration().SetCalVal(120.0);
-        defaults.calibration().SetCalTime(NowLocal() - 1.0 / 24);
-        defaults.correction().SetKorrArt(0);
-        defaults.limits().SetDrawInterval(1);
-        ASSERT_TRUE(defaults.file().SaveToFile(QDir(basis).filePath("Default.obm")));
-    }
-    QProcessEnvironment env = environment();
-    env.insert("ORBALEN_VIRTUAL_AUDIO", "pink:-20");
-    auto p = start(env);
-    QString log;
-    ASSERT_TRUE(waitFor(*p, "Orbalen: ready", log)) << log.toStdString();
-
-    // The crash backup of the running measurement holds stored values.
-    QElapsedTimer t;
-    t.start();
-    auto valuesBackedUp = [&] {
-        return QFileInfo(QDir(basis).filePath(BackupValueName(1))).size() > 0
-            || QFileInfo(QDir(basis).filePath(BackupValueName(2))).size() > 0;
-    };
-    while (!valuesBackedUp() && t.elapsed() < kGuardMs && p->state() == QProcess::Running)
-        p->waitForReadyRead(100); // also the pause between looks
-    ASSERT_TRUE(valuesBackedUp()) << (log + QString::fromLocal8Bit(p->readAll())).toStdString();
-
-    p->terminate(); // SIGTERM: the end of the session
-    log = finish(*p, log);
-    EXPECT_EQ(p->exitCode(), 0) << log.toStdString();
-
-    const QStringList made = QDir(protocols).entryList({"*.obm"}, QDir::Files);
-    ASSERT_EQ(made.size(), 1) << log.toStdString();
     TDaten stored;
-    ASSERT_EQ(stored.file().LoadFromFile(QDir(protocols).filePath(made[0]), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    measureFromTheStart("pink:-20", 1, stored);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(stored.techTexts().GetVorschrift().endsWith("(" + GetTextByIdLang(830, kLangEnglish) + ")"))
         << stored.techTexts().GetVorschrift().toStdString();
     EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
@@ -262,4 +274,18 @@ TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
     EXPECT_EQ(store.readInteger("Messung"), 0);
     EXPECT_EQ(store.readBool("Laeuft"), false);
     EXPECT_EQ(crashMarker(), false);
+}
+
+// A measurement that starts with the program starts on an input that has only just
+// begun: its first stored value, and the maximum, carry the steady sine's peak, not
+// the weighting filters' start on the signal.
+TEST_F(ProgramRun, AnAutomaticStartsFirstValueCarriesTheSteadyPeak)
+{
+    TDaten stored;
+    measureFromTheStart("sine:1000:-30", 3, stored);
+    if (HasFatalFailure())
+        return;
+    ExpectTheSteadyPeakFromTheFirstValue(stored);
+    // -30 dBFS under a calibration of 120 dB at full scale.
+    EXPECT_NEAR(stored.lists().GetWert(0).Peak, 90.0, 0.05);
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class RecordingPrompt : public IProtocolPrompt {
@@ -78,10 +80,11 @@ TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
     const FormatSettings before = UserFormatSettings();
     d.lists().AddWert(value(95.33, 97.2, 94.36, 0));
     d.lists().AddWert(value(123.46, 104.0, 0.0, 12, 1));
+    d.lists().AddWert(value(101.0, -1.0, std::nan(""), 0, 2));
     ASSERT_EQ(d.file().SaveAsCSV(path("out.csv"), ';', ',', false, true, true, true, &prompt), kWritten);
     EXPECT_TRUE(prompt.texts.isEmpty());
     const QStringList lines = linesOf(readAll(path("out.csv")));
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     const QStringList first = lines[0].split(';');
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first[0], DateText(kWhen)); // the interface language's form
@@ -89,7 +92,10 @@ TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
     EXPECT_TRUE(first[1].contains(":15:30")) << first[1].toStdString();
     EXPECT_FALSE(first[1].contains(QLatin1String("UTC")));
     EXPECT_EQ(first.mid(2), QStringList({"95,3", "97,2", "94,4", "0"}));
-    EXPECT_EQ(lines[1].split(';').mid(2), QStringList({"123,5", "104,0", "0,0", "12"}));
+    // A level of 0 dB or less, or none at all, was not measured (a Leq stored
+    // before its first step): no number stands for it.
+    EXPECT_EQ(lines[1].split(';').mid(2), QStringList({"123,5", "104,0", "---", "12"}));
+    EXPECT_EQ(lines[2].split(';').mid(2), QStringList({"101,0", "---", "---", "0"}));
     // The decimal sign went only into this file.
     EXPECT_EQ(UserFormatSettings().decimalSeparator, before.decimalSeparator);
 }
@@ -165,5 +171,6 @@ TEST_F(CsvExport, LevelsKeepOneDecimalWhateverTheirSize)
     d.lists().AddWert(value(1234.56, 12345.0, -3.25, 0));
     ASSERT_EQ(d.file().SaveAsCSV(path("big.csv"), ';', '.', false, true, true, true, &prompt), kWritten);
     const QStringList lines = linesOf(readAll(path("big.csv")));
-    EXPECT_EQ(lines[0].split(';').mid(2), QStringList({"1234.6", "12345.0", "-3.2", "0"}));
+    // A level below 0 dB is no measured level, as in the report: "---".
+    EXPECT_EQ(lines[0].split(';').mid(2), QStringList({"1234.6", "12345.0", "---", "0"}));
 }

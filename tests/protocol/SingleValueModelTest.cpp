@@ -199,6 +199,9 @@ TEST(SingleValueTexts, LevelsAndIds)
     EXPECT_EQ(LevelText(101.25, 1, FormatSettings{'.'}), "101.2 dB"); // half to even
     EXPECT_EQ(LevelText(87.0, 2, FormatSettings{','}), "87,00 dB");
     EXPECT_EQ(LevelText(87.4, 0, FormatSettings{'.'}), "87 dB");
+    // Not measured (a Leq stored before its first step): no level of 0.0 dB.
+    EXPECT_EQ(LevelText(0.0, 1, FormatSettings{'.'}), "---");
+    EXPECT_EQ(LevelText(-1.0, 1, FormatSettings{'.'}), "---");
     EXPECT_EQ(RowIdText(42), "000042");
     EXPECT_EQ(RowIdText(12345678), "12345678");
     EXPECT_EQ(RowIdText(-7), "-000007");
