@@ -7,6 +7,7 @@
 #include "support/XServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -53,4 +54,7 @@ TEST_F(ProgramSessionEnd, TheXServerEndedDuringAMeasurementLeavesTheProtocolSave
     EXPECT_EQ(settings.readString("LastProt").value_or(QString()), protocol);
     EXPECT_EQ(settings.readInteger("Messung").value_or(-1), 0);
     EXPECT_EQ(p.crashMarker(), false);
+    // Saved: no emergency copy is needed.
+    QDirIterator copies(p.home(), {"Notstop*"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(copies.hasNext()) << copies.next().toStdString();
 }
