@@ -114,6 +114,12 @@ int main(int argc, char** argv)
         if (view)
             view->WriteNow();
     });
+    if (!opened.problem.isEmpty()) {
+        // The settings file could not be read: the user must know the program runs
+        // on defaults and where the old file was kept, before the start-up asks
+        // anything (the first-run settings) on those defaults.
+        ShowMessageText({opened.ProblemText(), 101, 0, 0, 1054});
+    }
     window.FormCreate(options);
     if (controller.state().windowsEnde) {
         DisplayLoss::Disarm();
@@ -122,11 +128,6 @@ int main(int argc, char** argv)
         return 0;
     }
     window.show();
-    if (!opened.problem.isEmpty()) {
-        // The settings file could not be read: the user must know the program
-        // runs on defaults and where the old file was kept.
-        ShowMessageText({opened.ProblemText(), 101, 0, 0, 1054});
-    }
     if (testMode)
         qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;
     if (qEnvironmentVariableIntValue("ORBALEN_QUIT_AFTER_START") != 0) {

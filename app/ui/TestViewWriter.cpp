@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
@@ -84,6 +85,17 @@ QJsonObject DescribeWindow(const QWidget* open)
             {"shown", opened && row.isValid() && tree->viewport()->rect().contains(row.center())}};
     }
     o["trees"] = trees;
+    // The dialog's named choice lists: every entry and the chosen one.
+    QJsonObject lists;
+    for (const QComboBox* combo : open->findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || combo->objectName().isEmpty())
+            continue;
+        QJsonArray items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        lists[combo->objectName()] = QJsonObject{{"items", items}, {"current", combo->currentText()}};
+    }
+    o["lists"] = lists;
     return o;
 }
 
