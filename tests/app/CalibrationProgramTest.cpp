@@ -190,6 +190,9 @@ TEST_F(CalibrationProgram, AnApplyOnFullDisksIsToldInOneMessage)
         why = config.mount(p.configFolder(), 1024 * 1024);
     if (!why.isEmpty())
         GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    // The settings and the calibration again, on the new disks.
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("Grundeinstellung", true);
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
     ASSERT_TRUE(p.start());

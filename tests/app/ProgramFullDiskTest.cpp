@@ -361,8 +361,8 @@ TEST_F(ProgramFullDisk, WithEveryUserFolderFullTheNextStartSaysWhereTheCopyLies)
     EXPECT_TRUE(p.terminate());
 }
 
-// The protocol disk is nearly full at the start: the confirmation says so, the
-// operator does not start, and no empty file of the protocol's name is left.
+// The protocol disk is nearly full at the start: the confirmation offers no start,
+// the operator cancels, and no empty file of the protocol's name is left.
 TEST_F(ProgramFullDisk, AStartRefusedOnAFullDiskLeavesNoFile)
 {
     SmallDisk protocols;
@@ -377,11 +377,12 @@ TEST_F(ProgramFullDisk, AStartRefusedOnAFullDiskLeavesNoFile)
             && !v.value("meter").toArray().at(0).toObject().value("lit").toArray().isEmpty();
     })) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.clickTopBar("start"));
+    // Without room for the protocol the confirmation offers no start.
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Measure"));
+        return v.value("dialog").toObject().value("title").toString() == "Current Settings";
     })) << QJsonDocument(p.view()).toJson().toStdString();
-    EXPECT_TRUE(dialogText(p.view()).contains("disk")) << QJsonDocument(p.view()).toJson().toStdString();
-    ASSERT_TRUE(p.answerDialog("Cancel")) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_FALSE(p.view().value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Measure")));
+    ASSERT_TRUE(p.answerDialog("Cancel Measurement")) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_FALSE(p.view().value("measuring").toBool());
     EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -99,7 +100,10 @@ TEST(ProgramReport, APrintOntoAFullDiskKeepsTheOldPdfAndSaysWhy)
 
     ASSERT_NO_FATAL_FAILURE(StartWithALastProtocol(p, QDir(p.protocolsFolder()).filePath("festival.obm")));
     ASSERT_NO_FATAL_FAILURE(PrintLastProtocolTo(p, pdf));
-    ASSERT_TRUE(p.waitForLog("The PDF file could not be written:")) << p.log().toStdString();
+    // The print dialog asks before it names a file that exists.
+    ASSERT_TRUE(p.answerDialog("Yes")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForLog("The PDF file could not be written:"))
+        << p.log().toStdString() << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_TRUE(p.terminate());
 
