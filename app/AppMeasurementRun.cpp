@@ -56,9 +56,9 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     if (s_.running_) {
         QString why;
         if (mode == 2) {
-            QString copyWhy;
-            if (files.EmergencySave(true, &copyWhy).isEmpty())
-                qWarning().noquote() << "the emergency copy of the stopped measurement could not be written:" << copyWhy;
+            // Saved once more as it ends; an emergency copy is written (and told) only
+            // when the protocol cannot be saved in its place.
+            saved = files.SaveRunningProtocol();
         } else if (!s_.running_->file().SaveToFile(s_.running_->techTexts().GetSaveName(), password, &why)) {
             files.ReportSaveFailure(s_.running_->techTexts().GetSaveName(), why);
             saved = false;

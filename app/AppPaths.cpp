@@ -44,5 +44,8 @@ AppPaths InitPaths(const QString& progDir, const QString& appDataRoot, const QSt
     p.previousBasisPfad = QDir(p.appDataRoot).filePath(kPreviousRelease);
     QDir().mkpath(p.basisPfad);
     p.defaultDatenDatei = QDir(p.basisPfad).filePath(QStringLiteral("Default.obm"));
+    const QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString stateRoot = QDir::isAbsolutePath(stateHome) ? stateHome : QDir::home().filePath(QStringLiteral(".local/state"));
+    p.emergencyPfad = QDir(QDir(stateRoot).filePath(kRelease)).filePath(QStringLiteral("Emergency"));
     return p;
 }

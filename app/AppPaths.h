@@ -12,6 +12,10 @@ struct AppPaths {
     QString userPfad;    // userRoot + "/Orbalen_2025"
     QString progDir;     // the folder of the program file
     QString defaultDatenDatei; // basisPfad + "/Default.obm"
+    // The emergency copy's last resort: the user's state folder (XDG_STATE_HOME,
+    // ~/.local/state) + "/Orbalen_2025/Emergency", which survives a reboot; made
+    // only when a copy goes there.
+    QString emergencyPfad;
 
     QString presetLibraryDir() const; // progDir + "/Presets"
     QString userPresetDir() const;    // userPfad + "/OB_PRESETS"

@@ -172,6 +172,8 @@ ProtocolFileKeeper& AppProtocolData::protocolFiles()
                     std::_Exit(9);
             });
     }
+    if (s_.state())
+        s_.protocolFiles_->SetLastResortFolder(s_.state()->paths.emergencyPfad);
     ProtocolFileSettings s;
     s.DoFileName = s_.settings_.useFileName;
     s.sRecFileName = s_.settings_.fileName;

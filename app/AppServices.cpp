@@ -59,6 +59,7 @@
 #include "app/TestModePrompt.h"
 #include "platform/fs/DamagedFile.h"
 
+#include <utility>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ constexpr int kTextFileNotSaved = 1206;
 constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextCouldNotSave = 918;
+constexpr int kNotSavedGatherMs = 300;
 constexpr int kTextGotIt = 1126;
 constexpr int kTextWarning = 900;
 
@@ -98,7 +100,12 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : programSettingsPart_(*this, settingsStepsPart_, tap)
     , settingsFolder_(std::move(settingsFolder))
     , calFiles_(std::make_unique<CalibrationFiles>(
-          [this](const QString& text, int headerId) { frame().ShowMessage(text, headerId, 0, 0, 1054); }))
+          [this](const QString& text, int headerId) {
+              if (headerId == kTextCouldNotSave)
+                  TellNotSaved(text);
+              else
+                  frame().ShowMessage(text, headerId, 0, 0, 1054);
+          }))
     , tap_(tap)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
@@ -117,6 +124,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         if (clock_)
             clock_->SyncNew();
     });
+    notSavedTimer_.setSingleShot(true);
+    QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
     engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
     engineView_.endFindPeak = [this] { measurementRun().EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { measurementRun().ShowRunningFileName(); };
@@ -193,7 +202,29 @@ void AppServices::TellOperator(const QString& text, int headerId)
 void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
 {
     qWarning().noquote() << "could not save" << file << ":" << why;
-    TellOperator(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCouldNotSave);
+    TellNotSaved(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}));
+}
+
+void AppServices::TellNotSaved(const QString& text)
+{
+    if (!notSaved_.contains(text))
+        notSaved_ << text;
+    const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
+    if (ending) {
+        TellNotSavedNow();
+        return;
+    }
+    // The saves of one step come within moments of each other, some only when the
+    // event loop goes idle: the message waits until they are all in.
+    notSavedTimer_.start(kNotSavedGatherMs);
+}
+
+void AppServices::TellNotSavedNow()
+{
+    notSavedTimer_.stop();
+    const QStringList texts = std::exchange(notSaved_, {});
+    if (!texts.isEmpty())
+        TellOperator(texts.join(QStringLiteral("\r\n\r\n")), kTextCouldNotSave);
 }
 
 MeasurementController& AppServices::measurement()

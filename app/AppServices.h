@@ -65,6 +65,7 @@
 #include "remote/WebCommands.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -173,8 +174,13 @@ public:
     // message form once the current handler has ended (at once while the program
     // ends, and only logged at the end of the session).
     void TellOperator(const QString& text, int headerId);
-    // "Orbalen could not save <file>" with the reason, through TellOperator.
+    // "Orbalen could not save <file>" with the reason, through TellNotSaved.
     void ReportFileNotSaved(const QString& file, const QString& why);
+    // A "Could not Save!" text. The failed saves of one step (an Apply writes the
+    // calibration, its log and the settings) reach the operator as one message,
+    // through TellOperator, once the step is over; at the end of the session at once.
+    void TellNotSaved(const QString& text);
+    void TellNotSavedNow();
     // The notice and event message of TellOperator while measuring.
     void WarnWhileMeasuring(const QString& text, int headerId);
     // A notice in the notification window, open until it is closed, that holds
@@ -245,6 +251,8 @@ private:
     // they read (freed in that order).
     std::unique_ptr<RemoteServices> remote_;
     std::unique_ptr<CalibrationFiles> calFiles_;
+    QStringList notSaved_;
+    QTimer notSavedTimer_;
     std::unique_ptr<CalibrationLevels> calLevels_;
     CalibrationWebHolder calWeb_;
     CorrectionWebState correctionWeb_;

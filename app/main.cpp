@@ -10,11 +10,13 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/WidgetMessagePrompt.h"
 #include "foundation/ui/WidgetProtocolPrompt.h"
+#include "platform/shell/DisplayLoss.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/shell/SystemEvents.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <csignal>
@@ -81,6 +83,12 @@ int main(int argc, char** argv)
         qWarning() << "system events: clock changes are not watched";
     QObject::connect(&systemEvents, &SystemEvents::sessionEnding, &controller, &MainController::SessionSignal);
     QObject::connect(&systemEvents, &SystemEvents::timeChanged, &controller, &MainController::TimeChanged);
+    // A session manager that asks first: the measurement is saved before it answers.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager& manager) {
+        if (!controller.SessionCommit(manager.allowsInteraction()))
+            manager.cancel();
+        manager.release();
+    });
     PowerWatch powerWatch;
     powerWatch.start();
     QObject::connect(&powerWatch, &PowerWatch::powerChanged, &controller, [&controller] { controller.CheckPowerSupply(); });
@@ -97,18 +105,29 @@ int main(int argc, char** argv)
         view = new TestViewWriter(window, qEnvironmentVariable("ORBALEN_TEST_VIEW"));
         new TestInputReader(window);
     }
+    // The display that goes first (a logout, a dead X server) ends the process at
+    // once: the measurement is saved as at the end of the session before it goes.
+    DisplayLoss::Watch([&controller, &window, &view] {
+        controller.DisplayGone();
+        window.FormDestroy();
+        SetProtocolPrompt(nullptr);
+        if (view)
+            view->WriteNow();
+    });
+    if (!opened.problem.isEmpty()) {
+        // The settings file could not be read: the user must know the program runs
+        // on defaults and where the old file was kept, before the start-up asks
+        // anything (the first-run settings) on those defaults.
+        ShowMessageText({opened.ProblemText(), 101, 0, 0, 1054});
+    }
     window.FormCreate(options);
     if (controller.state().windowsEnde) {
+        DisplayLoss::Disarm();
         // The session ended while the start-up was waiting for an answer.
         window.FormDestroy();
         return 0;
     }
     window.show();
-    if (!opened.problem.isEmpty()) {
-        // The settings file could not be read: the user must know the program
-        // runs on defaults and where the old file was kept.
-        ShowMessageText({opened.ProblemText(), 101, 0, 0, 1054});
-    }
     if (testMode)
         qInfo().noquote() << "Orbalen: ready, language" << CurrentLanguage() << "layout" << ColorScheme().layout;
     if (qEnvironmentVariableIntValue("ORBALEN_QUIT_AFTER_START") != 0) {
@@ -117,6 +136,7 @@ int main(int argc, char** argv)
     }
 
     const int rc = QApplication::exec();
+    DisplayLoss::Disarm();
     window.FormDestroy();
     SetProtocolPrompt(nullptr);
     if (view)

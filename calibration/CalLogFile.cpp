@@ -1,5 +1,6 @@
 #include "calibration/CalLogFile.h"
 
+#include "calibration/PlausibleData.h"
 #include "foundation/Labels.h"
 #include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"
@@ -25,9 +26,15 @@ QString oldText(LeReader& in, qint32 count)
     return TrimControl(CalLogFile::FitText(TrimControl(s)));
 }
 
+// A calibration as it can have happened: a real date, a finite level.
+bool plausibleInfo(const TCalInfo& i)
+{
+    return IsPlausibleStoredTime(i.Zeit) && std::isfinite(i.RefVal) && std::fabs(i.RefVal) <= 1000.0;
+}
+
 // Files of earlier releases: records of a 28-byte head and two texts up to the end.
-// A record cut off by the end of the file is not read; the reader then stands at
-// its start.
+// A record cut off by the end of the file, or one that cannot be a calibration, is
+// not read; the reader then stands at its start.
 bool decodeOld(LeReader& in, std::vector<TCalLogData>& entries)
 {
     while (in.remaining() > 0) {
@@ -41,7 +48,7 @@ bool decodeOld(LeReader& in, std::vector<TCalLogData>& entries)
         const qint32 cSize = in.i32();
         const qint32 rSize = in.i32();
         const qint64 need = qint64(qMax(cSize, 0)) + qMax(rSize, 0);
-        if (need > in.remaining()) {
+        if (need > in.remaining() || !plausibleInfo(e.TheInfo)) {
             in.seek(start);
             return false;
         }
@@ -96,11 +103,12 @@ QByteArray CalLogFile::Encode(const std::vector<TCalLogData>& entries)
 
 namespace {
 
-// A version-1 entry read at the reader's position; false leaves the position undefined.
+// A version-1 entry read at the reader's position; false (an entry that cannot be
+// read, or cannot be a calibration) leaves the position undefined.
 bool readEntry(LeReader& in, TCalLogData& e)
 {
     e.TheInfo = TCalInfo::Read(in);
-    return in.ok() && ReadStreamStringChecked(in, e.calibrator) && ReadStreamStringChecked(in, e.Remark)
+    return in.ok() && plausibleInfo(e.TheInfo) && ReadStreamStringChecked(in, e.calibrator) && ReadStreamStringChecked(in, e.Remark)
         && ReadStreamStringChecked(in, e.Device);
 }
 
@@ -121,9 +129,7 @@ bool plausibleEntryAt(const QByteArray& data, qsizetype pos)
     LeReader in(data);
     in.seek(pos);
     const TCalInfo i = TCalInfo::Read(in);
-    constexpr TDateTime kLastDay = 2958465.0; // 31 December 9999
-    if (!in.ok() || !std::isfinite(i.Zeit) || i.Zeit < 1.0 || i.Zeit > kLastDay || !std::isfinite(i.RefVal)
-        || std::fabs(i.RefVal) > 1000.0 || !std::isfinite(i.RefVol) || i.cMode <= 0 || (i.cMode & ~kCalMaskAll) != 0)
+    if (!in.ok() || !plausibleInfo(i) || !std::isfinite(i.RefVol) || i.cMode <= 0 || (i.cMode & ~kCalMaskAll) != 0)
         return false;
     return plausibleText(in) && plausibleText(in) && plausibleText(in);
 }

@@ -1,5 +1,6 @@
 #include "calibration/TKorrLocation.h"
 
+#include "calibration/PlausibleData.h"
 #include "foundation/TextTable.h"
 #include "foundation/FileWrite.h"
 #include "foundation/Labels.h"
@@ -26,6 +27,17 @@ constexpr int kWeightZ = 4;
 constexpr double kNoValue = -1000.0;
 // Values at or below this are never relevant.
 constexpr double kNeverRelevant = -5000.0;
+
+// A location as the correction procedure can have measured it: a real date, finite
+// levels and factors.
+bool plausibleLocation(const TLocInfo& loc)
+{
+    constexpr double kLargest = 1e6;
+    for (double v : {loc.kFA, loc.kFC, loc.kFZ, loc.splA, loc.splC, loc.splZ})
+        if (!std::isfinite(v) || std::fabs(v) > kLargest)
+            return false;
+    return IsPlausibleStoredTime(loc.kTime);
+}
 
 } // namespace
 
@@ -111,7 +123,7 @@ bool TKorrLocation::Decode(const QByteArray& data)
         loc.splA = in.f64();
         loc.splC = in.f64();
         loc.splZ = in.f64();
-        if (!in.ok() || !ReadStreamStringChecked(in, loc.locText)) {
+        if (!in.ok() || !plausibleLocation(loc) || !ReadStreamStringChecked(in, loc.locText)) {
             setDefaults();
             return false;
         }

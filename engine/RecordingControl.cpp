@@ -6,8 +6,6 @@
 #include "foundation/TextTable.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -68,12 +66,7 @@ void RecordingControl::StartTriggeredRecording()
             return;
         }
         name = MakeRecordFileName();
-        const bool existed = QFileInfo::exists(name);
         const int space = host_.CheckFileSpace(name, 300);
-        // The check leaves the empty file it tried the folder with; a recording
-        // that does not start leaves none.
-        if (space != 0 && !existed)
-            QFile::remove(name);
         if (space == 0) {
             auto rec = std::make_unique<TRecordIt>(ring_);
             rec->Init(name, options_.recVor * kEngineSampleRate, options_.recNach, recId_, options_.recMax,

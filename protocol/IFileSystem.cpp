@@ -62,7 +62,7 @@ bool LocalFileSystem::ProbeWritable(const QString& path)
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return false;
         probe.close();
-        return true;
+        return probe.remove();
     }
     // Append mode never truncates: an existing protocol keeps every byte.
     QFile target(existing);

@@ -20,10 +20,11 @@ public:
     bool FileExists(const QString& path) const;
     bool FolderExists(const QString& path) const;
 
-    // Whether the file can be written. A missing file is created empty and stays;
-    // an existing one is opened for writing without losing a byte of it, and its
-    // folder must take a new file (a whole-file save writes a temporary sibling),
-    // tried with a temporary sibling that is removed again.
+    // Whether the file can be written. A missing file is created empty and removed
+    // again, so no empty file of that name outlives a save, recording or start that
+    // fails later; an existing one is opened for writing without losing a byte of
+    // it, and its folder must take a new file (a whole-file save writes a temporary
+    // sibling), tried with a temporary sibling that is removed again.
     virtual bool ProbeWritable(const QString& path) = 0;
     // Bytes free for this user on the drive of the folder; -1 when unknown.
     virtual qint64 FreeBytes(const QString& folder) const = 0;

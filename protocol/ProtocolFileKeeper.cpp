@@ -37,6 +37,8 @@ constexpr int kTextChooseAnotherPlace = 1205;
 constexpr int kTextFileNotSaved = 1206;
 constexpr int kTextBackupFailing = 1207;
 constexpr int kTextLowSpace = 1208;
+constexpr int kTextEmergencyCopyLies = 1602;
+constexpr int kTextEmergencyCopyHeader = 1603;
 
 constexpr int kSaveAttempts = 10;
 // A chosen name shorter than this is not tried.
@@ -202,15 +204,15 @@ void ProtocolFileKeeper::tell(const QString& text, int headerId)
     ShowMessageText(msg);
 }
 
-void ProtocolFileKeeper::SaveRunningProtocol()
+bool ProtocolFileKeeper::SaveRunningProtocol()
 {
     if (!runningData_)
-        return;
+        return false;
     QString why;
-    if (!trySave(*runningData_, runningData_->techTexts().GetSaveName(), &why)) {
-        lastSaveError_ = why;
-        SaveFailed();
-    }
+    if (trySave(*runningData_, runningData_->techTexts().GetSaveName(), &why))
+        return true;
+    lastSaveError_ = why;
+    return SaveFailed();
 }
 
 QStringList ProtocolFileKeeper::emergencyFolders() const
@@ -228,11 +230,11 @@ QStringList ProtocolFileKeeper::emergencyFolders() const
     add(basisPfad_);
     if (runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
         add(QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath());
-    add(QDir::tempPath());
+    add(lastResort_);
     return folders;
 }
 
-QString ProtocolFileKeeper::EmergencySave(bool alsoRegular, QString* error)
+QString ProtocolFileKeeper::EmergencySave(QString* error)
 {
     if (!runningData_)
         return {};
@@ -244,7 +246,7 @@ QString ProtocolFileKeeper::EmergencySave(bool alsoRegular, QString* error)
     for (const QString& folder : emergencyFolders()) {
         if (!written.isEmpty())
             break;
-        if (!fs_.FolderExists(folder))
+        if (!fs_.FolderExists(folder) && !(folder == QDir::cleanPath(lastResort_) && fs_.MakePath(folder)))
             continue;
         const QDir dir(folder);
         QString name;
@@ -263,11 +265,6 @@ QString ProtocolFileKeeper::EmergencySave(bool alsoRegular, QString* error)
         emergencyFile_ = written;
     else if (error)
         *error = firstWhy.isEmpty() ? QStringLiteral("no folder for it") : firstWhy;
-    if (alsoRegular) {
-        QString why;
-        if (!trySave(*runningData_, runningData_->techTexts().GetSaveName(), &why))
-            ReportSaveFailure(runningData_->techTexts().GetSaveName(), why);
-    }
     return written;
 }
 
@@ -279,16 +276,16 @@ void ProtocolFileKeeper::ReportSaveFailure(const QString& file, const QString& w
     tell(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}), kTextCannotSaveHeader);
 }
 
-void ProtocolFileKeeper::SaveFailed()
+bool ProtocolFileKeeper::SaveFailed()
 {
     if (!runningData_)
-        return;
+        return false;
     const QString name = runningData_->techTexts().GetSaveName();
     const QString why = lastSaveError_.isEmpty() ? GetTextById(kTextCannotSaveHeader) : lastSaveError_;
     lastSaveError_.clear();
     // The emergency copy comes first, so the data exist whatever the operator does.
     QString copyWhy;
-    const QString copy = EmergencySave(false, &copyWhy);
+    const QString copy = EmergencySave(&copyWhy);
     const bool ask = canAsk();
 
     if (!toldFailures_.contains(name)) {
@@ -301,7 +298,7 @@ void ProtocolFileKeeper::SaveFailed()
         tell(text, kTextCannotSaveHeader);
     }
     if (!ask)
-        return;
+        return false;
 
     SetSaveDialogOptions();
     QString candidate;
@@ -316,9 +313,10 @@ void ProtocolFileKeeper::SaveFailed()
             runningData_->techTexts().SetSaveName(candidate);
             if (settingsData_)
                 settingsData_->techTexts().SetSaveName(candidate);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void ProtocolFileKeeper::writeMarker(const char* name, qint32 value)
@@ -499,6 +497,7 @@ QString ProtocolFileKeeper::ArchiveBackups()
         const QString folder = finishArchive(partial);
         if (folder.isEmpty())
             continue;
+        tellEmergencyCopies();
         RegMarkIdle();
         restorePfad_ = folder;
         return folder;
@@ -520,7 +519,33 @@ QString ProtocolFileKeeper::ArchiveBackups()
         QDir().rmdir(partial);
         return {};
     }
+    tellEmergencyCopies();
     RegMarkIdle();
     restorePfad_ = archived;
     return archived;
+}
+
+void ProtocolFileKeeper::tellEmergencyCopies()
+{
+    // The copies written since the interrupted measurement began are its own: an
+    // earlier measurement's copy is older than its start.
+    const std::optional<double> start = store_.readFloat(QString::fromLatin1(SettingName::Start));
+    if (!start)
+        return;
+    const QDateTime since = FromTDateTime(*start);
+    QStringList folders = emergencyFolders();
+    if (!settings_.sRecDir.isEmpty() && !QDir::isRelativePath(settings_.sRecDir))
+        folders << QDir::cleanPath(settings_.sRecDir);
+    QStringList copies;
+    static const QRegularExpression name(QStringLiteral("^Notstop\\d+\\.obm$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Time)) {
+            const QString copy = QDir::toNativeSeparators(file.absoluteFilePath());
+            if (name.match(file.fileName()).hasMatch() && file.lastModified() >= since && !copies.contains(copy))
+                copies << copy;
+        }
+    }
+    if (!copies.isEmpty())
+        tell(FormatText(GetTextById(kTextEmergencyCopyLies), {copies.join(kCrLf)}), kTextEmergencyCopyHeader);
 }

@@ -61,6 +61,10 @@ public:
     // Messages to the operator; without a host they go to the message form and
     // someone can always answer.
     void SetHost(IProtocolFileHost* host) { host_ = host; }
+    // The emergency copy's last resort when no folder of the program takes it: a
+    // folder that survives a reboot (never the system's temporary folder, often a
+    // RAM disk). Made when it is needed.
+    void SetLastResortFolder(const QString& folder) { lastResort_ = folder; }
     // Called after each file the archive moved (1, 2, ...): test runs stop there.
     void SetArchiveMoveHook(std::function<void(int moved)> hook) { archiveMoveHook_ = std::move(hook); }
 
@@ -81,17 +85,19 @@ public:
     SaveDialogOptions CurrentSaveDialogOptions() const;
 
     // Saves the running measurement under its save name without password; a failed
-    // save runs SaveFailed.
-    void SaveRunningProtocol();
+    // save runs SaveFailed. True when the protocol is on disk under its save name
+    // (or under the name the operator chose after a failure).
+    bool SaveRunningProtocol();
     // Emergency copy, the message with the file, the reason and where the copy went,
-    // then (while someone can answer) up to ten save-dialog attempts.
-    void SaveFailed();
-    // Writes the running measurement as an emergency copy (and with alsoRegular under
-    // its save name as well): the copy this measurement already has is written
-    // again, else the next free "Notstop<n>.obm" in userPfad, then in basisPfad, the
-    // protocol's own folder and the temporary folder, the first that takes it.
-    // Returns the emergency file's name, empty (why in error) when none was written.
-    QString EmergencySave(bool alsoRegular, QString* error = nullptr);
+    // then (while someone can answer) up to ten save-dialog attempts. True when one
+    // of them saved the protocol.
+    bool SaveFailed();
+    // Writes the running measurement as its emergency copy: the copy this measurement
+    // already has is written again, else the next free "Notstop<n>.obm" in userPfad,
+    // then in basisPfad, the protocol's own folder and the last-resort folder, the
+    // first that takes it. Returns the emergency file's name, empty (why in error)
+    // when none was written.
+    QString EmergencySave(QString* error = nullptr);
     // Tells the operator that file could not be saved, once per file and measurement.
     void ReportSaveFailure(const QString& file, const QString& why);
 
@@ -109,7 +115,8 @@ public:
     void RegMarkIdle();
 
     // Moves the backup set from basisPfad into a new "Backup_YYYY_MM_DD_NNNN" folder
-    // of userPfad, which becomes RestorePfad. All or nothing: the files go into the
+    // of userPfad, which becomes RestorePfad, and tells where the interrupted
+    // measurement's emergency copies lie when it has any. All or nothing: the files go into the
     // folder's ".partial" name first, which takes the archive's name only once every
     // file is in it; a set that cannot be moved whole stays in basisPfad. An archive
     // a killed run left unfinished is completed first (the rest of its set moved in
@@ -135,6 +142,7 @@ private:
     bool canAsk() const;
     void tell(const QString& text, int headerId);
     QStringList emergencyFolders() const;
+    void tellEmergencyCopies();
     QString nextArchiveName() const;
     QStringList unfinishedArchives() const;
     bool moveSetInto(const QString& folder, QStringList* moved);
@@ -147,6 +155,7 @@ private:
     QString basisPfad_;
     QString userPfad_;
     QString restorePfad_;
+    QString lastResort_;
     TDaten* settingsData_ = nullptr;
     TDaten* runningData_ = nullptr;
     std::function<TDateTime()> clock_;

@@ -5,6 +5,8 @@
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,7 @@ constexpr int kTextLimit = 820;
 constexpr int kTextLimits = 821;
 constexpr int kTextInformation = 824;
 constexpr int kTextVerify = 825;
+constexpr int kTextDamagedFile = 1604;
 
 constexpr double kDaysPerYear = 365.25;
 constexpr TDateTime kNoRealDate = 10.0;
@@ -84,8 +87,14 @@ QList<RegulationEntry> RegulationChooserModel::EntriesOf(const TOBPresetHandler&
 {
     QStringList descriptions;
     const int language = RegulationLanguage();
-    for (int id = 0; id < store.GetPresetCount(); ++id)
-        descriptions << store.GetPresetText(id, language);
+    for (int id = 0; id < store.GetPresetCount(); ++id) {
+        // A file that could not be read holds the built-in defaults under its own
+        // place in the list: the operator sees which file and what stands in.
+        if (!store.GetLoadError(id).isEmpty())
+            descriptions << FormatText(GetTextById(kTextDamagedFile), {QFileInfo(store.GetPreset(id).fn).fileName()});
+        else
+            descriptions << store.GetPresetText(id, language);
+    }
     return EntriesFrom(descriptions);
 }
 

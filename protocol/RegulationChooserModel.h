@@ -51,7 +51,8 @@ RegulationInfo BuildRegulationInfo(const TOBPreset& preset, TDateTime now);
 class RegulationChooserModel {
 public:
     // The store's regulations described in RegulationLanguage(), then "User defined
-    // setting" with id -2.
+    // setting" with id -2. A file that could not be read is named, with the note that
+    // the built-in defaults stand in for it.
     static QList<RegulationEntry> EntriesOf(const TOBPresetHandler& store);
     // The same for the descriptions of a store's regulations, in its order.
     static QList<RegulationEntry> EntriesFrom(const QStringList& descriptions);

@@ -16,9 +16,13 @@ constexpr int kTextPrinterBusyHeader = 954;
 constexpr int kTextReportPrintOut = 112;
 constexpr int kTextOkay = 1054;
 
-void tellFailure()
+void tellFailure(const IReportPrinter& printer)
 {
-    ShowMessageById({kTextPrintFailed, kTextReportPrintOut, 0, 0, kTextOkay});
+    const QString why = printer.EndFailure();
+    if (why.isEmpty())
+        ShowMessageById({kTextPrintFailed, kTextReportPrintOut, 0, 0, kTextOkay});
+    else
+        ShowMessageText({why, kTextReportPrintOut, 0, 0, kTextOkay});
 }
 
 } // namespace
@@ -47,7 +51,7 @@ PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentReques
     }
     IReportCanvas* canvas = printer.BeginDocument(request.title);
     if (!canvas) {
-        tellFailure();
+        tellFailure(printer);
         return PrintOutcome::Failed;
     }
     bool drawn = false;
@@ -59,11 +63,11 @@ PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentReques
     }
     if (!drawn) {
         printer.AbortDocument();
-        tellFailure();
+        tellFailure(printer);
         return PrintOutcome::Failed;
     }
     if (!printer.EndDocument()) {
-        tellFailure();
+        tellFailure(printer);
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

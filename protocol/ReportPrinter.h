@@ -24,6 +24,9 @@ public:
     virtual bool EndDocument() = 0;
     // Drops the document: the job is closed and leaves no partial output behind.
     virtual void AbortDocument() = 0;
+    // What the operator is told when the last document could not begin or end whole
+    // (the file and the reason); empty when the printer knows no more than that.
+    virtual QString EndFailure() const = 0;
 };
 
 // A page could not be drawn: the print job stops and drops its document.

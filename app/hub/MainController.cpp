@@ -312,6 +312,25 @@ void MainController::SessionSignal(int signalNumber)
     emit closeRequested();
 }
 
+bool MainController::SessionCommit(bool canRefuse)
+{
+    if (!QueryEndSession() && canRefuse) {
+        qWarning().noquote() << "Orbalen: end of session refused while measuring";
+        return false;
+    }
+    state_.windowsEnde = true;
+    EndSession(true);
+    emit closeRequested();
+    return true;
+}
+
+void MainController::DisplayGone()
+{
+    qWarning().noquote() << "Orbalen: the display is gone: the session ends";
+    state_.windowsEnde = true;
+    EndSession(true);
+}
+
 bool MainController::IsClockJump(TDateTime lastTick, TDateTime now)
 {
     return SecondsBetween(lastTick, now) > 10;

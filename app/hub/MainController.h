@@ -64,6 +64,13 @@ public:
     void EndSessionStop();
     // A session-ending signal: agree or refuse, stop, and ask the window to close.
     void SessionSignal(int signalNumber);
+    // The session manager asks to save before the session ends (canRefuse: it lets
+    // the program cancel the end). False when the program refuses: it is measuring
+    // and holds the session; else the measurement is finished and the window closes.
+    bool SessionCommit(bool canRefuse);
+    // The display is gone: the program leaves whatever it would answer, so the
+    // measurement is stopped and saved as at the end of the session, at once.
+    void DisplayGone();
 
     // The system clock was set.
     void TimeChanged();

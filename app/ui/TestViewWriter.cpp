@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QFileSystemModel>
 #include <QDebug>
 #include <QJsonArray>
@@ -98,6 +99,17 @@ QJsonObject DescribeWindow(const QWidget* open)
     o["edits"] = edits;
     if (const auto* files = qobject_cast<const QFileDialog*>(open))
         o["folder"] = files->directory().absolutePath();
+    // The dialog's named choice lists: every entry and the chosen one.
+    QJsonObject lists;
+    for (const QComboBox* combo : open->findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || combo->objectName().isEmpty())
+            continue;
+        QJsonArray items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        lists[combo->objectName()] = QJsonObject{{"items", items}, {"current", combo->currentText()}};
+    }
+    o["lists"] = lists;
     return o;
 }
 

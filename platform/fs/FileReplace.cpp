@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -76,5 +77,27 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error,
         return true;
     }
     file.cancelWriting();
+    return Fail(error, why.isEmpty() ? QStringLiteral("the file could not be written") : why);
+}
+
+bool CommitSibling(const QString& sibling, const QString& path, QString* error)
+{
+    QFile file(sibling);
+    QString why;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+    } else if (!SyncDescriptor(file.handle(), &why)) {
+        // why says it
+    } else if (QFile::exists(path) && !file.setPermissions(QFile::permissions(path))) {
+        why = file.errorString();
+    } else if (::rename(QFile::encodeName(sibling).constData(), QFile::encodeName(path).constData()) != 0) {
+        why = ErrnoText(errno);
+    } else {
+        file.close();
+        SyncFolder(path);
+        return true;
+    }
+    file.close();
+    QFile::remove(sibling);
     return Fail(error, why.isEmpty() ? QStringLiteral("the file could not be written") : why);
 }

@@ -21,6 +21,13 @@
 bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = nullptr,
                  std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+// For a file another library writes itself (the PDF of a print job): the caller had
+// it written into sibling, a file beside path, and checked it is whole. The sibling is
+// synced to disk and takes path's name (with path's permissions when path exists);
+// the folder is synced. On any failure the sibling is removed and path stays as it
+// was. False with the reason in error (when given).
+bool CommitSibling(const QString& sibling, const QString& path, QString* error = nullptr);
+
 // Pushes what was written to an open file down to the disk: the file's buffer is
 // flushed with its error checked, then the file is synced. For files written in
 // place record by record (the crash-recovery backups), which are the crash record

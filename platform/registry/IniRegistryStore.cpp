@@ -321,6 +321,12 @@ IniRegistryStore::LoadStatus IniRegistryStore::load()
     }
     file.close();
 
+    // The program always writes its header: an empty file is one whose writing was
+    // cut short, and reading it as "no settings" would reset every one unsaid.
+    if (data.trimmed().isEmpty()) {
+        keepBadFile(QStringLiteral("the file is empty"));
+        return LoadStatus::Damaged;
+    }
     QMap<QString, Entry> parsed;
     QString why;
     if (!Parse(data, parsed, why)) {

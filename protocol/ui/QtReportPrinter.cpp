@@ -2,11 +2,36 @@
 
 #include "protocol/ui/QPainterReportCanvas.h"
 
+#include "foundation/TextTable.h"
+#include "platform/fs/FileReplace.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kTextPdfNotWritten = 1600;
+constexpr int kTextPdfCutShort = 1601;
+
+// Less room than a page of a report needs.
+bool FullDisk(const QString& file)
+{
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
+}
+
+} // namespace
 
 QtReportPrinter::QtReportPrinter(QWidget* owner, Chooser chooser, BusyTest busy)
     : owner_(owner)
@@ -64,6 +89,23 @@ IReportCanvas* QtReportPrinter::BeginDocument(const QString& title)
     if (DocumentOpen())
         AbortDocument();
     printer_->setDocName(title);
+    endFailure_.clear();
+    pdfTarget_.clear();
+    pdfSibling_.clear();
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+        pdfTarget_ = printer_->outputFileName();
+        const QFileInfo target(pdfTarget_);
+        QTemporaryFile sibling(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX.pdf")));
+        sibling.setAutoRemove(false);
+        if (!sibling.open()) {
+            endFailure_ = FormatText(GetTextById(kTextPdfNotWritten), {QDir::toNativeSeparators(pdfTarget_), sibling.errorString()});
+            pdfTarget_.clear();
+            return nullptr;
+        }
+        pdfSibling_ = sibling.fileName();
+        sibling.close();
+        printer_->setOutputFileName(pdfSibling_);
+    }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
@@ -81,9 +123,40 @@ bool QtReportPrinter::EndDocument()
     canvas_.reset();
     const bool ended = painter_->end();
     painter_.reset();
-    if (!ended)
+    if (!ended) {
         RemoveIncompleteFile();
-    return ended;
+        return false;
+    }
+    return CommitPdf();
+}
+
+bool QtReportPrinter::CommitPdf()
+{
+    if (pdfSibling_.isEmpty())
+        return true;
+    const QString sibling = pdfSibling_;
+    const QString target = pdfTarget_;
+    pdfSibling_.clear();
+    pdfTarget_.clear();
+    printer_->setOutputFileName(target);
+    // The PDF engine does not report a failed write: a file cut short (a full disk)
+    // lacks the end-of-file mark its last write puts there.
+    QFile written(sibling);
+    QString why;
+    if (!written.open(QIODevice::ReadOnly)) {
+        why = written.errorString();
+    } else {
+        const qint64 size = written.size();
+        written.seek(std::max<qint64>(0, size - 64));
+        if (!written.readAll().trimmed().endsWith("%%EOF"))
+            why = FullDisk(target) ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : GetTextById(kTextPdfCutShort);
+        written.close();
+    }
+    if (why.isEmpty() && CommitSibling(sibling, target, &why))
+        return true;
+    QFile::remove(sibling);
+    endFailure_ = FormatText(GetTextById(kTextPdfNotWritten), {QDir::toNativeSeparators(target), why});
+    return false;
 }
 
 void QtReportPrinter::AbortDocument()
@@ -102,6 +175,11 @@ void QtReportPrinter::AbortDocument()
 
 void QtReportPrinter::RemoveIncompleteFile()
 {
-    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
-        QFile::remove(printer_->outputFileName());
+    // Only the document's own sibling goes: the chosen file keeps what it held.
+    if (!pdfSibling_.isEmpty()) {
+        QFile::remove(pdfSibling_);
+        printer_->setOutputFileName(pdfTarget_);
+    }
+    pdfSibling_.clear();
+    pdfTarget_.clear();
 }

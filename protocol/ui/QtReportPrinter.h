@@ -2,6 +2,8 @@
 
 #include "protocol/ReportPrinter.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -13,7 +15,9 @@ class QWidget;
 // The printer of the program's print jobs: the print dialog chooses a printer (or a
 // PDF file), the printer's state tells whether it still prints, and a document is
 // drawn through a painter on the printer. A failed or dropped document never stays
-// open: it is aborted or ended, and a PDF file left incomplete is removed.
+// open: it is aborted or ended. A PDF file is written beside its name first and takes
+// the name only once it is whole, so a print that fails (a full disk) leaves the file
+// that was there before, and none of its own.
 class QtReportPrinter : public IReportPrinter {
 public:
     // Chooses the printer (and its settings) for a job; false: cancelled.
@@ -32,6 +36,7 @@ public:
     IReportCanvas* BeginDocument(const QString& title) override;
     bool EndDocument() override;
     void AbortDocument() override;
+    QString EndFailure() const override { return endFailure_; }
 
     QPrinter& printer() { return *printer_; }
     bool DocumentOpen() const;
@@ -43,8 +48,8 @@ public:
     static bool PrinterIsActive(const QPrinter& printer);
 
 private:
-    void CloseDocument();
     void RemoveIncompleteFile();
+    bool CommitPdf();
 
     QWidget* owner_;
     Chooser chooser_;
@@ -52,4 +57,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QPainterReportCanvas> canvas_;
+    // The PDF file the person chose, and the sibling the document is written into.
+    QString pdfTarget_;
+    QString pdfSibling_;
+    QString endFailure_;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/IProtocolPrompt.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
@@ -22,6 +23,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +42,26 @@ constexpr int kTextFileNotFound = 286;
 constexpr int kTextSelectReport = 204;
 constexpr int kTextReportFilter = 39;
 constexpr int kTextOkay = 1054;
+constexpr int kTextCannotOpen = 1605;
+constexpr int kTextDamagedProtocol = 1606;
+
+// The program's questions about a protocol file, noting whether one was asked.
+class AskedPrompt : public IProtocolPrompt {
+public:
+    bool asked = false;
+    bool askPassword(const QString& fileName, QString& password) override
+    {
+        asked = true;
+        return ProtocolPrompt().askPassword(fileName, password);
+    }
+    int showMessage(const QString& header, const QString& text, const QString& leftButton,
+                    const QString& rightButton) override
+    {
+        asked = true;
+        return ProtocolPrompt().showMessage(header, text, leftButton, rightButton);
+    }
+    void sleepMs(int ms) override { ProtocolPrompt().sleepMs(ms); }
+};
 
 constexpr int kDesignWidth = 979;
 constexpr int kDesignHeight = 690;
@@ -301,8 +324,23 @@ bool TProtokoll::LoadProt(const QString& fn)
     // Loaded aside: a protocol that does not load leaves the shown one, its name and
     // its actions as they were.
     TDaten fresh;
-    if (fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull) != TDatenFile::kLoadOk || !fresh.Loaded())
+    AskedPrompt ask;
+    const int loaded = fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull, &ask);
+    if (loaded != TDatenFile::kLoadOk || !fresh.Loaded()) {
+        // Said before anything else opens (the file dialog), unless a question about
+        // the file (its password, whether to reset it) was its answer already.
+        if (loaded == TDatenFile::kLoadFailed && !ask.asked) {
+            QFile file(fn);
+            const QString why = file.open(QIODevice::ReadOnly) ? GetTextById(kTextDamagedProtocol) : file.errorString();
+            MessageTextIds msg;
+            msg.text = FormatText(GetTextById(kTextCannotOpen), {QDir::toNativeSeparators(fn), why});
+            msg.header = kTextReport;
+            msg.right = kTextOkay;
+            msg.owner = this;
+            ShowMessageText(msg);
+        }
         return false;
+    }
     pdaten->InitValues();
     fresh.CopyTo(*pdaten);
     proName = fn;

@@ -46,6 +46,7 @@ TSelectMV::TSelectMV(TOBPresetHandler& store, int lastPresetId, QWidget* owner)
     setWindowTitle(GetTextById(kTextCaption));
     StyleFormColors(this);
     cbEntries = new QComboBox(this);
+    cbEntries->setObjectName(QStringLiteral("cbEntries"));
     StyleEditColors(cbEntries);
     cbEntries->setMaxVisibleItems(1000); // every entry shows when the list drops down
     pbInfo = new PaintBox(this);

@@ -4,8 +4,10 @@
 
 #include "foundation/TDaten.h"
 #include "support/ProgramHarness.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -140,4 +142,37 @@ TEST_F(BasicSettingsProgram, FromTheMenuAChangeNobodyConfirmsKeepsTheMicrophones
         TDatenFile::kLoadOk);
     EXPECT_GT(defaults.calibration().GetCalTime(), 0.0);
     EXPECT_GT(defaults.correction().GetKorrTime(TDaten::kWeightA), 0.0);
+}
+
+// A settings file left empty (its writing cut short) or damaged is kept as a ".bad"
+// file, and the operator hears that every setting was reset before the first-run
+// dialog asks anything on those defaults.
+TEST_F(BasicSettingsProgram, AnEmptyOrDamagedSettingsFileIsKeptAndSaidBeforeTheFirstRunDialog)
+{
+    const QByteArray cases[] = {QByteArray(), QByteArray("[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dwo")};
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toStdString());
+        for (const QString& bad : QDir(p.configFolder()).entryList({"*.bad"}, QDir::Files))
+            QFile::remove(QDir(p.configFolder()).filePath(bad));
+        {
+            QFile ini(p.iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(content);
+        }
+        const int before = p.log().size();
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogOpen(v, "Configuration"); }))
+            << QJsonDocument(p.view()).toJson().toStdString();
+        const QString log = p.log().mid(before);
+        const QStringList kept = QDir(p.configFolder()).entryList({"*.bad"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << log.toStdString();
+        EXPECT_EQ(ReadFileBytes(QDir(p.configFolder()).filePath(kept[0])), content);
+        const qsizetype told = log.indexOf("All settings were reset to their defaults. The damaged file was kept as\r\n"
+                                           + QDir(p.configFolder()).filePath(kept[0]));
+        // Told while the first-run dialog is still open: it came before it.
+        EXPECT_GE(told, 0) << log.toStdString();
+        p.send("press Cancel");
+        ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.terminate());
+    }
 }

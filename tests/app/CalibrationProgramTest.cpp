@@ -5,6 +5,7 @@
 #include "calibration/TCalLog.h"
 #include "foundation/TDaten.h"
 #include "support/ProgramHarness.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -252,4 +253,39 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     EXPECT_NEAR(stored.calibration().GetCalVal(), kExpectedCalibration, 0.1);
     // Kept: the correction is still there.
     EXPECT_DOUBLE_EQ(stored.correction().GetKorr(TDaten::kWeightA), 1.5);
+
+// The calibration applied when the data and settings disks are full: the calibration,
+// its log and the settings cannot be saved, and the operator reads it in one message
+// that names each file.
+TEST_F(CalibrationProgram, AnApplyOnFullDisksIsToldInOneMessage)
+{
+    SmallDisk data;
+    SmallDisk config;
+    QString why = data.mount(p.dataFolder(), 1024 * 1024);
+    if (why.isEmpty())
+        why = config.mount(p.configFolder(), 1024 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    // The settings and the calibration again, on the new disks.
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("Grundeinstellung", true);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
+    ASSERT_TRUE(data.fill());
+    ASSERT_TRUE(config.fill());
+    const int before = p.log().size();
+    ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
+    ASSERT_TRUE(p.waitForLog("message Could not Save!")) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    // With room again the end of the session saves without a word: every message in
+    // the log from the Apply on is the Apply's.
+    data.release();
+    config.release();
+    ASSERT_TRUE(p.terminate());
+    const QString log = p.log().mid(before);
+    EXPECT_EQ(log.count("message Could not Save!"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QDir(p.dataFolder()).filePath("Default.obm"))) << log.toStdString();
 }

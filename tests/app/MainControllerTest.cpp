@@ -330,6 +330,48 @@ TEST_F(MainControllerTest, SigtermRefusedWhileMeasuringWithBlockWinExit)
     EXPECT_TRUE(MeasurementRunning);
 }
 
+// The session manager's question before the end of the session: refused only while
+// measuring with the session held and only when the manager lets the program refuse;
+// otherwise the measurement is stopped and saved and the window closes.
+TEST_F(MainControllerTest, SessionManagerCommitSavesUnlessTheProgramMayRefuse)
+{
+    struct Case {
+        bool measuring;
+        bool block;
+        bool canRefuse;
+        bool agreed;
+    };
+    const Case cases[] = {
+        {true, true, true, false},
+        {true, true, false, true},
+        {true, false, true, true},
+        {false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        services.calls.clear();
+        MeasurementRunning = c.measuring;
+        controller.state().blockWinExit = c.block;
+        QSignalSpy closed(&controller, &MainController::closeRequested);
+        EXPECT_EQ(controller.SessionCommit(c.canRefuse), c.agreed);
+        EXPECT_EQ(closed.count(), c.agreed ? 1 : 0);
+        EXPECT_EQ(services.count("StopMessung 2"), c.measuring && c.agreed ? 1 : 0);
+        EXPECT_EQ(MeasurementRunning, c.measuring && !c.agreed);
+        MeasurementRunning = false;
+    }
+}
+
+// The display is gone: nothing can be refused any more, the measurement is stopped
+// and saved even with the session held.
+TEST_F(MainControllerTest, TheDisplayGoneStopsTheMeasurementEvenWithTheSessionHeld)
+{
+    MeasurementRunning = true;
+    controller.state().blockWinExit = true;
+    controller.DisplayGone();
+    EXPECT_EQ(services.count("StopMessung 2"), 1);
+    EXPECT_FALSE(MeasurementRunning);
+    EXPECT_TRUE(controller.state().windowsEnde);
+}
+
 TEST_F(MainControllerTest, BatteryWarning)
 {
     SetPowerStatusReader([](SystemPowerStatus& s) {

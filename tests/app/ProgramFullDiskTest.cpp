@@ -40,31 +40,16 @@ protected:
     }
     QString skip_;
 
-    // An automatic start with a regulation that ends without the end dialog, so a
-    // stop saves and finishes at once.
-    void prepareAutomaticMeasurement()
+    void prepareAutomaticMeasurement() { ASSERT_TRUE(p.prepareAutomaticMeasurement()); }
+    bool waitForBackedUpValues(int count) { return p.waitForBackedUpValues(count); }
+    // An automatic measurement that runs, with stored values in its backup.
+    void measureWithBackups()
     {
-        p.prepareMeasurementSettings();
-        p.settings().writeBool("AutoStart", true);
-        p.settings().writeBool("offErinnern", false);
-        TOBPreset direct = TOBPresetHandler::DinPreset();
-        direct.offCheck = false;
-        direct.endDirect = true;
-        ASSERT_TRUE(p.setCurrentRegulation(direct));
-        ASSERT_TRUE(p.plantCalibratedDefaults());
-    }
-
-    // Waits until the backup holds at least count stored values.
-    bool waitForBackedUpValues(int count)
-    {
-        const auto values = [this](int n) {
-            return WholeRecords(QDir(p.dataFolder()).filePath(BackupValueName(n)), TSaveIT6::kSize);
-        };
-        QElapsedTimer guard;
-        guard.start();
-        while (std::max(values(1), values(2)) < count && guard.elapsed() < 60000 && p.running())
-            QThread::msleep(100);
-        return std::max(values(1), values(2)) >= count;
+        prepareAutomaticMeasurement();
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+        ASSERT_TRUE(waitForBackedUpValues(3));
     }
 
     static QString dialogText(const QJsonObject& v) { return v.value("dialog").toObject().value("text").toString(); }
@@ -80,8 +65,8 @@ int StoredValues(const QString& file)
 
 // The protocol disk fills up during the event. The automatic start already said that
 // it was low; the stop cannot save the protocol: the operator reads the file, the
-// reason and where the emergency copy went, then saves the protocol elsewhere. The
-// file on the full disk is left as it was.
+// reason and where the emergency copy went, then saves the protocol elsewhere. No
+// empty file of the protocol's name is left on the full disk.
 TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
 {
     SmallDisk disk;
@@ -101,10 +86,8 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(waitForBackedUpValues(3));
 
-    const QStringList onDisk = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
-    ASSERT_EQ(onDisk.size(), 1);
-    const QString protocol = QDir(p.protocolsFolder()).filePath(onDisk[0]);
-    const QByteArray before = ReadFileBytes(protocol);
+    // The check before the start left no file of its own.
+    EXPECT_TRUE(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_TRUE(disk.fill());
 
     ASSERT_TRUE(p.clickTopBar("stop"));
@@ -114,7 +97,7 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     const QString told = dialogText(p.view());
     const QString copy = QDir(userFolder()).filePath("Notstop0.obm");
-    EXPECT_TRUE(told.contains(protocol)) << told.toStdString();
+    EXPECT_TRUE(told.contains("The protocol could not be saved to\r\n" + p.protocolsFolder() + "/")) << told.toStdString();
     EXPECT_TRUE(told.contains("No space left on device")) << told.toStdString();
     EXPECT_TRUE(told.contains(copy)) << told.toStdString();
     ASSERT_TRUE(p.answerDialog("Got It"));
@@ -131,7 +114,7 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     })) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.terminate());
 
-    EXPECT_EQ(ReadFileBytes(protocol), before);
+    EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
     const int copied = StoredValues(copy);
     EXPECT_GE(copied, 3);
     EXPECT_GE(StoredValues(elsewhere), copied);
@@ -148,11 +131,7 @@ TEST_F(ProgramFullDisk, TheEndOfTheSessionOnFullDisksDestroysNothing)
     SmallDisk protocols;
     if (!mount(config, p.configFolder()) || !mount(data, p.dataFolder()) || !mount(protocols, p.protocolsFolder()))
         GTEST_SKIP() << skip_.toStdString();
-    prepareAutomaticMeasurement();
-    ASSERT_TRUE(p.flushSettings());
-    ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
-    ASSERT_TRUE(waitForBackedUpValues(3));
+    ASSERT_NO_FATAL_FAILURE(measureWithBackups());
 
     for (SmallDisk* disk : {&config, &data, &protocols})
         ASSERT_TRUE(disk->fill());
@@ -175,6 +154,11 @@ TEST_F(ProgramFullDisk, TheEndOfTheSessionOnFullDisksDestroysNothing)
     EXPECT_TRUE(log.contains("Orbalen could not save\r\n" + defaults())) << log.toStdString();
     EXPECT_TRUE(log.contains("Orbalen could not save\r\n" + p.iniPath())) << log.toStdString();
     EXPECT_EQ(log.count("Orbalen could not save\r\n" + p.iniPath()), 1);
+    // No empty protocol is left, and the last protocol does not name one.
+    EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    IniRegistryStore kept(p.iniPath());
+    ASSERT_EQ(kept.load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_FALSE(kept.readString("LastProt").value_or(QString()).startsWith(p.protocolsFolder()));
 
     // The next start, with room again, works with what was kept.
     for (SmallDisk* disk : {&config, &data, &protocols})
@@ -334,4 +318,73 @@ TEST_F(ProgramFullDisk, AKillWhileArchivingLosesNoValue)
     EXPECT_EQ(StoredValueBytes(d), values) << d.lists().GetWerteAnzahl() << " values restored";
     QDirIterator left(userFolder(), {"Backup_*.partial"}, QDir::Dirs);
     EXPECT_FALSE(left.hasNext());
+}
+
+// Every folder of the user is full at the end of the session: the emergency copy
+// goes to a folder that survives a reboot, and the next start names it as it offers
+// the restore.
+TEST_F(ProgramFullDisk, WithEveryUserFolderFullTheNextStartSaysWhereTheCopyLies)
+{
+    SmallDisk config;
+    SmallDisk data;
+    SmallDisk protocols;
+    SmallDisk user;
+    if (!mount(config, p.configFolder()) || !mount(data, p.dataFolder()) || !mount(protocols, p.protocolsFolder())
+        || !mount(user, userFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    ASSERT_NO_FATAL_FAILURE(measureWithBackups());
+    for (SmallDisk* disk : {&config, &data, &protocols, &user})
+        ASSERT_TRUE(disk->fill());
+
+    ASSERT_TRUE(p.terminate());
+    const QString copy = QDir(p.home()).filePath(".local/state/Orbalen_2025/Emergency/Notstop0.obm");
+    EXPECT_GE(StoredValues(copy), 3) << p.log().toStdString();
+    EXPECT_TRUE(p.log().contains("An emergency copy was written to\r\n" + copy)) << p.log().toStdString();
+    QDirIterator temporary(QDir::tempPath(), {"Notstop*.obm"}, QDir::Files);
+    while (temporary.hasNext())
+        EXPECT_LT(QFileInfo(temporary.next()).lastModified(), QFileInfo(copy).lastModified().addSecs(-60));
+    for (SmallDisk* disk : {&protocols, &user})
+        EXPECT_EQ(QDir(disk->folder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+
+    // The next start, with room again.
+    for (SmallDisk* disk : {&config, &data, &protocols, &user})
+        disk->release();
+    const int before = p.log().size();
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.answerDialog("Cancel Restore")) << QJsonDocument(p.view()).toJson().toStdString();
+    const QString second = p.log().mid(before);
+    const qsizetype told = second.indexOf("Its emergency copy lies at:\r\n" + copy);
+    EXPECT_GE(told, 0) << second.toStdString();
+    EXPECT_TRUE(p.terminate());
+}
+
+// The protocol disk is nearly full at the start: the confirmation offers no start,
+// the operator cancels, and no empty file of the protocol's name is left.
+TEST_F(ProgramFullDisk, AStartRefusedOnAFullDiskLeavesNoFile)
+{
+    SmallDisk protocols;
+    if (!mount(protocols, p.protocolsFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    ASSERT_TRUE(protocols.fill(64 * 1024));
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("topBar").toArray().contains(QJsonValue("start"))
+            && !v.value("meter").toArray().at(0).toObject().value("lit").toArray().isEmpty();
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.clickTopBar("start"));
+    // Without room for the protocol the confirmation offers no start.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Current Settings";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_FALSE(p.view().value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Measure")));
+    ASSERT_TRUE(p.answerDialog("Cancel Measurement")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
+    EXPECT_FALSE(p.view().value("measuring").toBool());
+    EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    EXPECT_TRUE(p.terminate());
 }

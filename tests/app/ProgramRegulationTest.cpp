@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <iostream>
 
 namespace {
@@ -75,4 +77,43 @@ TEST(ProgramRegulation, TheLimitsPanelOpensTheChooserAndItsOkPutsTheRegulationIn
     ASSERT_EQ(stored.load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(stored.readFloat("Current1Ro"), 102.0);
     EXPECT_FALSE(stored.readInteger("LastPresetId").has_value() && stored.readInteger("LastPresetId") != -2);
+}
+
+// A regulation library beside the program that cannot be read: the chooser names the
+// file and says that the built-in defaults stand in for it. The program runs from a
+// folder of its own (a link to the built program) so the library of the build stays
+// untouched.
+TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    const QString bin = QDir(p.home()).filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(QDir(bin).filePath("Presets")));
+    const QString program = QDir(bin).filePath("orbalen");
+    if (::link(ORBALEN_BINARY, QFile::encodeName(program).constData()) != 0)
+        ASSERT_TRUE(QFile::copy(ORBALEN_BINARY, program));
+    {
+        QFile damaged(QDir(bin).filePath("Presets/Club.obl"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(700, '\x5a'));
+    }
+    p.setProgram(program);
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("windowShown").toBool() && v.value("boxes").toObject().contains("Runten");
+    })) << QJsonDocument(p.view()).toJson().toStdString() << p.log().toStdString();
+    const QJsonArray r = p.view().value("boxes").toObject().value("Runten").toArray();
+    p.send(QStringLiteral("click Runten %1 %2").arg(r[2].toInt() / 2).arg(r[3].toInt() * 3 / 4));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Select Measurement Parameters and Limits";
+    })) << QJsonDocument(p.view()).toJson().toStdString() << p.log().toStdString();
+    const QJsonArray items =
+        p.view().value("dialog").toObject().value("lists").toObject().value("cbEntries").toObject().value("items").toArray();
+    EXPECT_TRUE(items.contains(QJsonValue("Club.obl: damaged file, the built-in defaults stand in")))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.grab(QDir(p.home()).filePath("chooser.png")));
+    p.send("press Cancel");
+    EXPECT_TRUE(p.terminate());
 }

@@ -6,10 +6,13 @@
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
 #include "support/ProgramHarness.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -23,14 +26,23 @@ bool DialogTitled(const QJsonObject& view, const QString& title)
     return view.value("dialog").toObject().value("title").toString() == title;
 }
 
-} // namespace
-
-TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
+// The report of the last protocol printed to a PDF file through the menu and the two
+// dialogs, as the person would.
+void PrintLastProtocolTo(ProgramHarness& p, const QString& pdf)
 {
-    ProgramHarness p;
-    ASSERT_TRUE(p.valid());
+    p.send("menu ProtokollderletztenMessungdrucken1");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print Settings"); }));
+    ASSERT_TRUE(p.answerDialog("Print"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print"); }));
+    p.send("type filename " + pdf);
+    ASSERT_TRUE(p.waitForLog("test input: type filename"));
+    ASSERT_TRUE(p.answerDialog("Print"));
+}
+
+// A program with a last protocol to print, ready.
+void StartWithALastProtocol(ProgramHarness& p, const QString& protocol)
+{
     p.prepareMeasurementSettings();
-    const QString protocol = QDir(p.protocolsFolder()).filePath("festival.obm");
     QDir().mkpath(p.protocolsFolder());
     TDaten data;
     reportfixture::Fill(data, protocol);
@@ -45,15 +57,18 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     ASSERT_TRUE(p.plantCalibratedDefaults());
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
+}
 
-    p.send("menu ProtokollderletztenMessungdrucken1");
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print Settings"); }));
-    ASSERT_TRUE(p.answerDialog("Print"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print"); }));
+} // namespace
+
+TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    const QString protocol = QDir(p.protocolsFolder()).filePath("festival.obm");
+    ASSERT_NO_FATAL_FAILURE(StartWithALastProtocol(p, protocol));
     const QString pdf = QDir(p.home()).filePath("report.pdf");
-    p.send("type filename " + pdf);
-    ASSERT_TRUE(p.waitForLog("test input: type filename"));
-    ASSERT_TRUE(p.answerDialog("Print"));
+    ASSERT_NO_FATAL_FAILURE(PrintLastProtocolTo(p, pdf));
 
     // The file is whole (pdfinfo reads it) once the document has ended.
     QElapsedTimer guard;
@@ -87,4 +102,38 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     EXPECT_EQ(FindLine(all, "0dB"), -1);
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     EXPECT_TRUE(p.terminate());
+}
+
+// A print onto a full disk over a PDF that is already there: the old PDF keeps every
+// byte, no part of the new one is left beside it, and the person reads why, once.
+TEST(ProgramReport, APrintOntoAFullDiskKeepsTheOldPdfAndSaysWhy)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    SmallDisk disk;
+    const QString folder = QDir(p.home()).filePath("prints");
+    const QString why = disk.mount(folder, 1024 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    const QString pdf = QDir(folder).filePath("report.pdf");
+    const QByteArray old = QByteArray("%PDF-1.4 an earlier report\n").repeated(200) + "%%EOF\n";
+    ASSERT_TRUE(WriteFileBytes(pdf, old));
+    ASSERT_TRUE(disk.fill());
+
+    ASSERT_NO_FATAL_FAILURE(StartWithALastProtocol(p, QDir(p.protocolsFolder()).filePath("festival.obm")));
+    ASSERT_NO_FATAL_FAILURE(PrintLastProtocolTo(p, pdf));
+    // The print dialog asks before it names a file that exists.
+    ASSERT_TRUE(p.answerDialog("Yes")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForLog("The PDF file could not be written:"))
+        << p.log().toStdString() << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
+    EXPECT_TRUE(p.terminate());
+
+    const QString log = p.log();
+    EXPECT_EQ(log.count("The PDF file could not be written:"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("The PDF file could not be written:\r\n" + pdf + "\r\n\r\nReason: No space left on device"))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("The report could not be printed completely")) << log.toStdString();
+    EXPECT_EQ(ReadFileBytes(pdf), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "report.pdf"}));
 }

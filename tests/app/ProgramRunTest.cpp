@@ -254,8 +254,8 @@ TEST_F(ProgramRun, LanguageFromTheSettingsOrTheSystem)
 }
 
 // The program measures by itself from its start (the automatic start) with the
-// virtual input, until the session ends: the protocol is finished at once, with
-// its emergency copy, and nothing is left for a crash restore.
+// virtual input, until the session ends: the protocol is finished at once in its
+// place, needing no emergency copy, and nothing is left for a crash restore.
 TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
 {
     TDaten stored;
@@ -267,8 +267,9 @@ TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
     EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
     EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
 
-    QDirIterator it(home.path(), {"Notstop0.obm"}, QDir::Files, QDirIterator::Subdirectories);
-    EXPECT_TRUE(it.hasNext()) << "no emergency copy";
+    // Saved in its place: it needs no emergency copy.
+    QDirIterator it(home.path(), {"Notstop*.obm"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
     IniRegistryStore store(iniPath());
     store.load();
     EXPECT_EQ(store.readInteger("Messung"), 0);

@@ -8,6 +8,7 @@
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
 #include "support/ProgramHarness.h"
+#include "support/TestFiles.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -169,4 +171,33 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return !Shows(v, title) && v.value("viewer").isNull(); }))
         << Dump(p.view());
     EXPECT_TRUE(p.terminate());
+}
+
+// A protocol given on the command line that cannot be opened: the operator reads which
+// file and why before the file dialog offers another one.
+TEST(ProgramWindows, AProtocolThatCannotBeOpenedIsNamedBeforeTheFileDialog)
+{
+    TDaten data;
+    reportfixture::Fill(data, "festival.obm");
+    QTemporaryDir made;
+    const QString whole = made.filePath("whole.obm");
+    ASSERT_TRUE(data.file().SaveToFile(whole));
+    const QByteArray bytes = ReadFileBytes(whole);
+    ASSERT_GT(bytes.size(), 2000);
+    const QByteArray cases[] = {bytes.left(bytes.size() / 2), bytes.left(4) + QByteArray(3000, '\x5a')};
+    for (const QByteArray& damaged : cases) {
+        ProgramHarness p;
+        ASSERT_TRUE(p.valid());
+        p.prepareMeasurementSettings();
+        ASSERT_TRUE(p.plantCalibratedDefaults());
+        const QString protocol = QDir(p.home()).filePath("damaged.obm");
+        ASSERT_TRUE(WriteFileBytes(protocol, damaged));
+        ASSERT_TRUE(p.start({protocol}));
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); })) << Dump(p.view());
+        // The message came first: the file dialog is open and the message was answered.
+        EXPECT_TRUE(p.log().contains("The protocol could not be opened:\r\n" + protocol
+                                     + "\r\n\r\nReason: the file is damaged or is not a protocol"))
+            << p.log().toStdString();
+        EXPECT_TRUE(p.terminate());
+    }
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include <cmath>
 #include <limits>
 
@@ -261,6 +263,38 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
         const QString keptFile = why.section(" kept as ", 1).section(';', 0, 0);
         EXPECT_TRUE(kept().contains(keptFile)) << why.toStdString();
         EXPECT_EQ(readAll(keptFile), c.mid(8));
+    }
+}
+
+// Data that read as entries but cannot be calibrations (all zero: dated 1899; random
+// bytes; a level that is no number) are damaged, not entries: none is read, the
+// file is kept aside and the operator hears of it.
+TEST_F(CalLog, EntriesThatCannotBeCalibrationsAreDamaged)
+{
+    QByteArray random(4096, '\0');
+    QRandomGenerator rng(77);
+    for (char& c : random)
+        c = static_cast<char>(rng.bounded(256));
+    QByteArray noNumber;
+    {
+        LeWriter w(noNumber);
+        w.i32(1);
+        w.i32(1);
+        w.f64(kMorning);
+        w.f64(std::numeric_limits<double>::quiet_NaN());
+        w.i32(1);
+        w.f64(0);
+        for (int i = 0; i < 3; ++i)
+            w.i32(0);
+    }
+    const QByteArray cases[] = {QByteArray(4096, '\0'), random, noNumber};
+    for (const QByteArray& c : cases) {
+        writeFile(file(), c);
+        TCalLog log;
+        QString why;
+        EXPECT_TRUE(log.LoadData(file(), &why));
+        EXPECT_EQ(log.NumEntries(), 0) << log.GetEntryDateTime(0);
+        EXPECT_TRUE(why.contains(".bad")) << why.toStdString();
     }
 }
 

@@ -135,7 +135,8 @@ TEST_F(Locations, CountFieldOfTheFile)
     EXPECT_EQ(none.Setup().GetKorrMode(), 2);
     EXPECT_TRUE(QFile::exists(file()));
 
-    // -2, a count far beyond the data, a cut head, a text past the end: empty, the
+    // -2, a count far beyond the data, a cut head, a text past the end, an entry that
+    // cannot be a location: empty, the
     // default settings (mode and calibration values as read), the file kept aside.
     QByteArray textPastEnd = head(0);
     textPastEnd.append(56, '\0');
@@ -143,8 +144,19 @@ TEST_F(Locations, CountFieldOfTheFile)
         LeWriter w(textPastEnd);
         w.i32(400);
     }
+    // A location that cannot have been measured: all zero (dated 1899), or a level
+    // that is no number.
+    QByteArray allZero = head(0);
+    allZero.append(60, '\0');
+    QByteArray noNumber = head(0);
+    {
+        LeWriter w(noNumber);
+        for (double v : {0.1, 0.1, 0.1, kWhen, std::numeric_limits<double>::quiet_NaN(), 0.1, 0.1})
+            w.f64(v);
+        w.i32(0);
+    }
     const QByteArray cases[] = {head(-2), head(std::numeric_limits<qint32>::max() - 1), head(0).left(40),
-        textPastEnd};
+        textPastEnd, allZero, noNumber};
     for (const QByteArray& c : cases) {
         writeFile(file(), c);
         TKorrLocation bad(dir.path());

@@ -107,12 +107,15 @@ struct HostRecorder : IRecordingHost {
     int space = 0;
     QStringList events;
     void SpecialEvent(const QString& text, bool, bool) override { events << text; }
-    // As the program's check: it tries the folder with an empty file of that name.
+    // As the program's check: it tries the folder with an empty file of that name,
+    // which it removes again.
     int CheckFileSpace(const QString& file, int) override
     {
         QFile probe(file);
-        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             probe.close();
+            probe.remove();
+        }
         return space;
     }
     QString RunningProtocolFile() const override { return protocol; }

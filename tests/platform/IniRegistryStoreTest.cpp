@@ -178,6 +178,8 @@ TEST_F(IniRegistryStoreTest, DamagedFileIsKeptAsBadAndStoreStartsEmpty)
         {"empty name", header + "\"\"=dword:1\n"},
         {"not utf-8", header + "\"Dateiname\"=\"\xff\xfe\"\n"},
         {"truncated binary", QByteArray("\x00\x01\x02\x03", 4)},
+        {"empty", QByteArray()},
+        {"blank lines only", "\n \r\n\t\n"},
     };
     QDir().mkpath(QFileInfo(path()).absolutePath());
     for (const auto& c : cases) {

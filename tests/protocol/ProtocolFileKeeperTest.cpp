@@ -74,26 +74,29 @@ TEST_F(ProtocolFileKeeperTest, CheckFileSpaceResults)
     EXPECT_EQ(keeper.CheckFileSpace(inUser("real.obm"), 1), kFileSpaceOk); // the real drive
 }
 
-TEST_F(ProtocolFileKeeperTest, ProbeCreatesAMissingFileAndLeavesAnExistingOneWhole)
+TEST_F(ProtocolFileKeeperTest, ProbeLeavesNoFileOfItsOwnAndAnExistingOneWhole)
 {
     fs.freeBytes = 1000 * kMB;
+    // The check tries the folder with the name, but leaves no empty file under it:
+    // the save that follows may fail, or the start be refused.
     EXPECT_EQ(keeper.CheckFileSpace(inUser("new.obm"), 300), kFileSpaceOk);
-    EXPECT_TRUE(QFileInfo(inUser("new.obm")).isFile());
-    EXPECT_EQ(QFileInfo(inUser("new.obm")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(inUser("new.obm")));
 
     WriteFile(inUser("old.obm"), "a finished protocol");
     EXPECT_EQ(keeper.CheckFileSpace(inUser("old.obm"), 300), kFileSpaceOk);
     EXPECT_EQ(ReadFile(inUser("old.obm")), "a finished protocol");
     // Nothing of the probe is left behind.
-    EXPECT_EQ(userEntries(), QStringList({"new.obm", "old.obm"}));
+    EXPECT_EQ(userEntries(), QStringList({"old.obm"}));
 }
 
 TEST_F(ProtocolFileKeeperTest, BasisPathNeedsItsProbeFileAndRoom)
 {
     fs.freeBytes = 301 * kMB;
     EXPECT_EQ(keeper.GetBasisPath(), basis);
-    EXPECT_TRUE(QFileInfo(inBasis("BackUp1.ltb")).isFile());
-    EXPECT_EQ(keeper.GetBasisPath(), basis); // the probe file of the last run
+    EXPECT_FALSE(QFileInfo::exists(inBasis("BackUp1.ltb")));
+    WriteFile(inBasis("BackUp1.ltb"), "left by an older run");
+    EXPECT_EQ(keeper.GetBasisPath(), basis);
+    EXPECT_EQ(ReadFile(inBasis("BackUp1.ltb")), "left by an older run");
     fs.freeBytes = 299 * kMB;
     EXPECT_EQ(keeper.GetBasisPath(), QString());
     EXPECT_EQ(keeper.GetUserPath(), user);
@@ -190,13 +193,14 @@ TEST_F(ProtocolFileKeeperTest, EmergencyCopiesFillTheFirstGap)
     running.techTexts().SetSaveName(inUser("regular.obm"));
     WriteFile(inUser("Notstop0.obm"), "zero");
     WriteFile(inUser("NOTSTOP2.OBM"), "two");
-    EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
+    EXPECT_EQ(keeper.EmergencySave(), inUser("Notstop1.obm"));
     EXPECT_FALSE(QFileInfo::exists(inUser("regular.obm")));
     // The same measurement brings its copy up to date; the next one gets its own.
-    EXPECT_EQ(keeper.EmergencySave(false), inUser("Notstop1.obm"));
+    EXPECT_EQ(keeper.EmergencySave(), inUser("Notstop1.obm"));
     keeper.RegMarkMeasuring();
-    EXPECT_EQ(keeper.EmergencySave(true), inUser("Notstop3.obm"));
-    for (const QString& name : {QString("Notstop1.obm"), QString("Notstop3.obm"), QString("regular.obm")}) {
+    EXPECT_EQ(keeper.EmergencySave(), inUser("Notstop3.obm"));
+    EXPECT_FALSE(QFileInfo::exists(inUser("regular.obm")));
+    for (const QString& name : {QString("Notstop1.obm"), QString("Notstop3.obm")}) {
         TDaten back;
         ASSERT_EQ(back.file().LoadFromFile(inUser(name), TDatenFile::kLoadFull), TDatenFile::kLoadOk) << name.toStdString();
         EXPECT_EQ(back.eventTexts().GetVeranstaltung(), "Open Air");
@@ -567,7 +571,7 @@ TEST_F(KeeperWithHost, TheEmergencyCopyGoesWhereThereIsRoom)
     WriteFile(protocol, "the probe's empty file of the start");
     ASSERT_TRUE(disk.fill());
     running.techTexts().SetSaveName(protocol);
-    keeper.SaveRunningProtocol();
+    EXPECT_FALSE(keeper.SaveRunningProtocol());
     EXPECT_EQ(ReadFile(protocol), "the probe's empty file of the start");
     EXPECT_FALSE(QFileInfo::exists(inUser("Notstop0.obm")));
     ASSERT_TRUE(QFileInfo(inBasis("Notstop0.obm")).isFile());
@@ -648,3 +652,67 @@ TEST_F(KeeperWithHost, LowSpaceIsSaidOncePerCrossing)
 }
 
 } // namespace
+
+// A saved protocol needs no emergency copy; one that cannot be saved gets exactly one.
+TEST_F(KeeperWithHost, OnlyAProtocolThatCannotBeSavedGetsAnEmergencyCopy)
+{
+    host.canAsk = false;
+    keeper.RegMarkMeasuring();
+    running.techTexts().SetSaveName(inUser("saved.obm"));
+    EXPECT_TRUE(keeper.SaveRunningProtocol());
+    EXPECT_TRUE(keeper.SaveRunningProtocol());
+    EXPECT_TRUE(QDir(user).entryList({"Notstop*"}).isEmpty());
+    EXPECT_TRUE(host.told.isEmpty());
+
+    running.techTexts().SetSaveName(inUser("gone/away.obm"));
+    EXPECT_FALSE(keeper.SaveRunningProtocol());
+    EXPECT_FALSE(keeper.SaveRunningProtocol());
+    EXPECT_EQ(QDir(user).entryList({"Notstop*"}), QStringList({"Notstop0.obm"}));
+    EXPECT_EQ(host.told.size(), 1);
+}
+
+// Every folder of the program is gone or full: the copy goes to the last-resort
+// folder, made for it, never to the system's temporary folder.
+TEST_F(KeeperWithHost, TheLastResortIsAFolderOfItsOwnNotTheTemporaryFolder)
+{
+    host.canAsk = false;
+    const QString gone = QDir(tmp.path()).filePath("gone");
+    keeper.SetPaths(QDir(gone).filePath("basis"), QDir(gone).filePath("user"));
+    const QString lastResort = QDir(tmp.path()).filePath("state/Orbalen_2025/Emergency");
+    keeper.SetLastResortFolder(lastResort);
+    keeper.RegMarkMeasuring();
+    running.techTexts().SetSaveName(QDir(gone).filePath("protocols/p.obm"));
+    EXPECT_FALSE(keeper.SaveRunningProtocol());
+    const QString copy = QDir(lastResort).filePath("Notstop0.obm");
+    TDaten back;
+    EXPECT_EQ(back.file().LoadFromFile(copy, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_TRUE(host.told[0].contains(copy)) << host.told[0].toStdString();
+    EXPECT_FALSE(host.told[0].contains(QDir::tempPath() + "/Notstop")) << host.told[0].toStdString();
+}
+
+// The start after an interrupted measurement names its emergency copies (not the
+// copies of earlier measurements) as it archives the backups for the restore.
+TEST_F(KeeperWithHost, TheArchiveOfAnInterruptedMeasurementNamesItsEmergencyCopy)
+{
+    const QString lastResort = QDir(tmp.path()).filePath("state/Emergency");
+    QDir().mkpath(lastResort);
+    keeper.SetLastResortFolder(lastResort);
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-600);
+    store.writeFloat("Start", ToTDateTime(started));
+    store.writeInteger("Messung", 1);
+    WriteFile(inBasis("DatenBackup1.obb"), "d");
+    const QString older = inUser("Notstop0.obm");
+    WriteFile(older, "an earlier measurement's copy");
+    QFile olderFile(older);
+    ASSERT_TRUE(olderFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(olderFile.setFileTime(started.addSecs(-3600), QFileDevice::FileModificationTime));
+    olderFile.close();
+    const QString copy = QDir(lastResort).filePath("Notstop0.obm");
+    WriteFile(copy, "this measurement's copy");
+
+    EXPECT_FALSE(keeper.ArchiveBackups().isEmpty());
+    ASSERT_EQ(host.told.size(), 1);
+    EXPECT_TRUE(host.told[0].contains(copy)) << host.told[0].toStdString();
+    EXPECT_FALSE(host.told[0].contains(older)) << host.told[0].toStdString();
+}

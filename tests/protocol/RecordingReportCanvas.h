@@ -156,5 +156,6 @@ public:
         return true;
     }
     void AbortDocument() override { ++aborted; }
+    QString EndFailure() const override { return {}; }
     RecordingReportCanvas& last() { return documents.back(); }
 };

@@ -376,3 +376,22 @@ TEST(RegulationImportFullDisk, TheOldRegulationStaysWhole)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadFile(to), "[Info]\r\nVorschrift=Club\r\n");
 }
+
+// A regulation library that cannot be read keeps its place in the list under its file
+// name, with the note that the built-in defaults stand in for it.
+TEST(RegulationChooser, ADamagedLibraryIsNamedWithTheDefaultsThatStandIn)
+{
+    EnglishTexts english;
+    QTemporaryDir tmp;
+    const QString library = tmp.filePath("lib");
+    QDir().mkpath(library);
+    QFile damaged(QDir(library).filePath("Club.obl"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(700, '\x5a'));
+    damaged.close();
+    const TOBPresetHandler store(library, tmp.filePath("none"), QStringLiteral("pass"));
+    ASSERT_FALSE(store.GetLoadError(0).isEmpty());
+    EXPECT_EQ(RegulationChooserModel::EntriesOf(store),
+              (QList<RegulationEntry>{{0, "Club.obl: damaged file, the built-in defaults stand in"},
+                                      {-2, "User defined setting"}}));
+}

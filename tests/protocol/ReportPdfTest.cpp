@@ -11,9 +11,12 @@
 #include "protocol/ui/TfPrint.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -184,7 +187,54 @@ TEST(ReportPdf, ADocumentThatCannotBeginIsReported)
     AnswerOptionsDialog(true);
     EXPECT_EQ(job.Writer()->DoProt(&data, false), PrintOutcome::Failed);
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, GetTextById(705));
+    EXPECT_TRUE(prompt.asked()[0].text.startsWith("The PDF file could not be written:\r\n" + job.pdf + "\r\n\r\nReason: "))
+        << prompt.asked()[0].text.toStdString();
+}
+
+// A PDF that cannot be written whole (a full disk) never takes the place of the file
+// of that name: the old PDF keeps every byte, nothing of the new one is left, and
+// the reason is said once. A dropped document leaves the old file as well.
+TEST(ReportPdf, APdfThatIsNotWrittenWholeLeavesTheOldFile)
+{
+    PdfJob job;
+    SmallDisk disk;
+    const QString why = disk.mount(job.dir.filePath("disk"), 512 * 1024);
+    if (!why.isEmpty())
+        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+    job.pdf = job.dir.filePath("disk/report.pdf");
+    const QByteArray old = QByteArray("%PDF-1.4 an earlier report\n").repeated(100) + "%%EOF\n";
+    ASSERT_TRUE(WriteFileBytes(job.pdf, old));
+    TDaten data;
+    reportfixture::Fill(data, "festival.obm");
+
+    {
+        QtReportPrinter printer(nullptr, [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(job.pdf);
+            return true;
+        });
+        ASSERT_TRUE(printer.ChoosePrinter());
+        ASSERT_TRUE(printer.BeginDocument("dropped"));
+        printer.AbortDocument();
+        EXPECT_EQ(ReadFileBytes(job.pdf), old);
+    }
+
+    ASSERT_TRUE(disk.fill());
+    ScriptedMessagePrompt prompt;
+    AnswerOptionsDialog(true);
+    EXPECT_EQ(job.Writer()->DoProt(&data, false), PrintOutcome::Failed);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].text, "The PDF file could not be written:\r\n" + job.pdf
+        + "\r\n\r\nReason: No space left on device\r\n\r\nA file of that name that was there before was left as it was.");
+    EXPECT_EQ(ReadFileBytes(job.pdf), old);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "report.pdf"}));
+
+    // With room again, the new report takes the old one's place.
+    disk.release();
+    AnswerOptionsDialog(true);
+    EXPECT_EQ(job.Writer()->DoProt(&data, false), PrintOutcome::Printed);
+    EXPECT_GE(PdfPages(job.pdf), 3);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"report.pdf"}));
 }
 
 TEST(ReportPdf, TextIsDrawnWhereItWasMeasured)

@@ -1,7 +1,9 @@
 #include "support/ProgramHarness.h"
 
+#include "support/BackupRecords.h"
 #include "support/MeasurementSetup.h"
 
+#include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -9,11 +11,13 @@
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -109,6 +113,30 @@ bool ProgramHarness::setCurrentRegulation(const TOBPreset& regulation)
     TOBPresetHandler store{QString(), QString(), QString()};
     store.SetPreset(TOBPresetHandler::kCurrentId, regulation);
     return store.SavePresetIntern(*store_) && flushSettings();
+}
+
+bool ProgramHarness::prepareAutomaticMeasurement()
+{
+    prepareMeasurementSettings();
+    store_->writeBool(QStringLiteral("AutoStart"), true);
+    store_->writeBool(QStringLiteral("offErinnern"), false);
+    TOBPreset direct = TOBPresetHandler::DinPreset();
+    direct.offCheck = false;
+    direct.endDirect = true;
+    return setCurrentRegulation(direct) && plantCalibratedDefaults();
+}
+
+bool ProgramHarness::waitForBackedUpValues(int count, int guardMs)
+{
+    const auto values = [this] {
+        return std::max(WholeRecords(QDir(dataFolder()).filePath(BackupValueName(1)), TSaveIT6::kSize),
+            WholeRecords(QDir(dataFolder()).filePath(BackupValueName(2)), TSaveIT6::kSize));
+    };
+    QElapsedTimer guard;
+    guard.start();
+    while (values() < count && guard.elapsed() < guardMs && running())
+        QThread::msleep(100);
+    return values() >= count;
 }
 
 bool ProgramHarness::start(const QStringList& args)

@@ -50,6 +50,11 @@ public:
     // The current regulation as the settings keep it (an automatic start measures
     // with it; the top bar's start takes the built-in one).
     bool setCurrentRegulation(const TOBPreset& regulation);
+    // The measurement settings, calibrated defaults and an automatic start with a
+    // regulation that ends without the end dialog, so a stop saves and finishes at once.
+    bool prepareAutomaticMeasurement();
+    // Waits until the crash-recovery backup holds at least count stored values.
+    bool waitForBackedUpValues(int count, int guardMs = 60000);
 
     QProcessEnvironment& environment() { return env_; }
     // The binary start() runs: the program built beside the harness unless set (a
