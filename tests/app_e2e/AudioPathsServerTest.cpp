@@ -205,6 +205,7 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"}), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
 
+    EXPECT_EQ(PulseStreams(QStringLiteral("source-outputs")), 1) << "the capture is not the daemon's one recording";
     services.audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     const qint32 stoppedAt = rings().WritePosition();
