@@ -546,8 +546,13 @@ QList<ShownText> ShownTexts(QWidget* surface)
         // Painted controls name themselves.
         Add(out, w->accessibleName(), "name", w);
         Add(out, w->accessibleDescription(), "description", w);
-        if (!w->toolTip().isEmpty())
-            Add(out, w->toolTip(), "hint", w);
+        if (!w->toolTip().isEmpty()) {
+            // A list's tool tip about its chosen entry (a device's name and details) is
+            // data, as the entry itself.
+            auto* c = qobject_cast<QComboBox*>(w);
+            const bool entry = c && w->toolTip() == c->currentData(Qt::ToolTipRole).toString();
+            Add(out, w->toolTip(), entry ? "item" : "hint", w);
+        }
     }
     return out;
 }
