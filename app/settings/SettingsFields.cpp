@@ -159,6 +159,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// clang 14 (the sanitizer build) does not deduce an aggregate's arguments by itself.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 FieldPointer PointerTo(Settings& s, const SettingMember& m)
 {
