@@ -21,7 +21,7 @@ TEST(WaveDeviceNames, LookupRules)
 // is no output at all, never the first device.
 TEST(WaveDeviceNames, StoredNamesNotFound)
 {
-    const QList<WaveDeviceInfo> devices = {{"hdmi:0", "HDMI", false}, {"null", "Discard all samples", false}};
+    const QList<WaveDeviceInfo> devices = {{"hdmi:0", "HDMI", false, {}}, {"null", "Discard all samples", false, {}}};
     struct Case {
         const char* name;
         int input;
