@@ -51,8 +51,7 @@ endfunction()
 # Every test carries a label: unit (core classes and windows driven in the test
 # process), program (the program's own window and services, or the real binary) and
 # e2e (a script starts servers, namespaces, displays or a browser around it). `ctest -L
-# unit` is the quick run; each case also carries the name of its binary. Cases without a
-# stated TIMEOUT end after this many seconds.
+# unit` is the quick run. Cases without a stated TIMEOUT end after this many seconds.
 set(ORBALEN_TEST_TIMEOUT 300)
 
 # orbalen_test(NAME DIR [LABEL unit|program] [FILES ...] [DEPS ...]): one GoogleTest
@@ -77,7 +76,7 @@ function(orbalen_test name dir)
     ORBALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBALEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   orbalen_precompile(${name} test)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    LABELS "${ARG_LABEL};${name}" TIMEOUT ${ORBALEN_TEST_TIMEOUT})
+    LABELS ${ARG_LABEL} TIMEOUT ${ORBALEN_TEST_TIMEOUT})
 endfunction()
 
 # orbalen_e2e_test(NAME COMMAND ...): a test that a script runs around its binaries.
