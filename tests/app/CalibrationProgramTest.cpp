@@ -253,6 +253,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     EXPECT_NEAR(stored.calibration().GetCalVal(), kExpectedCalibration, 0.1);
     // Kept: the correction is still there.
     EXPECT_DOUBLE_EQ(stored.correction().GetKorr(TDaten::kWeightA), 1.5);
+}
 
 // The calibration applied when the data and settings disks are full: the calibration,
 // its log and the settings cannot be saved, and the operator reads it in one message
