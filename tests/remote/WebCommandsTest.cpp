@@ -331,7 +331,7 @@ TEST(WebCommands, LongRepliesGoCompressed)
 TEST(WebCommands, StreamsLargerThanOneChunk)
 {
     QByteArray data;
-    for (int i = 0; data.size() < (5 << 19); ++i)
+    for (qint64 i = 0; data.size() < (5 << 19); ++i)
         data += QByteArray::number(i * 7919 % 100003) + ',';
     for (WebCompression mode : {WebCompression::Gzip, WebCompression::Deflate}) {
         QBuffer in(&data);

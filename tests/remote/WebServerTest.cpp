@@ -562,7 +562,11 @@ TEST_F(WebServerTlsTest, NoticesComeWhenTheServerRunsAlready)
     s.doSSL = true;
     int status = 0;
     beforeStart = [&](WebServer& w) {
-        w.setNoticeSink([&](int, const QString&) { status = Get("/").status; });
+        // The server took a free port: the notice comes before Start() reads it back.
+        w.setNoticeSink([&](int, const QString&) {
+            port = w.Port();
+            status = Get("/").status;
+        });
     };
     Start(s);
     EXPECT_EQ(status, 200);
