@@ -321,7 +321,8 @@ TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
     finishAtEndDialog();
 }
 
-TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
+// The protocol could be saved, so no emergency copy is written beside it.
+TEST_F(MeasurementRun, ForcedStopFinishesAtOnceAndSavesTheProtocolOnce)
 {
     ScriptedMessagePrompt prompt;
     startMeasuring();
@@ -336,11 +337,10 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     EXPECT_TRUE(prompt.asked().empty());
     EXPECT_FALSE(MeasurementRunning);
     EXPECT_EQ(store.readInteger("Messung"), 0);
-    const QString emergency = dir.filePath("docs/Orbalen_2025/Notstop0.obm");
-    ASSERT_TRUE(QFileInfo::exists(emergency));
-    TDaten copy;
-    EXPECT_EQ(copy.file().LoadFromFile(emergency, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
-    EXPECT_GE(copy.lists().GetWerteAnzahl(), 1);
+    TDaten saved;
+    ASSERT_EQ(saved.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_GE(saved.lists().GetWerteAnzahl(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop0.obm")));
 
     // A late end dialog or a second forced stop finds nothing to finish: the
     // protocol is not saved again (here: not suddenly with a password).
@@ -349,8 +349,8 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceWithAnEmergencyCopyAndOnlyOnce)
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_GE(stored.lists().GetWerteAnzahl(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop0.obm")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("docs/Orbalen_2025/Notstop1.obm")));
-
 }
 
 TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
