@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTextWarning = 900;
+constexpr int kAppRegulationTextWarning = 900;
 
 } // namespace
 
@@ -16,7 +16,7 @@ void AppRegulation::TellRegulationCorrections(int presetId)
 {
     const QString text = s_.presets_ ? s_.presets_->TakeCorrections(presetId) : QString();
     if (!text.isEmpty())
-        s_.TellOperator(text, kTextWarning);
+        s_.TellOperator(text, kAppRegulationTextWarning);
 }
 
 void AppRegulation::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,

@@ -75,8 +75,8 @@ constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextCouldNotSave = 918;
 constexpr int kNotSavedGatherMs = 300;
-constexpr int kTextGotIt = 1126;
-constexpr int kTextWarning = 900;
+constexpr int kAppServicesTextGotIt = 1126;
+constexpr int kAppServicesTextWarning = 900;
 
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
@@ -134,7 +134,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     // start is complete, so the measurement does not wait for the answer.
     engineView_.backupStartFailed = [this](const QString& folder) {
         const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
-        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kTextGotIt); };
+        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kAppServicesTextGotIt); };
         if (hub())
             QTimer::singleShot(0, hub(), tell);
         else
@@ -188,7 +188,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
 {
     const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
     if (ending) {
-        frame().ShowMessage(text, headerId, 0, 0, kTextGotIt);
+        frame().ShowMessage(text, headerId, 0, 0, kAppServicesTextGotIt);
         return;
     }
     if (MeasurementRunning) {
@@ -196,7 +196,7 @@ void AppServices::TellOperator(const QString& text, int headerId)
         return;
     }
     // Saves run inside other handlers: the message waits for the event loop.
-    QTimer::singleShot(0, hub(), [this, text, headerId] { frame().ShowMessage(text, headerId, 0, 0, kTextGotIt); });
+    QTimer::singleShot(0, hub(), [this, text, headerId] { frame().ShowMessage(text, headerId, 0, 0, kAppServicesTextGotIt); });
 }
 
 void AppServices::ReportFileNotSaved(const QString& file, const QString& why)

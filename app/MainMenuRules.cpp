@@ -8,7 +8,7 @@ namespace {
 constexpr int kTextPlaceDescription = 1069;
 constexpr int kTextStartMeasurement = 225;
 constexpr int kTextNoFile = 109;
-constexpr int kTextClose = 19;
+constexpr int kMainMenuRulesTextClose = 19;
 constexpr int kSubstituteTag = 8;
 constexpr int kReadinessTimeoutMs = 15000;
 
@@ -200,7 +200,7 @@ std::optional<NoticeRequest> ReadinessNotice(int statusId, int hintTextId, QPoin
         n.header = hintTextId > 0 ? GetTextById(hintTextId) : QString();
         n.info = GetTextById(textId);
         n.leftCaption = GetTextById(buttonId);
-        n.rightCaption = GetTextById(kTextClose);
+        n.rightCaption = GetTextById(kMainMenuRulesTextClose);
     };
     r.recaption(r);
     return r;

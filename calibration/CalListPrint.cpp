@@ -21,8 +21,8 @@ constexpr int kTextReference = 1006;
 constexpr int kTextPrevious = 1007;
 constexpr int kTextCalibrator = 1019;
 constexpr int kTextRemark = 765;
-constexpr int kTextVerification = 1087;
-constexpr int kTextCalibration = 736;
+constexpr int kCalListPrintTextVerification = 1087;
+constexpr int kCalListPrintTextCalibration = 736;
 constexpr int kTextOnStart = 1020;
 constexpr int kTextOnEnd = 1021;
 
@@ -137,7 +137,7 @@ void CalListPrint::DrawRow(const CalPrintRow& row, double y, bool draw)
         return;
     const qint32 id = row.logId;
     if (row.titleHeight > 0) {
-        const QString kind = GetTextById(log_.GetEntryIsOff(id) ? kTextVerification : kTextCalibration);
+        const QString kind = GetTextById(log_.GetEntryIsOff(id) ? kCalListPrintTextVerification : kCalListPrintTextCalibration);
         canvas_.DrawText(kind, QRectF(left_, y, right_ - left_, row.titleHeight), bold_, ReportAlign::TopLeft);
         y += row.titleHeight;
     }
@@ -176,7 +176,7 @@ CalPrintPlan CalListPrint::Walk(bool draw)
         row.logId = id;
         row.height = 3 * line_;
         if (filter_ == kCalMaskAll) {
-            const QString kind = GetTextById(log_.GetEntryIsOff(id) ? kTextVerification : kTextCalibration);
+            const QString kind = GetTextById(log_.GetEntryIsOff(id) ? kCalListPrintTextVerification : kCalListPrintTextCalibration);
             row.titleHeight = canvas_.Measurer(bold_).WrappedSize(kind, int(right_ - left_), true).height();
             row.height = 4 * line_;
         }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kShortLeqSeconds = 10;
+constexpr int kCorrectionControlShortLeqSeconds = 10;
 constexpr int kPeakFastSamples = 6000;
 constexpr int kWeightingA = 1;
 constexpr int kWeightingC = 2;
@@ -57,7 +57,7 @@ TOBPreset CorrectionControl::SetKorrMeasurementPreset()
     TOBPreset forWizard = saved;
     forWizard.messungen[2].Dauer = kPeakFastSamples;
     forWizard.messungen[2].Filter = kWeightingC;
-    forWizard.messungen[1].Dauer = kShortLeqSeconds;
+    forWizard.messungen[1].Dauer = kCorrectionControlShortLeqSeconds;
     forWizard.messungen[1].Filter = kWeightingA;
     engine_.SetRegulation(forWizard);
     return saved;

@@ -15,7 +15,7 @@ using namespace CorrectionTexts;
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
+QString CorrectionWizardMeasureCrlf() { return QStringLiteral("\r\n"); }
 
 } // namespace
 
@@ -229,7 +229,7 @@ bool CorrectionWizardModel::LoudestTick()
             view_.unten2_ = Tx(1053);
         } else {
             view_.unten1_ = Tx(788);
-            view_.unten2_ = Tx(611) + Crlf() + Tx(612);
+            view_.unten2_ = Tx(611) + CorrectionWizardMeasureCrlf() + Tx(612);
         }
         if (UsesBuiltInNoise())
             PostMainCommand(kCmdNoiseLevel, kNoiseOffLevel);
@@ -323,7 +323,7 @@ void CorrectionWizardModel::CheckPositiveFactors()
                 lines << Tx(label[i]) + QStringLiteral(": ") + FormatFixed(f[i], 1) + QStringLiteral(" dB");
         }
         view_.warnHeader_ = Tx(lines.size() >= 2 ? 959 : 786);
-        view_.warnText_ = lines.join(Crlf()) + Tx(785);
+        view_.warnText_ = lines.join(CorrectionWizardMeasureCrlf()) + Tx(785);
         view_.isWarnInfo_ = true;
         SetSidebar(16);
         view_.middleShown_ = true;

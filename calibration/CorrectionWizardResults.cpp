@@ -20,7 +20,7 @@ using namespace CorrectionTexts;
 
 namespace {
 
-QString Crlf() { return QStringLiteral("\r\n"); }
+QString CorrectionWizardResultsCrlf() { return QStringLiteral("\r\n"); }
 
 // The answers to the question whether earlier locations are used again.
 constexpr int kTextUse = 1481;
@@ -79,7 +79,7 @@ bool CorrectionWizardModel::AskReuseLocations()
     if (n > 0) {
         QString text = Tx(n == 1 ? 1095 : 1065);
         if (!list->Setup().GetUseTg())
-            text += Crlf() + Crlf() + Tx(1066);
+            text += CorrectionWizardResultsCrlf() + CorrectionWizardResultsCrlf() + Tx(1066);
         reuse = ShowMessageText({text, 790, kTextDiscard, 0, kTextUse}) == kMsgRight;
     }
     if (!reuse)
@@ -125,7 +125,7 @@ void CorrectionWizardModel::ClickLocationRow()
     if (view_.page_ != Page::LocList || !list || locPage_.locListSel_ < 0 || locPage_.locListSel_ >= static_cast<int>(rows.size()))
         return;
     const LocationRow r = rows[locPage_.locListSel_];
-    const QString text = FormatText(Tx(1068), {Crlf() + r.text + Crlf()});
+    const QString text = FormatText(Tx(1068), {CorrectionWizardResultsCrlf() + r.text + CorrectionWizardResultsCrlf()});
     if (ShowMessageText({text, 207, 1012, 0, 403}) != kMsgLeft)
         return;
     locPage_.locListSel_ = -1;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kTextNoValidData = 816;
+constexpr int kCalLogTextNoValidData = 816;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -202,7 +202,7 @@ QString TCalLog::GetEntryStr(qint32 eId) const
     if (eId < 0)
         eId = static_cast<qint32>(aCalLogs.size()) - 1;
     if (!valid(eId))
-        return GetTextById(kTextNoValidData);
+        return GetTextById(kCalLogTextNoValidData);
     const TCalInfo& i = aCalLogs[eId].TheInfo;
     return DateTimeText(i.Zeit) + GetBulletSeparator() + FormatFixed(i.RefVal, 2) + QStringLiteral(" dB");
 }

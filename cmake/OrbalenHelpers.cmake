@@ -23,7 +23,8 @@ endfunction()
 # orbalen_library(NAME DIR [ALSO DIR ...] [EXCLUDE FILE ...] [DEPS ...] [NO_PCH]): a static
 # library of every .cpp directly in DIR and in each ALSO folder (not in their
 # sub-folders). New files are picked up without editing CMake. NO_PCH for a library
-# whose C headers clash with Qt's keywords (glib's "signals").
+# whose C headers clash with Qt's keywords (glib's "signals", X11's "None"): it is
+# neither precompiled nor compiled in unity batches.
 function(orbalen_library name dir)
   cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;ALSO" ${ARGN})
   set(_src)
@@ -41,6 +42,7 @@ function(orbalen_library name dir)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_NO_PCH)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   elseif(name MATCHES "_ui$")
     orbalen_precompile(${name} ui)
   else()
@@ -54,10 +56,14 @@ endfunction()
 # unit` is the quick run. Cases without a stated TIMEOUT end after this many seconds.
 set(ORBALEN_TEST_TIMEOUT 300)
 
-# orbalen_test(NAME DIR [LABEL unit|program] [FILES ...] [DEPS ...]): one GoogleTest
-# binary of every .cpp in DIR and its sub-folders (or of FILES), registered with CTest.
+# orbalen_test(NAME DIR [LABEL unit|program] [SHARDS N] [FILES ...] [DEPS ...]): one
+# GoogleTest binary of every .cpp in DIR and its sub-folders (or of FILES), registered
+# with CTest. A program case starts the program and is a CTest test of its own. Unit
+# cases take milliseconds, while starting their process takes a good part of a second:
+# their binary runs in N shards (4 unless told) of GoogleTest's own sharding, each a
+# CTest test named NAME.K that prints the failing cases' names and messages.
 function(orbalen_test name dir)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "DEPS;FILES" ${ARGN})
   if(ARG_FILES)
     set(_src ${ARG_FILES})
   else()
@@ -75,8 +81,20 @@ function(orbalen_test name dir)
   target_compile_definitions(${name} PRIVATE ORBALEN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ORBALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBALEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   orbalen_precompile(${name} test)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    LABELS ${ARG_LABEL} TIMEOUT ${ORBALEN_TEST_TIMEOUT})
+  if(NOT ARG_LABEL STREQUAL "unit")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      LABELS ${ARG_LABEL} TIMEOUT ${ORBALEN_TEST_TIMEOUT})
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 4)
+  endif()
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_k RANGE ${_last})
+    add_test(NAME ${name}.${_k} COMMAND ${name})
+    set_tests_properties(${name}.${_k} PROPERTIES LABELS unit TIMEOUT ${ORBALEN_TEST_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_k}")
+  endforeach()
 endfunction()
 
 # orbalen_e2e_test(NAME COMMAND ...): a test that a script runs around its binaries.

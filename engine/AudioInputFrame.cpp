@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kLineBreak = QStringLiteral("\r\n");
 
 constexpr int kCmdEvaluateStatus = 15;
 constexpr int kCmdRepaintLevelMeter = 16;
@@ -227,10 +227,10 @@ void AudioInputFrame::AudioDeviceLost()
         return;
     lostHandled_ = true;
     watching_ = false;
-    QString text = GetTextById(199) + kCrLf + currentDeviceName_ + kCrLf + GetTextById(200) + kCrLf + kCrLf;
+    QString text = GetTextById(199) + kLineBreak + currentDeviceName_ + kLineBreak + GetTextById(200) + kLineBreak + kLineBreak;
     if (host_.MeasurementRunning()) {
         host_.StopMeasurementForLostDevice();
-        text += GetTextById(201) + kCrLf + kCrLf;
+        text += GetTextById(201) + kLineBreak + kLineBreak;
     }
     // Whatever the I/O mode, the dead device is closed before the user chooses.
     StopAudioDevice(true);
@@ -283,7 +283,7 @@ void AudioInputFrame::HandleInputVolumeChange()
     host_.NotifyCorrectionWizardVolumeChanged();
     host_.ClearDefaultCalibration();
     MessageTextIds m;
-    m.text = GetTextById(857) + kCrLf + kCrLf + GetTextById(858);
+    m.text = GetTextById(857) + kLineBreak + kLineBreak + GetTextById(858);
     m.header = 855;
     m.right = 1126;
     ShowMessageText(m);

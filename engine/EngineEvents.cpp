@@ -22,7 +22,7 @@ constexpr int kTxtStartingAt = 575;
 constexpr int kTxtSpecialEvents = 861;
 constexpr int kTxtExceed = 896;
 constexpr int kTxtFallBelow = 897;
-constexpr int kTxtOkay = 1054;
+constexpr int kEngineEventsTxtOkay = 1054;
 
 const QString kDb = QStringLiteral(" dB");
 
@@ -140,7 +140,7 @@ void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoR
             core_.running->lists().AddSmsAt(text, now);
             core_.view.status.ShowNewestMessage();
         } else if (showNoRun) {
-            core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kTxtOkay);
+            core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kEngineEventsTxtOkay);
         }
         mEventLines_.prepend(TimeText(now) + QStringLiteral(": ") + text);
         if (showIcon && core_.Measuring())

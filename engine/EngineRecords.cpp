@@ -21,7 +21,7 @@
 
 namespace {
 
-using Guard = std::lock_guard<std::mutex>;
+using EngineRecordsGuard = std::lock_guard<std::mutex>;
 
 // Command codes posted to the main window.
 constexpr int kCmdRepaintGraph = 2;
@@ -36,13 +36,13 @@ constexpr int kTxtEndOfMeasurement = 64;  // ": End of Measurement"
 constexpr int kTxtMeasuring = 73;    // "Measuring, Started: "
 constexpr int kTxtNextPeriod = 74;   // ", Next Period: "
 constexpr int kTxtMeasuringSince = 75;
-constexpr int kTxtProgram = 101;     // "Orbalen 2025"
+constexpr int kTxtRecordProgram = 101;     // "Orbalen 2025"
 constexpr int kTxtMax = 117;         // " max: "
 constexpr int kTxtStart = 425;
 constexpr int kTxtEnd = 426;
-constexpr int kTxtStartingAt = 575;
+constexpr int kTxtRecordStartingAt = 575;
 
-const QString kDb = QStringLiteral(" dB");
+const QString kRecordDb = QStringLiteral(" dB");
 const QString kNone = GetNoValueText();
 
 qint32 ReadClips()
@@ -133,7 +133,7 @@ void EngineRecords::StoreBlock()
     qint32 index = -1;
     TBlockDaten7 b;
     {
-        Guard lock(DisplayValuesLock);
+        EngineRecordsGuard lock(DisplayValuesLock);
         if (!core_.werte)
             return;
         b = core_.werte->GetBlockData();
@@ -158,7 +158,7 @@ void EngineRecords::ShowNextBlockTime()
         const TDateTime next = core_.werte->GetNextBlockTimeLocal();
         core_.view.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
     } else {
-        core_.view.status.SetStatusInfo(0, GetTextById(kTxtProgram));
+        core_.view.status.SetStatusInfo(0, GetTextById(kTxtRecordProgram));
     }
 }
 
@@ -243,18 +243,18 @@ void EngineRecords::AddBlockSummary(qint32 index)
             mMemoLines_.removeLast();
     }
     const int lang = CurrentLanguage();
-    const QString startingAt = GetTextById(kTxtStartingAt);
+    const QString startingAt = GetTextById(kTxtRecordStartingAt);
     mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(b.start);
     if (core_.running->measures().InsProtokoll(0)) {
         const QString label = core_.running->measures().GetLEQLabel(lang);
-        mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? core_.FormatLevel(b.leq) + kDb : kNone);
+        mMemoLines_ << label + QStringLiteral(": ") + (b.leq > 0.0 ? core_.FormatLevel(b.leq) + kRecordDb : kNone);
         if (b.LeqHighTime > 0.0 && core_.running->measures().ForceProt(0))
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLEQ()) + kDb + QLatin1Char(' ')
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLEQ()) + kRecordDb + QLatin1Char(' ')
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqHighTime);
     }
     if (core_.running->measures().InsProtokoll(1)) {
         const QString label = core_.running->measures().GetLEQKLabel(lang);
-        mMemoLines_ << label + QStringLiteral(": ") + (b.leqK > 0.0 ? core_.FormatLevel(b.leqK) + kDb : kNone);
+        mMemoLines_ << label + QStringLiteral(": ") + (b.leqK > 0.0 ? core_.FormatLevel(b.leqK) + kRecordDb : kNone);
         // The block knows only when its short Leq was highest; that moment lies in
         // the exceedance, so it is shown when the highest value was over the limit.
         if (core_.running->measures().ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > core_.running->limits().GetRealLeqKLimit())
@@ -264,10 +264,10 @@ void EngineRecords::AddBlockSummary(qint32 index)
     if (core_.running->measures().InsProtokoll(2)) {
         const QString label = core_.running->measures().GetPeakLabel();
         if (b.dBCMax > 0.0) {
-            QString line = label + QStringLiteral(": ") + core_.FormatLevel(b.dBCMax) + kDb + QStringLiteral(", ")
+            QString line = label + QStringLiteral(": ") + core_.FormatLevel(b.dBCMax) + kRecordDb + QStringLiteral(", ")
                          + DateTimeText(b.PeakHighTime);
             if (b.dBCMax > core_.running->limits().GetMaxPeak() && core_.running->measures().ForceProt(2))
-                line += QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxPeak()) + kDb;
+                line += QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxPeak()) + kRecordDb;
             mMemoLines_ << line;
         } else {
             mMemoLines_ << label + QStringLiteral(": ") + kNone;
@@ -289,7 +289,7 @@ void EngineRecords::UpdateMaxValuesMemo()
         const int lang = CurrentLanguage();
         const QString maxText = GetTextById(kTxtMax);
         auto line = [&](const QString& label, double value, TDateTime time) {
-            return label + maxText + FormatFixed(value, core_.Decimals()) + kDb + QLatin1Char(' ') + DateTimeText(time);
+            return label + maxText + FormatFixed(value, core_.Decimals()) + kRecordDb + QLatin1Char(' ') + DateTimeText(time);
         };
         mMemoLines_.clear();
         mMemoLines_ << GetTextById(kTxtStart) + QStringLiteral(": ") + DateTimeText(core_.defaults->run().GetStartTime());
@@ -358,7 +358,7 @@ qint32 EngineRecords::StopValueRecording()
     bool signalled = false;
     {
         // The engine never takes this lock, so it closes its last block meanwhile.
-        Guard lock(DisplayValuesLock);
+        EngineRecordsGuard lock(DisplayValuesLock);
         if (core_.calcer) {
             RequestStop();
             signalled = CalcStopEvent.Wait(std::chrono::milliseconds(stopWaitMs_));
@@ -389,7 +389,7 @@ qint32 EngineRecords::TakeStopValues(bool engineAnswered)
     const bool signalled = engineAnswered && core_.calcer;
     const bool newBlock = signalled && core_.defaults && core_.defaults->measures().GetIsInterval() && block.ende != lastBlockEnde_;
     core_.running->run().SetStopTime(newBlock ? block.ende : core_.Now());
-    core_.view.status.SetStatusInfo(0, GetTextById(kTxtProgram));
+    core_.view.status.SetStatusInfo(0, GetTextById(kTxtRecordProgram));
     StoreNewValues(-1);
 
     qint32 index = -1;

@@ -10,9 +10,9 @@
 namespace {
 
 // Command codes posted to the main window.
-constexpr int kCmdEvaluateStatus = 15;
+constexpr int kLoudestSpotSearchCmdEvaluateStatus = 15;
 constexpr int kCmdTestNoise = 18;
-constexpr int kCmdRefreshValues = 45;
+constexpr int kLoudestSpotSearchCmdRefreshValues = 45;
 
 // Texts.
 constexpr int kTxtHintInfo = 1118;
@@ -30,8 +30,8 @@ void LoudestSpotSearch::FindPeakClick(bool reference)
         core_.view.run.BeginFindPeakMode();
     else
         core_.view.run.EndFindPeakMode();
-    PostMainCommand(kCmdEvaluateStatus, 0);
-    PostMainCommand(kCmdRefreshValues, 8);
+    PostMainCommand(kLoudestSpotSearchCmdEvaluateStatus, 0);
+    PostMainCommand(kLoudestSpotSearchCmdRefreshValues, 8);
 }
 
 void LoudestSpotSearch::SetFindPeak(bool on)
@@ -55,6 +55,6 @@ void LoudestSpotSearch::StopFindPeak()
     isFindPeak_ = false;
     publishSetup_();
     core_.view.run.StopFindPeakMode();
-    PostMainCommand(kCmdRefreshValues, 0);
+    PostMainCommand(kLoudestSpotSearchCmdRefreshValues, 0);
     PostMainCommand(kCmdTestNoise, 0);
 }

@@ -3,7 +3,7 @@
 #include "foundation/CommandSink.h"
 
 namespace {
-constexpr int kCmdAudioDeviceLost = 17;
+constexpr int kEventsCmdAudioDeviceLost = 17;
 }
 
 HResult TEvents::OnDisplayNameChanged(const QString&)
@@ -45,6 +45,6 @@ HResult TEvents::OnStateChanged(int)
 HResult TEvents::OnSessionDisconnected(int)
 {
     if (hasTarget_)
-        PostMainCommand(kCmdAudioDeviceLost, 2);
+        PostMainCommand(kEventsCmdAudioDeviceLost, 2);
     return kSOk;
 }

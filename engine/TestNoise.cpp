@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kCmdRepaintLevelMeter = 16;
+constexpr int kTestNoiseCmdRepaintLevelMeter = 16;
 constexpr int kCmdNoise = 18;
 constexpr int kCmdLevel = 19;
-constexpr int kCmdRefreshValues = 45;
+constexpr int kTestNoiseCmdRefreshValues = 45;
 
 // A 32-bit linear congruential generator of our own, so the table never depends on
 // a library's distribution code.
@@ -96,7 +96,7 @@ void TestNoise::SetLevel(double dB)
         gain_ = std::pow(10.0, dB / 20.0);
         gainRt_.store(gain_, std::memory_order_release);
     }
-    PostMainCommand(kCmdRepaintLevelMeter, 0);
+    PostMainCommand(kTestNoiseCmdRepaintLevelMeter, 0);
 }
 
 double TestNoise::OutputGain() const
@@ -210,7 +210,7 @@ void TestNoise::PinkNoiseMouse(int x, int y, bool pressed, const NoiseControlsLa
         const bool wanted = hit == 2;
         if (hit != 0 && wanted != NoiseOn() && HasOutput()) {
             PostMainCommand(kCmdNoise, wanted ? 1 : 0);
-            PostMainCommand(kCmdRefreshValues, 7);
+            PostMainCommand(kTestNoiseCmdRefreshValues, 7);
         }
         // One click is one step: the release only ends the ramp.
         if (pressed && x >= l.arrowsLeft && x <= l.arrowsRight) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace GraphClock;
 
-int Rnd(double v)
+int ScreenGraphLayoutRnd(double v)
 {
     const double c = std::clamp(v, -1e9, 1e9);
     return int(RoundHalfEven(c));
@@ -38,7 +38,7 @@ TGraphPen Pen(TWinColor c, double width)
 }
 
 // The part of the values the drawing shows and how they map to x.
-struct Window {
+struct ScreenGraphLayoutWindow {
     int s = 0;           // first value
     int m = 0;           // points
     double w = 1.0;      // pixels per value
@@ -60,10 +60,10 @@ int LastValueUpTo(const TDaten& d, int n, qint64 t)
     return 0;
 }
 
-Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n, int W, int interval, bool block,
+ScreenGraphLayoutWindow ScreenGraphLayoutChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n, int W, int interval, bool block,
                     int blockSize, TDateTime now)
 {
-    Window v;
+    ScreenGraphLayoutWindow v;
     if (n <= 0 || W <= 10)
         return v;
     const int ant = g.cursor().GetAntPos();
@@ -96,7 +96,7 @@ Window ChooseWindow(TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, int n
             v.fromBlockEnd = true;
         }
         v.blockStartLeq = d.lists().GetWert(v.s).leq;
-        const int p = std::max(1, Rnd(double(blockSize) / interval));
+        const int p = std::max(1, ScreenGraphLayoutRnd(double(blockSize) / interval));
         v.w = double(W) / p;
         v.k = TLeqGrafik::CalcTimeStep(interval, v.w);
         v.m = n - v.s;
@@ -129,7 +129,7 @@ void AddLine(GraphDisplayList& list, QPointF a, QPointF b, const TGraphPen& pen)
     list.items.append(GraphLine{a, b, pen, false});
 }
 
-void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, const QRect& target,
+void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphOptions& o, const QRect& target,
             const QSize& device, const TColorScheme& scheme, const ITextMeasurer& m, TDateTime now)
 {
     const int n = d.lists().GetWerteAnzahl();
@@ -167,24 +167,24 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
 
     // Limit marks.
     if (o.drawMark) {
-        int yP = std::min(Rnd(y(d.limits().GetMaxPeak())), P.bottom);
+        int yP = std::min(ScreenGraphLayoutRnd(y(d.limits().GetMaxPeak())), P.bottom);
         if (yP > P.top + 1)
             list.items.append(GraphFill{QRectF(QPointF(P.left + 1, P.top + 1), QPointF(P.right - 1, yP)),
                                         kGraphPeakMarkColor});
         else
             yP = P.top + 1;
-        const int yL = Rnd(y(leqLimit));
+        const int yL = ScreenGraphLayoutRnd(y(leqLimit));
         if (yL > P.top + 1 && std::min(yL, P.bottom) > yP)
             list.items.append(GraphFill{QRectF(QPointF(P.left + 1, yP), QPointF(P.right - 1, std::min(yL, P.bottom))),
                                         kGraphLeqMarkColor});
     } else {
-        const int yL = Rnd(y(leqLimit));
+        const int yL = ScreenGraphLayoutRnd(y(leqLimit));
         if (yL > P.top + 1 && yL < P.bottom)
             AddLine(list, QPointF(P.left + 1, yL), QPointF(P.right - 1, yL),
                     {GraphLeqLimitLineColor(scheme), 1.0, TDashStyle::Solid});
     }
 
-    Window v = ChooseWindow(g, d, o, n, W, interval, block, blockSize, now);
+    ScreenGraphLayoutWindow v = ScreenGraphLayoutChooseWindow(g, d, o, n, W, interval, block, blockSize, now);
     const qint64 tMs = ToMs(v.t, now);
     v.k = std::max(v.k, 1.0);
     if (v.w > 0.0 && std::isfinite(v.w))
@@ -195,11 +195,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
 
     // dB grid.
     {
-        int yy = Rnd(dbStep * 0.5 * sc.pixelsPerDb + P.top);
-        const int dy = std::max(1, Rnd(dbStep * sc.pixelsPerDb));
+        int yy = ScreenGraphLayoutRnd(dbStep * 0.5 * sc.pixelsPerDb + P.top);
+        const int dy = std::max(1, ScreenGraphLayoutRnd(dbStep * sc.pixelsPerDb));
         for (int c = 0; yy < P.bottom; ++c, yy += dy) {
             AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), gridPen);
-            const QString text = QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
+            const QString text = QString::number(ScreenGraphLayoutRnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
             AddText(list, text, QPointF(P.left - 1, yy), GraphText::Right, GraphText::VCenter, label, fontPx);
         }
     }
@@ -221,9 +221,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             const double x = (i * v.k + offset) * v.w;
             if (!(x < W + 3) || !(step > 0.0))
                 break;
-            if (Rnd(x) < 0)
+            if (ScreenGraphLayoutRnd(x) < 0)
                 continue;
-            const int X = P.left + Rnd(x);
+            const int X = P.left + ScreenGraphLayoutRnd(x);
             AddLine(list, QPointF(X, P.top), QPointF(X, P.bottom), gridPen);
             const QString text = Label(tick, true);
             const int tw = m.TextWidth(text, false);
@@ -231,7 +231,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
             const bool whole = X - tw / 2.0 >= R.left && X + tw / 2.0 <= R.right;
             if (whole && previousRight < X - 0.6 * tw) {
                 AddText(list, text, QPointF(X, R.top + 1), GraphText::HCenter, GraphText::Top, label, fontPx);
-                previousRight = Rnd(X + 0.5 * tw);
+                previousRight = ScreenGraphLayoutRnd(X + 0.5 * tw);
             }
         }
     }
@@ -243,7 +243,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const ScreenGraphO
         f.s = v.s;
         f.m = v.m;
         f.w = v.w;
-        f.x0 = Rnd(v.o * v.w + P.left);
+        f.x0 = ScreenGraphLayoutRnd(v.o * v.w + P.left);
         f.bottom = P.bottom;
         f.bottomLevel = sc.bottomLevel;
         f.pixelsPerDb = sc.pixelsPerDb;
@@ -340,7 +340,7 @@ GraphDisplayList LayoutScreenGraph(TLeqGrafik& g, TDaten* data, const ScreenGrap
     if (!data || device.isEmpty())
         return list;
     try {
-        Layout(list, g, *data, o, target, device, scheme, m, now);
+        ScreenGraphLayoutLayout(list, g, *data, o, target, device, scheme, m, now);
     } catch (const std::exception& e) {
         list = GraphDisplayList{};
         list.error = QString::fromLocal8Bit(e.what());

@@ -23,7 +23,7 @@ constexpr qint32 kTrailerMark = 255;
 constexpr qsizetype kMinMessageBytes = 8 + 4;
 
 constexpr int kTextProgramName = 101;
-constexpr int kTextCancel = 403;
+constexpr int kDatenFileTextCancel = 403;
 constexpr int kTextUpdated = 783;
 constexpr int kTextInvalidFile = 784;
 constexpr int kTextSave = 843;
@@ -210,7 +210,7 @@ int TDatenFile::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolP
         ++wrong;
         if (wrong < 6) {
             const QString text = FormatText(GetTextById(kTextWrongPassword), {QFileInfo(fn).fileName()});
-            const int answer = prompt.showMessage(GetTextById(kTextEncryption), text, GetTextById(kTextCancel),
+            const int answer = prompt.showMessage(GetTextById(kTextEncryption), text, GetTextById(kDatenFileTextCancel),
                                                   GetTextById(kTextRepeat));
             if (answer != IProtocolPrompt::kRight)
                 return kDecryptCancelled;
@@ -287,13 +287,13 @@ int TDatenFile::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& p
         d_.status = TDaten::kStatusComplete;
         const int answer = prompt.showMessage(GetTextById(kTextProgramName),
                                               FormatText(GetTextById(kTextUpdated), {fn}), GetTextById(kTextSave),
-                                              GetTextById(kTextCancel));
+                                              GetTextById(kDatenFileTextCancel));
         resave = answer == IProtocolPrompt::kLeft;
         return kLoadOk;
     }
     if (loadMode == kLoadFull) {
         const int answer = prompt.showMessage(QFileInfo(fn).fileName(), GetTextById(kTextInvalidFile),
-                                              GetTextById(kTextReset), GetTextById(kTextCancel));
+                                              GetTextById(kTextReset), GetTextById(kDatenFileTextCancel));
         if (answer == IProtocolPrompt::kLeft) {
             owner_.InitValues();
             d_.status = TDaten::kStatusComplete;

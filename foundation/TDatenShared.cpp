@@ -12,7 +12,7 @@ namespace {
 
 // Header defaults of a fresh protocol.
 constexpr qint32 kDefaultGrange = 1892; // range 100 dB, all three curves shown
-constexpr int kTextNotDone = 739;
+constexpr int kDatenSharedTextNotDone = 739;
 
 constexpr qint64 kMsDay = 86400000;
 
@@ -112,8 +112,8 @@ void TDatenShared::initValuesUnlocked()
     h.ZEITRAUM = none;
     h.PAFIRMA = none;
     h.PA = none;
-    h.KALTEXT = GetTextById(kTextNotDone);
-    h.KALOFF = GetTextById(kTextNotDone);
+    h.KALTEXT = GetTextById(kDatenSharedTextNotDone);
+    h.KALOFF = GetTextById(kDatenSharedTextNotDone);
     for (QString* t : {&h.Plz, &h.LocationText, &h.Adresse, &h.Veranstaltung, &h.textKorrIA, &h.textKorrIC,
                        &h.textKorrIF, &h.KORRE, &h.KORRCALC, &h.KORMAXPos, &h.KORMESSPos, &h.UNTERSCHREIB,
                        &h.PAKONTAKT, &h.HINWEIS, &h.myOwnName, &h.COPYKALFROM, &h.COPYKORFROM, &h.COPYDATAFROM})

@@ -24,7 +24,7 @@ constexpr int kTextFilename = 833;
 constexpr int kTextNoSpace = 916;
 constexpr int kTextCannotSave = 919;
 
-constexpr int kStatusMonitored = 2;
+constexpr int kPreStartContentStatusMonitored = 2;
 constexpr qint64 kOneDayMs = 86400000;
 
 QString wholeDb(double v)
@@ -59,7 +59,7 @@ PreStartContent BuildPreStartContent(const PreStartInput& in)
     bool firstGroup = true;
     for (int i = 0; i < 3; ++i) {
         const TPresetMessung& m = in.regulation.messungen[size_t(i)];
-        if (m.Status != kStatusMonitored)
+        if (m.Status != kPreStartContentStatusMonitored)
             continue;
         if (!firstGroup)
             AddBlockLine(c.modS, QString());

@@ -25,7 +25,7 @@ constexpr int kTextReplaceQuestion = 35;
 constexpr int kTextExistingFileHeader = 36;
 constexpr int kTextSaveTitle = 38;
 constexpr int kTextSaveFilter = 39;
-constexpr int kTextCancel = 403;
+constexpr int kProtocolFileKeeperTextCancel = 403;
 constexpr int kTextReplace = 1123;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kTextGotIt = 1126;
@@ -152,7 +152,7 @@ int ProtocolFileKeeper::AskSaveName()
         ask.text = GetTextById(kTextFileColon) + kCrLf + fixed + kCrLf + GetTextById(kTextStillExists) + kCrLf
             + kCrLf + GetTextById(kTextReplaceQuestion);
         ask.header = kTextExistingFileHeader;
-        ask.left = kTextCancel;
+        ask.left = kProtocolFileKeeperTextCancel;
         ask.right = kTextReplace;
         if (ShowMessageText(ask) == kMsgRight) {
             settingsData_->techTexts().SetSaveName(fixed);

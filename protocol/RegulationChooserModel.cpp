@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kTextUserSetting = 826;
 constexpr int kTextAge = 1157;
-constexpr int kTextLimit = 820;
+constexpr int kRegulationChooserModelTextLimit = 820;
 constexpr int kTextLimits = 821;
 constexpr int kTextInformation = 824;
 constexpr int kTextVerify = 825;
@@ -61,7 +61,7 @@ RegulationInfo BuildRegulationInfo(const TOBPreset& preset, TDateTime now)
     // Without a monitored measure the limits label would name nothing and lie under
     // the information label.
     if (monitored > 0)
-        info.labels.push_back({l0 + 2, GetTextById(monitored == 1 ? kTextLimit : kTextLimits) + QLatin1Char(':'), false});
+        info.labels.push_back({l0 + 2, GetTextById(monitored == 1 ? kRegulationChooserModelTextLimit : kTextLimits) + QLatin1Char(':'), false});
     if (monitored < 3)
         info.labels.push_back({l0 + 2 + 3 * monitored, GetTextById(kTextInformation) + QLatin1Char(':'), false});
 

@@ -18,17 +18,17 @@
 namespace {
 
 constexpr int kTextFixed = 121;
-constexpr int kTextCancel = 403;
-constexpr int kTextLimits = 402;
-constexpr int kTextOkay = 1054;
+constexpr int kRegulationImportTextCancel = 403;
+constexpr int kTextImportLimits = 402;
+constexpr int kTextImportOkay = 1054;
 constexpr int kTextExists = 782;
-constexpr int kTextInformation = 819;
+constexpr int kTextImportInformation = 819;
 constexpr int kTextUserPresetFilter = 840;
 constexpr int kTextLoadPreset = 845;
-constexpr int kTextCannotSaveHeader = 918;
-constexpr int kTextCannotSave = 919;
+constexpr int kRegulationImportTextCannotSaveHeader = 918;
+constexpr int kRegulationImportTextCannotSave = 919;
 constexpr int kTextSelectFile = 589;
-constexpr int kTextReplace = 1123;
+constexpr int kRegulationImportTextReplace = 1123;
 constexpr int kTextStartImport = 1158;
 constexpr int kTextChangeName = 1159;
 
@@ -52,7 +52,7 @@ QString RegulationImportSummary(const TOBPreset& preset)
 {
     const int decimals = std::clamp(preset.naKoS, 0, 2);
     QString s = RegulationDescription(preset) + QStringLiteral(" (") + DateText(preset.lastModDate) + QLatin1Char(')');
-    s += kLine + kLine + GetTextById(kTextLimits) + QLatin1Char(':');
+    s += kLine + kLine + GetTextById(kTextImportLimits) + QLatin1Char(':');
     int monitored = 0;
     for (size_t i = 0; i < preset.messungen.size(); ++i) {
         const TPresetMessung& m = preset.messungen[i];
@@ -64,7 +64,7 @@ QString RegulationImportSummary(const TOBPreset& preset)
             s += QLatin1Char(' ') + GetTextById(kTextFixed);
     }
     if (monitored < 3) {
-        s += kLine + kLine + GetTextById(kTextInformation);
+        s += kLine + kLine + GetTextById(kTextImportInformation);
         for (const TPresetMessung& m : preset.messungen)
             if (m.Status == 1)
                 s += kLine + GetMeasureLabel(m);
@@ -100,17 +100,17 @@ MessageTextIds RegulationImport::Question() const
     switch (step_) {
     case Step::Refused:
         q.text = QFileInfo(chosen_).fileName() + kLine + kLine + GetTextById(kTextSelectFile) + kLine + userPresetKind();
-        q.right = kTextOkay;
+        q.right = kTextImportOkay;
         break;
     case Step::Summary:
         q.text = RegulationImportSummary(read_);
-        q.left = kTextCancel;
+        q.left = kRegulationImportTextCancel;
         q.right = kTextStartImport;
         break;
     case Step::Exists:
         q.text = FormatText(GetTextById(kTextExists), {QFileInfo(target_).fileName()});
-        q.left = kTextCancel;
-        q.centre = kTextReplace;
+        q.left = kRegulationImportTextCancel;
+        q.centre = kRegulationImportTextReplace;
         q.right = kTextChangeName;
         break;
     case Step::Failed:
@@ -183,11 +183,11 @@ void RegulationImport::Copied(bool ok, const QString& why)
 MessageTextIds FileNotSavedMessage(const QString& file, const QString& why)
 {
     MessageTextIds msg;
-    msg.header = kTextCannotSaveHeader;
-    msg.text = FormatText(GetTextById(kTextCannotSave), {QDir::toNativeSeparators(file)});
+    msg.header = kRegulationImportTextCannotSaveHeader;
+    msg.text = FormatText(GetTextById(kRegulationImportTextCannotSave), {QDir::toNativeSeparators(file)});
     if (!why.isEmpty())
         msg.text += kLine + kLine + why;
-    msg.right = kTextOkay;
+    msg.right = kTextImportOkay;
     return msg;
 }
 

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr int kTextFile = 110;
+constexpr int kTextCommandFile = 110;
 constexpr int kTextNotFound = 111;
 constexpr int kTextReportPrintOut = 112;
 constexpr int kTextReportFilter = 203;
 constexpr int kTextSelectReport = 204;
 constexpr int kTextNotRead = 717;
 constexpr int kTextInvalidFile = 784;
-constexpr int kTextOkay = 1054;
-constexpr int kTextGotIt = 1126;
+constexpr int kTextCommandOkay = 1054;
+constexpr int kReportCommandsTextGotIt = 1126;
 
 // Passes the reader's questions on, except the offer to clear a damaged protocol:
 // a cleared protocol is not the measurement, so it is never printed.
@@ -53,7 +53,7 @@ PrintOutcome PrintProtFile(const QString& fileName, TAuswertung& writer, IProtoc
     if (loaded == TDatenFile::kLoadCancelled)
         return PrintOutcome::Cancelled;
     if (loaded != TDatenFile::kLoadOk) {
-        ShowMessageText({FormatText(GetTextById(kTextNotRead), {fileName}), kTextReportPrintOut, 0, 0, kTextOkay});
+        ShowMessageText({FormatText(GetTextById(kTextNotRead), {fileName}), kTextReportPrintOut, 0, 0, kTextCommandOkay});
         return PrintOutcome::Failed;
     }
     return writer.DoProt(&data, false);
@@ -62,8 +62,8 @@ PrintOutcome PrintProtFile(const QString& fileName, TAuswertung& writer, IProtoc
 PrintOutcome PrintIt(const QString& file, TAuswertung& writer, IProtocolPrompt* prompt)
 {
     if (!QFileInfo(file).isFile()) {
-        ShowMessageText({GetTextById(kTextFile) + file + QStringLiteral("\r\n") + GetTextById(kTextNotFound),
-                         kTextReportPrintOut, 0, 0, kTextGotIt});
+        ShowMessageText({GetTextById(kTextCommandFile) + file + QStringLiteral("\r\n") + GetTextById(kTextNotFound),
+                         kTextReportPrintOut, 0, 0, kReportCommandsTextGotIt});
         return PrintOutcome::Failed;
     }
     return PrintProtFile(file, writer, prompt);

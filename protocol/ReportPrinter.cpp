@@ -13,16 +13,16 @@ namespace {
 constexpr int kTextPrintFailed = 705;
 constexpr int kTextPrinterBusy = 953;
 constexpr int kTextPrinterBusyHeader = 954;
-constexpr int kTextReportPrintOut = 112;
-constexpr int kTextOkay = 1054;
+constexpr int kReportPrinterTextReportPrintOut = 112;
+constexpr int kTextPrinterOkay = 1054;
 
 void tellFailure(const IReportPrinter& printer)
 {
     const QString why = printer.EndFailure();
     if (why.isEmpty())
-        ShowMessageById({kTextPrintFailed, kTextReportPrintOut, 0, 0, kTextOkay});
+        ShowMessageById({kTextPrintFailed, kReportPrinterTextReportPrintOut, 0, 0, kTextPrinterOkay});
     else
-        ShowMessageText({why, kTextReportPrintOut, 0, 0, kTextOkay});
+        ShowMessageText({why, kReportPrinterTextReportPrintOut, 0, 0, kTextPrinterOkay});
 }
 
 } // namespace
@@ -46,7 +46,7 @@ PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentReques
     if (request.checkBusy && printer.IsBusy()) {
         const int language = request.language > 0 ? request.language : CurrentLanguage();
         ShowMessageText({FormatText(GetTextByIdLang(kTextPrinterBusy, language), {printer.PrinterName()}),
-                         kTextPrinterBusyHeader, 0, 0, kTextOkay});
+                         kTextPrinterBusyHeader, 0, 0, kTextPrinterOkay});
         return PrintOutcome::Busy;
     }
     IReportCanvas* canvas = printer.BeginDocument(request.title);

@@ -16,7 +16,7 @@ namespace {
 
 using namespace reporttext;
 
-constexpr int kLeq120Seconds = 7200;
+constexpr int kTextProtocolLeq120Seconds = 7200;
 constexpr int kLeqWholeMeasurement = -2;
 
 // A value longer than this is wrapped; a wrapped line stays below it.
@@ -297,7 +297,7 @@ private:
     {
         const int weighting = d.measures().GetFilter(TDaten::kMessLeq);
         if (d.run().GetLEQ120() > 20) {
-            Row(BuildLeqLabel(weighting, kLeq120Seconds, false, lang), Db(d.run().GetLEQ120()));
+            Row(BuildLeqLabel(weighting, kTextProtocolLeq120Seconds, false, lang), Db(d.run().GetLEQ120()));
             Empty();
         }
         if (d.run().GetLeqFull() > 20) {

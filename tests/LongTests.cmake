@@ -12,9 +12,7 @@ set(_orbalen_long_tests
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30
-  "ProtocolFile.FlippedBitsNeverCrash" 29
   "CalibrationRun.DeviatingCheckAfterTheMeasurementAsksForARemark" 27
-  "TCalcerResults.BlockStepDeviationAndRemark" 14
   "ProgramRestore.AKilledMeasurementIsRestoredFromItsArchivedBackups" 14
   "ProgramView.MeasuringShowsTheEngineLevelsInFieldsPeakAndMeter" 13
   "ProgramGraph.MeasurementFillsTheGraphAndAClickSetsTheCursor" 11

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kTextGotIt = 1126;
-constexpr int kTextWarning = 900;
+constexpr int kOptionsDialogControlTextGotIt = 1126;
+constexpr int kOptionsDialogControlTextWarning = 900;
 constexpr int kStatusIdleWithLogo = 6;
 
 } // namespace
@@ -90,7 +90,7 @@ void OptionsDialogControl::TakeCertificatePassword(const std::optional<QString>&
         settings_.theCertFile, settings_.ipPort);
     if (notice.isEmpty())
         return;
-    host_.ShowMessage(notice, kTextWarning, 0, 0, kTextGotIt);
+    host_.ShowMessage(notice, kOptionsDialogControlTextWarning, 0, 0, kOptionsDialogControlTextGotIt);
     if (WebServer* web = host_.EnsureWebServer())
         web->NoteTold(notice);
 }

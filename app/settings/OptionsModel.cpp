@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kLabelIds[OptionsModel::BoxCount] = {
+constexpr int kOptionsModelLabelIds[OptionsModel::BoxCount] = {
     1194, // sslCheck "Use SSL"
     444,  // sAInfo
     446,  // sLeqBar "Show Progress - Bar"
@@ -64,7 +64,7 @@ QList<OptionsModel::Item> TextItems(int firstTextId, std::initializer_list<int> 
 OptionsModel::OptionsModel(int leqWeighting, int peakWeighting)
 {
     for (int b = 0; b < BoxCount; ++b)
-        boxes_[size_t(b)].SetLabel(kLabelIds[b]);
+        boxes_[size_t(b)].SetLabel(kOptionsModelLabelIds[b]);
     const QList<Item> types = DisplayTypeItems(leqWeighting, peakWeighting);
     for (Combo c : {cbOben, cbMitte, cbUntenLinks, cbUntenRechts})
         combos_[size_t(c)].items = types;
@@ -92,7 +92,7 @@ OptionsModel::OptionsModel(const OptionsModel& other)
 
 int OptionsModel::LabelId(Box b)
 {
-    return kLabelIds[b];
+    return kOptionsModelLabelIds[b];
 }
 
 int OptionsModel::PageCaptionId(int page)

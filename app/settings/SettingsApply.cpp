@@ -10,7 +10,7 @@ constexpr int kTextResetHeader = 852;
 constexpr int kTextResetWarning = 853;
 constexpr int kTextResetProceed = 854;
 constexpr int kTextResetButton = 1122;
-constexpr int kTextCancel = 403;
+constexpr int kSettingsApplyTextCancel = 403;
 } // namespace
 
 void ApplySettings(const Settings& s, const ISettingsFacts& facts, IApplySettingsSteps& apply)
@@ -45,7 +45,7 @@ ResetAllQuestion BuildResetAllQuestion()
     q.header = GetTextById(kTextResetHeader);
     q.text = GetTextById(kTextResetWarning) + QStringLiteral("\n\n") + GetTextById(kTextResetProceed);
     q.leftButton = GetTextById(kTextResetButton);
-    q.centreButton = GetTextById(kTextCancel);
+    q.centreButton = GetTextById(kSettingsApplyTextCancel);
     return q;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kTextSettingsReset = 1219;
-constexpr int kTextNotMovedAside = 1222;
+constexpr int kSettingsStoreTextNotMovedAside = 1222;
 
 } // namespace
 
@@ -18,7 +18,7 @@ QString OpenedSettingsStore::ProblemText() const
         return {};
     const QString kept = store->keptFilePath();
     return FormatText(GetTextById(kTextSettingsReset),
-        {store->loadProblem(), kept.isEmpty() ? GetTextById(kTextNotMovedAside) : QDir::toNativeSeparators(kept)});
+        {store->loadProblem(), kept.isEmpty() ? GetTextById(kSettingsStoreTextNotMovedAside) : QDir::toNativeSeparators(kept)});
 }
 
 OpenedSettingsStore OpenSettingsStore(const QString& folder)

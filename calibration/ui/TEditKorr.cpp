@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kTextCancel = 403;
+constexpr int kEditKorrTextCancel = 403;
 constexpr int kTextApply = 427;
 // Wide enough for the longest label of either language at 9 points.
 constexpr double kMinClientWidth = 460;
@@ -47,7 +47,7 @@ TEditKorr::TEditKorr(QWidget* owner)
     Label2->setText(t.label2);
     Label3->setText(t.label3);
 
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kEditKorrTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextApply), true, false); };
     pbLowChar->onPaintBuffer = [this](PaintBox&, QImage& image) { DrawMinTextHint(image, mySf); };
     WireButtonHandlersB(*pbCancel);

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kTextCancel = 403;
+constexpr int kKalibrierungTextCancel = 403;
 // Design size of the page area and the bottom panel at 96 pixels per inch.
 constexpr double kPageWidth = 500;
 constexpr double kPageHeight = 287;
@@ -156,7 +156,7 @@ void TKalibrierung::CreateControls()
         pcSelect->addWidget(*page);
     }
 
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kKalibrierungTextCancel), true, false); };
     pbMitte->onPaintBuffer = [this](PaintBox& b, QImage& image) {
         PaintButton(b, image, model_.View().middleCaption, true, false);
     };

@@ -37,7 +37,7 @@ constexpr int kCodeEditorClosed = 297;
 constexpr int kCodeListClosed = 298;
 
 constexpr int kTextClose = 19;
-constexpr int kTextCancel = 403;
+constexpr int kShowCalTableTextCancel = 403;
 constexpr int kTextPrint = 698;
 constexpr int kTextCaption = 1009;
 constexpr int kTextClear = 1012;
@@ -380,7 +380,7 @@ void TShowCalTable::DeleteSelected()
 {
     if (!model_.HasSelection())
         return;
-    const int answer = ShowMessageText({model_.DeleteQuestion(), kTextCaption, kTextClear, 0, kTextCancel, this});
+    const int answer = ShowMessageText({model_.DeleteQuestion(), kTextCaption, kTextClear, 0, kShowCalTableTextCancel, this});
     if (answer != kMsgLeft)
         return;
     if (model_.DeleteSelected())
@@ -391,7 +391,7 @@ void TShowCalTable::ClearAll()
 {
     if (!model_.log())
         return;
-    if (ShowMessageById({kTextClearList, kTextCaption, kTextClear, 0, kTextCancel, this}) != kMsgLeft)
+    if (ShowMessageById({kTextClearList, kTextCaption, kTextClear, 0, kShowCalTableTextCancel, this}) != kMsgLeft)
         return;
     model_.ClearLog();
     Refilter();

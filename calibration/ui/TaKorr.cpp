@@ -45,8 +45,8 @@ using Page = CorrectionWizardModel::Page;
 using Colour = CorrectionWizardModel::Colour;
 
 // Design sizes at 96 pixels per inch.
-constexpr double kPageWidth = 550;
-constexpr double kPageHeight = 295;
+constexpr double kTaKorrPageWidth = 550;
+constexpr double kTaKorrPageHeight = 295;
 constexpr double kSpace = 16;
 constexpr double kSmallSpace = 7;
 constexpr double kMarker = 14;
@@ -460,8 +460,8 @@ void TaKorr::ApplyDpi(double scale)
     for (int i = 0; i < CorrectionWizardModel::kSidebarEntries; ++i)
         widest = std::max(widest, TextRoom(pbRects->font(), model_.View().SidebarLabel(i)));
     const int sideW = widest + px(kMarker) + 2 * px(kSmallSpace);
-    const int pageW = px(kPageWidth);
-    const int pageH = px(kPageHeight);
+    const int pageW = px(kTaKorrPageWidth);
+    const int pageH = px(kTaKorrPageHeight);
     const int space = px(kSpace);
     const QSize button = pbTasteLinks->size();
     const int bottomH = button.height() + 2 * space;

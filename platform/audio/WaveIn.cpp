@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr long kScratchFrames = 2048;
+constexpr long kWaveInScratchFrames = 2048;
 
 std::int64_t steadyNowNs()
 {
@@ -76,7 +76,7 @@ int WaveIn::open(const QString& device, const WaveFormat& format, WaveCallback c
     format_ = format;
     callback_ = callback;
     instance_ = instance;
-    scratch_ = std::make_unique<std::byte[]>(kScratchFrames * format.blockAlign);
+    scratch_ = std::make_unique<std::byte[]>(kWaveInScratchFrames * format.blockAlign);
     deviceError_.store(0);
     overruns_.store(0);
     open_ = true;
@@ -219,7 +219,7 @@ void WaveIn::run()
         if (!current_)
             current_ = prepared_.oldestQueued();
         std::byte* dst = scratch_.get();
-        long frames = kScratchFrames;
+        long frames = kWaveInScratchFrames;
         if (current_) {
             dst = current_->data + current_->bytesRecorded;
             frames = static_cast<long>(current_->bufferLength - current_->bytesRecorded) / blockAlign;

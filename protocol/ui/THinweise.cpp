@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTextCaption = 670;
+constexpr int kHinweiseTextCaption = 670;
 constexpr int kTextCancel = 403;
 constexpr int kTextApply = 427;
 // The client area before the first layout decides the memo's size.
@@ -32,7 +32,7 @@ THinweise::THinweise(QWidget* owner)
     setModal(false);
     setObjectName(QStringLiteral("THinweise"));
     StyleForm(this);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kHinweiseTextCaption));
 
     mHinweise = new QPlainTextEdit(this);
     mHinweise->setObjectName(QStringLiteral("mHinweise"));

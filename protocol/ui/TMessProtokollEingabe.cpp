@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr int kTextCaption = 668;
-constexpr int kTextCancel = 403;
+constexpr int kMessProtokollEingabeTextCaption = 668;
+constexpr int kMessProtokollEingabeTextCancel = 403;
 constexpr int kTextReset = 1122;
-constexpr int kTextApply = 427;
+constexpr int kMessProtokollEingabeTextApply = 427;
 constexpr int kTextRequired = 659;
 constexpr int kTextStartImport = 661;
 constexpr int kTextImportKind = 662;
@@ -46,7 +46,7 @@ TMessProtokollEingabe::TMessProtokollEingabe(QWidget* owner, ProtocolImportPlace
     setModal(true);
     setObjectName(QStringLiteral("TMessProtokollEingabe"));
     StyleForm(this);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kMessProtokollEingabeTextCaption));
 
     tabs_ = new QTabWidget(this);
     tsEvent = new QWidget;
@@ -154,8 +154,8 @@ TMessProtokollEingabe::TMessProtokollEingabe(QWidget* owner, ProtocolImportPlace
     connect(pbImport, &PaintBox::clicked, this, [this] { Button1Click(); });
     pbImport->hide();
 
-    pbCancel = MakeCloseButton(this, *this, kTextCancel, QDialog::Rejected);
-    pbOk = MakeCloseButton(this, *this, kTextApply, QDialog::Accepted);
+    pbCancel = MakeCloseButton(this, *this, kMessProtokollEingabeTextCancel, QDialog::Rejected);
+    pbOk = MakeCloseButton(this, *this, kMessProtokollEingabeTextApply, QDialog::Accepted);
     pbClear = new PaintBox(this);
     pbClear->setAccessibleName(GetTextById(kTextReset));
     pbClear->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextReset), true, false); };

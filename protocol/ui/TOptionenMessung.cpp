@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int kTextCaption = 1154;
-constexpr int kTextCancel = 403;
-constexpr int kTextLoad = 842;
+constexpr int kOptionenMessungTextCaption = 1154;
+constexpr int kOptionenMessungTextCancel = 403;
+constexpr int kOptionenMessungTextLoad = 842;
 constexpr int kTextSave = 843;
 constexpr int kTextOkay = 1054;
 constexpr int kTextLimit = 820;
@@ -56,7 +56,7 @@ TOptionenMessung::TOptionenMessung(TOBPresetHandler& store, QWidget* owner)
     , store_(store)
 {
     setModal(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kOptionenMessungTextCaption));
     StyleFormColors(this);
 
     auto makeList = [&](EditorList which) {
@@ -145,8 +145,8 @@ TOptionenMessung::TOptionenMessung(TOBPresetHandler& store, QWidget* owner)
     pbLoad = new PaintBox(this);
     pbSave = new PaintBox(this);
     pbOk = new PaintBox(this);
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
-    pbLoad->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextLoad), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kOptionenMessungTextCancel), true, false); };
+    pbLoad->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kOptionenMessungTextLoad), true, false); };
     pbSave->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextSave), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextOkay), true, false); };
     for (PaintBox* b : {pbCancel, pbLoad, pbSave, pbOk})

@@ -37,11 +37,11 @@
 
 namespace {
 
-constexpr int kTextReport = 228;
+constexpr int kProtokollTextReport = 228;
 constexpr int kTextFileNotFound = 286;
 constexpr int kTextSelectReport = 204;
 constexpr int kTextReportFilter = 39;
-constexpr int kTextOkay = 1054;
+constexpr int kProtokollTextOkay = 1054;
 constexpr int kTextCannotOpen = 1605;
 constexpr int kTextDamagedProtocol = 1606;
 
@@ -214,7 +214,7 @@ void TProtokoll::SetTexts()
 {
     menus_->SetTexts();
     if (windowTitle().isEmpty() || !loaded_)
-        setWindowTitle(GetTextById(kTextReport));
+        setWindowTitle(GetTextById(kProtokollTextReport));
     RefreshMenus();
     pbAll->update();
     if (singleView_->isVisible())
@@ -311,11 +311,11 @@ void TProtokoll::SetCaptionFromData()
 bool TProtokoll::LoadProt(const QString& fn)
 {
     if (!QFileInfo::exists(fn)) {
-        setWindowTitle(GetTextById(kTextReport));
+        setWindowTitle(GetTextById(kProtokollTextReport));
         MessageTextIds msg;
         msg.text = GetTextById(kTextFileNotFound) + QStringLiteral("\r\n") + fn;
-        msg.header = kTextReport;
-        msg.right = kTextOkay;
+        msg.header = kProtokollTextReport;
+        msg.right = kProtokollTextOkay;
         msg.owner = this;
         ShowMessageText(msg);
         return false;
@@ -334,8 +334,8 @@ bool TProtokoll::LoadProt(const QString& fn)
             const QString why = file.open(QIODevice::ReadOnly) ? GetTextById(kTextDamagedProtocol) : file.errorString();
             MessageTextIds msg;
             msg.text = FormatText(GetTextById(kTextCannotOpen), {QDir::toNativeSeparators(fn), why});
-            msg.header = kTextReport;
-            msg.right = kTextOkay;
+            msg.header = kProtokollTextReport;
+            msg.right = kProtokollTextOkay;
             msg.owner = this;
             ShowMessageText(msg);
         }

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kTextCaption = 232;
+constexpr int kRestoreBackupTextCaption = 232;
 constexpr int kTextRestoredAs = 811;
 constexpr int kTextRestoreHeader = 812;
 constexpr int kTextRestore = 813;
 constexpr int kTextCancelRestore = 814;
 constexpr int kTextCannotSave = 919;
 constexpr int kTextCannotSaveHeader = 918;
-constexpr int kTextOkay = 1054;
+constexpr int kRestoreBackupTextOkay = 1054;
 constexpr int kTextSaveTitle = 1330;
 constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own save dialog lists them
 
@@ -44,7 +44,7 @@ TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog&
     setModal(true);
     setObjectName(QStringLiteral("TRestoreBackup"));
     StyleForm(this);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kRestoreBackupTextCaption));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     model_ = new QFileSystemModel(this);
@@ -131,7 +131,7 @@ bool TRestoreBackup::RestoreClicked()
         MessageTextIds failed;
         failed.text = FormatText(GetTextById(kTextCannotSave), {file});
         failed.header = kTextCannotSaveHeader;
-        failed.right = kTextOkay;
+        failed.right = kRestoreBackupTextOkay;
         failed.owner = this;
         ShowMessageText(failed);
         return false;
@@ -140,7 +140,7 @@ bool TRestoreBackup::RestoreClicked()
     MessageTextIds done;
     done.text = FormatText(GetTextById(kTextRestoredAs), {file});
     done.header = kTextRestoreHeader;
-    done.right = kTextOkay;
+    done.right = kRestoreBackupTextOkay;
     done.owner = this;
     ShowMessageText(done);
     return true;

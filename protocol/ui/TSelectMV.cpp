@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kTextCaption = 356;
-constexpr int kTextCancel = 403;
+constexpr int kSelectMVTextCaption = 356;
+constexpr int kSelectMVTextCancel = 403;
 constexpr int kTextImport = 1156;
-constexpr int kTextOkay = 1054;
+constexpr int kSelectMVTextOkay = 1054;
 
 } // namespace
 
@@ -43,7 +43,7 @@ TSelectMV::TSelectMV(TOBPresetHandler& store, int lastPresetId, QWidget* owner)
     , lastPresetId_(lastPresetId)
 {
     setModal(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kSelectMVTextCaption));
     StyleFormColors(this);
     cbEntries = new QComboBox(this);
     cbEntries->setObjectName(QStringLiteral("cbEntries"));
@@ -55,9 +55,9 @@ TSelectMV::TSelectMV(TOBPresetHandler& store, int lastPresetId, QWidget* owner)
     pbOk = new PaintBox(this);
 
     pbInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { paintInfo(image); };
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kSelectMVTextCancel), true, false); };
     pbLoad->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextImport), true, false); };
-    pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextOkay), true, false); };
+    pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kSelectMVTextOkay), true, false); };
     for (PaintBox* b : {pbCancel, pbLoad, pbOk})
         WireButtonHandlersA(*b);
     connect(pbCancel, &PaintBox::clicked, this, &QDialog::reject);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kTextCaption = 683; // "Look for timestamp"
-constexpr int kTextCancel = 403;
+constexpr int kTimeSelectTextCaption = 683; // "Look for timestamp"
+constexpr int kTimeSelectTextCancel = 403;
 constexpr int kTextSearch = 684;
 
 } // namespace
@@ -26,7 +26,7 @@ TTimeSelect::TTimeSelect(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTimeSelectTextCaption));
     StyleForm(this);
 
     cbDate = new QComboBox(this);
@@ -47,7 +47,7 @@ TTimeSelect::TTimeSelect(QWidget* owner)
     cbDate->setPalette(editPal);
     timeSel->setDisplayFormat(TimeFormat(CurrentLanguage()));
 
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTimeSelectTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextSearch), true, false); };
     for (PaintBox* b : {pbCancel, pbOk})
         WireButtonHandlersA(*b);

@@ -23,24 +23,24 @@
 
 namespace {
 
-constexpr int kClientWidth = 371;
-constexpr int kClientHeight = 309;
+constexpr int kTcsvExportSettingsClientWidth = 371;
+constexpr int kTcsvExportSettingsClientHeight = 309;
 
-constexpr int kTextCaption = 685;
+constexpr int kTcsvExportSettingsTextCaption = 685;
 constexpr int kTextSeparator = 686;
 constexpr int kTextStartExport = 687;
 constexpr int kTextDecimal = 688;
 constexpr int kTextSelectValues = 690;
 constexpr int kTextTargetFile = 691;
 constexpr int kTextSetFileName = 694;
-constexpr int kTextCancel = 403;
+constexpr int kTcsvExportSettingsTextCancel = 403;
 // The save dialog's title and filter, and the report of a file that was not written.
-constexpr int kTextSaveTitle = 755;
-constexpr int kTextSaveFilter = 756;
+constexpr int kTcsvExportSettingsTextSaveTitle = 755;
+constexpr int kTcsvExportSettingsTextSaveFilter = 756;
 constexpr int kTextNotWritten = 781;
 constexpr int kTextExported = 1331;
 constexpr int kTextNoValues = 1332;
-constexpr int kTextOkay = 1054;
+constexpr int kTcsvExportSettingsTextOkay = 1054;
 
 } // namespace
 
@@ -55,7 +55,7 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
     pal.setColor(QPalette::WindowText, QWinColor(s.textColor));
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTcsvExportSettingsTextCaption));
 
     Label1 = new QLabel(GetTextById(kTextSeparator), this);
     cbTrenn = new QComboBox(this);
@@ -115,7 +115,7 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { ChooseFile(); });
 
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTcsvExportSettingsTextCancel), true, false); };
     pbOk->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextStartExport), true, false); };
     for (PaintBox* b : {pbCancel, pbOk})
         WireButtonHandlersA(*b);
@@ -132,8 +132,8 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
         options.overwritePrompt = false;
         dialog.SetOptions(options);
         SaveDialogRequest request;
-        request.title = GetTextById(kTextSaveTitle);
-        request.filter = GetTextById(kTextSaveFilter);
+        request.title = GetTextById(kTcsvExportSettingsTextSaveTitle);
+        request.filter = GetTextById(kTcsvExportSettingsTextSaveFilter);
         request.defaultSuffix = QStringLiteral("csv");
         request.folder = current.isEmpty() ? startFolder_ : QFileInfo(current).absolutePath();
         request.fileName = current;
@@ -175,7 +175,7 @@ void TcsvExportSettings::ApplyDpi(double ppi)
     auto r = [this](int x, int y, int w, int h) {
         return QRect(RoundToInt(x * localSf), RoundToInt(y * localSf), RoundToInt(w * localSf), RoundToInt(h * localSf));
     };
-    setFixedSize(RoundToInt(kClientWidth * localSf), RoundToInt(kClientHeight * localSf));
+    setFixedSize(RoundToInt(kTcsvExportSettingsClientWidth * localSf), RoundToInt(kTcsvExportSettingsClientHeight * localSf));
     const QFont font = ProgramFontPt(9, localSf);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, GroupBox1, GroupBox2, Label3}) {
         w->setFont(font);
@@ -247,8 +247,8 @@ std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& 
     QString why;
     const TDatenFile::CsvResult written = dialog.Model().Export(data, nullptr, &why);
     MessageTextIds ids;
-    ids.header = kTextCaption;
-    ids.right = kTextOkay;
+    ids.header = kTcsvExportSettingsTextCaption;
+    ids.right = kTcsvExportSettingsTextOkay;
     ids.owner = owner;
     if (written == TDatenFile::CsvResult::Written)
         ids.text = FormatText(GetTextById(kTextExported), {dialog.getFile()});

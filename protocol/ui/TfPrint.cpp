@@ -23,19 +23,19 @@
 
 namespace {
 
-constexpr int kTextCaption = 699;
+constexpr int kTfPrintTextCaption = 699;
 constexpr int kTextMeasurement = 700;
-constexpr int kTextReport = 701;
-constexpr int kTextSingleValues = 702;
+constexpr int kTfPrintTextReport = 701;
+constexpr int kTfPrintTextSingleValues = 702;
 constexpr int kTextGraph = 703;
 constexpr int kTextLanguage = 780;
-constexpr int kTextCancel = 403;
-constexpr int kTextPrint = 698;
+constexpr int kTfPrintTextCancel = 403;
+constexpr int kTfPrintTextPrint = 698;
 constexpr int kCmdSwitchLanguage = 71;
 
 // The form at 96 pixels per inch.
-constexpr int kClientWidth = 395;
-constexpr int kClientHeight = 577;
+constexpr int kTfPrintClientWidth = 395;
+constexpr int kTfPrintClientHeight = 577;
 // Room of a group box's caption above its paint box.
 constexpr int kCaptionHeight = 18;
 
@@ -91,8 +91,8 @@ TfPrint::TfPrint(QWidget* owner, PrintOptionsModel& model)
         ClickGroup(PrintOptionsModel::GraphGroup, pbGrafik, p);
     });
 
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
-    pbPrint->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextPrint), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTfPrintTextCancel), true, false); };
+    pbPrint->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTfPrintTextPrint), true, false); };
     for (PaintBox* b : {pbCancel, pbPrint})
         WireButtonHandlersA(*b);
     connect(pbCancel, &PaintBox::clicked, this, [this] { reject(); });
@@ -122,10 +122,10 @@ int TfPrint::SelectedLanguage() const
 
 void TfPrint::SetTexts()
 {
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTfPrintTextCaption));
     GroupBox4->setTitle(GetTextById(kTextMeasurement));
-    GroupBox3->setTitle(GetTextById(kTextReport));
-    GroupBox1->setTitle(GetTextById(kTextSingleValues));
+    GroupBox3->setTitle(GetTextById(kTfPrintTextReport));
+    GroupBox1->setTitle(GetTextById(kTfPrintTextSingleValues));
     GroupBox2->setTitle(GetTextById(kTextGraph));
     gbSprache->setTitle(GetTextById(kTextLanguage));
     model_.SetTexts();
@@ -157,7 +157,7 @@ void TfPrint::LayOut()
     auto r = [this](int x, int y, int w, int h) {
         return QRect(RoundToInt(x * mySf), RoundToInt(y * mySf), RoundToInt(w * mySf) + extraWidth_, RoundToInt(h * mySf));
     };
-    setFixedSize(RoundToInt(kClientWidth * mySf) + extraWidth_, RoundToInt(kClientHeight * mySf));
+    setFixedSize(RoundToInt(kTfPrintClientWidth * mySf) + extraWidth_, RoundToInt(kTfPrintClientHeight * mySf));
     GroupBox4->setGeometry(r(8, 8, 377, 49));
     GroupBox3->setGeometry(r(8, 63, 377, 114));
     GroupBox1->setGeometry(r(8, 183, 377, 136));

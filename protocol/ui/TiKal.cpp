@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kTextCaption = 234;
-constexpr int kTextCancel = 268;
+constexpr int kTiKalTextCaption = 234;
+constexpr int kTiKalTextCancel = 268;
 constexpr int kTextCalibrate = 269;
 
 } // namespace
@@ -28,7 +28,7 @@ TiKal::TiKal(QWidget* owner)
               | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setModal(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTiKalTextCaption));
     const TColorScheme& s = ColorScheme();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QWinColor(s.formColor));
@@ -42,7 +42,7 @@ TiKal::TiKal(QWidget* owner)
     pbDoIt = new PaintBox(panel);
 
     pbMain->onPaintBuffer = [this](PaintBox&, QImage& image) { paintText(image); };
-    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
+    pbCancel->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTiKalTextCancel), true, false); };
     pbSonst->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCalibrate), true, false); };
     pbDoIt->onPaintBuffer = [this](PaintBox& b, QImage& image) { PaintButton(b, image, DoItText, true, false); };
     for (PaintBox* b : {pbCancel, pbSonst, pbDoIt})
@@ -161,7 +161,7 @@ void TiKal::layoutButtons()
 {
     for (PaintBox* b : {pbCancel, pbSonst, pbDoIt})
         InitButton(*b, true, mySf);
-    buttonWidth = std::max({GetButtonWidth(*pbCancel, GetTextById(kTextCancel), mySf),
+    buttonWidth = std::max({GetButtonWidth(*pbCancel, GetTextById(kTiKalTextCancel), mySf),
         GetButtonWidth(*pbSonst, GetTextById(kTextCalibrate), mySf), GetButtonWidth(*pbDoIt, DoItText, mySf)});
     const int s = mySpace;
     const int clientWidth = 4 * s + 3 * buttonWidth;

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kTextCaption = 317;
-constexpr int kTextCancel = 268;
-constexpr int kTextCalibrate = 269;
+constexpr int kTiLevelTextCaption = 317;
+constexpr int kTiLevelTextCancel = 268;
+constexpr int kTiLevelTextCalibrate = 269;
 constexpr int kTextStart = 270;
 constexpr int kSymbolWarning = 2;
 constexpr int kMemoHeight = 75;
@@ -31,7 +31,7 @@ TiLevel::TiLevel(QWidget* owner)
               | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setModal(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTiLevelTextCaption));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QWinColor(ColorScheme().formColor));
     setPalette(pal);
@@ -46,8 +46,8 @@ TiLevel::TiLevel(QWidget* owner)
     pbTrotzdem = new PaintBox(panel);
 
     pbText->onPaintBuffer = [this](PaintBox&, QImage& image) { paintText(image); };
-    pbAbbruch->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCancel), true, false); };
-    pbCal->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextCalibrate), true, false); };
+    pbAbbruch->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTiLevelTextCancel), true, false); };
+    pbCal->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTiLevelTextCalibrate), true, false); };
     pbTrotzdem->onPaintBuffer = [](PaintBox& b, QImage& image) { PaintButton(b, image, GetTextById(kTextStart), true, false); };
     for (PaintBox* b : {pbAbbruch, pbCal, pbTrotzdem})
         WireButtonHandlersA(*b);
@@ -101,8 +101,8 @@ void TiLevel::layoutText()
     const int s = mySpace;
     for (PaintBox* b : {pbAbbruch, pbCal, pbTrotzdem})
         InitButton(*b, true, mySf);
-    const int w = std::max({GetButtonWidth(*pbAbbruch, GetTextById(kTextCancel), mySf),
-        GetButtonWidth(*pbCal, GetTextById(kTextCalibrate), mySf), GetButtonWidth(*pbTrotzdem, GetTextById(kTextStart), mySf)});
+    const int w = std::max({GetButtonWidth(*pbAbbruch, GetTextById(kTiLevelTextCancel), mySf),
+        GetButtonWidth(*pbCal, GetTextById(kTiLevelTextCalibrate), mySf), GetButtonWidth(*pbTrotzdem, GetTextById(kTextStart), mySf)});
     const int clientWidth = 3 * w + 4 * s;
     const int areaWidth = clientWidth - 2 * s;
 

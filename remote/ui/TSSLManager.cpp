@@ -21,11 +21,11 @@ namespace {
 
 constexpr int kTextFilter = 1195;
 constexpr int kTextSelect = 1196;
-constexpr int kTextCaption = 1197;
+constexpr int kTextSslCaption = 1197;
 constexpr int kTextPassword = 1198;
 constexpr int kTextPickFile = 1200;
-constexpr int kTextApply = 427;
-constexpr int kTextCancel = 403;
+constexpr int kTextSslApply = 427;
+constexpr int kTextSslCancel = 403;
 
 QFont Verdana(double pixelHeight)
 {
@@ -40,7 +40,7 @@ TSSLManager::TSSLManager(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setModal(true);
-    setWindowTitle(GetTextById(kTextCaption));
+    setWindowTitle(GetTextById(kTextSslCaption));
     StyleFormColors(this);
 
     pbFn = new PaintBox(this);
@@ -91,8 +91,8 @@ TSSLManager::TSSLManager(QWidget* owner)
     connect(pbSPW, &PaintBox::mouseLeft, this, [this] { hoverShow_ = false; pbSPW->update(); });
     connect(pbSPW, &PaintBox::clicked, this, &TSSLManager::TogglePassword);
 
-    pbCancel = MakeCloseButton(this, *this, kTextCancel, Rejected);
-    pbOk = MakeCloseButton(this, *this, kTextApply, Accepted);
+    pbCancel = MakeCloseButton(this, *this, kTextSslCancel, Rejected);
+    pbOk = MakeCloseButton(this, *this, kTextSslApply, Accepted);
 
     chooseFile = [this](const QString& start) -> std::optional<QString> {
         QFileDialog d(this, GetTextById(kTextSelect), start,

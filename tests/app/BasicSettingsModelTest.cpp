@@ -5,40 +5,40 @@
 
 namespace {
 
-using M = BasicSettingsModel;
+using BasicSettingsModelM = BasicSettingsModel;
 
 // The boxes that show "on", as a bit set over the box order.
-unsigned SelectedBits(const M& m)
+unsigned SelectedBits(const BasicSettingsModelM& m)
 {
     unsigned bits = 0;
-    for (int b = 0; b < M::BoxCount; ++b)
-        if (m.box(M::Box(b)).GetIsSelected())
+    for (int b = 0; b < BasicSettingsModelM::BoxCount; ++b)
+        if (m.box(BasicSettingsModelM::Box(b)).GetIsSelected())
             bits |= 1u << b;
     return bits;
 }
 
-unsigned Bit(M::Box b)
+unsigned Bit(BasicSettingsModelM::Box b)
 {
     return 1u << b;
 }
 
-bool VuEnabled(const M& m)
+bool VuEnabled(const BasicSettingsModelM& m)
 {
-    return m.box(M::CheckVu0).GetIsEnabled() && m.box(M::CheckVu1).GetIsEnabled() && m.box(M::CheckVu2).GetIsEnabled();
+    return m.box(BasicSettingsModelM::CheckVu0).GetIsEnabled() && m.box(BasicSettingsModelM::CheckVu1).GetIsEnabled() && m.box(BasicSettingsModelM::CheckVu2).GetIsEnabled();
 }
 
 } // namespace
 
 TEST(BasicSettingsModel, StartsWithOneMicrophoneAndTheMeterBoxesDisabled)
 {
-    M m;
+    BasicSettingsModelM m;
     EXPECT_EQ(m.GetMikroanzahl(), 1);
     EXPECT_EQ(m.GetVuAssign(), 2);
-    EXPECT_EQ(m.box(M::CheckVu0).GetState(), TSelBox::kOnDisabled);
-    EXPECT_EQ(m.box(M::CheckVu1).GetState(), TSelBox::kOffDisabled);
-    EXPECT_EQ(m.box(M::CheckVu2).GetState(), TSelBox::kOffDisabled);
-    EXPECT_FALSE(m.box(M::CheckPW).GetLabel().isEmpty());
-    EXPECT_EQ(M::LabelId(M::CheckTwo), 482);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu0).GetState(), TSelBox::kOnDisabled);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu1).GetState(), TSelBox::kOffDisabled);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu2).GetState(), TSelBox::kOffDisabled);
+    EXPECT_FALSE(m.box(BasicSettingsModelM::CheckPW).GetLabel().isEmpty());
+    EXPECT_EQ(BasicSettingsModelM::LabelId(BasicSettingsModelM::CheckTwo), 482);
 }
 
 TEST(BasicSettingsModel, StoredInputAssignmentGivesTheMicrophoneCount)
@@ -53,104 +53,104 @@ TEST(BasicSettingsModel, StoredInputAssignmentGivesTheMicrophoneCount)
         Settings s;
         s.inputAssign = r.assign;
         s.vuAssign = 1;
-        M m;
+        BasicSettingsModelM m;
         EXPECT_EQ(m.Load(s), r.valid);
         EXPECT_EQ(m.GetMikroanzahl(), r.count);
-        EXPECT_EQ(m.box(M::CheckOne).GetIsSelected(), r.count == 1);
-        EXPECT_EQ(m.box(M::CheckTwo).GetIsSelected(), r.count == 2);
-        EXPECT_TRUE(m.box(M::CheckOne).GetIsEnabled());
-        EXPECT_TRUE(m.box(M::CheckTwo).GetIsEnabled());
+        EXPECT_EQ(m.box(BasicSettingsModelM::CheckOne).GetIsSelected(), r.count == 1);
+        EXPECT_EQ(m.box(BasicSettingsModelM::CheckTwo).GetIsSelected(), r.count == 2);
+        EXPECT_TRUE(m.box(BasicSettingsModelM::CheckOne).GetIsEnabled());
+        EXPECT_TRUE(m.box(BasicSettingsModelM::CheckTwo).GetIsEnabled());
         EXPECT_EQ(VuEnabled(m), r.count == 2);
         // With two microphones the stored assignment shows; with one the boxes keep
         // the creation's look, and the assignment is kept either way.
-        EXPECT_EQ(m.box(M::CheckVu1).GetIsSelected(), r.count == 2);
+        EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu1).GetIsSelected(), r.count == 2);
         EXPECT_EQ(m.GetVuAssign(), 1);
     }
 }
 
 TEST(BasicSettingsModel, MeterBoxesFollowTheMicrophoneChoice)
 {
-    M m;
+    BasicSettingsModelM m;
     m.SetVuAssign(3);
     m.SetMikroanzahl(1, true);
     // One microphone: the meter boxes take no click.
-    for (M::Box b : {M::CheckVu0, M::CheckVu1, M::CheckVu2}) {
+    for (BasicSettingsModelM::Box b : {BasicSettingsModelM::CheckVu0, BasicSettingsModelM::CheckVu1, BasicSettingsModelM::CheckVu2}) {
         m.Click(b);
         EXPECT_EQ(m.GetVuAssign(), 3);
-        EXPECT_EQ(m.box(M::CheckVu0).GetState(), TSelBox::kOnDisabled);
-        EXPECT_EQ(m.box(M::CheckVu2).GetState(), TSelBox::kOffDisabled);
+        EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu0).GetState(), TSelBox::kOnDisabled);
+        EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu2).GetState(), TSelBox::kOffDisabled);
     }
     // Two: the stored assignment shows and the boxes choose.
-    m.Click(M::CheckTwo);
+    m.Click(BasicSettingsModelM::CheckTwo);
     EXPECT_EQ(m.GetMikroanzahl(), 2);
-    EXPECT_FALSE(m.box(M::CheckOne).GetIsSelected());
-    EXPECT_EQ(m.box(M::CheckVu2).GetState(), TSelBox::kOnEnabled);
-    EXPECT_EQ(m.box(M::CheckVu0).GetState(), TSelBox::kOffEnabled);
+    EXPECT_FALSE(m.box(BasicSettingsModelM::CheckOne).GetIsSelected());
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu2).GetState(), TSelBox::kOnEnabled);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckVu0).GetState(), TSelBox::kOffEnabled);
     const struct {
-        M::Box box;
+        BasicSettingsModelM::Box box;
         int assign;
-    } clicks[] = {{M::CheckVu0, 2}, {M::CheckVu1, 1}, {M::CheckVu2, 3}};
+    } clicks[] = {{BasicSettingsModelM::CheckVu0, 2}, {BasicSettingsModelM::CheckVu1, 1}, {BasicSettingsModelM::CheckVu2, 3}};
     for (const auto& c : clicks) {
         m.Click(c.box);
         EXPECT_EQ(m.GetVuAssign(), c.assign);
-        const unsigned vu = SelectedBits(m) & (Bit(M::CheckVu0) | Bit(M::CheckVu1) | Bit(M::CheckVu2));
+        const unsigned vu = SelectedBits(m) & (Bit(BasicSettingsModelM::CheckVu0) | Bit(BasicSettingsModelM::CheckVu1) | Bit(BasicSettingsModelM::CheckVu2));
         EXPECT_EQ(vu, Bit(c.box));
     }
     // A second click on the chosen box keeps it chosen; back to one disables them.
-    m.Click(M::CheckTwo);
+    m.Click(BasicSettingsModelM::CheckTwo);
     EXPECT_EQ(m.GetMikroanzahl(), 2);
-    m.Click(M::CheckOne);
-    m.Click(M::CheckOne);
+    m.Click(BasicSettingsModelM::CheckOne);
+    m.Click(BasicSettingsModelM::CheckOne);
     EXPECT_EQ(m.GetMikroanzahl(), 1);
-    EXPECT_TRUE(m.box(M::CheckOne).GetIsSelected());
-    EXPECT_FALSE(m.box(M::CheckTwo).GetIsSelected());
+    EXPECT_TRUE(m.box(BasicSettingsModelM::CheckOne).GetIsSelected());
+    EXPECT_FALSE(m.box(BasicSettingsModelM::CheckTwo).GetIsSelected());
     EXPECT_FALSE(VuEnabled(m));
     EXPECT_EQ(m.GetVuAssign(), 3);
 }
 
 TEST(BasicSettingsModel, MicrophoneCountOutsideOneAndTwoIsIgnored)
 {
-    M m;
+    BasicSettingsModelM m;
     m.SetMikroanzahl(2, true);
     m.SetMikroanzahl(3, true);
     m.SetMikroanzahl(0, true);
     EXPECT_EQ(m.GetMikroanzahl(), 2);
     m.SetMikroanzahl(1, false);
     EXPECT_EQ(m.GetMikroanzahl(), 1);
-    EXPECT_FALSE(m.box(M::CheckOne).GetIsEnabled());
-    m.Click(M::CheckTwo);
+    EXPECT_FALSE(m.box(BasicSettingsModelM::CheckOne).GetIsEnabled());
+    m.Click(BasicSettingsModelM::CheckTwo);
     EXPECT_EQ(m.GetMikroanzahl(), 1) << "a locked choice takes no click";
 }
 
 TEST(BasicSettingsModel, ForcedPasswordNeedsAnAllowedOne)
 {
-    M m;
+    BasicSettingsModelM m;
     m.SetUsePw(true);
     m.SetForcePw(true);
     EXPECT_TRUE(m.GetForcePw());
     // Allow off: the force box is disabled, keeps its look, and counts as off.
-    m.Click(M::CheckPW);
+    m.Click(BasicSettingsModelM::CheckPW);
     EXPECT_FALSE(m.GetUsePw());
-    EXPECT_EQ(m.box(M::CheckPwForce).GetState(), TSelBox::kOnDisabled);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckPwForce).GetState(), TSelBox::kOnDisabled);
     EXPECT_FALSE(m.GetForcePw());
-    m.Click(M::CheckPwForce);
-    EXPECT_EQ(m.box(M::CheckPwForce).GetState(), TSelBox::kOnDisabled);
+    m.Click(BasicSettingsModelM::CheckPwForce);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckPwForce).GetState(), TSelBox::kOnDisabled);
     m.SetForcePw(false);
-    EXPECT_EQ(m.box(M::CheckPwForce).GetState(), TSelBox::kOnDisabled);
+    EXPECT_EQ(m.box(BasicSettingsModelM::CheckPwForce).GetState(), TSelBox::kOnDisabled);
     // Allowed again: the force box returns with its value.
-    m.Click(M::CheckPW);
+    m.Click(BasicSettingsModelM::CheckPW);
     EXPECT_TRUE(m.GetForcePw());
-    m.Click(M::CheckPwForce);
+    m.Click(BasicSettingsModelM::CheckPwForce);
     EXPECT_FALSE(m.GetForcePw());
 
     // Loaded with allow off and force on: the force box cannot take the value.
     Settings s;
     s.allowPW = false;
     s.forcePW = true;
-    M loaded;
+    BasicSettingsModelM loaded;
     loaded.Load(s);
     EXPECT_FALSE(loaded.GetForcePw());
-    EXPECT_FALSE(loaded.box(M::CheckPwForce).GetIsEnabled());
+    EXPECT_FALSE(loaded.box(BasicSettingsModelM::CheckPwForce).GetIsEnabled());
 }
 
 TEST(BasicSettingsModel, PrecisionSelectsItsBoxAndKeepsAnyClass)
@@ -158,22 +158,22 @@ TEST(BasicSettingsModel, PrecisionSelectsItsBoxAndKeepsAnyClass)
     const struct {
         int precision;
         unsigned boxes;
-    } rows[] = {{0, Bit(M::CheckClassOff)}, {-2, Bit(M::CheckClassOff)}, {1, Bit(M::CheckClass1)},
-        {2, Bit(M::CheckClass2)}, {3, 0}};
-    const unsigned classes = Bit(M::CheckClassOff) | Bit(M::CheckClass1) | Bit(M::CheckClass2);
+    } rows[] = {{0, Bit(BasicSettingsModelM::CheckClassOff)}, {-2, Bit(BasicSettingsModelM::CheckClassOff)}, {1, Bit(BasicSettingsModelM::CheckClass1)},
+        {2, Bit(BasicSettingsModelM::CheckClass2)}, {3, 0}};
+    const unsigned classes = Bit(BasicSettingsModelM::CheckClassOff) | Bit(BasicSettingsModelM::CheckClass1) | Bit(BasicSettingsModelM::CheckClass2);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.precision);
-        M m;
+        BasicSettingsModelM m;
         m.SetPrecision(r.precision);
         EXPECT_EQ(SelectedBits(m) & classes, r.boxes);
         EXPECT_EQ(m.GetPrecision(), r.precision);
     }
-    M m;
+    BasicSettingsModelM m;
     m.SetPrecision(3);
     const struct {
-        M::Box box;
+        BasicSettingsModelM::Box box;
         int precision;
-    } clicks[] = {{M::CheckClass1, 1}, {M::CheckClass2, 2}, {M::CheckClassOff, 0}, {M::CheckClassOff, 0}};
+    } clicks[] = {{BasicSettingsModelM::CheckClass1, 1}, {BasicSettingsModelM::CheckClass2, 2}, {BasicSettingsModelM::CheckClassOff, 0}, {BasicSettingsModelM::CheckClassOff, 0}};
     for (const auto& c : clicks) {
         m.Click(c.box);
         EXPECT_EQ(m.GetPrecision(), c.precision);
@@ -191,7 +191,7 @@ TEST(BasicSettingsModel, IntervalsAreClampedToTheirFields)
         {400, 360, 133}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.set);
-        M m;
+        BasicSettingsModelM m;
         m.SetIntervallK(r.set);
         m.SetIntervallO(r.set);
         EXPECT_EQ(m.GetIntervallK(), r.kal);
@@ -213,13 +213,13 @@ TEST(BasicSettingsModel, TogglesAndTheWayBackIntoTheSettings)
     s.offIntervall = 0;
     s.kalOnStart = true;
     s.offOnStart = false;
-    M m;
+    BasicSettingsModelM m;
     m.Load(s);
     EXPECT_TRUE(m.GetEKal());
     EXPECT_FALSE(m.GetEOff());
     EXPECT_TRUE(m.GetSKal());
     EXPECT_FALSE(m.GetSOff());
-    for (M::Box b : {M::CheckEKal, M::CheckEoff, M::CheckCalStart, M::CheckOffStart, M::CheckPwForce})
+    for (BasicSettingsModelM::Box b : {BasicSettingsModelM::CheckEKal, BasicSettingsModelM::CheckEoff, BasicSettingsModelM::CheckCalStart, BasicSettingsModelM::CheckOffStart, BasicSettingsModelM::CheckPwForce})
         m.Click(b);
 
     Settings out = s;

@@ -39,7 +39,7 @@
 
 namespace {
 
-using M = BasicSettingsModel;
+using BasicSettingsWindowM = BasicSettingsModel;
 constexpr int kTextMicHeader = 187;
 
 using DialogActor = ModalDialogActor<TGrundeinstellung>;
@@ -72,7 +72,7 @@ std::vector<MessageRequest> MicQuestions(const ScriptedMessagePrompt& prompt)
 
 // One program with its own settings and data folders, the virtual input and network
 // time switched off.
-class Program {
+class BasicSettingsWindowProgram {
 public:
     QTemporaryDir dir;
     std::unique_ptr<IniRegistryStore> store;
@@ -85,7 +85,7 @@ public:
     // setUp: the "Grundeinstellung" value (none: never confirmed). After a run that
     // did not end cleanly the start-up opens the audio dialog instead of applying the
     // stored assignment.
-    Program(std::optional<bool> setUp, int inputAssign, bool lastRunCrashed = false)
+    BasicSettingsWindowProgram(std::optional<bool> setUp, int inputAssign, bool lastRunCrashed = false)
     {
         QDir().mkpath(config());
         IniRegistryStore seed(iniPath());
@@ -120,7 +120,7 @@ public:
         }
         d.file().SaveToFile(defaultFile());
     }
-    ~Program() { Stop(); }
+    ~BasicSettingsWindowProgram() { Stop(); }
 
     // withTestInput: a test run's dialogs open where the test input is read, as
     // for the harness; without it nobody can answer them.
@@ -180,13 +180,13 @@ protected:
 TEST_F(BasicSettingsWindow, FirstRunOpensAtTheStartAndOkSwitchesToTwoMicrophones)
 {
     ScriptedMessagePrompt prompt;
-    Program p(std::nullopt, 1);
+    BasicSettingsWindowProgram p(std::nullopt, 1);
     std::unique_ptr<CommandRecorder> recorder;
     bool panelHiddenWhileOpen = false;
     DialogActor actor([&](TGrundeinstellung& d) {
         panelHiddenWhileOpen = p.LimitsPanelHidden();
-        uitest::Click(d.BoxView(M::CheckTwo));
-        uitest::Click(d.BoxView(M::CheckVu2));
+        uitest::Click(d.BoxView(BasicSettingsWindowM::CheckTwo));
+        uitest::Click(d.BoxView(BasicSettingsWindowM::CheckVu2));
         recorder = std::make_unique<CommandRecorder>(); // what the answer posts
         uitest::Click(d.OkButton());
     });
@@ -220,7 +220,7 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
     struct Row {
         const char* what;
         int stored;
-        M::Box click; // BoxCount: no click
+        BasicSettingsWindowM::Box click; // BoxCount: no click
         int answer;
         int question;  // 0: none
         std::vector<std::pair<int, qint64>> tail; // the last commands posted
@@ -230,19 +230,19 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
         bool lastRunCrashed = false;
     };
     const Row rows[] = {
-        {"one to two, Cancel", 1, M::CheckTwo, kMsgRight, 186, kKept, 1, false, false},
-        {"one to two, Apply", 1, M::CheckTwo, kMsgLeft, 186, Switched(3), 3, true, true},
-        {"two to one, Apply", 3, M::CheckOne, kMsgLeft, 188, Switched(1), 1, false, true},
-        {"two to one, closed", 3, M::CheckOne, kMsgClosed, 188, kKept, 3, false, false},
-        {"two kept", 3, M::BoxCount, kMsgLeft, 0, kKept, 3, false, false},
+        {"one to two, Cancel", 1, BasicSettingsWindowM::CheckTwo, kMsgRight, 186, kKept, 1, false, false},
+        {"one to two, Apply", 1, BasicSettingsWindowM::CheckTwo, kMsgLeft, 186, Switched(3), 3, true, true},
+        {"two to one, Apply", 3, BasicSettingsWindowM::CheckOne, kMsgLeft, 188, Switched(1), 1, false, true},
+        {"two to one, closed", 3, BasicSettingsWindowM::CheckOne, kMsgClosed, 188, kKept, 3, false, false},
+        {"two kept", 3, BasicSettingsWindowM::BoxCount, kMsgLeft, 0, kKept, 3, false, false},
         // Neither one nor two microphones stored (and the start-up's audio dialog
         // cancelled, so nothing switched the input yet): a first run.
-        {"stored 2, one confirmed", 2, M::BoxCount, kMsgLeft, 0, Switched(1), 1, false, false, true},
+        {"stored 2, one confirmed", 2, BasicSettingsWindowM::BoxCount, kMsgLeft, 0, Switched(1), 1, false, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         ScriptedMessagePrompt prompt;
-        Program p(true, r.stored, r.lastRunCrashed);
+        BasicSettingsWindowProgram p(true, r.stored, r.lastRunCrashed);
         p.Start();
         ASSERT_EQ(p.services().settings().inputAssign, r.stored);
         prompt.answer(r.answer);
@@ -250,9 +250,9 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
         int shownMics = 0;
         DialogActor person([&](TGrundeinstellung& d) {
             shownMics = d.Model().GetMikroanzahl();
-            if (r.click != M::BoxCount)
+            if (r.click != BasicSettingsWindowM::BoxCount)
                 uitest::Click(d.BoxView(r.click));
-            uitest::Click(d.BoxView(M::CheckPW)); // a value taken over whatever the answer
+            uitest::Click(d.BoxView(BasicSettingsWindowM::CheckPW)); // a value taken over whatever the answer
             uitest::Click(d.OkButton());
         });
         p.services().programSettings().ShowBasicSettings();
@@ -295,16 +295,16 @@ TEST_F(BasicSettingsWindow, MicrophoneChangeOnASetUpProgramAsksFirst)
 TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
 {
     ScriptedMessagePrompt prompt;
-    Program p(true, 1);
+    BasicSettingsWindowProgram p(true, 1);
     p.Start();
     const Settings before = p.services().settings();
     CommandRecorder recorder;
     bool panelHiddenWhileOpen = false;
     DialogActor person([&](TGrundeinstellung& d) {
         panelHiddenWhileOpen = p.LimitsPanelHidden();
-        uitest::Click(d.BoxView(M::CheckTwo));
-        uitest::Click(d.BoxView(M::CheckPW));
-        uitest::Click(d.BoxView(M::CheckClass1));
+        uitest::Click(d.BoxView(BasicSettingsWindowM::CheckTwo));
+        uitest::Click(d.BoxView(BasicSettingsWindowM::CheckPW));
+        uitest::Click(d.BoxView(BasicSettingsWindowM::CheckClass1));
         d.KalIntervall()->setValue(90);
         uitest::Click(d.CancelButton());
     });
@@ -324,7 +324,7 @@ TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
 
 TEST_F(BasicSettingsWindow, ATestRunWithoutTestInputCountsItAsCancelled)
 {
-    Program p(std::nullopt, 3);
+    BasicSettingsWindowProgram p(std::nullopt, 3);
     DialogActor person([](TGrundeinstellung&) {});
     p.Start(false);
     EXPECT_EQ(person.opened(), 0);

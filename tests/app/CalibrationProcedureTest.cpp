@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kCalibrationProcedureGuardMs = 90000; // failure guard only: the waits end on their condition
 constexpr double kSecond = 1.0 / 86400;
 // The virtual sine peaks at -45.5 dBFS; its Leq lies 3.01 dB lower. A calibrator
 // (or a meter reading) of L dB therefore gives the calibration value L + 48.51 dB.
@@ -53,7 +53,7 @@ double CalibrationFor(double level)
 
 bool Wait(const std::function<bool()>& done)
 {
-    return WaitUntil(done, kGuardMs);
+    return WaitUntil(done, kCalibrationProcedureGuardMs);
 }
 
 void Click(QWidget* w)
@@ -150,7 +150,7 @@ protected:
                 s.writeBool("UseSSL", false);
             }
         };
-        ASSERT_TRUE(program->Start(settings, kGuardMs)) << "the virtual input did not start";
+        ASSERT_TRUE(program->Start(settings, kCalibrationProcedureGuardMs)) << "the virtual input did not start";
         ASSERT_TRUE(Wait([&] {
             const auto& live = services().engine().live();
             return live.GetCPeak() > 0 && (seed.inputAssign != 3 || live.GetCPeakV() > 0);

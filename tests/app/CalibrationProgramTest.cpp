@@ -28,7 +28,7 @@ bool Offers(const QJsonObject& v, const QString& caption)
     return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption));
 }
 
-bool ReadyWithoutDialog(const QJsonObject& v)
+bool CalibrationProgramReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
 }
@@ -88,10 +88,10 @@ protected:
 TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
 {
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     EXPECT_TRUE(p.grab(artifacts + "/calibration_program_after.png"));
@@ -151,7 +151,7 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
     p.prepareMeasurementSettings();
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
     // After the sampling: the reason, and only Repeat.
     ASSERT_TRUE(p.waitForView(
@@ -167,7 +167,7 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
     p.send("grab dialog " + artifacts + "/calibration_clipped.png");
     ASSERT_TRUE(p.waitForLog("calibration_clipped.png saved"));
     ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;
@@ -195,7 +195,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     ASSERT_TRUE(p.flushSettings());
     p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     QStringList questions; // every message text the view showed
     auto noteQuestions = [&](const QJsonObject& v) {
         const QString text = v.value("dialog").toObject().value("text").toString();
@@ -218,7 +218,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
         noteQuestions(v);
-        return ReadyWithoutDialog(v);
+        return CalibrationProgramReadyWithoutDialog(v);
     })) << QJsonDocument(p.view()).toJson().toStdString();
     // The next wizard opens: nothing was left waiting in between.
     p.send("menu KalStart");
@@ -245,7 +245,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
     p.send("grab dialog " + artifacts + "/calibration_corrections_question.png");
     ASSERT_TRUE(p.waitForLog("calibration_corrections_question.png"));
     ASSERT_TRUE(p.answerDialog("Keep"));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;
@@ -273,14 +273,14 @@ TEST_F(CalibrationProgram, AnApplyOnFullDisksIsToldInOneMessage)
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_NO_FATAL_FAILURE(CalibrateFromTheMenu());
     ASSERT_TRUE(data.fill());
     ASSERT_TRUE(config.fill());
     const int before = p.log().size();
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
     ASSERT_TRUE(p.waitForLog("message Could not Save!")) << p.log().toStdString();
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     // With room again the end of the session saves without a word: every message in
     // the log from the Apply on is the Apply's.
     data.release();

@@ -43,18 +43,18 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kCalibrationRunGuardMs = 90000; // failure guard only: the waits end on their condition
 // A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator: its Leq of
 // -48.51 dBFS gives the calibration value 142.51 dB.
-constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
-constexpr double kSecond = 1.0 / 86400;
+constexpr double kCalibrationRunExpectedCalibration = 94.0 + 45.5 + 3.0103;
+constexpr double kCalibrationRunSecond = 1.0 / 86400;
 
-bool Wait(const std::function<bool()>& done)
+bool CalibrationRunWait(const std::function<bool()>& done)
 {
-    return WaitUntil(done, kGuardMs);
+    return WaitUntil(done, kCalibrationRunGuardMs);
 }
 
-void Click(QWidget* b)
+void CalibrationRunClick(QWidget* b)
 {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
 }
@@ -102,9 +102,9 @@ protected:
                 seed.writeInteger("IoMode", 0);
                 seed.writeString("WaveInName", GetWaveInDeviceName(0));
             },
-            kGuardMs))
+            kCalibrationRunGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(CalibrationRunWait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -118,7 +118,7 @@ protected:
         services().protocolWindows().ShowEndOfMeasurement();
         TEndOfMeasurement* eom = services().protocolWindows().EndOfMeasurementDialog();
         if (eom)
-            Click(eom->KalButton());
+            CalibrationRunClick(eom->KalButton());
         return eom;
     }
 };
@@ -139,9 +139,9 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_EQ(person.crestText, "3.0");
 
     const TDaten& d = *services().defaultData();
-    EXPECT_NEAR(d.calibration().GetCalVal(), kExpectedCalibration, 0.1);
-    EXPECT_GE(d.calibration().GetCalTime(), started - kSecond);
-    EXPECT_LE(d.calibration().GetCalTime(), NowLocal() + kSecond);
+    EXPECT_NEAR(d.calibration().GetCalVal(), kCalibrationRunExpectedCalibration, 0.1);
+    EXPECT_GE(d.calibration().GetCalTime(), started - kCalibrationRunSecond);
+    EXPECT_LE(d.calibration().GetCalTime(), NowLocal() + kCalibrationRunSecond);
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(QDir(basis()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_DOUBLE_EQ(stored.calibration().GetCalVal(), d.calibration().GetCalVal());
@@ -167,12 +167,12 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     const TDateTime checkStarted = NowLocal();
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
-    ASSERT_TRUE(Wait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }))
+    ASSERT_TRUE(CalibrationRunWait([&] { return person.runs == 2 && !OpenWizard() && eom->Model().CalDone(); }))
         << "runs " << person.runs << ", wizard open " << (OpenWizard() != nullptr) << ", check done "
         << eom->Model().CalDone();
-    EXPECT_GE(d.calibration().GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_GE(d.calibration().GetOffTimeNach(), checkStarted - kCalibrationRunSecond);
     EXPECT_NEAR(d.calibration().GetOffValNach(), 0.0, 0.1);
-    EXPECT_NEAR(d.calibration().GetCalVal(), kExpectedCalibration, 0.1);
+    EXPECT_NEAR(d.calibration().GetCalVal(), kCalibrationRunExpectedCalibration, 0.1);
     ASSERT_TRUE(onDisk.LoadData(services().calibrationServices().calLogFile()));
     ASSERT_EQ(onDisk.NumEntries(), 2);
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
@@ -186,13 +186,13 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
 TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
 {
     // The microphone's logged calibration, 1.2 dB below what the check finds.
-    start(kExpectedCalibration - 1.2);
-    services().calibrationServices().calLog()->AddKal(kExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
+    start(kCalibrationRunExpectedCalibration - 1.2);
+    services().calibrationServices().calLog()->AddKal(kCalibrationRunExpectedCalibration - 1.2, "Calibrator CA-1", "", "virtual", kCalKindCalibration,
         65551, NowLocal() - 1);
     WizardOperator person;
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
-    ASSERT_TRUE(Wait([&] { return services().CalLogEditor() != nullptr; }));
+    ASSERT_TRUE(CalibrationRunWait([&] { return services().CalLogEditor() != nullptr; }));
     TCalLogEdit* editor = services().CalLogEditor();
     EXPECT_EQ(editor->Mode(), 3);
     EXPECT_TRUE(editor->IsOff());
@@ -205,8 +205,8 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     editor->Memo()->setFocus();
     QTest::keyClicks(editor->Memo(), "  Calibrator dropped");
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
-    Click(editor->OkButton());
-    ASSERT_TRUE(Wait([&] { return services().CalLogEditor() == nullptr; }));
+    CalibrationRunClick(editor->OkButton());
+    ASSERT_TRUE(CalibrationRunWait([&] { return services().CalLogEditor() == nullptr; }));
     TCalLog* log = services().calibrationServices().calLog();
     ASSERT_EQ(log->NumEntries(), 2);
     EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);

@@ -42,19 +42,19 @@
 
 namespace {
 
-constexpr int kGuardMs = 60000; // failure guard only: the waits end on their condition
+constexpr int kCalibrationWizardWindowGuardMs = 60000; // failure guard only: the waits end on their condition
 // A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator: full scale is
 // reached at 139.5 dB, and its Leq of -48.51 dBFS gives the calibration value
 // 142.51 dB. (The engine's short-Leq energies already carry its 3-dB-per-doubling
 // scale, so the wizard's factor turns them into plain dBFS.)
-constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
+constexpr double kCalibrationWizardWindowExpectedCalibration = 94.0 + 45.5 + 3.0103;
 
-bool Wait(const std::function<bool()>& done)
+bool CalibrationWizardWindowWait(const std::function<bool()>& done)
 {
-    return WaitUntil(done, kGuardMs);
+    return WaitUntil(done, kCalibrationWizardWindowGuardMs);
 }
 
-void Click(PaintBox* b)
+void CalibrationWizardWindowClick(PaintBox* b)
 {
     ASSERT_TRUE(b->isVisible());
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
@@ -107,8 +107,8 @@ protected:
         services.engineRun().SetEngineThreadsEnabled(true);
         services.engineRun().StartVuThread();
         services.engineRun().StartCalcer();
-        ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0 && services.engine().live().GetRMSSlow(false) > 0; }))
+        ASSERT_TRUE(CalibrationWizardWindowWait([] { return IsInputRunning(); })) << "the virtual input did not start";
+        ASSERT_TRUE(CalibrationWizardWindowWait([&] { return services.engine().live().GetCPeak() > 0 && services.engine().live().GetRMSSlow(false) > 0; }))
             << "the engine publishes no levels";
     }
     void TearDown() override
@@ -154,18 +154,18 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     // The web side presses Next on the description page, as a browser would.
     ASSERT_TRUE(web.Snapshot().has_value());
     ASSERT_TRUE(web.PostToWizard(kCalRemoteRight));
-    ASSERT_TRUE(Wait([&] { return v.page == CalPage::Kalibrierung; }));
+    ASSERT_TRUE(CalibrationWizardWindowWait([&] { return v.page == CalPage::Kalibrierung; }));
     EXPECT_EQ(wizard->NominalEdit()->text(), "94.0");
-    Click(wizard->RightButton());
+    CalibrationWizardWindowClick(wizard->RightButton());
     ASSERT_EQ(v.page, CalPage::VGL);
     EXPECT_EQ(v.rightCaption, "Start Calibration");
     // The button names its new caption at once, before it has been painted again.
     EXPECT_EQ(wizard->RightButton()->accessibleName(), "Start Calibration");
 
     // The level check on the real timer.
-    Click(wizard->RightButton());
+    CalibrationWizardWindowClick(wizard->RightButton());
     ASSERT_TRUE(wizard->LevelTimerActive());
-    ASSERT_TRUE(Wait([&] { return wizard->RightButton()->isVisible(); })) << v.bigText.toStdString();
+    ASSERT_TRUE(CalibrationWizardWindowWait([&] { return wizard->RightButton()->isVisible(); })) << v.bigText.toStdString();
     EXPECT_EQ(wizard->BigLabel()->text(), "139dB");
     EXPECT_EQ(v.crestText, "3.0");
     EXPECT_EQ(v.crestColour, CrestColour::Text);
@@ -178,9 +178,9 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard->grab().save(artifacts + "/calibration_program_levelcheck.png");
 
     // The sampling on the real timer, 25 s.
-    Click(wizard->RightButton());
+    CalibrationWizardWindowClick(wizard->RightButton());
     ASSERT_TRUE(wizard->SampleTimerActive());
-    ASSERT_TRUE(Wait([&] { return web.Snapshot()->seconds <= 20; }));
+    ASSERT_TRUE(CalibrationWizardWindowWait([&] { return web.Snapshot()->seconds <= 20; }));
     EXPECT_EQ(web.Snapshot()->micId, 1);
     // The sampling's big line shows whole within the page.
     const QLabel* big = wizard->BigLabel();
@@ -188,7 +188,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     EXPECT_LE(TextRoom(big->font(), big->text()), big->contentsRect().width());
     EXPECT_LE(big->mapTo(wizard.get(), QPoint(big->width(), 0)).x(), wizard->width());
     wizard->grab().save(artifacts + "/calibration_program_sampling.png");
-    ASSERT_TRUE(Wait([&] { return !wizard->SampleTimerActive(); }));
+    ASSERT_TRUE(CalibrationWizardWindowWait([&] { return !wizard->SampleTimerActive(); }));
     ASSERT_EQ(v.page, CalPage::Ende) << v.warningHeader.toStdString() << ": " << v.warningText.toStdString();
     EXPECT_EQ(wizard->RightButton()->accessibleName(), v.rightCaption);
     EXPECT_EQ(v.rightCaption, "Apply");
@@ -196,11 +196,11 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard->grab().save(artifacts + "/calibration_program_result.png");
     // The newest logged calibration was 142.0 dB: the note names the difference.
     EXPECT_TRUE(v.resultInfoVisible);
-    EXPECT_NEAR(wizard->Model().Results().GetCalLogDif(), kExpectedCalibration - 142.0, 0.1);
+    EXPECT_NEAR(wizard->Model().Results().GetCalLogDif(), kCalibrationWizardWindowExpectedCalibration - 142.0, 0.1);
 
-    Click(wizard->RightButton()); // Apply
+    CalibrationWizardWindowClick(wizard->RightButton()); // Apply
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
-    EXPECT_NEAR(wizard->Model().Results().GetCalM(), kExpectedCalibration, 0.1);
+    EXPECT_NEAR(wizard->Model().Results().GetCalM(), kCalibrationWizardWindowExpectedCalibration, 0.1);
     EXPECT_NEAR(wizard->Model().Results().GetCTM(), NowLocal(), 1.0 / 86400 * 5);
     EXPECT_EQ(wizard->Model().Mode().GetKalArtId(), 0);
     EXPECT_FALSE(wizard->Model().Mode().OnlyRef());
@@ -234,7 +234,7 @@ TEST_F(CalibrationWizardWindow, TheDescriptionShowsItsInstructionWhole)
                 wizard.show();
                 // The sound level meter's way begins on the method page.
                 if (wizard.Model().View().page == CalPage::Art)
-                    Click(wizard.RightButton());
+                    CalibrationWizardWindowClick(wizard.RightButton());
                 ASSERT_EQ(wizard.Model().View().page, CalPage::Beschreibung);
                 const QString instruction = GetTextById(method == 1 ? 515 : 514);
                 QList<PaintedText> painted;

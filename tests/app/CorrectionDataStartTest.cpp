@@ -25,10 +25,10 @@ namespace {
 // The operator: "Clear" at the question about old correction data, the reset's
 // left button ("Reset") at the question of "Reset All", any other message closed;
 // every message is kept.
-class Operator : public IMessagePrompt {
+class CorrectionDataStartOperator : public IMessagePrompt {
 public:
-    Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
-    ~Operator() override { SetMessagePrompt(previous_); }
+    CorrectionDataStartOperator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
+    ~CorrectionDataStartOperator() override { SetMessagePrompt(previous_); }
     int answerToCorrections = kMsgLeft;
     std::vector<MessageRequest> asked;
     int ask(const MessageRequest& r) override
@@ -98,7 +98,7 @@ protected:
 TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
 {
     seed(true, 1.5, 0);
-    Operator op;
+    CorrectionDataStartOperator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = services();
@@ -111,7 +111,7 @@ TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
 TEST_F(CorrectionDataStart, AStoredLocationIsAskedAboutAndClearEmptiesTheList)
 {
     seed(true, 0.0, 1);
-    Operator op;
+    CorrectionDataStartOperator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = services();
@@ -125,7 +125,7 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
 {
     {
         seed(true, 0.0, 2);
-        Operator op;
+        CorrectionDataStartOperator op;
         op.answerToCorrections = kMsgRight;
         start();
         EXPECT_EQ(op.correctionQuestions(), 1);
@@ -137,13 +137,13 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
     {
         QFile::remove(locationFile());
         seed(true, 0.0, 0);
-        Operator op;
+        CorrectionDataStartOperator op;
         start();
         EXPECT_EQ(op.correctionQuestions(), 0);
         program.reset(); // the session ends
     }
     seed(false, 2.0, 1);
-    Operator op;
+    CorrectionDataStartOperator op;
     start();
     EXPECT_EQ(op.correctionQuestions(), 0);
     EXPECT_EQ(services().calibrationServices().locations()->GetLocCount(), 1);
@@ -152,7 +152,7 @@ TEST_F(CorrectionDataStart, KeepLeavesBothAndNothingIsAskedWithoutData)
 TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
 {
     seed(false, 0.0, 2);
-    Operator op;
+    CorrectionDataStartOperator op;
     start();
     AppServices& s = services();
     ASSERT_EQ(s.calibrationServices().locations()->GetLocCount(), 2);

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool ReadyWithoutDialog(const QJsonObject& v)
+bool CorrectionProgramReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
 }
@@ -49,7 +49,7 @@ protected:
 TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
 {
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CorrectionProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu Korrekturfaktoren1");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }));
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
@@ -65,7 +65,7 @@ TEST_F(CorrectionProgram, NoCorrectionChosenFromTheMenuIsStored)
     p.send("grab dialog " + artifacts + "/correction_program_results.png");
     EXPECT_TRUE(p.waitForLog("correction_program_results.png saved"));
     ASSERT_NO_FATAL_FAILURE(Press("OK"));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CorrectionProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;

@@ -46,16 +46,16 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kCorrectionRunGuardMs = 90000; // failure guard only: the waits end on their condition
 // A 1 kHz sine peaking at -45.5 dBFS against a 94 dB calibrator.
-constexpr double kExpectedCalibration = 94.0 + 45.5 + 3.0103;
+constexpr double kCorrectionRunExpectedCalibration = 94.0 + 45.5 + 3.0103;
 
-bool Wait(const std::function<bool()>& done)
+bool CorrectionRunWait(const std::function<bool()>& done)
 {
-    return WaitUntil(done, kGuardMs);
+    return WaitUntil(done, kCorrectionRunGuardMs);
 }
 
-void Click(QWidget* b)
+void CorrectionRunClick(QWidget* b)
 {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
 }
@@ -79,16 +79,16 @@ void TypeInto(QPlainTextEdit* memo, const QString& text)
 // On the mode page: the option first, then Next.
 void ChooseMode(TaKorr& w, int mode)
 {
-    Click(w.Model().Mode().KorrMode() != mode ? w.ModeBox(mode) : w.RightButton());
+    CorrectionRunClick(w.Model().Mode().KorrMode() != mode ? w.ModeBox(mode) : w.RightButton());
 }
 
 // The person at the wizards: every 150 ms looks at the open wizard and does what the
 // script says for its state (the calibration wizard: the right button whenever it is
 // offered and nothing is measured).
-class Operator : public QObject {
+class CorrectionRunOperator : public QObject {
 public:
     using Step = std::function<void(TaKorr&)>;
-    explicit Operator(Step korr)
+    explicit CorrectionRunOperator(Step korr)
         : korr_(std::move(korr))
     {
         timer_.setInterval(150);
@@ -104,7 +104,7 @@ private:
     {
         if (TKalibrierung* k = OpenDialog<TKalibrierung>()) {
             if (k->RightButton()->isVisible() && !k->SampleTimerActive() && !k->ShowNextTimerActive())
-                Click(k->RightButton());
+                CorrectionRunClick(k->RightButton());
             return;
         }
         TaKorr* w = OpenDialog<TaKorr>();
@@ -162,9 +162,9 @@ protected:
                 s.writeString("Verzeichnis", protocols());
                 s.writeBool("AllowKorrCalc", allowDirectEntry);
             },
-            kGuardMs))
+            kCorrectionRunGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(CorrectionRunWait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -186,7 +186,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     ASSERT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a fresh profile has no correction";
 
     // No correction: the person describes the position and takes no correction values.
-    Operator person([](TaKorr& w) {
+    CorrectionRunOperator person([](TaKorr& w) {
         const CorrectionWizardModel& m = w.Model();
         switch (m.View().State()) {
         case 2:
@@ -196,10 +196,10 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
             if (m.View().MemoText().isEmpty())
                 TypeInto(w.TextMemo(), QStringLiteral("Mixing desk, 25 m from the stage"));
             else if (w.RightButton()->isVisible())
-                Click(w.RightButton());
+                CorrectionRunClick(w.RightButton());
             break;
         case 10:
-            Click(w.RightButton());
+            CorrectionRunClick(w.RightButton());
             break;
         default:
             break;
@@ -210,7 +210,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     services().calibrationWindows().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
     const double calibration = services().defaultData()->calibration().GetCalVal();
-    ASSERT_NEAR(calibration, kExpectedCalibration, 0.1);
+    ASSERT_NEAR(calibration, kCorrectionRunExpectedCalibration, 0.1);
     EXPECT_EQ(person.korrRuns, 0);
 
     auto preStart = std::make_unique<ScriptedPreStart>();
@@ -241,7 +241,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     EXPECT_EQ(stored.correction().GetKorrArt(), 2) << "OK saves the default data file";
 
     const QString protocol = services().runningData()->techTexts().GetSaveName();
-    ASSERT_TRUE(Wait([&] { return services().runningData()->lists().GetWerteAnzahl() >= 2; }));
+    ASSERT_TRUE(CorrectionRunWait([&] { return services().runningData()->lists().GetWerteAnzahl() >= 2; }));
     services().measurementRun().StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
 
@@ -260,7 +260,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     if (HasFatalFailure())
         return;
     ScriptedMessagePrompt prompt; // no calibration: the check after OK tells it
-    Operator person([](TaKorr& w) {
+    CorrectionRunOperator person([](TaKorr& w) {
         const CorrectionWizardModel& m = w.Model();
         switch (m.View().State()) {
         case 2:
@@ -272,7 +272,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
                 TypeInto(w.TextMemo(), m.View().State() == 12 ? QStringLiteral("Front of stage")
                                                        : QStringLiteral("Mixing desk"));
             else
-                Click(w.RightButton());
+                CorrectionRunClick(w.RightButton());
             break;
         case 3: {
             const char* typed[3] = {"1.24", "-3.0", "0"};
@@ -280,11 +280,11 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
                 w.FactorEdit(i)->selectAll();
                 QTest::keyClicks(w.FactorEdit(i), typed[i]);
             }
-            Click(w.RightButton());
+            CorrectionRunClick(w.RightButton());
             break;
         }
         case 10:
-            Click(w.RightButton());
+            CorrectionRunClick(w.RightButton());
             break;
         default:
             break;
@@ -323,7 +323,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     person.SetStep([&](TaKorr& w) {
         if (w.Model().View().State() == 2) {
             shownA = w.FactorEdit(0)->text();
-            Click(w.LeftButton());
+            CorrectionRunClick(w.LeftButton());
         }
     });
     services().calibrationWindows().RunKorrWizard();

@@ -29,12 +29,12 @@ DisplayChooser At(int row)
     return c;
 }
 
-struct Ready {
-    Ready() { MainWindowReady = true; }
-    ~Ready() { MainWindowReady = false; }
+struct DisplayChooserReady {
+    DisplayChooserReady() { MainWindowReady = true; }
+    ~DisplayChooserReady() { MainWindowReady = false; }
 };
 
-void Key(QWidget& w, int key)
+void DisplayChooserKey(QWidget& w, int key)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
@@ -179,7 +179,7 @@ TEST(DisplayChooser, ButtonsSitInTheLowerRightCornerOfTheBar)
 TEST(SelectDisplay, OkForTheLowerRightFieldPostsTheChoice)
 {
     SetCurrentLanguage(kLangEnglish);
-    Ready ready;
+    DisplayChooserReady ready;
     CommandRecorder rec;
     TSelectDisplay form;
     form.context = [] { return DisplayContext(); };
@@ -202,9 +202,9 @@ TEST(SelectDisplay, OkForTheLowerRightFieldPostsTheChoice)
     // Cancel by its button and by Escape; Enter answers OK.
     rec.clear();
     uitest::Click(form.Bar(), DisplayChooserCancelRect(form.Bar()->size()).center());
-    Key(form, Qt::Key_Escape);
-    Key(form, Qt::Key_Up);
-    Key(form, Qt::Key_Return);
+    DisplayChooserKey(form, Qt::Key_Escape);
+    DisplayChooserKey(form, Qt::Key_Up);
+    DisplayChooserKey(form, Qt::Key_Return);
     const auto m = rec.messages();
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0].arg, -1);
@@ -220,7 +220,7 @@ TEST(SelectDisplay, OkForTheLowerRightFieldPostsTheChoice)
 TEST(SelectDisplay, ListShowsTheHighlightAndTheCloseBoxOnlyHides)
 {
     SetCurrentLanguage(kLangEnglish);
-    Ready ready;
+    DisplayChooserReady ready;
     CommandRecorder rec;
     QPointer<TSelectDisplay> form = new TSelectDisplay;
     form->context = [] { return DisplayContext(); };

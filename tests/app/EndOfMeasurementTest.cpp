@@ -38,24 +38,24 @@
 // person (the answers to the program's questions and clicks) is not real.
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kEndOfMeasurementGuardMs = 90000; // failure guard only: the waits end on their condition
 // The calibration planted below is 145 dB: this sine (Leq -51 dBFS) stands at the
 // 94 dB of the calibrator, so the check after the measurement finds no deviation.
 constexpr double kCalibration = 145.0;
 constexpr char kSignal[] = "sine:1000:-47.99";
-constexpr double kSecond = 1.0 / 86400;
+constexpr double kEndOfMeasurementSecond = 1.0 / 86400;
 
-void Click(QWidget* w)
+void EndOfMeasurementClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
 
 // The operator: ends the measurement at the stop question; keeps every question asked
 // and answers the rest with "Save" where offered (the hints still open), else closes.
-class Operator : public IMessagePrompt {
+class EndOfMeasurementOperator : public IMessagePrompt {
 public:
-    Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
-    ~Operator() override { SetMessagePrompt(previous_); }
+    EndOfMeasurementOperator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
+    ~EndOfMeasurementOperator() override { SetMessagePrompt(previous_); }
     int ask(const MessageRequest& r) override
     {
         asked << r.header;
@@ -92,7 +92,7 @@ class EndOfMeasurement : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LanguageGuard english{kLangEnglish};
-    Operator person;
+    EndOfMeasurementOperator person;
     std::unique_ptr<InProcessProgram> program;
     QString protocols = dir.filePath("protocols");
 
@@ -107,7 +107,7 @@ protected:
                 WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal));
                 s.writeBool("offErinnern", false); // no verification reminder at the start
             },
-            kGuardMs));
+            kEndOfMeasurementGuardMs));
         program->window().show();
     }
     void TearDown() override
@@ -122,22 +122,22 @@ protected:
     // window opens.
     TEndOfMeasurement* MeasureAndStop()
     {
-        EXPECT_TRUE(WaitUntil([&] { return services().measurementRun().CanStartMessung(); }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().measurementRun().CanStartMessung(); }, kEndOfMeasurementGuardMs));
         // The level meter measures the input before the start looks at its level.
         EXPECT_TRUE(WaitUntil([&] {
             const VuLevels v = program->window().CurrentVuLevels();
             return v.active && (v.rms1 > 0 || v.rms2 > 0);
-        }, kGuardMs));
+        }, kEndOfMeasurementGuardMs));
         MainFace& face = *program->window().panels().face();
         {
-            ModalDialogActor<TiKal> preStart([](TiKal& k) { Click(k.ActionButton()); });
+            ModalDialogActor<TiKal> preStart([](TiKal& k) { EndOfMeasurementClick(k.ActionButton()); });
             emit face.topBarButtonClicked(1);
         }
         EXPECT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-        EXPECT_TRUE(WaitUntil([&] { return services().engine().live().Display().leqProgress > 0; }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().engine().live().Display().leqProgress > 0; }, kEndOfMeasurementGuardMs));
         emit face.topBarButtonClicked(1);
         EXPECT_FALSE(MeasurementRunning.load());
-        EXPECT_TRUE(WaitUntil([&] { return services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kEndOfMeasurementGuardMs));
         return services().protocolWindows().EndOfMeasurementDialog();
     }
     QString Protocol()
@@ -210,8 +210,8 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
 {
     ASSERT_TRUE(MeasureAndStop());
-    Click(services().protocolWindows().EndOfMeasurementDialog()->HintsButton());
-    ASSERT_TRUE(WaitUntil([&] { return services().protocolWindows().HintsEditor() != nullptr; }, kGuardMs));
+    EndOfMeasurementClick(services().protocolWindows().EndOfMeasurementDialog()->HintsButton());
+    ASSERT_TRUE(WaitUntil([&] { return services().protocolWindows().HintsEditor() != nullptr; }, kEndOfMeasurementGuardMs));
     QTest::keyClicks(services().protocolWindows().HintsEditor()->Memo(), "Rain from 22:10");
     person.asked.clear();
     person.whileAsked = [&] { controller().HandleMainCommand(kCmdEndOfMeasurement, 0); };
@@ -236,8 +236,8 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
 {
     QPointer<TEndOfMeasurement> old = MeasureAndStop();
     ASSERT_TRUE(old);
-    Click(old->KalButton());
-    ASSERT_TRUE(WaitUntil([&] { return !old || old->Model().CalDone(); }, kGuardMs));
+    EndOfMeasurementClick(old->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return !old || old->Model().CalDone(); }, kEndOfMeasurementGuardMs));
     ASSERT_TRUE(old && old->Model().CalDone());
     EXPECT_EQ(atWizard.runs, 1);
 
@@ -246,7 +246,7 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
     ASSERT_TRUE(WaitUntil([&] {
         TEndOfMeasurement* now = services().protocolWindows().EndOfMeasurementDialog();
         return now && now != old.data();
-    }, kGuardMs));
+    }, kEndOfMeasurementGuardMs));
     TEndOfMeasurement* fresh = services().protocolWindows().EndOfMeasurementDialog();
     EXPECT_FALSE(fresh->Model().CalDone());
     EXPECT_TRUE(fresh->isVisible());
@@ -265,15 +265,15 @@ TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
     EXPECT_FALSE(dialog->DoneShown());
 
     const TDateTime checkStarted = NowLocal();
-    Click(dialog->KalButton());
-    ASSERT_TRUE(WaitUntil([&] { return dialog->Model().CalDone(); }, kGuardMs));
+    EndOfMeasurementClick(dialog->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return dialog->Model().CalDone(); }, kEndOfMeasurementGuardMs));
     EXPECT_EQ(atWizard.runs, 1);
     // The check after the measurement, not a calibration: the calibration stays.
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
     EXPECT_DOUBLE_EQ(services().defaultData()->calibration().GetCalVal(), kCalibration);
     const TDateTime checked = Running().calibration().GetOffTimeNach();
-    EXPECT_GE(checked, checkStarted - kSecond);
-    EXPECT_LE(checked, NowLocal() + kSecond);
+    EXPECT_GE(checked, checkStarted - kEndOfMeasurementSecond);
+    EXPECT_LE(checked, NowLocal() + kEndOfMeasurementSecond);
     EXPECT_NEAR(Running().calibration().GetOffValNach(), 0.0, 0.1);
     EXPECT_EQ(Running().calibration().GetOffValNach(), services().defaultData()->calibration().GetOffValNach());
     EXPECT_EQ(dialog->Model().Cnt(), checked);
@@ -294,8 +294,8 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     QPointer<TEndOfMeasurement> dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
     atWizard.cancel = true;
-    Click(dialog->KalButton());
-    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 1 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
+    EndOfMeasurementClick(dialog->KalButton());
+    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 1 && !PersonAtWizard::OpenWizard(); }, kEndOfMeasurementGuardMs));
     ASSERT_TRUE(dialog);
     const TDateTime unset = Running().calibration().GetOffTimeNach();
     EXPECT_LE(unset, 10.0);
@@ -307,11 +307,11 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     // just before the window was closed runs after the finish.
     atWizard.cancel = false;
     const TDateTime checkStarted = NowLocal();
-    Click(dialog->KalButton());
+    EndOfMeasurementClick(dialog->KalButton());
     controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
     EXPECT_EQ(services().protocolWindows().EndOfMeasurementDialog(), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kEndOfMeasurementGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
-    EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kSecond);
+    EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kEndOfMeasurementSecond);
     EXPECT_EQ(Running().calibration().GetOffTimeNach(), services().defaultData()->calibration().GetOffTimeNach());
 }

@@ -91,8 +91,8 @@ const QStringList kShutdown = {
     "CalLogEditClosed", "FreeRemainingObjects",
 };
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
-constexpr char kSignal[] = "sine:1000:-30";
+constexpr int kHubOrderGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr char kHubOrderSignal[] = "sine:1000:-30";
 
 // Every hook table of the window, recorded into one list.
 class HubRecording : public HubTap {
@@ -159,10 +159,10 @@ private:
 
 // The operator: ends the measurement at the stop question and agrees to the exit;
 // every other message is closed. Keeps the headers asked, for a failure's report.
-class Operator : public IMessagePrompt {
+class HubOrderOperator : public IMessagePrompt {
 public:
-    Operator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
-    ~Operator() override { SetMessagePrompt(previous_); }
+    HubOrderOperator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
+    ~HubOrderOperator() override { SetMessagePrompt(previous_); }
     int ask(const MessageRequest& r) override
     {
         asked << r.header + QStringLiteral(": ") + r.text;
@@ -201,7 +201,7 @@ std::string StepDiff(const QStringList& expected, const QStringList& actual)
     return out.toStdString();
 }
 
-void Click(QWidget* w)
+void HubOrderClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
@@ -212,11 +212,11 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+    ::setenv("ORBALEN_VIRTUAL_AUDIO", kHubOrderSignal, 1);
     // As the program's start reads the stored language before the window.
     LanguageGuard english(kLangEnglish);
     HubRecording hub;
-    Operator person;
+    HubOrderOperator person;
     auto program = std::make_unique<InProcessProgram>(dir.path(), &hub);
     program->aroundCreate = [&](const std::function<void()>& create) { hub.steps.record(create); };
     // Full scale above the regulation's peak limit: the start warns of no headroom.
@@ -224,30 +224,30 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     const QString protocols = dir.filePath("protocols");
     ASSERT_TRUE(QDir().mkpath(protocols));
     ASSERT_TRUE(program->Start(
-        [&](IniRegistryStore& s) { WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal)); }, kGuardMs));
+        [&](IniRegistryStore& s) { WriteMeasurementSettings(s, protocols, QString::fromLatin1(kHubOrderSignal)); }, kHubOrderGuardMs));
     const QStringList startUp = hub.steps.take();
     program->window().show();
     // The input's start is reported to the window, which then evaluates whether a
     // measurement may start, and the level meter measures the input.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kGuardMs))
+    ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kHubOrderGuardMs))
         << "status " << program->services().measurementRun().status().statusId;
     ASSERT_TRUE(WaitUntil([&] {
         const VuLevels v = program->window().CurrentVuLevels();
         return v.active && (v.rms1 > 0 || v.rms2 > 0);
-    }, kGuardMs));
+    }, kHubOrderGuardMs));
 
     MainFace& face = *program->window().panels().face();
-    ModalDialogActor<TiKal> preStart([](TiKal& k) { Click(k.ActionButton()); });
+    ModalDialogActor<TiKal> preStart([](TiKal& k) { HubOrderClick(k.ActionButton()); });
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
     const QStringList start = hub.steps.take();
     // The engine measures: the stop closes the interval it has begun.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().live().Display().leqProgress > 0; }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().live().Display().leqProgress > 0; }, kHubOrderGuardMs));
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return program->services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kGuardMs));
-    hub.steps.record([&] { Click(program->services().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
+    ASSERT_TRUE(WaitUntil([&] { return program->services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kHubOrderGuardMs));
+    hub.steps.record([&] { HubOrderClick(program->services().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
     const QStringList stop = hub.steps.take();
 
     // As the program ends: the window closes, then the event loop returns and the

@@ -2,16 +2,11 @@
 #include "app/MainMenuRules.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
+#include "support/QStringPrinter.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
-
-// Texts show as text when a comparison fails.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "protocol/ui/TEndOfMeasurement.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/QStringPrinter.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -51,15 +52,9 @@
 // the program starts (in-process, offscreen), with network time off and the time
 // server on loopback.
 
-// Texts show as text when a comparison fails.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-using Message = CommandRecorder::Message;
+using MainMenuMessage = CommandRecorder::Message;
 constexpr int kCommand = kMsgCommand;
 
 class MainMenuTest : public ::testing::Test {
@@ -106,7 +101,7 @@ protected:
     // What the recorder caught, handed to the window's own command handler.
     void dispatch(const CommandRecorder& r)
     {
-        for (const Message& m : r.messages())
+        for (const MainMenuMessage& m : r.messages())
             if (m.kind == kCommand)
                 window->controller().HandleMainCommand(m.code, m.arg);
     }
@@ -114,7 +109,7 @@ protected:
     std::vector<std::pair<int, qint64>> commands(const CommandRecorder& r, std::initializer_list<int> codes = {})
     {
         std::vector<std::pair<int, qint64>> out;
-        for (const Message& m : r.messages())
+        for (const MainMenuMessage& m : r.messages())
             if (m.kind == kCommand && (codes.size() == 0 || std::find(codes.begin(), codes.end(), m.code) != codes.end()))
                 out.emplace_back(m.code, m.arg);
         return out;

@@ -42,10 +42,10 @@
 // time is off and points at loopback.
 namespace {
 
-constexpr int kGuardMs = 20000; // failure guard only: the waits end on their condition
-constexpr double kCalibration = 140.0; // dB at full scale
+constexpr int kMeasurementRunGuardMs = 20000; // failure guard only: the waits end on their condition
+constexpr double kMeasurementRunCalibration = 140.0; // dB at full scale
 
-struct ScriptedPreStart : IPreStartDialog {
+struct MeasurementRunScriptedPreStart : IPreStartDialog {
     int shown = 0;
     int Show(const PreStartContent&) override
     {
@@ -54,7 +54,7 @@ struct ScriptedPreStart : IPreStartDialog {
     }
 };
 
-void Click(QWidget* w)
+void MeasurementRunClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
@@ -78,7 +78,7 @@ protected:
         // A calibrated and verified microphone with its corrections determined, one stored value
         // per second.
         TDaten defaults;
-        defaults.calibration().SetCalVal(kCalibration);
+        defaults.calibration().SetCalVal(kMeasurementRunCalibration);
         defaults.calibration().SetCalTime(NowLocal() - 2.0 / 24);
         defaults.calibration().SetOffTimeVor(NowLocal() - 1.0 / 24); // verified since
         defaults.calibration().SetOffValVor(0.25);
@@ -112,13 +112,13 @@ protected:
                 seed.writeInteger("recNach", 1);
                 seed.writeBool("offErinnern", false); // verified: no reminder at the start
             },
-            kGuardMs))
+            kMeasurementRunGuardMs))
             << "the virtual input did not start";
         IniRegistryStore& store = program->store();
         AppServices& services = program->services();
         ASSERT_TRUE(services.defaultData()->calibration().IsValidCal());
-        auto preStart = std::make_unique<ScriptedPreStart>();
-        ScriptedPreStart* preStartSeen = preStart.get();
+        auto preStart = std::make_unique<MeasurementRunScriptedPreStart>();
+        MeasurementRunScriptedPreStart* preStartSeen = preStart.get();
         services.measurementRun().SetStartDialogs(std::move(preStart), nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
@@ -140,13 +140,13 @@ protected:
             << "no end-of-measurement window";
         TEndOfMeasurement* dialog = windows.EndOfMeasurementDialog();
         if (!dialog->DoneShown() && !dialog->SkipBox()->isHidden())
-            Click(dialog->SkipBox());
+            MeasurementRunClick(dialog->SkipBox());
         ASSERT_TRUE(dialog->DoneShown());
-        Click(dialog->DoneButton());
+        MeasurementRunClick(dialog->DoneButton());
         ASSERT_TRUE(waitUntil([&] { return !windows.EndOfMeasurementOpen(); })) << "the end window stays";
     }
 
-    static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
+    static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kMeasurementRunGuardMs); }
 };
 
 } // namespace
@@ -204,11 +204,11 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     // (C weighting leaves 1 kHz alone), in the first second as in every later one.
     // Its energy fills the 30-minute Leq only for the seconds measured: between one
     // and a few seconds' worth.
-    const double fullSignalLeq = kCalibration - 3.0 - 3.01;
+    const double fullSignalLeq = kMeasurementRunCalibration - 3.0 - 3.01;
     double lastLeq = 0.0;
     for (int i = 0; i < stored.lists().GetWerteAnzahl(); ++i) {
         const TSaveIT6 v = stored.lists().GetWert(i);
-        EXPECT_NEAR(v.Peak, kCalibration - 3.0, 0.1) << i;
+        EXPECT_NEAR(v.Peak, kMeasurementRunCalibration - 3.0, 0.1) << i;
         EXPECT_GE(v.leq, lastLeq) << i;
         lastLeq = v.leq;
     }
@@ -243,7 +243,7 @@ TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
         TDaten stored;
         ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         ExpectTheSteadyPeakFromTheFirstValue(stored);
-        EXPECT_NEAR(stored.lists().GetWert(0).Peak, kCalibration - 3.0, 0.05);
+        EXPECT_NEAR(stored.lists().GetWert(0).Peak, kMeasurementRunCalibration - 3.0, 0.05);
     }
     prompt.answer(kMsgLeft);
     finishAtEndDialog();

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kGuardMs = 60000; // failure guard only: the waits end on their condition
-constexpr char kSignal[] = "sine:1000:-30";
+constexpr int kNoiseOutputProgramGuardMs = 60000; // failure guard only: the waits end on their condition
+constexpr char kNoiseOutputProgramSignal[] = "sine:1000:-30";
 constexpr char kNullOutput[] = "null"; // ALSA's null device, which every system has
 
 struct StoredOutput {
@@ -44,17 +44,17 @@ protected:
         // Without any output device there would be nothing to fall back to, and the
         // test would prove nothing.
         ASSERT_GE(FindWaveOutDevice(QString::fromLatin1(kNullOutput)), 0) << "ALSA lists no null output";
-        ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", kNoiseOutputProgramSignal, 1);
         ASSERT_TRUE(WriteCalibratedDefaults(program.basis(), 150.0));
         const QString protocols = QDir(dir.path()).filePath("protocols");
         QDir().mkpath(protocols);
         ASSERT_TRUE(program.Start(
             [&](IniRegistryStore& s) {
-                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal));
+                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kNoiseOutputProgramSignal));
                 s.writeBool("ShowMenu", true);
                 s.writeString("WaveOutName", QString::fromLatin1(GetParam().name));
             },
-            kGuardMs));
+            kNoiseOutputProgramGuardMs));
         program.window().show();
     }
     void TearDown() override { ::unsetenv("ORBALEN_VIRTUAL_AUDIO"); }
@@ -68,7 +68,7 @@ protected:
                 program.services().measurementRun().EvaluateStatus();
                 return a && a->isVisible() && a->isEnabled();
             },
-            kGuardMs);
+            kNoiseOutputProgramGuardMs);
     }
 
     QTemporaryDir dir;
@@ -92,12 +92,12 @@ TEST_P(NoiseOutputProgram, TheStoredChoiceIsWhatTheDialogShowsAndTheWizardOffers
     {
         ModalDialogActor<TaKorr> person([&](TaKorr& w) {
             PersonAtCorrectionWizard walker(false);
-            reached = walker.GoTo(w, PersonAtCorrectionWizard::kLoudestPlace, kGuardMs);
+            reached = walker.GoTo(w, PersonAtCorrectionWizard::kLoudestPlace, kNoiseOutputProgramGuardMs);
             pinkShown = w.Model().Noise().PinkOptionShown();
             pinkBoxVisible = w.UsePinkBox()->isVisible();
         });
         ASSERT_TRUE(menu().Choose(QStringLiteral("Korrekturfaktoren1")));
-        ASSERT_TRUE(WaitUntil([&] { return person.opened() == 1 && !QApplication::activeModalWidget(); }, kGuardMs));
+        ASSERT_TRUE(WaitUntil([&] { return person.opened() == 1 && !QApplication::activeModalWidget(); }, kNoiseOutputProgramGuardMs));
     }
     ASSERT_TRUE(reached);
     EXPECT_EQ(pinkShown, c.noiseOffered);
@@ -118,7 +118,7 @@ TEST_P(NoiseOutputProgram, TheStoredChoiceIsWhatTheDialogShowsAndTheWizardOffers
             inputTip = in->toolTip();
         });
         ASSERT_TRUE(menu().Choose(QStringLiteral("Soundkarte1")));
-        ASSERT_TRUE(WaitUntil([&] { return person.opened() == 1 && !QApplication::activeModalWidget(); }, kGuardMs));
+        ASSERT_TRUE(WaitUntil([&] { return person.opened() == 1 && !QApplication::activeModalWidget(); }, kNoiseOutputProgramGuardMs));
     }
     // The virtual input says what it plays.
     EXPECT_EQ(inputTip, QStringLiteral("Virtual input\nsine 1000 Hz, -30 dBFS"));

@@ -9,6 +9,7 @@
 #include "foundation/UiMetrics.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "support/QStringPrinter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,20 +23,14 @@
 
 #include <deque>
 
-// Texts show as text when a comparison fails.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-using M = OptionsModel;
+using OptionsDialogM = OptionsModel;
 
 // A person's answers to the colour dialog, in order; nullopt cancels.
-class ScriptedColors : public IColorChooser {
+class OptionsDialogScriptedColors : public IColorChooser {
 public:
-    explicit ScriptedColors(std::deque<std::optional<TWinColor>>& answers, int& asked) : answers_(answers), asked_(asked) {}
+    explicit OptionsDialogScriptedColors(std::deque<std::optional<TWinColor>>& answers, int& asked) : answers_(answers), asked_(asked) {}
     std::optional<TWinColor> Choose(TWinColor, const QString&) override
     {
         ++asked_;
@@ -71,7 +66,7 @@ struct EnglishTexts {
 
 class OptionsDialogTest : public ::testing::Test, private EnglishTexts {
 protected:
-    M model;
+    OptionsDialogM model;
     std::deque<std::optional<TWinColor>> colorAnswers;
     int colorsAsked = 0;
     ScriptedFiles* files = nullptr;
@@ -81,7 +76,7 @@ protected:
         OptionsExchange::Fill(model, s, nullptr, page);
         auto f = std::make_unique<ScriptedFiles>();
         files = f.get();
-        auto d = std::make_unique<TobpOptionen>(model, nullptr, std::make_unique<ScriptedColors>(colorAnswers, colorsAsked),
+        auto d = std::make_unique<TobpOptionen>(model, nullptr, std::make_unique<OptionsDialogScriptedColors>(colorAnswers, colorsAsked),
             std::move(f));
         d->show();
         return d;
@@ -101,7 +96,7 @@ protected:
 TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
 {
     for (int page : {8, -1}) {
-        M m;
+        OptionsDialogM m;
         OptionsExchange::Fill(m, Settings {}, nullptr, page);
         TobpOptionen d(m);
         EXPECT_EQ(d.Pages()->currentIndex(), 0) << page;
@@ -135,9 +130,9 @@ TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
     d->ScaleLayout(1.0);
 
     // Enter and Escape act wherever the focus is, here in a list.
-    d->ComboView(M::cbRLZ)->setFocus();
+    d->ComboView(OptionsDialogM::cbRLZ)->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(d->ComboView(M::cbRLZ), &enter);
+    QApplication::sendEvent(d->ComboView(OptionsDialogM::cbRLZ), &enter);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
     auto e = Open();
@@ -156,17 +151,17 @@ TEST_F(OptionsDialogTest, DisplayPageListsAndDescriptionBox)
     s.fieldType = {201, 19, 101, 4};
     s.showInfo = true;
     auto d = Open(s, 0);
-    EXPECT_EQ(d->ComboView(M::cbOben)->currentText(), GetTextById(1180));
-    EXPECT_EQ(d->ComboView(M::cbMitte)->currentIndex(), 16);
-    EXPECT_EQ(d->ComboView(M::cbUntenLinks)->currentIndex(), 2) << "not offered: the field's own item";
-    EXPECT_EQ(d->ComboView(M::cbUntenRechts)->currentData().toInt(), 4);
-    EXPECT_EQ(d->ComboView(M::cbOben)->count(), 23);
-    EXPECT_EQ(d->ComboView(M::cbOben)->maxVisibleItems(), 15);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbOben)->currentText(), GetTextById(1180));
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbMitte)->currentIndex(), 16);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbUntenLinks)->currentIndex(), 2) << "not offered: the field's own item";
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbUntenRechts)->currentData().toInt(), 4);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbOben)->count(), 23);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbOben)->maxVisibleItems(), 15);
     Save(*d, "display");
 
-    d->ComboView(M::cbOben)->setCurrentIndex(5);
+    d->ComboView(OptionsDialogM::cbOben)->setCurrentIndex(5);
     EXPECT_EQ(model.display().GetFieldType(0), 15);
-    uitest::Click(d->BoxView(M::sAInfo));
+    uitest::Click(d->BoxView(OptionsDialogM::sAInfo));
     EXPECT_FALSE(model.display().GetShowInfoOnClick());
 }
 
@@ -180,15 +175,15 @@ TEST_F(OptionsDialogTest, LoggingPageNamingRulesAndChoosers)
     s.fileName = "/p/fixed.OBM";
     auto d = Open(s, 1);
     ShowPage(*d, 1);
-    EXPECT_EQ(model.box(M::sAutoStart).GetState(), TSelBox::kOffDisabled);
+    EXPECT_EQ(model.box(OptionsDialogM::sAutoStart).GetState(), TSelBox::kOffDisabled);
     EXPECT_EQ(d->FolderLabel()->text(), "Folder: /nowhere/at/all");
     EXPECT_EQ(d->FileLabel()->text(), "File: /p/fixed.OBM");
-    uitest::Click(d->BoxView(M::sAutoStart));
+    uitest::Click(d->BoxView(OptionsDialogM::sAutoStart));
     EXPECT_FALSE(model.logging().GetAutostart());
-    uitest::Click(d->BoxView(M::sUseFn));
-    uitest::Click(d->BoxView(M::sAutoStart));
+    uitest::Click(d->BoxView(OptionsDialogM::sUseFn));
+    uitest::Click(d->BoxView(OptionsDialogM::sAutoStart));
     EXPECT_TRUE(model.logging().GetAutostart());
-    EXPECT_EQ(d->ComboView(M::cbIntervall)->maxVisibleItems(), 9);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbIntervall)->maxVisibleItems(), 9);
     Save(*d, "logging");
 
     // The folder dialog starts at the stored folder only when it exists.
@@ -219,19 +214,19 @@ TEST_F(OptionsDialogTest, IndicationPageFlashBringToFrontAndPeakHold)
     s.aeLimit = 4;
     s.peakHoldTime = 0;
     auto d = Open(s, 3);
-    EXPECT_EQ(d->ComboView(M::cbBlink)->currentIndex(), 3);
-    EXPECT_EQ(model.box(M::sFlashRed).GetState(), TSelBox::kOnEnabled);
-    EXPECT_EQ(d->ComboView(M::cbAEMode)->currentText(), "Current Size");
-    EXPECT_EQ(d->ComboView(M::cbAELimit)->currentText(), "5 dB below limit");
-    EXPECT_EQ(d->ComboView(M::cbRLZ)->currentText(), GetTextById(454));
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbBlink)->currentIndex(), 3);
+    EXPECT_EQ(model.box(OptionsDialogM::sFlashRed).GetState(), TSelBox::kOnEnabled);
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbAEMode)->currentText(), "Current Size");
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbAELimit)->currentText(), "5 dB below limit");
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbRLZ)->currentText(), GetTextById(454));
     // The flash box takes the rest of the row after the list.
-    EXPECT_GT(d->BoxView(M::sFlashRed)->x(), d->ComboView(M::cbBlink)->geometry().right());
+    EXPECT_GT(d->BoxView(OptionsDialogM::sFlashRed)->x(), d->ComboView(OptionsDialogM::cbBlink)->geometry().right());
     Save(*d, "indication");
 
-    uitest::Click(d->BoxView(M::sFlashRed));
-    d->ComboView(M::cbBlink)->setCurrentIndex(5);
+    uitest::Click(d->BoxView(OptionsDialogM::sFlashRed));
+    d->ComboView(OptionsDialogM::cbBlink)->setCurrentIndex(5);
     EXPECT_EQ(model.display().GetBlinkMode(), 5);
-    uitest::Click(d->BoxView(M::sLeqBar));
+    uitest::Click(d->BoxView(OptionsDialogM::sLeqBar));
     EXPECT_FALSE(model.display().GetShowLeqBar());
 }
 
@@ -243,21 +238,21 @@ TEST_F(OptionsDialogTest, RecordingPageBarsFollowTheBox)
     s.recNach = 20;
     s.recMax = 200;
     auto d = Open(s, 4);
-    for (int b = 0; b < M::BarCount; ++b)
-        EXPECT_FALSE(d->BarView(M::Bar(b))->isEnabled()) << b;
-    EXPECT_EQ(d->BarView(M::tbRecVor)->value(), 1);
-    EXPECT_EQ(d->BarLabel(M::tbRecNach)->text(), "10s " + GetTextById(884));
-    EXPECT_EQ(d->BarLabel(M::tbRecMax)->text(), "120s " + GetTextById(885));
-    EXPECT_EQ(d->BarView(M::tbRecMax)->singleStep(), 10);
-    EXPECT_EQ(d->BarView(M::tbRecMax)->pageStep(), 20);
-    EXPECT_EQ(d->BarView(M::tbRecVor)->toolTip(), GetTextById(887));
+    for (int b = 0; b < OptionsDialogM::BarCount; ++b)
+        EXPECT_FALSE(d->BarView(OptionsDialogM::Bar(b))->isEnabled()) << b;
+    EXPECT_EQ(d->BarView(OptionsDialogM::tbRecVor)->value(), 1);
+    EXPECT_EQ(d->BarLabel(OptionsDialogM::tbRecNach)->text(), "10s " + GetTextById(884));
+    EXPECT_EQ(d->BarLabel(OptionsDialogM::tbRecMax)->text(), "120s " + GetTextById(885));
+    EXPECT_EQ(d->BarView(OptionsDialogM::tbRecMax)->singleStep(), 10);
+    EXPECT_EQ(d->BarView(OptionsDialogM::tbRecMax)->pageStep(), 20);
+    EXPECT_EQ(d->BarView(OptionsDialogM::tbRecVor)->toolTip(), GetTextById(887));
 
-    uitest::Click(d->BoxView(M::sRecPeak));
-    for (int b = 0; b < M::BarCount; ++b)
-        EXPECT_TRUE(d->BarView(M::Bar(b))->isEnabled()) << b;
-    d->BarView(M::tbRecMax)->setValue(30);
-    EXPECT_EQ(model.recording().BarPosition(M::tbRecMax), 30);
-    EXPECT_EQ(d->BarLabel(M::tbRecMax)->text(), "30s " + GetTextById(885));
+    uitest::Click(d->BoxView(OptionsDialogM::sRecPeak));
+    for (int b = 0; b < OptionsDialogM::BarCount; ++b)
+        EXPECT_TRUE(d->BarView(OptionsDialogM::Bar(b))->isEnabled()) << b;
+    d->BarView(OptionsDialogM::tbRecMax)->setValue(30);
+    EXPECT_EQ(model.recording().BarPosition(OptionsDialogM::tbRecMax), 30);
+    EXPECT_EQ(d->BarLabel(OptionsDialogM::tbRecMax)->text(), "30s " + GetTextById(885));
     Save(*d, "recording");
 }
 
@@ -268,16 +263,16 @@ TEST_F(OptionsDialogTest, VerificationPageRowsAndModes)
     s.clModePre = 7;
     s.clModePost = 2;
     auto d = Open(s, 6);
-    EXPECT_EQ(d->ComboView(M::cbCLShowPre)->currentText(), "Do not show remark - edit window");
-    EXPECT_EQ(d->ComboView(M::cbClShowPost)->currentData().toInt(), 2);
-    PaintBox* rows = d->BoxView(M::sclFill);
-    ASSERT_EQ(rows, d->BoxView(M::sclFillUnter));
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbCLShowPre)->currentText(), "Do not show remark - edit window");
+    EXPECT_EQ(d->ComboView(OptionsDialogM::cbClShowPost)->currentData().toInt(), 2);
+    PaintBox* rows = d->BoxView(OptionsDialogM::sclFill);
+    ASSERT_EQ(rows, d->BoxView(OptionsDialogM::sclFillUnter));
     const int h = rows->height();
     // Disabled rows keep their state.
     ClickAt(rows, h * 3 / 8);
     EXPECT_EQ(model.remarks().GetClPreset(), 0);
     ClickAt(rows, h / 8);
-    EXPECT_TRUE(model.box(M::sclFillVa).GetIsEnabled());
+    EXPECT_TRUE(model.box(OptionsDialogM::sclFillVa).GetIsEnabled());
     ClickAt(rows, h * 3 / 8);
     ClickAt(rows, h * 7 / 8);
     EXPECT_EQ(model.remarks().GetClPreset(), 0x1005);
@@ -293,34 +288,34 @@ TEST_F(OptionsDialogTest, OptionsPageRowsAndColours)
     auto d = Open(s, 7);
     Save(*d, "options");
     // The exact middle of the correction-check rows is the upper box.
-    PaintBox* check = d->BoxView(M::sCheckKStart);
+    PaintBox* check = d->BoxView(OptionsDialogM::sCheckKStart);
     ClickAt(check, check->height() / 2);
     EXPECT_TRUE(model.general().GetCheckKStart());
     EXPECT_FALSE(model.general().GetCheckKSetup());
     ClickAt(check, check->height() - 2);
     EXPECT_TRUE(model.general().GetCheckKSetup());
-    PaintBox* korr = d->BoxView(M::sKCalc);
+    PaintBox* korr = d->BoxView(OptionsDialogM::sKCalc);
     ClickAt(korr, korr->height() - 2);
     EXPECT_TRUE(model.general().GetAllowCalc());
-    uitest::Click(d->BoxView(M::sOWPrompt));
+    uitest::Click(d->BoxView(OptionsDialogM::sOWPrompt));
     EXPECT_FALSE(model.general().GetOWPrompt());
 
     // The colour dialog: chosen, cancelled, from the label; other buttons do nothing.
-    const qint32 before = model.general().GetPrintColor(M::sLEQ);
-    PaintBox* square = d->ColorSquare(M::sLEQ);
+    const qint32 before = model.general().GetPrintColor(OptionsDialogM::sLEQ);
+    PaintBox* square = d->ColorSquare(OptionsDialogM::sLEQ);
     uitest::Mouse(square, QEvent::MouseButtonPress, QPoint(3, 3), Qt::RightButton);
     EXPECT_EQ(colorsAsked, 0);
     colorAnswers = {std::nullopt};
     uitest::Press(square, QPoint(3, 3));
     EXPECT_EQ(colorsAsked, 1);
-    EXPECT_EQ(model.general().GetPrintColor(M::sLEQ), before) << "cancelled";
+    EXPECT_EQ(model.general().GetPrintColor(OptionsDialogM::sLEQ), before) << "cancelled";
     colorAnswers = {TWinColor(0xFF8000)};
-    uitest::Press(d->ColorLabel(M::sLEQ), QPoint(2, 2));
+    uitest::Press(d->ColorLabel(OptionsDialogM::sLEQ), QPoint(2, 2));
     EXPECT_EQ(colorsAsked, 2);
-    EXPECT_EQ(model.general().GetPrintColor(M::sLEQ), ColorRef(0xFF, 0x80, 0x00));
+    EXPECT_EQ(model.general().GetPrintColor(OptionsDialogM::sLEQ), ColorRef(0xFF, 0x80, 0x00));
     const QImage shown = square->renderBuffer();
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0xFF, 0x80, 0x00));
 
-    d->ComboView(M::cbMinKorrSpl)->setCurrentIndex(2);
+    d->ComboView(OptionsDialogM::cbMinKorrSpl)->setCurrentIndex(2);
     EXPECT_EQ(model.general().GetMinKorrSpl(), -80);
 }

@@ -13,16 +13,16 @@
 
 namespace {
 
-using M = OptionsModel;
+using OptionsModelM = OptionsModel;
 
 class OptionsModelTest : public ::testing::Test {
 protected:
     void SetUp() override { SetCurrentLanguage(kLangEnglish); }
 
     // The settings put in and, untouched by the user, taken back.
-    static Settings RoundTrip(const Settings& in, TDaten* data = nullptr, M* shown = nullptr)
+    static Settings RoundTrip(const Settings& in, TDaten* data = nullptr, OptionsModelM* shown = nullptr)
     {
-        M m;
+        OptionsModelM m;
         OptionsExchange::Fill(m, in, data, 0);
         Settings out = in;
         OptionsExchange::TakeBack(m, out, data);
@@ -30,7 +30,7 @@ protected:
             *shown = m;
         return out;
     }
-    static QString Shown(const M& m, M::Combo c)
+    static QString Shown(const OptionsModelM& m, OptionsModelM::Combo c)
     {
         const int i = m.ItemIndex(c);
         return i >= 0 ? m.Items(c)[i].text : QString();
@@ -93,37 +93,37 @@ TEST_F(OptionsModelTest, StoredValuesOutsideTheListsShowTheirItemAndAreStoredAsS
     struct Row {
         const char* what;
         std::function<void(Settings&)> set;
-        M::Combo combo;
+        OptionsModelM::Combo combo;
         QString shows;
         std::function<bool(const Settings&)> stored;
     };
     const Row rows[] = {
-        {"peak hold 1.5 s", [](Settings& s) { s.peakHoldTime = 1.5; }, M::cbRLZ, GetTextById(449),
+        {"peak hold 1.5 s", [](Settings& s) { s.peakHoldTime = 1.5; }, OptionsModelM::cbRLZ, GetTextById(449),
             [](const Settings& s) { return s.peakHoldTime == 1.0; }},
-        {"peak hold until reset", [](Settings& s) { s.peakHoldTime = 0; }, M::cbRLZ, GetTextById(454),
+        {"peak hold until reset", [](Settings& s) { s.peakHoldTime = 0; }, OptionsModelM::cbRLZ, GetTextById(454),
             [](const Settings& s) { return s.peakHoldTime == 0.0; }},
-        {"peak hold 2 s", [](Settings& s) { s.peakHoldTime = 2.0; }, M::cbRLZ, GetTextById(450),
+        {"peak hold 2 s", [](Settings& s) { s.peakHoldTime = 2.0; }, OptionsModelM::cbRLZ, GetTextById(450),
             [](const Settings& s) { return s.peakHoldTime == 2.0; }},
-        {"bring-to-front mode 7", [](Settings& s) { s.aeMode = 7; }, M::cbAEMode, "Current Size",
+        {"bring-to-front mode 7", [](Settings& s) { s.aeMode = 7; }, OptionsModelM::cbAEMode, "Current Size",
             [](const Settings& s) { return s.aeMode == 1; }},
-        {"threshold 4", [](Settings& s) { s.aeLimit = 4; }, M::cbAELimit, "5 dB below limit",
+        {"threshold 4", [](Settings& s) { s.aeLimit = 4; }, OptionsModelM::cbAELimit, "5 dB below limit",
             [](const Settings& s) { return s.aeLimit == 5; }},
-        {"threshold reached", [](Settings& s) { s.aeLimit = 0; }, M::cbAELimit, GetTextById(475),
+        {"threshold reached", [](Settings& s) { s.aeLimit = 0; }, OptionsModelM::cbAELimit, GetTextById(475),
             [](const Settings& s) { return s.aeLimit == 0; }},
-        {"remark mode 7", [](Settings& s) { s.clModePre = 7; }, M::cbCLShowPre, "Do not show remark - edit window",
+        {"remark mode 7", [](Settings& s) { s.clModePre = 7; }, OptionsModelM::cbCLShowPre, "Do not show remark - edit window",
             [](const Settings& s) { return s.clModePre == 0; }},
-        {"remark mode 3 after", [](Settings& s) { s.clModePost = 3; }, M::cbClShowPost, GetTextById(1029),
+        {"remark mode 3 after", [](Settings& s) { s.clModePost = 3; }, OptionsModelM::cbClShowPost, GetTextById(1029),
             [](const Settings& s) { return s.clModePost == 3; }},
-        {"blink 0x13", [](Settings& s) { s.blinkMode = 0x13; }, M::cbBlink, GetTextById(462),
+        {"blink 0x13", [](Settings& s) { s.blinkMode = 0x13; }, OptionsModelM::cbBlink, GetTextById(462),
             [](const Settings& s) { return s.blinkMode == 0x13; }},
-        {"blink bits no item carries", [](Settings& s) { s.blinkMode = 0x18; }, M::cbBlink, QString(),
+        {"blink bits no item carries", [](Settings& s) { s.blinkMode = 0x18; }, OptionsModelM::cbBlink, QString(),
             [](const Settings& s) { return s.blinkMode == 0x18; }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Settings s;
         r.set(s);
-        M m;
+        OptionsModelM m;
         const Settings out = RoundTrip(s, nullptr, &m);
         EXPECT_EQ(Shown(m, r.combo), r.shows);
         EXPECT_TRUE(r.stored(out));
@@ -150,10 +150,10 @@ TEST_F(OptionsModelTest, DataValuesShowTheirItemAndAreStoredAsShown)
         TDaten data;
         data.limits().SetDrawInterval(r.interval);
         data.correction().SetMinKorrSpl(r.minLevel);
-        M m;
+        OptionsModelM m;
         RoundTrip(Settings {}, &data, &m);
-        EXPECT_EQ(Shown(m, M::cbIntervall), r.intervalShown);
-        EXPECT_EQ(Shown(m, M::cbMinKorrSpl), r.minShown);
+        EXPECT_EQ(Shown(m, OptionsModelM::cbIntervall), r.intervalShown);
+        EXPECT_EQ(Shown(m, OptionsModelM::cbMinKorrSpl), r.minShown);
         EXPECT_EQ(data.limits().GetDrawInterval(), r.storedInterval);
         EXPECT_EQ(data.correction().GetMinKorrSpl(), r.storedMin);
     }
@@ -161,22 +161,22 @@ TEST_F(OptionsModelTest, DataValuesShowTheirItemAndAreStoredAsShown)
 
 TEST_F(OptionsModelTest, BlinkModeIsTheItemIndexPlusTheFlashBox)
 {
-    M m;
+    OptionsModelM m;
     m.display().SetBlinkMode(0x13);
-    EXPECT_EQ(m.ItemIndex(M::cbBlink), 3);
-    EXPECT_TRUE(m.box(M::sFlashRed).GetIsSelected());
-    EXPECT_TRUE(m.Click(M::sFlashRed));
-    m.SetItemIndex(M::cbBlink, 5);
+    EXPECT_EQ(m.ItemIndex(OptionsModelM::cbBlink), 3);
+    EXPECT_TRUE(m.box(OptionsModelM::sFlashRed).GetIsSelected());
+    EXPECT_TRUE(m.Click(OptionsModelM::sFlashRed));
+    m.SetItemIndex(OptionsModelM::cbBlink, 5);
     EXPECT_EQ(m.display().GetBlinkMode(), 5);
-    m.Click(M::sFlashRed);
+    m.Click(OptionsModelM::sFlashRed);
     EXPECT_EQ(m.display().GetBlinkMode(), 0x15);
 }
 
 TEST_F(OptionsModelTest, DisplayTypeListsCarryTheRegulationsLetters)
 {
     // Leq C-weighted, peak unweighted (4).
-    M m(2, 4);
-    const QList<M::Item>& items = m.Items(M::cbOben);
+    OptionsModelM m(2, 4);
+    const QList<OptionsModelM::Item>& items = m.Items(OptionsModelM::cbOben);
     ASSERT_EQ(items.size(), 23);
     EXPECT_EQ(items[14].text, "RMS C Fast (Average 125 ms)");
     EXPECT_EQ(items[15].text, "RMS C Slow (Average 1 Second)");
@@ -185,17 +185,17 @@ TEST_F(OptionsModelTest, DisplayTypeListsCarryTheRegulationsLetters)
     EXPECT_EQ(items[18].value, 16);
     EXPECT_EQ(items[21].value, 201);
     EXPECT_EQ(items[22].value, 202);
-    for (const M::Item& i : items)
+    for (const OptionsModelM::Item& i : items)
         EXPECT_TRUE(i.value < 101 || i.value > 103) << i.value;
-    EXPECT_EQ(M(1, 1).Items(M::cbMitte)[14].text, "RMS A Fast (Average 125 ms)");
+    EXPECT_EQ(OptionsModelM(1, 1).Items(OptionsModelM::cbMitte)[14].text, "RMS A Fast (Average 125 ms)");
 
     // A type the list does not offer shows the field's own default item.
     Settings s;
     s.fieldType = {101, 101, 101, 101};
-    M shown;
+    OptionsModelM shown;
     const Settings out = RoundTrip(s, nullptr, &shown);
     for (int f = 0; f < 4; ++f)
-        EXPECT_EQ(shown.ItemIndex(M::Combo(M::cbOben + f)), f);
+        EXPECT_EQ(shown.ItemIndex(OptionsModelM::Combo(OptionsModelM::cbOben + f)), f);
     EXPECT_EQ(out.fieldType, (std::array<int, 4> {0, 1, 2, 3}));
 }
 
@@ -216,10 +216,10 @@ TEST_F(OptionsModelTest, AutoStartOnlyWithANamingMode)
         s.autoFileName = r.autoFn;
         s.useFileName = r.useFn;
         s.autoStart = r.autoStart;
-        M m;
+        OptionsModelM m;
         const Settings out = RoundTrip(s, nullptr, &m);
-        EXPECT_EQ(m.box(M::sAutoStart).GetIsSelected(), r.shownOn);
-        EXPECT_EQ(m.box(M::sAutoStart).GetIsEnabled(), r.enabled);
+        EXPECT_EQ(m.box(OptionsModelM::sAutoStart).GetIsSelected(), r.shownOn);
+        EXPECT_EQ(m.box(OptionsModelM::sAutoStart).GetIsEnabled(), r.enabled);
         EXPECT_EQ(out.autoStart, r.stored);
     }
 
@@ -227,29 +227,29 @@ TEST_F(OptionsModelTest, AutoStartOnlyWithANamingMode)
     Settings none;
     none.autoFileName = false;
     none.autoStart = true;
-    M m;
+    OptionsModelM m;
     OptionsExchange::Fill(m, none, nullptr, 1);
-    EXPECT_FALSE(m.Click(M::sAutoStart)) << "disabled";
-    EXPECT_TRUE(m.Click(M::sUseFn));
+    EXPECT_FALSE(m.Click(OptionsModelM::sAutoStart)) << "disabled";
+    EXPECT_TRUE(m.Click(OptionsModelM::sUseFn));
     EXPECT_TRUE(m.logging().GetUseFn());
     EXPECT_FALSE(m.logging().GetAutoFn());
-    EXPECT_TRUE(m.box(M::sAutoStart).GetIsEnabled());
+    EXPECT_TRUE(m.box(OptionsModelM::sAutoStart).GetIsEnabled());
     EXPECT_FALSE(m.logging().GetAutostart());
-    EXPECT_TRUE(m.Click(M::sAutoStart));
+    EXPECT_TRUE(m.Click(OptionsModelM::sAutoStart));
     EXPECT_TRUE(m.logging().GetAutostart());
     // The automatic name clears the fixed one; auto start stays.
-    EXPECT_TRUE(m.Click(M::sAutoFn));
+    EXPECT_TRUE(m.Click(OptionsModelM::sAutoFn));
     EXPECT_FALSE(m.logging().GetUseFn());
     EXPECT_TRUE(m.logging().GetAutostart());
     // Both off: auto start off and disabled.
-    EXPECT_TRUE(m.Click(M::sAutoFn));
+    EXPECT_TRUE(m.Click(OptionsModelM::sAutoFn));
     EXPECT_FALSE(m.logging().GetAutostart());
-    EXPECT_EQ(m.box(M::sAutoStart).GetState(), TSelBox::kOffDisabled);
+    EXPECT_EQ(m.box(OptionsModelM::sAutoStart).GetState(), TSelBox::kOffDisabled);
 }
 
 TEST_F(OptionsModelTest, FolderAndFileLabelsShowTheLast64Characters)
 {
-    M m;
+    OptionsModelM m;
     const QString longFolder = "/" + QString(69, QChar('d'));
     ASSERT_EQ(longFolder.size(), 70);
     m.logging().dnl = longFolder;
@@ -267,15 +267,15 @@ TEST_F(OptionsModelTest, RecordingTimesAreClampedAndTheBarsFollowTheRecordingBox
     s.recNach = 20;
     s.recMax = 200;
     s.recRecordP = false;
-    M m;
+    OptionsModelM m;
     const Settings out = RoundTrip(s, nullptr, &m);
     EXPECT_EQ(out.recVor, 1);
     EXPECT_EQ(out.recNach, 10);
     EXPECT_EQ(out.recMax, 120);
     EXPECT_FALSE(m.recording().BarsEnabled());
-    EXPECT_EQ(m.recording().BarLabel(M::tbRecVor), "1s " + GetTextById(883));
-    EXPECT_EQ(m.recording().BarLabel(M::tbRecMax), "120s " + GetTextById(885));
-    EXPECT_TRUE(m.Click(M::sRecPeak));
+    EXPECT_EQ(m.recording().BarLabel(OptionsModelM::tbRecVor), "1s " + GetTextById(883));
+    EXPECT_EQ(m.recording().BarLabel(OptionsModelM::tbRecMax), "120s " + GetTextById(885));
+    EXPECT_TRUE(m.Click(OptionsModelM::sRecPeak));
     EXPECT_TRUE(m.recording().BarsEnabled());
 }
 
@@ -295,23 +295,23 @@ TEST_F(OptionsModelTest, RemarkPreFillBits)
         SCOPED_TRACE(r.stored);
         Settings s;
         s.clModePreset = r.stored;
-        M m;
+        OptionsModelM m;
         const Settings out = RoundTrip(s, nullptr, &m);
-        EXPECT_EQ(m.box(M::sclFill).GetIsSelected(), r.autoFill);
-        EXPECT_EQ(m.box(M::sclFillVa).GetIsSelected(), r.event);
-        EXPECT_EQ(m.box(M::sclFillLoc).GetIsSelected(), r.location);
-        EXPECT_EQ(m.box(M::sclFillUnter).GetIsSelected(), r.signer);
-        EXPECT_EQ(m.box(M::sclFillVa).GetIsEnabled(), r.autoFill);
+        EXPECT_EQ(m.box(OptionsModelM::sclFill).GetIsSelected(), r.autoFill);
+        EXPECT_EQ(m.box(OptionsModelM::sclFillVa).GetIsSelected(), r.event);
+        EXPECT_EQ(m.box(OptionsModelM::sclFillLoc).GetIsSelected(), r.location);
+        EXPECT_EQ(m.box(OptionsModelM::sclFillUnter).GetIsSelected(), r.signer);
+        EXPECT_EQ(m.box(OptionsModelM::sclFillVa).GetIsEnabled(), r.autoFill);
         EXPECT_EQ(out.clModePreset, r.back);
     }
     // The lower boxes follow the auto-fill box and keep their state while disabled.
-    M m;
+    OptionsModelM m;
     m.remarks().SetClPreset(0x1002);
-    EXPECT_TRUE(m.Click(M::sclFill));
-    EXPECT_FALSE(m.Click(M::sclFillVa));
+    EXPECT_TRUE(m.Click(OptionsModelM::sclFill));
+    EXPECT_FALSE(m.Click(OptionsModelM::sclFillVa));
     EXPECT_EQ(m.remarks().GetClPreset(), 0x0002) << "the three are counted whatever auto fill shows";
-    EXPECT_TRUE(m.Click(M::sclFill));
-    EXPECT_TRUE(m.Click(M::sclFillVa));
+    EXPECT_TRUE(m.Click(OptionsModelM::sclFill));
+    EXPECT_TRUE(m.Click(OptionsModelM::sclFillVa));
     EXPECT_EQ(m.remarks().GetClPreset(), 0x1003);
 }
 
@@ -319,32 +319,32 @@ TEST_F(OptionsModelTest, RowsOfThePaintBoxes)
 {
     // The exact middle of a two-row box is the upper box, except for the file-icon
     // rows, which split by whole rows.
-    EXPECT_EQ(M::BoxAt(M::pbCheckK, 25, 50), M::sCheckKStart);
-    EXPECT_EQ(M::BoxAt(M::pbCheckK, 26, 50), M::sCheckKSetup);
-    EXPECT_EQ(M::BoxAt(M::pbKorr, 25, 50), M::sKJitter);
-    EXPECT_EQ(M::BoxAt(M::pbKorr, 49, 50), M::sKCalc);
-    EXPECT_EQ(M::BoxAt(M::pbDarstellung, 24, 50), M::sUsePics);
-    EXPECT_EQ(M::BoxAt(M::pbDarstellung, 25, 50), M::sUseMyDocs);
-    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 0, 100), M::sclFill);
-    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 50, 100), M::sclFillLoc);
-    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 99, 100), M::sclFillUnter);
-    EXPECT_EQ(M::BoxAt(M::pbClAutoFill, 100, 100), M::sclFillUnter);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbCheckK, 25, 50), OptionsModelM::sCheckKStart);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbCheckK, 26, 50), OptionsModelM::sCheckKSetup);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbKorr, 25, 50), OptionsModelM::sKJitter);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbKorr, 49, 50), OptionsModelM::sKCalc);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbDarstellung, 24, 50), OptionsModelM::sUsePics);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbDarstellung, 25, 50), OptionsModelM::sUseMyDocs);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbClAutoFill, 0, 100), OptionsModelM::sclFill);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbClAutoFill, 50, 100), OptionsModelM::sclFillLoc);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbClAutoFill, 99, 100), OptionsModelM::sclFillUnter);
+    EXPECT_EQ(OptionsModelM::BoxAt(OptionsModelM::pbClAutoFill, 100, 100), OptionsModelM::sclFillUnter);
 }
 
 TEST_F(OptionsModelTest, PagesAndPlacement)
 {
     for (int page : {8, -1, 0}) {
-        M m;
+        OptionsModelM m;
         m.Select_Window(page);
         EXPECT_EQ(m.GetSelectedWindowID(), 0) << page;
     }
-    M m;
+    OptionsModelM m;
     m.Select_Window(7);
     EXPECT_EQ(m.GetSelectedWindowID(), 7);
-    EXPECT_EQ(M::PageCaption(M::PageLight), "DMX");
-    EXPECT_EQ(M::PageCaption(M::PageVerification), "Verification");
-    EXPECT_TRUE(M::PageEnabled(M::PageCommunication));
-    EXPECT_TRUE(M::PageEnabled(M::PageLight));
+    EXPECT_EQ(OptionsModelM::PageCaption(OptionsModelM::PageLight), "DMX");
+    EXPECT_EQ(OptionsModelM::PageCaption(OptionsModelM::PageVerification), "Verification");
+    EXPECT_TRUE(OptionsModelM::PageEnabled(OptionsModelM::PageCommunication));
+    EXPECT_TRUE(OptionsModelM::PageEnabled(OptionsModelM::PageLight));
 
     const QSize dialog(590, 637);
     // (0, 0): centred on the main window's client size from its top-left.
@@ -378,42 +378,42 @@ TEST_F(OptionsModelTest, TlsStaysOnOnlyWithAnExistingCertificate)
 
 TEST_F(OptionsModelTest, ACopyHasTheValuesAndItsPagesChangeOnlyTheCopy)
 {
-    M original;
+    OptionsModelM original;
     original.display().SetBlinkMode(0x1C); // low bits no item carries, flash on
     original.logging().fnl = QStringLiteral("/data/fixed.OBM");
-    original.recording().SetBarPosition(M::tbRecMax, 90);
-    original.general().SetPrintColor(M::sPeak, 0x123456);
+    original.recording().SetBarPosition(OptionsModelM::tbRecMax, 90);
+    original.general().SetPrintColor(OptionsModelM::sPeak, 0x123456);
     original.communication().TakeCertificate(QStringLiteral("/certs/a.pem"), QStringLiteral("secret"));
     original.remarks().SetClPreset(0x1002);
 
-    auto expectOriginal = [](const M& m) {
+    auto expectOriginal = [](const OptionsModelM& m) {
         EXPECT_EQ(m.display().GetBlinkMode(), 0x1C);
         EXPECT_EQ(m.logging().fnl, QStringLiteral("/data/fixed.OBM"));
-        EXPECT_EQ(m.recording().BarPosition(M::tbRecMax), 90);
-        EXPECT_EQ(m.general().GetPrintColor(M::sPeak), 0x123456);
+        EXPECT_EQ(m.recording().BarPosition(OptionsModelM::tbRecMax), 90);
+        EXPECT_EQ(m.general().GetPrintColor(OptionsModelM::sPeak), 0x123456);
         EXPECT_EQ(m.communication().GetSSLPW(), QStringLiteral("secret"));
         EXPECT_TRUE(m.communication().SSLPasswordTaken());
         EXPECT_EQ(m.remarks().GetClPreset(), 0x1002);
     };
 
-    M copied(original);
-    M assigned;
+    OptionsModelM copied(original);
+    OptionsModelM assigned;
     assigned = original;
-    for (M* copy : {&copied, &assigned}) {
+    for (OptionsModelM* copy : {&copied, &assigned}) {
         expectOriginal(*copy);
         // The copy's pages act on the copy.
         copy->display().SetBlinkMode(2);
         copy->logging().fnl.clear();
-        copy->recording().SetBarPosition(M::tbRecMax, 10);
+        copy->recording().SetBarPosition(OptionsModelM::tbRecMax, 10);
         copy->remarks().SetClPreset(0x1001);
         EXPECT_EQ(copy->display().GetBlinkMode(), 2);
-        EXPECT_EQ(copy->ItemIndex(M::cbBlink), 2);
+        EXPECT_EQ(copy->ItemIndex(OptionsModelM::cbBlink), 2);
         EXPECT_EQ(copy->remarks().GetClPreset(), 0x1001);
         // Switching pre-fill off disables the copy's fill boxes only.
-        EXPECT_TRUE(copy->Click(M::sclFill));
-        EXPECT_FALSE(copy->box(M::sclFillVa).GetIsEnabled());
+        EXPECT_TRUE(copy->Click(OptionsModelM::sclFill));
+        EXPECT_FALSE(copy->box(OptionsModelM::sclFillVa).GetIsEnabled());
         expectOriginal(original);
-        EXPECT_EQ(original.ItemIndex(M::cbBlink), -1);
-        EXPECT_TRUE(original.box(M::sclFillVa).GetIsEnabled());
+        EXPECT_EQ(original.ItemIndex(OptionsModelM::cbBlink), -1);
+        EXPECT_TRUE(original.box(OptionsModelM::sclFillVa).GetIsEnabled());
     }
 }

@@ -35,13 +35,13 @@
 
 namespace {
 
-using M = OptionsModel;
+using OptionsNetPagesM = OptionsModel;
 
-struct EnglishTexts {
-    EnglishTexts() { SetCurrentLanguage(kLangEnglish); }
+struct OptionsNetPagesEnglishTexts {
+    OptionsNetPagesEnglishTexts() { SetCurrentLanguage(kLangEnglish); }
 };
 
-class OptionsNetPagesTest : public ::testing::Test, private EnglishTexts {
+class OptionsNetPagesTest : public ::testing::Test, private OptionsNetPagesEnglishTexts {
 protected:
     OptionsNetPagesTest()
     {
@@ -99,7 +99,7 @@ protected:
     RecordingSocket* socket = nullptr;
     std::unique_ptr<ArtNetOutput> node;
     Settings settings;
-    M model;
+    OptionsNetPagesM model;
     std::unique_ptr<OptionsNetPages> net;
     int certAsked = 0;
     QString certStart;
@@ -140,7 +140,7 @@ TEST(OptionsNetPages, NodeAddressesAreFourPlainNumbersUpTo255)
 TEST(OptionsNetPages, PortOutsideTheBindableRangeIsNotStored)
 {
     for (int port : {0, -5, 70000}) {
-        M m;
+        OptionsNetPagesM m;
         m.communication().port = port;
         m.communication().sslPort = port;
         Settings s;
@@ -156,7 +156,7 @@ TEST_F(OptionsNetPagesTest, WithoutLocalAddressesTheLabelIsHiddenAndOkChangesNot
 {
     ips.FillNetList();
     ASSERT_EQ(ips.GetNumIps(), 0);
-    auto d = Open(M::PageCommunication);
+    auto d = Open(OptionsNetPagesM::PageCommunication);
     EXPECT_FALSE(d->AddressLabel()->isVisible());
     uitest::Click(d->AddressList(), QPoint(10, 5));
     EXPECT_EQ(net->IpCount(), 0);
@@ -174,7 +174,7 @@ TEST_F(OptionsNetPagesTest, AddressRowsToggleAndReachTheListOnlyAtOk)
     ASSERT_EQ(ips.GetNumIps(), 2);
     ips.SetIpState(0, false);
     ips.SetIpState(1, false);
-    auto d = Open(M::PageCommunication);
+    auto d = Open(OptionsNetPagesM::PageCommunication);
     EXPECT_TRUE(d->AddressLabel()->isVisible());
     const int row = d->AddressList()->height() / 2 + 1;
     uitest::Click(d->AddressList(), QPoint(10, row > 30 ? 40 : row));
@@ -197,7 +197,7 @@ TEST_F(OptionsNetPagesTest, HttpsBoxSwapsThePortFieldsAndAMissingFileOpensTheCer
     settings.theCertFile = dir.filePath("missing.pfx");
     settings.ipPort = 8080;
     settings.sslPort = 8443;
-    auto d = Open(M::PageCommunication);
+    auto d = Open(OptionsNetPagesM::PageCommunication);
     EXPECT_TRUE(d->PortField()->isVisible());
     EXPECT_FALSE(d->SslPortField()->isVisible());
     EXPECT_EQ(d->PortField()->value(), 8080);
@@ -243,7 +243,7 @@ TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
 {
     settings.ipPort = 70000;
     settings.sslPort = 0;
-    auto d = Open(M::PageCommunication);
+    auto d = Open(OptionsNetPagesM::PageCommunication);
     for (QSpinBox* field : {d->PortField(), d->SslPortField()}) {
         EXPECT_EQ(field->minimum(), 1);
         EXPECT_EQ(field->maximum(), 65535);
@@ -258,7 +258,7 @@ TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
 
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
 {
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 2));
     for (const char* bad : {"10.0.0", "10.0.0.256", "10.0.0.+7", " 10.0.0.7"}) {
         d->light().NodeAddressField()->setText(QString::fromLatin1(bad));
@@ -274,7 +274,7 @@ TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
 TEST_F(OptionsNetPagesTest, PortSearchListAndCopy)
 {
     Announce(QStringLiteral("10.0.0.9"), 0x2A5);
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     d->light().FinishPortSearch();
     // One port: the list shows, disabled.
     EXPECT_TRUE(d->light().PortList()->isVisible());
@@ -297,7 +297,7 @@ TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
 {
     Announce(QStringLiteral("10.0.0.9"), 0x101);
     Announce(QStringLiteral("10.0.0.8"), 0x102);
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     d->light().FinishPortSearch();
     EXPECT_TRUE(d->light().PortList()->isEnabled());
     EXPECT_EQ(d->light().PortList()->currentIndex(), 0);
@@ -312,7 +312,7 @@ TEST_F(OptionsNetPagesTest, TwoPortsNoneMatchingSelectsTheFirst)
 TEST_F(OptionsNetPagesTest, PortSearchAsksTheNodeRunningNow)
 {
     // Opened while the node is stopped: nothing to list yet.
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     d->light().FinishPortSearch();
     EXPECT_FALSE(d->light().PortList()->isVisible());
     for (int round = 0; round < 3; ++round) {
@@ -345,27 +345,27 @@ TEST_F(OptionsNetPagesTest, SwitchingTheOutputOnWithNoLevelStateChosenChoosesAll
         light.SetUseIt(false);
         light.SetDMXShow(c.stored & TDMXData::kShowPeak, c.stored & TDMXData::kShowLeq,
             c.stored & TDMXData::kShowLeqShort);
-        auto d = Open(M::PageLight);
+        auto d = Open(OptionsNetPagesM::PageLight);
         // With the output off the boxes show the stored choice, disabled.
-        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.stored & TDMXData::kShowLeq));
-        EXPECT_FALSE(model.box(M::sDmxLeq).GetIsEnabled());
+        EXPECT_EQ(model.box(OptionsNetPagesM::sDmxLeq).GetIsSelected(), bool(c.stored & TDMXData::kShowLeq));
+        EXPECT_FALSE(model.box(OptionsNetPagesM::sDmxLeq).GetIsEnabled());
         uitest::Click(d->light().LightModeBox(), QPoint(5, 2));
         EXPECT_TRUE(light.GetUseIt());
         EXPECT_EQ(light.GetDMXShow(), c.afterOn);
-        EXPECT_EQ(model.box(M::sDmxPeak).GetIsSelected(), bool(c.afterOn & TDMXData::kShowPeak));
-        EXPECT_EQ(model.box(M::sDmxLeq).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeq));
-        EXPECT_EQ(model.box(M::sDmxLeqK).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeqShort));
+        EXPECT_EQ(model.box(OptionsNetPagesM::sDmxPeak).GetIsSelected(), bool(c.afterOn & TDMXData::kShowPeak));
+        EXPECT_EQ(model.box(OptionsNetPagesM::sDmxLeq).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeq));
+        EXPECT_EQ(model.box(OptionsNetPagesM::sDmxLeqK).GetIsSelected(), bool(c.afterOn & TDMXData::kShowLeqShort));
     }
     // Opened with the output on and nothing chosen, the page shows it as stored.
     light.SetDMXShow(false, false, false);
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     EXPECT_EQ(light.GetDMXShow(), 0u);
-    EXPECT_FALSE(model.box(M::sDmxLeq).GetIsSelected());
+    EXPECT_FALSE(model.box(OptionsNetPagesM::sDmxLeq).GetIsSelected());
 }
 
 TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
 {
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     EXPECT_TRUE(d->light().NodeAddressField()->isVisible());
     uitest::Click(d->light().LightModeBox(), QPoint(5, 2));
     EXPECT_FALSE(light.GetUseIt());
@@ -376,7 +376,7 @@ TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
 TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
 {
     light.UpdateVal(17, 3, 40);
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     sceneEdit = [this](int mode) {
         EXPECT_EQ(mode, 17);
         EXPECT_TRUE(Posted(commands, kCodeArtNetSetupMode, 17));
@@ -529,7 +529,7 @@ TEST_F(OptionsNetPagesTest, PopupsOfferTheDefaultAndTheValueFromBeforeTheDialog)
 {
     light.SetNode(0);
     light.SetUniverse(3);
-    auto d = Open(M::PageLight);
+    auto d = Open(OptionsNetPagesM::PageLight);
     // The node was 0 when the dialog opened: no last-used item.
     EXPECT_FALSE(net->NodePopup(5).lastVisible);
     EXPECT_EQ(net->NodePopup(5).defaultText, GetTextById(929) + ": 0");

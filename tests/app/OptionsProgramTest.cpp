@@ -14,12 +14,12 @@ namespace {
 const QString kTitle = QStringLiteral("Options"); // text 217 in English
 const QString kDescriptionBox = QStringLiteral("Click on Display to show Details of the Value assigned");
 
-bool DialogOpen(const QJsonObject& v, const QString& title)
+bool OptionsProgramDialogOpen(const QJsonObject& v, const QString& title)
 {
     return v.value("dialog").toObject().value("title").toString() == title;
 }
 
-bool ReadyWithoutDialog(const QJsonObject& v)
+bool OptionsProgramReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
 }
@@ -47,14 +47,14 @@ protected:
     void OpenAndPress(const QStringList& presses)
     {
         p.send("menu Optionen1");
-        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogOpen(v, kTitle); }))
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return OptionsProgramDialogOpen(v, kTitle); }))
             << QJsonDocument(p.view()).toJson().toStdString();
         for (const QString& caption : presses) {
             ASSERT_TRUE(p.answerDialog(caption)) << caption.toStdString() << "\n"
                                                  << QJsonDocument(p.view()).toJson().toStdString();
             ASSERT_TRUE(p.waitForLog("test input: press " + caption));
         }
-        ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView(OptionsProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     }
     std::optional<bool> StoredShowInfo()
     {
@@ -69,7 +69,7 @@ protected:
 TEST_F(OptionsProgram, AConfirmedChangeIsStoredAtOnceAndKeptForTheNextStart)
 {
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(OptionsProgramReadyWithoutDialog)) << p.log().toStdString();
 
     // Cancel changes nothing.
     OpenAndPress({kDescriptionBox, "Cancel"});
@@ -83,7 +83,7 @@ TEST_F(OptionsProgram, AConfirmedChangeIsStoredAtOnceAndKeptForTheNextStart)
 
     // The next start shows the box off: a click switches it on again.
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(OptionsProgramReadyWithoutDialog)) << p.log().toStdString();
     OpenAndPress({kDescriptionBox, "Apply"});
     EXPECT_EQ(StoredShowInfo(), true);
     EXPECT_TRUE(p.terminate());

@@ -49,9 +49,9 @@
 
 namespace {
 
-using M = OptionsModel;
+using OptionsWindowM = OptionsModel;
 
-using DialogActor = ModalDialogActor<TobpOptionen>;
+using OptionsWindowDialogActor = ModalDialogActor<TobpOptionen>;
 
 QByteArray FileBytes(const QString& path)
 {
@@ -59,7 +59,7 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Posted(const CommandRecorder& r, int code, qint64 arg)
+bool OptionsWindowPosted(const CommandRecorder& r, int code, qint64 arg)
 {
     for (const CommandRecorder::Message& m : r.messages())
         if (m.kind == kMsgCommand && m.code == code && m.arg == arg)
@@ -69,7 +69,7 @@ bool Posted(const CommandRecorder& r, int code, qint64 arg)
 
 // One program with its own settings and data folders, the virtual input and
 // network time off.
-class Program {
+class OptionsWindowProgram {
 public:
     QTemporaryDir dir;
     std::unique_ptr<IniRegistryStore> store;
@@ -79,7 +79,7 @@ public:
     QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
     QString defaultFile() const { return dir.filePath("data/Orbalen_2025/Default.obm"); }
 
-    Program()
+    OptionsWindowProgram()
     {
         QDir().mkpath(config());
         IniRegistryStore seed(iniPath());
@@ -98,7 +98,7 @@ public:
         d.correction().SetMinKorrSpl(-50);
         d.file().SaveToFile(defaultFile());
     }
-    ~Program() { Stop(); }
+    ~OptionsWindowProgram() { Stop(); }
 
     // The test input makes a test run open its dialogs.
     void Start()
@@ -156,29 +156,29 @@ protected:
 
 TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
 {
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     ASSERT_TRUE(p.services().remote().lightStore());
     p.state().lastOptionID = 3;
     std::unique_ptr<CommandRecorder> recorder = std::make_unique<CommandRecorder>();
     int statusWhileOpen = -1;
     QString peakHoldShown;
-    auto actor = std::make_unique<DialogActor>([&](TobpOptionen& d) {
+    auto actor = std::make_unique<OptionsWindowDialogActor>([&](TobpOptionen& d) {
         statusWhileOpen = p.state().statusMessung;
         EXPECT_EQ(d.Pages()->currentIndex(), 3);
-        peakHoldShown = d.ComboView(M::cbRLZ)->currentText();
-        EXPECT_EQ(d.ComboView(M::cbBlink)->currentIndex(), 3);
-        EXPECT_EQ(d.ComboView(M::cbIntervall)->currentText(), "1 Minute");
-        EXPECT_EQ(d.ComboView(M::cbMinKorrSpl)->currentText(), "-60 dB");
+        peakHoldShown = d.ComboView(OptionsWindowM::cbRLZ)->currentText();
+        EXPECT_EQ(d.ComboView(OptionsWindowM::cbBlink)->currentIndex(), 3);
+        EXPECT_EQ(d.ComboView(OptionsWindowM::cbIntervall)->currentText(), "1 Minute");
+        EXPECT_EQ(d.ComboView(OptionsWindowM::cbMinKorrSpl)->currentText(), "-60 dB");
         // Peak hold until reset, no progress bar, flashing from 5 dB without the flash box.
-        d.ComboView(M::cbRLZ)->setCurrentIndex(7);
-        uitest::Click(d.BoxView(M::sLeqBar));
-        uitest::Click(d.BoxView(M::sFlashRed));
-        d.ComboView(M::cbBlink)->setCurrentIndex(5);
-        d.Pages()->setCurrentIndex(M::PageLogging);
-        d.ComboView(M::cbIntervall)->setCurrentIndex(8);
-        d.Pages()->setCurrentIndex(M::PageDisplay);
-        d.ComboView(M::cbOben)->setCurrentIndex(21); // the clock
+        d.ComboView(OptionsWindowM::cbRLZ)->setCurrentIndex(7);
+        uitest::Click(d.BoxView(OptionsWindowM::sLeqBar));
+        uitest::Click(d.BoxView(OptionsWindowM::sFlashRed));
+        d.ComboView(OptionsWindowM::cbBlink)->setCurrentIndex(5);
+        d.Pages()->setCurrentIndex(OptionsWindowM::PageLogging);
+        d.ComboView(OptionsWindowM::cbIntervall)->setCurrentIndex(8);
+        d.Pages()->setCurrentIndex(OptionsWindowM::PageDisplay);
+        d.ComboView(OptionsWindowM::cbOben)->setCurrentIndex(21); // the clock
         uitest::Click(d.OkButton());
     });
     p.OpenFromMenu();
@@ -187,10 +187,10 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     EXPECT_EQ(statusWhileOpen, 6);
     EXPECT_EQ(peakHoldShown, "1 Second");
     EXPECT_EQ(p.state().statusMessung, 0) << "idle again";
-    EXPECT_EQ(p.state().lastOptionID, M::PageDisplay);
+    EXPECT_EQ(p.state().lastOptionID, OptionsWindowM::PageDisplay);
     EXPECT_EQ(p.state().artNetSetupMode, -1);
-    EXPECT_TRUE(Posted(*recorder, 513, 255));
-    EXPECT_TRUE(Posted(*recorder, 257, 3));
+    EXPECT_TRUE(OptionsWindowPosted(*recorder, 513, 255));
+    EXPECT_TRUE(OptionsWindowPosted(*recorder, 257, 3));
 
     // In effect at once: the window's settings, the menu entry, the engine.
     const Settings& s = p.services().settings();
@@ -218,8 +218,8 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     // The next start shows what was chosen.
     QString shownAgain;
     int blinkAgain = -1;
-    DialogActor again([&](TobpOptionen& d) {
-        shownAgain = d.ComboView(M::cbRLZ)->currentText();
+    OptionsWindowDialogActor again([&](TobpOptionen& d) {
+        shownAgain = d.ComboView(OptionsWindowM::cbRLZ)->currentText();
         blinkAgain = d.Model().display().GetBlinkMode();
         uitest::Click(d.CancelButton());
     });
@@ -232,17 +232,17 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
 
 TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
 {
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     ASSERT_FALSE(light->GetUseIt());
     const QByteArray defaultsBefore = FileBytes(p.defaultFile());
     const Settings settingsBefore = p.services().settings();
-    DialogActor actor([&](TobpOptionen& d) {
-        d.ComboView(M::cbRLZ)->setCurrentIndex(7);
-        uitest::Click(d.BoxView(M::sAInfo));
-        d.ComboView(M::cbIntervall)->setCurrentIndex(8);
+    OptionsWindowDialogActor actor([&](TobpOptionen& d) {
+        d.ComboView(OptionsWindowM::cbRLZ)->setCurrentIndex(7);
+        uitest::Click(d.BoxView(OptionsWindowM::sAInfo));
+        d.ComboView(OptionsWindowM::cbIntervall)->setCurrentIndex(8);
         // The light page hands its changes to the live store while the dialog is open.
         light->SetUseIt(true);
         uitest::Click(d.CancelButton());
@@ -262,35 +262,35 @@ TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
 
 TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
 {
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     QPoint at;
     int width = 0;
     int shown = -1;
-    DialogActor actor([&](TobpOptionen& d) {
+    OptionsWindowDialogActor actor([&](TobpOptionen& d) {
         at = d.pos();
         width = d.width();
         shown = d.Pages()->currentIndex();
         uitest::Click(d.CancelButton());
     });
-    p.services().programSettings().ShowOptionsDialog(M::PageCommunication, 40, 30);
+    p.services().programSettings().ShowOptionsDialog(OptionsWindowM::PageCommunication, 40, 30);
     ASSERT_EQ(actor.opened(), 1);
     // At the bar, moved left only as far as the wider dialog needs to stay on the screen.
     EXPECT_EQ(at.y(), 30);
     EXPECT_EQ(at.x(), std::max(0, std::min(40, QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - width)));
-    EXPECT_EQ(shown, M::PageCommunication);
+    EXPECT_EQ(shown, OptionsWindowM::PageCommunication);
     EXPECT_EQ(p.state().lastOptionID, 0) << "Cancel keeps the page shown last";
 }
 
 TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
 {
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
     int edited = 0;
-    DialogActor actor([&](TobpOptionen& d) {
-        d.Pages()->setCurrentIndex(M::PageLight);
+    OptionsWindowDialogActor actor([&](TobpOptionen& d) {
+        d.Pages()->setCurrentIndex(OptionsWindowM::PageLight);
         // The real editor, driven by keys as a person would, confirmed with OK.
         d.light().sceneEditor = [&](int mode, QPoint) {
             ++edited;
@@ -321,11 +321,11 @@ TEST_F(OptionsWindow, SceneConfirmedInTheEditorSurvivesARestart)
 
 TEST_F(OptionsWindow, CancelOfTheOptionsUndoesAConfirmedScene)
 {
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     TDMXData* light = p.services().remote().lightStore();
     ASSERT_TRUE(light);
-    DialogActor actor([&](TobpOptionen& d) {
+    OptionsWindowDialogActor actor([&](TobpOptionen& d) {
         d.light().sceneEditor = [&](int mode, QPoint) {
             light->UpdateVal(mode, 0, 77);
             return true;
@@ -366,13 +366,13 @@ TEST_F(OptionsWindow, TheCertificateCheckAtOkNamesTheFaultAndKeepsHttpsChosen)
         {good, "secret-2", "HTTPS could not be started: the password does not open " + good, true},
         {expired, "secret-1", "The certificate in\r\n" + expired + "\r\nexpired on ", true},
     };
-    Program p;
+    OptionsWindowProgram p;
     p.Start();
     bool httpsOn = false;
     for (const Case& c : cases) {
         const QString keyBefore = p.services().settings().theKeyName;
-        DialogActor actor([&](TobpOptionen& d) {
-            d.Pages()->setCurrentIndex(M::PageCommunication);
+        OptionsWindowDialogActor actor([&](TobpOptionen& d) {
+            d.Pages()->setCurrentIndex(OptionsWindowM::PageCommunication);
             d.certificateDialog = [&](const QString&, QPoint) {
                 return std::optional<TobpOptionen::Certificate>(TobpOptionen::Certificate {c.file, c.password});
             };
@@ -410,7 +410,7 @@ TEST_F(OptionsWindow, EveryPageShowsItsTextsWholeInBothLanguages)
 {
     for (const int language : {kLangEnglish, kLangGerman}) {
         SCOPED_TRACE(language == kLangEnglish ? "English" : "German");
-        Program p;
+        OptionsWindowProgram p;
         {
             IniRegistryStore seed(p.iniPath());
             seed.load();
@@ -422,7 +422,7 @@ TEST_F(OptionsWindow, EveryPageShowsItsTextsWholeInBothLanguages)
         p.Start();
         QList<PaintedText> painted;
         int addressRows = 0;
-        DialogActor actor([&](TobpOptionen& d) {
+        OptionsWindowDialogActor actor([&](TobpOptionen& d) {
             for (int page = 0; page < d.Pages()->count(); ++page) {
                 d.Pages()->setCurrentIndex(page);
                 SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
@@ -443,7 +443,7 @@ TEST_F(OptionsWindow, EveryPageShowsItsTextsWholeInBothLanguages)
                     for (int i = 0; c->isVisibleTo(shown) && i < c->count(); ++i)
                         EXPECT_LE(TextRoom(c->font(), c->itemText(i)), c->width() - 30)
                             << "page " << page << ": " << c->itemText(i).toStdString();
-                if (page == M::PageCommunication)
+                if (page == OptionsWindowM::PageCommunication)
                     for (const PaintedText& t : painted)
                         if (t.widget && t.widget->accessibleName() == GetTextById(347))
                             ++addressRows;

@@ -8,8 +8,8 @@
 
 namespace {
 
-struct English {
-    English()
+struct PeakNoticesEnglish {
+    PeakNoticesEnglish()
     {
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
@@ -33,7 +33,7 @@ DisplayContext Measuring()
 
 TEST(PeakNotices, BlockPeakBeforeTheFirstPeakShowsDashes)
 {
-    English english;
+    PeakNoticesEnglish english;
     DisplayContext ctx = Measuring();
     ctx.currentBlockPeak = 0.0;
     ctx.currentBlockPeakTime = EncodeDateTime(2010, 12, 31, 23, 59, 59); // no peak yet
@@ -58,7 +58,7 @@ TEST(PeakNotices, BlockPeakBeforeTheFirstPeakShowsDashes)
 
 TEST(PeakNotices, BlockPeakOnlyWhileMeasuringWithIntervals)
 {
-    English english;
+    PeakNoticesEnglish english;
     for (int off = 0; off < 3; ++off) {
         DisplayContext ctx = Measuring();
         (off == 0 ? ctx.hasValueLayer : off == 1 ? ctx.running : ctx.isInterval) = false;
@@ -68,7 +68,7 @@ TEST(PeakNotices, BlockPeakOnlyWhileMeasuringWithIntervals)
 
 TEST(PeakNotices, MaxPeakShowsLevelDateAndTime)
 {
-    English english;
+    PeakNoticesEnglish english;
     const TDateTime t = EncodeDateTime(2025, 6, 14, 22, 41, 9);
     const auto r = MaxPeakNotice(true, 134.25, t, 2, QPoint(10, 20));
     ASSERT_TRUE(r);
@@ -82,7 +82,7 @@ TEST(PeakNotices, MaxPeakShowsLevelDateAndTime)
 
 TEST(PeakNotices, EventsAreListedOldestFirst)
 {
-    English english;
+    PeakNoticesEnglish english;
     const std::vector<EventLine> events{
         {EncodeDateTime(2025, 6, 14, 20, 0, 5), "Exceed LAeq"},
         {EncodeDateTime(2025, 6, 14, 20, 4, 0), "Fall below LAeq"},
@@ -98,7 +98,7 @@ TEST(PeakNotices, EventsAreListedOldestFirst)
 
 TEST(PeakNotices, TrayEventWithoutATrayEndsInTheWorkAreasCorner)
 {
-    English english;
+    PeakNoticesEnglish english;
     const NoticeRequest r = TrayEventNotice("Exceed LAeq\n14.06.2025 20:00:05", QRect(0, 30, 1280, 740));
     EXPECT_EQ(r.header, "Orbalen 2025");
     EXPECT_EQ(r.info, "Exceed LAeq\n14.06.2025 20:00:05");

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kProgramFieldsAfterDialogsGuardMs = 90000; // failure guard only: the waits end on their condition
 
-bool ReadyWithoutDialog(const QJsonObject& v)
+bool ProgramFieldsAfterDialogsReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
 }
@@ -75,10 +75,10 @@ protected:
         const QString taken = QStringLiteral("test input: press ") + caption;
         const int before = p.log().count(taken);
         p.send("press " + caption);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.log().count(taken) > before; }, kGuardMs)) << taken.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.log().count(taken) > before; }, kProgramFieldsAfterDialogsGuardMs)) << taken.toStdString();
         const std::optional<QJsonObject> now = p.readView();
         const double seq = now ? now->value("seq").toDouble() : -1;
-        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kGuardMs));
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kProgramFieldsAfterDialogsGuardMs));
     }
 
     // Through a wizard as an operator who takes every step forward: the button that
@@ -86,14 +86,14 @@ protected:
     // is closed.
     void ThroughTheWizard()
     {
-        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }, kGuardMs))
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); }, kProgramFieldsAfterDialogsGuardMs))
             << "the wizard did not open\n" << p.log().toStdString();
         const QStringList forward = {"Apply", "Start Calibration", "Start Verification", "Next"};
         for (int step = 0; step < 20; ++step) {
             QString caption;
             ASSERT_TRUE(p.waitForView(
                 [&](const QJsonObject& v) {
-                    if (ReadyWithoutDialog(v))
+                    if (ProgramFieldsAfterDialogsReadyWithoutDialog(v))
                         return true;
                     const QStringList offered = Buttons(v);
                     for (const QString& f : forward)
@@ -103,7 +103,7 @@ protected:
                         }
                     return false;
                 },
-                kGuardMs))
+                kProgramFieldsAfterDialogsGuardMs))
                 << QJsonDocument(p.view()).toJson().toStdString();
             if (caption.isEmpty())
                 return; // closed
@@ -115,7 +115,7 @@ protected:
     // After a dialog closed: every field shows its value and title again, by itself.
     void ExpectEveryFieldShown(const QString& after)
     {
-        ASSERT_TRUE(p.waitForView(ReadyWithoutDialog, kGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView(ProgramFieldsAfterDialogsReadyWithoutDialog, kProgramFieldsAfterDialogsGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
         EXPECT_TRUE(p.waitForView(EveryFieldShown, 15000))
             << after.toStdString() << "\n" << QJsonDocument(p.view().value("fields").toArray()).toJson().toStdString();
         EXPECT_TRUE(p.grab(artifacts + "/fields_after_" + after + ".png", 30000));
@@ -127,9 +127,9 @@ protected:
 TEST_F(ProgramFieldsAfterDialogs, EveryFieldShowsItsValueAndTitleAfterEachWizardAndDialog)
 {
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog, kGuardMs)) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(ProgramFieldsAfterDialogsReadyWithoutDialog, kProgramFieldsAfterDialogsGuardMs)) << p.log().toStdString();
     // Before anything: what the fields show at rest.
-    ASSERT_TRUE(p.waitForView(EveryFieldShown, kGuardMs))
+    ASSERT_TRUE(p.waitForView(EveryFieldShown, kProgramFieldsAfterDialogsGuardMs))
         << QJsonDocument(p.view().value("fields").toArray()).toJson().toStdString();
 
     const struct {
@@ -140,7 +140,7 @@ TEST_F(ProgramFieldsAfterDialogs, EveryFieldShowsItsValueAndTitleAfterEachWizard
         {"verification", [&] { p.send("menu miVerify"); ThroughTheWizard(); }},
         {"options", [&] {
              p.send("menu Optionen1");
-             ASSERT_TRUE(p.answerDialog("Apply", kGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+             ASSERT_TRUE(p.answerDialog("Apply", kProgramFieldsAfterDialogsGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
          }},
     };
     for (const auto& step : steps) {

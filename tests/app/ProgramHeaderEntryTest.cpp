@@ -13,14 +13,14 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Enter the Data for the Report");
+const QString kProgramHeaderEntryTitle = QStringLiteral("Enter the Data for the Report");
 
-bool DialogOpen(const QJsonObject& v)
+bool ProgramHeaderEntryDialogOpen(const QJsonObject& v)
 {
-    return v.value("dialog").toObject().value("title").toString() == kTitle;
+    return v.value("dialog").toObject().value("title").toString() == kProgramHeaderEntryTitle;
 }
 
-bool ReadyWithoutDialog(const QJsonObject& v)
+bool ProgramHeaderEntryReadyWithoutDialog(const QJsonObject& v)
 {
     return v.value("windowShown").toBool() && v.value("dialog").isNull();
 }
@@ -37,12 +37,12 @@ protected:
     void Open()
     {
         p.send("menu miDaten");
-        ASSERT_TRUE(p.waitForView(DialogOpen)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView(ProgramHeaderEntryDialogOpen)) << QJsonDocument(p.view()).toJson().toStdString();
     }
     void Close(const QString& caption)
     {
         ASSERT_TRUE(p.answerDialog(caption)) << QJsonDocument(p.view()).toJson().toStdString();
-        ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView(ProgramHeaderEntryReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(ProgramHeaderEntry, TypedFieldsAreSavedInTheDefaultProtocolAndCancelKeeps
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults());
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(ProgramHeaderEntryReadyWithoutDialog)) << p.log().toStdString();
 
     Open();
     p.send("type edVAName Summer Festival");
@@ -99,7 +99,7 @@ TEST_F(ProgramHeaderEntry, ThePADataOfTheLastProtocolAreImportedAndSaved)
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.plantCalibratedDefaults());
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView(ProgramHeaderEntryReadyWithoutDialog)) << p.log().toStdString();
 
     Open();
     p.send("type edVAName This event");

@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr int kProgramLanguageGuardMs = 90000; // failure guard only: the waits end on their condition
 // Low enough to stay below every limit, so the measurement raises no alarms.
-constexpr char kSignal[] = "sine:1000:-60";
+constexpr char kProgramLanguageSignal[] = "sine:1000:-60";
 
 bool IsQtStandardDialog(const QWidget* w)
 {
@@ -101,10 +101,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", kProgramLanguageSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
         const int startLanguage = GetParam() == kLangGerman ? kLangEnglish : kLangGerman;
-        ASSERT_TRUE(StartForWalk(*program, dir.path(), startLanguage, kSignal, QSize(1280, 800), kGuardMs));
+        ASSERT_TRUE(StartForWalk(*program, dir.path(), startLanguage, kProgramLanguageSignal, QSize(1280, 800), kProgramLanguageGuardMs));
         // For a person looking at the pictures (ORBALEN_WALK_SHOTS): another layout.
         if (qEnvironmentVariableIsSet("ORBALEN_WALK_LAYOUT"))
             program->services().valueDisplays().SetDisplayColors(qEnvironmentVariableIntValue("ORBALEN_WALK_LAYOUT"), true);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kGuardMs = 30000; // failure guard only
+constexpr int kProgramLevelMeterGuardMs = 30000; // failure guard only
 
 // x of the painted captions "M" (measurement) and "R" (reference) of the level meter.
 std::pair<int, int> CaptionsAt(TOBProMaster& window)
@@ -63,7 +63,7 @@ TEST_P(ProgramLevelMeter, CaptionsFollowTheSideOfTheReference)
                 s.writeInteger("InputAssign", 3);
                 s.writeInteger("vuAssign", vuAssign);
             },
-            kGuardMs));
+            kProgramLevelMeterGuardMs));
         program.window().resize(1280, 800);
         program.window().show();
         QCoreApplication::processEvents();

@@ -27,7 +27,7 @@ QJsonObject Dialog(const QJsonObject& v)
     return v.value("dialog").toObject();
 }
 
-QStringList Buttons(const QJsonObject& dialog)
+QStringList ProgramQuestionsButtons(const QJsonObject& dialog)
 {
     QStringList out;
     for (const QJsonValue& b : dialog.value("buttons").toArray())
@@ -41,7 +41,7 @@ QStringList NamedButtonsNotShown(const QJsonObject& dialog)
 {
     static const QRegularExpression named(QStringLiteral(R"((?<!\p{L})\p{Lu}{2,}(?:[ -]\p{Lu}{2,})*(?!\p{L}))"));
     QStringList shown;
-    for (const QString& b : Buttons(dialog))
+    for (const QString& b : ProgramQuestionsButtons(dialog))
         shown << b.toUpper();
     QStringList missing;
     for (auto it = named.globalMatch(dialog.value("text").toString()); it.hasNext();) {
@@ -141,12 +141,12 @@ TEST_P(ProgramQuestions, TheStartAsksOneQuestionAfterTheOtherAndEachSaysItsAnswe
     ASSERT_TRUE(p.start({protocol}));
 
     const QJsonObject corrections = WaitForQuestion(FirstLine(266));
-    EXPECT_EQ(Buttons(corrections), QStringList({T(1012), T(1127)}));
+    EXPECT_EQ(ProgramQuestionsButtons(corrections), QStringList({T(1012), T(1127)}));
     GrabDialog("corrections");
     ASSERT_TRUE(p.answerDialog(T(1127)));
 
     // The reminder comes alone: no password question waits behind it.
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Buttons(Dialog(v)).contains(T(1126)); }))
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return ProgramQuestionsButtons(Dialog(v)).contains(T(1126)); }))
         << Dump(p.view()).toStdString();
     EXPECT_FALSE(Shows(p.view(), T(998))) << Dump(p.view()).toStdString();
     GrabDialog("reminder");
@@ -155,8 +155,8 @@ TEST_P(ProgramQuestions, TheStartAsksOneQuestionAfterTheOtherAndEachSaysItsAnswe
     // Then the password question, the dialog in front, its field reached by name.
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Dialog(v).value("title").toString() == T(998); }))
         << Dump(p.view()).toStdString();
-    EXPECT_TRUE(Buttons(Dialog(p.view())).contains(T(1054)));
-    EXPECT_TRUE(Buttons(Dialog(p.view())).contains(T(403)));
+    EXPECT_TRUE(ProgramQuestionsButtons(Dialog(p.view())).contains(T(1054)));
+    EXPECT_TRUE(ProgramQuestionsButtons(Dialog(p.view())).contains(T(403)));
     p.send("type edPW harbour-7");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return Dialog(v).value("edits").toObject().value("edPW").toBool(); }))
         << Dump(p.view()).toStdString();
@@ -180,7 +180,7 @@ TEST_P(ProgramQuestions, ResetAllNamesTheButtonItShows)
         << Dump(p.view()).toStdString();
     p.send("menu miResetAll");
     const QJsonObject question = WaitForQuestion(FirstLine(853));
-    EXPECT_EQ(Buttons(question), QStringList({T(1122), T(403)}));
+    EXPECT_EQ(ProgramQuestionsButtons(question), QStringList({T(1122), T(403)}));
     EXPECT_EQ(NamedButtonsNotShown(question), QStringList()) << question.value("text").toString().toStdString();
     EXPECT_TRUE(question.value("text").toString().contains(T(1122).toUpper()));
     GrabDialog("resetall");

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool DialogTitled(const QJsonObject& view, const QString& title)
+bool ProgramReportDialogTitled(const QJsonObject& view, const QString& title)
 {
     return view.value("dialog").toObject().value("title").toString() == title;
 }
@@ -31,9 +31,9 @@ bool DialogTitled(const QJsonObject& view, const QString& title)
 void PrintLastProtocolTo(ProgramHarness& p, const QString& pdf)
 {
     p.send("menu ProtokollderletztenMessungdrucken1");
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print Settings"); }));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramReportDialogTitled(v, "Print Settings"); }));
     ASSERT_TRUE(p.answerDialog("Print"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return DialogTitled(v, "Print"); }));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramReportDialogTitled(v, "Print"); }));
     p.send("type filename " + pdf);
     ASSERT_TRUE(p.waitForLog("test input: type filename"));
     ASSERT_TRUE(p.answerDialog("Print"));

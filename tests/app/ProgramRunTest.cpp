@@ -23,7 +23,7 @@
 // folders; network time is off and pointed at loopback.
 namespace {
 
-constexpr int kGuardMs = 30000; // failure guard only; the tests wait for output lines
+constexpr int kProgramRunGuardMs = 30000; // failure guard only; the tests wait for output lines
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -64,7 +64,7 @@ protected:
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QStringLiteral(ORBALEN_BINARY), {});
-        EXPECT_TRUE(p->waitForStarted(kGuardMs));
+        EXPECT_TRUE(p->waitForStarted(kProgramRunGuardMs));
         return p;
     }
     std::unique_ptr<QProcess> start() const { return start(environment()); }
@@ -73,7 +73,7 @@ protected:
     static bool waitFor(QProcess& p, const QString& what, QString& log)
     {
         while (!log.contains(what)) {
-            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(kGuardMs)) {
+            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(kProgramRunGuardMs)) {
                 log += QString::fromLocal8Bit(p.readAll());
                 return log.contains(what);
             }
@@ -84,7 +84,7 @@ protected:
 
     static QString finish(QProcess& p, QString log = {})
     {
-        EXPECT_TRUE(p.waitForFinished(kGuardMs));
+        EXPECT_TRUE(p.waitForFinished(kProgramRunGuardMs));
         return log + QString::fromLocal8Bit(p.readAll());
     }
 
@@ -139,7 +139,7 @@ protected:
         };
         QElapsedTimer t;
         t.start();
-        while (!backedUp() && t.elapsed() < kGuardMs && p->state() == QProcess::Running)
+        while (!backedUp() && t.elapsed() < kProgramRunGuardMs && p->state() == QProcess::Running)
             p->waitForReadyRead(100); // also the pause between looks
         ASSERT_TRUE(backedUp()) << (log + QString::fromLocal8Bit(p->readAll())).toStdString();
 
@@ -213,7 +213,7 @@ TEST_F(ProgramRun, StartsAndQuitsOnARealXServer)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", QStringLiteral(ORBALEN_BINARY)});
-    ASSERT_TRUE(p.waitForStarted(kGuardMs));
+    ASSERT_TRUE(p.waitForStarted(kProgramRunGuardMs));
     const QString log = finish(p);
     EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
     EXPECT_TRUE(log.contains("Orbalen: ready")) << log.toStdString();

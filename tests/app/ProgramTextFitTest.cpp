@@ -44,8 +44,8 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
-constexpr char kSignal[] = "sine:1000:-60";
+constexpr int kProgramTextFitGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr char kProgramTextFitSignal[] = "sine:1000:-60";
 // A line box may reach this far past its room: anti-aliasing and the font's line
 // gap, not a glyph.
 constexpr int kSlack = 1;
@@ -203,9 +203,9 @@ protected:
         QDir(shots).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(shots));
         shownImages = std::make_unique<ShownImageTexts>();
-        ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", kProgramTextFitSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
-        ASSERT_TRUE(StartForWalk(*program, dir.path(), combination.language, kSignal, QSize(1920, 1080), kGuardMs));
+        ASSERT_TRUE(StartForWalk(*program, dir.path(), combination.language, kProgramTextFitSignal, QSize(1920, 1080), kProgramTextFitGuardMs));
         program->services().valueDisplays().SetDisplayColors(combination.layout, true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);

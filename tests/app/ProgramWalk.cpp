@@ -116,12 +116,12 @@ void CloseWindow(QWidget* w)
 }
 
 // A menu's object name, else its place.
-QString NameOf(const QMenu* m, int place)
+QString ProgramWalkNameOf(const QMenu* m, int place)
 {
     return m->objectName().isEmpty() ? QString::number(place) : m->objectName();
 }
 
-void Click(QWidget* w)
+void ProgramWalkClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
@@ -230,7 +230,7 @@ private:
         for (int i = 0; i < actions.size(); ++i) {
             QAction* a = actions[i];
             if (a->menu() && a->isVisible())
-                VisitMenu(path + QStringLiteral(" / ") + NameOf(a->menu(), i), a->menu(),
+                VisitMenu(path + QStringLiteral(" / ") + ProgramWalkNameOf(a->menu(), i), a->menu(),
                           m->mapToGlobal(m->actionGeometry(a).topRight()));
         }
         m->hide();
@@ -364,7 +364,7 @@ private:
             for (int mode = 0; mode < 4; ++mode)
                 Dialog(QStringLiteral("Options / Light scene %1").arg(mode), [&] { o->light().sceneEditor(mode, at); return true; });
             Dialog(QStringLiteral("Options / Colour"), [&] { o->PickColor(0); return true; });
-            Dialog(QStringLiteral("Options / Folder"), [&] { Click(o->SelDirButton()); return true; });
+            Dialog(QStringLiteral("Options / Folder"), [&] { ProgramWalkClick(o->SelDirButton()); return true; });
         });
         Entry(QStringLiteral("Reset all question"), "miResetAll");
     }
@@ -413,7 +413,7 @@ private:
                 return;
             // The newest entry, then its remark.
             QTest::mouseClick(list->List(), Qt::LeftButton, {}, QPoint(list->List()->width() / 2, 8));
-            Dialog(QStringLiteral("Calibration list / Remark"), [&] { Click(list->EditButton()); return true; });
+            Dialog(QStringLiteral("Calibration list / Remark"), [&] { ProgramWalkClick(list->EditButton()); return true; });
         });
     }
 
@@ -440,7 +440,7 @@ private:
         const bool started = Dialog(QStringLiteral("Pre-start"), [&] { return menu().Choose(QStringLiteral("mmMDIN")); },
             [](QWidget* w) {
                 if (auto* k = qobject_cast<TiKal*>(w))
-                    Click(k->ActionButton());
+                    ProgramWalkClick(k->ActionButton());
             });
         if (!started || !WaitUntil([] { return MeasurementRunning.load(); }, kOpenGuardMs)) {
             result.missed << QStringLiteral("measurement");
@@ -453,7 +453,7 @@ private:
                 // The question's button that ends the measurement.
                 for (PaintBox* b : w->findChildren<PaintBox*>())
                     if (b->isVisible() && b->accessibleName() == GetTextById(227))
-                        return Click(b);
+                        return ProgramWalkClick(b);
             });
         if (!WaitUntil([] { return !MeasurementRunning.load(); }, kOpenGuardMs)) {
             result.missed << QStringLiteral("measurement stop");
@@ -463,8 +463,8 @@ private:
         if (TEndOfMeasurement* eom = window().services().protocolWindows().EndOfMeasurementDialog()) {
             WaitUntil([eom] { return eom->isVisible(); }, kOpenGuardMs);
             Visit(QStringLiteral("End of measurement"), eom);
-            Dialog(QStringLiteral("End of measurement / Hints"), [&] { Click(eom->HintsButton()); return true; });
-            Click(eom->DoneButton());
+            Dialog(QStringLiteral("End of measurement / Hints"), [&] { ProgramWalkClick(eom->HintsButton()); return true; });
+            ProgramWalkClick(eom->DoneButton());
             QCoreApplication::processEvents();
         } else {
             result.missed << QStringLiteral("End of measurement");
@@ -479,7 +479,7 @@ private:
                 return;
             int i = 0;
             for (QMenu* m : {v->menus().FileMenu(), v->menus().DisplayMenu(), v->menus().OptionsMenu()})
-                VisitMenu(QStringLiteral("Report viewer / menu ") + NameOf(m, i++), m, v->mapToGlobal(QPoint(10, 10)));
+                VisitMenu(QStringLiteral("Report viewer / menu ") + ProgramWalkNameOf(m, i++), m, v->mapToGlobal(QPoint(10, 10)));
             v->menus().SingleValuesAction()->trigger();
             QCoreApplication::processEvents();
             if (v->SingleValues() && v->SingleValues()->isVisible())

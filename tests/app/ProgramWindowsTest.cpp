@@ -27,17 +27,17 @@ const QString kEndTitle = QStringLiteral("End of Measurement");
 const QString kHintsTitle = QStringLiteral("Enter Hints for the Report");
 const QString kSkipCheck = QStringLiteral("I want to skip calibration after measurement");
 
-bool Shows(const QJsonObject& view, const QString& title)
+bool ProgramWindowsShows(const QJsonObject& view, const QString& title)
 {
     return !ProgramHarness::windowIn(view, title).isEmpty();
 }
 
-bool Offers(const QJsonObject& view, const QString& title, const QString& caption)
+bool ProgramWindowsOffers(const QJsonObject& view, const QString& title, const QString& caption)
 {
     return ProgramHarness::windowIn(view, title).value("buttons").toArray().contains(QJsonValue(caption));
 }
 
-std::string Dump(const QJsonObject& view)
+std::string ProgramWindowsDump(const QJsonObject& view)
 {
     return QJsonDocument(view).toJson().toStdString();
 }
@@ -74,12 +74,12 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
     ASSERT_TRUE(p.plantCalibratedDefaults());
     p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.startByHand()) << Dump(p.view()) << p.log().toStdString();
+    ASSERT_TRUE(p.startByHand()) << ProgramWindowsDump(p.view()) << p.log().toStdString();
     ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("End Measurement")) << Dump(p.view());
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << ProgramWindowsDump(p.view());
 
     // The end window stays open and leaves the protocol unfinished until "Done".
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return Shows(v, kEndTitle); })) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
     EXPECT_FALSE(ProgramHarness::windowIn(p.view(), kEndTitle).value("modal").toBool());
     const auto lastProt = [&] {
         p.settings().load();
@@ -88,27 +88,27 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
     EXPECT_EQ(lastProt(), QString());
     Grab(p, kEndTitle, "end-of-measurement.png");
 
-    ASSERT_TRUE(p.pressIn(kEndTitle, "Edit Hints")) << Dump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return Shows(v, kHintsTitle); })) << Dump(p.view());
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Edit Hints")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
     const QString hint = QStringLiteral("Delay tower 2 moved 5 m to the left at 21:40");
     p.sendTo(kHintsTitle, "type mHinweise " + hint);
     ASSERT_TRUE(p.waitForLog("test input: window \"" + kHintsTitle + "\" type mHinweise"));
     Grab(p, kHintsTitle, "hints-editor.png");
     ASSERT_TRUE(p.pressIn(kHintsTitle, "Apply"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kHintsTitle); })) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
 
     // The check after the measurement may be demanded: the operator skips it.
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return Offers(v, kEndTitle, "Done") || Offers(v, kEndTitle, kSkipCheck);
-    })) << Dump(p.view());
-    const bool skip = !Offers(p.view(), kEndTitle, "Done");
+        return ProgramWindowsOffers(v, kEndTitle, "Done") || ProgramWindowsOffers(v, kEndTitle, kSkipCheck);
+    })) << ProgramWindowsDump(p.view());
+    const bool skip = !ProgramWindowsOffers(p.view(), kEndTitle, "Done");
     if (skip)
         ASSERT_TRUE(p.pressIn(kEndTitle, kSkipCheck));
-    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << Dump(p.view());
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << ProgramWindowsDump(p.view());
     // "Done" after a skipped check asks once more, under the same title, in front.
     if (skip)
-        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << Dump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kEndTitle); })) << Dump(p.view());
+        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
 
     QString protocol;
     ASSERT_TRUE(WaitUntil([&] {
@@ -136,7 +136,7 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
     ASSERT_TRUE(data.file().SaveToFile(protocol));
     const QString title = DateText(data.run().GetStartTime()) + ' ' + data.eventTexts().GetVeranstaltung();
     ASSERT_TRUE(p.start({protocol}));
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return Shows(v, title); })) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return ProgramWindowsShows(v, title); })) << ProgramWindowsDump(p.view());
     EXPECT_EQ(p.view().value("viewer").toObject().value("file").toString(), protocol);
     Grab(p, title, "viewer-report.png");
 
@@ -147,14 +147,14 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
     p.sendTo(title, "menu Print report");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("title").toString() == "Print Settings";
-    })) << Dump(p.view());
+    })) << ProgramWindowsDump(p.view());
     // While the print settings are open the viewer takes no input.
     p.sendTo(title, "menu Close this window");
     ASSERT_TRUE(p.waitForLog("test input: not done: window \"" + title + "\" menu Close this window"));
     ASSERT_TRUE(p.answerDialog("Print"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("dialog").toObject().value("title").toString() == "Print";
-    })) << Dump(p.view());
+    })) << ProgramWindowsDump(p.view());
     const QString pdf = QDir(p.home()).filePath("viewer.pdf");
     p.send("type filename " + pdf);
     ASSERT_TRUE(p.waitForLog("test input: type filename"));
@@ -168,8 +168,8 @@ TEST(ProgramWindows, TheViewerPrintsTheStoredProtocolsReportAndCloses)
 
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }));
     p.sendTo(title, "menu Close this window");
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return !Shows(v, title) && v.value("viewer").isNull(); }))
-        << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return !ProgramWindowsShows(v, title) && v.value("viewer").isNull(); }))
+        << ProgramWindowsDump(p.view());
     EXPECT_TRUE(p.terminate());
 }
 
@@ -193,7 +193,7 @@ TEST(ProgramWindows, AProtocolThatCannotBeOpenedIsNamedBeforeTheFileDialog)
         const QString protocol = QDir(p.home()).filePath("damaged.obm");
         ASSERT_TRUE(WriteFileBytes(protocol, damaged));
         ASSERT_TRUE(p.start({protocol}));
-        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); })) << Dump(p.view());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); })) << ProgramWindowsDump(p.view());
         // The message came first: the file dialog is open and the message was answered.
         EXPECT_TRUE(p.log().contains("The protocol could not be opened:\r\n" + protocol
                                      + "\r\n\r\nReason: the file is damaged or is not a protocol"))

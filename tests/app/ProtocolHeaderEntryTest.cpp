@@ -18,14 +18,14 @@
 // dialog offscreen and the default data file on disk.
 namespace {
 
-struct Fixture {
+struct ProtocolHeaderEntryFixture {
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     MainWindowServices services{window, dir.filePath("config")};
     MainController controller{store, services.hooks()};
 
-    Fixture()
+    ProtocolHeaderEntryFixture()
     {
         services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
@@ -41,7 +41,7 @@ struct Fixture {
         d->eventTexts().SetPAText("Old PA");
         d->eventTexts().SetHinweisText("Stage moved at 22:00");
     }
-    ~Fixture() { MainWindowReady = false; }
+    ~ProtocolHeaderEntryFixture() { MainWindowReady = false; }
 
     void Stored(TDaten& d) const
     {
@@ -64,7 +64,7 @@ void FillAll(TMessProtokollEingabe& d)
 
 TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
 {
-    Fixture f;
+    ProtocolHeaderEntryFixture f;
     const int before = f.controller.state().statusInfo;
     int openedOn = -1;
     QString shownEvent;
@@ -123,7 +123,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
 
 TEST(ProtocolHeaderEntry, CancelChangesNothing)
 {
-    Fixture f;
+    ProtocolHeaderEntryFixture f;
     const int before = f.controller.state().statusInfo;
     ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
         FillAll(d);
@@ -138,7 +138,7 @@ TEST(ProtocolHeaderEntry, CancelChangesNothing)
 
 TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
 {
-    Fixture f;
+    ProtocolHeaderEntryFixture f;
     ScriptedMessagePrompt prompt;
     f.services.protocolWindows().ShowHinweise(0);
     ASSERT_TRUE(f.services.protocolWindows().HintsEditor());
@@ -152,7 +152,7 @@ TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
 TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
 {
     {
-        Fixture f;
+        ProtocolHeaderEntryFixture f;
         ScriptedMessagePrompt prompt({kMsgLeft});
         f.services.protocolWindows().ShowHinweise(0);
         f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Discarded");
@@ -167,7 +167,7 @@ TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
         EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     }
     {
-        Fixture f;
+        ProtocolHeaderEntryFixture f;
         ScriptedMessagePrompt prompt({kMsgRight});
         f.services.protocolWindows().ShowHinweise(0);
         f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Kept");

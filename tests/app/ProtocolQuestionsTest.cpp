@@ -37,9 +37,9 @@ using Step = std::function<void(QWidget* dialog)>;
 
 // Runs the steps, one per modal dialog that opens, while the code under test waits in
 // its dialogs; a step that never finds its dialog fails the test.
-class Person : public QObject {
+class ProtocolQuestionsPerson : public QObject {
 public:
-    explicit Person(std::deque<Step> steps) : steps_(std::move(steps))
+    explicit ProtocolQuestionsPerson(std::deque<Step> steps) : steps_(std::move(steps))
     {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] { look(); });
@@ -64,7 +64,7 @@ private:
     QTimer timer_;
 };
 
-void Click(QWidget* w)
+void ProtocolQuestionsClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
 }
@@ -81,7 +81,7 @@ Step TypePassword(const QString& password, bool enter, QRect* openedAt = nullptr
         if (enter)
             QTest::keyClick(ask->PasswordEdit(), Qt::Key_Return);
         else
-            Click(ask->OkButton());
+            ProtocolQuestionsClick(ask->OkButton());
     };
 }
 
@@ -94,7 +94,7 @@ Step Answer(const QString& text, const QString& caption)
         EXPECT_EQ(form->accessibleDescription(), text);
         for (PaintBox* b : {form->LeftButton(), form->CenterButton(), form->RightButton()}) {
             if (b->isVisible() && b->accessibleName() == caption) {
-                Click(b);
+                ProtocolQuestionsClick(b);
                 return;
             }
         }
@@ -104,14 +104,14 @@ Step Answer(const QString& text, const QString& caption)
 }
 
 // The program's window with its prompts installed as the program installs them.
-struct Program {
+struct ProtocolQuestionsProgram {
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
     WidgetMessagePrompt messages;
     WidgetProtocolPrompt questions{&window};
 
-    Program()
+    ProtocolQuestionsProgram()
     {
         store.writeBool("SyncWebTime", false);
         store.writeString("SntpServer", "127.0.0.1");
@@ -121,7 +121,7 @@ struct Program {
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&questions);
     }
-    ~Program()
+    ~ProtocolQuestionsProgram()
     {
         SetProtocolPrompt(nullptr);
         SetMessagePrompt(nullptr);
@@ -153,7 +153,7 @@ QString SaveProtocol(const QString& folder, const QString& password)
 // with the file name and asks again after "Repeat".
 TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
 {
-    Program program;
+    ProtocolQuestionsProgram program;
     const QString file = SaveProtocol(program.dir.path(), "Pegel 7");
     const QRect area = program.window.screen()->availableGeometry();
     const QPoint pointer = area.topLeft() + QPoint(100, 80);
@@ -163,7 +163,7 @@ TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
     // The second question comes with the pointer in the screen's corner.
     QRect first, second;
     Step repeat = Answer(wrong, GetTextById(938));
-    Person person({TypePassword("pegel 7", false, &first),
+    ProtocolQuestionsPerson person({TypePassword("pegel 7", false, &first),
         [&](QWidget* d) {
             QCursor::setPos(area.bottomRight() - QPoint(5, 5));
             repeat(d);
@@ -184,18 +184,18 @@ TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
 // the load and keeps nothing of the file.
 TEST(ProtocolQuestions, CancelEndsTheLoad)
 {
-    Program program;
+    ProtocolQuestionsProgram program;
     const QString file = SaveProtocol(program.dir.path(), "Pegel 7");
     const QString wrong = FormatText(GetTextById(999), {QFileInfo(file).fileName()});
     {
-        Person person({[](QWidget* d) { Click(qobject_cast<TAskPW*>(d)->CancelButton()); }});
+        ProtocolQuestionsPerson person({[](QWidget* d) { ProtocolQuestionsClick(qobject_cast<TAskPW*>(d)->CancelButton()); }});
         TDaten loaded;
         EXPECT_EQ(loaded.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadCancelled);
         EXPECT_TRUE(person.done());
         EXPECT_EQ(loaded.lists().GetWerteAnzahl(), 0);
     }
     {
-        Person person({TypePassword("nope", true), Answer(wrong, GetTextById(403))});
+        ProtocolQuestionsPerson person({TypePassword("nope", true), Answer(wrong, GetTextById(403))});
         TDaten loaded;
         EXPECT_EQ(loaded.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadCancelled);
         EXPECT_TRUE(person.done());
@@ -205,7 +205,7 @@ TEST(ProtocolQuestions, CancelEndsTheLoad)
 // An export over an existing file asks first; the file changes only after "Replace".
 TEST(ProtocolQuestions, CsvExportOverAFileChangesItOnlyAfterReplace)
 {
-    Program program;
+    ProtocolQuestionsProgram program;
     QTemporaryDir out;
     const QString protocol = SaveProtocol(program.dir.path(), QString());
     TDaten d;
@@ -222,13 +222,13 @@ TEST(ProtocolQuestions, CsvExportOverAFileChangesItOnlyAfterReplace)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     {
-        Person person({Answer(question, GetTextById(403))});
+        ProtocolQuestionsPerson person({Answer(question, GetTextById(403))});
         EXPECT_EQ(d.file().SaveAsCSV(csv, ';', ',', false, true, true, true), TDatenFile::CsvResult::NotWritten);
         EXPECT_TRUE(person.done());
         EXPECT_EQ(content(), "the operator's own table\r\n");
     }
     {
-        Person person({Answer(question, GetTextById(1123))});
+        ProtocolQuestionsPerson person({Answer(question, GetTextById(1123))});
         EXPECT_EQ(d.file().SaveAsCSV(csv, ';', ',', false, true, true, true), TDatenFile::CsvResult::Written);
         EXPECT_TRUE(person.done());
         EXPECT_EQ(content().count("\r\n"), 3);

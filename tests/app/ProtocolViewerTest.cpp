@@ -58,7 +58,7 @@
 // answered as a person would.
 namespace {
 
-constexpr TDateTime kSecond = 1.0 / 86400.0;
+constexpr TDateTime kProtocolViewerSecond = 1.0 / 86400.0;
 
 // The report fixture with a value per second for two hours.
 void WriteProtocol(const QString& file, const QString& event, int seconds = 7200, bool stopAfterStart = true)
@@ -71,7 +71,7 @@ void WriteProtocol(const QString& file, const QString& event, int seconds = 7200
     for (int i = 0; i < seconds; ++i) {
         TSaveIT6 w;
         w.id = i;
-        w.TimeStamp = start + (i + 1) * kSecond;
+        w.TimeStamp = start + (i + 1) * kProtocolViewerSecond;
         w.leq = 90.0 + (i % 600) / 60.0;
         w.LeqK = 93.0 + (i % 300) / 30.0;
         w.Peak = 120.0 + (i % 120) / 12.0;
@@ -90,7 +90,7 @@ void Settle()
     }
 }
 
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+void ProtocolViewerKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QKeyEvent e(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(w, &e);
@@ -315,10 +315,10 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     const Step steps[] = {{Qt::Key_PageUp, 700}, {Qt::Key_PageDown, 1000}, {Qt::Key_Up, 1150},
                           {Qt::Key_Down, 1000},  {Qt::Key_Home, 0},         {Qt::Key_End, TLeqGrafik::kAntToEnd}};
     for (const Step& s : steps) {
-        Key(v->GraphBox(), s.key);
+        ProtocolViewerKey(v->GraphBox(), s.key);
         EXPECT_EQ(g.cursor().GetAntPos(), s.pos) << s.key;
     }
-    Key(v->GraphBox(), Qt::Key_PageUp, Qt::ShiftModifier); // with a modifier: no move
+    ProtocolViewerKey(v->GraphBox(), Qt::Key_PageUp, Qt::ShiftModifier); // with a modifier: no move
     EXPECT_EQ(g.cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
 
     g.cursor().SetAntPos(1000);
@@ -334,7 +334,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
     Click(v->FullButton());
     EXPECT_TRUE(v->ShowsAll());
     const QImage full = v->RenderGraph();
-    Key(v->GraphBox(), Qt::Key_Home);
+    ProtocolViewerKey(v->GraphBox(), Qt::Key_Home);
     EXPECT_FALSE(v->ShowsAll());
     const QImage window = v->RenderGraph();
     EXPECT_NE(full, window);
@@ -361,10 +361,10 @@ TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
     ASSERT_TRUE(v);
     SetCurrentLanguage(kLangGerman);
     QCoreApplication::sendEvent(v, new QEvent(QEvent::LanguageChange));
-    Key(v->Memo(), Qt::Key_D, Qt::ControlModifier);
+    ProtocolViewerKey(v->Memo(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(v->menus().FileMenu()->title(), GetTextByIdLang(228, kLangGerman));
-    Key(v->Memo(), Qt::Key_E, Qt::ControlModifier);
+    ProtocolViewerKey(v->Memo(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(sink.sent, (std::vector<std::pair<int, int>>{{71, 2}}));
     EXPECT_EQ(CurrentLanguage(), kLangEnglish);
     EXPECT_EQ(v->menus().FileMenu()->title(), "Report");

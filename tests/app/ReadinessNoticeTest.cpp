@@ -36,13 +36,13 @@
 
 namespace {
 
-constexpr int kGuardMs = 20000; // failure guard only: the waits end on their condition
+constexpr int kReadinessNoticeGuardMs = 20000; // failure guard only: the waits end on their condition
 
-struct ScriptedPreStart : IPreStartDialog {
+struct ReadinessNoticeScriptedPreStart : IPreStartDialog {
     int Show(const PreStartContent&) override { return kPreStartGo; }
 };
 
-class ReadinessNotice : public ::testing::TestWithParam<std::tuple<int, int>> {
+class ReadinessNoticeWindow : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
     QTemporaryDir dir;
     std::unique_ptr<InProcessProgram> program;
@@ -65,7 +65,7 @@ protected:
                 s.writeInteger("Lang", std::get<0>(GetParam()));
                 s.writeBool("ShowMenu", true);
             },
-            kGuardMs))
+            kReadinessNoticeGuardMs))
             << "the virtual input did not start";
         // The layout as the operator picks it in the Layout menu.
         ASSERT_TRUE(program->window().menu().Choose(
@@ -93,13 +93,13 @@ protected:
 
 } // namespace
 
-TEST_P(ReadinessNotice, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
+TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
 {
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
         services().measurementRun().EvaluateStatus();
         return services().measurementRun().status().statusId == 1;
-    }, kGuardMs)) << "not ready with the input running: " << services().measurementRun().status().statusId;
+    }, kReadinessNoticeGuardMs)) << "not ready with the input running: " << services().measurementRun().status().statusId;
 
     // The input stops: the Measure menu opens with the notice beside it, not under it.
     services().audioDevice().StopAudioDevice();
@@ -144,17 +144,17 @@ TEST_P(ReadinessNotice, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
         if (const TVuThread* vu = services().engine().VuThread())
             vu->getLevels(peak1, peak2, rms1, rms2);
         return services().measurementRun().status().statusId == 1 && std::max(rms1, rms2) > 0.01;
-    }, kGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
+    }, kReadinessNoticeGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
     EXPECT_EQ(notice(), shown);
 
-    services().measurementRun().SetStartDialogs(std::make_unique<ScriptedPreStart>(), nullptr);
+    services().measurementRun().SetStartDialogs(std::make_unique<ReadinessNoticeScriptedPreStart>(), nullptr);
     ASSERT_TRUE(menu().Choose(QStringLiteral("dinStart")));
     ASSERT_TRUE(WaitUntil([] {
         QCoreApplication::processEvents();
         return MeasurementRunning.load();
-    }, kGuardMs)) << "the measurement did not start";
+    }, kReadinessNoticeGuardMs)) << "the measurement did not start";
     EXPECT_FALSE(notice()) << "the readiness notice stays over the running display";
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ReadinessNotice,
+INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ReadinessNoticeWindow,
     ::testing::Combine(::testing::Values(kLangEnglish, kLangGerman), ::testing::Values(kLayoutDark, kLayoutLight)));

@@ -914,7 +914,7 @@ void WriteEveryPass(RegistryStore& store, Settings& s, const WindowPlacement& p,
     ASSERT_TRUE(SaveSettings(store, s, p, host.facts, host.steps));
 }
 
-QByteArray FileBytes(const QString& path)
+QByteArray SettingsFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -946,7 +946,7 @@ TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString fixture = QStringLiteral(ORBALEN_TEST_DATA "/settings/") + QString::fromLatin1(c.file);
-        const QByteArray stored = FileBytes(fixture);
+        const QByteArray stored = SettingsFileBytes(fixture);
         ASSERT_FALSE(stored.isEmpty()) << fixture.toStdString();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Orbalen2025.ini"));
@@ -973,10 +973,10 @@ TEST(Settings, StoredFilesOfTheEarlierWritersReadBackAndRewriteUnchanged)
             Settings s = r.s;
             WriteEveryPass(out, s, r.placement, host);
         }
-        EXPECT_EQ(FileBytes(fresh), stored);
+        EXPECT_EQ(SettingsFileBytes(fresh), stored);
 
         WriteEveryPass(store, r.s, r.placement, host);
-        EXPECT_EQ(FileBytes(path), stored);
+        EXPECT_EQ(SettingsFileBytes(path), stored);
     }
 }
 

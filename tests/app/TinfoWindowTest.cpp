@@ -15,7 +15,7 @@
 
 namespace {
 
-const QRect kWork(0, 0, 1280, 770);
+const QRect kTinfoWindowWork(0, 0, 1280, 770);
 
 NoticeRequest Request(const QString& left, const QString& right)
 {
@@ -34,12 +34,12 @@ NoticeRequest Request(const QString& left, const QString& right)
     return r;
 }
 
-struct Ready {
-    Ready() { MainWindowReady = true; }
-    ~Ready() { MainWindowReady = false; }
+struct TinfoWindowReady {
+    TinfoWindowReady() { MainWindowReady = true; }
+    ~TinfoWindowReady() { MainWindowReady = false; }
 };
 
-QPoint Inside(const QRect& r)
+QPoint TinfoWindowInside(const QRect& r)
 {
     return r.center();
 }
@@ -48,10 +48,10 @@ QPoint Inside(const QRect& r)
 
 TEST(TinfoWindow, PlacedInsideTheWorkAreaAndAnswersAreTagged)
 {
-    Ready ready;
+    TinfoWindowReady ready;
     CommandRecorder rec;
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     const quint32 id = host.Show(Request(QStringLiteral("CHANGE DISPLAY"), QStringLiteral("Close")));
     TinfoWindow* w = host.Current();
     ASSERT_NE(w, nullptr);
@@ -60,11 +60,11 @@ TEST(TinfoWindow, PlacedInsideTheWorkAreaAndAnswersAreTagged)
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     // Near the bottom-right corner: moved up and left into the work area.
     const QRect frame(w->pos(), w->size());
-    EXPECT_TRUE(kWork.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    EXPECT_EQ(frame.bottom(), kWork.bottom());
+    EXPECT_TRUE(kTinfoWindowWork.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(frame.bottom(), kTinfoWindowWork.bottom());
     EXPECT_TRUE(w->Timer()->isActive());
 
-    uitest::Press(w->BarBox(), Inside(w->Bar().left));
+    uitest::Press(w->BarBox(), TinfoWindowInside(w->Bar().left));
     auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].code, 21);
@@ -78,13 +78,13 @@ TEST(TinfoWindow, PlacedInsideTheWorkAreaAndAnswersAreTagged)
 
 TEST(TinfoWindow, ReplacedNoticePostsNothingAndItsLateAnswerIsDropped)
 {
-    Ready ready;
+    TinfoWindowReady ready;
     CommandRecorder rec;
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     host.Show(Request(QString(), QStringLiteral("Close")));
     QPointer<TinfoWindow> first = host.Current();
-    uitest::Press(first->BarBox(), Inside(first->Bar().right)); // answer queued before the replacement
+    uitest::Press(first->BarBox(), TinfoWindowInside(first->Bar().right)); // answer queued before the replacement
     const qint32 late = qint32(rec.messages().at(0).arg);
     rec.clear();
 
@@ -92,7 +92,7 @@ TEST(TinfoWindow, ReplacedNoticePostsNothingAndItsLateAnswerIsDropped)
     TinfoWindow* second = host.Current();
     ASSERT_NE(second, first.data());
     ASSERT_FALSE(first.isNull()); // freed later
-    uitest::Press(first->BarBox(), Inside(first->Bar().right));
+    uitest::Press(first->BarBox(), TinfoWindowInside(first->Bar().right));
     QMetaObject::invokeMethod(first->Timer(), "timeout");
     EXPECT_TRUE(rec.messages().empty());
 
@@ -103,10 +103,10 @@ TEST(TinfoWindow, ReplacedNoticePostsNothingAndItsLateAnswerIsDropped)
 
 TEST(TinfoWindow, TimeoutKeepOpenAnswerLeavesTheNotice)
 {
-    Ready ready;
+    TinfoWindowReady ready;
     CommandRecorder rec;
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     host.Show(Request(QString(), QStringLiteral("Close")));
     TinfoWindow* w = host.Current();
     QMetaObject::invokeMethod(w->Timer(), "timeout");
@@ -121,10 +121,10 @@ TEST(TinfoWindow, NotReadyPostsOnlyTheCloseIcon)
     MainWindowReady = false;
     CommandRecorder rec;
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     host.Show(Request(QStringLiteral("Left"), QStringLiteral("Close")));
     TinfoWindow* w = host.Current();
-    uitest::Press(w->BarBox(), Inside(w->Bar().right));
+    uitest::Press(w->BarBox(), TinfoWindowInside(w->Bar().right));
     QMetaObject::invokeMethod(w->Timer(), "timeout");
     EXPECT_TRUE(rec.messages().empty());
     PaintBox* header = w->HeaderBox();
@@ -136,10 +136,10 @@ TEST(TinfoWindow, NotReadyPostsOnlyTheCloseIcon)
 
 TEST(TinfoWindow, WithoutCaptionsThereIsNoBarAndNoTimerWithoutTimeout)
 {
-    Ready ready;
+    TinfoWindowReady ready;
     CommandRecorder rec;
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     NoticeRequest r = Request(QString(), QString());
     r.timeoutMs = 0;
     r.x = -1;
@@ -185,7 +185,7 @@ TEST(TinfoWindow, PaintsHeaderTextAndButtons)
 {
     SetCurrentLanguage(kLangEnglish);
     InfoWindowHost host(nullptr);
-    host.SetWorkArea(kWork);
+    host.SetWorkArea(kTinfoWindowWork);
     NoticeRequest r = Request(QStringLiteral("CHANGE DISPLAY"), QStringLiteral("Close"));
     r.header = QStringLiteral("Value displayed at the top");
     r.info = QStringLiteral("Leq of the current interval: the energy average of the A-weighted level since the "

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only
+constexpr int kVirtualInputNameGuardMs = 90000; // failure guard only
 
 // The device as the list offers it while the variable holds spec.
 WaveDeviceInfo VirtualDevice(const char* spec)
@@ -62,10 +62,10 @@ TEST(VirtualInput, ACalibrationStaysValidWhenTheLevelChanges)
             WriteMeasurementSettings(s, protocols, QStringLiteral("sine:1000:-20"));
             s.writeString("KalIODev", calibratedOn.description);
         },
-        kGuardMs));
+        kVirtualInputNameGuardMs));
     MainWindowServices& services = program->services();
     // The input's start is reported to the window, which then names the device.
-    ASSERT_TRUE(WaitUntil([&] { return !services.audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return !services.audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, kVirtualInputNameGuardMs));
     EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().deviceName, "Virtual input");
     services.measurementRun().EvaluateStatus();
     EXPECT_EQ(services.measurementRun().status().statusId, 1) << "the calibration must stay valid: "

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kGuardMs = 60000; // failure guard only: the waits end on their condition
+constexpr int kWebCommandProgramGuardMs = 60000; // failure guard only: the waits end on their condition
 
 struct GoPreStart : IPreStartDialog {
     int Show(const PreStartContent&) override { return kPreStartGo; }
@@ -131,7 +131,7 @@ protected:
         MeasurementRunning = false;
     }
 
-    static bool Wait(const std::function<bool()>& done) { return WaitUntil(done, kGuardMs); }
+    static bool Wait(const std::function<bool()>& done) { return WaitUntil(done, kWebCommandProgramGuardMs); }
 
     // As a connection thread asks: never on the main thread.
     WebReply Ask(const QString& path, const QString& acceptEncoding = QStringLiteral("gzip, deflate, br"))

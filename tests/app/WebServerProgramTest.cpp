@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kGuardMs = 60000; // failure guard only
+constexpr int kWebServerProgramGuardMs = 60000; // failure guard only
 
 // Kilobytes the process holds in memory now.
 qint64 RssKb(qint64 pid)
@@ -86,7 +86,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < kGuardMs && p.running()) {
+        while (t.elapsed() < kWebServerProgramGuardMs && p.running()) {
             LoopbackHttpClient c(onPort, QStringLiteral("127.0.1.1"));
             if (const auto r = c.Request("POST", "/GETSTATUS", 2000); r && r->status == 200) {
                 if (session)
@@ -204,14 +204,14 @@ TEST_F(WebServerProgram, ATricklingClientHoldsNeitherTheRestartAtAMeasurementSta
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
     Trickler trickler(port, QStringLiteral("127.0.6.1"));
-    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2; }, kGuardMs)) << "a few bytes of its request are in";
+    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2; }, kWebServerProgramGuardMs)) << "a few bytes of its request are in";
     ViewWatch watch(p);
     // The measurement start applies the settings, which restarts the server.
     ASSERT_TRUE(p.startByHand());
     // Its connection ended, and the window went on after that.
-    EXPECT_TRUE(WaitUntil([&] { return trickler.connections() >= 2; }, kGuardMs));
+    EXPECT_TRUE(WaitUntil([&] { return trickler.connections() >= 2; }, kWebServerProgramGuardMs));
     const double seq = p.readView().value_or(QJsonObject()).value("seq").toDouble();
-    EXPECT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kGuardMs));
+    EXPECT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kWebServerProgramGuardMs));
     const qint64 longestStill = watch.Stop();
     std::cout << "the view stood still at most " << longestStill << " ms" << std::endl;
     EXPECT_LT(longestStill, 2000) << "the window's view stood still for " << longestStill << " ms";
@@ -226,11 +226,11 @@ TEST_F(WebServerProgram, ATricklingClientDoesNotHoldTheEndOfTheSession)
     ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
     Trickler trickler(port, QStringLiteral("127.0.6.2"));
     Trickler other(port, QStringLiteral("127.0.6.3"));
-    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2 && other.bytesSent() >= 2; }, kGuardMs))
+    ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2 && other.bytesSent() >= 2; }, kWebServerProgramGuardMs))
         << "a few bytes of their requests are in";
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(p.terminate(kGuardMs));
+    ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     const qint64 ms = t.elapsed();
     std::cout << "the end of the session took " << ms << " ms" << std::endl;
     EXPECT_LT(ms, 2000) << "the end of the session took " << ms << " ms";
@@ -282,7 +282,7 @@ TEST_F(WebServerProgram, TenBrowsersAreServedBesideSlowAndIdleConnections)
     ExpectPollsInTime(tally, 100);
     EXPECT_GE(idleConnects.load(), 1000);
     EXPECT_TRUE(WaitUntilServed(port));
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // One request of a million header lines (about 113 MB), three at once.
@@ -373,7 +373,7 @@ TEST_F(WebServerProgram, HeaderStormsAreRefusedAndTheMemoryStays)
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 431), 3) << statuses[0] << statuses[1] << statuses[2];
     EXPECT_LT(peak.load() - before, 64 * 1024) << "RSS went from " << before << " kB to " << peak.load() << " kB";
     EXPECT_TRUE(WaitUntilServed(port));
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // Forty machines keep sixteen connections each (the most one address may hold) by
@@ -398,7 +398,7 @@ TEST_F(WebServerProgram, FortyMachinesTricklingTheirNextRequestsLockNoBrowserOut
         TricklingCrowd crowd(port, 40, 16);
         QElapsedTimer t;
         t.start();
-        while (crowd.held() < 500 && t.elapsed() < kGuardMs)
+        while (crowd.held() < 500 && t.elapsed() < kWebServerProgramGuardMs)
             QThread::msleep(50);
         EXPECT_GE(crowd.held(), 500) << "the crowd did not fill the table";
         for (int i = 0; i < 8; ++i) {
@@ -412,7 +412,7 @@ TEST_F(WebServerProgram, FortyMachinesTricklingTheirNextRequestsLockNoBrowserOut
     ExpectPollsInTime(tally, 300);
     EXPECT_EQ(newcomers, 8);
     EXPECT_TRUE(WaitUntilServed(port));
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // Only GET, HEAD and POST are served; what else comes is refused with the list.
@@ -434,7 +434,7 @@ TEST_F(WebServerProgram, OtherMethodsAreRefusedWithTheAllowedOnes)
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     EXPECT_GT(head->header("Content-Length").toInt(), 0);
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // ---- HTTPS as a normal user ------------------------------------------------------
@@ -465,7 +465,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < kGuardMs && p.running()) {
+        while (t.elapsed() < kWebServerProgramGuardMs && p.running()) {
             if (Served({}))
                 return true;
             QThread::msleep(200);
@@ -485,7 +485,7 @@ protected:
     {
         if (!p.waitForView([&](const QJsonObject& v) {
                 return v.value("notice").toObject().value("text").toString().startsWith(startsWith);
-            }, kGuardMs))
+            }, kWebServerProgramGuardMs))
             return std::nullopt;
         return p.view().value("notice").toObject().value("text").toString();
     }
@@ -499,7 +499,7 @@ TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuites
     QElapsedTimer t;
     t.start();
     bool served = false;
-    while (!served && t.elapsed() < kGuardMs && p.running()) {
+    while (!served && t.elapsed() < kWebServerProgramGuardMs && p.running()) {
         served = Served({});
         if (!served)
             QThread::msleep(200); // between two attempts
@@ -512,7 +512,7 @@ TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuites
     EXPECT_FALSE(Served({"-tls1_2", "-cipher", "AES128-SHA@SECLEVEL=0"}));
     EXPECT_FALSE(Served({"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}));
     EXPECT_TRUE(Served({"-tls1_3"}));
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
     // Nothing was said about the web server: there was nothing to say.
     EXPECT_FALSE(p.log().contains("HTTPS could not be started")) << p.log().toStdString();
     EXPECT_FALSE(p.log().contains("Failed to start the web-server")) << p.log().toStdString();
@@ -534,7 +534,7 @@ TEST_F(WebServerHttpsProgram, BrowsersThatResetTheirTlsConnectionsDoNotEndThePro
     const ThreadSignalMasks network = SignalMasksOf(pid, "web-", SIGPIPE);
     EXPECT_GE(network.threads, 2);
     EXPECT_TRUE(network.allBlocking) << "a network thread of the program can receive SIGPIPE";
-    ASSERT_TRUE(p.terminate(kGuardMs));
+    ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     EXPECT_EQ(p.exitCode(), 0);
 }
 
@@ -555,7 +555,7 @@ TEST_F(WebServerHttpsProgram, HandshakeFloodsLeaveTheBrowsersServed)
     std::cout << handshakes << " handshakes of the floods" << std::endl;
     EXPECT_GT(handshakes, 100);
     ExpectPollsInTime(tally, 150);
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // A wrong certificate password: the server falls back to plain HTTP, and the
@@ -577,7 +577,7 @@ TEST_F(WebServerHttpsProgram, AfterAWrongCertificatePasswordTheAddressLineShowsW
     EXPECT_EQ(notice.value("header").toString(), "Warning");
     EXPECT_TRUE(notice.value("text").toString().startsWith("HTTPS could not be started: the password does not open"));
     EXPECT_TRUE(p.view().value("dialog").toObject().isEmpty()) << "a dialog holds the window";
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // An automatic start at a venue with nobody at the screen (messages are real
@@ -590,10 +590,10 @@ TEST_F(WebServerHttpsProgram, AnAutomaticStartWithACertificateFaultWaitsForNobod
     ASSERT_TRUE(p.flushSettings());
     p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
     ASSERT_TRUE(p.start());
-    EXPECT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }, kGuardMs))
+    EXPECT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }, kWebServerProgramGuardMs))
         << p.log().toStdString();
     EXPECT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
-    ASSERT_TRUE(p.terminate(kGuardMs));
+    ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     EXPECT_EQ(p.log().count("web server: HTTPS could not be started: the password does not open"), 1)
         << p.log().toStdString();
 }
@@ -611,7 +611,7 @@ TEST_F(WebServerHttpsProgram, APrivilegedHttpsPortIsNamedWithItsReasonAndTheChoi
     EXPECT_TRUE(text->contains("Port 443 cannot be opened by a normal user")) << text->toStdString();
     EXPECT_EQ(p.view().value("notice").toObject().value("header").toString(), "Failed to Start Web - Server");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
-    ASSERT_TRUE(p.terminate(kGuardMs));
+    ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     // Said once: the start after the settings were applied again said nothing more.
     EXPECT_EQ(p.log().count("web server: Failed to start the web-server on port 443"), 1) << p.log().toStdString();
     const auto s = SettingsAfterExit();
@@ -631,7 +631,7 @@ TEST_F(WebServerHttpsProgram, WithTheKeyringSilentTheProgramSaysSoAndUseSslStays
     ASSERT_TRUE(text) << p.log().toStdString();
     EXPECT_TRUE(text->contains(QStringLiteral("plain HTTP on port %1").arg(port))) << text->toStdString();
     EXPECT_TRUE(WaitUntilServed(port));
-    ASSERT_TRUE(p.terminate(kGuardMs));
+    ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     EXPECT_EQ(SettingsAfterExit()->readBool("UseSSL"), true);
 }
 

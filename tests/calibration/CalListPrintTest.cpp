@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kDay = 46000.0;
+constexpr double kCalListPrintDay = 46000.0;
 
 std::vector<qint32> All(const TCalLog& log, qint32 mask)
 {
@@ -33,12 +33,12 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             log.AddOff(kind == kCalKindCalibration ? 120.0 + 0.01 * i : 0.1, QStringLiteral("CA-%1").arg(log.NumEntries()),
-                       remark, "hw:0", kind, 65551, kDay + log.NumEntries());
+                       remark, "hw:0", kind, 65551, kCalListPrintDay + log.NumEntries());
     }
     CalPrintPlan Plan(qint32 mask)
     {
         RecordingReportCanvas canvas;
-        return CalListPrint(canvas, log, All(log, mask), mask, kDay).Plan();
+        return CalListPrint(canvas, log, All(log, mask), mask, kCalListPrintDay).Plan();
     }
     TCalLog log;
 };
@@ -78,27 +78,27 @@ TEST_F(CalListPrintTest, BothKindsCarryKindTitlesAndTakeMoreRoom)
     EXPECT_EQ(plan.rows[7].page, 2);
 
     RecordingReportCanvas canvas;
-    CalListPrint(canvas, log, All(log, kCalMaskAll), kCalMaskAll, kDay).Draw();
+    CalListPrint(canvas, log, All(log, kCalMaskAll), kCalMaskAll, kCalListPrintDay).Draw();
     EXPECT_EQ(canvas.pages(), 2);
     const QStringList page1 = canvas.PageTexts(0);
     EXPECT_EQ(page1.front(), "Calibration & Verification");
     // The newest entry (a verification) under its kind title.
     const int title = page1.indexOf("Verification");
     ASSERT_GE(title, 0);
-    EXPECT_EQ(page1.at(title + 1), TimeText(kDay + 9));
+    EXPECT_EQ(page1.at(title + 1), TimeText(kCalListPrintDay + 9));
     EXPECT_TRUE(page1.contains("On End"));
     EXPECT_TRUE(canvas.PageTexts(1).contains("Calibration"));
 }
 
 TEST_F(CalListPrintTest, PageFrameTitlesColumnsValuesAndChange)
 {
-    log.AddOff(124.5678, "CA-1", "new capsule", "hw:0", kCalKindCalibration, 65551, kDay);
-    log.AddOff(124.0, "CA-1", "", "hw:0", kCalKindCalibration, 65551, kDay + 1);
+    log.AddOff(124.5678, "CA-1", "new capsule", "hw:0", kCalKindCalibration, 65551, kCalListPrintDay);
+    log.AddOff(124.0, "CA-1", "", "hw:0", kCalKindCalibration, 65551, kCalListPrintDay + 1);
     RecordingReportCanvas canvas;
-    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kDay + 2).Draw();
+    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kCalListPrintDay + 2).Draw();
     const QStringList t = canvas.PageTexts(0);
     EXPECT_EQ(t.front(), "Calibration List");
-    const QString footer = DateTimeText(kDay + 2) + QString(" \u2022 Page: 1");
+    const QString footer = DateTimeText(kCalListPrintDay + 2) + QString(" \u2022 Page: 1");
     EXPECT_TRUE(t.contains(footer)) << t.join('|').toStdString();
     for (const char* heading : {"Time", "Date", "Reference", "\u0394:Previous", "Calibrator", "Remark"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(heading))) << heading;
@@ -113,7 +113,7 @@ TEST_F(CalListPrintTest, PageFrameTitlesColumnsValuesAndChange)
     EXPECT_TRUE(t.contains("new capsule"));
 
     RecordingReportCanvas verifications;
-    CalListPrint(verifications, log, {}, kCalMaskVerifications, kDay).Draw();
+    CalListPrint(verifications, log, {}, kCalMaskVerifications, kCalListPrintDay).Draw();
     EXPECT_EQ(verifications.PageTexts(0).front(), "Verification List");
 }
 
@@ -128,7 +128,7 @@ TEST_F(CalListPrintTest, AListEndingNearTheBottomLimitGetsAPageWithOnlyTitleAndF
     EXPECT_EQ(plan.pages, 2);
 
     RecordingReportCanvas canvas;
-    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kDay).Draw();
+    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kCalListPrintDay).Draw();
     ASSERT_EQ(canvas.pages(), 2);
     const QStringList last = canvas.PageTexts(1);
     ASSERT_EQ(last.size(), 2) << last.join('|').toStdString();
@@ -146,7 +146,7 @@ TEST_F(CalListPrintTest, LongTextsWrapInTheirBoxesAndPushTheRowDown)
     EXPECT_DOUBLE_EQ(plan.rows[1].top, plan.rows[0].top + 7 * 110 + 36);
 
     RecordingReportCanvas canvas;
-    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kDay).Draw();
+    CalListPrint(canvas, log, All(log, kCalMaskCalibrations), kCalMaskCalibrations, kCalListPrintDay).Draw();
     const RecordingReportCanvas::Text* r = canvas.Find(remark);
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->rect.left(), 2976);

@@ -23,16 +23,6 @@ namespace {
 constexpr TDateTime kMorning = 46000.25; // 06:00
 constexpr TDateTime kEvening = 46000.75; // 18:00
 
-QByteArray readAll(const QString& fn)
-{
-    return ReadFileBytes(fn);
-}
-
-void writeFile(const QString& fn, const QByteArray& data)
-{
-    ASSERT_TRUE(WriteFileBytes(fn, data));
-}
-
 void putText(LeWriter& w, const QString& text)
 {
     w.i32(static_cast<qint32>(text.size() * 2));
@@ -87,7 +77,7 @@ TEST_F(CalLog, SavesVersionOneFieldByField)
     putText(w, "");
     putText(w, " spaced ");
     putText(w, "");
-    EXPECT_EQ(readAll(file()), expected);
+    EXPECT_EQ(ReadFileBytes(file()), expected);
 
     // Loaded again: the same entries, texts trimmed; saved again: the same bytes but
     // for the trimmed text.
@@ -109,7 +99,7 @@ TEST_F(CalLog, SavesVersionOneFieldByField)
     ASSERT_TRUE(third.LoadData(again));
     const QString last = dir.filePath("last.OBL");
     ASSERT_TRUE(third.SaveData(last));
-    EXPECT_EQ(readAll(again), readAll(last));
+    EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(last));
 }
 
 TEST_F(CalLog, OldFormatLoadsAndIsSavedAsVersionOne)
@@ -135,7 +125,7 @@ TEST_F(CalLog, OldFormatLoadsAndIsSavedAsVersionOne)
     for (QChar c : QStringLiteral("ok"))
         w.u16(c.unicode());
     w.u8('x');
-    writeFile(file(), old);
+    WriteFileOrFail(file(), old);
 
     TCalLog log;
     QString problem;
@@ -153,7 +143,7 @@ TEST_F(CalLog, OldFormatLoadsAndIsSavedAsVersionOne)
     EXPECT_EQ(log.GetEntryCalStr(1), "");
 
     ASSERT_TRUE(log.SaveData(file()));
-    LeReader r(readAll(file()));
+    LeReader r(ReadFileBytes(file()));
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.i32(), 2);
     TCalLog back;
@@ -177,7 +167,7 @@ TEST_F(CalLog, OldRecordCutOffByTheEndIsKeptAsideAndTheRestStays)
     w.i32(40); // the calibrator text runs past the end
     w.i32(0);
     w.u16('A');
-    writeFile(file(), old);
+    WriteFileOrFail(file(), old);
 
     TCalLog log;
     QString problem;
@@ -187,7 +177,7 @@ TEST_F(CalLog, OldRecordCutOffByTheEndIsKeptAsideAndTheRestStays)
     EXPECT_FALSE(problem.isEmpty());
     // Only the cut record leaves the log; the log holds the whole one, now as version 1.
     ASSERT_EQ(kept().size(), 1);
-    EXPECT_EQ(readAll(kept()[0]), old.mid(28));
+    EXPECT_EQ(ReadFileBytes(kept()[0]), old.mid(28));
     TCalLog back;
     ASSERT_TRUE(back.LoadData(file(), &problem));
     EXPECT_EQ(back.NumEntries(), 1);
@@ -201,7 +191,7 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
     LeWriter w(empty);
     w.i32(1);
     w.i32(0);
-    writeFile(file(), empty);
+    WriteFileOrFail(file(), empty);
     TCalLog log;
     log.AddKal(100, "", "", "", 1, 0, kMorning);
     QString problem;
@@ -240,7 +230,7 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
     };
     for (const qint32 count : {std::numeric_limits<qint32>::max(), -3}) {
         const QByteArray c = damaged(count, 0, false);
-        writeFile(file(), c);
+        WriteFileOrFail(file(), c);
         TCalLog d;
         QString why;
         EXPECT_TRUE(d.LoadData(file(), &why));
@@ -250,7 +240,7 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
     }
     int keptBefore = 0;
     for (const QByteArray& c : {damaged(1, 2000, false), damaged(1, 0, true)}) {
-        writeFile(file(), c);
+        WriteFileOrFail(file(), c);
         TCalLog d;
         d.AddKal(100, "", "", "", 1, 0, kMorning);
         QString why;
@@ -262,7 +252,7 @@ TEST_F(CalLog, EmptyAndMissingAndDamagedFiles)
         ASSERT_EQ(kept().size(), ++keptBefore);
         const QString keptFile = why.section(" kept as ", 1).section(';', 0, 0);
         EXPECT_TRUE(kept().contains(keptFile)) << why.toStdString();
-        EXPECT_EQ(readAll(keptFile), c.mid(8));
+        EXPECT_EQ(ReadFileBytes(keptFile), c.mid(8));
     }
 }
 
@@ -289,7 +279,7 @@ TEST_F(CalLog, EntriesThatCannotBeCalibrationsAreDamaged)
     }
     const QByteArray cases[] = {QByteArray(4096, '\0'), random, noNumber};
     for (const QByteArray& c : cases) {
-        writeFile(file(), c);
+        WriteFileOrFail(file(), c);
         TCalLog log;
         QString why;
         EXPECT_TRUE(log.LoadData(file(), &why));
@@ -307,14 +297,14 @@ TEST_F(CalLog, ADamagedEntryLeavesOnlyItselfAside)
     log.AddKal(95.0, "second", "", "Mic A", kCalKindCalibration, 0, kMorning + 0.1);
     log.AddKal(96.0, "third", "", "Mic A", kCalKindCalibration, 0, kEvening);
     ASSERT_TRUE(log.SaveData(file()));
-    QByteArray bytes = readAll(file());
+    QByteArray bytes = ReadFileBytes(file());
     const qsizetype second = bytes.indexOf(QByteArray("s\0e\0c\0", 6)) - 4; // its calibrator's length
     ASSERT_GT(second, 0);
     const qsizetype entryStart = second - TCalInfo::kSize;
     const qsizetype third = bytes.indexOf(QByteArray("t\0h\0i\0", 6)) - 4 - TCalInfo::kSize;
     const QByteArray length = QByteArray::fromHex("00ffff7f"); // 0x7fffff00: runs far past the end
     bytes.replace(second, 4, length);
-    writeFile(file(), bytes);
+    WriteFileOrFail(file(), bytes);
 
     TCalLog back;
     QString why;
@@ -323,7 +313,7 @@ TEST_F(CalLog, ADamagedEntryLeavesOnlyItselfAside)
     EXPECT_EQ(back.GetEntryCalStr(0), "first");
     EXPECT_EQ(back.GetEntryCalStr(1), "third");
     ASSERT_EQ(kept().size(), 1);
-    EXPECT_EQ(readAll(kept()[0]), bytes.mid(entryStart, third - entryStart));
+    EXPECT_EQ(ReadFileBytes(kept()[0]), bytes.mid(entryStart, third - entryStart));
     // The log on disk no longer holds the damage: read again, it is whole.
     TCalLog again;
     QString none;

@@ -18,16 +18,6 @@ namespace {
 
 constexpr TDateTime kWhen = 46000.5;
 
-QByteArray readAll(const QString& fn)
-{
-    return ReadFileBytes(fn);
-}
-
-void writeFile(const QString& fn, const QByteArray& data)
-{
-    ASSERT_TRUE(WriteFileBytes(fn, data));
-}
-
 // A location file's head with the count field n.
 QByteArray head(qint32 n)
 {
@@ -96,7 +86,7 @@ TEST_F(Locations, OneLocationFieldByField)
 
     // Saved, loaded again and saved with the same time: the same bytes.
     ASSERT_TRUE(list.SaveValues());
-    EXPECT_EQ(readAll(file()).size(), data.size());
+    EXPECT_EQ(ReadFileBytes(file()).size(), data.size());
     TKorrLocation back(dir.path());
     EXPECT_TRUE(back.LoadProblem().isEmpty());
     EXPECT_FALSE(back.NeedsSave());
@@ -123,7 +113,7 @@ TEST_F(Locations, EmptyListDeletesTheFile)
 TEST_F(Locations, CountFieldOfTheFile)
 {
     // -1: no locations, the file's settings.
-    writeFile(file(), head(-1));
+    WriteFileOrFail(file(), head(-1));
     TKorrLocation none(dir.path());
     EXPECT_EQ(none.GetLocCount(), 0);
     EXPECT_TRUE(none.LoadProblem().isEmpty());
@@ -158,7 +148,7 @@ TEST_F(Locations, CountFieldOfTheFile)
     const QByteArray cases[] = {head(-2), head(std::numeric_limits<qint32>::max() - 1), head(0).left(40),
         textPastEnd, allZero, noNumber};
     for (const QByteArray& c : cases) {
-        writeFile(file(), c);
+        WriteFileOrFail(file(), c);
         TKorrLocation bad(dir.path());
         EXPECT_EQ(bad.GetLocCount(), 0);
         EXPECT_EQ(bad.Setup().GetDauer(), 15);
@@ -173,9 +163,9 @@ TEST_F(Locations, CountFieldOfTheFile)
         ASSERT_EQ(kept.size(), &c - cases + 1);
         const QString keptFile = bad.LoadProblem().section(" kept as ", 1);
         EXPECT_TRUE(kept.contains(keptFile)) << bad.LoadProblem().toStdString();
-        EXPECT_EQ(readAll(keptFile), c);
+        EXPECT_EQ(ReadFileBytes(keptFile), c);
     }
-    writeFile(file(), head(-2));
+    WriteFileOrFail(file(), head(-2));
     TKorrLocation minusTwo(dir.path());
     EXPECT_EQ(minusTwo.Setup().GetKorrMode(), 2);
     EXPECT_EQ(minusTwo.Setup().GetCalM(), 120.5);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kDay = 46000.0;
+constexpr double kShowCalTableDay = 46000.0;
 
 class ShowCalTable : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             const int k = log.NumEntries();
             log.AddOff(120.0 + 0.01 * k, QStringLiteral("CA-%1").arg(k), "", device, kCalKindCalibration, 65551,
-                       kDay + k + 0.5);
+                       kShowCalTableDay + k + 0.5);
         }
     }
     static void Click(QWidget* w, QPoint at)
@@ -125,7 +125,7 @@ TEST_F(ShowCalTable, DeletingTheNewestAsksThenShowsTheStatistics)
     ClickCentre(t.DeleteButton());
     ASSERT_EQ(prompt.asked().size(), 2u);
     const MessageRequest& q = prompt.asked().back();
-    EXPECT_EQ(q.text, QString("Remove calibration created %1?").arg(DateTimeText(kDay + 2.5)));
+    EXPECT_EQ(q.text, QString("Remove calibration created %1?").arg(DateTimeText(kShowCalTableDay + 2.5)));
     EXPECT_EQ(q.header, "Calibration & Verification");
     EXPECT_EQ(q.left, "Clear");
     EXPECT_EQ(q.right, "Cancel");
@@ -191,8 +191,8 @@ TEST_F(ShowCalTable, ClosingAsksTheMainWindowAndStays)
 TEST_F(ShowCalTable, TheFilterMenuListsKindsAndDevices)
 {
     Fill(3, "hw:0");
-    log.AddOff(0.4, "V-1", "", "USB mic", kCalKindVerificationBefore, 65551, kDay + 10);
-    log.AddOff(0.2, "V-1", "", "hw:0", kCalKindVerificationAfter, 65551, kDay + 11);
+    log.AddOff(0.4, "V-1", "", "USB mic", kCalKindVerificationBefore, 65551, kShowCalTableDay + 10);
+    log.AddOff(0.2, "V-1", "", "hw:0", kCalKindVerificationAfter, 65551, kShowCalTableDay + 11);
     TShowCalTable t(nullptr, &log);
     t.show();
     Action(t, "miFilterOff")->trigger();
@@ -217,7 +217,7 @@ TEST_F(ShowCalTable, TheFilterMenuListsKindsAndDevices)
     EXPECT_EQ(t.model().DeviceLine(), "List contains only entries created using USB mic");
 
     TCalLog single;
-    single.AddOff(120, "CA", "", "hw:0", kCalKindCalibration, 65551, kDay);
+    single.AddOff(120, "CA", "", "hw:0", kCalKindCalibration, 65551, kShowCalTableDay);
     TShowCalTable one(nullptr, &single);
     one.PrepareFilterMenu();
     EXPECT_FALSE(one.DeviceMenu()->menuAction()->isEnabled());
@@ -227,7 +227,7 @@ TEST_F(ShowCalTable, LongTextsStayInsideTheirBoxes)
 {
     const QString remark = QString("Remark of another release ").repeated(48).left(1250);
     const QString calibrator = QString("Calibrator with a very long name ").repeated(10);
-    log.AddOff(124.5, calibrator, remark, "hw:0", kCalKindCalibration, 65551, kDay);
+    log.AddOff(124.5, calibrator, remark, "hw:0", kCalKindCalibration, 65551, kShowCalTableDay);
     TShowCalTable t(nullptr, &log);
     t.show();
     ASSERT_TRUE(t.model().HasSelection());
@@ -286,10 +286,10 @@ TEST_F(ShowCalTable, RendersThirteenEntriesWithASelection)
 {
     Fill(11, "hw:0");
     log.AddOff(0.26, "Checker V-2", "after the show, wind from the west", "USB mic", kCalKindVerificationAfter, 65551,
-               kDay + 20.9);
+               kShowCalTableDay + 20.9);
     log.AddOff(124.5678, "Calibrator CA-1 with an unusually long name from another machine",
                "New capsule fitted before the show; the previous one failed the check", "hw:0", kCalKindCalibration,
-               65551, kDay + 21.4);
+               65551, kShowCalTableDay + 21.4);
     TShowCalTable t(nullptr, &log);
     t.show();
     Click(t.List(), RowPoint(t, 2));

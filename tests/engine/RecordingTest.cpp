@@ -5,6 +5,7 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,6 @@ namespace {
 template<size_t N> QByteArray Bytes(const char (&s)[N])
 {
     return QByteArray(s, N - 1);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QByteArray kFmt = Bytes("fmt \x10\0\0\0\x01\0\x01\0\x80\xBB\0\0\0\x77\x01\0\x02\0\x10\0");
@@ -150,7 +145,7 @@ TEST(TRecordIt, HalfSecondViolationAcrossTheRingWrap)
     EXPECT_GE(seconds, 1 + 0.5 + 4);
     EXPECT_LE(seconds, 1 + 0.5 + 4 + 0.25);
 
-    const QByteArray wav = ReadAll(file);
+    const QByteArray wav = ReadFileBytes(file);
     ASSERT_GT(wav.size(), 44);
     const quint32 n = qFromLittleEndian<quint32>(wav.constData() + 40);
     EXPECT_EQ(n, rec.sampleCount() * 2);

@@ -24,7 +24,7 @@ namespace {
 
 TDateTime T(int h, int m, int s, int ms = 0) { return EncodeDateTime(2024, 5, 1, h, m, s, ms); }
 
-std::vector<double> Sine(double amp, size_t n, double hz = 1000.0)
+std::vector<double> CalcerResultsSine(double amp, size_t n, double hz = 1000.0)
 {
     std::vector<double> v(n);
     for (size_t i = 0; i < n; ++i)
@@ -35,9 +35,9 @@ std::vector<double> Sine(double amp, size_t n, double hz = 1000.0)
 Msg Cmd(int code, qint64 arg) { return Msg{kMsgCommand, code, arg, false}; }
 
 // Sets the ready flag for one test.
-struct Ready {
-    explicit Ready(bool on = true) { MainWindowReady.store(on); }
-    ~Ready() { MainWindowReady.store(false); }
+struct CalcerResultsReady {
+    explicit CalcerResultsReady(bool on = true) { MainWindowReady.store(on); }
+    ~CalcerResultsReady() { MainWindowReady.store(false); }
 };
 
 bool StopAnswered() { return CalcStopEvent.Wait(std::chrono::milliseconds(0)); }
@@ -47,7 +47,7 @@ bool StopAnswered() { return CalcStopEvent.Wait(std::chrono::milliseconds(0)); }
 TEST(TCalcerResults, EventOrderOfAScriptedSignal)
 {
     CommandRecorder rec;
-    Ready ready;
+    CalcerResultsReady ready;
     FakeHost host;
     host.korr = {100.0, 100.0, 100.0};
     host.peakSamples = 2;
@@ -107,7 +107,7 @@ TEST(TCalcerResults, EventOrderOfAScriptedSignal)
 TEST(TCalcerResults, UnreadyWindowGetsOnlyTheUngatedEvents)
 {
     CommandRecorder rec;
-    Ready ready(false);
+    CalcerResultsReady ready(false);
     FakeHost host;
     host.korr = {100.0, 100.0, 100.0};
     host.leqSamples = 480;
@@ -227,7 +227,7 @@ TEST(TCalcerResults, DaylightSavingChangeInsideABlockIsNoDeviation)
 TEST(TCalcerResults, StopClosesTheBlockAtTheStopTimeAndStoresThePartialRecord)
 {
     CommandRecorder rec;
-    Ready ready;
+    CalcerResultsReady ready;
     FakeHost host;
     host.korr = {100.0, 100.0, 100.0};
     host.leqSamples = 480;
@@ -311,7 +311,7 @@ TEST(TCalcerResults, AStopThatWasNeverAnsweredCannotEndTheNextMeasurement)
 TEST(TCalcerResults, RecordsOnTheSaveGridAndTheEndOfTheDuration)
 {
     CommandRecorder rec;
-    Ready ready(false);
+    CalcerResultsReady ready(false);
     FakeHost host;
     host.leqSamples = -80;
     host.saveInterval = 10;
@@ -449,7 +449,7 @@ TEST(TCalcerResults, CorrectionMeasurementGivesTheRmsOfASine)
     EXPECT_EQ(a, 0.0);
     // Let the weighting filters settle on the sine first.
     const double amp = 0.3, amp2 = 0.05;
-    const std::vector<double> s1 = Sine(amp, 48000 * 3), s2 = Sine(amp2, 48000 * 3);
+    const std::vector<double> s1 = CalcerResultsSine(amp, 48000 * 3), s2 = CalcerResultsSine(amp2, 48000 * 3);
     const std::vector<double> settle1(s1.begin(), s1.begin() + 48000), settle2(s2.begin(), s2.begin() + 48000);
     const std::vector<double> rest1(s1.begin() + 48000, s1.end()), rest2(s2.begin() + 48000, s2.end());
     e.Feed(settle1, &settle2);

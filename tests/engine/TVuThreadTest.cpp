@@ -53,7 +53,7 @@ public:
     TVuThread vu;
 };
 
-std::vector<double> Sine(double amp, size_t n, double hz = 1000.0)
+std::vector<double> VuThreadSine(double amp, size_t n, double hz = 1000.0)
 {
     std::vector<double> v(n);
     for (size_t i = 0; i < n; ++i)
@@ -94,7 +94,7 @@ TEST(TVuThread, SineOfOneTenthLightsMinus22AsPeakAndRmsFromMinus24)
 {
     VuHost host;
     Meter m(host);
-    m.Feed(Sine(0.1, 9600));
+    m.Feed(VuThreadSine(0.1, 9600));
     const Levels l = m.Get();
     EXPECT_EQ(l.peak1, 0.1);
     EXPECT_NEAR(l.rms1, 0.1 / std::sqrt(2.0), 1e-12);
@@ -147,7 +147,7 @@ TEST(TVuThread, FullScaleSquareClipsInOneInputModeOnly)
         host.assignment = 3;
         Meter m(host);
         const std::vector<double> sq = Square(1.0, 12000);
-        const std::vector<double> quiet = Sine(0.5, 12000);
+        const std::vector<double> quiet = VuThreadSine(0.5, 12000);
         m.Feed(sq, &quiet);
         EXPECT_EQ(ClipCounter.load(), 0);
         const Levels l = m.Get();
@@ -165,7 +165,7 @@ TEST(TVuThread, PeakHoldDecaysWithTheReturnTimeOrStaysUntilReset)
         VuHost host;
         host.rlz = 1.0;
         Meter m(host);
-        m.Feed(Sine(0.5, 2400));
+        m.Feed(VuThreadSine(0.5, 2400));
         const double before = m.Get().peak1;
         m.Feed(std::vector<double>(2400, 0.0));
         const double after = m.Get().peak1;
@@ -178,14 +178,14 @@ TEST(TVuThread, PeakHoldDecaysWithTheReturnTimeOrStaysUntilReset)
     {
         VuHost host;
         Meter m(host);
-        m.Feed(Sine(0.5, 2400));
+        m.Feed(VuThreadSine(0.5, 2400));
         m.Feed(std::vector<double>(48000, 0.0));
         EXPECT_NEAR(m.Get().peak1, 0.5, 1e-12);
         EXPECT_EQ(m.Get().rms1, 0.0);
         m.vu.resetPeakLatch();
         m.vu.tick(); // no samples: the request waits
         EXPECT_NEAR(m.Get().peak1, 0.5, 1e-12);
-        m.Feed(Sine(0.25, 2400));
+        m.Feed(VuThreadSine(0.25, 2400));
         EXPECT_NEAR(m.Get().peak1, 0.25, 1e-12);
     }
 }

@@ -12,7 +12,7 @@ using namespace enginetest;
 
 namespace {
 
-TDateTime T(int h, int m, int s, int ms = 0) { return EncodeDateTime(2024, 5, 1, h, m, s, ms); }
+TDateTime WertCreateT(int h, int m, int s, int ms = 0) { return EncodeDateTime(2024, 5, 1, h, m, s, ms); }
 
 // Writes published values as the engine would.
 template <typename F>
@@ -35,7 +35,7 @@ TEST(TWertCreate, RingKeepsTheLastTwentyRecords)
     wert.SetUtcToLocal(&Identity);
     e.calcer->SetValueLayer(&wert);
     EXPECT_EQ(wert.GetSaveData(1).id, -1);
-    e.Setup(T(12, 0, 0, 500));
+    e.Setup(WertCreateT(12, 0, 0, 500));
     e.FeedTimed(Constant(0.5, 25 * 48000), 48000); // turns at 1.5 s to 25.5 s: 25 records
     ASSERT_EQ(e.calcer->SaveCount(), 25);
 
@@ -51,7 +51,7 @@ TEST(TWertCreate, RingKeepsTheLastTwentyRecords)
         SCOPED_TRACE(id);
         const TSaveIT6 r = wert.GetSaveData(id);
         EXPECT_EQ(r.id, id);
-        EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, id)));
+        EXPECT_EQ(Ms(r.TimeStamp), Ms(WertCreateT(12, 0, id)));
         EXPECT_NEAR(r.leq, level, 1e-9);
         EXPECT_NEAR(r.LeqK, level, 1e-9);
         EXPECT_NEAR(r.Peak, level, 1e-9); // two squares of 0.25 over N = 2

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kFs = 48000.0;
 
-std::vector<double> Sine(double hz, double amplitude, int n)
+std::vector<double> TdBFilterSine(double hz, double amplitude, int n)
 {
     std::vector<double> v(n);
     for (int i = 0; i < n; ++i)
@@ -76,7 +76,7 @@ TEST(TdBFilter, InputOneChainMatchesReferenceTable)
         SCOPED_TRACE(p.hz);
         // One second to settle, then two seconds (whole periods of every frequency).
         const int settle = 48000;
-        std::vector<double> a = Sine(p.hz, 1.0, settle + 96000);
+        std::vector<double> a = TdBFilterSine(p.hz, 1.0, settle + 96000);
         std::vector<double> c(a.size());
         TdBFilter f;
         f.DoACFilterNew(a.data(), c.data(), static_cast<qint32>(a.size()));
@@ -87,7 +87,7 @@ TEST(TdBFilter, InputOneChainMatchesReferenceTable)
 
 TEST(TdBFilter, InputOneAtOneKilohertz)
 {
-    std::vector<double> a = Sine(1000, 1.0, 48000 + 96000);
+    std::vector<double> a = TdBFilterSine(1000, 1.0, 48000 + 96000);
     std::vector<double> c(a.size());
     TdBFilter f;
     f.DoACFilterNew(a.data(), c.data(), static_cast<qint32>(a.size()));
@@ -99,7 +99,7 @@ TEST(TdBFilter, InputTwoFiltersAtReferencePoints)
 {
     // The A filter is +0.13 dB at 1 kHz; the C filter +0.13 dB there and -9.81 dB at 16 kHz.
     {
-        std::vector<double> a = Sine(1000, 1.0, 144000);
+        std::vector<double> a = TdBFilterSine(1000, 1.0, 144000);
         std::vector<double> c = a;
         TdBFilter f;
         f.DoAFilterDouble(a.data(), static_cast<qint32>(a.size()));
@@ -108,13 +108,13 @@ TEST(TdBFilter, InputTwoFiltersAtReferencePoints)
         EXPECT_NEAR(Db(AmplitudeAt(c, 48000, 1000)), 0.13, 0.01);
     }
     {
-        std::vector<double> c = Sine(16000, 1.0, 144000);
+        std::vector<double> c = TdBFilterSine(16000, 1.0, 144000);
         TdBFilter f;
         f.DoCFilterDouble(c.data(), static_cast<qint32>(c.size()));
         EXPECT_NEAR(Db(AmplitudeAt(c, 48000, 16000)), -9.81, 0.01);
     }
     {
-        std::vector<double> a = Sine(31.5, 1.0, 144000);
+        std::vector<double> a = TdBFilterSine(31.5, 1.0, 144000);
         TdBFilter f;
         f.DoAFilterDouble(a.data(), static_cast<qint32>(a.size()));
         EXPECT_NEAR(Db(AmplitudeAt(a, 48000, 31.5)), -39.53 + 0.52, 0.02);

@@ -19,9 +19,9 @@
 
 namespace {
 
-using Msg = CommandRecorder::Message;
+using TestNoiseMsg = CommandRecorder::Message;
 
-Msg cmd(int code, qint64 arg = 0)
+TestNoiseMsg testNoiseCmd(int code, qint64 arg = 0)
 {
     return {kMsgCommand, code, arg, false};
 }
@@ -128,7 +128,7 @@ TEST_F(TestNoiseTest, LevelSetsGainUnderTheOutputLock)
         EXPECT_NEAR(noise.OutputGain(), c.gain, 1e-15);
         EXPECT_EQ(noise.OutputGainRealtime(), noise.OutputGain());
         EXPECT_EQ(noise.OutLevelDB(), c.level);
-        EXPECT_EQ(recorder.messages(), std::vector<Msg>{cmd(16)});
+        EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(16)});
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(TestNoiseTest, RampStepsEvery125msAndStopsAtTheLimits)
     NoiseControlsLayout l{100, 120, 200, 240, 0, 0, 0, 0};
     TSchalterH sw;
     noise.PinkNoiseMouse(205, 110, true, l, sw); // left arrow
-    EXPECT_EQ(recorder.messages(), std::vector<Msg>{cmd(19, -80)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -80)});
     EXPECT_EQ(timer.interval, 350);
     EXPECT_TRUE(timer.active);
     EXPECT_EQ(noise.RampTag(), 1);
@@ -265,11 +265,11 @@ TEST_F(TestNoiseTest, RampStepsEvery125msAndStopsAtTheLimits)
     EXPECT_EQ(timer.startCount, startsBefore);
 
     noise.PinkNoiseMouse(236, 110, true, l, sw); // right arrow
-    EXPECT_EQ(recorder.messages(), std::vector<Msg>{cmd(19, -79)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -79)});
     noise.SetLevel(-79);
     recorder.clear();
     noise.TPNLevelTimer();
-    EXPECT_EQ(recorder.messages(), std::vector<Msg>{cmd(19, -78)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -78)});
 
     // The release of a click changes nothing.
     recorder.clear();
@@ -295,7 +295,7 @@ TEST_F(TestNoiseTest, WedgeSetsTheLevelByPosition)
         if (c.posted == 1) {
             EXPECT_TRUE(recorder.messages().empty());
         } else {
-            EXPECT_EQ(recorder.messages(), std::vector<Msg>{cmd(19, c.posted)});
+            EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, c.posted)});
         }
     }
     noise.SetLevel(-10);
@@ -314,13 +314,13 @@ TEST_F(TestNoiseTest, SwitchPostsOnlyAChangeWhileAnOutputExists)
     EXPECT_TRUE(recorder.messages().empty());
     SetHasOutput(true);
     noise.PinkNoiseMouse(70, 20, true, l, sw);
-    EXPECT_EQ(recorder.messages(), (std::vector<Msg>{cmd(18, 1), cmd(45, 7)}));
+    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(18, 1), testNoiseCmd(45, 7)}));
     recorder.clear();
     noise.PinkNoiseMouse(30, 20, true, l, sw); // off half while off already
     EXPECT_TRUE(recorder.messages().empty());
     noise.SetNoiseOn(true);
     noise.PinkNoiseMouse(30, 20, true, l, sw);
-    EXPECT_EQ(recorder.messages(), (std::vector<Msg>{cmd(18, 0), cmd(45, 7)}));
+    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(18, 0), testNoiseCmd(45, 7)}));
 }
 
 } // namespace

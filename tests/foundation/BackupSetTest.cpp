@@ -2,6 +2,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "support/UnprivilegedRun.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,19 +20,6 @@ namespace {
 
 // 2026-07-04 19:00 (a literal: other translation units' statics may not be ready yet).
 constexpr TDateTime kT0 = 46207.0 + 19.0 / 24.0;
-
-QByteArray readAll(const QString& fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& fn, const QByteArray& data)
-{
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
 
 void appendTo(const QString& fn, const QByteArray& data)
 {
@@ -101,7 +89,7 @@ protected:
         d.techTexts().SetSaveName(path("protocol.obm"));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
-    QByteArray file(const QString& name) const { return readAll(path(name)); }
+    QByteArray file(const QString& name) const { return ReadFileBytes(path(name)); }
     void addValues(int from, int to)
     {
         for (int i = from; i < to; ++i)
@@ -269,7 +257,7 @@ TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
 {
     for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
                                "datenbackup1.obb", "sbu1.OBB", "other.obb"})
-        writeAll(path(name), QByteArray(500, 'x'));
+        WriteFileOrFail(path(name), QByteArray(500, 'x'));
     ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "other.obb"}));
@@ -400,12 +388,12 @@ UNPRIVILEGED_TEST(BackupSetAsUser, EndMessungLocksOnlyASavedProtocol)
 
     // A save that fails locks nothing: the previous, writable file stays as it was.
     ASSERT_TRUE(QFile::setPermissions(fn, QFile::ReadOwner | QFile::WriteOwner));
-    const QByteArray before = readAll(fn);
+    const QByteArray before = ReadFileBytes(fn);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
     d.lists().AddWert(value(2));
     EXPECT_FALSE(d.backup().EndMessung(QString(), true));
     EXPECT_TRUE(QFile::permissions(fn) & QFile::WriteOwner);
-    EXPECT_EQ(readAll(fn), before);
+    EXPECT_EQ(ReadFileBytes(fn), before);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 

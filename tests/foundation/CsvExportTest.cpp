@@ -3,6 +3,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,16 +31,10 @@ public:
     void sleepMs(int) override {}
 };
 
-QByteArray readAll(const QString& fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // 2026-08-14 20:15:30 (a literal: other translation units' statics may not be ready yet).
 constexpr TDateTime kWhen = 46248.0 + (20 * 3600 + 15 * 60 + 30) / 86400.0;
 
-TSaveIT6 value(double peak, double leqK, double leq, qint32 clip, int minute = 0)
+TSaveIT6 csvExportValue(double peak, double leqK, double leq, qint32 clip, int minute = 0)
 {
     TSaveIT6 w;
     w.id = minute;
@@ -78,12 +73,12 @@ protected:
 TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
 {
     const FormatSettings before = UserFormatSettings();
-    d.lists().AddWert(value(95.33, 97.2, 94.36, 0));
-    d.lists().AddWert(value(123.46, 104.0, 0.0, 12, 1));
-    d.lists().AddWert(value(101.0, -1.0, std::nan(""), 0, 2));
+    d.lists().AddWert(csvExportValue(95.33, 97.2, 94.36, 0));
+    d.lists().AddWert(csvExportValue(123.46, 104.0, 0.0, 12, 1));
+    d.lists().AddWert(csvExportValue(101.0, -1.0, std::nan(""), 0, 2));
     ASSERT_EQ(d.file().SaveAsCSV(path("out.csv"), ';', ',', false, true, true, true, &prompt), kWritten);
     EXPECT_TRUE(prompt.texts.isEmpty());
-    const QStringList lines = linesOf(readAll(path("out.csv")));
+    const QStringList lines = linesOf(ReadFileBytes(path("out.csv")));
     ASSERT_EQ(lines.size(), 3);
     const QStringList first = lines[0].split(';');
     ASSERT_EQ(first.size(), 6);
@@ -103,9 +98,9 @@ TEST_F(CsvExport, AllMeasuresWithTheChosenSeparatorAndDecimalSign)
 TEST_F(CsvExport, HeaderLineAndChosenColumns)
 {
     d.measures().SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
-    d.lists().AddWert(value(130.04, 101.25, 99.95, 3));
+    d.lists().AddWert(csvExportValue(130.04, 101.25, 99.95, 3));
     ASSERT_EQ(d.file().SaveAsCSV(path("h.csv"), '\t', '.', true, true, true, true, &prompt), kWritten);
-    QStringList lines = linesOf(readAll(path("h.csv")));
+    QStringList lines = linesOf(ReadFileBytes(path("h.csv")));
     ASSERT_EQ(lines.size(), 2);
     const int lang = CurrentLanguage();
     EXPECT_EQ(lines[0], QStringList({GetTextById(774), GetTextById(681), d.measures().GetPeakLabel(), d.measures().GetLEQKLabel(lang),
@@ -115,20 +110,20 @@ TEST_F(CsvExport, HeaderLineAndChosenColumns)
 
     // Only the Leq, no header: date, time, Leq, clipping.
     ASSERT_EQ(d.file().SaveAsCSV(path("leq.csv"), ',', '.', false, true, false, false, &prompt), kWritten);
-    lines = linesOf(readAll(path("leq.csv")));
+    lines = linesOf(ReadFileBytes(path("leq.csv")));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].count(','), 3);
     EXPECT_TRUE(lines[0].endsWith(",100.0,3"));
 
     ASSERT_EQ(d.file().SaveAsCSV(path("peak.csv"), ';', ',', true, false, false, true, &prompt), kWritten);
-    lines = linesOf(readAll(path("peak.csv")));
+    lines = linesOf(ReadFileBytes(path("peak.csv")));
     EXPECT_EQ(lines[0], GetTextById(774) + ";" + GetTextById(681) + ";" + d.measures().GetPeakLabel() + ";" + GetTextById(764));
     EXPECT_TRUE(lines[1].endsWith(";130,0;3"));
 }
 
 TEST_F(CsvExport, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
-    d.lists().AddWert(value(95.0, 96.0, 97.0, 0));
+    d.lists().AddWert(csvExportValue(95.0, 96.0, 97.0, 0));
     const QString fn = path("exists.csv");
     {
         QFile f(fn);
@@ -136,7 +131,7 @@ TEST_F(CsvExport, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
         f.write("keep");
     }
     ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
-    EXPECT_EQ(readAll(fn), "keep");
+    EXPECT_EQ(ReadFileBytes(fn), "keep");
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts[0], FormatText(GetTextById(782), {QFileInfo(fn).absoluteFilePath()}));
     EXPECT_EQ(prompt.headers[0], GetTextById(288));
@@ -145,11 +140,11 @@ TEST_F(CsvExport, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
 
     prompt.answer = IProtocolPrompt::kClosed;
     ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kNotWritten);
-    EXPECT_EQ(readAll(fn), "keep");
+    EXPECT_EQ(ReadFileBytes(fn), "keep");
 
     prompt.answer = IProtocolPrompt::kLeft;
     ASSERT_EQ(d.file().SaveAsCSV(fn, ';', ',', false, true, true, true, &prompt), kWritten);
-    EXPECT_TRUE(readAll(fn).endsWith(";95,0;96,0;97,0;0\r\n"));
+    EXPECT_TRUE(ReadFileBytes(fn).endsWith(";95,0;96,0;97,0;0\r\n"));
 }
 
 TEST_F(CsvExport, NoValuesNoFile)
@@ -161,16 +156,16 @@ TEST_F(CsvExport, NoValuesNoFile)
 
 TEST_F(CsvExport, AFileThatCannotBeWrittenIsReported)
 {
-    d.lists().AddWert(value(95.0, 96.0, 97.0, 0));
+    d.lists().AddWert(csvExportValue(95.0, 96.0, 97.0, 0));
     EXPECT_EQ(d.file().SaveAsCSV(path("no/such/folder/x.csv"), ';', ',', true, true, true, true, &prompt), kFailed);
     EXPECT_FALSE(QFileInfo::exists(path("no")));
 }
 
 TEST_F(CsvExport, LevelsKeepOneDecimalWhateverTheirSize)
 {
-    d.lists().AddWert(value(1234.56, 12345.0, -3.25, 0));
+    d.lists().AddWert(csvExportValue(1234.56, 12345.0, -3.25, 0));
     ASSERT_EQ(d.file().SaveAsCSV(path("big.csv"), ';', '.', false, true, true, true, &prompt), kWritten);
-    const QStringList lines = linesOf(readAll(path("big.csv")));
+    const QStringList lines = linesOf(ReadFileBytes(path("big.csv")));
     // A level below 0 dB is no measured level, as in the report: "---".
     EXPECT_EQ(lines[0].split(';').mid(2), QStringList({"1234.6", "12345.0", "---", "0"}));
 }

@@ -5,6 +5,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "platform/crypto/Cipher.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -287,25 +288,12 @@ QByteArray oldProtocol(const Layout& l, qint32 blocks = 2, qint32 values = 3)
     return file;
 }
 
-void writeAll(const QString& fn, const QByteArray& data)
-{
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray readAll(const QString& fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class OldVersions : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     int load(TDaten& d, const QByteArray& file, int mode = TDatenFile::kLoadFull)
     {
-        writeAll(path("old.obm"), file);
+        WriteFileOrFail(path("old.obm"), file);
         return d.file().LoadFromFile(path("old.obm"), mode, &prompt);
     }
     QTemporaryDir dir;
@@ -547,7 +535,7 @@ TEST_F(OldVersions, SavedAfterConversionAsCurrentVersion)
     ASSERT_EQ(load(d, file), TDatenFile::kLoadOk);
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts.first(), FormatText(GetTextById(783), {path("old.obm")}));
-    const QByteArray saved = readAll(path("old.obm"));
+    const QByteArray saved = ReadFileBytes(path("old.obm"));
     EXPECT_EQ(LeReader(saved).i32(), 13);
     TDaten back;
     ASSERT_EQ(back.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
@@ -556,11 +544,11 @@ TEST_F(OldVersions, SavedAfterConversionAsCurrentVersion)
     EXPECT_EQ(back.GetHeader(), d.GetHeader());
 
     // Declined: the old file stays as it was.
-    writeAll(path("old.obm"), file);
+    WriteFileOrFail(path("old.obm"), file);
     prompt.answer = IProtocolPrompt::kRight;
     TDaten again;
     ASSERT_EQ(again.file().LoadFromFile(path("old.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
-    EXPECT_EQ(readAll(path("old.obm")), file);
+    EXPECT_EQ(ReadFileBytes(path("old.obm")), file);
 }
 
 TEST_F(OldVersions, EncryptedOldFileKeepsItsPasswordWhenSavedAgain)
@@ -582,7 +570,7 @@ TEST_F(OldVersions, EncryptedOldFileKeepsItsPasswordWhenSavedAgain)
     prompt.password = "geheim";
     prompt.answer = IProtocolPrompt::kLeft;
     ASSERT_EQ(load(d, file), TDatenFile::kLoadOk);
-    const QByteArray saved = readAll(path("old.obm"));
+    const QByteArray saved = ReadFileBytes(path("old.obm"));
     EXPECT_EQ(LeReader(saved).i32(), TDatenFile::kCryptTag);
     EXPECT_NE(saved, file);
 

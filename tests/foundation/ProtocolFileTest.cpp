@@ -5,6 +5,7 @@
 #include "foundation/TextTable.h"
 #include "platform/crypto/Cipher.h"
 #include "support/UnprivilegedRun.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,19 +47,6 @@ public:
     }
     void sleepMs(int ms) override { sleeps << ms; }
 };
-
-QByteArray readAll(const QString& fn)
-{
-    QFile f(fn);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& fn, const QByteArray& data)
-{
-    QFile f(fn);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
 
 qint32 i32At(const QByteArray& b, int off)
 {
@@ -157,7 +145,7 @@ TEST_F(ProtocolFile, EmptyProtocolLayout)
     TDaten d;
     const QString fn = path("empty.obm");
     ASSERT_TRUE(d.file().SaveToFile(fn));
-    const QByteArray b = readAll(fn);
+    const QByteArray b = ReadFileBytes(fn);
     ASSERT_EQ(b.size(), 368 + textBytes(d) + 8);
     EXPECT_EQ(b.right(8), QByteArray("\xFF\0\0\0\0\0\0\0", 8));
     EXPECT_EQ(i32At(b, 0), 13);
@@ -182,7 +170,7 @@ TEST_F(ProtocolFile, FullRoundTrip)
     fill(d);
     const QString fn = path("full.obm");
     ASSERT_TRUE(d.file().SaveToFile(fn));
-    const QByteArray b = readAll(fn);
+    const QByteArray b = ReadFileBytes(fn);
     EXPECT_EQ(i32At(b, 4), 368 + 2 * 192 + 5 * 44 + 8);
 
     TDaten back;
@@ -194,7 +182,7 @@ TEST_F(ProtocolFile, FullRoundTrip)
 
     // Saved again, the same bytes come out.
     ASSERT_TRUE(back.file().SaveToFile(path("again.obm")));
-    EXPECT_EQ(readAll(path("again.obm")), b);
+    EXPECT_EQ(ReadFileBytes(path("again.obm")), b);
 }
 
 TEST_F(ProtocolFile, HeaderOnlyLoadKeepsTheFileCounters)
@@ -222,7 +210,7 @@ TEST_F(ProtocolFile, MovingLeqSavesNoBlocks)
     d.measures().SetLEQDauer(-60);
     const QString fn = path("moving.obm");
     ASSERT_TRUE(d.file().SaveToFile(fn));
-    const QByteArray b = readAll(fn);
+    const QByteArray b = ReadFileBytes(fn);
     EXPECT_EQ(i32At(b, 272), 0);
     EXPECT_EQ(b.size(), 368 + textBytes(d) + 3 * 44 + 8);
     EXPECT_EQ(d.lists().GetNumBlocks(), 0);
@@ -249,7 +237,7 @@ TEST_F(ProtocolFile, MessageCountFollowsTheList)
     ASSERT_EQ(header.file().LoadFromFile(path("a.obm"), TDatenFile::kLoadHeader), TDatenFile::kLoadOk);
     EXPECT_EQ(header.lists().GetSmsCount(), 3);
     ASSERT_TRUE(header.file().SaveToFile(path("b.obm")));
-    const QByteArray b = readAll(path("b.obm"));
+    const QByteArray b = ReadFileBytes(path("b.obm"));
     EXPECT_EQ(i32At(b, 276), 0);
     EXPECT_EQ(i32At(b, 344), 0);
     TDaten back;
@@ -283,9 +271,9 @@ TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
     ASSERT_TRUE(d.file().SaveToFile(path("plain.obm")));
     ASSERT_TRUE(d.file().SaveToFile(path("one.obm"), "x"));
     ASSERT_TRUE(d.file().SaveToFile(path("two.obm"), "xy"));
-    const QByteArray plain = readAll(path("plain.obm"));
-    EXPECT_EQ(readAll(path("one.obm")), plain);
-    const QByteArray enc = readAll(path("two.obm"));
+    const QByteArray plain = ReadFileBytes(path("plain.obm"));
+    EXPECT_EQ(ReadFileBytes(path("one.obm")), plain);
+    const QByteArray enc = ReadFileBytes(path("two.obm"));
     ASSERT_EQ(enc.size(), plain.size() + 8);
     EXPECT_EQ(enc.left(4), QByteArray("\x9F\x97\x85\x09", 4));
     EXPECT_NE(enc.mid(8, 64), plain.left(64));
@@ -304,7 +292,7 @@ TEST_F(ProtocolFile, PasswordLengthDecidesEncryption)
     EXPECT_TRUE(prompt.texts.isEmpty());
     expectSameProtocol(d, back);
     ASSERT_TRUE(back.file().SaveToFile(path("plain2.obm")));
-    EXPECT_EQ(readAll(path("plain2.obm")), plain);
+    EXPECT_EQ(ReadFileBytes(path("plain2.obm")), plain);
 }
 
 TEST_F(ProtocolFile, PasswordIsTrimmedWithTheSalt)
@@ -392,9 +380,9 @@ TEST_F(ProtocolFile, UnsupportedVersionOffersReset)
     TDaten d;
     fill(d, 1, 0, 0);
     ASSERT_TRUE(d.file().SaveToFile(path("v.obm")));
-    QByteArray b = readAll(path("v.obm"));
+    QByteArray b = ReadFileBytes(path("v.obm"));
     putI32(b, 0, 6);
-    writeAll(path("v.obm"), b);
+    WriteFileOrFail(path("v.obm"), b);
 
     TDaten back;
     ScriptedPrompt declined;
@@ -419,11 +407,11 @@ TEST_F(ProtocolFile, TruncatedFilesFailCleanly)
     TDaten d;
     fill(d, 4, 2, 2);
     ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
-    const QByteArray b = readAll(path("p.obm"));
+    const QByteArray b = ReadFileBytes(path("p.obm"));
     const qsizetype headerAndTexts = 368 + textBytes(d);
     // Every cut before the trailer loses data the header promises.
     for (qsizetype cut = 0; cut < b.size() - 8; ++cut) {
-        writeAll(path("cut.obm"), b.left(cut));
+        WriteFileOrFail(path("cut.obm"), b.left(cut));
         TDaten back;
         ScriptedPrompt prompt;
         ASSERT_EQ(back.file().LoadFromFile(path("cut.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadFailed) << cut;
@@ -440,12 +428,12 @@ TEST_F(ProtocolFile, HugeCountsAreRefusedBeforeAllocating)
     TDaten d;
     fill(d, 2, 1, 1);
     ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
-    const QByteArray b = readAll(path("p.obm"));
+    const QByteArray b = ReadFileBytes(path("p.obm"));
     for (int offset : {272, 276, 344}) {
         for (qint32 count : {0x7FFFFFFF, -1, 100000}) {
             QByteArray bad = b;
             putI32(bad, offset, count);
-            writeAll(path("bad.obm"), bad);
+            WriteFileOrFail(path("bad.obm"), bad);
             TDaten back;
             EXPECT_EQ(back.file().LoadFromFile(path("bad.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadFailed)
                 << offset << " " << count;
@@ -461,11 +449,11 @@ TEST_F(ProtocolFile, FlippedBitsNeverCrash)
     ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
     ASSERT_TRUE(d.file().SaveToFile(path("e.obm"), "pw"));
     for (const QString name : {"p.obm", "e.obm"}) {
-        const QByteArray b = readAll(path(name));
+        const QByteArray b = ReadFileBytes(path(name));
         for (qsizetype bit = 0; bit < b.size() * 8; bit += (name == "p.obm" ? 1 : 7)) {
             QByteArray bad = b;
             bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
-            writeAll(path("flip.obm"), bad);
+            WriteFileOrFail(path("flip.obm"), bad);
             TDaten back;
             ScriptedPrompt prompt;
             prompt.passwords << "pw";
@@ -482,14 +470,14 @@ TEST_F(ProtocolFile, FlippedBitsNeverCrash)
 TEST_F(ProtocolFile, SaveTouchesOnlyItsOwnTarget)
 {
     const QString other = path("other.obm");
-    writeAll(other, "keep");
+    WriteFileOrFail(other, "keep");
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(other, readOnly));
     TDaten d;
     d.techTexts().SetSaveName(other);
     ASSERT_TRUE(d.file().SaveToFile(path("mine.obm")));
     EXPECT_EQ(QFile::permissions(other) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
-    EXPECT_EQ(readAll(other), "keep");
+    EXPECT_EQ(ReadFileBytes(other), "keep");
 }
 
 TEST_F(ProtocolFile, SaveIntoAMissingFolderFails)
@@ -532,13 +520,13 @@ UNPRIVILEGED_TEST(ProtocolFileAsUser, ReadOnlyProtocolIsSavedAgainAndFailedSaves
     EXPECT_EQ(back.lists().GetWerteAnzahl(), 3);
 
     // A save that cannot write leaves the previous file whole and as it was.
-    const QByteArray before = QFile(fn).exists() ? readAll(fn) : QByteArray();
+    const QByteArray before = QFile(fn).exists() ? ReadFileBytes(fn) : QByteArray();
     ASSERT_TRUE(QFile::setPermissions(fn, readOnly));
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
     d.lists().AddWert(w);
     EXPECT_FALSE(d.file().SaveToFile(fn));
     EXPECT_FALSE(d.file().SaveToFile(fn, "secret"));
-    EXPECT_EQ(readAll(fn), before);
+    EXPECT_EQ(ReadFileBytes(fn), before);
     EXPECT_EQ(QFile::permissions(fn) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }

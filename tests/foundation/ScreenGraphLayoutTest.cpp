@@ -16,19 +16,19 @@ namespace {
 
 using namespace graphtest;
 
-constexpr TWinColor kLabel = 0xC0C0C0;
+constexpr TWinColor kScreenGraphLayoutLabel = 0xC0C0C0;
 // Colours that stand out from the dark panel, so the graph draws them as they are.
-constexpr TWinColor kLeq = 0x4080FF;
-constexpr TWinColor kLeqK = 0x00FF00;
-constexpr TWinColor kPeak = 0xFF00FF;
+constexpr TWinColor kScreenGraphLayoutLeq = 0x4080FF;
+constexpr TWinColor kScreenGraphLayoutLeqK = 0x00FF00;
+constexpr TWinColor kScreenGraphLayoutPeak = 0xFF00FF;
 constexpr TWinColor kLeqP = 0x00FFFF;
 
 void Colour(TLeqGrafik& g)
 {
-    g.style().SetLabelColor(kLabel);
-    g.style().setLEQcolor(kLeq);
-    g.style().setLEQKurzColor(kLeqK);
-    g.style().setPeakColor(kPeak);
+    g.style().SetLabelColor(kScreenGraphLayoutLabel);
+    g.style().setLEQcolor(kScreenGraphLayoutLeq);
+    g.style().setLEQKurzColor(kScreenGraphLayoutLeqK);
+    g.style().setPeakColor(kScreenGraphLayoutPeak);
     g.style().setLeqPColor(kLeqP);
 }
 
@@ -107,7 +107,7 @@ TEST_P(ScreenSawTooth, LeqDropsAtEveryIntervalBoundary)
     ScreenGraphOptions o;
     o.drawAll = c.drawAll;
     const GraphDisplayList list = Draw(d.get(), o);
-    const GraphPolyline leq = CurveOf(list, ToColor32(kLeq));
+    const GraphPolyline leq = CurveOf(list, ToColor32(kScreenGraphLayoutLeq));
     ASSERT_GT(leq.points.size(), 10);
     const int W = 700 - plotLeft();
     const double w = c.drawAll ? double(W) / c.values : 1.0;
@@ -298,7 +298,7 @@ TEST_F(ScreenGraph, LevelsThatAreNoNumbersLieOnTheFloor)
     Configure(d);
     kBadInputs[0].spoil(d); // NaN and infinite levels
     const GraphDisplayList list = Draw(&d);
-    for (TWinColor c : {kLeq, kLeqK, kPeak}) {
+    for (TWinColor c : {kScreenGraphLayoutLeq, kScreenGraphLayoutLeqK, kScreenGraphLayoutPeak}) {
         const GraphPolyline p = CurveOf(list, ToColor32(c));
         ASSERT_EQ(p.points.size(), 40);
         for (QPointF q : p.points)

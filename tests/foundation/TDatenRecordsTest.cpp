@@ -11,7 +11,7 @@
 
 namespace {
 
-template<typename R> QByteArray encoded(const R& r)
+template<typename R> QByteArray datenRecordsEncoded(const R& r)
 {
     QByteArray b;
     LeWriter w(b);
@@ -19,7 +19,7 @@ template<typename R> QByteArray encoded(const R& r)
     return b;
 }
 
-qint32 i32At(const QByteArray& b, int off)
+qint32 datenRecordsI32At(const QByteArray& b, int off)
 {
     LeReader r(b);
     r.seek(off);
@@ -66,28 +66,28 @@ TEST(TSaveData13, SizeOffsetsAndRoundTrip)
     d.options = 1;
     d.leqKWarn = 0xFFFFFFF0u;
 
-    const QByteArray b = encoded(d);
+    const QByteArray b = datenRecordsEncoded(d);
     ASSERT_EQ(b.size(), TSaveData13::kSize);
-    EXPECT_EQ(i32At(b, 0), 13);
+    EXPECT_EQ(datenRecordsI32At(b, 0), 13);
     EXPECT_EQ(i64At(b, 4), 0x0102030405060708LL);
     EXPECT_EQ(f64At(b, 12), 45000.25);
-    EXPECT_EQ(i32At(b, 20), 274);
-    EXPECT_EQ(i32At(b, 96), 7);
+    EXPECT_EQ(datenRecordsI32At(b, 20), 274);
+    EXPECT_EQ(datenRecordsI32At(b, 96), 7);
     EXPECT_EQ(f64At(b, 100), 1.5);
-    EXPECT_EQ(i32At(b, 172), -1);
+    EXPECT_EQ(datenRecordsI32At(b, 172), -1);
     EXPECT_EQ(f64At(b, 176), 101.5);
     EXPECT_EQ(f64At(b, 244), 2.75);
-    EXPECT_EQ(i32At(b, 252), 1892);
-    EXPECT_EQ(i32At(b, 272), 3);
-    EXPECT_EQ(i32At(b, 276), 4);
+    EXPECT_EQ(datenRecordsI32At(b, 252), 1892);
+    EXPECT_EQ(datenRecordsI32At(b, 272), 3);
+    EXPECT_EQ(datenRecordsI32At(b, 276), 4);
     EXPECT_EQ(static_cast<quint64>(i64At(b, 284)), PackVersion(2025, 1, 2, 3));
     EXPECT_EQ(f64At(b, 292), -1.0);
-    EXPECT_EQ(i32At(b, 316), 2);
+    EXPECT_EQ(datenRecordsI32At(b, 316), 2);
     EXPECT_EQ(f64At(b, 332), 100.5);
-    EXPECT_EQ(i32At(b, 344), 5);
-    EXPECT_EQ(i32At(b, 356), -60);
-    EXPECT_EQ(i32At(b, 360), 1);
-    EXPECT_EQ(static_cast<quint32>(i32At(b, 364)), 0xFFFFFFF0u);
+    EXPECT_EQ(datenRecordsI32At(b, 344), 5);
+    EXPECT_EQ(datenRecordsI32At(b, 356), -60);
+    EXPECT_EQ(datenRecordsI32At(b, 360), 1);
+    EXPECT_EQ(static_cast<quint32>(datenRecordsI32At(b, 364)), 0xFFFFFFF0u);
 
     TSaveData13 back;
     LeReader r(b);
@@ -103,7 +103,7 @@ TEST(TSaveData13, ShortDataReadsZerosBeyondTheEnd)
     d.Version = 13;
     d.GEWICHTUNG = 274;
     d.leqKWarn = 97;
-    const QByteArray b = encoded(d).left(24);
+    const QByteArray b = datenRecordsEncoded(d).left(24);
     TSaveData13 back;
     back.leqKWarn = 5;
     LeReader r(b);
@@ -117,12 +117,12 @@ TEST(TSaveData13, ShortDataReadsZerosBeyondTheEnd)
 TEST(TSaveIT6, SizeOffsetsAndRoundTrip)
 {
     TSaveIT6 w{17, -2, 45000.5, 9, 131.25, 97.5, 95.125};
-    const QByteArray b = encoded(w);
+    const QByteArray b = datenRecordsEncoded(w);
     ASSERT_EQ(b.size(), TSaveIT6::kSize);
-    EXPECT_EQ(i32At(b, 0), 17);
-    EXPECT_EQ(i32At(b, 4), -2);
+    EXPECT_EQ(datenRecordsI32At(b, 0), 17);
+    EXPECT_EQ(datenRecordsI32At(b, 4), -2);
     EXPECT_EQ(f64At(b, 8), 45000.5);
-    EXPECT_EQ(i32At(b, 16), 9);
+    EXPECT_EQ(datenRecordsI32At(b, 16), 9);
     EXPECT_EQ(f64At(b, 20), 131.25);
     EXPECT_EQ(f64At(b, 28), 97.5);
     EXPECT_EQ(f64At(b, 36), 95.125);
@@ -144,15 +144,15 @@ TEST(TBlockDaten7, SizeOffsetsPaddingAndRoundTrip)
     k.LeqKHighTime = 3.5;
     k.clipCount = 12;
     k.remark = QStringLiteral("Delta: 0,3% äö€");
-    const QByteArray b = encoded(k);
+    const QByteArray b = datenRecordsEncoded(k);
     ASSERT_EQ(b.size(), TBlockDaten7::kSize);
-    EXPECT_EQ(i32At(b, 0), 4);
+    EXPECT_EQ(datenRecordsI32At(b, 0), 4);
     EXPECT_EQ(f64At(b, 8), 133.5);
-    EXPECT_EQ(i32At(b, 16), 77);
+    EXPECT_EQ(datenRecordsI32At(b, 16), 77);
     EXPECT_EQ(f64At(b, 20), 1.25);
     EXPECT_EQ(f64At(b, 28), 98.5);
     EXPECT_EQ(f64At(b, 76), 3.5);
-    EXPECT_EQ(i32At(b, 84), 12);
+    EXPECT_EQ(datenRecordsI32At(b, 84), 12);
     EXPECT_EQ(static_cast<quint8>(b.at(88)), 15);
     EXPECT_EQ(b.mid(89, 15), QByteArray("Delta: 0,3% \xE4\xF6\x80"));
     EXPECT_EQ(b.mid(104), QByteArray(192 - 104, '\0')); // rest of the remark and the padding
@@ -169,7 +169,7 @@ TEST(TBlockDaten7, RemarkIsCutTo100Characters)
     for (int len : {100, 101, 250}) {
         TBlockDaten7 k;
         k.remark = QString(len, QLatin1Char('x'));
-        const QByteArray b = encoded(k);
+        const QByteArray b = datenRecordsEncoded(k);
         ASSERT_EQ(b.size(), TBlockDaten7::kSize) << len;
         EXPECT_EQ(static_cast<quint8>(b.at(88)), 100) << len;
         EXPECT_EQ(b.mid(89, 100), QByteArray(100, 'x')) << len;
@@ -185,7 +185,7 @@ TEST(TBlockDaten7, LengthByteBeyondTheRoomReadsTheRoomOnly)
 {
     TBlockDaten7 k;
     k.remark = QString(100, QLatin1Char('y'));
-    QByteArray b = encoded(k);
+    QByteArray b = datenRecordsEncoded(k);
     b[88] = char(255);
     b[189] = 'z'; // padding as found in some other writer's memory
     TBlockDaten7 back;

@@ -19,14 +19,14 @@ namespace {
 
 const QString kPass = DefaultLibraryPassphrase();
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+void oBPresetHandlerWriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
 }
 
-QByteArray readBytes(const QString& path)
+QByteArray oBPresetHandlerReadBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -39,7 +39,7 @@ QByteArray regulationText(const QString& infoE, const QString& extra = QString()
 
 void writeLibrary(const QString& path, const QByteArray& plain, const QString& passphrase = kPass)
 {
-    writeBytes(path, EncryptPresetLibrary(plain, passphrase));
+    oBPresetHandlerWriteBytes(path, EncryptPresetLibrary(plain, passphrase));
 }
 
 class PresetFolders : public ::testing::Test {
@@ -85,13 +85,13 @@ TEST_F(PresetFolders, LibraryFilesComeFirstThenUserFilesEachSortedByName)
 {
     writeLibrary(libFile(QStringLiteral("b.OBL")), regulationText(QStringLiteral("lib b")));
     writeLibrary(libFile(QStringLiteral("a.obl")), regulationText(QStringLiteral("lib a")));
-    writeBytes(userFile(QStringLiteral("C.oup")), regulationText(QStringLiteral("user C")));
-    writeBytes(userFile(QStringLiteral("b.oup")), regulationText(QStringLiteral("user b")));
-    writeBytes(userFile(QStringLiteral("a.OUP")), regulationText(QStringLiteral("user a")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("C.oup")), regulationText(QStringLiteral("user C")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("b.oup")), regulationText(QStringLiteral("user b")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("a.OUP")), regulationText(QStringLiteral("user a")));
     // Not listed: other types, and each type outside its own folder.
-    writeBytes(libFile(QStringLiteral("x.oup")), regulationText(QStringLiteral("wrong folder")));
+    oBPresetHandlerWriteBytes(libFile(QStringLiteral("x.oup")), regulationText(QStringLiteral("wrong folder")));
     writeLibrary(userFile(QStringLiteral("y.obl")), regulationText(QStringLiteral("wrong folder")));
-    writeBytes(userFile(QStringLiteral("notes.txt")), "[Info]\r\n");
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("notes.txt")), "[Info]\r\n");
     QDir().mkpath(userFile(QStringLiteral("dir.oup")));
 
     TOBPresetHandler h(lib, user, kPass);
@@ -150,9 +150,9 @@ TEST_F(PresetFolders, BuiltInDefaultIsReadOnlyAndInvalidIdsChangeNothing)
 
 TEST_F(PresetFolders, ErrorTexts)
 {
-    writeBytes(userFile(QStringLiteral("1.oup")), regulationText(QStringLiteral("one")));
-    writeBytes(userFile(QStringLiteral("2.oup")), regulationText(QStringLiteral("two")));
-    writeBytes(userFile(QStringLiteral("3.oup")), regulationText(QStringLiteral("three")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("1.oup")), regulationText(QStringLiteral("one")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("2.oup")), regulationText(QStringLiteral("two")));
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("3.oup")), regulationText(QStringLiteral("three")));
     TOBPresetHandler h(lib, user, kPass);
     ASSERT_EQ(h.GetPresetCount(), 3);
     EXPECT_EQ(h.GetPresetText(7, 2), QStringLiteral("Invalid Preset Id: 7"));
@@ -205,7 +205,7 @@ TEST_F(PresetFolders, EndDirectNeverHoldsTogetherWithCalibrationAfterwards)
     int n = 0;
     for (const auto& c : cases) {
         const QString f = userFile(QStringLiteral("case%1.oup").arg(n++));
-        writeBytes(f, QByteArray(c.keys));
+        oBPresetHandlerWriteBytes(f, QByteArray(c.keys));
         const TOBPreset p = h.LoadPreset(f);
         EXPECT_EQ(p.offCheck, c.offCheck) << c.keys;
         EXPECT_EQ(p.endDirect, c.endDirect) << c.keys;
@@ -232,7 +232,7 @@ TEST_F(PresetFolders, EndDirectNeverHoldsTogetherWithCalibrationAfterwards)
 TEST_F(PresetFolders, MissingKeysTakeDefaultsAndMissingDateTheFileTime)
 {
     const QString f = userFile(QStringLiteral("sparse.oup"));
-    writeBytes(f, "[Messung 3]\r\nRot=137,5\r\n");
+    oBPresetHandlerWriteBytes(f, "[Messung 3]\r\nRot=137,5\r\n");
     QFile file(f);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QDateTime when(QDate(2021, 3, 4), QTime(5, 6, 7));
@@ -255,7 +255,7 @@ TEST_F(PresetFolders, MissingFileOrOtherTypeGivesTheDefaultWithAReason)
 {
     TOBPresetHandler h(lib, user, kPass);
     const QString other = userFile(QStringLiteral("x.ini"));
-    writeBytes(other, regulationText(QStringLiteral("ini")));
+    oBPresetHandlerWriteBytes(other, regulationText(QStringLiteral("ini")));
     for (const QString& f : {userFile(QStringLiteral("missing.oup")), other}) {
         QString error;
         EXPECT_EQ(h.LoadPreset(f, &error), TOBPresetHandler::DinPreset());
@@ -274,10 +274,10 @@ TEST_F(PresetFolders, DamagedOrForeignLibraryReadsDefaultsAndSaysWhy)
         c = static_cast<char>(rng.bounded(256));
     writeLibrary(libFile(QStringLiteral("0good.obl")), good);
     writeLibrary(libFile(QStringLiteral("1otherkey.obl")), good, QStringLiteral("Other"));
-    writeBytes(libFile(QStringLiteral("2noise.obl")), noise);
-    writeBytes(libFile(QStringLiteral("3empty.obl")), QByteArray());
-    writeBytes(libFile(QStringLiteral("4tiny.obl")), QByteArray("\x01\x02\x03", 3));
-    writeBytes(libFile(QStringLiteral("5plain.obl")), good); // not enciphered at all
+    oBPresetHandlerWriteBytes(libFile(QStringLiteral("2noise.obl")), noise);
+    oBPresetHandlerWriteBytes(libFile(QStringLiteral("3empty.obl")), QByteArray());
+    oBPresetHandlerWriteBytes(libFile(QStringLiteral("4tiny.obl")), QByteArray("\x01\x02\x03", 3));
+    oBPresetHandlerWriteBytes(libFile(QStringLiteral("5plain.obl")), good); // not enciphered at all
 
     TOBPresetHandler h(lib, user, kPass);
     ASSERT_EQ(h.GetPresetCount(), 6);
@@ -309,7 +309,7 @@ TEST(PresetLibrary, PassphraseIsASettingWithADefault)
 TEST_F(PresetFolders, UserFileRoundTripKeepsForeignKeys)
 {
     const QString f = userFile(QStringLiteral("mine.oup"));
-    writeBytes(f, "; written by hand\r\n[Info]\r\nComment=keep me\r\n[Extra]\r\nKey=1\r\n");
+    oBPresetHandlerWriteBytes(f, "; written by hand\r\n[Info]\r\nComment=keep me\r\n[Extra]\r\nKey=1\r\n");
     TOBPresetHandler h(lib, user, kPass);
     TOBPreset p = sampleUserPreset();
     p.linkLeqK = false;
@@ -321,9 +321,9 @@ TEST_F(PresetFolders, UserFileRoundTripKeepsForeignKeys)
     ASSERT_TRUE(ini.load(f));
     EXPECT_EQ(ini.readString(QStringLiteral("Info"), QStringLiteral("Comment"), QString()), QStringLiteral("keep me"));
     EXPECT_EQ(ini.readString(QStringLiteral("Extra"), QStringLiteral("Key"), QString()), QStringLiteral("1"));
-    EXPECT_TRUE(readBytes(f).startsWith("; written by hand\r\n"));
+    EXPECT_TRUE(oBPresetHandlerReadBytes(f).startsWith("; written by hand\r\n"));
     // Stored as the user's files have always been: 8-bit text.
-    EXPECT_TRUE(readBytes(f).contains("InfoD=Pr\xFC" "fvorschrift \xC4"));
+    EXPECT_TRUE(oBPresetHandlerReadBytes(f).contains("InfoD=Pr\xFC" "fvorschrift \xC4"));
 
     // The file always claims a linked short Leq and a user regulation.
     TOBPreset expected = p;
@@ -350,8 +350,8 @@ TEST_F(PresetFolders, FileWrittenUnderAGermanLocaleReadsBackElsewhere)
     h.SetPreset(-2, sampleUserPreset());
     const QString f = userFile(QStringLiteral("de.oup"));
     ASSERT_TRUE(h.SavePresetToFile(f, -2));
-    EXPECT_TRUE(readBytes(f).contains("Gelb=96.5"));
-    EXPECT_TRUE(readBytes(f).contains("LastModDate=45123.375"));
+    EXPECT_TRUE(oBPresetHandlerReadBytes(f).contains("Gelb=96.5"));
+    EXPECT_TRUE(oBPresetHandlerReadBytes(f).contains("LastModDate=45123.375"));
 
     QLocale::setDefault(savedLocale);
     SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
@@ -361,7 +361,7 @@ TEST_F(PresetFolders, FileWrittenUnderAGermanLocaleReadsBackElsewhere)
     EXPECT_EQ(elsewhere.LoadPreset(f), expected);
 
     // Files from machines that wrote the user's decimal comma read the same.
-    writeBytes(f, "[Messung 1]\r\nGelb=96,5\r\nRot=100,25\r\n[Info]\r\nLastModDate=45123,375\r\n");
+    oBPresetHandlerWriteBytes(f, "[Messung 1]\r\nGelb=96,5\r\nRot=100,25\r\n[Info]\r\nLastModDate=45123,375\r\n");
     const TOBPreset p = elsewhere.LoadPreset(f);
     EXPECT_EQ(p.messungen[0].Gelb, 96.5);
     EXPECT_EQ(p.messungen[0].Rot, 100.25);
@@ -502,9 +502,9 @@ TEST(RegulationValues, OutOfListValuesBecomeTheNearestAllowedOnes)
 TEST_F(PresetFolders, ReplacedValuesAreSaidOnce)
 {
     LanguageGuard english(kLangEnglish);
-    writeBytes(userFile(QStringLiteral("old.oup")),
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("old.oup")),
         "[Messung 1]\r\nDauer=0\r\n[Info]\r\nVorschrift=Old club\r\nLastModDate=44000\r\n");
-    writeBytes(userFile(QStringLiteral("good.oup")), "[Info]\r\nVorschrift=Good\r\nLastModDate=44000\r\n");
+    oBPresetHandlerWriteBytes(userFile(QStringLiteral("good.oup")), "[Info]\r\nVorschrift=Good\r\nLastModDate=44000\r\n");
     TOBPresetHandler h(lib, user, kPass);
     ASSERT_EQ(h.GetPresetCount(), 2);
     ASSERT_EQ(h.GetVorschrift(0), "Good"); // sorted by file name

@@ -78,11 +78,11 @@ TEST(TSchalter, RectanglesFollowLazilyAndKeepTheirMark)
 
 namespace {
 
-constexpr TColor32 kBack = 0xFF000000;
+constexpr TColor32 kSchalterBack = 0xFF000000;
 
 QImage Draw(TSchalterH& sw, bool isLeft)
 {
-    QImage image = uitest::Buffer(200, 100, kBack);
+    QImage image = uitest::Buffer(200, 100, kSchalterBack);
     DrawSwitch(sw, image, isLeft);
     return image;
 }
@@ -103,7 +103,7 @@ TEST(TSchalter, DrawShowsPositionColourAndKnob)
     QImage off = Draw(sw, true);
     EXPECT_EQ(uitest::Pixel(off, 84, 50), s.switchLineColor32);
     EXPECT_EQ(uitest::Pixel(off, 116, 50), s.switchOffColor32);
-    EXPECT_EQ(uitest::Pixel(off, 60, 50), kBack); // outside the pill
+    EXPECT_EQ(uitest::Pixel(off, 60, 50), kSchalterBack); // outside the pill
 
     QImage on = Draw(sw, false);
     EXPECT_EQ(uitest::Pixel(on, 116, 50), s.switchLineColor32);

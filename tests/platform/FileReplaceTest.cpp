@@ -29,7 +29,7 @@ protected:
     SmallDisk disk;
 };
 
-QByteArray Pattern(qsizetype size, char seed)
+QByteArray FilePattern(qsizetype size, char seed)
 {
     QByteArray b(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
@@ -44,7 +44,7 @@ QByteArray Pattern(qsizetype size, char seed)
 // where a bare save file loses them and still reports success.
 TEST_F(FileReplaceOnSmallDisk, AFullDiskKeepsTheOldFileForEverySize)
 {
-    const QByteArray old = Pattern(614, 'a');
+    const QByteArray old = FilePattern(614, 'a');
     for (const qsizetype size : {qsizetype(1), qsizetype(614), qsizetype(4096), qsizetype(16383), qsizetype(16384),
              qsizetype(16385), qsizetype(100000)}) {
         SCOPED_TRACE(size);
@@ -52,7 +52,7 @@ TEST_F(FileReplaceOnSmallDisk, AFullDiskKeepsTheOldFileForEverySize)
         ASSERT_TRUE(WriteFileBytes(target, old));
         ASSERT_TRUE(disk.fill());
         QString why;
-        EXPECT_FALSE(ReplaceFile(target, Pattern(size, 'A'), &why));
+        EXPECT_FALSE(ReplaceFile(target, FilePattern(size, 'A'), &why));
         EXPECT_FALSE(why.isEmpty());
         EXPECT_EQ(ReadFileBytes(target), old);
         // Nothing is left behind that would take the space of the next save.
@@ -67,7 +67,7 @@ TEST_F(FileReplaceOnSmallDisk, ANewFileOnAFullDiskIsNotCreated)
     ASSERT_TRUE(disk.fill());
     const QString target = file(QStringLiteral("Notstop0.obm"));
     QString why;
-    EXPECT_FALSE(ReplaceFile(target, Pattern(700, 'n'), &why));
+    EXPECT_FALSE(ReplaceFile(target, FilePattern(700, 'n'), &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -77,7 +77,7 @@ TEST_F(FileReplaceOnSmallDisk, WithRoomTheFileIsReplacedWithItsPermissions)
 {
     const QString target = file(QStringLiteral("Orbalen2025.ini"));
     ASSERT_TRUE(WriteFileBytes(target, "old"));
-    const QByteArray data = Pattern(20000, 's');
+    const QByteArray data = FilePattern(20000, 's');
     QString why;
     ASSERT_TRUE(ReplaceFile(target, data, &why, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         << why.toStdString();
@@ -94,14 +94,14 @@ TEST_F(FileReplaceOnSmallDisk, FlushToDiskReportsAFullDisk)
     QFile f(file(QStringLiteral("werteBackup1.obb")));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(disk.fill());
-    ASSERT_EQ(f.write(Pattern(440, 'w')), 440); // buffered: nothing known yet
+    ASSERT_EQ(f.write(FilePattern(440, 'w')), 440); // buffered: nothing known yet
     QString why;
     EXPECT_FALSE(FlushToDisk(f, &why));
     EXPECT_FALSE(why.isEmpty());
     disk.release();
     QFile g(file(QStringLiteral("werteBackup2.obb")));
     ASSERT_TRUE(g.open(QIODevice::ReadWrite));
-    ASSERT_EQ(g.write(Pattern(440, 'w')), 440);
+    ASSERT_EQ(g.write(FilePattern(440, 'w')), 440);
     EXPECT_TRUE(FlushToDisk(g, &why)) << why.toStdString();
 }
 

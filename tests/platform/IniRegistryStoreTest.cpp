@@ -1,6 +1,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
 
 class IniRegistryStoreTest : public ::testing::Test {
 protected:
@@ -87,7 +73,7 @@ TEST_F(IniRegistryStoreTest, FileNamesTheKeyAndIsPlainText)
     store.writeFloat(QStringLiteral("RLZ"), 1.0);
     store.writeString(QStringLiteral("Dateiname"), QStringLiteral("x"));
     ASSERT_TRUE(store.flush());
-    const QByteArray text = ReadAll(path());
+    const QByteArray text = ReadFileBytes(path());
     EXPECT_TRUE(text.contains("[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n"));
     EXPECT_TRUE(text.contains("\"Oben\"=dword:0000001e\n"));
     EXPECT_TRUE(text.contains("\"RLZ\"=hex:00,00,00,00,00,00,f0,3f\n"));
@@ -147,7 +133,7 @@ TEST_F(IniRegistryStoreTest, DeletedValueStaysDeleted)
 TEST_F(IniRegistryStoreTest, HandEditedFileWithCommentsBlanksAndCrLfReads)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    WriteAll(path(),
+    WriteFileOrFail(path(),
         "\xEF\xBB\xBF; edited by hand\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\r\n"
         "# comment\r\n  \"LEQP\"=dword:FF\r\n\"leqp\"=dword:80\r\n\"Verzeichnis\"=\"/home/u\"  \r\n");
     IniRegistryStore store(path());
@@ -185,7 +171,7 @@ TEST_F(IniRegistryStoreTest, DamagedFileIsKeptAsBadAndStoreStartsEmpty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path());
-        WriteAll(path(), c.text);
+        WriteFileOrFail(path(), c.text);
         IniRegistryStore store(path());
         EXPECT_EQ(store.load(), IniRegistryStore::LoadStatus::Damaged);
         EXPECT_TRUE(store.valueNames().isEmpty());
@@ -193,13 +179,13 @@ TEST_F(IniRegistryStoreTest, DamagedFileIsKeptAsBadAndStoreStartsEmpty)
         EXPECT_FALSE(QFileInfo::exists(path()));
         EXPECT_TRUE(store.keptFilePath().endsWith(".bad")) << store.keptFilePath().toStdString();
         EXPECT_TRUE(store.lastError().contains(store.keptFilePath()));
-        EXPECT_EQ(ReadAll(store.keptFilePath()), c.text);
+        EXPECT_EQ(ReadFileBytes(store.keptFilePath()), c.text);
         // The program goes on with its defaults and saves a new, good file.
         store.writeInteger(QStringLiteral("Oben"), 2);
         ASSERT_TRUE(store.flush());
         IniRegistryStore back(path());
         EXPECT_EQ(back.load(), IniRegistryStore::LoadStatus::Loaded);
-        EXPECT_EQ(ReadAll(store.keptFilePath()), c.text);
+        EXPECT_EQ(ReadFileBytes(store.keptFilePath()), c.text);
     }
 }
 
@@ -225,7 +211,7 @@ UNPRIVILEGED_TEST(IniRegistryStoreAsUser, UnreadableFileIsMovedAsideAndANewOneWr
     const QString folder = UnprivilegedDir();
     ASSERT_NE(::geteuid(), 0u);
     const QString file = folder + QStringLiteral("/Orbalen2025.ini");
-    WriteAll(file, "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:1\n");
+    WriteFileOrFail(file, "[HKEY_CURRENT_USER\\Software\\Vard Soft\\Orbalen2025]\n\"Oben\"=dword:1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0000), 0);
 
     IniRegistryStore store(file);
@@ -244,22 +230,22 @@ TEST_F(IniRegistryStoreTest, ASecondDamagedFileNeverReplacesTheFirst)
     QDir().mkpath(QFileInfo(path()).absolutePath());
     QStringList kept;
     for (const QByteArray& text : {QByteArray("first damage\n"), QByteArray("second damage\n"), QByteArray("third\n")}) {
-        WriteAll(path(), text);
+        WriteFileOrFail(path(), text);
         IniRegistryStore store(path());
         ASSERT_EQ(store.load(), IniRegistryStore::LoadStatus::Damaged);
         kept << store.keptFilePath();
     }
     ASSERT_EQ(kept.size(), 3);
     EXPECT_EQ(QSet<QString>(kept.begin(), kept.end()).size(), 3);
-    EXPECT_EQ(ReadAll(kept[0]), "first damage\n");
-    EXPECT_EQ(ReadAll(kept[1]), "second damage\n");
-    EXPECT_EQ(ReadAll(kept[2]), "third\n");
+    EXPECT_EQ(ReadFileBytes(kept[0]), "first damage\n");
+    EXPECT_EQ(ReadFileBytes(kept[1]), "second damage\n");
+    EXPECT_EQ(ReadFileBytes(kept[2]), "third\n");
 }
 
 TEST_F(IniRegistryStoreTest, FailedSaveReportsAndKeepsTheChanges)
 {
     // The folder's place is taken by a file, so nothing can be saved there.
-    WriteAll(dir.filePath(QStringLiteral("blocked")), "x");
+    WriteFileOrFail(dir.filePath(QStringLiteral("blocked")), "x");
     IniRegistryStore store(dir.filePath(QStringLiteral("blocked/Orbalen2025.ini")));
     store.writeInteger(QStringLiteral("Oben"), 2);
     EXPECT_FALSE(store.flush());
@@ -293,7 +279,7 @@ TEST_F(IniRegistryStoreTest, OlderKeyIsCopiedOnceWhenOnlyItExists)
         old.writeFloat(QStringLiteral("RLZ"), 2.0);
         ASSERT_TRUE(old.flush());
     }
-    const QByteArray olderBytes = ReadAll(older);
+    const QByteArray olderBytes = ReadFileBytes(older);
     EXPECT_TRUE(olderBytes.contains("Orbalen2023]"));
     ASSERT_TRUE(IniRegistryStore::OnlyOlderKeyExists(folder));
 
@@ -302,8 +288,8 @@ TEST_F(IniRegistryStoreTest, OlderKeyIsCopiedOnceWhenOnlyItExists)
     ASSERT_TRUE(store.importFrom(older));
     EXPECT_EQ(store.readInteger(QStringLiteral("Oben")), 9);
     EXPECT_FALSE(IniRegistryStore::OnlyOlderKeyExists(folder));
-    EXPECT_EQ(ReadAll(older), olderBytes); // the old key stays
-    const QByteArray copied = ReadAll(newer);
+    EXPECT_EQ(ReadFileBytes(older), olderBytes); // the old key stays
+    const QByteArray copied = ReadFileBytes(newer);
     EXPECT_TRUE(copied.contains("Orbalen2025]"));
     EXPECT_TRUE(copied.contains("\"RLZ\"=hex:00,00,00,00,00,00,00,40"));
 }
@@ -313,7 +299,7 @@ TEST_F(IniRegistryStoreTest, DamagedOlderKeyIsNotImported)
     const QString folder = dir.filePath(QStringLiteral("Vard Soft"));
     QDir().mkpath(folder);
     const QString older = IniRegistryStore::FilePathForKey(QStringLiteral("Orbalen2023"), folder);
-    WriteAll(older, "nonsense\n");
+    WriteFileOrFail(older, "nonsense\n");
     IniRegistryStore store(IniRegistryStore::FilePathForKey(QStringLiteral("Orbalen2025"), folder));
     store.writeInteger(QStringLiteral("Oben"), 4);
     EXPECT_FALSE(store.importFrom(older));
@@ -340,7 +326,7 @@ TEST(IniRegistryStoreFullDisk, AFailedSaveKeepsTheFileAndIsHeard)
     for (int i = 0; i < 150; ++i)
         store.writeString(QStringLiteral("Value%1").arg(i), QStringLiteral("some setting text %1").arg(i));
     ASSERT_TRUE(store.flush());
-    const QByteArray before = ReadAll(file);
+    const QByteArray before = ReadFileBytes(file);
     ASSERT_GT(before.size(), 4096);
 
     QList<std::pair<bool, QString>> heard;
@@ -350,7 +336,7 @@ TEST(IniRegistryStoreFullDisk, AFailedSaveKeepsTheFileAndIsHeard)
     EXPECT_FALSE(store.flush());
     EXPECT_TRUE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.lastError().startsWith(file)) << store.lastError().toStdString();
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
     ASSERT_EQ(heard.size(), 1);
     EXPECT_FALSE(heard[0].first);
     EXPECT_FALSE(heard[0].second.isEmpty());

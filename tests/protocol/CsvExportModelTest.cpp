@@ -8,13 +8,13 @@
 namespace {
 
 // 2026-08-14 20:15:30.
-constexpr TDateTime kWhen = 46248.0 + (20 * 3600 + 15 * 60 + 30) / 86400.0;
+constexpr TDateTime kCsvExportModelWhen = 46248.0 + (20 * 3600 + 15 * 60 + 30) / 86400.0;
 
 TSaveIT6 value(double peak, double leqK, double leq, qint32 clip)
 {
     TSaveIT6 w;
     w.id = 0;
-    w.TimeStamp = kWhen;
+    w.TimeStamp = kCsvExportModelWhen;
     w.Peak = peak;
     w.LeqK = leqK;
     w.leq = leq;

@@ -1,4 +1,5 @@
 #include "ProtocolTestTools.h"
+#include "foundation/UiTestTools.h"
 
 #include "foundation/CommandSink.h"
 #include "foundation/NumberFormat.h"
@@ -25,15 +26,7 @@ namespace {
 
 constexpr TDateTime kCheckTime = 46089.9375;
 
-void Click(QWidget* w)
-{
-    const QPoint pos = w->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-}
+using uitest::Click;
 
 bool Type(QWidget* w, int key, const QString& text)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TDateTime kCheckTime = 46089.9375; // 2026-03-08 22:30:00
+constexpr TDateTime kEndOfMeasurementModelCheckTime = 46089.9375; // 2026-03-08 22:30:00
 
 struct DoneCase {
     const char* what;
@@ -69,7 +69,7 @@ TEST(EndOfMeasurementModel, DoneAvailability)
             EXPECT_TRUE(m.ClickSkipBox());
         }
         if (c.checked) {
-            EXPECT_TRUE(m.SetKalDone(kCheckTime, 0.2));
+            EXPECT_TRUE(m.SetKalDone(kEndOfMeasurementModelCheckTime, 0.2));
         }
         m.SetPasswords(c.pw1, c.pw2);
         EXPECT_EQ(m.DoneAvailable(), c.done);
@@ -143,11 +143,11 @@ TEST(EndOfMeasurementModel, InvalidChecksAreIgnored)
         {0.0, 0.3, false},
         {-1.0, 0.3, false},
         {nan, 0.3, false},
-        {kCheckTime, 50.0, false},
-        {kCheckTime, -50.0, false},
-        {kCheckTime, nan, false},
-        {kCheckTime, 49.9, true},
-        {kCheckTime, -49.9, true},
+        {kEndOfMeasurementModelCheckTime, 50.0, false},
+        {kEndOfMeasurementModelCheckTime, -50.0, false},
+        {kEndOfMeasurementModelCheckTime, nan, false},
+        {kEndOfMeasurementModelCheckTime, 49.9, true},
+        {kEndOfMeasurementModelCheckTime, -49.9, true},
         {0.001, 0.0, true},
     };
     for (const Case& c : cases) {
@@ -171,11 +171,11 @@ TEST(EndOfMeasurementModel, ReportedCheckShowsItsDeviationAndClosesWithoutQuesti
         m.SetForceKal(true);
         EXPECT_EQ(m.SymbolKind(), kEomSymbolWarning);
         EXPECT_EQ(m.InfoText(), GetTextById(65));
-        ASSERT_TRUE(m.SetKalDone(kCheckTime, deviation));
-        EXPECT_EQ(m.Cnt(), kCheckTime);
+        ASSERT_TRUE(m.SetKalDone(kEndOfMeasurementModelCheckTime, deviation));
+        EXPECT_EQ(m.Cnt(), kEndOfMeasurementModelCheckTime);
         EXPECT_EQ(m.Cnd(), deviation);
         EXPECT_EQ(m.SymbolKind(), kEomSymbolInfo);
-        EXPECT_EQ(m.InfoText(), "Calibration after Measurement: " + TimeText(kCheckTime)
+        EXPECT_EQ(m.InfoText(), "Calibration after Measurement: " + TimeText(kEndOfMeasurementModelCheckTime)
                 + "\r\nThe verification yielded a deviation of 0.3 dB");
         EXPECT_TRUE(m.InfoText().contains("22:30:00"));
         // The skip box is disabled and keeps its state.
@@ -191,7 +191,7 @@ TEST(EndOfMeasurementModel, CheckDoneWithoutDemandStillShowsIt)
 {
     EndOfMeasurementModel m;
     m.SetForceKal(false);
-    ASSERT_TRUE(m.SetKalDone(kCheckTime, 1.0));
+    ASSERT_TRUE(m.SetKalDone(kEndOfMeasurementModelCheckTime, 1.0));
     EXPECT_TRUE(m.SymbolShown());
     EXPECT_FALSE(m.SkipBoxShown());
     EXPECT_FALSE(m.LineShown());

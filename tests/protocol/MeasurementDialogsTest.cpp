@@ -14,7 +14,7 @@
 
 namespace {
 
-void Click(QWidget* w, QPoint pos)
+void MeasurementDialogsClick(QWidget* w, QPoint pos)
 {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
@@ -23,9 +23,9 @@ void Click(QWidget* w, QPoint pos)
     }
 }
 
-void Click(QWidget* w)
+void MeasurementDialogsClick(QWidget* w)
 {
-    Click(w, w->rect().center());
+    MeasurementDialogsClick(w, w->rect().center());
 }
 
 PreStartContent Content(int fileCheck)
@@ -73,17 +73,17 @@ TEST(TiKalTest, BlocksStackAndClicksChooseTheirTask)
     for (const Case k : {Case{w.LocationRect().center(), kPreStartEditHeader},
              Case{w.RegulationRect().center(), kPreStartEditRegulation}, Case{w.ErrorRect().center(), kPreStartCalibrate}}) {
         w.setResult(0);
-        Click(w.TextArea(), k.at);
+        MeasurementDialogsClick(w.TextArea(), k.at);
         EXPECT_EQ(w.result(), k.result);
     }
     w.setResult(0);
-    Click(w.TextArea(), QPoint(w.TextArea()->width() - 2, w.TextArea()->height() - 2));
+    MeasurementDialogsClick(w.TextArea(), QPoint(w.TextArea()->width() - 2, w.TextArea()->height() - 2));
     EXPECT_EQ(w.result(), 0);
-    Click(w.ActionButton());
+    MeasurementDialogsClick(w.ActionButton());
     EXPECT_EQ(w.result(), kPreStartGo);
-    Click(w.CalibrateButton());
+    MeasurementDialogsClick(w.CalibrateButton());
     EXPECT_EQ(w.result(), kPreStartCalibrate);
-    Click(w.CancelButton());
+    MeasurementDialogsClick(w.CancelButton());
     EXPECT_EQ(w.result(), kPreStartCancel);
     w.setResult(0);
     w.reject(); // the close box
@@ -139,11 +139,11 @@ TEST(TiLevelTest, TextsMemoAndAnswers)
     w.Memo()->setPlainText("edited\nagain");
     EXPECT_EQ(w.GetLimitText(), "edited\r\nagain");
 
-    Click(w.CancelButton());
+    MeasurementDialogsClick(w.CancelButton());
     EXPECT_EQ(w.result(), kHeadroomCancel);
-    Click(w.CalibrateButton());
+    MeasurementDialogsClick(w.CalibrateButton());
     EXPECT_EQ(w.result(), kHeadroomCalibrate);
-    Click(w.StartButton());
+    MeasurementDialogsClick(w.StartButton());
     EXPECT_EQ(w.result(), kHeadroomStart);
     w.setResult(0);
     w.reject();

@@ -33,7 +33,7 @@ private:
     QString answer_;
 };
 
-ProtocolHeader Filled(const QString& tag)
+ProtocolHeader ProtocolHeaderFilled(const QString& tag)
 {
     ProtocolHeader h;
     h.Veranstaltung = tag + " event";
@@ -66,7 +66,7 @@ QString Stored(const QTemporaryDir& dir, const QString& name, const ProtocolHead
 
 TEST(ProtocolHeader, DataObjectRoundTripCoversAllThirteenFields)
 {
-    const ProtocolHeader h = Filled("A");
+    const ProtocolHeader h = ProtocolHeaderFilled("A");
     TDaten d;
     h.WriteTo(d);
     ProtocolHeader back;
@@ -76,23 +76,23 @@ TEST(ProtocolHeader, DataObjectRoundTripCoversAllThirteenFields)
 
 TEST(ProtocolHeader, ResetEmptiesOnlyTheFieldsOfItsTab)
 {
-    ProtocolHeader pa = Filled("A");
+    ProtocolHeader pa = ProtocolHeaderFilled("A");
     pa.Reset(ProtocolHeader::kPATab);
-    ProtocolHeader expectPa = Filled("A");
+    ProtocolHeader expectPa = ProtocolHeaderFilled("A");
     expectPa.MessFirma = expectPa.Unterzeichner = expectPa.PAKontakt = expectPa.PATeam = expectPa.PAText = QString();
     EXPECT_EQ(pa, expectPa);
 
-    ProtocolHeader ev = Filled("A");
+    ProtocolHeader ev = ProtocolHeaderFilled("A");
     ev.Reset(ProtocolHeader::kEventTab);
     ProtocolHeader expectEv;
     TDaten a;
-    Filled("A").WriteTo(a);
+    ProtocolHeaderFilled("A").WriteTo(a);
     expectEv.ImportPAData(a);
     EXPECT_EQ(ev, expectEv);
 
-    ProtocolHeader imp = Filled("A");
+    ProtocolHeader imp = ProtocolHeaderFilled("A");
     imp.Reset(ProtocolHeader::kImportTab);
-    EXPECT_EQ(imp, Filled("A"));
+    EXPECT_EQ(imp, ProtocolHeaderFilled("A"));
     EXPECT_TRUE(ProtocolHeader::ResetVisible(ProtocolHeader::kEventTab));
     EXPECT_TRUE(ProtocolHeader::ResetVisible(ProtocolHeader::kPATab));
     EXPECT_FALSE(ProtocolHeader::ResetVisible(ProtocolHeader::kImportTab));
@@ -110,7 +110,7 @@ TEST(ProtocolHeader, ImportByKindTouchesOnlyItsFields)
 {
     EnglishTexts english;
     QTemporaryDir dir;
-    const QString file = Stored(dir, "source.obm", Filled("B"));
+    const QString file = Stored(dir, "source.obm", ProtocolHeaderFilled("B"));
     struct Case {
         int kind;
         int tab;
@@ -121,11 +121,11 @@ TEST(ProtocolHeader, ImportByKindTouchesOnlyItsFields)
                          Case{ProtocolHeader::kImportEvent, ProtocolHeader::kEventTab, true, false},
                          Case{ProtocolHeader::kImportAll, ProtocolHeader::kEventTab, true, true}}) {
         SCOPED_TRACE(c.kind);
-        ProtocolHeader h = Filled("A");
+        ProtocolHeader h = ProtocolHeaderFilled("A");
         EXPECT_EQ(h.Import(file, c.kind), c.tab);
-        ProtocolHeader expected = Filled("A");
+        ProtocolHeader expected = ProtocolHeaderFilled("A");
         TDaten b;
-        Filled("B").WriteTo(b);
+        ProtocolHeaderFilled("B").WriteTo(b);
         if (c.event)
             expected.ImportEventData(b);
         if (c.pa)
@@ -138,7 +138,7 @@ TEST(ProtocolHeader, EmptyTextsInTheFileEmptyTheFields)
 {
     QTemporaryDir dir;
     const QString file = Stored(dir, "empty.obm", ProtocolHeader{});
-    ProtocolHeader h = Filled("A");
+    ProtocolHeader h = ProtocolHeaderFilled("A");
     EXPECT_EQ(h.Import(file, ProtocolHeader::kImportAll), ProtocolHeader::kEventTab);
     EXPECT_EQ(h, ProtocolHeader{});
 }
@@ -146,24 +146,24 @@ TEST(ProtocolHeader, EmptyTextsInTheFileEmptyTheFields)
 TEST(ProtocolHeader, EncryptedImportAsksThePasswordAndFillsTheFields)
 {
     QTemporaryDir dir;
-    const QString file = Stored(dir, "locked.obm", Filled("B"), "secret");
+    const QString file = Stored(dir, "locked.obm", ProtocolHeaderFilled("B"), "secret");
     AnswerPassword cancel{QString()};
-    ProtocolHeader h = Filled("A");
+    ProtocolHeader h = ProtocolHeaderFilled("A");
     EXPECT_EQ(h.Import(file, ProtocolHeader::kImportAll, &cancel), -1);
     EXPECT_GE(cancel.asked, 1);
-    EXPECT_EQ(h, Filled("A"));
+    EXPECT_EQ(h, ProtocolHeaderFilled("A"));
 
     AnswerPassword right{"secret"};
     EXPECT_EQ(h.Import(file, ProtocolHeader::kImportAll, &right), ProtocolHeader::kEventTab);
     EXPECT_EQ(right.asked, 1);
-    EXPECT_EQ(h, Filled("B"));
+    EXPECT_EQ(h, ProtocolHeaderFilled("B"));
 }
 
 TEST(ProtocolHeader, BadFilesImportAsFailuresAndChangeNothing)
 {
     EnglishTexts english;
     QTemporaryDir dir;
-    const QString good = Stored(dir, "good.obm", Filled("B"));
+    const QString good = Stored(dir, "good.obm", ProtocolHeaderFilled("B"));
     QFile g(good);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray image = g.readAll();
@@ -179,25 +179,25 @@ TEST(ProtocolHeader, BadFilesImportAsFailuresAndChangeNothing)
         const QString path = dir.filePath(name);
         WriteFile(path, data);
         AnswerPassword cancel{QString()};
-        ProtocolHeader h = Filled("A");
+        ProtocolHeader h = ProtocolHeaderFilled("A");
         EXPECT_EQ(h.Import(path, ProtocolHeader::kImportAll, &cancel), -1);
-        EXPECT_EQ(h, Filled("A"));
+        EXPECT_EQ(h, ProtocolHeaderFilled("A"));
         bool show = false;
         EXPECT_EQ(ProtocolPreviewText(path, ProtocolHeader::kImportAll, &show),
                   name + "\n" + GetTextById(1000));
         EXPECT_TRUE(show);
     }
-    ProtocolHeader h = Filled("A");
+    ProtocolHeader h = ProtocolHeaderFilled("A");
     EXPECT_EQ(h.Import(dir.filePath("missing.obm"), ProtocolHeader::kImportAll), -1);
-    EXPECT_EQ(h, Filled("A"));
+    EXPECT_EQ(h, ProtocolHeaderFilled("A"));
 }
 
 TEST(ProtocolHeader, PreviewTextByKind)
 {
     EnglishTexts english;
     QTemporaryDir dir;
-    const QString file = Stored(dir, "Show.OBM", Filled("B"));
-    const QString start = Filled("B").Veranstaltung + "\n" + GetTextById(666) +
+    const QString file = Stored(dir, "Show.OBM", ProtocolHeaderFilled("B"));
+    const QString start = ProtocolHeaderFilled("B").Veranstaltung + "\n" + GetTextById(666) +
                           DateTimeText(EncodeDateTime(2026, 7, 4, 21, 30, 0)) + "\n\n";
     const QString place = "B hall\r\nsecond line\nB street 1\n12345 B town\n\n";
     EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportPA, nullptr), "Show.OBM\n" + start + "B line array");
@@ -205,7 +205,7 @@ TEST(ProtocolHeader, PreviewTextByKind)
     EXPECT_EQ(ProtocolPreviewText(file, ProtocolHeader::kImportAll, nullptr),
               "Show.OBM\n" + start + place + "B line array");
 
-    ProtocolHeader noStreet = Filled("B");
+    ProtocolHeader noStreet = ProtocolHeaderFilled("B");
     noStreet.Adresse.clear();
     noStreet.PLZ.clear();
     noStreet.ORT.clear();
@@ -218,7 +218,7 @@ TEST(ProtocolHeader, EncryptedPreviewNeverAsks)
 {
     EnglishTexts english;
     QTemporaryDir dir;
-    const QString file = Stored(dir, "locked.obm", Filled("B"), "secret");
+    const QString file = Stored(dir, "locked.obm", ProtocolHeaderFilled("B"), "secret");
     AnswerPassword watch{"secret"};
     SetProtocolPrompt(&watch);
     bool show = false;
@@ -249,7 +249,7 @@ TEST(ProtocolHeader, TreeStartPath)
 {
     QTemporaryDir dir;
     const QString user = dir.filePath("user");
-    const QString last = Stored(dir, "last.obm", Filled("B"));
+    const QString last = Stored(dir, "last.obm", ProtocolHeaderFilled("B"));
     bool atFile = false;
     EXPECT_EQ(ImportTreeStartPath(last, user, &atFile), last);
     EXPECT_TRUE(atFile);

@@ -29,7 +29,7 @@ namespace {
 // The rows of the options dialog's groups: main box, Leq, short Leq, peak, option.
 enum GroupRow { kMain = 0, kRowLeq = 1, kRowLeqK = 2, kRowPeak = 3, kRowOption = 4 };
 
-void ClickRow(PaintBox* box, int row, int rows)
+void ReportAttachmentsPdfClickRow(PaintBox* box, int row, int rows)
 {
     uitest::Click(box, QPoint(10, box->height() * row / rows + 3));
 }
@@ -65,7 +65,7 @@ struct AttachmentJob {
         });
         auto writer = MakeReportWriter(nullptr, std::move(printer), colors);
         AnswerOptionsDialog(true, [clicks](TfPrint& dialog) {
-            ClickRow(dialog.ReportBox(), kMain, 4);
+            ReportAttachmentsPdfClickRow(dialog.ReportBox(), kMain, 4);
             clicks(dialog);
         });
         return writer->DoProt(&data, false);
@@ -126,7 +126,7 @@ bool IsTime(const QString& text)
 TEST(AttachmentsPdf, SingleValueListAcrossMidnight)
 {
     AttachmentJob job;
-    ASSERT_EQ(job.Print([](TfPrint& d) { ClickRow(d.SingleBox(), kMain, 5); }), PrintOutcome::Printed);
+    ASSERT_EQ(job.Print([](TfPrint& d) { ReportAttachmentsPdfClickRow(d.SingleBox(), kMain, 5); }), PrintOutcome::Printed);
     if (qEnvironmentVariableIsSet("ORBALEN_KEEP_REPORT"))
         QFile::copy(job.pdf, qEnvironmentVariable("ORBALEN_KEEP_REPORT"));
     const QList<QStringList> pages = PdfText(job.pdf);
@@ -185,9 +185,9 @@ TEST(AttachmentsPdf, OnlyThePeakAndNoSigner)
     AttachmentJob job;
     job.data.eventTexts().SetUnterzeichner(QString());
     ASSERT_EQ(job.Print([](TfPrint& d) {
-        ClickRow(d.SingleBox(), kMain, 5);
-        ClickRow(d.SingleBox(), kRowLeq, 5);
-        ClickRow(d.SingleBox(), kRowLeqK, 5);
+        ReportAttachmentsPdfClickRow(d.SingleBox(), kMain, 5);
+        ReportAttachmentsPdfClickRow(d.SingleBox(), kRowLeq, 5);
+        ReportAttachmentsPdfClickRow(d.SingleBox(), kRowLeqK, 5);
     }),
               PrintOutcome::Printed);
     if (qEnvironmentVariableIsSet("ORBALEN_KEEP_REPORT"))
@@ -261,9 +261,9 @@ TEST(AttachmentsPdf, GraphPageFillsItsBoxInColourOrInBlack)
     for (bool coloured : {true, false}) {
         AttachmentJob job;
         ASSERT_EQ(job.Print([coloured](TfPrint& d) {
-            ClickRow(d.GraphBox(), kMain, 5);
+            ReportAttachmentsPdfClickRow(d.GraphBox(), kMain, 5);
             if (coloured)
-                ClickRow(d.GraphBox(), kRowOption, 5);
+                ReportAttachmentsPdfClickRow(d.GraphBox(), kRowOption, 5);
         }),
                   PrintOutcome::Printed);
         if (qEnvironmentVariableIsSet("ORBALEN_KEEP_REPORT"))
@@ -300,8 +300,8 @@ TEST(AttachmentsPdf, ReportSingleValuesAndGraphShareThePageNumbers)
     });
     auto writer = MakeReportWriter(nullptr, std::move(printer));
     AnswerOptionsDialog(true, [](TfPrint& d) {
-        ClickRow(d.SingleBox(), kMain, 5);
-        ClickRow(d.GraphBox(), kMain, 5);
+        ReportAttachmentsPdfClickRow(d.SingleBox(), kMain, 5);
+        ReportAttachmentsPdfClickRow(d.GraphBox(), kMain, 5);
     });
     ASSERT_EQ(writer->DoProt(&job.data, false), PrintOutcome::Printed);
     const QList<QStringList> pages = PdfText(job.pdf);

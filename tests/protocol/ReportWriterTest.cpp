@@ -70,11 +70,11 @@ struct Writer {
 
 const QString kSaveName = QStringLiteral("/data/Orbalen_2025/festival.obm");
 
-struct Fixture {
+struct ReportWriterFixture {
     EnglishTexts english;
     TDaten data;
     Writer w;
-    Fixture() { reportfixture::Fill(data, kSaveName); }
+    ReportWriterFixture() { reportfixture::Fill(data, kSaveName); }
     PrintOutcome Print() { return w.report->DoProt(&data, false); }
 };
 
@@ -89,7 +89,7 @@ QString ValueAfter(const RecordingReportCanvas& c, const QString& label, int fro
 
 TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
 {
-    Fixture f;
+    ReportWriterFixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     EXPECT_EQ(f.w.printer->ended, 1);
     EXPECT_EQ(f.w.printer->title, "Orbalen report Summer Open Air");
@@ -118,7 +118,7 @@ TEST(ReportWriter, EveryPageCarriesTheFrameWithItsNumberAndTheFooter)
 
 TEST(ReportWriter, WithoutASaveNameThePagesHaveNoFooter)
 {
-    Fixture f;
+    ReportWriterFixture f;
     f.data.techTexts().SetSaveName(QString());
     f.data.eventTexts().SetVeranstaltung(QString());
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
@@ -129,7 +129,7 @@ TEST(ReportWriter, WithoutASaveNameThePagesHaveNoFooter)
 
 TEST(ReportWriter, TwoJobsInARowBothStartAtPageOne)
 {
-    Fixture f;
+    ReportWriterFixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     ASSERT_EQ(f.w.printer->documents.size(), 2u);
@@ -141,7 +141,7 @@ TEST(ReportWriter, TwoJobsInARowBothStartAtPageOne)
 
 TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
 {
-    Fixture f;
+    ReportWriterFixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
     const int mia = c.IndexOf("Relevant location of immission RIA");
@@ -168,7 +168,7 @@ TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
 TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophoneTime)
 {
     for (int lang : {kLangEnglish, kLangGerman}) {
-        Fixture f;
+        ReportWriterFixture f;
         f.data.correction().SetKorrArt(3);
         f.data.calibration().SetVMicCalTime(At(16, 45, 20));
         f.w.options->language = lang;
@@ -199,7 +199,7 @@ TEST(ReportWriter, VerificationSectionFollowsTheTimes)
         {"none later", At(17, 0), At(16, 0), false, false, {}, ""},
     };
     for (const Case& k : cases) {
-        Fixture f;
+        ReportWriterFixture f;
         f.data.calibration().SetOffTimeVor(k.before);
         f.data.calibration().SetOffValVor(-0.2);
         f.data.calibration().SetOffTimeNach(k.after);
@@ -217,7 +217,7 @@ TEST(ReportWriter, VerificationSectionFollowsTheTimes)
 
 TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
 {
-    Fixture f;
+    ReportWriterFixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
     EXPECT_GE(c.IndexOf("delta 2.2%*"), 0);
@@ -245,7 +245,7 @@ TEST(ReportWriter, IntervalTableMarksADeltaRemarkAndAddsTheFootnote)
     EXPECT_GE(headerPages.size(), 2);
     EXPECT_EQ(headerPages.size(), lastBlockPage - headerPages.first() + 1);
     // A later remark that is not a delta takes the footnote away.
-    Fixture g;
+    ReportWriterFixture g;
     QList<TBlockDaten7> blocks;
     for (int i = 0; i < g.data.lists().GetNumBlocks(); ++i) {
         TBlockDaten7 b;
@@ -265,7 +265,7 @@ TEST(ReportWriter, IntervalRowsAreOneHeightOnEveryPage)
 {
     // The row before the table has a label of two lines; the table's rows still hold
     // two lines of one bold line each, on its first page as on the pages that follow.
-    Fixture f;
+    ReportWriterFixture f;
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
     QList<double> heights;
@@ -288,7 +288,7 @@ TEST(ReportWriter, IntervalRowsAreOneHeightOnEveryPage)
 TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
 {
     {
-        Fixture f;
+        ReportWriterFixture f;
         f.data.measures().SetProtStatus(2, 0, 0);
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
         const RecordingReportCanvas& c = f.w.doc();
@@ -300,7 +300,7 @@ TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
         EXPECT_GE(c.IndexOf("0.01 s"), 0);
     }
     {
-        Fixture f;
+        ReportWriterFixture f;
         f.w.options->change = [](PrintOptionsModel& m) { m.spLeqK.DoClick(); };
         f.data.measures().SetProtStatus(2, 2, 2);
         ASSERT_EQ(f.Print(), PrintOutcome::Printed);
@@ -315,7 +315,7 @@ TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)
 
 TEST(ReportWriter, SummaryAndInformativeReadings)
 {
-    Fixture f;
+    ReportWriterFixture f;
     f.w.options->change = [](PrintOptionsModel& m) {
         m.spLeqK.DoClick(); // the informative short Leq
         m.spL120.DoClick();
@@ -337,7 +337,7 @@ TEST(ReportWriter, SummaryAndInformativeReadings)
 
 TEST(ReportWriter, LevelsThatAreNotFiniteAreNeverPrintedAsNumbers)
 {
-    Fixture f;
+    ReportWriterFixture f;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     f.data.run().SetLEQmax(inf, At(21, 0));
@@ -370,7 +370,7 @@ TEST(ReportWriter, ClosingLineNamesTheAttachments)
         {true, true, " Attachments: Single values, Graphic"},
     };
     for (const Case& k : cases) {
-        Fixture f;
+        ReportWriterFixture f;
         f.w.options->change = [&](PrintOptionsModel& m) {
             if (k.single)
                 m.Click(PrintOptionsModel::SingleGroup, 5, 1, QSize(300, 100));
@@ -392,14 +392,14 @@ TEST(ReportWriter, ClosingLineNamesTheAttachments)
 TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)
 {
     {
-        Fixture f;
+        ReportWriterFixture f;
         f.w.options->answer = false;
         EXPECT_EQ(f.Print(), PrintOutcome::Cancelled);
         EXPECT_EQ(f.w.printer->chosen, 0);
         EXPECT_EQ(f.w.printer->begun, 0);
     }
     {
-        Fixture f;
+        ReportWriterFixture f;
         f.w.printer->choose = false;
         ScriptedMessagePrompt prompt;
         EXPECT_EQ(f.Print(), PrintOutcome::Cancelled);
@@ -407,7 +407,7 @@ TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)
         EXPECT_TRUE(prompt.asked().empty());
     }
     {
-        Fixture f;
+        ReportWriterFixture f;
         f.w.printer->busy = true;
         f.w.options->language = kLangGerman;
         ScriptedMessagePrompt prompt;
@@ -419,7 +419,7 @@ TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)
         EXPECT_EQ(prompt.asked()[0].right, "Okay");
     }
     {
-        Fixture f;
+        ReportWriterFixture f;
         EXPECT_EQ(f.w.report->DoProt(nullptr, false), PrintOutcome::Cancelled);
         EXPECT_EQ(f.w.options->shown, 0);
     }
@@ -427,7 +427,7 @@ TEST(ReportWriter, CancelledOrRefusedJobsPrintNothing)
 
 TEST(ReportWriter, ADrawingErrorDropsTheDocumentAndTellsTheOperator)
 {
-    Fixture f;
+    ReportWriterFixture f;
     f.w.printer->failAtPage = 2;
     ScriptedMessagePrompt prompt;
     EXPECT_EQ(f.Print(), PrintOutcome::Failed);
@@ -544,7 +544,7 @@ TEST(ReportWriter, ThePlaceLeavesNoSeparatorOfAnEmptyField)
         {"Festival ground", " ", "", "Hamburg", "Festival ground\nHamburg"},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        ReportWriterFixture f;
         f.data.eventTexts().SetLocationText(QString::fromUtf8(c.location));
         f.data.eventTexts().SetAdresse(QString::fromUtf8(c.address));
         f.data.eventTexts().SetPLZ(QString::fromUtf8(c.postcode));
@@ -557,7 +557,7 @@ TEST(ReportWriter, ThePlaceLeavesNoSeparatorOfAnEmptyField)
 // Every reference level is written with a space before its unit.
 TEST(ReportWriter, ReferenceLevelsAreWrittenWithTheirUnitApart)
 {
-    Fixture f;
+    ReportWriterFixture f;
     for (int id : {1, 3, 4})
         f.data.calibration().SetSplRef(id, 94.0);
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const TDateTime kStart = EncodeDateTime(2024, 3, 9, 22, 0, 0);
+const TDateTime kSingleValueStart = EncodeDateTime(2024, 3, 9, 22, 0, 0);
 
 } // namespace
 
@@ -39,7 +39,7 @@ TEST(SingleValueMarks, OnlyMonitoredMeasuresAndClippingAreMarked)
     for (const Case& c : cases)
         values.push_back(c.v);
     TDaten d;
-    FillSv(d, kStart, 60, values);
+    FillSv(d, kSingleValueStart, 60, values);
     SingleValueModel m;
     m.Build(d, 100);
     ASSERT_EQ(m.Marks().size(), int(std::size(cases)));
@@ -63,7 +63,7 @@ TEST(SingleValueMarks, OverviewColumnsStayWithinValuesAndPixels)
     };
     for (const Case& c : cases) {
         TDaten d;
-        FillSv(d, kStart, 1, std::vector<SvValue>(c.n));
+        FillSv(d, kSingleValueStart, 1, std::vector<SvValue>(c.n));
         SingleValueModel m;
         m.Build(d, c.width);
         EXPECT_EQ(m.Columns().size(), c.columns) << c.n << " values over " << c.width;
@@ -82,7 +82,7 @@ TEST(SingleValueMarks, ColumnsKeepTheHighestLevelsAndTheirMarks)
     v[3] = {95.0, 99.0, 121.0, 48};
     v[4] = {-5.0, -3.0, -1.0, 0}; // below zero: the column keeps 0
     TDaten d;
-    FillSv(d, kStart, 60, v);
+    FillSv(d, kSingleValueStart, 60, v);
     SingleValueModel m;
     m.Build(d, 4);
     ASSERT_EQ(m.Columns().size(), 5);
@@ -109,7 +109,7 @@ TEST(SingleValueMarks, FewValuesDrawOnlyTheBackgroundEvenAfterALongProtocol)
 {
     const FakeTextMeasurer font;
     TDaten d;
-    FillSv(d, kStart, 1, SvMarkedRows(500, {10, 11}));
+    FillSv(d, kSingleValueStart, 1, SvMarkedRows(500, {10, 11}));
     SingleValueModel m;
     m.Build(d, 120);
     EXPECT_TRUE(LayoutOverview(m, 120, 110, 1.0, font, kLangEnglish, 0xFFFFFFFF).curves);
@@ -118,7 +118,7 @@ TEST(SingleValueMarks, FewValuesDrawOnlyTheBackgroundEvenAfterALongProtocol)
         std::vector<SvValue> few(n);
         if (n == 1)
             few[0].leq = 101.0; // a single value over the monitored Leq limit
-        FillSv(d, kStart, 1, few);
+        FillSv(d, kSingleValueStart, 1, few);
         m.Build(d, 120);
         const OverviewDrawing o = LayoutOverview(m, 120, 110, 1.0, font, kLangEnglish, 0xFFFFFFFF);
         EXPECT_FALSE(o.curves) << n;
@@ -127,7 +127,7 @@ TEST(SingleValueMarks, FewValuesDrawOnlyTheBackgroundEvenAfterALongProtocol)
         EXPECT_DOUBLE_EQ(m.Adx(), n ? 120.0 / n : 1.0);
     }
     EXPECT_EQ(m.MarkAt(0), 0);
-    FillSv(d, kStart, 1, {SvValue{101.0, 92.0, 120.0, 0}});
+    FillSv(d, kSingleValueStart, 1, {SvValue{101.0, 92.0, 120.0, 0}});
     m.Build(d, 120);
     EXPECT_EQ(m.MarkAt(0), kMarkLeq);
 }
@@ -137,7 +137,7 @@ TEST(SingleValueMarks, OverviewGeometry)
     // Nine values over 80 pixels: one column each, xstep 10; rows 2-3 and the last
     // two marked.
     TDaten d;
-    FillSv(d, kStart, 60, SvMarkedRows(9, {2, 3, 7, 8}));
+    FillSv(d, kSingleValueStart, 60, SvMarkedRows(9, {2, 3, 7, 8}));
     SingleValueModel m;
     m.Build(d, 80);
     const FakeTextMeasurer font(7, 12);
@@ -239,7 +239,7 @@ TEST(SingleValueTexts, PageReadsOnlyWhatFitsAndMarksANewDay)
 {
     // 22:00 start, one value a minute for 12 hours: crosses midnight at row 119.
     TDaten d;
-    FillSv(d, kStart, 60, std::vector<SvValue>(720));
+    FillSv(d, kSingleValueStart, 60, std::vector<SvValue>(720));
     const int lineHeight = 16; // moveStep 18
     TablePage page = LayoutTablePage(d, 0, 360, lineHeight);
     EXPECT_EQ(page.moveStep, 18);
@@ -278,7 +278,7 @@ TEST(SingleValueNavigation, Marks)
 {
     // Runs at 3..5 and 9..10 of 14 rows.
     TDaten d;
-    FillSv(d, kStart, 60, SvMarkedRows(14, {3, 4, 5, 9, 10}));
+    FillSv(d, kSingleValueStart, 60, SvMarkedRows(14, {3, 4, 5, 9, 10}));
     SingleValueModel m;
     m.Build(d, 100);
     struct Case {
@@ -300,7 +300,7 @@ TEST(SingleValueNavigation, Marks)
         EXPECT_EQ(m.Target(c.step, c.from, 10), c.to) << int(c.step) << " from " << c.from;
 
     // A run that starts at row 0 is reached as row 0.
-    FillSv(d, kStart, 60, SvMarkedRows(8, {0, 1, 5}));
+    FillSv(d, kSingleValueStart, 60, SvMarkedRows(8, {0, 1, 5}));
     m.Build(d, 100);
     EXPECT_EQ(m.Target(ListStep::PreviousMark, 5, 10), 0);
 }
@@ -309,7 +309,7 @@ TEST(SingleValueNavigation, Hours)
 {
     // One value every 10 s; the first row's value stamped 23:00:00 exactly.
     TDaten d;
-    SetUpSvHeader(d, kStart, 10, 1000);
+    SetUpSvHeader(d, kSingleValueStart, 10, 1000);
     for (int i = 0; i < 1000; ++i)
         d.lists().AddWert(SvRecord(i, EncodeDateTime(2024, 3, 9, 22, 0, 0) + i * 10.0 / kSecondsPerDay, SvValue{}));
     SingleValueModel m;
@@ -329,14 +329,14 @@ TEST(SingleValueNavigation, Hours)
         for (ListStep s : {ListStep::StartOfThisHour, ListStep::StartOfNextHour, ListStep::HourEarlier,
                  ListStep::HourLater})
             EXPECT_FALSE(m.Target(s, 393, 20).has_value()) << interval;
-        EXPECT_FALSE(m.RowForTime(kStart + 0.01).has_value());
+        EXPECT_FALSE(m.RowForTime(kSingleValueStart + 0.01).has_value());
     }
 }
 
 TEST(SingleValueNavigation, RowsPagesWheelAndClamp)
 {
     TDaten d;
-    FillSv(d, kStart, 60, std::vector<SvValue>(100));
+    FillSv(d, kSingleValueStart, 60, std::vector<SvValue>(100));
     SingleValueModel m;
     m.Build(d, 100);
     const int listSize = 20;
@@ -477,11 +477,11 @@ TEST(TimeSpan, WithinOneDayAndBackwards)
 TEST(TimeSpan, RowOfTheChosenTime)
 {
     TDaten d;
-    FillSv(d, kStart, 10, std::vector<SvValue>(2000));
+    FillSv(d, kSingleValueStart, 10, std::vector<SvValue>(2000));
     SingleValueModel m;
     m.Build(d, 100);
-    EXPECT_EQ(m.RowForTime(kStart), 0);
-    EXPECT_EQ(m.RowForTime(kStart + 95.0 / kSecondsPerDay), 9);
+    EXPECT_EQ(m.RowForTime(kSingleValueStart), 0);
+    EXPECT_EQ(m.RowForTime(kSingleValueStart + 95.0 / kSecondsPerDay), 9);
     EXPECT_EQ(m.RowForTime(EncodeDateTime(2024, 3, 10, 1, 30, 0)), 1260);
-    EXPECT_EQ(m.RowForTime(kStart - 1.0), 0);
+    EXPECT_EQ(m.RowForTime(kSingleValueStart - 1.0), 0);
 }

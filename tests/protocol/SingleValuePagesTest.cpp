@@ -52,7 +52,7 @@ struct ListJob {
     const RecordingReportCanvas::Text* Text(const QString& t, int from = 0) const { return canvas.Find(t, from); }
 };
 
-bool IsTime(const QString& text)
+bool SingleValuePagesIsTime(const QString& text)
 {
     static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
     return time.match(text).hasMatch();
@@ -92,11 +92,11 @@ TEST(SingleValuePages, DateLinesStartTheListAndEveryNewDayButNotANewPage)
         if (p == 0)
             EXPECT_EQ(firstRow, first);
         else
-            EXPECT_TRUE(IsTime(firstRow) || firstRow == second) << p << " " << firstRow.toStdString();
+            EXPECT_TRUE(SingleValuePagesIsTime(firstRow) || firstRow == second) << p << " " << firstRow.toStdString();
     }
     // Rows stay above 90 % of the page.
     for (const auto& t : c.texts)
-        if (IsTime(t.text))
+        if (SingleValuePagesIsTime(t.text))
             EXPECT_LE(t.rect.y(), 0.9 * j.page().height() + 2 * j.rowHeight()) << t.text.toStdString();
     EXPECT_EQ(c.AllTexts().count("*** END OF LIST ***"), 1);
     EXPECT_EQ(c.Find("*** END OF LIST ***")->page, c.pages() - 1);
@@ -181,7 +181,7 @@ TEST(SingleValuePages, OnlyThePeakGivesThreeColumnsWithTheClippingAtTheRight)
     EXPECT_EQ(c.texts[r + 1].align, ReportAlign::RightCenter);
     EXPECT_EQ(c.texts[r + 2].text, "0.00 s");
     EXPECT_EQ(c.texts[r + 2].rect.x(), clip->rect.x());
-    EXPECT_TRUE(IsTime(c.texts[r + 3].text));
+    EXPECT_TRUE(SingleValuePagesIsTime(c.texts[r + 3].text));
 }
 
 TEST(SingleValuePages, AnEmptyListStillHasItsBandNoteEndAndSignature)
@@ -233,7 +233,7 @@ TEST(SingleValuePages, TheEndLineAlwaysStaysAboveTheSignature)
             // Every value is there once.
             int rows = 0;
             for (const auto& t : j.canvas.texts)
-                rows += IsTime(t.text) ? 1 : 0;
+                rows += SingleValuePagesIsTime(t.text) ? 1 : 0;
             EXPECT_EQ(rows, n) << n;
         }
     }

@@ -35,7 +35,7 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+void SingleValueViewKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QKeyEvent e(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(w, &e);
@@ -68,7 +68,7 @@ int CountColor(const QImage& image, const QRect& r, TColor32 color)
 }
 
 // Pixels that differ from the background in a rectangle.
-int Ink(const QImage& image, const QRect& r, TColor32 background)
+int SingleValueViewInk(const QImage& image, const QRect& r, TColor32 background)
 {
     int all = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -156,10 +156,10 @@ TEST_F(SingleValueViewTest, RowsMarksAndTheDateLine)
     const int dateY = rowY(9);
     EXPECT_EQ(Pixel(img, W - 2, dateY + 1), s.formColor32);
     EXPECT_EQ(Pixel(img, W - 2, dateY + ms + 1), s.textColor32); // row 9 is odd
-    EXPECT_EQ(Ink(img, QRect(0, dateY, c.xTime, ms), s.formColor32), 0);
+    EXPECT_EQ(SingleValueViewInk(img, QRect(0, dateY, c.xTime, ms), s.formColor32), 0);
     // The new day's date in bold: heavier than the first row's date above the rows.
-    const int bold = Ink(img, QRect(c.xTime, dateY, c.xValues - c.xTime, ms), s.formColor32);
-    const int normal = Ink(img, QRect(c.xTime, ms, c.xValues - c.xTime, ms), s.formColor32);
+    const int bold = SingleValueViewInk(img, QRect(c.xTime, dateY, c.xValues - c.xTime, ms), s.formColor32);
+    const int normal = SingleValueViewInk(img, QRect(c.xTime, ms, c.xValues - c.xTime, ms), s.formColor32);
     EXPECT_GT(normal, 20);
     EXPECT_GT(bold, normal * 11 / 10);
 }
@@ -207,19 +207,19 @@ TEST_F(SingleValueViewTest, ButtonsKeysWheelAndDrag)
     EXPECT_EQ(click(view->GlyphButton(G::JumpRight)), 1 + listSize - 1);
     EXPECT_EQ(click(view->GlyphButton(G::GoEnd)), n - listSize + 1);
     // Page forward at the end stops with the last value as the first row.
-    Key(view.get(), Qt::Key_PageDown);
+    SingleValueViewKey(view.get(), Qt::Key_PageDown);
     Settle();
-    Key(view.get(), Qt::Key_PageDown);
+    SingleValueViewKey(view.get(), Qt::Key_PageDown);
     Settle();
     EXPECT_EQ(view->ListStart(), n - 1);
-    Key(view.get(), Qt::Key_Home);
+    SingleValueViewKey(view.get(), Qt::Key_Home);
     Settle();
     EXPECT_EQ(view->ListStart(), 0);
     EXPECT_EQ(click(view->GlyphButton(G::GoLeft)), 0);
-    Key(view.get(), Qt::Key_Down);
+    SingleValueViewKey(view.get(), Qt::Key_Down);
     Settle();
     EXPECT_EQ(view->ListStart(), 1);
-    Key(view.get(), Qt::Key_Down, Qt::ControlModifier); // with a modifier: not ours
+    SingleValueViewKey(view.get(), Qt::Key_Down, Qt::ControlModifier); // with a modifier: not ours
     Settle();
     EXPECT_EQ(view->ListStart(), 1);
 
@@ -347,18 +347,18 @@ TEST_F(SingleValueViewTest, NoValuesShowsTheHeaderOnly)
     Show(kLate, 60, {});
     const QImage img = table();
     const TColorScheme& s = ColorScheme();
-    EXPECT_GT(Ink(img, QRect(0, 0, img.width(), view->MoveStep()), s.formColor32), 0);
-    EXPECT_EQ(Ink(img, QRect(0, view->MoveStep(), img.width(), img.height() - view->MoveStep()), s.formColor32), 0);
+    EXPECT_GT(SingleValueViewInk(img, QRect(0, 0, img.width(), view->MoveStep()), s.formColor32), 0);
+    EXPECT_EQ(SingleValueViewInk(img, QRect(0, view->MoveStep(), img.width(), img.height() - view->MoveStep()), s.formColor32), 0);
     for (auto b : {NaviPanelLayout::GoEnd, NaviPanelLayout::GoRight, NaviPanelLayout::JumpRight})
         Click(view->GlyphButton(b));
     Click(view->TextButtonBox(TSingleValueView::NextMark));
     Click(view->TextButtonBox(TSingleValueView::HourLater));
-    Key(view.get(), Qt::Key_End);
+    SingleValueViewKey(view.get(), Qt::Key_End);
     Settle();
     EXPECT_EQ(view->ListStart(), 0);
     EXPECT_FALSE(view->ArrowStrip()->isVisible());
     const QImage overview = view->Overview()->renderBuffer().copy();
-    EXPECT_EQ(Ink(overview, overview.rect(), s.formColor32), 0);
+    EXPECT_EQ(SingleValueViewInk(overview, overview.rect(), s.formColor32), 0);
 }
 
 TEST_F(SingleValueViewTest, ColumnsSwitchedOff)
@@ -373,7 +373,7 @@ TEST_F(SingleValueViewTest, ColumnsSwitchedOff)
     const TableColumns& c = view->Columns();
     EXPECT_EQ(c.xLeq, -1);
     // Id, time and the clipping (in red) only; nothing between time and clipping.
-    EXPECT_EQ(Ink(img, QRect(c.xValues, rowY(0), c.xClip - c.xValues - 1, view->MoveStep()), s.formColor32), 0);
+    EXPECT_EQ(SingleValueViewInk(img, QRect(c.xValues, rowY(0), c.xClip - c.xValues - 1, view->MoveStep()), s.formColor32), 0);
     EXPECT_GT(CountColor(img, QRect(c.xClip, rowY(0), img.width() - c.xClip, view->MoveStep()), 0xFFFF0000u), 5);
 }
 

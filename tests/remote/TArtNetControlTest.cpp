@@ -9,7 +9,7 @@
 
 namespace {
 
-quint8 B(const QByteArray& p, int i)
+quint8 ArtNetControlB(const QByteArray& p, int i)
 {
     return static_cast<quint8>(p.at(i));
 }
@@ -19,7 +19,7 @@ QByteArray Id()
     return QByteArray("Art-Net\0", 8);
 }
 
-namespace R = ArtPollReplyField;
+namespace ArtNetControlR = ArtPollReplyField;
 
 } // namespace
 
@@ -30,7 +30,7 @@ TEST(TArtNetControl, PollIsFourteenBytesAsLaidOut)
     EXPECT_EQ(p.left(8), Id());
     const quint8 rest[] = {0x00, 0x20, 0, 14, 12, 64};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(B(p, 8 + i), rest[i]) << "byte " << 8 + i;
+        EXPECT_EQ(ArtNetControlB(p, 8 + i), rest[i]) << "byte " << 8 + i;
 }
 
 TEST(TArtNetControl, HeaderNeedsTwelveBytes)
@@ -81,7 +81,7 @@ TEST(TArtNetControl, PollReplyIsByteExact)
     put(207, {10, 20, 30, 40, 0, 8, 0xC0, 0, 0, 0});
     put(224, {8, 21, 0, 32});
     for (int i = 0; i < 239; ++i)
-        EXPECT_EQ(B(p, i), static_cast<quint8>(want[i])) << "byte " << i;
+        EXPECT_EQ(ArtNetControlB(p, i), static_cast<quint8>(want[i])) << "byte " << i;
     EXPECT_EQ(name, "Orbalen " + QByteArray::number(ORBALEN_VERSION_MAJOR));
     EXPECT_LT(name.size(), 18);
 }
@@ -90,16 +90,16 @@ TEST(TArtNetControl, NodeReportIsCutAndAlwaysEndsWithZero)
 {
     TArtNetControl c;
     const QByteArray p = c.AnswerToPoll("1.2.3.4", 0, 0, 0, 0xABC, QString(100, QLatin1Char('x')));
-    const QByteArray report = p.mid(R::kNodeReport, R::kNodeReportSize);
+    const QByteArray report = p.mid(ArtNetControlR::kNodeReport, ArtNetControlR::kNodeReportSize);
     EXPECT_EQ(report.left(13), "#0ABC [0000] ");
     EXPECT_EQ(report.left(63), "#0ABC [0000] " + QByteArray(50, 'x'));
-    EXPECT_EQ(B(p, R::kNodeReport + R::kNodeReportSize - 1), 0);
+    EXPECT_EQ(ArtNetControlB(p, ArtNetControlR::kNodeReport + ArtNetControlR::kNodeReportSize - 1), 0);
 }
 
 TEST(TArtNetControl, NodeReportCounterWrapsAfter9999)
 {
     TArtNetControl c;
-    auto counter = [](const QByteArray& p) { return p.mid(R::kNodeReportCounter, 4); };
+    auto counter = [](const QByteArray& p) { return p.mid(ArtNetControlR::kNodeReportCounter, 4); };
     EXPECT_EQ(counter(c.AnswerToPoll("1.2.3.4", 0, 0, 0, 1, "x")), "0000");
     EXPECT_EQ(counter(c.AnswerToPoll("1.2.3.4", 0, 0, 0, 1, "x")), "0001");
     for (int i = 2; i < 9999; ++i)
@@ -162,7 +162,7 @@ TEST(TArtNetControl, LongNameWithoutTerminatorStopsAtItsField)
 {
     TArtNetControl c;
     QByteArray p = NodeReply(QByteArray("\x01\x02\x03\x04", 4), 0, 0, QByteArray(64, 'L'), {0x80, 0, 0, 0}, {1, 0, 0, 0});
-    std::memset(p.data() + R::kNodeReport, 'R', R::kNodeReportSize); // right behind the long name
+    std::memset(p.data() + ArtNetControlR::kNodeReport, 'R', ArtNetControlR::kNodeReportSize); // right behind the long name
     c.CheckOpPollReply(p);
     ASSERT_EQ(c.GetNumDevices(), 1);
     EXPECT_EQ(c.Device(0)->Name, QString(64, QLatin1Char('L')));
@@ -173,15 +173,15 @@ TEST(TArtNetControl, IncompleteOrForeignRepliesAreNotRead)
     TArtNetControl c;
     const QByteArray ip("\x01\x02\x03\x04", 4);
     // Too short to hold SwOut of the fourth port.
-    EXPECT_FALSE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, R::kReadEnd - 1)));
+    EXPECT_FALSE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, ArtNetControlR::kReadEnd - 1)));
     EXPECT_FALSE(c.CheckOpPollReply(QByteArray("Art-Net\0\x00\x21", 10)));
     QByteArray foreign = NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0});
     foreign[7] = 'X';
     EXPECT_FALSE(c.CheckOpPollReply(foreign));
     EXPECT_EQ(c.GetNumDevices(), 0);
     // 194 bytes are enough.
-    static_assert(R::kReadEnd == 194);
-    EXPECT_TRUE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, R::kReadEnd)));
+    static_assert(ArtNetControlR::kReadEnd == 194);
+    EXPECT_TRUE(c.CheckOpPollReply(NodeReply(ip, 0, 0, "n", {0x80, 0, 0, 0}, {1, 0, 0, 0}, ArtNetControlR::kReadEnd)));
     EXPECT_EQ(c.GetNumDevices(), 1);
 }
 

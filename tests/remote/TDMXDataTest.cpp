@@ -6,7 +6,7 @@
 
 namespace {
 
-quint8 B(const QByteArray& p, int i)
+quint8 DMXDataB(const QByteArray& p, int i)
 {
     return static_cast<quint8>(p.at(i));
 }
@@ -52,18 +52,18 @@ TEST(TDMXData, SubUniAndNetInTheHeader)
     d.SetUniverse(4);
     d.SetNode(0x85); // only the low 7 bits are kept
     const QByteArray p = d.GetSendData(4);
-    EXPECT_EQ(B(p, ArtDmxField::kSubUni), 52);
-    EXPECT_EQ(B(p, ArtDmxField::kNet), 5);
+    EXPECT_EQ(DMXDataB(p, ArtDmxField::kSubUni), 52);
+    EXPECT_EQ(DMXDataB(p, ArtDmxField::kNet), 5);
     EXPECT_EQ(d.GetNode(), 5);
 }
 
 TEST(TDMXData, SequenceStartsAtTwoAndSkipsZero)
 {
     TDMXData d;
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kSequence), 2);
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kSequence), 2);
     int last = 2;
     for (int i = 0; i < 600; ++i) {
-        const int seq = B(d.GetSendData(4), ArtDmxField::kSequence);
+        const int seq = DMXDataB(d.GetSendData(4), ArtDmxField::kSequence);
         EXPECT_NE(seq, 0);
         EXPECT_EQ(seq, last == 255 ? 1 : last + 1);
         last = seq;
@@ -89,15 +89,15 @@ TEST(TDMXData, SceneChangeReachesTheLightsOnStateChangeOrReset)
 {
     TDMXData d;
     MarkScenes(d);
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kData), 4);
     d.UpdateVal(20, 0, 99);
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4); // same state: the last packet's channels
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kData), 4); // same state: the last packet's channels
     d.Reset();
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 99);
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kData), 99);
     // A preview state copies its scene into every packet.
-    EXPECT_EQ(B(d.GetSendData(20), ArtDmxField::kData), 99);
+    EXPECT_EQ(DMXDataB(d.GetSendData(20), ArtDmxField::kData), 99);
     d.UpdateVal(20, 0, 100);
-    EXPECT_EQ(B(d.GetSendData(20), ArtDmxField::kData), 100);
+    EXPECT_EQ(DMXDataB(d.GetSendData(20), ArtDmxField::kData), 100);
 }
 
 // A new port address while the state stays (the node address copied in the options
@@ -106,24 +106,24 @@ TEST(TDMXData, HeaderRebuildSendsTheSceneAgainAtTheNewAddress)
 {
     TDMXData d;
     MarkScenes(d);
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kData), 4);
     d.SetUniverse(2);
     const QByteArray p = d.GetSendData(4);
-    EXPECT_EQ(B(p, ArtDmxField::kData), 4);
-    EXPECT_EQ(B(p, 14), 2);
-    EXPECT_EQ(B(p, 12), 2); // rebuilt: the sequence begins anew
+    EXPECT_EQ(DMXDataB(p, ArtDmxField::kData), 4);
+    EXPECT_EQ(DMXDataB(p, 14), 2);
+    EXPECT_EQ(DMXDataB(p, 12), 2); // rebuilt: the sequence begins anew
     d.RestoreBackUp(2);
-    EXPECT_EQ(B(d.GetSendData(4), ArtDmxField::kData), 4);
-    EXPECT_EQ(B(d.GetSendData(1), ArtDmxField::kData), 2);
+    EXPECT_EQ(DMXDataB(d.GetSendData(4), ArtDmxField::kData), 4);
+    EXPECT_EQ(DMXDataB(d.GetSendData(1), ArtDmxField::kData), 2);
 }
 
 TEST(TDMXData, UpdateValTouchesOneSceneOnly)
 {
     TDMXData d;
     d.UpdateVal(18, 7, 0x1FF); // low 8 bits
-    EXPECT_EQ(B(d.GetData(18), 7), 0xFF);
+    EXPECT_EQ(DMXDataB(d.GetData(18), 7), 0xFF);
     EXPECT_EQ(d.GetData(17), Filled('\0'));
-    EXPECT_EQ(B(d.GetData(2), 7), 0xFF);
+    EXPECT_EQ(DMXDataB(d.GetData(2), 7), 0xFF);
     // Ignored: channels outside 0..511, modes other than 16, 17, 18, 20 (by their low 6 bits).
     d.UpdateVal(16, 512, 5);
     d.UpdateVal(16, -1, 5);
@@ -132,7 +132,7 @@ TEST(TDMXData, UpdateValTouchesOneSceneOnly)
     for (int m : {16, 17, 20})
         EXPECT_EQ(d.GetData(m), Filled('\0'));
     d.UpdateVal(64 + 16, 3, 9); // 80: its low 6 bits are 16
-    EXPECT_EQ(B(d.GetData(16), 3), 9);
+    EXPECT_EQ(DMXDataB(d.GetData(16), 3), 9);
 }
 
 TEST(TDMXData, BackupSlotsHoldCopies)
@@ -157,22 +157,22 @@ TEST(TDMXData, BackupSlotsHoldCopies)
     d.BackItUp(1 + 2); // 3: ignored
     d.BackItUp(-1);
     d.RestoreBackUp(1);
-    EXPECT_EQ(B(d.GetData(17), 10), 50);
+    EXPECT_EQ(DMXDataB(d.GetData(17), 10), 50);
     EXPECT_EQ(d.GetIp(), "10.1.1.1");
     EXPECT_EQ(d.GetSubNode(), 2);
     EXPECT_EQ(d.GetNode(), 9);
     EXPECT_EQ(d.GetSubUni(), 3);
     EXPECT_EQ(d.GetDMXShow(), 1u);
     EXPECT_TRUE(d.GetUseIt());
-    EXPECT_EQ(B(d.Packet(), 14), 2 * 16 + 3);
+    EXPECT_EQ(DMXDataB(d.Packet(), 14), 2 * 16 + 3);
     // Slot 0 is untouched by slot 1's use.
     d.UpdateVal(17, 10, 70);
     d.RestoreBackUp(0);
-    EXPECT_EQ(B(d.GetData(17), 10), 50);
+    EXPECT_EQ(DMXDataB(d.GetData(17), 10), 50);
     d.UpdateVal(17, 10, 80);
     d.RestoreBackUp(3);
     d.RestoreBackUp(-1);
-    EXPECT_EQ(B(d.GetData(17), 10), 80);
+    EXPECT_EQ(DMXDataB(d.GetData(17), 10), 80);
 }
 
 TEST(TDMXData, RegistryRoundTrip)
@@ -202,15 +202,15 @@ TEST(TDMXData, RegistryRoundTrip)
     e.LoadFromReg(&reg);
     for (int m : {16, 17, 18, 20})
         EXPECT_EQ(e.GetData(m), d.GetData(m));
-    EXPECT_EQ(B(e.GetData(16), 511), 200);
+    EXPECT_EQ(DMXDataB(e.GetData(16), 511), 200);
     EXPECT_EQ(e.GetIp(), "10.9.8.7");
     EXPECT_EQ(e.GetSubNode(), 7);
     EXPECT_EQ(e.GetNode(), 100);
     EXPECT_EQ(e.GetSubUni(), 11);
     EXPECT_EQ(e.GetDMXShow(), 6u);
     EXPECT_TRUE(e.GetUseIt());
-    EXPECT_EQ(B(e.Packet(), ArtDmxField::kSubUni), 7 * 16 + 11);
-    EXPECT_EQ(B(e.Packet(), ArtDmxField::kNet), 100);
+    EXPECT_EQ(DMXDataB(e.Packet(), ArtDmxField::kSubUni), 7 * 16 + 11);
+    EXPECT_EQ(DMXDataB(e.Packet(), ArtDmxField::kNet), 100);
 }
 
 TEST(TDMXData, MissingValuesKeepDefaultsAndNothingHappensWithoutKey)
@@ -219,13 +219,13 @@ TEST(TDMXData, MissingValuesKeepDefaultsAndNothingHappensWithoutKey)
     d.UpdateVal(16, 0, 5);
     MemoryRegistryStore empty;
     d.LoadFromReg(&empty);
-    EXPECT_EQ(B(d.GetData(16), 0), 5);
+    EXPECT_EQ(DMXDataB(d.GetData(16), 0), 5);
     EXPECT_EQ(d.GetIp(), kDefaultArtNetNodeIp);
     EXPECT_EQ(d.GetDMXShow(), 7u);
     EXPECT_FALSE(d.GetUseIt());
     d.LoadFromReg(nullptr);
     d.SaveToReg(nullptr);
-    EXPECT_EQ(B(d.GetData(16), 0), 5);
+    EXPECT_EQ(DMXDataB(d.GetData(16), 0), 5);
 }
 
 // Sub-net and universe out of range are held at the nearest end (a mask would
@@ -244,7 +244,7 @@ TEST(TDMXData, StoredFieldsAreKeptToTheirWidth)
     EXPECT_EQ(d.GetSubNode(), 15);
     EXPECT_EQ(d.GetSubUni(), 15);
     EXPECT_EQ(d.GetNode(), 0x7F);
-    EXPECT_EQ(B(d.Packet(), 14), 0xFF);
+    EXPECT_EQ(DMXDataB(d.Packet(), 14), 0xFF);
     EXPECT_EQ(d.GetData(17), Filled('\0'));
     EXPECT_EQ(d.GetData(18), Filled('\0'));
     EXPECT_FALSE(d.GetUseIt());

@@ -2,6 +2,7 @@
 #include "remote/TIPHelper.h"
 #include "remote/TIpHandling.h"
 #include "support/LanguageGuard.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 } // namespace
 
@@ -157,13 +151,13 @@ TEST(LinuxNetSystem, ReadsLinkFactsFromTheSysfsTree)
     ASSERT_TRUE(d.mkpath("drivers/e1000e"));
     ASSERT_TRUE(QFile::link(d.filePath("drivers/e1000e"), d.filePath("eth0/device/driver")));
     ASSERT_TRUE(d.mkpath("veth0"));
-    WriteFile(d.filePath("wlan0/operstate"), "dormant\n");
-    WriteFile(d.filePath("wlan0/type"), "1\n");
-    WriteFile(d.filePath("eth0/operstate"), "up\n");
-    WriteFile(d.filePath("eth0/speed"), "1000\n");
-    WriteFile(d.filePath("eth0/type"), "1\n");
-    WriteFile(d.filePath("veth0/operstate"), "lowerlayerdown\n");
-    WriteFile(d.filePath("veth0/speed"), "-1\n");
+    WriteFileOrFail(d.filePath("wlan0/operstate"), "dormant\n");
+    WriteFileOrFail(d.filePath("wlan0/type"), "1\n");
+    WriteFileOrFail(d.filePath("eth0/operstate"), "up\n");
+    WriteFileOrFail(d.filePath("eth0/speed"), "1000\n");
+    WriteFileOrFail(d.filePath("eth0/type"), "1\n");
+    WriteFileOrFail(d.filePath("veth0/operstate"), "lowerlayerdown\n");
+    WriteFileOrFail(d.filePath("veth0/speed"), "-1\n");
 
     LinuxNetSystem sys(root.path());
     const NetLinkInfo w = sys.link("wlan0");

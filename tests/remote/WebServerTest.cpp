@@ -66,7 +66,7 @@ Reply Curl(QStringList args)
     return r;
 }
 
-QByteArray Filled(int size, char c)
+QByteArray WebServerFilled(int size, char c)
 {
     return QByteArray(size, c);
 }
@@ -102,9 +102,9 @@ protected:
         docs = dir.filePath("htmlDocs");
         QDir().mkpath(docs + "/js");
         Put("index.html", indexHtml);
-        Put("obStyle.css", Filled(200, 'c'));
-        Put("display.js", Filled(201, 'd'));
-        Put("js/drawTools.js", Filled(300, 't'));
+        Put("obStyle.css", WebServerFilled(200, 'c'));
+        Put("display.js", WebServerFilled(201, 'd'));
+        Put("js/drawTools.js", WebServerFilled(300, 't'));
         Put("favicon.ico", QByteArray("\0\0\1\0", 4));
     }
     void TearDown() override { web.reset(); }
@@ -186,7 +186,7 @@ TEST_F(WebServerTest, StartPageAndScriptsCarryTheirHeaders)
     EXPECT_EQ(Get("/favicon.ico").header("Content-Type"), "image/x-icon");
     EXPECT_EQ(Get("/obStyle.css").header("Content-Type"), "text/css; charset=utf-8");
     // A listed name in a sub-folder, in any letter case.
-    EXPECT_EQ(Get("/js/drawTools.js").body, Filled(300, 't'));
+    EXPECT_EQ(Get("/js/drawTools.js").body, WebServerFilled(300, 't'));
     EXPECT_EQ(Get("/JS/DRAWTOOLS.JS").status, 200);
 }
 
@@ -216,13 +216,13 @@ TEST_F(WebServerTest, RepliesOverTwoHundredBytesAreCompressedAsTheBrowserAccepts
         EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.path << " " << (c.accept ? c.accept : "-");
     }
     // What the browser unpacks is the file.
-    EXPECT_EQ(Curl({url("/display.js"), "--compressed"}).body, Filled(201, 'd'));
+    EXPECT_EQ(Curl({url("/display.js"), "--compressed"}).body, WebServerFilled(201, 'd'));
 }
 
 TEST_F(WebServerTest, AChangedOrUnlistedFileGetsTheChecksumPage)
 {
     Start();
-    QByteArray changed = Filled(201, 'd');
+    QByteArray changed = WebServerFilled(201, 'd');
     changed[100] = 'e';
     Put("display.js", changed, false);
     Put("notes.txt", "not part of the client", false);
@@ -239,7 +239,7 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
     // check if it were ever opened.
     QFile outside(dir.filePath("display.js"));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write(Filled(201, 'd'));
+    outside.write(WebServerFilled(201, 'd'));
     outside.close();
     Start();
     for (const char* path : {"/../display.js", "/%2e%2e/display.js", "/..%2fdisplay.js", "/js/../../display.js",
@@ -269,7 +269,7 @@ TEST_F(WebServerTest, PostsGoToTheCommandInterface)
     // A body over the limit is refused by the layer; the server goes on.
     QFile big(dir.filePath("big.bin"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write(Filled(int(HttpServer::kPayloadLimit) + 1, 'x'));
+    big.write(WebServerFilled(int(HttpServer::kPayloadLimit) + 1, 'x'));
     big.close();
     EXPECT_EQ(Curl({url("/GETSTATUS"), "--data-binary", "@" + big.fileName()}).status, 413);
     EXPECT_EQ(Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"}).status, 200);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 // Whole files as tests write and compare them.
 inline QByteArray ReadFileBytes(const QString& fn)
 {
@@ -18,6 +20,12 @@ inline bool WriteFileBytes(const QString& fn, const QByteArray& data)
 {
     QFile f(fn);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// For a test's own fixtures: a file that cannot be written ends the test.
+inline void WriteFileOrFail(const QString& fn, const QByteArray& data)
+{
+    ASSERT_TRUE(WriteFileBytes(fn, data)) << fn.toStdString();
 }
 
 // The copies the program kept of a damaged file ("<file>.<time>.bad" beside it).

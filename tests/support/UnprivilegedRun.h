@@ -53,6 +53,9 @@ inline void RunAsUnprivilegedUser(const QString& filter, int expectedPassed)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kUnprivilegedDirVariable, dir.path());
+    // The parent may run as one shard of its binary; the child runs just its filter.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const QString self = QCoreApplication::applicationFilePath();

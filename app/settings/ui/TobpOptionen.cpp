@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr int kTextCancel = 403;
-constexpr int kTextApply = 427;
+constexpr int kTobpOptionenTextCancel = 403;
+constexpr int kTobpOptionenTextApply = 427;
 constexpr int kTextSelectDir = 369;
 constexpr int kTextSelectFile = 371;
 
@@ -215,8 +215,8 @@ TobpOptionen::TobpOptionen(OptionsModel& model, QWidget* owner, std::unique_ptr<
 
     Panel1 = new QWidget(this);
     StyleFormColors(Panel1);
-    pbCancel = MakeCloseButton(Panel1, *this, kTextCancel, Rejected);
-    pbOk = MakeCloseButton(Panel1, *this, kTextApply, Accepted);
+    pbCancel = MakeCloseButton(Panel1, *this, kTobpOptionenTextCancel, Rejected);
+    pbOk = MakeCloseButton(Panel1, *this, kTobpOptionenTextApply, Accepted);
 
     ShowRecordingTimes();
     UpdateRecordingControls();
