@@ -538,6 +538,27 @@ TEST_F(WebServerHttpsProgram, BrowsersThatResetTheirTlsConnectionsDoNotEndThePro
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// A browser given http:// for the HTTPS port learns the address to use instead, and
+// the port goes on speaking TLS.
+TEST_F(WebServerHttpsProgram, PlainHttpOnTheHttpsPortIsToldTheHttpsAddress)
+{
+    ASSERT_TRUE(PrepareHttps());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(WaitUntilServedOverTls()) << p.log().toStdString();
+    const QByteArray where = QStringLiteral("This port speaks HTTPS only: https://127.0.0.1:%1/\n").arg(sslPort).toLatin1();
+    for (const QByteArray method : {"GET", "POST"}) {
+        LoopbackHttpClient c(sslPort, QStringLiteral("127.0.17.1"));
+        const auto r = c.Request(method, "/index.html", kGuardMs);
+        ASSERT_TRUE(r) << method.data();
+        EXPECT_EQ(r->status, 400) << method.data();
+        EXPECT_EQ(r->header("Content-Type"), "text/plain; charset=utf-8") << method.data();
+        EXPECT_EQ(r->body, where) << method.data();
+        EXPECT_TRUE(c.WaitForClose(kGuardMs)) << method.data();
+    }
+    EXPECT_TRUE(Served({}));
+    EXPECT_TRUE(p.terminate(kGuardMs));
+}
+
 // Eight clients start TLS handshakes as fast as the server takes them while eight
 // browsers poll over HTTPS: the browsers are answered in time.
 TEST_F(WebServerHttpsProgram, HandshakeFloodsLeaveTheBrowsersServed)
