@@ -548,15 +548,15 @@ TEST_F(WebServerHttpsProgram, PlainHttpOnTheHttpsPortIsToldTheHttpsAddress)
     const QByteArray where = QStringLiteral("This port speaks HTTPS only: https://127.0.0.1:%1/\n").arg(sslPort).toLatin1();
     for (const QByteArray method : {"GET", "POST"}) {
         LoopbackHttpClient c(sslPort, QStringLiteral("127.0.17.1"));
-        const auto r = c.Request(method, "/index.html", kGuardMs);
+        const auto r = c.Request(method, "/index.html", kWebServerProgramGuardMs);
         ASSERT_TRUE(r) << method.data();
         EXPECT_EQ(r->status, 400) << method.data();
         EXPECT_EQ(r->header("Content-Type"), "text/plain; charset=utf-8") << method.data();
         EXPECT_EQ(r->body, where) << method.data();
-        EXPECT_TRUE(c.WaitForClose(kGuardMs)) << method.data();
+        EXPECT_TRUE(c.WaitForClose(kWebServerProgramGuardMs)) << method.data();
     }
     EXPECT_TRUE(Served({}));
-    EXPECT_TRUE(p.terminate(kGuardMs));
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 // Eight clients start TLS handshakes as fast as the server takes them while eight
