@@ -49,6 +49,9 @@ TSelectMV::TSelectMV(TOBPresetHandler& store, int lastPresetId, QWidget* owner)
     cbEntries->setObjectName(QStringLiteral("cbEntries"));
     StyleEditColors(cbEntries);
     cbEntries->setMaxVisibleItems(1000); // every entry shows when the list drops down
+    // The chosen entry shows whole (a damaged library's entry names the file and
+    // what stands in): the dialog grows to the widest entry.
+    cbEntries->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     pbInfo = new PaintBox(this);
     pbCancel = new PaintBox(this);
     pbLoad = new PaintBox(this);
@@ -100,6 +103,7 @@ void TSelectMV::showEntries()
             cbEntries->addItem(e.text, e.id);
         cbEntries->setCurrentIndex(model_.Selected());
     }
+    ApplyDpi(mySf);
     pbInfo->update();
 }
 
@@ -107,8 +111,8 @@ void TSelectMV::ApplyDpi(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
     const int s = ScaledPx(16, mySf);
-    const int width = ScaledPx(420, mySf);
     StyleComboBox(cbEntries, mySf);
+    const int width = std::max({ScaledPx(420, mySf), cbEntries->sizeHint().width() + 2 * s, TitleBarWidth(this, mySf)});
     const int comboHeight = cbEntries->sizeHint().height();
     cbEntries->setGeometry(s, s, width - 2 * s, comboHeight);
     pbInfo->setFont(ProgramFont(ScaledPx(13, mySf)));
