@@ -15,6 +15,8 @@
 #include <QInputDialog>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QScreen>
 #include <QWindow>
 
@@ -49,9 +51,6 @@ TSelectMV::TSelectMV(TOBPresetHandler& store, int lastPresetId, QWidget* owner)
     cbEntries->setObjectName(QStringLiteral("cbEntries"));
     StyleEditColors(cbEntries);
     cbEntries->setMaxVisibleItems(1000); // every entry shows when the list drops down
-    // The chosen entry shows whole (a damaged library's entry names the file and
-    // what stands in): the dialog grows to the widest entry.
-    cbEntries->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     pbInfo = new PaintBox(this);
     pbCancel = new PaintBox(this);
     pbLoad = new PaintBox(this);
@@ -112,7 +111,9 @@ void TSelectMV::ApplyDpi(double scale)
     mySf = scale > 0 ? scale : 1.0;
     const int s = ScaledPx(16, mySf);
     StyleComboBox(cbEntries, mySf);
-    const int width = std::max({ScaledPx(420, mySf), cbEntries->sizeHint().width() + 2 * s, TitleBarWidth(this, mySf)});
+    // The chosen entry shows whole (a damaged library's entry names the file and
+    // what stands in), and so does the title: the dialog grows to them.
+    const int width = std::max({ScaledPx(420, mySf), widestEntryWidth() + 2 * s, TitleBarWidth(this, mySf)});
     const int comboHeight = cbEntries->sizeHint().height();
     cbEntries->setGeometry(s, s, width - 2 * s, comboHeight);
     pbInfo->setFont(ProgramFont(ScaledPx(13, mySf)));
@@ -125,6 +126,17 @@ void TSelectMV::ApplyDpi(double scale)
     pbLoad->move((width - bw) / 2, top);
     pbOk->move(width - s - bw, top);
     setFixedSize(width, top + pbOk->height() + s);
+}
+
+int TSelectMV::widestEntryWidth() const
+{
+    const QFontMetrics metrics(cbEntries->font());
+    int text = 0;
+    for (int i = 0; i < cbEntries->count(); ++i)
+        text = std::max(text, metrics.horizontalAdvance(cbEntries->itemText(i)));
+    QStyleOptionComboBox shape;
+    shape.initFrom(cbEntries);
+    return cbEntries->style()->sizeFromContents(QStyle::CT_ComboBox, &shape, QSize(text, metrics.height()), cbEntries).width();
 }
 
 void TSelectMV::paintInfo(QImage& image)
