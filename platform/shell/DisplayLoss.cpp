@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -19,8 +20,8 @@ namespace {
 constexpr auto kSaveBound = std::chrono::seconds(60);
 
 // Idle: nothing watched yet. Armed: the handler runs at the loss. Saving: it runs now,
-// on the main thread. Done: it ran, or the program ends in order and it never will.
-enum class State { Idle, Armed, Saving, Done };
+// on the main thread. Done: it ran. Ordered: the program ends in order, it never runs.
+enum class State { Idle, Armed, Saving, Done, Ordered };
 
 struct Watch {
     std::mutex mutex;
@@ -49,14 +50,14 @@ bool ConnectionBroken()
 // where the objects it uses live. Another thread that meets the loss first waits
 // (bounded) until the main thread, which meets it too, has saved. A call on the main
 // thread while the save runs (a nested meeting of the loss) returns at once.
-// True when the save has run.
+// True when the save has run (or, for another thread, the program ends in order).
 bool SaveOnce()
 {
     Watch& w = W();
     std::unique_lock lock(w.mutex);
     if (std::this_thread::get_id() != w.mainThread) {
-        w.changed.wait_for(lock, kSaveBound, [&w] { return w.state == State::Done; });
-        return w.state == State::Done;
+        w.changed.wait_for(lock, kSaveBound, [&w] { return w.state == State::Done || w.state == State::Ordered; });
+        return w.state == State::Done || w.state == State::Ordered;
     }
     if (w.state != State::Armed)
         return w.state == State::Done;
@@ -71,11 +72,16 @@ bool SaveOnce()
     return true;
 }
 
-bool Armed()
+State Now()
 {
     Watch& w = W();
     std::lock_guard lock(w.mutex);
-    return w.state == State::Armed;
+    return w.state;
+}
+
+bool Armed()
+{
+    return Now() == State::Armed;
 }
 
 // Qt's xcb platform warns on the main thread that the connection broke, then calls
@@ -97,7 +103,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 // this one returns, so Xlib goes on to the exit handler below.
 int OnXlibIoError(Display*)
 {
-    qWarning("the X connection broke in an Xlib call");
+    fprintf(stderr, "the X connection broke in an Xlib call\n");
     return 0;
 }
 
@@ -115,10 +121,10 @@ void OnXlibExit(Display* display, void*)
         std::this_thread::sleep_for(kSaveBound);
         std::_Exit(1);
     }
-    // Met during the save, or while the program ends in order: that end goes on.
-    // Xlib takes no request after its I/O error (the next one in the same call
-    // crashes), so the save must not reach Xlib at all (no cursor changes).
-    if (!Armed())
+    // Met during the save: the save goes on. Xlib takes no request after its I/O
+    // error (the next one in the same call crashes), so the save must not reach
+    // Xlib at all (no cursor changes).
+    if (Now() == State::Saving)
         return;
     SaveOnce();
     std::exit(1);
@@ -167,7 +173,7 @@ void Disarm()
     std::lock_guard lock(w.mutex);
     // The program ends in order: a thread that meets the loss now leaves the end to it.
     if (w.state == State::Armed)
-        w.state = State::Done;
+        w.state = State::Ordered;
     w.changed.notify_all();
 }
 
