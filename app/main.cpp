@@ -44,13 +44,11 @@ int main(int argc, char** argv)
     else
         SetCurrentLanguage(startup.language);
 
-    // Provisional colours until the main window applies the layout.
-    TColorScheme& scheme = ColorScheme();
-    scheme.formColor = 0x000000;
-    scheme.formColor32 = 0xFF000000;
-    scheme.textColor = 0x330099;
-    scheme.editColor = 0xFAF9BC;
-    scheme.editTextColor = 0x000000;
+    // The stored layout's whole colour scheme from the start: what is asked before
+    // the main window applies it (a damaged settings file, the import of older
+    // settings) must be readable. A partial scheme put dark blue text on the dark
+    // layout's panels.
+    SetColorScheme(startup.displayLayout);
 
     // Test runs answer every question at once unless they answer the real dialogs.
     const bool realDialogs = !testMode || IsTestWithRealDialogs();

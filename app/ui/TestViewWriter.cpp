@@ -35,6 +35,8 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTreeView>
@@ -99,15 +101,23 @@ QJsonObject DescribeWindow(const QWidget* open)
     o["edits"] = edits;
     if (const auto* files = qobject_cast<const QFileDialog*>(open))
         o["folder"] = files->directory().absolutePath();
-    // The dialog's named choice lists: every entry and the chosen one.
+    // The dialog's named choice lists: every entry, the chosen one, and whether
+    // each entry would show whole in the closed list.
     QJsonObject lists;
     for (const QComboBox* combo : open->findChildren<QComboBox*>()) {
         if (!combo->isVisible() || combo->objectName().isEmpty())
             continue;
+        QStyleOptionComboBox shape;
+        shape.initFrom(combo);
+        const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &shape, QStyle::SC_ComboBoxEditField, combo).width();
         QJsonArray items;
-        for (int i = 0; i < combo->count(); ++i)
+        bool whole = true;
+        for (int i = 0; i < combo->count(); ++i) {
             items.append(combo->itemText(i));
-        lists[combo->objectName()] = QJsonObject{{"items", items}, {"current", combo->currentText()}};
+            whole = whole && combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= room;
+        }
+        lists[combo->objectName()] =
+            QJsonObject{{"items", items}, {"current", combo->currentText()}, {"itemsWhole", whole}};
     }
     o["lists"] = lists;
     return o;

@@ -93,6 +93,11 @@ void WindowFrame::ShowWelcomeNotice(const QString& header, const QString& text)
 
 void WindowFrame::SetBusyCursor(bool busy)
 {
+    // At the end of the session nobody sees the cursor; and when the display has
+    // gone, loading a cursor is a call on the broken connection that Xlib answers
+    // by ending the process in the middle of the save.
+    if (window_.controller().state().windowsEnde)
+        return;
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (QApplication::overrideCursor()) {

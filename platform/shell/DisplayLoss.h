@@ -4,10 +4,12 @@
 
 // The end of the X display: at a logout the X server often goes before the session
 // manager has told the program anything, or the server dies. Qt's xcb platform then
-// leaves the process at once (exit(1) after "The X11 connection broke"). Watch()
-// gives a handler that runs once on the main thread before the process goes, while
-// everything the program made on main()'s stack still exists: from Xlib's I/O error
-// handler, or from the exit itself when the display connection has broken.
+// leaves the process at once (exit(1) after "The X11 connection broke"), and so do
+// Qt's and Xlib's I/O error handlers when an Xlib call meets the broken connection. Watch() gives a handler
+// that runs exactly once, on the main thread, before the process goes, while
+// everything the program made on main()'s stack still exists and its threads still
+// run: at Qt's warning, in Xlib's exit (another thread waits for the main thread's
+// save), or at the exit itself as a last resort.
 // Elsewhere (offscreen, Wayland) there is no X connection and nothing is watched.
 namespace DisplayLoss {
 

@@ -15,6 +15,8 @@
 #include <QInputDialog>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QScreen>
 #include <QWindow>
 
@@ -100,6 +102,7 @@ void TSelectMV::showEntries()
             cbEntries->addItem(e.text, e.id);
         cbEntries->setCurrentIndex(model_.Selected());
     }
+    ApplyDpi(mySf);
     pbInfo->update();
 }
 
@@ -107,8 +110,10 @@ void TSelectMV::ApplyDpi(double scale)
 {
     mySf = scale > 0 ? scale : 1.0;
     const int s = ScaledPx(16, mySf);
-    const int width = ScaledPx(420, mySf);
     StyleComboBox(cbEntries, mySf);
+    // The chosen entry shows whole (a damaged library's entry names the file and
+    // what stands in), and so does the title: the dialog grows to them.
+    const int width = std::max({ScaledPx(420, mySf), widestEntryWidth() + 2 * s, TitleBarWidth(this, mySf)});
     const int comboHeight = cbEntries->sizeHint().height();
     cbEntries->setGeometry(s, s, width - 2 * s, comboHeight);
     pbInfo->setFont(ProgramFont(ScaledPx(13, mySf)));
@@ -121,6 +126,17 @@ void TSelectMV::ApplyDpi(double scale)
     pbLoad->move((width - bw) / 2, top);
     pbOk->move(width - s - bw, top);
     setFixedSize(width, top + pbOk->height() + s);
+}
+
+int TSelectMV::widestEntryWidth() const
+{
+    const QFontMetrics metrics(cbEntries->font());
+    int text = 0;
+    for (int i = 0; i < cbEntries->count(); ++i)
+        text = std::max(text, metrics.horizontalAdvance(cbEntries->itemText(i)));
+    QStyleOptionComboBox shape;
+    shape.initFrom(cbEntries);
+    return cbEntries->style()->sizeFromContents(QStyle::CT_ComboBox, &shape, QSize(text, metrics.height()), cbEntries).width();
 }
 
 void TSelectMV::paintInfo(QImage& image)

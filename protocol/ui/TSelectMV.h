@@ -60,6 +60,8 @@ protected:
 private:
     void showEntries();
     void paintInfo(QImage& image);
+    // The chooser's width at which its widest entry shows whole.
+    int widestEntryWidth() const;
     void loadClicked();
 
     TOBPresetHandler& store_;

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kSmall = 1024 * 1024;
@@ -388,3 +391,102 @@ TEST_F(ProgramFullDisk, AStartRefusedOnAFullDiskLeavesNoFile)
     EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
     EXPECT_TRUE(p.terminate());
 }
+
+namespace {
+
+// How the folder of the protocol and its recordings becomes unwritable.
+enum class Unwritable { FullDuringTheRecording, ReadOnlyFromTheStart };
+
+struct RecordingFolderCase {
+    const char* name;
+    Unwritable how;
+    const char* told; // what the measurement's event messages say
+};
+
+class ProgramRecordingFolder : public ProgramFullDisk, public ::testing::WithParamInterface<RecordingFolderCase> {
+protected:
+    bool Told(const QJsonObject& v, const QString& text) const
+    {
+        for (const QJsonValue& line : v.value("panels").toObject().value("messages").toArray())
+            if (line.toString().contains(text))
+                return true;
+        return false;
+    }
+    // Empty or hidden files (probes, placeholders, temporary siblings) in folder; the
+    // test's own filler is not one of them.
+    static QStringList LeftOvers(const QString& folder)
+    {
+        QStringList found;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.fileName() != ".filler" && (f.size() == 0 || f.fileName().startsWith('.')))
+                found << f.fileName() + " (" + QString::number(f.size()) + " bytes)";
+        return found;
+    }
+};
+
+} // namespace
+
+// A recording around a limit violation cannot be written where the protocol goes:
+// the operator reads why among the event messages, the measurement goes on, and no
+// empty or temporary file is left in the folder.
+TEST_P(ProgramRecordingFolder, ARecordingThatCannotBeWrittenLeavesNoFileAndIsTold)
+{
+    const RecordingFolderCase c = GetParam();
+    SmallDisk disk;
+    if (c.how == Unwritable::FullDuringTheRecording) {
+        // Room for the start of a recording, which asks for 300 MB.
+        if (!mount(disk, p.protocolsFolder(), 400 * kSmall))
+            GTEST_SKIP() << skip_.toStdString();
+    } else if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the program as an unprivileged user";
+    }
+    prepareAutomaticMeasurement();
+    // A tone over the peak limit all the time (137 dB with full scale at 140 dB):
+    // recordings of 5 s, one after the other.
+    p.setVirtualInput("sine:1000:-3");
+    ASSERT_TRUE(p.plantCalibratedDefaults(140.0));
+    p.settings().writeBool("recRecordP", true);
+    p.settings().writeInteger("recVor", 1);
+    p.settings().writeInteger("recNach", 1);
+    p.settings().writeInteger("recMax", 5);
+    ASSERT_TRUE(p.flushSettings());
+    if (c.how == Unwritable::ReadOnlyFromTheStart) {
+        ASSERT_TRUE(p.runAsUnprivilegedUser());
+        // The folder stays root's: readable, not writable for the program.
+        const QByteArray folder = QFile::encodeName(p.protocolsFolder());
+        QDir().mkpath(p.protocolsFolder());
+        ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    }
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    if (c.how == Unwritable::FullDuringTheRecording) {
+        ASSERT_TRUE(p.waitForView([this](const QJsonObject& v) { return Told(v, "_REC_1.WAV"); }))
+            << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(disk.fill());
+    }
+    EXPECT_TRUE(p.waitForView([this, &c](const QJsonObject& v) { return Told(v, c.told); }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.view().value("measuring").toBool());
+    EXPECT_EQ(LeftOvers(p.protocolsFolder()), QStringList());
+    if (c.how == Unwritable::FullDuringTheRecording)
+        disk.release();
+
+    ASSERT_TRUE(p.terminate());
+    EXPECT_EQ(LeftOvers(p.protocolsFolder()), QStringList()) << p.log().toStdString();
+    if (c.how == Unwritable::ReadOnlyFromTheStart) {
+        // Neither the recordings nor the protocol: the folder stays empty, and the
+        // protocol went to the emergency copy.
+        EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(p.log().contains("An emergency copy was written to")) << p.log().toStdString();
+    } else {
+        EXPECT_EQ(QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramRecordingFolder,
+    ::testing::Values(
+        RecordingFolderCase{"FullDuringTheRecording", Unwritable::FullDuringTheRecording,
+                            "The recording could not be saved to"},
+        RecordingFolderCase{"ReadOnlyFromTheStart", Unwritable::ReadOnlyFromTheStart, "Unable to save the file"}),
+    [](const ::testing::TestParamInfo<RecordingFolderCase>& info) { return std::string(info.param.name); });

@@ -113,6 +113,9 @@ TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
         p.view().value("dialog").toObject().value("lists").toObject().value("cbEntries").toObject().value("items").toArray();
     EXPECT_TRUE(items.contains(QJsonValue("Club.obl: damaged file, the built-in defaults stand in")))
         << QJsonDocument(p.view()).toJson().toStdString();
+    // The list is as wide as that entry: chosen, it shows whole.
+    const QJsonObject list = p.view().value("dialog").toObject().value("lists").toObject().value("cbEntries").toObject();
+    EXPECT_TRUE(list.value("itemsWhole").toBool()) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.grab(QDir(p.home()).filePath("chooser.png")));
     p.send("press Cancel");
     EXPECT_TRUE(p.terminate());

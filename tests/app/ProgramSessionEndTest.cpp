@@ -53,6 +53,7 @@ TEST_F(ProgramSessionEnd, TheXServerEndedDuringAMeasurementLeavesTheProtocolSave
     ASSERT_EQ(settings.load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(settings.readString("LastProt").value_or(QString()), protocol);
     EXPECT_EQ(settings.readInteger("Messung").value_or(-1), 0);
+    EXPECT_EQ(p.crashMarker(), false) << log.toStdString();
     // Saved: no emergency copy is needed.
     QDirIterator copies(p.home(), {"Notstop*"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(copies.hasNext()) << copies.next().toStdString();
