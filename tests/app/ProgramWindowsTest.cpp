@@ -99,6 +99,18 @@ QString LastProtocol(ProgramHarness& p)
     return protocol;
 }
 
+// "Done", confirmed once more after a skipped check (under the same title, in front);
+// the end window goes and the finished measurement's protocol is returned.
+void FinishWithDone(ProgramHarness& p, bool skipped, QString& protocol)
+{
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << Dump(p.view());
+    if (skipped)
+        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kEndTitle); })) << Dump(p.view());
+    protocol = LastProtocol(p);
+    ASSERT_FALSE(protocol.isEmpty());
+}
+
 } // namespace
 
 // After a stop the operator opens the hints editor from the end window, types a
@@ -131,14 +143,8 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
 
     bool skip = false;
     ASSERT_NO_FATAL_FAILURE(SkipTheCheckWhereDemanded(p, skip));
-    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << Dump(p.view());
-    // "Done" after a skipped check asks once more, under the same title, in front.
-    if (skip)
-        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << Dump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kEndTitle); })) << Dump(p.view());
-
-    const QString protocol = LastProtocol(p);
-    ASSERT_FALSE(protocol.isEmpty());
+    QString protocol;
+    ASSERT_NO_FATAL_FAILURE(FinishWithDone(p, skip, protocol));
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.eventTexts().GetHinweisText(), hint);
@@ -178,13 +184,8 @@ TEST(ProgramWindows, ThePasswordTypedAtTheEndLocksTheProtocolAndAWrongRepeatIsRe
     EXPECT_TRUE(Shows(p.view(), kEndTitle));
 
     ASSERT_TRUE(type("edPW2", "Pegel-77"));
-    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << Dump(p.view());
-    if (skip)
-        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << Dump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Shows(v, kEndTitle); })) << Dump(p.view());
-
-    const QString protocol = LastProtocol(p);
-    ASSERT_FALSE(protocol.isEmpty());
+    QString protocol;
+    ASSERT_NO_FATAL_FAILURE(FinishWithDone(p, skip, protocol));
     ASSERT_TRUE(p.terminate());
     TDaten without;
     PasswordGiver none{QString()};
