@@ -141,8 +141,8 @@ TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
     ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
 
-    // The correction wizard up to the page of the audio source, where the built-in
-    // noise on the output is offered.
+    // The correction wizard up to the page where the built-in noise on the output is
+    // offered (and chosen at first), and the page of that audio source.
     p.send("menu Korrekturfaktoren1");
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return Dialog(v).value("controls").toObject().contains("pbArtOne");
@@ -154,6 +154,12 @@ TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return Dialog(v).value("controls").toObject().contains("pbUsePink");
+    })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("correction-noise-offered"));
+    // Next: the page where the noise's level is set.
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return !Dialog(v).value("controls").toObject().contains("pbUsePink");
     })) << Dump(p.view());
     ASSERT_NO_FATAL_FAILURE(Shoot("correction-audio-source"));
     ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
