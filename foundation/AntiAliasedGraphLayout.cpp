@@ -266,6 +266,11 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
                 return;
             pen = readable(pen);
             brush = ReadableOn32(brush, ToColor32(ground));
+            // On a backing of the ground's colour above the frame's lower edge: no
+            // grid line runs through the name.
+            const double th = m.TextHeight(text, false);
+            list.items.append(GraphFill{QRectF(x, top + height - th, 35 * f + m.TextWidth(text, false) + 4 * f, th - 2 * f),
+                                        ToColor32(ground)});
             list.items.append(GraphLine{QPointF(x, ly), QPointF(x + 30 * f, ly), Scaled(pen, f), aa});
             list.items.append(GraphText{text, QPointF(x + 35 * f, top + height), GraphText::Left, GraphText::Bottom,
                                         brush, fontPx});

@@ -279,8 +279,11 @@ void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, c
             if (!show)
                 return;
             const TWinColor c = ReadableOn(shownColour, panel);
-            AddLine(list, QPointF(x, ly), QPointF(x + 30, ly), Pen(c, traceWidth));
             const int th = m.TextHeight(text, false);
+            // On a backing of the panel's colour: no grid line runs through the name.
+            list.items.append(GraphFill{QRectF(x + 1, P.bottom - th - 1, 35 + m.TextWidth(text, false) + 4, th),
+                                        scheme.panelColor32});
+            AddLine(list, QPointF(x, ly), QPointF(x + 30, ly), Pen(c, traceWidth));
             AddText(list, text, QPointF(x + 35, P.bottom - th - 1), GraphText::Left, GraphText::Top, ToColor32(c),
                     fontPx);
             x += 35 + m.TextWidth(text, false) + 10;

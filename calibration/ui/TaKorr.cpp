@@ -351,6 +351,7 @@ void TaKorr::CreateControls()
     pbResultMonitorDual->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintMonitor(image, true); };
     CheckUsePink.SetLabel(610);
     pbUsePink = new PaintBox(tsImmi);
+    pbUsePink->setObjectName(QStringLiteral("pbUsePink"));
     pbUsePink->onPaintBuffer = [this](PaintBox& b, QImage& image) { PaintPinkOption(b, image); };
     connect(pbUsePink, &PaintBox::clicked, this, sync([this] { model_.ClickUsePink(); }));
     pbInfoMessUnten = new PaintBox(tsImmi);

@@ -8,6 +8,8 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 Qt::PenStyle QtStyle(TDashStyle s)
@@ -32,6 +34,27 @@ QPen QtPen(const TGraphPen& pen, bool round)
     QPen q(QColor32(pen.color), pen.width, QtStyle(pen.dash), round ? Qt::RoundCap : Qt::FlatCap,
            round ? Qt::RoundJoin : Qt::MiterJoin);
     return q;
+}
+
+bool Whole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// A thin level or upright line smoothed on a whole coordinate would cover the two
+// pixel rows (or columns) beside it by half each and show at half its colour, losing
+// the contrast its colour was chosen for: it is drawn on the pixels' centres instead.
+QLineF OnPixelCentres(const GraphLine& l)
+{
+    QLineF line(l.from, l.to);
+    const double width = std::max(1.0, l.pen.width); // 0 draws one pixel wide
+    if (!l.antialias || !Whole(width) || int(std::round(width)) % 2 == 0)
+        return line;
+    if (line.y1() == line.y2() && Whole(line.y1()))
+        line.translate(0.0, 0.5);
+    else if (line.x1() == line.x2() && Whole(line.x1()))
+        line.translate(0.5, 0.0);
+    return line;
 }
 
 class Executor {
@@ -67,7 +90,7 @@ public:
         QPen pen = QtPen(it.pen, false);
         pen.setCapStyle(Qt::FlatCap);
         p_.setPen(pen);
-        p_.drawLine(it.from, it.to);
+        p_.drawLine(OnPixelCentres(it));
     }
 
     void operator()(const GraphPolyline& it)

@@ -202,19 +202,10 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
         if (text.startsWith("Valid Correction Data") && !questions.contains(text))
             questions << text;
     };
-    // The field shows once its page is there: typed until the program took it.
-    auto typeInto = [&](const QString& field, const QString& text) {
-        const QString done = "test input: type " + field + " " + text;
-        for (int tries = 0; tries < 60 && !p.log().contains(done); ++tries) {
-            p.send("type " + field + " " + text);
-            p.waitForLog(done, 500);
-        }
-        return p.log().contains(done);
-    };
 
     p.send("menu KalStart");
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
-    ASSERT_TRUE(typeInto("Edit_Calibrator_SPL", "93.5"));
+    ASSERT_TRUE(p.typeInto("Edit_Calibrator_SPL", "93.5"));
     ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
         noteQuestions(v);
@@ -230,7 +221,7 @@ TEST_F(CalibrationProgram, OnlyATakenCalibrationAsksAboutTheCorrections)
 
     // This time to the end, with the calibrator's level typed.
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
-    ASSERT_TRUE(typeInto("Edit_Calibrator_SPL", "94.0"));
+    ASSERT_TRUE(p.typeInto("Edit_Calibrator_SPL", "94.0"));
     ASSERT_NO_FATAL_FAILURE(Press("Next"));
     ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
     ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
@@ -289,4 +280,41 @@ TEST_F(CalibrationProgram, AnApplyOnFullDisksIsToldInOneMessage)
     const QString log = p.log().mid(before);
     EXPECT_EQ(log.count("message Could not Save!"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QDir(p.dataFolder()).filePath("Default.obm"))) << log.toStdString();
+}
+
+// The calibration with a sound level meter: the operator types the meter's reading into
+// its field by name; a reading out of range is refused (no "Next"), the one typed
+// after it is what the calibration is computed from and stored with.
+TEST_F(CalibrationProgram, TheTypedMeterReadingIsTheCalibrationsLevel)
+{
+    {
+        // The meter method was used last: the wizard opens with it.
+        const QString file = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        d.calibration().SetCalArt(1);
+        ASSERT_TRUE(d.file().SaveToFile(file));
+    }
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("menu KalStart");
+    ASSERT_NO_FATAL_FAILURE(Press("Next")); // the method
+    ASSERT_NO_FATAL_FAILURE(Press("Next")); // the description
+    ASSERT_TRUE(p.typeInto("Edit_SPL_REF", "12.0"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        const QJsonObject d = v.value("dialog").toObject();
+        return d.value("edits").toObject().value("Edit_SPL_REF").toString() == "12.0" && !Offers(v, "Next");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.typeInto("Edit_SPL_REF", "88.5"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
+    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.terminate());
+
+    TDaten stored;
+    ASSERT_EQ(stored.file().LoadFromFile(QDir(p.dataFolder()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_NEAR(stored.calibration().GetCalVal(), 88.5 + 45.5 + 3.0103, 0.1);
+    EXPECT_EQ(stored.calibration().GetCalArt(), 1);
 }

@@ -1,5 +1,6 @@
 #include "InProcessProgram.h"
 #include "PersonAtWizard.h"
+#include "Operator.h"
 #include "calibration/TCalLog.h"
 #include "foundation/DateTime.h"
 #include "app/hub/MainController.h"
@@ -17,6 +18,7 @@
 #include "support/LanguageGuard.h"
 #include "support/MeasurementSetup.h"
 #include "support/ModalDialogActor.h"
+#include "support/PasswordGiver.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -50,49 +52,11 @@ void EndOfMeasurementClick(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
 
-// The operator: ends the measurement at the stop question; keeps every question asked
-// and answers the rest with "Save" where offered (the hints still open), else closes.
-class EndOfMeasurementOperator : public IMessagePrompt {
-public:
-    EndOfMeasurementOperator() : previous_(MessagePrompt()) { SetMessagePrompt(this); }
-    ~EndOfMeasurementOperator() override { SetMessagePrompt(previous_); }
-    int ask(const MessageRequest& r) override
-    {
-        asked << r.header;
-        if (r.right == GetTextById(227))
-            return kMsgRight;
-        if (whileAsked)
-            whileAsked();
-        return r.right == GetTextById(843) ? kMsgRight : kMsgClosed;
-    }
-    QStringList asked;
-    std::function<void()> whileAsked;
-
-private:
-    IMessagePrompt* previous_;
-};
-
-// Opens an encrypted protocol with one password.
-class PasswordGiver : public IProtocolPrompt {
-public:
-    explicit PasswordGiver(QString pw) : pw_(std::move(pw)) {}
-    bool askPassword(const QString&, QString& pw) override
-    {
-        pw = pw_;
-        return !pw_.isEmpty();
-    }
-    int showMessage(const QString&, const QString&, const QString&, const QString&) override { return 0; }
-    void sleepMs(int) override {}
-
-private:
-    QString pw_;
-};
-
 class EndOfMeasurement : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     LanguageGuard english{kLangEnglish};
-    EndOfMeasurementOperator person;
+    Operator person;
     std::unique_ptr<InProcessProgram> program;
     QString protocols = dir.filePath("protocols");
 

@@ -7,6 +7,7 @@
 #include "foundation/TDaten.h"
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
+#include "support/PasswordGiver.h"
 #include "support/ProgramHarness.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
@@ -58,6 +59,58 @@ void Grab(ProgramHarness& p, const QString& title, const QString& name)
     EXPECT_TRUE(p.waitForLog("test input: window \"" + title + "\" grab " + path));
 }
 
+// A measurement on the virtual input, started and stopped from the top bar: the end
+// window shows.
+void MeasureAndStop(ProgramHarness& p)
+{
+    p.prepareMeasurementSettings();
+    p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.startByHand()) << ProgramWindowsDump(p.view()) << p.log().toStdString();
+    ASSERT_TRUE(p.clickTopBar("stop"));
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
+}
+
+// The check after the measurement may be demanded: the operator skips it where it is.
+// Whether it was skipped (then "Done" asks once more).
+void SkipTheCheckWhereDemanded(ProgramHarness& p, bool& skipped)
+{
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return ProgramWindowsOffers(v, kEndTitle, "Done") || ProgramWindowsOffers(v, kEndTitle, kSkipCheck);
+    })) << ProgramWindowsDump(p.view());
+    skipped = !ProgramWindowsOffers(p.view(), kEndTitle, "Done");
+    if (skipped)
+        ASSERT_TRUE(p.pressIn(kEndTitle, kSkipCheck));
+}
+
+// The protocol the finished measurement became, once the settings name it.
+QString LastProtocol(ProgramHarness& p)
+{
+    QString protocol;
+    WaitUntil([&] {
+        QThread::msleep(50); // between looks at the file
+        p.settings().load();
+        return !(protocol = p.settings().readString("LastProt").value_or(QString())).isEmpty();
+    }, 30000);
+    return protocol;
+}
+
+// "Done", confirmed once more after a skipped check (under the same title, in front);
+// the end window goes and the finished measurement's protocol is returned.
+void FinishWithDone(ProgramHarness& p, bool skipped, QString& protocol)
+{
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << ProgramWindowsDump(p.view());
+    if (skipped)
+        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
+    protocol = LastProtocol(p);
+    ASSERT_FALSE(protocol.isEmpty());
+}
+
 } // namespace
 
 // After a stop the operator opens the hints editor from the end window, types a
@@ -68,18 +121,9 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
 {
     ProgramHarness p;
     ASSERT_TRUE(p.valid());
-    p.prepareMeasurementSettings();
-    p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
-    ASSERT_TRUE(p.flushSettings());
-    ASSERT_TRUE(p.plantCalibratedDefaults());
-    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
-    ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.startByHand()) << ProgramWindowsDump(p.view()) << p.log().toStdString();
-    ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("End Measurement")) << ProgramWindowsDump(p.view());
+    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
 
     // The end window stays open and leaves the protocol unfinished until "Done".
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
     EXPECT_FALSE(ProgramHarness::windowIn(p.view(), kEndTitle).value("modal").toBool());
     const auto lastProt = [&] {
         p.settings().load();
@@ -97,29 +141,59 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
     ASSERT_TRUE(p.pressIn(kHintsTitle, "Apply"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
 
-    // The check after the measurement may be demanded: the operator skips it.
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return ProgramWindowsOffers(v, kEndTitle, "Done") || ProgramWindowsOffers(v, kEndTitle, kSkipCheck);
-    })) << ProgramWindowsDump(p.view());
-    const bool skip = !ProgramWindowsOffers(p.view(), kEndTitle, "Done");
-    if (skip)
-        ASSERT_TRUE(p.pressIn(kEndTitle, kSkipCheck));
-    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << ProgramWindowsDump(p.view());
-    // "Done" after a skipped check asks once more, under the same title, in front.
-    if (skip)
-        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << ProgramWindowsDump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
-
+    bool skip = false;
+    ASSERT_NO_FATAL_FAILURE(SkipTheCheckWhereDemanded(p, skip));
     QString protocol;
-    ASSERT_TRUE(WaitUntil([&] {
-        QThread::msleep(50); // between looks at the file
-        return !(protocol = lastProt()).isEmpty();
-    }, 30000));
+    ASSERT_NO_FATAL_FAILURE(FinishWithDone(p, skip, protocol));
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.eventTexts().GetHinweisText(), hint);
     EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
     EXPECT_TRUE(p.terminate());
+}
+
+// The operator types a password into the end window's two fields by their names: a
+// repeat that differs takes "Done" away (a press there is refused), the matching one
+// brings it back, and the protocol is saved locked with that password.
+TEST(ProgramWindows, ThePasswordTypedAtTheEndLocksTheProtocolAndAWrongRepeatIsRefused)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
+
+    // The check after the measurement may be settled by skipping it: then only the
+    // passwords decide whether "Done" is offered.
+    bool skip = false;
+    ASSERT_NO_FATAL_FAILURE(SkipTheCheckWhereDemanded(p, skip));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsOffers(v, kEndTitle, "Done"); })) << ProgramWindowsDump(p.view());
+
+    const auto type = [&](const QString& field, const QString& text) {
+        const QString line = "type " + field + " " + text;
+        p.sendTo(kEndTitle, line);
+        return p.waitForLog("test input: window \"" + kEndTitle + "\" " + line);
+    };
+    const auto edits = [](const QJsonObject& v) { return ProgramHarness::windowIn(v, kEndTitle).value("edits").toObject(); };
+    ASSERT_TRUE(type("edPW", "Pegel-77"));
+    ASSERT_TRUE(type("edPW2", "Pegel-78"));
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return edits(v).value("edPW").toBool() && edits(v).value("edPW2").toBool() && !ProgramWindowsOffers(v, kEndTitle, "Done");
+    })) << ProgramWindowsDump(p.view());
+    Grab(p, kEndTitle, "end-of-measurement-passwords-differ.png");
+    p.sendTo(kEndTitle, "press Done");
+    ASSERT_TRUE(p.waitForLog("test input: not done: window \"" + kEndTitle + "\" press Done")) << p.log().toStdString();
+    EXPECT_TRUE(ProgramWindowsShows(p.view(), kEndTitle));
+
+    ASSERT_TRUE(type("edPW2", "Pegel-77"));
+    QString protocol;
+    ASSERT_NO_FATAL_FAILURE(FinishWithDone(p, skip, protocol));
+    ASSERT_TRUE(p.terminate());
+    TDaten without;
+    PasswordGiver none{QString()};
+    EXPECT_NE(without.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &none), TDatenFile::kLoadOk);
+    TDaten with;
+    PasswordGiver right{"Pegel-77"};
+    ASSERT_EQ(with.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &right), TDatenFile::kLoadOk);
+    EXPECT_GT(with.run().GetStopTime(), with.run().GetStartTime());
 }
 
 // A stored protocol given on the command line opens in the viewer; the operator

@@ -8,27 +8,13 @@
 set -uo pipefail
 
 TEST_BIN=${1:?test executable}
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb missing (scripts/setup installs it)"; exit 77; }
-command -v openbox >/dev/null || { echo "SKIP: openbox missing (scripts/setup installs it)"; exit 77; }
-
 WORK=$(mktemp -d)
-XPID=""
-WMPID=""
+source "$(dirname "$0")/../support/x_with_openbox.sh"
 cleanup() {
-    [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null && wait "$WMPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
+    stop_x_with_openbox
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-# A display number nobody uses; Xvfb reports it on the descriptor it is given.
-exec 5>"$WORK/display"
-Xvfb -displayfd 5 -screen 0 1024x600x24 -nolisten tcp -auth /dev/null >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-DISPLAY_NUMBER=$(head -n1 "$WORK/display")
-[ -n "$DISPLAY_NUMBER" ] || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
-export ORBALEN_TEST_X_DISPLAY=":$DISPLAY_NUMBER"
 
 cat >"$WORK/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -42,14 +28,6 @@ cat >"$WORK/rc.xml" <<'XML'
   </applications>
 </openbox_config>
 XML
-mkdir -p "$WORK/home"
-HOME="$WORK/home" DISPLAY="$ORBALEN_TEST_X_DISPLAY" openbox --sm-disable --config-file "$WORK/rc.xml" \
-    >"$WORK/openbox.log" 2>&1 &
-WMPID=$!
-# The window manager owns the screen once it announces itself.
-for _ in $(seq 100); do
-    DISPLAY="$ORBALEN_TEST_X_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+start_x_with_openbox 1024x600 "$WORK" "$WORK/rc.xml" || exit $?
 
 "$TEST_BIN"

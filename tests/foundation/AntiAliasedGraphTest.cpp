@@ -72,8 +72,14 @@ TEST_F(AntiAliased, LegendLinesScaleWithThePrintAndLieLevel)
     EXPECT_TRUE(texts.contains(d->measures().GetLEQKLabel(2)));
     for (const GraphText& t : ItemsOf<GraphText>(list))
         EXPECT_EQ(t.fontPx, 38) << t.text.toStdString(); // 7 points at 4: round(38.5)
-    // A white background draws an outline, not a fill.
-    EXPECT_TRUE(ItemsOf<GraphFill>(list).isEmpty());
+    // A white background draws an outline, not a fill: the only fills are the backings
+    // of the legend's names, in the colour of the surface, in the lowest text row.
+    const QList<GraphFill> fills = ItemsOf<GraphFill>(list);
+    EXPECT_EQ(fills.size(), 3);
+    for (const GraphFill& f : fills) {
+        EXPECT_EQ(f.color, 0xFFFFFFFFu);
+        EXPECT_LT(f.rect.height(), 4.0 * 20);
+    }
     EXPECT_EQ(ItemsOf<GraphFrame>(list).size(), 1);
 }
 

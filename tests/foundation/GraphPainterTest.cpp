@@ -91,3 +91,40 @@ TEST(GraphPainter, ADashedWideCurveKeepsItsPattern)
 }
 
 } // namespace
+
+// A thin smoothed level or upright line on a whole coordinate shows in its own colour
+// on one row or column of pixels, not at half of it on two: its contrast is the one
+// its colour was chosen for. A line of even width lies on the pixels' edges already.
+TEST(GraphPainter, AThinSmoothedLineShowsItsWholeColour)
+{
+    struct Case {
+        QPointF from, to;
+        double width;
+        int rows; // rows (or columns) of the line's full colour
+    };
+    const Case cases[] = {
+        {{20, 100}, {300, 100}, 1.0, 1},
+        {{150, 20}, {150, 180}, 1.0, 1},
+        {{20, 100}, {300, 100}, 3.0, 3},
+        {{20, 100}, {300, 100}, 2.0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x() << "," << c.from.y() << " width " << c.width);
+        QImage painted = White();
+        {
+            GraphDisplayList list;
+            list.drawn = true;
+            list.items.append(GraphLine{c.from, c.to, TGraphPen{0xFFC00000u, c.width, TDashStyle::Solid}, true});
+            QPainter p(&painted);
+            ASSERT_TRUE(PaintGraph(p, list));
+        }
+        const bool level = c.from.y() == c.to.y();
+        const QPoint middle = ((c.from + c.to) / 2).toPoint();
+        int full = 0;
+        for (int i = -4; i <= 4; ++i) {
+            const QPoint at = level ? middle + QPoint(0, i) : middle + QPoint(i, 0);
+            full += painted.pixel(at) == 0xFFC00000u ? 1 : 0;
+        }
+        EXPECT_EQ(full, c.rows);
+    }
+}

@@ -89,6 +89,39 @@ TEST_F(ScreenGraph, NoValuesDrawsBackgroundGridsAndLegendOnly)
     EXPECT_EQ(g.view().GetLastXPos(), double(g.view().GetDeltaL())); // no peak point
 }
 
+// Every name of the legend lies on a backing of the panel's colour drawn after every
+// grid line: no grid line runs through it.
+TEST_F(ScreenGraph, NoGridLineRunsThroughALegendName)
+{
+    auto d = SawToothData(600);
+    const GraphDisplayList list = Draw(d.get());
+    ASSERT_TRUE(list.drawn);
+    const QStringList names{d->measures().GetLEQKLabel(2), d->measures().GetLEQLabel(2), d->measures().GetPeakLabel()};
+    int named = 0;
+    for (qsizetype i = 0; i < list.items.size(); ++i) {
+        const auto* t = std::get_if<GraphText>(&list.items[i]);
+        if (!t || !names.contains(t->text))
+            continue;
+        ++named;
+        const QRectF box(t->anchor, QSizeF(m.TextWidth(t->text, false), m.TextHeight(t->text, false)));
+        qsizetype backing = -1;
+        for (qsizetype j = 0; j < i; ++j)
+            if (const auto* f = std::get_if<GraphFill>(&list.items[j]);
+                f && f->color == ColorScheme().panelColor32 && f->rect.contains(box.adjusted(0, 0, -1, -1)))
+                backing = j;
+        ASSERT_GE(backing, 0) << t->text.toStdString();
+        // Between the backing and the name only the legend's own line, on the backing.
+        const QRectF on = std::get<GraphFill>(list.items[backing]).rect;
+        for (qsizetype j = backing + 1; j < i; ++j) {
+            const auto* l = std::get_if<GraphLine>(&list.items[j]);
+            ASSERT_NE(l, nullptr) << t->text.toStdString();
+            EXPECT_EQ(l->from.y(), l->to.y());
+            EXPECT_TRUE(l->from.y() > on.top() && l->from.y() < on.bottom()) << t->text.toStdString();
+        }
+    }
+    EXPECT_EQ(named, 3);
+}
+
 // The Leq of fixed intervals rises within each interval and drops vertically at
 // every boundary, both with one value per pixel and with many values per pixel.
 struct SawCase {

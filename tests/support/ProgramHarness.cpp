@@ -235,6 +235,19 @@ bool ProgramHarness::grab(const QString& path, int guardMs)
     return waitForLog(QStringLiteral("grab ") + path + QStringLiteral(" saved"), guardMs);
 }
 
+bool ProgramHarness::typeInto(const QString& field, const QString& text, int guardMs)
+{
+    const QString line = QStringLiteral("type ") + field + QLatin1Char(' ') + text;
+    const QString done = QStringLiteral("test input: ") + line;
+    QElapsedTimer waited;
+    waited.start();
+    while (!log().contains(done) && waited.elapsed() < guardMs) {
+        send(line);
+        waitForLog(done, 500);
+    }
+    return log().contains(done);
+}
+
 bool ProgramHarness::waitForLog(const QString& text, int guardMs)
 {
     return waitForOutput([&] { return log().contains(text); }, guardMs);

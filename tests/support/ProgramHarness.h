@@ -78,6 +78,9 @@ public:
     void send(const QString& line);
     // send, then waits until the program says it has done the line ("test input: LINE").
     bool sendDone(const QString& line, int guardMs = 30000);
+    // "type FIELD TEXT" into the open dialog, sent again until the program has taken
+    // it: the field shows once its page is there.
+    bool typeInto(const QString& field, const QString& text, int guardMs = 30000);
     // A picture of the main window (PNG), taken before the call returns.
     bool grab(const QString& path, int guardMs = 10000);
     // Waits until the program's output holds text.

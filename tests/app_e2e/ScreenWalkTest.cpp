@@ -1,0 +1,207 @@
+// The real program on an X server with a window manager (screen_walk_test.sh starts
+// both), as the operator meets it in the first hour, in both languages and colour
+// layouts: the audio dialog with its output list, the correction wizard's page
+// of the audio source with the test noise on an output, the question about the
+// corrections after a calibration, and the main window measuring the virtual input.
+// Each is taken from the screen (with the window manager's frames) into
+// ORBALEN_SHOT_DIR when it is set, for a person to look at; the test checks what the
+// program's view file says of them.
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
+#include "support/ProgramTest.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Look {
+    int language;
+    int layout; // 0 light, 1 dark
+};
+
+std::string Dump(const QJsonObject& v)
+{
+    return QJsonDocument(v).toJson().toStdString();
+}
+
+QJsonObject Dialog(const QJsonObject& v)
+{
+    return v.value("dialog").toObject();
+}
+
+class ScreenWalk : public ProgramTest, public ::testing::WithParamInterface<Look> {
+protected:
+    // The caption the program shows for an English one, in the language of the walk
+    // (every translation where the text table holds the English one more than once).
+    QStringList Say(const QString& english) const
+    {
+        QStringList said;
+        for (int id = 0; id <= kMaxTextId; ++id)
+            if (GetTextByIdLang(id, kLangEnglish) == english) {
+                const QString t = GetTextByIdLang(id, GetParam().language);
+                if (!t.isEmpty() && !said.contains(t))
+                    said << t;
+            }
+        return said.isEmpty() ? QStringList{english} : said;
+    }
+    static QString Offered(const QJsonObject& v, const QStringList& captions)
+    {
+        const QJsonArray buttons = Dialog(v).value("buttons").toArray();
+        for (const QString& c : captions)
+            if (buttons.contains(QJsonValue(c)))
+                return c;
+        return {};
+    }
+    // Presses the open dialog's button once it offers it (and none named in notYet),
+    // and waits until the program has taken the press.
+    void Press(const QString& english, const QStringList& notYet = {}, int guardMs = 30000)
+    {
+        const QStringList captions = Say(english);
+        QStringList blocking;
+        for (const QString& e : notYet)
+            blocking << Say(e);
+        QString caption;
+        ASSERT_TRUE(p.waitForView(
+            [&](const QJsonObject& v) {
+                caption = Offered(v, blocking).isEmpty() ? Offered(v, captions) : QString();
+                return !caption.isEmpty();
+            },
+            guardMs))
+            << english.toStdString() << "\n" << Dump(p.view());
+        ASSERT_TRUE(p.sendDone("press " + caption)) << caption.toStdString();
+    }
+    // The whole screen as the person sees it, when pictures are kept.
+    void Shoot(const QString& what)
+    {
+        const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        // Once the program has painted what the view file reports.
+        ASSERT_TRUE(p.grab(QDir(dir).filePath(".last-main.png")));
+        const QString name = QStringLiteral("%1-%2-%3.png")
+                                 .arg(what, GetParam().language == kLangGerman ? "de" : "en",
+                                     GetParam().layout == 0 ? "light" : "dark");
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(screen.save(QDir(dir).filePath(name))) << name.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
+{
+    const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
+    ASSERT_FALSE(display.isEmpty()) << "run through screen_walk_test.sh";
+    p.environment().insert("DISPLAY", display);
+    p.environment().insert("QT_QPA_PLATFORM", "xcb");
+    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+
+    // The calibrator's tone: 1 kHz at -45.5 dBFS.
+    p.setVirtualInput("sine:1000:-45.5");
+    p.prepareMeasurementSettings();
+    p.settings().writeInteger("Lang", GetParam().language);
+    p.settings().writeInteger("DisplayLayout", GetParam().layout);
+    p.settings().writeBool("ShowMenu", true);
+    p.settings().writeBool("CheckStart", false);
+    p.settings().writeBool("offErinnern", false);
+    p.settings().writeBool("kalErinnern", false);
+    // The test noise on ALSA's null output, which every system has.
+    p.settings().writeString("WaveOutName", "null");
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    {
+        // A correction of 1.5 dB for A: a new calibration asks whether to keep it.
+        const QString file = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        d.correction().SetKorrVal(TDaten::kWeightA, 1.5);
+        ASSERT_TRUE(d.file().SaveToFile(file));
+    }
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool() && v.value("dialog").isNull(); }))
+        << Dump(p.view());
+
+    // The audio dialog: every output by its whole name.
+    p.send("menu Soundkarte1");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return !Dialog(v).value("lists").toObject().value("waveOut").toObject().value("items").toArray().isEmpty();
+    })) << Dump(p.view());
+    const QJsonObject outputs = Dialog(p.view()).value("lists").toObject().value("waveOut").toObject();
+    for (const QJsonValue& item : outputs.value("items").toArray())
+        EXPECT_FALSE(item.toString().contains(QChar(0x2026))) << item.toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Shoot("audio-dialog"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+
+    // The correction wizard up to the page where the built-in noise on the output is
+    // offered (and chosen at first), and the page of that audio source.
+    p.send("menu Korrekturfaktoren1");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return Dialog(v).value("controls").toObject().contains("pbArtOne");
+    })) << Dump(p.view());
+    ASSERT_TRUE(p.sendDone("click dialog pbArtOne 10 10"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next")); // the mode
+    ASSERT_NO_FATAL_FAILURE(Press("Next")); // the duration
+    ASSERT_TRUE(p.typeInto("editMemo", "Front of stage, left"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return Dialog(v).value("controls").toObject().contains("pbUsePink");
+    })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("correction-noise-offered"));
+    // Next: the page where the noise's level is set.
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return !Dialog(v).value("controls").toObject().contains("pbUsePink");
+    })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("correction-audio-source"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+
+    // A calibration to the end, then the question about the stored corrections.
+    p.send("menu KalStart");
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next"));
+    ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
+    ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
+    ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
+    const QStringList clear = Say("Clear");
+    const QStringList keep = Say("Keep");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return !Offered(v, clear).isEmpty() && !Offered(v, keep).isEmpty();
+    })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("calibration-corrections-question"));
+    ASSERT_NO_FATAL_FAILURE(Press("Keep"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+
+    // The measurement, started from the menu.
+    p.send("menu dinStart");
+    const QStringList go = Say("Measure") + Say("Start Measurement");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        if (v.value("measuring").toBool())
+            return true;
+        const QString caption = Offered(v, go);
+        if (!caption.isEmpty())
+            p.sendDone("press " + caption);
+        return false;
+    })) << Dump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("graph").toObject().value("values").toInt() >= 8;
+    }, 60000)) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("main-measuring"));
+    EXPECT_TRUE(p.terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ScreenWalk,
+    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangGerman, 0}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}),
+    [](const ::testing::TestParamInfo<Look>& info) {
+        return std::string(info.param.language == kLangGerman ? "German" : "English")
+            + (info.param.layout == 0 ? "Light" : "Dark");
+    });
