@@ -80,7 +80,11 @@ function(orbalen_test name dir)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORBALEN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ORBALEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBALEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  orbalen_precompile(${name} test)
+  # Every test binary uses the test support library's precompiled headers: the same
+  # set, built once.
+  if(ORBALEN_PCH)
+    target_precompile_headers(${name} REUSE_FROM testsupport)
+  endif()
   if(NOT ARG_LABEL STREQUAL "unit")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       LABELS ${ARG_LABEL} TIMEOUT ${ORBALEN_TEST_TIMEOUT})

@@ -37,10 +37,10 @@
 
 namespace {
 
-constexpr int kGuardMs = 90000; // failure guard only: the waits end on their condition
-constexpr char kSignal[] = "sine:1000:-47.99";
+constexpr int kProgramContrastGuardMs = 90000; // failure guard only: the waits end on their condition
+constexpr char kProgramContrastSignal[] = "sine:1000:-47.99";
 
-TWinColor At(const QImage& img, int x, int y)
+TWinColor ProgramContrastAt(const QImage& img, int x, int y)
 {
     return TWinColor(img.pixel(x, y) & 0xFFFFFF);
 }
@@ -52,7 +52,7 @@ TWinColor Ground(const QImage& img, const QRect& r)
     const QRect in = r.intersected(img.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)
         for (int x = in.left(); x <= in.right(); ++x)
-            ++counts[At(img, x, y)];
+            ++counts[ProgramContrastAt(img, x, y)];
     TWinColor best = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -78,7 +78,7 @@ Ink InkIn(const QImage& img, const QRect& r)
     const QRect in = r.intersected(img.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)
         for (int x = in.left(); x <= in.right(); ++x) {
-            const double c = ContrastRatio(At(img, x, y), ink.ground);
+            const double c = ContrastRatio(ProgramContrastAt(img, x, y), ink.ground);
             ink.strongest = std::max(ink.strongest, c);
             ink.standingOut += c >= kMinGraphContrast ? 1 : 0;
         }
@@ -134,7 +134,7 @@ std::optional<FoundLine> FindLine(const QImage& img, const QRect& r, TWinColor l
         int left = -1;
         int right = -1;
         for (int x = in.left(); x <= in.right(); ++x)
-            if (Towards(At(img, x, y), ground, line) >= 0.25) {
+            if (Towards(ProgramContrastAt(img, x, y), ground, line) >= 0.25) {
                 ++on;
                 left = left < 0 ? x : left;
                 right = x;
@@ -157,16 +157,16 @@ std::optional<FoundLine> FindLine(const QImage& img, const QRect& r, TWinColor l
     for (int x = f.left; x <= f.right; ++x) {
         // The ground of this column: just above and below the line, where no other
         // line or curve crosses.
-        const TWinColor above = At(img, x, f.top - 2);
-        const TWinColor below = At(img, x, f.bottom + 2);
+        const TWinColor above = ProgramContrastAt(img, x, f.top - 2);
+        const TWinColor below = ProgramContrastAt(img, x, f.bottom + 2);
         if (above != ground || below != ground)
             continue;
         double best = 1.0;
         bool onLine = false;
         for (int y = f.top; y <= f.bottom; ++y)
-            if (Towards(At(img, x, y), ground, line) >= 0.25) {
+            if (Towards(ProgramContrastAt(img, x, y), ground, line) >= 0.25) {
                 onLine = true;
-                best = std::max(best, ContrastRatio(At(img, x, y), above));
+                best = std::max(best, ContrastRatio(ProgramContrastAt(img, x, y), above));
             }
         if (!onLine)
             continue; // a curve crosses the line here
@@ -177,7 +177,7 @@ std::optional<FoundLine> FindLine(const QImage& img, const QRect& r, TWinColor l
     return f;
 }
 
-void Click(QWidget* w)
+void ProgramContrastClick(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
@@ -189,12 +189,12 @@ void SaveShot(const QImage& img, const QString& name)
         img.save(QDir(dir).filePath(name));
 }
 
-struct Look {
+struct ProgramContrastLook {
     int layout;
     int language;
 };
 
-class ProgramContrast : public ::testing::TestWithParam<Look> {
+class ProgramContrast : public ::testing::TestWithParam<ProgramContrastLook> {
 protected:
     QTemporaryDir dir;
     LanguageGuard language{GetParam().language};
@@ -203,7 +203,7 @@ protected:
 
     void SetUp() override
     {
-        ::setenv("ORBALEN_VIRTUAL_AUDIO", kSignal, 1);
+        ::setenv("ORBALEN_VIRTUAL_AUDIO", kProgramContrastSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
         // Calibrated two days ago: the start warns about it in red.
         ASSERT_TRUE(WriteCalibratedDefaults(program->basis(), 145.0));
@@ -216,12 +216,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(protocols));
         ASSERT_TRUE(program->Start(
             [&](IniRegistryStore& s) {
-                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kSignal));
+                WriteMeasurementSettings(s, protocols, QString::fromLatin1(kProgramContrastSignal));
                 s.writeInteger("Lang", GetParam().language);
                 s.writeBool("offErinnern", false);
                 s.writeBool("kalErinnern", false);
             },
-            kGuardMs));
+            kProgramContrastGuardMs));
         program->window().resize(1280, 800);
         program->window().show();
         // The operator picks the layout in the menu.
@@ -256,11 +256,11 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     MainWindowServices& services = program->services();
     MainFace& face = *program->window().panels().face();
     const TColorScheme& scheme = ColorScheme();
-    ASSERT_TRUE(WaitUntil([&] { return services.measurementRun().CanStartMessung(); }, kGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return services.measurementRun().CanStartMessung(); }, kProgramContrastGuardMs));
     ASSERT_TRUE(WaitUntil([&] {
         const VuLevels v = program->window().CurrentVuLevels();
         return v.active && (v.rms1 > 0 || v.rms2 > 0);
-    }, kGuardMs));
+    }, kProgramContrastGuardMs));
 
     // The start: the pre-start window warns that the calibration is old, in red.
     int warned = 0;
@@ -279,14 +279,14 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
             EXPECT_GT(ink.standingOut, 40) << Where();
             EXPECT_GE(ContrastRatio(ToWinColor(scheme.redTextColor32), ink.ground), kMinGraphContrast) << Where();
             ++warned;
-            Click(k.ActionButton());
+            ProgramContrastClick(k.ActionButton());
         });
         emit face.topBarButtonClicked(1);
     }
     ASSERT_EQ(warned, 1);
     ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
     ASSERT_TRUE(WaitUntil([&] { return services.runningData() && services.runningData()->lists().GetWerteAnzahl() >= 3; },
-        kGuardMs));
+        kProgramContrastGuardMs));
 
     // The main window's graph: its limit line, found by the colour the layout gives it.
     PaintBox* graph = face.box(MainFace::Grafik);
@@ -298,7 +298,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
         shot = graph->grab().toImage();
         line = FindLine(shot, shot.rect(), limit);
         return line.has_value() && line->columns > 0;
-    }, kGuardMs)) << Where();
+    }, kProgramContrastGuardMs)) << Where();
     SaveShot(program->window().grab().toImage(), ShotName("main"));
     EXPECT_GT(line->columns, shot.width() / 3) << Where();
     EXPECT_EQ(line->weakColumns, 0) << Where() << " weakest " << line->weakest;
@@ -313,7 +313,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     int plotTop = line->top;
     for (int x : {line->left + 5, (line->left + line->right) / 3, (line->left + line->right) / 2, line->right - 5})
         for (int y = 0; y < plotTop; ++y)
-            if (At(shot, x, y) == panel) {
+            if (ProgramContrastAt(shot, x, y) == panel) {
                 plotTop = y;
                 break;
             }
@@ -327,7 +327,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     ASSERT_TRUE(WaitUntil([&] {
         viewer = services.protocolWindows().ProtocolViewer();
         return viewer && viewer->isVisible();
-    }, kGuardMs));
+    }, kProgramContrastGuardMs));
     viewer->SetMode(1);
     QImage seen;
     std::optional<FoundLine> viewerLine;
@@ -337,7 +337,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
         const TWinColor ground = Ground(seen, seen.rect());
         viewerLine = FindLine(seen, seen.rect(), ToWinColor(OpaqueReadableOn(pen, ground)));
         return viewerLine.has_value() && viewerLine->columns > 0;
-    }, kGuardMs)) << Where();
+    }, kProgramContrastGuardMs)) << Where();
     SaveShot(viewer->grab().toImage(), ShotName("viewer"));
     EXPECT_GT(viewerLine->columns, seen.width() / 3) << Where();
     EXPECT_EQ(viewerLine->weakColumns, 0) << Where() << " weakest " << viewerLine->weakest;
@@ -352,8 +352,8 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndLanguages, ProgramContrast,
-    ::testing::Values(Look{kLayoutLight, kLangEnglish}, Look{kLayoutDark, kLangGerman}),
-    [](const ::testing::TestParamInfo<Look>& info) {
+    ::testing::Values(ProgramContrastLook{kLayoutLight, kLangEnglish}, ProgramContrastLook{kLayoutDark, kLangGerman}),
+    [](const ::testing::TestParamInfo<ProgramContrastLook>& info) {
         return std::string(info.param.layout == kLayoutLight ? "Light" : "Dark")
             + (info.param.language == kLangGerman ? "German" : "English");
     });
