@@ -199,8 +199,9 @@ TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
     EXPECT_TRUE(p.terminate());
 }
 
+// Each language once and each layout once: a walk takes minutes of real time.
 INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ScreenWalk,
-    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangGerman, 0}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}),
+    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangGerman, 0}),
     [](const ::testing::TestParamInfo<Look>& info) {
         return std::string(info.param.language == kLangGerman ? "German" : "English")
             + (info.param.layout == 0 ? "Light" : "Dark");
