@@ -6,10 +6,17 @@
 #include "app/AppServices.h"
 #include "engine/AudioServices.h"
 #include "app/hub/MainState.h"
+#include "foundation/TOBPresetHandler.h"
+#include "remote/TIpHandling.h"
+
+namespace {
+constexpr int kCalibrationHostTextCouldNotSave = 918;
+constexpr int kCalibrationHostTextOk = 1054;
+} // namespace
 
 TDaten* AppCalibrationHost::defaultData()
 {
-    return services_.state() ? services_.default_.get() : nullptr;
+    return services_.state() ? services_.defaultData() : nullptr;
 }
 
 void AppCalibrationHost::saveDefaultData()
@@ -88,7 +95,7 @@ double AppCalibrationHost::referenceLevel()
 
 CalibrationChoices AppCalibrationHost::calibrationChoices() const
 {
-    const Settings& s = services_.settings_;
+    const Settings& s = services_.settings();
     CalibrationChoices c;
     c.refVol = s.KalWasVol;
     c.inputAssign = s.inputAssign;
@@ -101,12 +108,12 @@ CalibrationChoices AppCalibrationHost::calibrationChoices() const
 
 void AppCalibrationHost::keepWizardPosition(QPoint position)
 {
-    services_.settings_.kalPos = position;
+    services_.settings().kalPos = position;
 }
 
 CalibrationInput AppCalibrationHost::rememberCalibrationInput()
 {
-    Settings& s = services_.settings_;
+    Settings& s = services_.settings();
     s.KalWasVol = kVolumeNotSet;
     const StatusSnapshot now = services_.audioDevice().AudioStatusSnapshot();
     s.KalIODev = now.deviceName;
@@ -181,4 +188,67 @@ void AppCalibrationHost::minimiseEndOfMeasurement()
 void AppCalibrationHost::restoreEndOfMeasurement()
 {
     services_.protocolWindows().RestoreEndOfMeasurement();
+}
+
+TDaten* AppCalibrationHost::storedData()
+{
+    return services_.defaultData();
+}
+
+std::optional<TOBPreset> AppCalibrationHost::currentRegulation()
+{
+    if (TOBPresetHandler* presets = services_.presets())
+        return presets->GetPreset(TOBPresetHandler::kCurrentId);
+    return std::nullopt;
+}
+
+std::optional<QString> AppCalibrationHost::userDataFolder() const
+{
+    if (const MainState* st = services_.state())
+        return st->paths.userPfad;
+    return std::nullopt;
+}
+
+std::optional<qint32> AppCalibrationHost::captureVolume() const
+{
+    AudioServices* audio = services_.audio();
+    return audio ? audio->CaptureVolume() : std::nullopt;
+}
+
+int AppCalibrationHost::activeAddresses() const
+{
+    const TIpHandling* ips = services_.remote().addressList();
+    return ips ? ips->GetNumActive() : 0;
+}
+
+int AppCalibrationHost::listedAddresses() const
+{
+    const TIpHandling* ips = services_.remote().addressList();
+    return ips ? ips->GetNumIps() : 0;
+}
+
+bool AppCalibrationHost::checkCorrectionsAtStart() const
+{
+    return services_.settings().checkStart;
+}
+
+CalibrationReminderOptions AppCalibrationHost::reminderOptions() const
+{
+    const Settings& s = services_.settings();
+    return CalibrationReminderOptions{s.kalErinnern, s.offErinnern, s.kalIntervall, s.offIntervall};
+}
+
+void AppCalibrationHost::showCorrectionLine(const QString& text)
+{
+    services_.frame().SetStatusInfo(text, 1);
+    services_.frame().RepaintStatusLine();
+}
+
+void AppCalibrationHost::reportFileProblem(const QString& text, int headerId)
+{
+    // A failed save reaches the operator with the other failed saves of its step.
+    if (headerId == kCalibrationHostTextCouldNotSave)
+        services_.TellNotSaved(text);
+    else
+        services_.frame().ShowMessage(text, headerId, 0, 0, kCalibrationHostTextOk);
 }

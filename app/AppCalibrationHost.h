@@ -1,6 +1,9 @@
 #pragma once
 
 #include "calibration/ICalibrationHost.h"
+#include "calibration/ICalibrationOptions.h"
+#include "calibration/ICalibrationProgram.h"
+#include "calibration/ICalibrationReports.h"
 #include "calibration/ICalibrationRunHost.h"
 
 class AppServices;
@@ -8,8 +11,13 @@ class AppServices;
 // The calibration procedure's view of the program: the default data, the run's
 // state, the displays, the calibration options and input, the log, the corrections
 // and the window's wizard and remark editor. The correction procedure shares the
-// run's part.
-class AppCalibrationHost : public ICalibrationRunHost, public ICalibrationHost {
+// run's part; the calibration's own rules read the program, the options and the
+// status line through it too.
+class AppCalibrationHost : public ICalibrationRunHost,
+                           public ICalibrationHost,
+                           public ICalibrationProgram,
+                           public ICalibrationOptions,
+                           public ICalibrationReports {
 public:
     explicit AppCalibrationHost(AppServices& services)
         : services_(services)
@@ -47,6 +55,22 @@ public:
     void freeCalLogEditor() override;
     void minimiseEndOfMeasurement() override;
     void restoreEndOfMeasurement() override;
+
+    // ICalibrationProgram
+    TDaten* storedData() override;
+    std::optional<TOBPreset> currentRegulation() override;
+    std::optional<QString> userDataFolder() const override;
+    std::optional<qint32> captureVolume() const override;
+    int activeAddresses() const override;
+    int listedAddresses() const override;
+
+    // ICalibrationOptions
+    bool checkCorrectionsAtStart() const override;
+    CalibrationReminderOptions reminderOptions() const override;
+
+    // ICalibrationReports
+    void showCorrectionLine(const QString& text) override;
+    void reportFileProblem(const QString& text, int headerId) override;
 
 private:
     AppServices& services_;

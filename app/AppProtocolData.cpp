@@ -45,7 +45,7 @@ void AppProtocolData::CreateRegulationStore(const QString& libraryDir, const QSt
 
 void AppProtocolData::CreateLocationList(const QString& folder)
 {
-    s_.calFiles_->CreateLocationList(folder);
+    s_.calibrationServices().files().CreateLocationList(folder);
 }
 
 void AppProtocolData::CreateDefaultData()
@@ -146,7 +146,7 @@ void AppProtocolData::FreeDisplayObjects()
 
 void AppProtocolData::FreeRemainingObjects()
 {
-    s_.calFiles_->EndLocationList();
+    s_.calibrationServices().files().EndLocationList();
     s_.graph_.reset();
     s_.remote_->FreeArtNet();
     s_.remote_->FreeLightStore();

@@ -33,7 +33,7 @@ private:
 
 AppRemoteHost::AppRemoteHost(AppServices& services)
     : services_(services)
-    , effects_(std::make_unique<Effects>(services.calWeb_, services.correctionWeb_))
+    , effects_(std::make_unique<Effects>(services.calibrationServices().calibrationWeb(), services.calibrationServices().correctionWeb()))
 {
 }
 
@@ -85,12 +85,12 @@ WebStatus AppRemoteHost::webStatus() const
         st.werteAnzahl = d->lists().GetWerteAnzahl();
         st.offDif = d->calibration().GetOffDif();
     }
-    if (const std::optional<double> average = services_.calFiles_->CalLogAverage()) {
+    if (const std::optional<double> average = services_.calibrationServices().files().CalLogAverage()) {
         st.hasCalLog = true;
         st.calLogAverage = *average;
     }
 
-    if (const std::optional<CalibrationWebSnapshot> cal = services_.calWeb_.Snapshot()) {
+    if (const std::optional<CalibrationWebSnapshot> cal = services_.calibrationServices().calibrationWeb().Snapshot()) {
         st.cal.open = true;
         st.cal.ipEnabled = cal->ipEnabled;
         st.cal.crest = cal->crest;
@@ -99,7 +99,7 @@ WebStatus AppRemoteHost::webStatus() const
         st.cal.micId = cal->micId;
         st.cal.infoText = cal->infoText;
     }
-    const CorrectionWebState::Snapshot korr = services_.correctionWeb_.Read();
+    const CorrectionWebState::Snapshot korr = services_.calibrationServices().correctionWeb().Read();
     st.korr.open = korr.open;
     st.korr.ipEnabled = korr.ipEnabled;
     st.korr.useIp = korr.useIp;

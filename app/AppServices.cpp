@@ -8,8 +8,6 @@
 
 #include "engine/AudioServices.h"
 #include "app/settings/BasicSettingsModel.h"
-#include "calibration/CalibrationFiles.h"
-#include "calibration/CalibrationLevels.h"
 #include "app/hub/HubTap.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/display/MainGraph.h"
@@ -99,24 +97,13 @@ MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : programSettingsPart_(*this, settingsStepsPart_, tap)
     , settingsFolder_(std::move(settingsFolder))
-    , calFiles_(std::make_unique<CalibrationFiles>(
-          [this](const QString& text, int headerId) {
-              if (headerId == kTextCouldNotSave)
-                  TellNotSaved(text);
-              else
-                  frame().ShowMessage(text, headerId, 0, 0, 1054);
-          }))
     , tap_(tap)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_);
-    calibrationHost_ = std::make_unique<AppCalibrationHost>(*this);
-    correctionHost_ = std::make_unique<AppCorrectionHost>(*this);
-    calibration_ = std::make_unique<CalibrationControl>(*engine_, *calibrationHost_, *calibrationHost_);
-    correction_ = std::make_unique<CorrectionControl>(*engine_, *calibrationHost_, *correctionHost_, correctionWeb_);
-    noCalibrationWindows_ = std::make_unique<NoWindowCalibrationWindows>(*calibration_, *correction_);
-    UseCalibrationWindows(*noCalibrationWindows_);
+    calibrationServices_.CreateProcedures(*engine_);
+    UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
     timeSync_.setOffsetListener([this](qint32 offsetMs) {

@@ -5,8 +5,7 @@
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/settings/CurrentSettingsText.h"
-#include "calibration/CalibrationControl.h"
-#include "calibration/CalibrationWebHolder.h"
+#include "calibration/CalibrationServices.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "app/settings/IBasicSettingsDialog.h"
 #include "calibration/ICalibrationWizard.h"
@@ -25,17 +24,15 @@
 #include "app/NoWindowDialogs.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppAudioDevice.h"
-#include "app/AppCalibrationServices.h"
+#include "app/AppCalibrationHost.h"
+#include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolData.h"
 #include "app/AppRegulation.h"
 #include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
-#include "calibration/CorrectionControl.h"
-#include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
-#include "calibration/NoWindowCalibrationWindows.h"
 #include "app/display/IInfoPanels.h"
 #include "app/display/IValueDisplays.h"
 #include "app/IWindowFrame.h"
@@ -72,8 +69,6 @@
 
 class EngineControl;
 class HubTap;
-class AppCalibrationHost;
-class AppCorrectionHost;
 class AppRemoteHost;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
@@ -85,8 +80,6 @@ class MeasurementController;
 class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
-class CalibrationFiles;
-class CalibrationLevels;
 class RecordRing;
 class RecordingControl;
 class SampleRings;
@@ -123,7 +116,7 @@ public:
     // The sound card, its set-up and what the status evaluation reads of it.
     AppAudioDevice& audioDevice() { return audioDevicePart_; }
     // The calibration and correction: their procedures, windows, log and locations.
-    AppCalibrationServices& calibrationServices() { return calibrationServicesPart_; }
+    CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start and stop, with the start's dialogs.
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
     // The protocol's data and files.
@@ -160,8 +153,6 @@ public:
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     MeasurementController& measurement();
-    // Full-scale level of the RMS value fields, as the last check set it.
-    double RmsCalLevel() const { return rmsCalLevel_; }
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return webMirror_; }
     // Recordings around limit violations: a limit exceeded, a limit state back below
@@ -195,7 +186,7 @@ protected:
     void UseNoWindowParts()
     {
         UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
-        UseCalibrationWindows(*noCalibrationWindows_);
+        UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
         UseDialogs(noDialogs_);
     }
     // The window puts its dialogs in place of the program's own.
@@ -227,8 +218,6 @@ private:
     MainController* hub_ = nullptr;
     friend class AppAudioDevice;
     AppAudioDevice audioDevicePart_{*this};
-    friend class AppCalibrationServices;
-    AppCalibrationServices calibrationServicesPart_{*this};
     friend class AppMeasurementRun;
     AppMeasurementRun measurementRunPart_{*this};
     friend class AppProtocolData;
@@ -250,12 +239,17 @@ private:
     // The web server and the light output with the address list and the light store
     // they read (freed in that order).
     std::unique_ptr<RemoteServices> remote_;
-    std::unique_ptr<CalibrationFiles> calFiles_;
+    // The program's side of the calibration and correction procedures, and the
+    // calibration's log, locations, procedures and rules (their procedures are made
+    // once the engine is).
+    friend class AppCalibrationHost;
+    friend class AppCorrectionHost;
+    AppCalibrationHost calibrationHost_{*this};
+    AppCorrectionHost correctionHost_{*this};
+    CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
+                                             calibrationHost_, calibrationHost_, correctionHost_};
     QStringList notSaved_;
     QTimer notSavedTimer_;
-    std::unique_ptr<CalibrationLevels> calLevels_;
-    CalibrationWebHolder calWeb_;
-    CorrectionWebState correctionWeb_;
     TWebMirror webMirror_;
 
     std::unique_ptr<SampleRings> rings_;
@@ -296,15 +290,6 @@ private:
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;
-    double rmsCalLevel_ = 0.0;
-    friend class AppCalibrationHost;
-    friend class AppCorrectionHost;
     friend class AppProtocolWindowsHost;
     friend class AppOptionsHost;
-    std::unique_ptr<AppCalibrationHost> calibrationHost_;
-    std::unique_ptr<AppCorrectionHost> correctionHost_;
-    std::unique_ptr<CalibrationControl> calibration_;
-    std::unique_ptr<CorrectionControl> correction_;
-    std::unique_ptr<NoWindowCalibrationWindows> noCalibrationWindows_;
-    ICalibrationWindows* calibrationWindows_ = nullptr;
 };

@@ -18,7 +18,7 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineRunPart_, engineRunPart_, audioDevicePart_, audioDevicePart_, measurementRunPart_, protocolDataPart_, *protocolWindows_,
-                     calibrationServicesPart_, *calibrationWindows_, *remote_, programSettingsPart_, *valueDisplays_, *infoPanels_, *frame_};
+                     calibrationServices_, calibrationServices_.calibrationWindows(), *remote_, programSettingsPart_, *valueDisplays_, *infoPanels_, *frame_};
 }
 
 void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
@@ -33,6 +33,6 @@ void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, 
 
 void AppServices::UseCalibrationWindows(ICalibrationWindows& calibrationWindows)
 {
-    calibrationWindows_ = &calibrationWindows;
+    calibrationServices_.UseWindows(calibrationWindows);
     engineView_.UseCalibrationWindows(calibrationWindows);
 }

@@ -148,7 +148,8 @@ void AppSettingsSteps::reopenCalibrationLog()
     if (!s_.state())
         return;
     const QString previous = QDir(s_.state()->paths.userRoot).filePath(QStringLiteral("Orbalen_2023/CalLog.OBL"));
-    s_.calFiles_->InitCalLog(s_.calibrationServices().calLogFile(), previous);
+    CalibrationServices& calibration = s_.calibrationServices();
+    calibration.files().InitCalLog(calibration.calLogFile(), previous);
 }
 
 void AppSettingsSteps::repaintAddressBar()

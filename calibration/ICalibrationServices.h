@@ -2,7 +2,7 @@
 
 // The calibration and correction data as the hub checks and changes them: the
 // stored calibration and corrections, the wizards' remote-control state, the
-// calibration log and the reminders. The main window's services implement it.
+// calibration log and the reminders. CalibrationServices implements it.
 class ICalibrationServices {
 public:
     virtual ~ICalibrationServices() = default;

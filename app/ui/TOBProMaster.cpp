@@ -250,7 +250,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.maxLeqKTime = dv.maxLeqKTime;
     c.fullScale = dv.fullScale;
     c.cPeak = dv.peak1;
-    c.rmsCalLevel = services_.RmsCalLevel();
+    c.rmsCalLevel = services_.calibrationServices().RmsCalLevel();
     c.refEnergyType3 = dv.refEnergyType3;
     c.maxPeak = engine.live().MaxPeak();
     FillFromValueLayer(c, engine.ValueLayer());

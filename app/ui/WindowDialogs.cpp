@@ -8,6 +8,7 @@
 #include "app/settings/ui/WidgetOptionsDialog.h"
 #include "app/ui/TOBProMaster.h"
 #include "app/ui/TestInputReader.h"
+#include "calibration/CorrectionControl.h"
 #include "calibration/ui/WidgetCalibrationWizard.h"
 #include "calibration/ui/WidgetCorrectionWizard.h"
 #include "engine/ui/WidgetAudioSetupDialog.h"
@@ -60,7 +61,7 @@ std::unique_ptr<ICalibrationWizard> WindowDialogs::MakeCalibrationWizard()
         qInfo().noquote() << "Orbalen test mode: calibration -> cancelled";
         return base_.MakeCalibrationWizard();
     }
-    AppCalibrationServices& calibration = services_.calibrationServices();
+    CalibrationServices& calibration = services_.calibrationServices();
     return std::make_unique<WidgetCalibrationWizard>(&window_, calibration.calibrationEnv(),
                                                      &calibration.calibrationWeb());
 }
@@ -76,5 +77,5 @@ std::unique_ptr<ICorrectionWizard> WindowDialogs::MakeCorrectionWizard()
     const QString root = services_.settings().useMyDocuments
         ? state.paths.userRoot
         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return std::make_unique<WidgetCorrectionWizard>(&window_, services_.calibrationServices().correctionDeps(), root);
+    return std::make_unique<WidgetCorrectionWizard>(&window_, services_.calibrationServices().correction().wizardDeps(), root);
 }

@@ -63,7 +63,7 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
     EXPECT_DOUBLE_EQ(dv.fullScale[1], 119.0);
     EXPECT_DOUBLE_EQ(dv.fullScale[2], 117.0);
-    EXPECT_DOUBLE_EQ(services().RmsCalLevel(), 118.5);
+    EXPECT_DOUBLE_EQ(services().calibrationServices().RmsCalLevel(), 118.5);
 }
 
 TEST_F(CalibrationCheck, ImplausibleStoredValuesAreReplacedAndReported)
