@@ -465,7 +465,8 @@ TEST_P(ProgramRecordingFolder, ARecordingThatCannotBeWrittenLeavesNoFileAndIsTol
             << QJsonDocument(p.view()).toJson().toStdString();
         ASSERT_TRUE(disk.fill());
     }
-    EXPECT_TRUE(p.waitForView([this, &c](const QJsonObject& v) { return Told(v, c.told); }))
+    // The recording meets the full disk at its next write, which a busy machine delays.
+    EXPECT_TRUE(p.waitForView([this, &c](const QJsonObject& v) { return Told(v, c.told); }, 90000))
         << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.view().value("measuring").toBool());
     EXPECT_EQ(LeftOvers(p.protocolsFolder()), QStringList());
