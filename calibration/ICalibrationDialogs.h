@@ -10,7 +10,8 @@ class ICorrectionWizard;
 class ICalibrationDialogs {
 public:
     virtual ~ICalibrationDialogs() = default;
-    // Null when nobody answers the wizard (a test run that does not press its buttons).
+    // Each null when nobody answers the wizard (a test run that does not press its
+    // buttons): the run counts as cancelled.
     virtual std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() = 0;
     virtual std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() = 0;
 };

@@ -9,6 +9,7 @@ class IAudioSetupDialog;
 class IAudioDialogs {
 public:
     virtual ~IAudioDialogs() = default;
-    // Null when nobody chooses (a test run that does not answer the real dialogs).
+    // Null when nobody chooses (a test run that does not answer the real dialogs): the
+    // set-up counts as cancelled.
     virtual std::unique_ptr<IAudioSetupDialog> MakeAudioSetupDialog() = 0;
 };

@@ -10,7 +10,8 @@ class IOptionsDialog;
 class ISettingsDialogs {
 public:
     virtual ~ISettingsDialogs() = default;
-    // Null when nobody answers the dialog (a test run that does not press its buttons).
+    // Each null when nobody answers the dialog (a test run that does not press its
+    // buttons): it counts as cancelled.
     virtual std::unique_ptr<IBasicSettingsDialog> MakeBasicSettingsDialog() = 0;
     virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog() = 0;
 };
