@@ -45,8 +45,9 @@ void AppAudioDevice::RunAudioDialog()
 {
     AppAudioSetupHost host(s_, s_.store());
     const std::unique_ptr<IAudioDeviceLayers> layers = s_.audioDevice().MakeAudioDeviceLayers();
-    const std::unique_ptr<IAudioSetupDialog> dialog = s_.dialogs().MakeAudioSetupDialog();
-    AudioDeviceSetup(host, *layers, *dialog).Run();
+    IAudioDialogs* dialogs = s_.audioDialogs();
+    const std::unique_ptr<IAudioSetupDialog> dialog = dialogs ? dialogs->MakeAudioSetupDialog() : nullptr;
+    AudioDeviceSetup(host, *layers, dialog.get()).Run();
 }
 
 bool AppAudioDevice::IsSecondInputUsable() const

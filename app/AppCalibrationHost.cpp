@@ -165,11 +165,6 @@ void AppCalibrationHost::setCalibrationOn(bool on)
         st->calOn = on;
 }
 
-std::unique_ptr<ICalibrationWizard> AppCalibrationHost::makeCalibrationWizard()
-{
-    return services_.dialogs().MakeCalibrationWizard();
-}
-
 bool AppCalibrationHost::showCalLogEditor(TCalEntryKey key, int mode)
 {
     return services_.ShowCalLogEditor(key, mode);

@@ -50,7 +50,6 @@ public:
     bool hasCorrectionData() override;
     void clearCorrections() override;
     void setCalibrationOn(bool on) override;
-    std::unique_ptr<ICalibrationWizard> makeCalibrationWizard() override;
     bool showCalLogEditor(TCalEntryKey key, int mode) override;
     void freeCalLogEditor() override;
     void minimiseEndOfMeasurement() override;

@@ -90,11 +90,6 @@ TKorrLocation* AppCorrectionHost::locations() const
     return services_.calibrationServices().locations();
 }
 
-std::unique_ptr<ICorrectionWizard> AppCorrectionHost::makeCorrectionWizard()
-{
-    return services_.dialogs().MakeCorrectionWizard();
-}
-
 void AppCorrectionHost::showLimitsPanel(bool shown)
 {
     services_.infoPanels().ShowLimitsPanel(shown);

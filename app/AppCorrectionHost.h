@@ -32,7 +32,6 @@ public:
     QString userDataFolder() const override;
     TKorrLocation* locations() const override;
     ICorrectionHost& wizardHost() override { return *this; }
-    std::unique_ptr<ICorrectionWizard> makeCorrectionWizard() override;
     void showLimitsPanel(bool shown) override;
     void showKorrText() override;
 

@@ -107,5 +107,6 @@ void AppOptionsHost::ReturnToMainWindow()
 
 std::unique_ptr<IOptionsDialog> AppOptionsHost::MakeOptionsDialog()
 {
-    return services_.dialogs().MakeOptionsDialog();
+    ISettingsDialogs* dialogs = services_.settingsDialogs();
+    return dialogs ? dialogs->MakeOptionsDialog() : nullptr;
 }

@@ -151,7 +151,9 @@ void AppProgramSettings::ShowBasicSettings()
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
         wasSetUp = false;
-    const bool ok = s_.dialogs().MakeBasicSettingsDialog()->Exec(model);
+    ISettingsDialogs* dialogs = s_.settingsDialogs();
+    const std::unique_ptr<IBasicSettingsDialog> dialog = dialogs ? dialogs->MakeBasicSettingsDialog() : nullptr;
+    const bool ok = dialog && dialog->Exec(model);
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();

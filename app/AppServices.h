@@ -11,6 +11,7 @@
 #include "calibration/ICalibrationWizard.h"
 #include "calibration/ICorrectionWizard.h"
 #include "app/settings/IOptionsDialog.h"
+#include "app/settings/ISettingsDialogs.h"
 #include "app/AppProgramSettings.h"
 #include "app/AppSettingsSteps.h"
 #include "app/hub/MainHooks.h"
@@ -21,7 +22,6 @@
 #include "app/display/WebMirror.h"
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
-#include "app/NoWindowDialogs.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppAudioDevice.h"
 #include "app/AppCalibrationHost.h"
@@ -31,12 +31,14 @@
 #include "app/AppRegulation.h"
 #include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
+#include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
 #include "app/display/IInfoPanels.h"
 #include "app/display/IValueDisplays.h"
 #include "app/IWindowFrame.h"
 #include "engine/IAudioDevice.h"
+#include "engine/IAudioDialogs.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
 #include "engine/IMeasurementRun.h"
@@ -127,12 +129,15 @@ public:
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
     AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
-    // The window's frame, value displays, information panels and dialogs (without a
-    // window: what a program without one does).
+    // The window's frame, value displays and information panels (without a window:
+    // what a program without one does).
     IWindowFrame& frame() { return *frame_; }
     IValueDisplays& valueDisplays() { return *valueDisplays_; }
     IInfoPanels& infoPanels() { return *infoPanels_; }
-    IProgramDialogs& dialogs() { return *dialogs_; }
+    // The window's makers of the settings dialogs and the audio set-up dialog; null
+    // without a window, where nobody chooses and each dialog counts as cancelled.
+    ISettingsDialogs* settingsDialogs() const { return settingsDialogs_; }
+    IAudioDialogs* audioDialogs() const { return audioDialogs_; }
     // The protocol's windows (without a window: nothing to open, the finish at once).
     IProtocolWindows& protocolWindows() { return *protocolWindows_; }
     // The web server and the light output.
@@ -187,11 +192,15 @@ protected:
     {
         UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
         UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
-        UseDialogs(noDialogs_);
+        UseDialogs(nullptr, nullptr, nullptr);
     }
-    // The window puts its dialogs in place of the program's own.
-    void UseDialogs(IProgramDialogs& dialogs) { dialogs_ = &dialogs; }
-    IProgramDialogs& noWindowDialogs() { return noDialogs_; }
+    // The window puts in its dialog makers (null takes them back).
+    void UseDialogs(ISettingsDialogs* settings, IAudioDialogs* audio, ICalibrationDialogs* calibration)
+    {
+        settingsDialogs_ = settings;
+        audioDialogs_ = audio;
+        calibrationServices_.UseDialogs(calibration);
+    }
     // The window puts its calibration windows in place of the program's own.
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
     // The program's own frame and graph keeping, which the window's build on.
@@ -269,8 +278,8 @@ private:
     IWindowFrame* frame_ = &noFrame_;
     IValueDisplays* valueDisplays_ = &noDisplays_;
     IInfoPanels* infoPanels_ = &noPanels_;
-    NoWindowDialogs noDialogs_;
-    IProgramDialogs* dialogs_ = &noDialogs_;
+    ISettingsDialogs* settingsDialogs_ = nullptr;
+    IAudioDialogs* audioDialogs_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;

@@ -5,6 +5,7 @@
 #include "calibration/CalibrationControl.h"
 
 #include "calibration/CalRemarkOptions.h"
+#include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/TCalLog.h"
@@ -121,9 +122,12 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     bool editorOpened = false;
     bool taken = false;
     if (runnable) {
+        // Without a wizard (nobody to answer it) the run counts as cancelled.
         CalibrationWizardOutcome out;
-        {
-            const std::unique_ptr<ICalibrationWizard> wizard = host_.makeCalibrationWizard();
+        out.position = rq.position;
+        out.calibratorText = rq.calibratorText;
+        if (const std::unique_ptr<ICalibrationWizard> wizard =
+                dialogs_ ? dialogs_->MakeCalibrationWizard() : nullptr) {
             calibrationOpen_ = true;
             try {
                 out = wizard->Exec(rq);

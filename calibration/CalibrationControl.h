@@ -5,6 +5,7 @@
 #include <QString>
 
 class EngineControl;
+class ICalibrationDialogs;
 class ICalibrationHost;
 class ICalibrationRunHost;
 
@@ -18,6 +19,9 @@ public:
     CalibrationControl(EngineControl& engine, ICalibrationRunHost& run, ICalibrationHost& host);
 
     void RunCalibration(bool canEdit, bool verify);
+    // The window's wizard maker; none without a window: nobody calibrates, and a run
+    // counts as cancelled.
+    void UseDialogs(ICalibrationDialogs* dialogs) { dialogs_ = dialogs; }
     bool CalibrationWizardOpen() const { return calibrationOpen_; }
     // Code 265: 3 while the wizard is open for remote control, else 6.
     void SetCalibrationStatus(bool open);
@@ -39,5 +43,6 @@ private:
     EngineControl& engine_;
     ICalibrationRunHost& run_;
     ICalibrationHost& host_;
+    ICalibrationDialogs* dialogs_ = nullptr;
     bool calibrationOpen_ = false;
 };

@@ -49,6 +49,12 @@ void CalibrationServices::CreateProcedures(EngineControl& engine)
     windows_ = noWindows_.get();
 }
 
+void CalibrationServices::UseDialogs(ICalibrationDialogs* dialogs)
+{
+    calibration_->UseDialogs(dialogs);
+    correction_->UseDialogs(dialogs);
+}
+
 ICalibrationWindows& CalibrationServices::noWindowCalibrationWindows()
 {
     return *noWindows_;

@@ -14,6 +14,7 @@ class CalibrationControl;
 class CalibrationLevels;
 class CorrectionControl;
 class EngineControl;
+class ICalibrationDialogs;
 class ICalibrationHost;
 class ICalibrationOptions;
 class ICalibrationProgram;
@@ -71,6 +72,9 @@ public:
     ICalibrationWindows& calibrationWindows() { return *windows_; }
     ICalibrationWindows& noWindowCalibrationWindows();
     void UseWindows(ICalibrationWindows& windows) { windows_ = &windows; }
+    // The window's wizard maker for both procedures (once they are made); null
+    // without a window, where nobody answers a wizard and every run counts as cancelled.
+    void UseDialogs(ICalibrationDialogs* dialogs);
     // What the calibration wizard reads of the program: the live levels, the
     // calibration log, the current regulation's highest limit, the stored
     // calibration time, the web server's addresses and the clock.

@@ -5,8 +5,10 @@
 #include "calibration/CorrectionControl.h"
 
 #include "calibration/EngineCorrectionAccess.h"
+#include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/ICorrectionControlHost.h"
+#include "calibration/ICorrectionWizard.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -128,7 +130,7 @@ void CorrectionControl::RunKorrWizard()
     };
 
     try {
-        const std::unique_ptr<ICorrectionWizard> wizard = host_.makeCorrectionWizard();
+        const std::unique_ptr<ICorrectionWizard> wizard = dialogs_ ? dialogs_->MakeCorrectionWizard() : nullptr;
         korrWizardOpen_ = true;
         CorrectionWizardModel* m = wizard ? wizard->Exec(rq) : nullptr;
         if (m && m->Result() == CorrectionWizardModel::End::Ok) {

@@ -11,6 +11,7 @@
 class CorrectionWebState;
 class EngineControl;
 class EngineCorrectionAccess;
+class ICalibrationDialogs;
 class ICalibrationRunHost;
 class ICorrectionControlHost;
 
@@ -30,6 +31,9 @@ public:
     // 10 s A) and the test noise ready; OK stores its factors in the default data and
     // "Default.obm". The regulation, the test noise and korrOn are put back.
     void RunKorrWizard();
+    // The window's wizard maker; none without a window: nobody determines
+    // corrections, and a run counts as cancelled.
+    void UseDialogs(ICalibrationDialogs* dialogs) { dialogs_ = dialogs; }
     // What the correction wizard reads and drives of the program.
     CorrectionWizardModel::Deps wizardDeps();
     // Code 301: 5 while the wizard is open for remote control, else 6; only while it exists.
@@ -46,6 +50,7 @@ private:
     ICalibrationRunHost& run_;
     ICorrectionControlHost& host_;
     CorrectionWebState& web_;
+    ICalibrationDialogs* dialogs_ = nullptr;
     std::unique_ptr<EngineCorrectionAccess> correctionEngine_;
     bool korrWizardOpen_ = false;
     bool korIpState_ = false; // remote control of the last wizard

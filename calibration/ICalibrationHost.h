@@ -1,12 +1,9 @@
 #pragma once
 
-#include "calibration/ICalibrationWizard.h"
 #include "calibration/TCalLog.h"
 
 #include <QPoint>
 #include <QString>
-
-#include <memory>
 
 // The options the calibration reads ("KalWasVol", "InputAssign", "KalPos" and the
 // calibration log's remark rules "clModePreset", "clModePre", "clModePost").
@@ -46,8 +43,6 @@ public:
     virtual void clearCorrections() = 0;
     // The calibration state the menus and the readiness follow.
     virtual void setCalibrationOn(bool on) = 0;
-    // The window's wizard (without a window: one that cancels).
-    virtual std::unique_ptr<ICalibrationWizard> makeCalibrationWizard() = 0;
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
     // before, 3 verification after); false when it could not be opened.
     virtual bool showCalLogEditor(TCalEntryKey key, int mode) = 0;

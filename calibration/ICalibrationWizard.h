@@ -47,14 +47,3 @@ public:
     virtual ~ICalibrationWizard() = default;
     virtual CalibrationWizardOutcome Exec(const CalibrationWizardRequest& request) = 0;
 };
-
-class CancelCalibrationWizard : public ICalibrationWizard {
-public:
-    CalibrationWizardOutcome Exec(const CalibrationWizardRequest& request) override
-    {
-        CalibrationWizardOutcome o;
-        o.position = request.position;
-        o.calibratorText = request.calibratorText;
-        return o;
-    }
-};

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "calibration/ICorrectionWizard.h"
-
 #include <QString>
-
-#include <memory>
 
 class ICorrectionHost;
 class TKorrLocation;
@@ -27,8 +23,6 @@ public:
     virtual TKorrLocation* locations() const = 0;
     // What the wizard itself reads of the program and the audio set-up.
     virtual ICorrectionHost& wizardHost() = 0;
-    // The window's wizard (without a window: null, the run counts as cancelled).
-    virtual std::unique_ptr<ICorrectionWizard> makeCorrectionWizard() = 0;
     // The limits panel steps aside while the wizard is open.
     virtual void showLimitsPanel(bool shown) = 0;
     // The correction line shows the stored corrections.

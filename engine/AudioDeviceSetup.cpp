@@ -16,7 +16,7 @@ bool ValidAssign(int assign)
 
 } // namespace
 
-AudioDeviceSetup::AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog& dialog)
+AudioDeviceSetup::AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog* dialog)
     : host_(host), layers_(layers), dialog_(dialog)
 {
 }
@@ -98,7 +98,7 @@ void AudioDeviceSetup::Run()
         if (driver >= 0 && driver < static_cast<int>(model.drivers.size()))
             layers_.OpenControlPanel(model.drivers[driver]);
     };
-    const AudioSetupDialogResult result = dialog_.Exec(model, hooks);
+    const AudioSetupDialogResult result = dialog_ ? dialog_->Exec(model, hooks) : AudioSetupDialogResult{};
 
     QString message;
     if (result.ok) {

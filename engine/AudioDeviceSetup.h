@@ -12,7 +12,8 @@
 // it and starts the audio again.
 class AudioDeviceSetup {
 public:
-    AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog& dialog);
+    // dialog: null when nobody chooses; the set-up then runs as cancelled.
+    AudioDeviceSetup(IAudioSetupHost& host, IAudioDeviceLayers& layers, IAudioSetupDialog* dialog);
 
     void Run();
 
@@ -29,5 +30,5 @@ private:
 
     IAudioSetupHost& host_;
     IAudioDeviceLayers& layers_;
-    IAudioSetupDialog& dialog_;
+    IAudioSetupDialog* dialog_;
 };

@@ -22,16 +22,9 @@ struct AudioSetupDialogResult {
 };
 
 // The audio device dialog as the set-up flow sees it: shows the model modally and
-// leaves the user's choices in it. The window gives the widget dialog; tests give
-// a scripted one.
+// leaves the user's choices in it. The window gives the widget dialog.
 class IAudioSetupDialog {
 public:
     virtual ~IAudioSetupDialog() = default;
     virtual AudioSetupDialogResult Exec(AudioSetupModel& model, const AudioSetupDialogHooks& hooks) = 0;
-};
-
-// Without a window nobody can choose: the dialog counts as cancelled.
-class CancelAudioSetupDialog : public IAudioSetupDialog {
-public:
-    AudioSetupDialogResult Exec(AudioSetupModel&, const AudioSetupDialogHooks&) override { return {}; }
 };

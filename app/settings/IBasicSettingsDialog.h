@@ -11,8 +11,3 @@ public:
     // True when closed with OK; anything else counts as Cancel.
     virtual bool Exec(BasicSettingsModel& model) = 0;
 };
-
-class CancelBasicSettingsDialog : public IBasicSettingsDialog {
-public:
-    bool Exec(BasicSettingsModel&) override { return false; }
-};

@@ -12,8 +12,3 @@ public:
     // anything else counts as Cancel.
     virtual bool Exec(OptionsModel& model, int x, int y) = 0;
 };
-
-class CancelOptionsDialog : public IOptionsDialog {
-public:
-    bool Exec(OptionsModel&, int, int) override { return false; }
-};

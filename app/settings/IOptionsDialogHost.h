@@ -56,6 +56,7 @@ public:
     virtual void StopArtNet() = 0;
     // The main window shows its values, its top texts and the measurement status again.
     virtual void ReturnToMainWindow() = 0;
-    // The dialog the user chooses in: the window's; without a window one that cancels.
+    // The dialog the user chooses in: the window's; null when nobody chooses (without
+    // a window), and the dialog counts as cancelled.
     virtual std::unique_ptr<IOptionsDialog> MakeOptionsDialog() = 0;
 };

@@ -46,7 +46,8 @@ void OptionsDialogControl::Show(int page, int x, int y)
     OptionsNetPages net(model, host_.NetPagesLive());
     model.communication().net = &net;
     net.InitLight();
-    if (host_.MakeOptionsDialog()->Exec(model, x, y)) {
+    const std::unique_ptr<IOptionsDialog> dialog = host_.MakeOptionsDialog();
+    if (dialog && dialog->Exec(model, x, y)) {
         const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, host_.DefaultData());
         host_.KeepLastOptionPage(r.lastOptionID);
         net.ApplyIpStates();

@@ -23,12 +23,7 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/TestInputReader.h"
 #include "app/display/ui/TinfoWindow.h"
-#include "engine/ui/WidgetAudioSetupDialog.h"
-#include "app/settings/ui/WidgetBasicSettingsDialog.h"
-#include "calibration/ui/WidgetCalibrationWizard.h"
-#include "calibration/ui/WidgetCorrectionWizard.h"
 #include "calibration/ui/TCalLogEdit.h"
-#include "app/settings/ui/WidgetOptionsDialog.h"
 #include "app/display/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "app/hub/HubTap.h"
@@ -77,18 +72,35 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , panels_(window, *this)
     , displays_(window, *this, noWindowDisplays(), panels_)
     , frame_(window, *this, noWindowFrame(), panels_)
-    , dialogs_(window, *this, noWindowDialogs())
+    , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { panels_.ShowLimitsPanel(shown); })
+    , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { panels_.ShowLimitsPanel(shown); })
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
     , calibrationHost_(*this)
     , calibrationWindows_(window, calibrationHost_, calibrationServices().calibration(), calibrationServices().correction())
+    , calibrationDialogs_(window, calibrationServices(), [this] { return NobodyAnswers(); }, [this] {
+        // The file page's tree starts in the documents folder or on the desktop.
+        return settings().useMyDocuments ? window_.controller().state().paths.userRoot
+                                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    })
 {
     UseWindowParts(frame_, displays_, panels_, protocolWindows_);
     UseCalibrationWindows(calibrationWindows_);
-    UseDialogs(dialogs_);
+    UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     protocolData().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
+}
+
+bool MainWindowServices::NobodyAnswers() const
+{
+    // The harness presses the buttons like a person through the test input.
+    return window_.controller().state().testMode && !window_.findChild<TestInputReader*>();
+}
+
+bool MainWindowServices::NobodyChoosesAudio() const
+{
+    return window_.controller().state().testMode && !IsTestWithRealDialogs();
 }
 
 TCalLogEdit* MainWindowServices::CalLogEditor() const

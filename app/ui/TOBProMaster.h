@@ -5,14 +5,16 @@
 #include "app/display/ui/TZoomWindow.h"
 #include "app/hub/MainController.h"
 #include "app/ui/TStartUp.h"
-#include "app/ui/WindowDialogs.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowCalibrationHost.h"
 #include "app/ui/WindowInfoPanels.h"
 #include "app/ui/WindowValueDisplays.h"
 
 #include "app/display/ui/LevelMeterView.h"
+#include "app/settings/ui/SettingsDialogs.h"
+#include "calibration/ui/CalibrationDialogs.h"
 #include "calibration/ui/CalibrationWindows.h"
+#include "engine/ui/AudioDialogs.h"
 #include "protocol/ui/ProtocolWindows.h"
 
 #include <QMainWindow>
@@ -49,17 +51,25 @@ protected:
     void FreeCalLogEditor() override;
 
 private:
+    // A test run of the whole program has nobody to answer the dialogs and wizards
+    // unless the test presses their buttons through the test input: then each counts
+    // as cancelled.
+    bool NobodyAnswers() const;
+    // The audio set-up, unless the test answers the real dialogs.
+    bool NobodyChoosesAudio() const;
 
     TOBProMaster& window_;
     QPointer<TCalLogEdit> hCLE;
     WindowInfoPanels panels_;
     WindowValueDisplays displays_;
     WindowFrame frame_;
-    WindowDialogs dialogs_;
+    SettingsDialogs settingsDialogs_;
+    AudioDialogs audioDialogs_;
     AppProtocolWindowsHost protocolHost_;
     ProtocolWindows protocolWindows_;
     WindowCalibrationHost calibrationHost_;
     CalibrationWindows calibrationWindows_;
+    CalibrationDialogs calibrationDialogs_;
 };
 
 // The main window: the hub of the program, thin over MainController.

@@ -2,6 +2,8 @@
 #include "app/hub/MainController.h"
 #include "TestStartOptions.h"
 #include "app/hub/PowerHelpers.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 #include "engine/EngineControl.h"
 #include "engine/TCalcer.h"
 #include "foundation/SharedTools.h"
@@ -235,4 +237,46 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     controller.FormDestroy();
     EXPECT_EQ(engine.Calcer(), nullptr);
     EXPECT_EQ(engine.VuThread(), nullptr);
+}
+
+TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancelled)
+{
+    QDir().mkpath(config());
+    IniRegistryStore store(iniPath("Orbalen2025"));
+    store.load();
+    store.writeBool("SyncWebTime", false);
+    store.writeString("SntpServer", "127.0.0.1");
+    ScriptedMessagePrompt prompt;
+    AppServices services(config());
+    MainController controller(store, services.hooks());
+    services.joinHub(controller);
+    // A first start opens the basic settings, which nobody confirms.
+    controller.FormCreate(options());
+    EXPECT_FALSE(controller.state().grundEin);
+    services.programSettings().ShowBasicSettings();
+    EXPECT_FALSE(controller.state().grundEin);
+    EXPECT_FALSE(services.settings().grundEin);
+
+    // Options confirmed would keep the page they were left on.
+    const int lastPage = controller.state().lastOptionID;
+    services.programSettings().ShowOptionsDialog(lastPage == 1 ? 2 : 1, -1, -1);
+    EXPECT_EQ(controller.state().lastOptionID, lastPage);
+
+    TDaten& data = *services.defaultData();
+    const TDateTime calTime = data.calibration().GetCalTime();
+    const double calValue = data.calibration().GetCalVal();
+    const int logEntries = services.calibrationServices().CalLogEntryCount();
+    services.calibrationServices().calibrationWindows().RunCalibration(true, false);
+    EXPECT_EQ(data.calibration().GetCalTime(), calTime);
+    EXPECT_EQ(data.calibration().GetCalVal(), calValue);
+    EXPECT_EQ(services.calibrationServices().CalLogEntryCount(), logEntries);
+    EXPECT_FALSE(services.calibrationServices().calibration().CalibrationWizardOpen());
+
+    const qint32 korrArt = data.correction().GetKorrArt();
+    const double korrA = data.correction().GetKorr(TDaten::kWeightA);
+    services.calibrationServices().calibrationWindows().RunKorrWizard();
+    EXPECT_EQ(data.correction().GetKorrArt(), korrArt);
+    EXPECT_EQ(data.correction().GetKorr(TDaten::kWeightA), korrA);
+    EXPECT_FALSE(services.calibrationServices().correction().CorrectionWizardOpen());
+    controller.FormDestroy();
 }
