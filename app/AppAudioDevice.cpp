@@ -210,7 +210,7 @@ StatusSnapshot AppAudioDevice::AudioStatusSnapshot() const
 AudioSetupInfo AppAudioDevice::CollectAudioSetupInfo() const
 {
     AudioSetupInfo i;
-    i.deviceText = s_.default_ ? s_.default_->techTexts().GetSoundCard() : QString();
+    i.deviceText = s_.defaultData() ? s_.defaultData()->techTexts().GetSoundCard() : QString();
     i.ioMode = s_.settings_.IOMode;
     i.measuring = MeasurementRunning;
     i.soundExt = s_.settings_.soundExt;

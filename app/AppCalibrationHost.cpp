@@ -21,7 +21,7 @@ TDaten* AppCalibrationHost::defaultData()
 
 void AppCalibrationHost::saveDefaultData()
 {
-    services_.SaveDefaultDataNow();
+    services_.protocolServices().SaveDefaultDataNow();
 }
 
 int AppCalibrationHost::checkCalData()

@@ -55,8 +55,8 @@ void AppEngineRun::StartVuThread()
 void AppEngineRun::StartCalcer()
 {
     s_.syncEngine();
-    if (s_.presets_)
-        s_.engine_->SetRegulation(s_.presets_->GetPreset(TOBPresetHandler::kCurrentId));
+    if (s_.presets())
+        s_.engine_->SetRegulation(s_.presets()->GetPreset(TOBPresetHandler::kCurrentId));
     s_.engine_->StartCalcer();
 }
 
@@ -102,7 +102,7 @@ void AppEngineRun::FreeEngineObjects()
     // Every thread that reads these has been stopped before this step.
     s_.engine_->StopCalcer();
     s_.engine_->StopVuThread();
-    s_.running_.reset();
+    s_.protocolServices().FreeRunningData();
     // The measurement control refers to the recording control: both go together.
     s_.measurement_.reset();
     s_.measurementWindow_.reset();
@@ -146,8 +146,8 @@ void AppEngineRun::AllocateSampleRings()
     s_.engineView_.startRecording = [this] { s_.measurementRun().RecordOnLimit(); };
     s_.engineView_.retriggerRecording = [this] { s_.measurementRun().RecordingFellBack(); };
     s_.engineView_.peakLimit = [this](bool exceeded) {
-        if (s_.default_ && s_.default_->measures().ForceProt(2))
-            s_.measurementRun().PeakLimitEvent(exceeded, s_.default_->measures().GetPeakLabel());
+        if (s_.defaultData() && s_.defaultData()->measures().ForceProt(2))
+            s_.measurementRun().PeakLimitEvent(exceeded, s_.defaultData()->measures().GetPeakLabel());
     };
 }
 

@@ -53,19 +53,19 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     files.SaveRunningProtocol();
     s_.protocolWindows().SettleHintsEditor(mode);
     bool saved = true;
-    if (s_.running_) {
+    if (s_.runningData()) {
         QString why;
         if (mode == 2) {
             // Saved once more as it ends; an emergency copy is written (and told) only
             // when the protocol cannot be saved in its place.
             saved = files.SaveRunningProtocol();
-        } else if (!s_.running_->file().SaveToFile(s_.running_->techTexts().GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(s_.running_->techTexts().GetSaveName(), why);
+        } else if (!s_.runningData()->file().SaveToFile(s_.runningData()->techTexts().GetSaveName(), password, &why)) {
+            files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
             saved = false;
         }
-        if (!s_.running_->backup().EndMessung(password, s_.settings_.makeReadOnly, &why)) {
+        if (!s_.runningData()->backup().EndMessung(password, s_.settings_.makeReadOnly, &why)) {
             // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(s_.running_->techTexts().GetSaveName(), why);
+            files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
             saved = false;
         }
     }
@@ -74,8 +74,8 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
     if (saved) {
-        if (s_.running_)
-            s_.programSettings().RememberLastProtocol(s_.running_->techTexts().GetSaveName());
+        if (s_.runningData())
+            s_.programSettings().RememberLastProtocol(s_.runningData()->techTexts().GetSaveName());
         files.RegMarkIdle();
     }
     if (s_.hub())
@@ -89,13 +89,13 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
 void AppMeasurementRun::EvaluateStatus()
 {
     try {
-        if (!s_.default_ || !s_.presets_)
+        if (!s_.defaultData() || !s_.presets())
             throw std::runtime_error("no default data or regulation store");
         StatusSnapshot s = s_.audioDevice().AudioStatusSnapshot();
         s.now = NowCorrected();
-        s.calibrationValid = s_.default_->calibration().IsValidCal();
-        s.calibrationTime = s_.default_->calibration().GetCalTime();
-        s.secondMicCalibrationTime = s_.default_->calibration().GetVMicCalDate();
+        s.calibrationValid = s_.defaultData()->calibration().IsValidCal();
+        s.calibrationTime = s_.defaultData()->calibration().GetCalTime();
+        s.secondMicCalibrationTime = s_.defaultData()->calibration().GetVMicCalDate();
         s.kalIOMode = s_.settings_.KalIOMode;
         s.kalIOID = s_.settings_.KalIOID;
         s.kalC1 = s_.settings_.KalC1;
@@ -104,12 +104,12 @@ void AppMeasurementRun::EvaluateStatus()
         s.kalASIOGUID = s_.settings_.KalASIOGUID;
         s.kalWasIn = s_.settings_.KalWasIn;
         s.kalWasVol = s_.settings_.KalWasVol;
-        const TOBPreset regulation = s_.presets_->GetPreset(TOBPresetHandler::kCurrentId);
+        const TOBPreset regulation = s_.presets()->GetPreset(TOBPresetHandler::kCurrentId);
         for (size_t i = 0; i < 3; ++i) {
             s.protocolRoles[i] = regulation.messungen[i].Status;
             const int filter = regulation.messungen[i].Filter;
             const int key = filter == 1 || filter == 2 ? filter : 4;
-            const TDateTime t = s_.default_->correction().GetKorrTime(key);
+            const TDateTime t = s_.defaultData()->correction().GetKorrTime(key);
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
@@ -169,8 +169,8 @@ bool AppMeasurementRun::StartDinMessung()
 {
     if (!IsLevelHighEnough())
         return false;
-    if (s_.presets_) {
-        s_.presets_->SetCurrent(TOBPresetHandler::kDinId);
+    if (s_.presets()) {
+        s_.presets()->SetCurrent(TOBPresetHandler::kDinId);
         s_.settingsSteps().applyCurrentRegulation();
     }
     MessungStarten(false);
@@ -235,7 +235,7 @@ void AppMeasurementRun::EndFindPeakMode()
 
 void AppMeasurementRun::ShowRunningFileName()
 {
-    const QString name = s_.running_ ? s_.running_->techTexts().GetSaveName() : QString();
+    const QString name = s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString();
     s_.frame().SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 

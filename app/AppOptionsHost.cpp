@@ -15,12 +15,12 @@
 
 TDaten* AppOptionsHost::DefaultData()
 {
-    return services_.default_.get();
+    return services_.defaultData();
 }
 
 TOBPreset AppOptionsHost::CurrentRegulation()
 {
-    return services_.presets_ ? services_.presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
+    return services_.presets() ? services_.presets()->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
 }
 
 void AppOptionsHost::StopFindPeak()
@@ -67,7 +67,7 @@ void AppOptionsHost::WriteOptionsDialogSettings()
 
 void AppOptionsHost::SaveDefaultDataNow()
 {
-    services_.SaveDefaultDataNow();
+    services_.protocolServices().SaveDefaultDataNow();
 }
 
 void AppOptionsHost::ResetLevelCalc()

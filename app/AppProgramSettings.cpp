@@ -277,12 +277,12 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
 {
     CurrentSettingsInput in;
     in.onBattery = s_.state() && s_.state()->isAkku;
-    if (s_.presets_) {
-        in.preset = s_.presets_->GetPreset(TOBPresetHandler::kCurrentId);
-        in.presetText = s_.presets_->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
+    if (s_.presets()) {
+        in.preset = s_.presets()->GetPreset(TOBPresetHandler::kCurrentId);
+        in.presetText = s_.presets()->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
     }
-    if (s_.default_) {
-        const TDaten& d = *s_.default_;
+    if (s_.defaultData()) {
+        const TDaten& d = *s_.defaultData();
         const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
         for (size_t i = 0; i < 3; ++i) {
             const TDateTime t = d.correction().GetKorrTime(keys[i]);

@@ -83,7 +83,7 @@ void AppProtocolWindowsHost::HeaderChanged()
 {
     if (MainState* state = services_.state())
         ++state->statusInfo;
-    services_.SaveDefaultDataNow();
+    services_.protocolServices().SaveDefaultDataNow();
 }
 
 void AppProtocolWindowsHost::RepaintLimitsPanel()

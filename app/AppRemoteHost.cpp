@@ -77,9 +77,9 @@ WebStatus AppRemoteHost::webStatus() const
 
     // The data objects live from the creation to the shutdown, the web server runs
     // in between; their getters take the objects' own locks.
-    if (const TDaten* running = services_.running_.get())
+    if (const TDaten* running = services_.runningData())
         st.numBlocks = running->lists().GetNumBlocks();
-    if (const TDaten* d = services_.default_.get()) {
+    if (const TDaten* d = services_.defaultData()) {
         st.veranstaltung = d->eventTexts().GetVeranstaltung();
         st.warnPeak = d->limits().GetWarnPeak();
         st.werteAnzahl = d->lists().GetWerteAnzahl();

@@ -128,8 +128,9 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
             tell();
     };
     engineView_.saveRunningData = [this] {
-        if (running_ && !running_->file().SaveToFile(running_->techTexts().GetSaveName()))
-            qWarning().noquote() << "the stopped measurement could not be saved to" << running_->techTexts().GetSaveName();
+        TDaten* running = runningData();
+        if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
+            qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
     };
 }
 
@@ -146,7 +147,7 @@ void AppServices::syncEngine()
 {
     engine_->SetRings(rings_.get());
     engine_->SetRecordRing(recordRing_.get());
-    engine_->SetData(default_.get(), running_.get(), anzeige_.get());
+    engine_->SetData(defaultData(), runningData(), displayData());
     engine_->live().SetAeLimit(settings_.aeLimit);
     engine_->SetInputAssignment(settings_.inputAssign);
     engine_->SetReturnTime(settings_.peakHoldTime);
@@ -214,6 +215,11 @@ void AppServices::TellNotSavedNow()
         TellOperator(texts.join(QStringLiteral("\r\n\r\n")), kTextCouldNotSave);
 }
 
+void AppServices::FreeGraph()
+{
+    graph_.reset();
+}
+
 MeasurementController& AppServices::measurement()
 {
     if (!measurement_) {
@@ -230,16 +236,5 @@ bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
     Q_UNUSED(key);
     Q_UNUSED(mode);
     return false; // without a window there is nobody to write a remark
-}
-
-void AppServices::SaveDefaultDataNow()
-{
-    if (!default_ || !state())
-        return;
-    const QString file = state()->paths.defaultDatenDatei;
-    QString why;
-    // The calibration is the basis of every level: the operator must know it is not on disk.
-    if (!default_->file().SaveToFile(file, QString(), &why))
-        ReportFileNotSaved(file, why);
 }
 

@@ -27,8 +27,7 @@
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementRun.h"
-#include "app/AppProtocolData.h"
-#include "app/AppRegulation.h"
+#include "app/AppProtocolHost.h"
 #include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
 #include "calibration/ICalibrationDialogs.h"
@@ -58,6 +57,7 @@
 #include "protocol/HeadroomWarning.h"
 #include "protocol/PreStartContent.h"
 #include "protocol/ProtocolFileKeeper.h"
+#include "protocol/ProtocolServices.h"
 #include "protocol/DefinitionEditorModel.h"
 #include "protocol/RegulationChooserModel.h"
 #include "remote/RemoteServices.h"
@@ -121,9 +121,11 @@ public:
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start and stop, with the start's dialogs.
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
-    // The protocol's data and files.
-    AppProtocolData& protocolData() { return protocolDataPart_; }
-    AppRegulation& regulation() { return regulationPart_; }
+    // The protocol's data objects, regulation store and files, with the regulation's
+    // chooser and editor; protocolData() as the hub calls it.
+    ProtocolServices& protocolServices() { return protocolServices_; }
+    ProtocolServices& protocolData() { return protocolServices_; }
+    RegulationControl& regulation() { return protocolServices_.regulation(); }
     AppEngineRun& engineRun() { return engineRunPart_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
@@ -146,17 +148,19 @@ public:
 
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
-    TOBPresetHandler* presets() const { return presets_.get(); }
+    TOBPresetHandler* presets() const { return protocolServices_.presets(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
     RecordRing* recordRing() const { return recordRing_.get(); }
     AudioServices* audio() const { return audio_.get(); }
-    TDaten* defaultData() const { return default_.get(); }
-    TDaten* runningData() const { return running_.get(); }
-    TDaten* displayData() const { return anzeige_.get(); }
+    TDaten* defaultData() const { return protocolServices_.defaultData(); }
+    TDaten* runningData() const { return protocolServices_.runningData(); }
+    TDaten* displayData() const { return protocolServices_.displayData(); }
     EngineControl& engine() { return *engine_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
+    // The graph goes at the end of the session, after the windows that draw it.
+    void FreeGraph();
     MeasurementController& measurement();
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return webMirror_; }
@@ -183,6 +187,12 @@ public:
     // nothing meanwhile; only logged where no window shows it.
     void Notify(const QString& text, int headerId);
 
+    // The hub's state and settings store; null until joinHub.
+    MainState* state() const { return state_; }
+    RegistryStore* store() const { return store_; }
+    // The engine's copies of the settings and data objects it reads.
+    void syncEngine();
+
 protected:
     // The window puts its frame, displays and panels in place of the program's own,
     // and takes them back before it goes.
@@ -206,22 +216,14 @@ protected:
     // The program's own frame and graph keeping, which the window's build on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
     IValueDisplays& noWindowDisplays() { return noDisplays_; }
-    // The hub's state and settings store; null until joinHub.
-    MainState* state() const { return state_; }
-    RegistryStore* store() const { return store_; }
     MainController* hub() const { return hub_; }
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
     // before, 3 verification after); false when it could not be opened. Without a
     // window nobody writes a remark: no editor opens, so there is none to free.
     virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
     virtual void FreeCalLogEditor() {}
-    // Writes the default data file now; a failed write is shown to the operator.
-    void SaveDefaultDataNow();
 
 private:
-    // The engine's copies of the settings and data objects it reads.
-    void syncEngine();
-
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
@@ -229,12 +231,8 @@ private:
     AppAudioDevice audioDevicePart_{*this};
     friend class AppMeasurementRun;
     AppMeasurementRun measurementRunPart_{*this};
-    friend class AppProtocolData;
-    AppProtocolData protocolDataPart_{*this};
     friend class AppEngineRun;
     AppEngineRun engineRunPart_{*this};
-    friend class AppRegulation;
-    AppRegulation regulationPart_{*this};
     friend class AppSettingsSteps;
     AppSettingsSteps settingsStepsPart_{*this};
     friend class AppProgramSettings;
@@ -242,7 +240,6 @@ private:
     QString settingsFolder_;
     Settings settings_;
     WindowPlacement placement_;
-    std::unique_ptr<TOBPresetHandler> presets_;
     friend class AppRemoteHost;
     std::unique_ptr<AppRemoteHost> remoteHost_;
     // The web server and the light output with the address list and the light store
@@ -268,9 +265,10 @@ private:
     AppAudioHost audioHost_{*this};
     AppAudioPathProgram audioPathProgram_{&settings_};
     std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
-    std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
-    std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
-    std::unique_ptr<TDaten> anzeige_; // what the main graph draws
+    // The protocol's data objects, regulation store and files, and the program's side
+    // of them (the graph below draws the display data: freed before it).
+    AppProtocolHost protocolHost_{*this};
+    ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_};
     std::unique_ptr<MainGraph> graph_;
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     NoWindowDisplays noDisplays_{graph_, settings_};
@@ -290,9 +288,6 @@ private:
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
-    LocalFileSystem fileSystem_;
-    std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
-    std::unique_ptr<ProtocolFileKeeper> protocolFiles_;
     std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
     std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
     std::unique_ptr<MeasurementWindow> measurementWindow_;

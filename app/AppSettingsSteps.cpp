@@ -69,14 +69,14 @@ void AppSettingsSteps::clearLocations()
 
 void AppSettingsSteps::initDataValues()
 {
-    if (s_.default_)
-        s_.default_->InitValues();
+    if (s_.defaultData())
+        s_.defaultData()->InitValues();
 }
 
 void AppSettingsSteps::applyCurrentRegulation()
 {
-    if (s_.presets_)
-        s_.engine_->SetRegulation(s_.presets_->GetPreset(TOBPresetHandler::kCurrentId));
+    if (s_.presets())
+        s_.engine_->SetRegulation(s_.presets()->GetPreset(TOBPresetHandler::kCurrentId));
 }
 
 void AppSettingsSteps::applyRegulationToDefaultData()

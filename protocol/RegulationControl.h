@@ -5,14 +5,20 @@
 
 #include <memory>
 
-class AppServices;
+class IProtocolOptions;
+class IProtocolProgram;
+class IProtocolReports;
+class IRegulationProgram;
+class ProtocolServices;
 
 // The regulation as the operator chooses and edits it: the chooser, the
 // measurement definition editor on the user regulation, the limits panel's click,
 // and the notice of values replaced when a regulation was read.
-class AppRegulation {
+class RegulationControl {
 public:
-    explicit AppRegulation(AppServices& services) : s_(services) {}
+    // protocol: the regulation store and the default data this works on.
+    RegulationControl(ProtocolServices& protocol, IProtocolProgram& program, IProtocolOptions& options,
+                      IProtocolReports& reports, IRegulationProgram& regulationProgram);
 
     // The window's regulation chooser and measurement definition editor; without them
     // both count as cancelled.
@@ -29,7 +35,11 @@ public:
     void TellRegulationCorrections(int presetId);
 
 private:
-    AppServices& s_;
+    ProtocolServices& protocol_;
+    IProtocolProgram& program_;
+    IProtocolOptions& options_;
+    IProtocolReports& reports_;
+    IRegulationProgram& regulationProgram_;
     std::unique_ptr<IRegulationChooserDialog> chooser_ = std::make_unique<CancelRegulationChooserDialog>();
     std::unique_ptr<IDefinitionEditorDialog> editor_ = std::make_unique<CancelDefinitionEditorDialog>();
 };

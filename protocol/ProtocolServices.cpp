@@ -1,0 +1,210 @@
+#include "protocol/ProtocolServices.h"
+
+#include "foundation/PresetLibrary.h"
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
+#include "platform/fs/DamagedFile.h"
+#include "platform/registry/MemoryRegistryStore.h"
+#include "protocol/IProtocolFileHost.h"
+#include "protocol/IProtocolOptions.h"
+#include "protocol/IProtocolProgram.h"
+#include "protocol/IProtocolReports.h"
+#include "protocol/ProtocolFileKeeper.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+constexpr int kProtocolTextDefaultDataReset = 1220;
+constexpr int kProtocolTextNotMovedAside = 1222;
+constexpr int kProtocolTextNoValidData = 816;
+constexpr int kProtocolTextWarning = 900;
+} // namespace
+
+ProtocolServices::ProtocolServices(IProtocolProgram& program, IProtocolOptions& options, IProtocolReports& reports,
+                                   IProtocolFileHost& fileHost, IRegulationProgram& regulationProgram)
+    : program_(program)
+    , options_(options)
+    , reports_(reports)
+    , fileHost_(fileHost)
+    , regulation_(*this, program, options, reports, regulationProgram)
+{
+}
+
+ProtocolServices::~ProtocolServices() = default;
+
+void ProtocolServices::CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
+{
+    RegistryStore* store = program_.settingsStore();
+    const QString passphrase = store ? ReadLibraryPassphrase(*store) : DefaultLibraryPassphrase();
+    presets_ = std::make_unique<TOBPresetHandler>(libraryDir, userPresetDir, passphrase);
+    presets_->SetCurrent(TOBPresetHandler::kDinId);
+    if (store)
+        presets_->GetPresetIntern(*store);
+    // The stored regulations were brought to values the engine measures with.
+    regulation_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    regulation_.TellRegulationCorrections(TOBPresetHandler::kUserId);
+}
+
+void ProtocolServices::CreateLocationList(const QString& folder)
+{
+    program_.createLocationList(folder);
+}
+
+void ProtocolServices::CreateDefaultData()
+{
+    default_ = std::make_unique<TDaten>();
+    program_.dataObjectsChanged();
+}
+
+bool ProtocolServices::LoadDefaultData(const QString& file)
+{
+    if (!default_)
+        return false;
+    if (default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk)
+        return true;
+    // The calibration cannot be read: the file is kept for recovery by hand, so the
+    // save at the end cannot destroy it, and the operator learns what was reset.
+    if (QFileInfo::exists(file)) {
+        const QString kept = KeepDamagedFile(file);
+        qWarning().noquote() << "the default data could not be read from" << file << "; kept as" << kept;
+        reports_.tellOperator(FormatText(GetTextById(kProtocolTextDefaultDataReset),
+                                         {GetTextById(kProtocolTextNoValidData),
+                                          kept.isEmpty() ? GetTextById(kProtocolTextNotMovedAside)
+                                                         : QDir::toNativeSeparators(kept)}),
+                              kProtocolTextWarning);
+    }
+    return false;
+}
+
+void ProtocolServices::CreateRunningData()
+{
+    running_ = std::make_unique<TDaten>();
+    program_.dataObjectsChanged();
+}
+
+void ProtocolServices::CreateDisplayCopy()
+{
+    anzeige_ = std::make_unique<TDaten>();
+    program_.dataObjectsChanged();
+}
+
+void ProtocolServices::PrepareDisplayData()
+{
+    if (default_ && anzeige_)
+        default_->CopyTo(*anzeige_);
+}
+
+void ProtocolServices::ResetDataValues()
+{
+    if (default_)
+        default_->InitValues();
+    program_.clearLocations();
+    program_.applySettings();
+}
+
+void ProtocolServices::BackupRunningData()
+{
+    const ProtocolBackupValues v = program_.backupValues();
+    protocolFiles().BackupRunningData(program_.measurementRunning(), v.leq120, v.leqFull, v.saveIntervalSec);
+}
+
+void ProtocolServices::ArchiveBackups()
+{
+    ProtocolFileKeeper& files = protocolFiles();
+    const std::optional<ProtocolFolders> folders = program_.folders();
+    if (folders)
+        files.SetPaths(folders->data, folders->user);
+    const QString folder = files.ArchiveBackups();
+    if (!folder.isEmpty())
+        program_.backupsArchivedTo(folder);
+}
+
+bool ProtocolServices::HasUnfinishedArchive()
+{
+    ProtocolFileKeeper& files = protocolFiles();
+    if (const std::optional<ProtocolFolders> folders = program_.folders())
+        files.SetPaths(folders->data, folders->user);
+    return files.HasUnfinishedArchive();
+}
+
+void ProtocolServices::SavePresetIntern()
+{
+    RegistryStore* store = program_.settingsStore();
+    if (presets_ && store)
+        presets_->SavePresetIntern(*store);
+}
+
+void ProtocolServices::SaveDefaultData(const QString& file)
+{
+    QString why;
+    if (default_ && !default_->file().SaveToFile(file, QString(), &why))
+        reports_.reportFileNotSaved(file, why);
+    default_.reset();
+    program_.dataObjectsChanged();
+}
+
+void ProtocolServices::SaveDefaultDataNow()
+{
+    const std::optional<ProtocolFolders> folders = program_.folders();
+    if (!default_ || !folders)
+        return;
+    const QString& file = folders->defaultDataFile;
+    QString why;
+    // The calibration is the basis of every level: the operator must know it is not on disk.
+    if (!default_->file().SaveToFile(file, QString(), &why))
+        reports_.reportFileNotSaved(file, why);
+}
+
+void ProtocolServices::FreeDisplayObjects()
+{
+    anzeige_.reset();
+    program_.dataObjectsChanged();
+}
+
+void ProtocolServices::FreeRunningData()
+{
+    running_.reset();
+    program_.dataObjectsChanged();
+}
+
+void ProtocolServices::FreeRemainingObjects()
+{
+    program_.freeProgramObjects();
+    presets_.reset();
+}
+
+ProtocolFileKeeper& ProtocolServices::protocolFiles()
+{
+    const std::optional<ProtocolFolders> folders = program_.folders();
+    if (!protocolFiles_) {
+        static MemoryRegistryStore noStore;
+        RegistryStore* store = program_.settingsStore();
+        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store ? *store : noStore, *saveDialog_);
+        if (folders)
+            protocolFiles_->SetPaths(folders->data, folders->user);
+        protocolFiles_->SetHost(&fileHost_);
+        const int stopAfter = program_.testArchiveStopAfter();
+        if (stopAfter > 0)
+            protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {
+                if (moved >= stopAfter)
+                    std::_Exit(9);
+            });
+    }
+    if (folders)
+        protocolFiles_->SetLastResortFolder(folders->emergency);
+    protocolFiles_->SetSettings(options_.protocolOptions().files);
+    protocolFiles_->SetDataObjects(default_.get(), running_.get());
+    protocolFiles_->SetSaveDialogOptions();
+    return *protocolFiles_;
+}
+
+void ProtocolServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
+{
+    saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
+    protocolFiles_.reset(); // it refers to the dialog it was made with
+}

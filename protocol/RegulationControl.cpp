@@ -1,0 +1,95 @@
+#include "protocol/RegulationControl.h"
+
+#include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "protocol/IProtocolOptions.h"
+#include "protocol/IProtocolProgram.h"
+#include "protocol/IProtocolReports.h"
+#include "protocol/IProtocolWindows.h"
+#include "protocol/IRegulationProgram.h"
+#include "protocol/ProtocolServices.h"
+
+namespace {
+constexpr int kRegulationTextWarning = 900;
+} // namespace
+
+RegulationControl::RegulationControl(ProtocolServices& protocol, IProtocolProgram& program, IProtocolOptions& options,
+                                     IProtocolReports& reports, IRegulationProgram& regulationProgram)
+    : protocol_(protocol)
+    , program_(program)
+    , options_(options)
+    , reports_(reports)
+    , regulationProgram_(regulationProgram)
+{
+}
+
+void RegulationControl::TellRegulationCorrections(int presetId)
+{
+    TOBPresetHandler* presets = protocol_.presets();
+    const QString text = presets ? presets->TakeCorrections(presetId) : QString();
+    if (!text.isEmpty())
+        reports_.tellOperator(text, kRegulationTextWarning);
+}
+
+void RegulationControl::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
+                                             std::unique_ptr<IDefinitionEditorDialog> editor)
+{
+    chooser_ = chooser ? std::move(chooser) : std::make_unique<CancelRegulationChooserDialog>();
+    editor_ = editor ? std::move(editor) : std::make_unique<CancelDefinitionEditorDialog>();
+}
+
+void RegulationControl::SelectRegulation()
+{
+    TOBPresetHandler* presets = protocol_.presets();
+    // The regulation of a running measurement never changes under it.
+    if (!presets || program_.measurementRunning())
+        return;
+    const QString current = RegulationDescription(presets->GetPreset(TOBPresetHandler::kCurrentId));
+    const std::optional<int> chosen = chooser_->Choose(*presets, options_.protocolOptions().lastPresetId, current);
+    if (!chosen)
+        return;
+    presets->SetCurrent(*chosen);
+    TellRegulationCorrections(TOBPresetHandler::kCurrentId);
+    program_.applySettings();
+    regulationProgram_.repaintInfoPanel();
+}
+
+void RegulationControl::ShowFreeMeasurementDialog()
+{
+    regulationProgram_.stopFindPeak();
+    TOBPresetHandler* presets = protocol_.presets();
+    if (!presets)
+        return;
+    if (!program_.measurementRunning()) {
+        const TOBPreset before = presets->GetPreset(TOBPresetHandler::kUserId);
+        const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets, before);
+        if (edited) {
+            if (TDaten* d = protocol_.defaultData())
+                d->limits().SetNKS(edited->decimals);
+            regulationProgram_.updateBigValueFont();
+            options_.takeMeasurementChecks({edited->kalStart, edited->maxHeadroom, edited->kalEnde});
+            protocol_.SaveDefaultDataNow();
+            presets->SetCurrent(options_.protocolOptions().lastPresetId);
+            program_.applySettings();
+            options_.writeOptions();
+        } else {
+            presets->SetPreset(TOBPresetHandler::kUserId, before);
+        }
+        protocol_.SavePresetIntern();
+    }
+    protocol_.PrepareDisplayData();
+    regulationProgram_.repaintInfoPanel();
+}
+
+void RegulationControl::LimitsPanelClicked(int area)
+{
+    if (program_.measurementRunning()) {
+        if (area == 2)
+            regulationProgram_.protocolWindows().ShowProt(options_.protocolOptions().lastProtocol);
+        return;
+    }
+    if (area == 1)
+        regulationProgram_.protocolWindows().EnterProtocolData();
+    else if (area == 2)
+        regulationProgram_.protocolWindows().SelectRegulation();
+}
