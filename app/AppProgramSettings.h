@@ -17,9 +17,10 @@ class ISettingsSteps;
 // basic-settings and options dialogs, and what the passes ask of the program.
 class AppProgramSettings : public IProgramSettings, public ISettingsFacts {
 public:
-    // steps: what the passes do to the program; tap: null, or what stands between the
-    // passes and the program's parts.
-    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, HubTap* tap);
+    // steps: what the passes do to the program; settingsFolder: where the settings
+    // files of this and the previous release lie; tap: null, or what stands between
+    // the passes and the program's parts.
+    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder, HubTap* tap);
 
     void WatchSettingsSaves() override;
     bool OnlyOlderSettingsExist() override;
@@ -75,6 +76,7 @@ private:
     void applyAudioSettings();
 
     AppServices& s_;
+    QString settingsFolder_;
     // The passes' view of the program (through the tap when there is one).
     ISettingsFacts* facts_;
     ISettingsSteps* steps_;
