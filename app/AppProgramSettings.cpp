@@ -110,20 +110,20 @@ void AppProgramSettings::ReadOptions()
 bool AppProgramSettings::LoadSettings()
 {
     const bool stillMeasuring =
-        s_.store() && ::LoadSettings(*s_.store(), s_.settings(), s_.placement(), *facts_, *steps_);
+        s_.store() && ::LoadSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
     if (s_.state())
         s_.state()->grundEin = s_.settings().grundEin;
     s_.syncEngine();
     applyAudioSettings();
-    s_.frame().ApplyPlacement(s_.placement());
+    s_.frame().ApplyPlacement(placement_);
     return stillMeasuring;
 }
 
 void AppProgramSettings::SaveSettings()
 {
-    s_.frame().KeepWindowState(s_.settings(), s_.placement());
+    s_.frame().KeepWindowState(s_.settings(), placement_);
     if (s_.store())
-        ::SaveSettings(*s_.store(), s_.settings(), s_.placement(), *facts_, *steps_);
+        ::SaveSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
 }
 
 void AppProgramSettings::WriteOptionsToRegistry()

@@ -3,6 +3,7 @@
 #include "app/settings/IProgramSettings.h"
 #include "app/settings/CurrentSettingsText.h"
 #include "app/settings/ISettingsFacts.h"
+#include "app/settings/Settings.h"
 
 #include <memory>
 
@@ -66,6 +67,8 @@ public:
     double ReadRefVal();
     // What the "Current Settings" entry reports.
     CurrentSettingsInput CurrentSettings() const;
+    // The main window's place and state, as the settings file keeps them.
+    WindowPlacement& placement() { return placement_; }
 
 private:
     // Makes the language current; false when nothing is to be re-captioned (the
@@ -77,6 +80,7 @@ private:
 
     AppServices& s_;
     QString settingsFolder_;
+    WindowPlacement placement_;
     // The passes' view of the program (through the tap when there is one).
     ISettingsFacts* facts_;
     ISettingsSteps* steps_;

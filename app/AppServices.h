@@ -143,7 +143,7 @@ public:
     const RemoteServices& remote() const { return *remote_; }
 
     Settings& settings() { return settings_; }
-    WindowPlacement& placement() { return placement_; }
+    WindowPlacement& placement() { return programSettingsPart_.placement(); }
     TOBPresetHandler* presets() const { return presets_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
@@ -226,7 +226,6 @@ private:
     AppSettingsSteps settingsStepsPart_{*this};
     AppProgramSettings programSettingsPart_;
     Settings settings_;
-    WindowPlacement placement_;
     std::unique_ptr<TOBPresetHandler> presets_;
     friend class AppRemoteHost;
     std::unique_ptr<AppRemoteHost> remoteHost_;
