@@ -113,8 +113,7 @@ void AppAudioDevice::ResetASIODriver(int reason)
 
 void AppAudioDevice::SetStatusID(int status)
 {
-    s_.status_.statusId = status;
-    s_.frame().ShowStatus(s_.status_);
+    s_.measurementRun().SetStatusId(status);
 }
 
 void AppAudioDevice::UpdateSoundLabel()

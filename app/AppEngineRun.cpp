@@ -104,8 +104,7 @@ void AppEngineRun::FreeEngineObjects()
     s_.engine_->StopVuThread();
     s_.protocolServices().FreeRunningData();
     // The measurement control refers to the recording control: both go together.
-    s_.measurement_.reset();
-    s_.measurementWindow_.reset();
+    s_.measurementRun().FreeMeasurement();
     s_.recording_.reset(); // waits for a recording that is still being written
     s_.audio_.reset();
     s_.recordRing_.reset();

@@ -1,6 +1,8 @@
 #include "app/AppMeasurementRun.h"
 
 #include "app/AppServices.h"
+#include "app/MeasurementWindow.h"
+#include "app/hub/HubTap.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "foundation/Labels.h"
@@ -21,10 +23,42 @@
 
 #include <stdexcept>
 
+namespace {
+// The measurement control's parts, each through the tap when there is one.
+MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
+{
+    if (!tap)
+        return p;
+    return {tap->measurementStartChecks(p.checks), tap->measurementData(p.data), tap->measurementStartSteps(p.start),
+            tap->measuringState(p.state), tap->measurementStop(p.stop)};
+}
+} // namespace
+
+AppMeasurementRun::AppMeasurementRun(AppServices& services, HubTap* tap) : s_(services), tap_(tap) {}
+
+AppMeasurementRun::~AppMeasurementRun() = default;
+
+MeasurementController& AppMeasurementRun::measurement()
+{
+    if (!measurement_) {
+        static MainState noState;
+        measurementWindow_ = std::make_unique<MeasurementWindow>(s_, s_.state() ? *s_.state() : noState, s_.hub());
+        measurement_ = std::make_unique<MeasurementController>(Tapped(tap_, measurementWindow_->Parts()),
+                                                               MeasurementRunning, s_.recording());
+    }
+    return *measurement_;
+}
+
+void AppMeasurementRun::FreeMeasurement()
+{
+    measurement_.reset();
+    measurementWindow_.reset();
+}
+
 void AppMeasurementRun::ResetStatusMessung()
 {
     if (s_.state())
-        s_.state()->statusMessung = s_.settings_.logoOnStop ? 6 : 0;
+        s_.state()->statusMessung = s_.settings().logoOnStop ? 6 : 0;
 }
 
 void AppMeasurementRun::MessungStarten(bool autoStart)
@@ -33,22 +67,22 @@ void AppMeasurementRun::MessungStarten(bool autoStart)
         return;
     // A protocol still waiting for its end dialog is finished first, so a new
     // measurement never leaves the last one unfinished (it was saved at its stop).
-    if (s_.finishPending_)
+    if (finishPending_)
         FinishMeasurement(1, QString());
-    s_.measurement().MessungStarten(autoStart);
+    measurement().MessungStarten(autoStart);
 }
 
 void AppMeasurementRun::StopMessung(int mode)
 {
-    s_.measurement().StopMessung(mode);
+    measurement().StopMessung(mode);
 }
 
 void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
 {
     // Exactly once per stopped measurement, however many ways ask for it.
-    if (!s_.finishPending_)
+    if (!finishPending_)
         return;
-    s_.finishPending_ = false;
+    finishPending_ = false;
     ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
     files.SaveRunningProtocol();
     s_.protocolWindows().SettleHintsEditor(mode);
@@ -63,7 +97,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
             files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
             saved = false;
         }
-        if (!s_.runningData()->backup().EndMessung(password, s_.settings_.makeReadOnly, &why)) {
+        if (!s_.runningData()->backup().EndMessung(password, s_.settings().makeReadOnly, &why)) {
             // Told once per file: a save that failed before was told already.
             files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
             saved = false;
@@ -89,80 +123,81 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
 void AppMeasurementRun::EvaluateStatus()
 {
     try {
-        if (!s_.defaultData() || !s_.presets())
+        const TDaten* stored = s_.defaultData();
+        const TOBPresetHandler* presets = s_.presets();
+        if (!stored || !presets)
             throw std::runtime_error("no default data or regulation store");
         StatusSnapshot s = s_.audioDevice().AudioStatusSnapshot();
         s.now = NowCorrected();
-        s.calibrationValid = s_.defaultData()->calibration().IsValidCal();
-        s.calibrationTime = s_.defaultData()->calibration().GetCalTime();
-        s.secondMicCalibrationTime = s_.defaultData()->calibration().GetVMicCalDate();
-        s.kalIOMode = s_.settings_.KalIOMode;
-        s.kalIOID = s_.settings_.KalIOID;
-        s.kalC1 = s_.settings_.KalC1;
-        s.kalIODev = s_.settings_.KalIODev;
-        s.kalASIOIn = s_.settings_.KalASIOIn;
-        s.kalASIOGUID = s_.settings_.KalASIOGUID;
-        s.kalWasIn = s_.settings_.KalWasIn;
-        s.kalWasVol = s_.settings_.KalWasVol;
-        const TOBPreset regulation = s_.presets()->GetPreset(TOBPresetHandler::kCurrentId);
+        s.calibrationValid = stored->calibration().IsValidCal();
+        s.calibrationTime = stored->calibration().GetCalTime();
+        s.secondMicCalibrationTime = stored->calibration().GetVMicCalDate();
+        const Settings& set = s_.settings();
+        s.kalIOMode = set.KalIOMode;
+        s.kalIOID = set.KalIOID;
+        s.kalC1 = set.KalC1;
+        s.kalIODev = set.KalIODev;
+        s.kalASIOIn = set.KalASIOIn;
+        s.kalASIOGUID = set.KalASIOGUID;
+        s.kalWasIn = set.KalWasIn;
+        s.kalWasVol = set.KalWasVol;
+        const TOBPreset regulation = presets->GetPreset(TOBPresetHandler::kCurrentId);
         for (size_t i = 0; i < 3; ++i) {
             s.protocolRoles[i] = regulation.messungen[i].Status;
             const int filter = regulation.messungen[i].Filter;
             const int key = filter == 1 || filter == 2 ? filter : 4;
-            const TDateTime t = s_.defaultData()->correction().GetKorrTime(key);
+            const TDateTime t = stored->correction().GetKorrTime(key);
             // A correction that was never determined has no time.
             s.korrTimes[i] = t > 0 ? t : -1.0;
         }
-        s_.status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
+        status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
     } catch (const std::exception& e) {
         // Not ready until an evaluation succeeds; the stored calibration and
         // corrections are kept (the hub answers this reset request by logging only).
         qWarning() << "status evaluation failed:" << e.what();
-        s_.status_ = StatusResult();
-        s_.status_.statusId = 4;
-        s_.status_.correctionEnabled = false;
+        status_ = StatusResult();
+        status_.statusId = 4;
+        status_.correctionEnabled = false;
         PostMainCommand(26, kResetArgFailedEvaluation);
     }
-    s_.frame().ShowStatus(s_.status_);
+    s_.frame().ShowStatus(status_);
 }
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
-    s_.engine_->events().SpecialEvent(text, trayNotice, showWhenIdle);
+    s_.engine().events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
 void AppMeasurementRun::RecordingEnded(int track)
 {
-    if (s_.recording_)
-        s_.recording_->RecordingEnded(track);
+    if (s_.recording())
+        s_.recording()->RecordingEnded(track);
 }
 
-void AppMeasurementRun::SetStatusPeak(int s) { s_.engine_->events().SetStatusPeak(s); }
+void AppMeasurementRun::SetStatusPeak(int s) { s_.engine().events().SetStatusPeak(s); }
 
-void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine_->events().SetStatusLeqK(s); }
+void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine().events().SetStatusLeqK(s); }
 
-void AppMeasurementRun::SetStatusLeq(int s) { s_.engine_->events().SetStatusLeq(s); }
+void AppMeasurementRun::SetStatusLeq(int s) { s_.engine().events().SetStatusLeq(s); }
 
 int AppMeasurementRun::LevelState(int measure) const
 {
-    if (!s_.engine_)
-        return -1;
     switch (measure) {
-    case 0: return s_.engine_->events().StatusLeq();
-    case 1: return s_.engine_->events().StatusLeqK();
-    case 2: return s_.engine_->events().StatusPeak();
+    case 0: return s_.engine().events().StatusLeq();
+    case 1: return s_.engine().events().StatusLeqK();
+    case 2: return s_.engine().events().StatusPeak();
     default: return -1;
     }
 }
 
 void AppMeasurementRun::ResetFindPeakHold()
 {
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
 }
 
 bool AppMeasurementRun::IsLevelHighEnough()
 {
-    return s_.measurement().IsLevelHighEnough();
+    return measurement().IsLevelHighEnough();
 }
 
 bool AppMeasurementRun::StartDinMessung()
@@ -179,43 +214,47 @@ bool AppMeasurementRun::StartDinMessung()
 
 void AppMeasurementRun::RecordOnLimit()
 {
-    if (!s_.recording_)
+    RecordingControl* recording = s_.recording();
+    if (!recording)
         return;
-    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
-    s_.recording_->LimitExceeded();
+    const Settings& set = s_.settings();
+    recording->SetOptions({set.recRecordP, set.recVor, set.recNach, set.recMax});
+    recording->LimitExceeded();
 }
 
 void AppMeasurementRun::RecordingFellBack()
 {
-    if (s_.recording_)
-        s_.recording_->LimitFellBack();
+    if (s_.recording())
+        s_.recording()->LimitFellBack();
 }
 
 void AppMeasurementRun::PeakLimitEvent(bool exceeded, const QString& peakLabel)
 {
-    if (!s_.recording_)
+    RecordingControl* recording = s_.recording();
+    if (!recording)
         return;
-    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
-    s_.recording_->PeakLimitEvent(exceeded, peakLabel);
+    const Settings& set = s_.settings();
+    recording->SetOptions({set.recRecordP, set.recVor, set.recNach, set.recMax});
+    recording->PeakLimitEvent(exceeded, peakLabel);
 }
 
 bool AppMeasurementRun::CanStartMessung() const
 {
-    return !MeasurementRunning && (s_.status_.statusId == 1 || s_.status_.statusId == 5);
+    return !MeasurementRunning && (status_.statusId == 1 || status_.statusId == 5);
 }
 
 void AppMeasurementRun::BeginFindPeakMode()
 {
     // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
     s_.audioDevice().SetNoiseOn(false);
     s_.calibrationServices().CheckCalData();
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
     if (s_.state())
         s_.state()->statusMessung = 1;
-    s_.engine_->spotSearch().SetFindPeak(true);
-    if (s_.audio_)
-        s_.audio_->noise().StartPinkNoise();
+    s_.engine().spotSearch().SetFindPeak(true);
+    if (s_.audio())
+        s_.audio()->noise().StartPinkNoise();
     s_.valueDisplays().RefreshValueDisplays(0);
 }
 
@@ -230,7 +269,7 @@ void AppMeasurementRun::EndFindPeakMode()
         ResetStatusMessung();
     }
     ShowRunningFileName();
-    s_.engine_->spotSearch().SetFindPeak(false);
+    s_.engine().spotSearch().SetFindPeak(false);
 }
 
 void AppMeasurementRun::ShowRunningFileName()
@@ -241,7 +280,7 @@ void AppMeasurementRun::ShowRunningFileName()
 
 void AppMeasurementRun::FindPeakClick(bool reference)
 {
-    s_.engine_->spotSearch().FindPeakClick(reference);
+    s_.engine().spotSearch().FindPeakClick(reference);
 }
 
 // The engine control starts with no limit state reported, as after each start.
@@ -249,26 +288,32 @@ void AppMeasurementRun::ClearLevelStatus() {}
 
 void AppMeasurementRun::MeasurementStopped()
 {
-    s_.finishPending_ = true;
+    finishPending_ = true;
 }
 
 const StatusResult& AppMeasurementRun::status() const
 {
-    return s_.status_;
+    return status_;
+}
+
+void AppMeasurementRun::SetStatusId(int status)
+{
+    status_.statusId = status;
+    s_.frame().ShowStatus(status_);
 }
 
 void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
 {
-    s_.preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
-    s_.headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
+    preStart_ = preStart ? std::move(preStart) : std::make_unique<CancelPreStartDialog>();
+    headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
 }
 
 IPreStartDialog& AppMeasurementRun::preStartDialog()
 {
-    return *s_.preStart_;
+    return *preStart_;
 }
 
 IHeadroomDialog& AppMeasurementRun::headroomDialog()
 {
-    return *s_.headroom_;
+    return *headroom_;
 }

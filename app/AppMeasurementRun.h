@@ -8,12 +8,23 @@
 #include <memory>
 
 class AppServices;
+class HubTap;
+class MeasurementController;
+class MeasurementWindow;
 
 // A measurement as the hub and the window run it: start, stop and finish, the
 // readiness evaluation, the limit states and recordings, and the loudest-spot search.
 class AppMeasurementRun : public IMeasurementRun {
 public:
-    explicit AppMeasurementRun(AppServices& services) : s_(services) {}
+    // tap: null, or what stands between the measurement control and its parts.
+    AppMeasurementRun(AppServices& services, HubTap* tap);
+    ~AppMeasurementRun() override;
+
+    // The measurement control with its parts, made when it is first needed.
+    MeasurementController& measurement();
+    // The measurement control and its parts go (they refer to the recording control,
+    // which goes after them).
+    void FreeMeasurement();
 
     // The input carries a signal, or the operator starts anyway.
     bool IsLevelHighEnough();
@@ -46,6 +57,8 @@ public:
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const;
     bool CanStartMessung() const;
+    // The readiness the audio device decided, shown at once.
+    void SetStatusId(int status);
     // The loudest-spot search with the measurement (false) or the reference microphone.
     void FindPeakClick(bool reference);
     // Clears the highest levels the loudest-spot search holds.
@@ -59,4 +72,13 @@ public:
 
 private:
     AppServices& s_;
+    HubTap* tap_;
+    // The readiness of the last evaluation.
+    StatusResult status_;
+    std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
+    std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
+    std::unique_ptr<MeasurementWindow> measurementWindow_;
+    std::unique_ptr<MeasurementController> measurement_;
+    // A stopped measurement whose protocol is not finished yet.
+    bool finishPending_ = false;
 };

@@ -20,12 +20,13 @@ TDaten* AppOptionsHost::DefaultData()
 
 TOBPreset AppOptionsHost::CurrentRegulation()
 {
-    return services_.presets() ? services_.presets()->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
+    const TOBPresetHandler* presets = services_.presets();
+    return presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
 }
 
 void AppOptionsHost::StopFindPeak()
 {
-    services_.engine_->spotSearch().StopFindPeak();
+    services_.engine().spotSearch().StopFindPeak();
 }
 
 void AppOptionsHost::SetStatusMessung(int status)
@@ -36,17 +37,17 @@ void AppOptionsHost::SetStatusMessung(int status)
 
 TDMXData* AppOptionsHost::LightStore()
 {
-    return services_.remote_->lightStore();
+    return services_.remote().lightStore();
 }
 
 OptionsLive AppOptionsHost::NetPagesLive()
 {
-    return {services_.remote_->addressList(), services_.remote_->ensureArtNet()};
+    return {services_.remote().addressList(), services_.remote().ensureArtNet()};
 }
 
 WebServer* AppOptionsHost::EnsureWebServer()
 {
-    return services_.remote_->ensureWebServer();
+    return services_.remote().ensureWebServer();
 }
 
 void AppOptionsHost::KeepLastOptionPage(int page)
@@ -84,7 +85,7 @@ void AppOptionsHost::EndArtNetSetupMode()
 {
     if (services_.state())
         services_.state()->artNetSetupMode = -1;
-    if (ArtNetOutput* a = services_.remote_->artNet())
+    if (ArtNetOutput* a = services_.remote().artNet())
         a->SetSetupModeField(-1);
 }
 

@@ -26,8 +26,10 @@
 
 #include <QDebug>
 
-AppProgramSettings::AppProgramSettings(AppServices& services, AppSettingsSteps& steps, HubTap* tap)
+AppProgramSettings::AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder,
+                                       HubTap* tap)
     : s_(services)
+    , settingsFolder_(std::move(settingsFolder))
     , facts_(tap ? &tap->settingsFacts(*this) : this)
     , steps_(tap ? &tap->settingsSteps(steps) : &steps)
     , apply_(tap ? &tap->applySettingsSteps(steps) : &steps)
@@ -57,7 +59,7 @@ void AppProgramSettings::WatchSettingsSaves()
 
 bool AppProgramSettings::OnlyOlderSettingsExist()
 {
-    return IniRegistryStore::OnlyOlderKeyExists(s_.settingsFolder_);
+    return IniRegistryStore::OnlyOlderKeyExists(settingsFolder_);
 }
 
 bool AppProgramSettings::ImportOlderSettings()
@@ -66,7 +68,7 @@ bool AppProgramSettings::ImportOlderSettings()
     if (!ini)
         return false;
     const QString older =
-        IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kOlderKeyName), s_.settingsFolder_);
+        IniRegistryStore::FilePathForKey(QString::fromLatin1(IniRegistryStore::kOlderKeyName), settingsFolder_);
     if (!ini->importFrom(older)) {
         qWarning().noquote() << "the previous release's settings could not be imported:" << ini->lastError();
         return false;
@@ -76,12 +78,12 @@ bool AppProgramSettings::ImportOlderSettings()
 
 void AppProgramSettings::SetReminderDefaults()
 {
-    ::SetReminderDefaults(s_.settings_);
+    ::SetReminderDefaults(s_.settings());
 }
 
 void AppProgramSettings::ReadFirstSettings()
 {
-    Settings& settings = s_.settings_;
+    Settings& settings = s_.settings();
     // The layout and language the program block read (or the system language
     // chose) are the settings record's, so the writers store them again.
     if (s_.state())
@@ -98,9 +100,9 @@ void AppProgramSettings::ReadFirstSettings()
 void AppProgramSettings::ReadOptions()
 {
     if (s_.store())
-        ::ReadOptions(*s_.store(), s_.settings_, *facts_, *steps_, *apply_);
+        ::ReadOptions(*s_.store(), s_.settings(), *facts_, *steps_, *apply_);
     if (s_.state())
-        s_.state()->blockWinExit = s_.settings_.blockWinExit;
+        s_.state()->blockWinExit = s_.settings().blockWinExit;
     s_.syncEngine();
     applyAudioSettings();
 }
@@ -108,45 +110,45 @@ void AppProgramSettings::ReadOptions()
 bool AppProgramSettings::LoadSettings()
 {
     const bool stillMeasuring =
-        s_.store() && ::LoadSettings(*s_.store(), s_.settings_, s_.placement_, *facts_, *steps_);
+        s_.store() && ::LoadSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
     if (s_.state())
-        s_.state()->grundEin = s_.settings_.grundEin;
+        s_.state()->grundEin = s_.settings().grundEin;
     s_.syncEngine();
     applyAudioSettings();
-    s_.frame().ApplyPlacement(s_.placement_);
+    s_.frame().ApplyPlacement(placement_);
     return stillMeasuring;
 }
 
 void AppProgramSettings::SaveSettings()
 {
-    s_.frame().KeepWindowState(s_.settings_, s_.placement_);
+    s_.frame().KeepWindowState(s_.settings(), placement_);
     if (s_.store())
-        ::SaveSettings(*s_.store(), s_.settings_, s_.placement_, *facts_, *steps_);
+        ::SaveSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
 }
 
 void AppProgramSettings::WriteOptionsToRegistry()
 {
     if (s_.store())
-        ::WriteOptionsToRegistry(*s_.store(), s_.settings_, *facts_);
+        ::WriteOptionsToRegistry(*s_.store(), s_.settings(), *facts_);
 }
 
 void AppProgramSettings::WriteOptionsDialogSettings()
 {
     if (s_.store())
-        ::WriteOptionsDialogSettings(*s_.store(), s_.settings_, *facts_);
+        ::WriteOptionsDialogSettings(*s_.store(), s_.settings(), *facts_);
 }
 
 void AppProgramSettings::ShowOptionsDialog(int page, int x, int y)
 {
     AppOptionsHost host(s_);
-    OptionsDialogControl(host, s_.settings_).Show(page, x, y);
+    OptionsDialogControl(host, s_.settings()).Show(page, x, y);
 }
 
 void AppProgramSettings::ShowBasicSettings()
 {
-    Settings& settings = s_.settings_;
+    Settings& settings = s_.settings();
     bool wasSetUp = settings.grundEin;
-    s_.engine_->spotSearch().StopFindPeak();
+    s_.engine().spotSearch().StopFindPeak();
     BasicSettingsModel model;
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
@@ -157,8 +159,8 @@ void AppProgramSettings::ShowBasicSettings()
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();
-            if (s_.audio_)
-                s_.audio_->frameHost().RefreshVuLayout();
+            if (AudioServices* audio = s_.audio())
+                audio->frameHost().RefreshVuLayout();
         }
         s_.audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings);
@@ -199,7 +201,7 @@ QList<AsioDriverInfo> AppProgramSettings::asioDrivers() const
 
 bool AppProgramSettings::graphExists() const
 {
-    return s_.graph_ != nullptr;
+    return s_.graph() != nullptr;
 }
 
 void AppProgramSettings::valueTypeError(const QString& name)
@@ -219,7 +221,7 @@ TDMXData* AppProgramSettings::lightStore() const
 
 void AppProgramSettings::ApplySettingsNow()
 {
-    ApplySettings(s_.settings_, *facts_, *apply_);
+    ApplySettings(s_.settings(), *facts_, *apply_);
 }
 
 void AppProgramSettings::SwitchLanguage(int language, bool force)
@@ -228,7 +230,7 @@ void AppProgramSettings::SwitchLanguage(int language, bool force)
         s_.frame().Recaption();
     s_.audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
-        s_.engine_->records().ShowMeasuringStatusText();
+        s_.engine().records().ShowMeasuringStatusText();
     s_.measurementRun().EvaluateStatus();
     s_.calibrationServices().ShowKorrText();
 }
@@ -242,23 +244,23 @@ bool AppProgramSettings::ChangeLanguage(int language, bool force)
     if (!force && next == CurrentLanguage())
         return false;
     if (known)
-        s_.settings_.language = language;
+        s_.settings().language = language;
     SetCurrentLanguage(next);
     return true;
 }
 
 bool AppProgramSettings::ResetAll()
 {
-    if (!ResetAllSettings(s_.settings_, *facts_, *steps_))
+    if (!ResetAllSettings(s_.settings(), *facts_, *steps_))
         return false;
-    SetBoldValues(s_.settings_.boldLabel);
+    SetBoldValues(s_.settings().boldLabel);
     return true;
 }
 
 void AppProgramSettings::RememberLastProtocol(const QString& file)
 {
-    s_.settings_.lastProt = file;
-    if (s_.store() && !SaveLastProtocol(*s_.store(), s_.settings_, file))
+    s_.settings().lastProt = file;
+    if (s_.store() && !SaveLastProtocol(*s_.store(), s_.settings(), file))
         qWarning().noquote() << "the last protocol could not be stored:" << file;
 }
 
@@ -269,20 +271,20 @@ double AppProgramSettings::ReadRefVal()
 
 void AppProgramSettings::applyAudioSettings()
 {
-    if (s_.audio_)
-        ApplyAudioSettings(*s_.audio_, s_.settings_);
+    if (AudioServices* audio = s_.audio())
+        ApplyAudioSettings(*audio, s_.settings());
 }
 
 CurrentSettingsInput AppProgramSettings::CurrentSettings() const
 {
     CurrentSettingsInput in;
     in.onBattery = s_.state() && s_.state()->isAkku;
-    if (s_.presets()) {
-        in.preset = s_.presets()->GetPreset(TOBPresetHandler::kCurrentId);
-        in.presetText = s_.presets()->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
+    if (const TOBPresetHandler* presets = s_.presets()) {
+        in.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
+        in.presetText = presets->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
     }
-    if (s_.defaultData()) {
-        const TDaten& d = *s_.defaultData();
+    if (const TDaten* stored = s_.defaultData()) {
+        const TDaten& d = *stored;
         const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
         for (size_t i = 0; i < 3; ++i) {
             const TDateTime t = d.correction().GetKorrTime(keys[i]);
@@ -297,15 +299,16 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
         in.calibrationSource = d.techTexts().GetCopyKalFrom();
         in.calibrationCopied = !in.calibrationSource.isEmpty();
     }
-    in.ioMode = s_.settings_.IOMode;
-    if (s_.audio_)
-        in.asioChannelLabel = s_.audio_->asioInput().path().KanalLabel();
-    in.waveDeviceName = s_.settings_.waveInName;
+    const Settings& set = s_.settings();
+    in.ioMode = set.IOMode;
+    if (AudioServices* audio = s_.audio())
+        in.asioChannelLabel = audio->asioInput().path().KanalLabel();
+    in.waveDeviceName = set.waveInName;
     // The stored flag says the measurement microphone is on the left channel.
-    in.waveRightChannel = !s_.settings_.kanal;
-    in.recordingOn = s_.settings_.recRecordP;
-    in.recordBefore = s_.settings_.recVor;
-    in.recordAfter = s_.settings_.recNach;
-    in.recordMax = s_.settings_.recMax;
+    in.waveRightChannel = !set.kanal;
+    in.recordingOn = set.recRecordP;
+    in.recordBefore = set.recVor;
+    in.recordAfter = set.recNach;
+    in.recordMax = set.recMax;
     return in;
 }

@@ -3,6 +3,7 @@
 #include "app/settings/IProgramSettings.h"
 #include "app/settings/CurrentSettingsText.h"
 #include "app/settings/ISettingsFacts.h"
+#include "app/settings/Settings.h"
 
 #include <memory>
 
@@ -17,9 +18,10 @@ class ISettingsSteps;
 // basic-settings and options dialogs, and what the passes ask of the program.
 class AppProgramSettings : public IProgramSettings, public ISettingsFacts {
 public:
-    // steps: what the passes do to the program; tap: null, or what stands between the
-    // passes and the program's parts.
-    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, HubTap* tap);
+    // steps: what the passes do to the program; settingsFolder: where the settings
+    // files of this and the previous release lie; tap: null, or what stands between
+    // the passes and the program's parts.
+    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder, HubTap* tap);
 
     void WatchSettingsSaves() override;
     bool OnlyOlderSettingsExist() override;
@@ -65,6 +67,8 @@ public:
     double ReadRefVal();
     // What the "Current Settings" entry reports.
     CurrentSettingsInput CurrentSettings() const;
+    // The main window's place and state, as the settings file keeps them.
+    WindowPlacement& placement() { return placement_; }
 
 private:
     // Makes the language current; false when nothing is to be re-captioned (the
@@ -75,6 +79,8 @@ private:
     void applyAudioSettings();
 
     AppServices& s_;
+    QString settingsFolder_;
+    WindowPlacement placement_;
     // The passes' view of the program (through the tap when there is one).
     ISettingsFacts* facts_;
     ISettingsSteps* steps_;

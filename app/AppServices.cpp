@@ -13,7 +13,6 @@
 #include "app/display/MainGraph.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
-#include "app/MeasurementWindow.h"
 #include "app/MicCountChange.h"
 #include "app/display/NoticeSink.h"
 #include "app/settings/OptionsDialogControl.h"
@@ -83,21 +82,11 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
         return v;
     return {tap->engineStatusView(v.status), tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
 }
-
-// The measurement control's parts, each through the tap when there is one.
-MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
-{
-    if (!tap)
-        return p;
-    return {tap->measurementStartChecks(p.checks), tap->measurementData(p.data), tap->measurementStartSteps(p.start),
-            tap->measuringState(p.state), tap->measurementStop(p.stop)};
-}
 } // namespace
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
-    : programSettingsPart_(*this, settingsStepsPart_, tap)
-    , settingsFolder_(std::move(settingsFolder))
-    , tap_(tap)
+    : measurementRunPart_(*this, tap)
+    , programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
@@ -141,6 +130,8 @@ AppServices::~AppServices()
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();
     engine_->StopVuThread();
+    // The measurement control refers to the recording control: it goes first.
+    measurementRunPart_.FreeMeasurement();
 }
 
 void AppServices::syncEngine()
@@ -222,13 +213,7 @@ void AppServices::FreeGraph()
 
 MeasurementController& AppServices::measurement()
 {
-    if (!measurement_) {
-        static MainState noState;
-        measurementWindow_ = std::make_unique<MeasurementWindow>(*this, state() ? *state() : noState, hub());
-        measurement_ = std::make_unique<MeasurementController>(Tapped(tap_, measurementWindow_->Parts()),
-                                                               MeasurementRunning, recording_.get());
-    }
-    return *measurement_;
+    return measurementRunPart_.measurement();
 }
 
 bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)

@@ -79,7 +79,6 @@ class MainGraph;
 struct MainState;
 class RegistryStore;
 class MeasurementController;
-class MeasurementWindow;
 class ArtNetOutput;
 class AudioServices;
 class RecordRing;
@@ -115,6 +114,10 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    // The hub's state and settings store; null until joinHub.
+    MainState* state() const { return state_; }
+    RegistryStore* store() const { return store_; }
+    MainController* hub() const { return hub_; }
     // The sound card, its set-up and what the status evaluation reads of it.
     AppAudioDevice& audioDevice() { return audioDevicePart_; }
     // The calibration and correction: their procedures, windows, log and locations.
@@ -147,7 +150,7 @@ public:
     const RemoteServices& remote() const { return *remote_; }
 
     Settings& settings() { return settings_; }
-    WindowPlacement& placement() { return placement_; }
+    WindowPlacement& placement() { return programSettingsPart_.placement(); }
     TOBPresetHandler* presets() const { return protocolServices_.presets(); }
     WebTimeSync& timeSync() { return timeSync_; }
     SampleRings* sampleRings() const { return rings_.get(); }
@@ -186,10 +189,11 @@ public:
     // A notice in the notification window, open until it is closed, that holds
     // nothing meanwhile; only logged where no window shows it.
     void Notify(const QString& text, int headerId);
-
-    // The hub's state and settings store; null until joinHub.
-    MainState* state() const { return state_; }
-    RegistryStore* store() const { return store_; }
+    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
+    // before, 3 verification after); false when it could not be opened. Without a
+    // window nobody writes a remark: no editor opens, so there is none to free.
+    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
+    virtual void FreeCalLogEditor() {}
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
@@ -216,12 +220,6 @@ protected:
     // The program's own frame and graph keeping, which the window's build on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
     IValueDisplays& noWindowDisplays() { return noDisplays_; }
-    MainController* hub() const { return hub_; }
-    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
-    // before, 3 verification after); false when it could not be opened. Without a
-    // window nobody writes a remark: no editor opens, so there is none to free.
-    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
-    virtual void FreeCalLogEditor() {}
 
 private:
     MainState* state_ = nullptr;
@@ -229,17 +227,12 @@ private:
     MainController* hub_ = nullptr;
     friend class AppAudioDevice;
     AppAudioDevice audioDevicePart_{*this};
-    friend class AppMeasurementRun;
-    AppMeasurementRun measurementRunPart_{*this};
+    AppMeasurementRun measurementRunPart_;
     friend class AppEngineRun;
     AppEngineRun engineRunPart_{*this};
-    friend class AppSettingsSteps;
     AppSettingsSteps settingsStepsPart_{*this};
-    friend class AppProgramSettings;
     AppProgramSettings programSettingsPart_;
-    QString settingsFolder_;
     Settings settings_;
-    WindowPlacement placement_;
     friend class AppRemoteHost;
     std::unique_ptr<AppRemoteHost> remoteHost_;
     // The web server and the light output with the address list and the light store
@@ -248,8 +241,6 @@ private:
     // The program's side of the calibration and correction procedures, and the
     // calibration's log, locations, procedures and rules (their procedures are made
     // once the engine is).
-    friend class AppCalibrationHost;
-    friend class AppCorrectionHost;
     AppCalibrationHost calibrationHost_{*this};
     AppCorrectionHost correctionHost_{*this};
     CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
@@ -281,19 +272,9 @@ private:
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     WebTimeSync timeSync_;
-    StatusResult status_;
     std::unique_ptr<IRecordingHost> recordingHost_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
-    HubTap* tap_ = nullptr;
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
     std::unique_ptr<EngineControl> engine_;
     TUpdateTime* clock_ = nullptr;
-    std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
-    std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
-    std::unique_ptr<MeasurementWindow> measurementWindow_;
-    std::unique_ptr<MeasurementController> measurement_;
-    // A stopped measurement whose protocol is not finished yet.
-    bool finishPending_ = false;
-    friend class AppProtocolWindowsHost;
-    friend class AppOptionsHost;
 };

@@ -20,25 +20,25 @@ void AppSettingsSteps::resetOptionState()
     if (s_.state())
         s_.state()->korrOn = false;
     SetTimeOffset(0);
-    s_.engine_->NewOffset(0);
+    s_.engine().NewOffset(0);
 }
 
 void AppSettingsSteps::graphSettingsRead(const Settings& s)
 {
-    if (s_.graph_)
-        s_.graph_->ApplySettings(s);
+    if (MainGraph* graph = s_.graph())
+        graph->ApplySettings(s);
 }
 
 void AppSettingsSteps::collectGraphSettings(Settings& s)
 {
-    if (s_.graph_)
-        s_.graph_->CollectSettings(s);
+    if (MainGraph* graph = s_.graph())
+        graph->CollectSettings(s);
 }
 
 void AppSettingsSteps::setCurrentInputAssignment(int assign)
 {
-    if (s_.audio_)
-        s_.audio_->frame().SetCurrentInputAssignment(assign);
+    if (AudioServices* audio = s_.audio())
+        audio->frame().SetCurrentInputAssignment(assign);
 }
 
 void AppSettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
@@ -69,26 +69,26 @@ void AppSettingsSteps::clearLocations()
 
 void AppSettingsSteps::initDataValues()
 {
-    if (s_.defaultData())
-        s_.defaultData()->InitValues();
+    if (TDaten* stored = s_.defaultData())
+        stored->InitValues();
 }
 
 void AppSettingsSteps::applyCurrentRegulation()
 {
-    if (s_.presets())
-        s_.engine_->SetRegulation(s_.presets()->GetPreset(TOBPresetHandler::kCurrentId));
+    if (const TOBPresetHandler* presets = s_.presets())
+        s_.engine().SetRegulation(presets->GetPreset(TOBPresetHandler::kCurrentId));
 }
 
 void AppSettingsSteps::applyRegulationToDefaultData()
 {
     s_.syncEngine();
-    s_.engine_->records().ApplyRegulationToData();
+    s_.engine().records().ApplyRegulationToData();
 }
 
 void AppSettingsSteps::resetLevelMeterAndDisplayValues()
 {
-    s_.engine_->live().ResetVuPeakLatch();
-    s_.engine_->live().ResetLeqDisplayValues();
+    s_.engine().live().ResetVuPeakLatch();
+    s_.engine().live().ResetLeqDisplayValues();
 }
 
 void AppSettingsSteps::buildValueLabels()
@@ -119,7 +119,7 @@ void AppSettingsSteps::setUpperAreaHints(bool on)
 void AppSettingsSteps::resetCalculation()
 {
     s_.syncEngine();
-    s_.engine_->ResetCalculation();
+    s_.engine().ResetCalculation();
 }
 
 void AppSettingsSteps::layoutValueFields()
