@@ -25,6 +25,7 @@ void AppMeasurementRun::ResetStatusMessung()
 {
     if (s_.state())
         s_.state()->statusMessung = s_.settings_.logoOnStop ? 6 : 0;
+    s_.remote().TakeProgramStatus();
 }
 
 void AppMeasurementRun::MessungStarten(bool autoStart)
@@ -213,6 +214,7 @@ void AppMeasurementRun::BeginFindPeakMode()
     s_.engine_->spotSearch().ResetFindPeakHold();
     if (s_.state())
         s_.state()->statusMessung = 1;
+    s_.remote().TakeProgramStatus();
     s_.engine_->spotSearch().SetFindPeak(true);
     if (s_.audio_)
         s_.audio_->noise().StartPinkNoise();
@@ -226,6 +228,7 @@ void AppMeasurementRun::EndFindPeakMode()
     if (MeasurementRunning) {
         if (s_.state())
             s_.state()->statusMessung = 2;
+        s_.remote().TakeProgramStatus();
     } else {
         ResetStatusMessung();
     }
