@@ -19,6 +19,7 @@ int AppAudioHost::StatusMessung() const
 void AppAudioHost::SetStatusMessung(int status)
 {
     services_.state()->statusMessung = status;
+    services_.remote().TakeProgramStatus();
 }
 
 void AppAudioHost::RepaintInfoPanel()

@@ -48,6 +48,7 @@ void AppCalibrationHost::setMeasurementStatus(int status)
 {
     if (MainState* st = services_.state())
         st->statusMessung = status;
+    services_.remote().TakeProgramStatus();
 }
 
 void AppCalibrationHost::resetMeasurementStatus()

@@ -59,6 +59,7 @@ void AppMeasurementRun::ResetStatusMessung()
 {
     if (s_.state())
         s_.state()->statusMessung = s_.settings().logoOnStop ? 6 : 0;
+    s_.remote().TakeProgramStatus();
 }
 
 void AppMeasurementRun::MessungStarten(bool autoStart)
@@ -252,6 +253,7 @@ void AppMeasurementRun::BeginFindPeakMode()
     s_.engine().spotSearch().ResetFindPeakHold();
     if (s_.state())
         s_.state()->statusMessung = 1;
+    s_.remote().TakeProgramStatus();
     s_.engine().spotSearch().SetFindPeak(true);
     if (s_.audio())
         s_.audio()->noise().StartPinkNoise();
@@ -265,6 +267,7 @@ void AppMeasurementRun::EndFindPeakMode()
     if (MeasurementRunning) {
         if (s_.state())
             s_.state()->statusMessung = 2;
+        s_.remote().TakeProgramStatus();
     } else {
         ResetStatusMessung();
     }

@@ -33,6 +33,7 @@ void AppOptionsHost::SetStatusMessung(int status)
 {
     if (services_.state())
         services_.state()->statusMessung = status;
+    services_.remote().TakeProgramStatus();
 }
 
 TDMXData* AppOptionsHost::LightStore()

@@ -83,6 +83,7 @@ void AppProtocolWindowsHost::HeaderChanged()
 {
     if (MainState* state = services_.state())
         ++state->statusInfo;
+    services_.remote().TakeProgramStatus();
     services_.protocolServices().SaveDefaultDataNow();
 }
 

@@ -1,47 +1,25 @@
-// The program's side of the web server and the light output: what the web
-// commands read and where their effects go.
+// The program's side of the web server and the light output, on the main thread:
+// what the web commands read is published from here.
 
 #include "app/AppRemoteHost.h"
 
 #include "app/AppServices.h"
-#include "calibration/CalibrationFiles.h"
-#include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
-#include "foundation/CommandSink.h"
+#include "calibration/CalibrationFiles.h"
 #include "foundation/TDaten.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QTimer>
 
-// Effects of a command: the main window's ones through the command path, the
-// wizards' through their holders, which post while they hold their lock.
-class AppRemoteHost::Effects : public IWebEffects {
-public:
-    Effects(CalibrationWebHolder& cal, CorrectionWebState& korr) : cal_(cal), korr_(korr) {}
-
-    void PostMainCommand(int code, qint64 arg) override { ::PostMainCommand(code, arg); }
-    void ResetPeakHold() override { ::PostMainCommand(MainCmd::ResetPeakHold, 0); }
-    bool PostToCalibrationWizard(int code, qint64 arg) override { return cal_.PostToWizard(code, arg); }
-    bool PostToCorrectionWizard(int code, qint64 arg) override { return korr_.PostToWizard(code, arg); }
-
-private:
-    CalibrationWebHolder& cal_;
-    CorrectionWebState& korr_;
-};
-
 AppRemoteHost::AppRemoteHost(AppServices& services)
     : services_(services)
-    , effects_(std::make_unique<Effects>(services.calibrationServices().calibrationWeb(), services.calibrationServices().correctionWeb()))
 {
 }
 
-AppRemoteHost::~AppRemoteHost() = default;
-
-RemoteWebChoice AppRemoteHost::webChoice() const
+RemoteWebChoice AppRemoteHost::WebChoice(const Settings& s)
 {
-    const Settings& s = services_.settings_;
     RemoteWebChoice c;
     c.certFile = s.theCertFile;
     c.doSSL = s.doSSL;
@@ -54,29 +32,20 @@ RemoteWebChoice AppRemoteHost::webChoice() const
 
 std::optional<QString> AppRemoteHost::webDocumentFolder() const
 {
-    if (!services_.state())
+    const MainState* m = services_.state();
+    if (!m)
         return std::nullopt;
-    return QDir(services_.state()->paths.progDir).filePath(QStringLiteral("htmlDocs"));
+    return QDir(m->paths.progDir).filePath(QStringLiteral("htmlDocs"));
 }
 
-WebStatus AppRemoteHost::webStatus() const
+WebProgramStatus AppRemoteHost::programStatus() const
 {
-    WebStatus st;
-    const WebMirrorSnapshot mirror = services_.webMirror_.Snapshot();
-    st.aFeldWert = mirror.aFeldWert;
-    st.aFeldLabel = mirror.aFeldLabel;
-    st.aStatusWert = mirror.aStatusWert;
-    st.aStatusColor = mirror.aStatusColor;
-    st.aStatusLabel = mirror.aStatusLabel;
-
+    WebProgramStatus st;
     if (const MainState* m = services_.state()) {
         st.statusMessung = m->statusMessung;
         st.statusInfo = m->statusInfo;
         st.kalStatus = m->kalStatus;
     }
-
-    // The data objects live from the creation to the shutdown, the web server runs
-    // in between; their getters take the objects' own locks.
     if (const TDaten* running = services_.runningData())
         st.numBlocks = running->lists().GetNumBlocks();
     if (const TDaten* d = services_.defaultData()) {
@@ -89,27 +58,7 @@ WebStatus AppRemoteHost::webStatus() const
         st.hasCalLog = true;
         st.calLogAverage = *average;
     }
-
-    if (const std::optional<CalibrationWebSnapshot> cal = services_.calibrationServices().calibrationWeb().Snapshot()) {
-        st.cal.open = true;
-        st.cal.ipEnabled = cal->ipEnabled;
-        st.cal.crest = cal->crest;
-        st.cal.maxDb = cal->maxDb;
-        st.cal.seconds = cal->seconds;
-        st.cal.micId = cal->micId;
-        st.cal.infoText = cal->infoText;
-    }
-    const CorrectionWebState::Snapshot korr = services_.calibrationServices().correctionWeb().Read();
-    st.korr.open = korr.open;
-    st.korr.ipEnabled = korr.ipEnabled;
-    st.korr.useIp = korr.useIp;
-    st.korr.webString = korr.webString;
     return st;
-}
-
-IWebEffects& AppRemoteHost::webEffects()
-{
-    return *effects_;
 }
 
 void AppRemoteHost::showNotice(const QString& text, int headerId)
@@ -127,7 +76,8 @@ void AppRemoteHost::showNotice(const QString& text, int headerId)
 
 void AppRemoteHost::refreshServerInfo()
 {
-    if (services_.state() && services_.state()->lastZoomId == 2)
+    const MainState* m = services_.state();
+    if (m && m->lastZoomId == 2)
         services_.infoPanels().ShowServerInfo();
 }
 
@@ -146,19 +96,14 @@ void AppRemoteHost::setStatusInfo(const QString& text, int slot)
     services_.frame().SetStatusInfo(text, slot);
 }
 
-void AppRemoteHost::clearWebMirror()
-{
-    services_.webMirror_.Clear();
-}
-
 void AppRemoteHost::startWebTimeSync()
 {
     // The window goes on painting while the time server is asked.
     AppServices& s = services_;
-    s.timeSync_.setServer(s.settings_.sntpServer);
-    s.timeSync_.startAsync(s.settings_.syncWebTime, [&s](bool, bool stillOn) {
+    s.timeSync().setServer(s.settings().sntpServer);
+    s.timeSync().startAsync(s.settings().syncWebTime, [&s](bool, bool stillOn) {
         if (!stillOn)
-            s.settings_.syncWebTime = false;
+            s.settings().syncWebTime = false;
         s.infoPanels().RepaintInfoPanel();
     });
 }

@@ -1,30 +1,29 @@
 #pragma once
 
 #include "remote/IRemoteHost.h"
+#include "remote/RemoteWebChoice.h"
 
 class AppServices;
+struct Settings;
 
-// The web server's and the light output's view of the program: the address list,
-// the light store, the web options, the status the web commands read and where
-// their effects go, the operator's messages and the measurement's level states.
+// The web server's and the light output's view of the program, on the main thread:
+// the web document folder, the program's status the web commands read, the
+// operator's messages, the measurement's level states and the network time.
 class AppRemoteHost : public IRemoteHost {
 public:
     explicit AppRemoteHost(AppServices& services);
-    ~AppRemoteHost() override;
 
-    RemoteWebChoice webChoice() const override;
+    // The web server's options as the settings have them.
+    static RemoteWebChoice WebChoice(const Settings& settings);
+
     std::optional<QString> webDocumentFolder() const override;
-    WebStatus webStatus() const override;
-    IWebEffects& webEffects() override;
+    WebProgramStatus programStatus() const override;
     void showNotice(const QString& text, int headerId) override;
     void refreshServerInfo() override;
     ArtNetLevelStates levelStates() const override;
     void setStatusInfo(const QString& text, int slot) override;
-    void clearWebMirror() override;
     void startWebTimeSync() override;
 
 private:
-    class Effects;
     AppServices& services_;
-    std::unique_ptr<Effects> effects_;
 };

@@ -48,6 +48,7 @@
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppRemoteHost.h"
+#include "app/AppWebConnections.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
@@ -89,8 +90,10 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
     , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
 {
+    webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
+                                                          calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
-    remote_ = std::make_unique<RemoteServices>(*remoteHost_);
+    remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
     calibrationServices_.CreateProcedures(*engine_);
     UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
     // Each applied network-time offset reaches the engine's copy and the clock
@@ -125,7 +128,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
 
 AppServices::~AppServices()
 {
-    // Connection threads read the objects below: no request may outlive them.
+    // Connection threads reach the wizards' holders: no request may outlive them.
     remote_->StopConnections();
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();

@@ -19,7 +19,7 @@
 #include "app/settings/IApplySettingsSteps.h"
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
-#include "app/display/WebMirror.h"
+#include "remote/WebMirror.h"
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
 #include "app/NoWindowFrame.h"
@@ -72,6 +72,7 @@
 class EngineControl;
 class HubTap;
 class AppRemoteHost;
+class AppWebConnections;
 class IAudioDeviceLayers;
 class IAudioSetupDialog;
 class MainController;
@@ -166,7 +167,7 @@ public:
     void FreeGraph();
     MeasurementController& measurement();
     // The value fields as remote displays see them; the window's displays write it.
-    TWebMirror& webMirror() { return webMirror_; }
+    TWebMirror& webMirror() { return remote_->webMirror(); }
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
     RecordingControl* recording() const { return recording_.get(); }
@@ -233,7 +234,9 @@ private:
     AppSettingsSteps settingsStepsPart_{*this};
     AppProgramSettings programSettingsPart_;
     Settings settings_;
-    friend class AppRemoteHost;
+    // What the web server's connection threads and its life on the main thread reach
+    // of the program: outlive it.
+    std::unique_ptr<AppWebConnections> webConnections_;
     std::unique_ptr<AppRemoteHost> remoteHost_;
     // The web server and the light output with the address list and the light store
     // they read (freed in that order).
@@ -247,7 +250,6 @@ private:
                                              calibrationHost_, calibrationHost_, correctionHost_};
     QStringList notSaved_;
     QTimer notSavedTimer_;
-    TWebMirror webMirror_;
 
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;

@@ -13,6 +13,9 @@
 void AppServices::joinHub(MainController& hub)
 {
     attach(&hub.state(), &hub.store(), &hub);
+    // The commands are the main thread's pulse: the level meter's, the clock's, the
+    // engine's blocks and the browsers' own. A browser sees each one's effect.
+    hub.dispatcher().setAfterEach([this] { remote_->TakeProgramStatus(); });
 }
 
 MainHooks AppServices::hooks()

@@ -1,6 +1,7 @@
 #include "app/AppSettingsSteps.h"
 
 #include "app/AppServices.h"
+#include "app/AppRemoteHost.h"
 #include "app/display/MainGraph.h"
 #include "app/hub/MainState.h"
 #include "calibration/CalibrationFiles.h"
@@ -98,7 +99,7 @@ void AppSettingsSteps::buildValueLabels()
 
 void AppSettingsSteps::startWebServer()
 {
-    s_.remote().StartWebServer();
+    s_.remote().StartWebServer(AppRemoteHost::WebChoice(s_.settings()));
 }
 
 void AppSettingsSteps::stopWebServer()

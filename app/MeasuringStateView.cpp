@@ -22,6 +22,7 @@ void MeasuringStateView::EnterMeasuringState()
     s_.protocolData().protocolFiles().SetLastBackup(NowCorrected());
     state_.statusMessung = 2;
     ++state_.statusInfo;
+    s_.remote().TakeProgramStatus();
     s_.programSettings().WriteOptionsToRegistry();
 }
 
@@ -48,6 +49,7 @@ void MeasuringStateView::SetIdleAfterStop()
     s_.measurementRun().MeasurementStopped();
     state_.statusMessung = 0;
     ++state_.statusInfo;
+    s_.remote().TakeProgramStatus();
 }
 
 void MeasuringStateView::ResetStatusMessung() { s_.measurementRun().ResetStatusMessung(); }

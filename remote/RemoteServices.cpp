@@ -12,6 +12,7 @@
 #include "remote/ArtNetTimers.h"
 #include "remote/CertPasswordStore.h"
 #include "remote/IRemoteHost.h"
+#include "remote/IWebWizards.h"
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
 #include "remote/UdpArtNetSocket.h"
@@ -26,8 +27,10 @@ constexpr int kTextServerAddresses = 362;
 
 } // namespace
 
-RemoteServices::RemoteServices(IRemoteHost& host)
+RemoteServices::RemoteServices(IRemoteHost& host, IWebEffects& effects, const IWebWizards& wizards)
     : host_(host)
+    , effects_(effects)
+    , wizards_(wizards)
 {
 }
 
@@ -55,7 +58,7 @@ void RemoteServices::FreeIpList()
 
 void RemoteServices::ClearWebMirrorCounters()
 {
-    host_.clearWebMirror();
+    mirror_.Clear();
 }
 
 void RemoteServices::StartWebTimeSync()
@@ -63,9 +66,29 @@ void RemoteServices::StartWebTimeSync()
     host_.startWebTimeSync();
 }
 
+void RemoteServices::TakeProgramStatus()
+{
+    WebProgramStatus taken = host_.programStatus();
+    std::lock_guard guard(statusLock_);
+    status_ = std::move(taken);
+}
+
+WebStatus RemoteServices::CurrentWebStatus() const
+{
+    WebStatus st;
+    static_cast<WebMirrorSnapshot&>(st) = mirror_.Snapshot();
+    {
+        std::lock_guard guard(statusLock_);
+        static_cast<WebProgramStatus&>(st) = status_;
+    }
+    st.cal = wizards_.CalibrationWizard();
+    st.korr = wizards_.CorrectionWizard();
+    return st;
+}
+
 WebReply RemoteServices::HandleWebCommand(const QString& documentPath, const QString& acceptEncoding)
 {
-    return WebCommands(host_.webEffects()).HandleWebCommand(documentPath, acceptEncoding, host_.webStatus());
+    return WebCommands(effects_).HandleWebCommand(documentPath, acceptEncoding, CurrentWebStatus());
 }
 
 WebServer* RemoteServices::ensureWebServer()
@@ -86,12 +109,13 @@ WebServer* RemoteServices::ensureWebServer()
     return web_.get();
 }
 
-void RemoteServices::StartWebServer()
+void RemoteServices::StartWebServer(const RemoteWebChoice& choice)
 {
     WebServer* web = ensureWebServer();
     if (!web)
         return;
-    const RemoteWebChoice choice = host_.webChoice();
+    // Browsers that connect now read the program as it is.
+    TakeProgramStatus();
     WebServerSettings ws;
     ws.certFile = choice.certFile;
     ws.doSSL = choice.doSSL;

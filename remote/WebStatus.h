@@ -1,24 +1,13 @@
 #pragma once
 
+#include "remote/WebMirror.h"
+
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
-
-// Everything a web command reads of the program, taken once per request on the
-// connection's thread. Connection threads never touch the main window, the data
-// objects' owners or a wizard directly: the program fills this from its locked
-// mirror, its atomic status integers and the wizards' holders.
-struct WebStatus {
-    static constexpr int kFields = 8;
-
-    // The value fields as remote displays see them; entries 4 to 7 stay empty.
-    std::array<QString, kFields> aFeldWert;
-    std::array<QString, kFields> aFeldLabel;
-    std::array<quint32, kFields> aStatusWert{};
-    std::array<quint32, kFields> aStatusColor{};
-    std::array<quint32, kFields> aStatusLabel{};
-
+// What the main thread publishes of the program for the web commands: taken whole on
+// the main thread, so a browser never sees a counter without the change it counts.
+struct WebProgramStatus {
     // 0 idle, 1 spot search, 2 measuring, 3 calibration for remote control, 4 spot
     // search with noise, 5 correction for remote control, 6 other dialog or logo.
     int statusMessung = 0;
@@ -36,6 +25,16 @@ struct WebStatus {
     // The calibration log; absent before it is loaded and after it is saved.
     bool hasCalLog = false;
     double calLogAverage = 0.0;
+};
+
+// Everything a web command reads of the program, taken once per request on the
+// connection's thread. Connection threads never touch the main window, the data
+// objects' owners or a wizard directly: they read the value fields from the locked
+// mirror, the program's status as the main thread last published it, and the
+// wizards from their holders.
+struct WebStatus : WebMirrorSnapshot, WebProgramStatus {
+    // The value fields as remote displays see them; entries 4 to 7 stay empty.
+    static constexpr int kFields = kMirrorSize;
 
     // An open calibration wizard.
     struct Calibration {

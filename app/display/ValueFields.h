@@ -3,7 +3,7 @@
 #include "app/display/DisplayContext.h"
 #include "app/display/DisplayTypes.h"
 #include "app/display/FieldAssignment.h"
-#include "app/display/WebMirror.h"
+#include "remote/WebMirror.h"
 #include "foundation/TColorScheme.h"
 
 #include <array>

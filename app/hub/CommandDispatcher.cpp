@@ -25,17 +25,23 @@ void CommandDispatcher::handle(int code, qint64 arg)
     auto it = actions_.find(code);
     if (it == actions_.end() || !it->second)
         return;
+    bool failed = false;
     QString what;
     try {
         it->second(arg);
-        return;
     } catch (const std::exception& e) {
+        failed = true;
         what = QString::fromLocal8Bit(e.what());
     } catch (...) {
+        failed = true;
         what = GetTextById(kTextUnknownError);
     }
-    const bool dataCode = kDataCodes.count(code) > 0;
-    qWarning().noquote() << "command" << code << "failed:" << what;
-    if (failure_)
-        failure_(code, what, dataCode);
+    if (failed) {
+        const bool dataCode = kDataCodes.count(code) > 0;
+        qWarning().noquote() << "command" << code << "failed:" << what;
+        if (failure_)
+            failure_(code, what, dataCode);
+    }
+    if (afterEach_ && !leaving_)
+        afterEach_();
 }

@@ -21,6 +21,8 @@ public:
 
     void on(int code, Action action);
     void setFailureReport(FailureReport report) { failure_ = std::move(report); }
+    // Runs after every action that ran (a failed one too), until the destruction begins.
+    void setAfterEach(std::function<void()> after) { afterEach_ = std::move(after); }
 
     // From the start of the destruction on, the drawing codes do nothing.
     void setLeaving(bool leaving) { leaving_ = leaving; }
@@ -35,6 +37,7 @@ public:
 private:
     std::unordered_map<int, Action> actions_;
     FailureReport failure_;
+    std::function<void()> afterEach_;
     bool leaving_ = false;
     static const std::unordered_set<int> kSkippedWhileLeaving;
     static const std::unordered_set<int> kDataCodes;

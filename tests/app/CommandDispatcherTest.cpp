@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 TEST(CommandDispatcher, ThrowingActionDoesNotStopTheNextCode)
@@ -36,6 +37,28 @@ TEST(CommandDispatcher, LeavingSkipsOnlyTheDrawingCodes)
     for (int code : {2, 11, 45, 51, 256, 15, 47})
         d.handle(code, 0);
     EXPECT_EQ(ran, (std::vector<int>{15, 47}));
+}
+
+TEST(CommandDispatcher, AfterEachFollowsEveryActionThatRanUntilTheDestruction)
+{
+    CommandDispatcher d;
+    std::vector<std::string> order;
+    d.on(11, [&](qint32) { order.push_back("11"); });
+    d.on(47, [&](qint32) {
+        order.push_back("47");
+        throw std::runtime_error("no data object");
+    });
+    d.on(45, [&](qint32) { order.push_back("45"); });
+    d.on(15, [&](qint32) { order.push_back("15"); });
+    d.setFailureReport([&](int, const QString&, bool) { order.push_back("failed"); });
+    d.setAfterEach([&] { order.push_back("after"); });
+    d.handle(11, 0);
+    d.handle(47, 0);
+    d.handle(999, 0); // unknown: no action ran
+    d.setLeaving(true);
+    d.handle(15, 0);
+    d.handle(45, 0); // a drawing code, skipped while leaving
+    EXPECT_EQ(order, (std::vector<std::string>{"11", "after", "47", "failed", "after", "15"}));
 }
 
 TEST(CommandDispatcher, ArgumentIsSigned32Bit)

@@ -2,7 +2,7 @@
 
 #include "app/display/DisplayContext.h"
 #include "app/display/ValueFields.h"
-#include "app/display/WebMirror.h"
+#include "remote/WebMirror.h"
 #include "app/display/ui/LevelMeterView.h"
 #include "app/display/ui/PeakDisplayView.h"
 #include "app/display/ui/ValueFieldsView.h"

@@ -1,4 +1,4 @@
-#include "app/display/WebMirror.h"
+#include "remote/WebMirror.h"
 
 namespace {
 
