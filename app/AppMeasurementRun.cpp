@@ -128,36 +128,34 @@ void AppMeasurementRun::EvaluateStatus()
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
-    s_.engine_->events().SpecialEvent(text, trayNotice, showWhenIdle);
+    s_.engine().events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
 void AppMeasurementRun::RecordingEnded(int track)
 {
-    if (s_.recording_)
-        s_.recording_->RecordingEnded(track);
+    if (s_.recording())
+        s_.recording()->RecordingEnded(track);
 }
 
-void AppMeasurementRun::SetStatusPeak(int s) { s_.engine_->events().SetStatusPeak(s); }
+void AppMeasurementRun::SetStatusPeak(int s) { s_.engine().events().SetStatusPeak(s); }
 
-void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine_->events().SetStatusLeqK(s); }
+void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine().events().SetStatusLeqK(s); }
 
-void AppMeasurementRun::SetStatusLeq(int s) { s_.engine_->events().SetStatusLeq(s); }
+void AppMeasurementRun::SetStatusLeq(int s) { s_.engine().events().SetStatusLeq(s); }
 
 int AppMeasurementRun::LevelState(int measure) const
 {
-    if (!s_.engine_)
-        return -1;
     switch (measure) {
-    case 0: return s_.engine_->events().StatusLeq();
-    case 1: return s_.engine_->events().StatusLeqK();
-    case 2: return s_.engine_->events().StatusPeak();
+    case 0: return s_.engine().events().StatusLeq();
+    case 1: return s_.engine().events().StatusLeqK();
+    case 2: return s_.engine().events().StatusPeak();
     default: return -1;
     }
 }
 
 void AppMeasurementRun::ResetFindPeakHold()
 {
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
 }
 
 bool AppMeasurementRun::IsLevelHighEnough()
@@ -179,24 +177,24 @@ bool AppMeasurementRun::StartDinMessung()
 
 void AppMeasurementRun::RecordOnLimit()
 {
-    if (!s_.recording_)
+    if (!s_.recording())
         return;
-    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
-    s_.recording_->LimitExceeded();
+    s_.recording()->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
+    s_.recording()->LimitExceeded();
 }
 
 void AppMeasurementRun::RecordingFellBack()
 {
-    if (s_.recording_)
-        s_.recording_->LimitFellBack();
+    if (s_.recording())
+        s_.recording()->LimitFellBack();
 }
 
 void AppMeasurementRun::PeakLimitEvent(bool exceeded, const QString& peakLabel)
 {
-    if (!s_.recording_)
+    if (!s_.recording())
         return;
-    s_.recording_->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
-    s_.recording_->PeakLimitEvent(exceeded, peakLabel);
+    s_.recording()->SetOptions({s_.settings_.recRecordP, s_.settings_.recVor, s_.settings_.recNach, s_.settings_.recMax});
+    s_.recording()->PeakLimitEvent(exceeded, peakLabel);
 }
 
 bool AppMeasurementRun::CanStartMessung() const
@@ -207,15 +205,15 @@ bool AppMeasurementRun::CanStartMessung() const
 void AppMeasurementRun::BeginFindPeakMode()
 {
     // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
     s_.audioDevice().SetNoiseOn(false);
     s_.calibrationServices().CheckCalData();
-    s_.engine_->spotSearch().ResetFindPeakHold();
+    s_.engine().spotSearch().ResetFindPeakHold();
     if (s_.state())
         s_.state()->statusMessung = 1;
-    s_.engine_->spotSearch().SetFindPeak(true);
-    if (s_.audio_)
-        s_.audio_->noise().StartPinkNoise();
+    s_.engine().spotSearch().SetFindPeak(true);
+    if (s_.audio())
+        s_.audio()->noise().StartPinkNoise();
     s_.valueDisplays().RefreshValueDisplays(0);
 }
 
@@ -230,7 +228,7 @@ void AppMeasurementRun::EndFindPeakMode()
         ResetStatusMessung();
     }
     ShowRunningFileName();
-    s_.engine_->spotSearch().SetFindPeak(false);
+    s_.engine().spotSearch().SetFindPeak(false);
 }
 
 void AppMeasurementRun::ShowRunningFileName()
@@ -241,7 +239,7 @@ void AppMeasurementRun::ShowRunningFileName()
 
 void AppMeasurementRun::FindPeakClick(bool reference)
 {
-    s_.engine_->spotSearch().FindPeakClick(reference);
+    s_.engine().spotSearch().FindPeakClick(reference);
 }
 
 // The engine control starts with no limit state reported, as after each start.

@@ -25,7 +25,7 @@ TOBPreset AppOptionsHost::CurrentRegulation()
 
 void AppOptionsHost::StopFindPeak()
 {
-    services_.engine_->spotSearch().StopFindPeak();
+    services_.engine().spotSearch().StopFindPeak();
 }
 
 void AppOptionsHost::SetStatusMessung(int status)

@@ -146,7 +146,7 @@ void AppProgramSettings::ShowBasicSettings()
 {
     Settings& settings = s_.settings_;
     bool wasSetUp = settings.grundEin;
-    s_.engine_->spotSearch().StopFindPeak();
+    s_.engine().spotSearch().StopFindPeak();
     BasicSettingsModel model;
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
@@ -155,8 +155,8 @@ void AppProgramSettings::ShowBasicSettings()
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();
-            if (s_.audio_)
-                s_.audio_->frameHost().RefreshVuLayout();
+            if (s_.audio())
+                s_.audio()->frameHost().RefreshVuLayout();
         }
         s_.audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings);
@@ -226,7 +226,7 @@ void AppProgramSettings::SwitchLanguage(int language, bool force)
         s_.frame().Recaption();
     s_.audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
-        s_.engine_->records().ShowMeasuringStatusText();
+        s_.engine().records().ShowMeasuringStatusText();
     s_.measurementRun().EvaluateStatus();
     s_.calibrationServices().ShowKorrText();
 }
@@ -267,8 +267,8 @@ double AppProgramSettings::ReadRefVal()
 
 void AppProgramSettings::applyAudioSettings()
 {
-    if (s_.audio_)
-        ApplyAudioSettings(*s_.audio_, s_.settings_);
+    if (s_.audio())
+        ApplyAudioSettings(*s_.audio(), s_.settings_);
 }
 
 CurrentSettingsInput AppProgramSettings::CurrentSettings() const
@@ -296,8 +296,8 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
         in.calibrationCopied = !in.calibrationSource.isEmpty();
     }
     in.ioMode = s_.settings_.IOMode;
-    if (s_.audio_)
-        in.asioChannelLabel = s_.audio_->asioInput().path().KanalLabel();
+    if (s_.audio())
+        in.asioChannelLabel = s_.audio()->asioInput().path().KanalLabel();
     in.waveDeviceName = s_.settings_.waveInName;
     // The stored flag says the measurement microphone is on the left channel.
     in.waveRightChannel = !s_.settings_.kanal;

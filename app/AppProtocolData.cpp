@@ -101,8 +101,8 @@ void AppProtocolData::ResetDataValues()
 
 void AppProtocolData::BackupRunningData()
 {
-    const DisplayValues dv = s_.engine_->live().Display();
-    s_.protocolData().protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, s_.engine_->Host().GetSaveIntervalSec());
+    const DisplayValues dv = s_.engine().live().Display();
+    s_.protocolData().protocolFiles().BackupRunningData(MeasurementRunning, dv.leq120, dv.leqFull, s_.engine().Host().GetSaveIntervalSec());
 }
 
 void AppProtocolData::ArchiveBackups()

@@ -43,7 +43,7 @@ void AppRegulation::SelectRegulation()
 
 void AppRegulation::ShowFreeMeasurementDialog()
 {
-    s_.engine_->spotSearch().StopFindPeak();
+    s_.engine().spotSearch().StopFindPeak();
     if (!s_.presets_)
         return;
     if (!MeasurementRunning) {

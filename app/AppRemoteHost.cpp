@@ -155,8 +155,8 @@ void AppRemoteHost::startWebTimeSync()
 {
     // The window goes on painting while the time server is asked.
     AppServices& s = services_;
-    s.timeSync_.setServer(s.settings_.sntpServer);
-    s.timeSync_.startAsync(s.settings_.syncWebTime, [&s](bool, bool stillOn) {
+    s.timeSync().setServer(s.settings_.sntpServer);
+    s.timeSync().startAsync(s.settings_.syncWebTime, [&s](bool, bool stillOn) {
         if (!stillOn)
             s.settings_.syncWebTime = false;
         s.infoPanels().RepaintInfoPanel();

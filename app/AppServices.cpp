@@ -14,7 +14,6 @@
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
 #include "app/MeasurementWindow.h"
-#include "app/MicCountChange.h"
 #include "app/display/NoticeSink.h"
 #include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
@@ -98,19 +97,14 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : programSettingsPart_(*this, settingsStepsPart_, tap)
     , settingsFolder_(std::move(settingsFolder))
     , tap_(tap)
-    , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
+    , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
+                                              measurementRunPart_},
+                      MeasurementRunning, Tapped(tap, engineView_.Parts()))
 {
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_);
-    calibrationServices_.CreateProcedures(*engine_);
+    calibrationServices_.CreateProcedures(engineServices_.engine());
     UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
-    // Each applied network-time offset reaches the engine's copy and the clock
-    // thread's alignment (NowCorrected itself is set by the synchronisation).
-    timeSync_.setOffsetListener([this](qint32 offsetMs) {
-        engine_->NewOffset(offsetMs);
-        if (clock_)
-            clock_->SyncNew();
-    });
     notSavedTimer_.setSingleShot(true);
     QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
     engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
@@ -127,6 +121,13 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         else
             tell();
     };
+    // The recordings around limit violations, once the engine's objects are made.
+    engineView_.startRecording = [this] { measurementRun().RecordOnLimit(); };
+    engineView_.retriggerRecording = [this] { measurementRun().RecordingFellBack(); };
+    engineView_.peakLimit = [this](bool exceeded) {
+        if (defaultData() && defaultData()->measures().ForceProt(2))
+            measurementRun().PeakLimitEvent(exceeded, defaultData()->measures().GetPeakLabel());
+    };
     engineView_.saveRunningData = [this] {
         if (running_ && !running_->file().SaveToFile(running_->techTexts().GetSaveName()))
             qWarning().noquote() << "the stopped measurement could not be saved to" << running_->techTexts().GetSaveName();
@@ -138,18 +139,27 @@ AppServices::~AppServices()
     // Connection threads read the objects below: no request may outlive them.
     remote_->StopConnections();
     // The threads read the rings and the data objects: stop them first.
-    engine_->StopCalcer();
-    engine_->StopVuThread();
+    engineServices_.StopCalcer();
+    engineServices_.StopVuThread();
 }
 
 void AppServices::syncEngine()
 {
-    engine_->SetRings(rings_.get());
-    engine_->SetRecordRing(recordRing_.get());
-    engine_->SetData(default_.get(), running_.get(), anzeige_.get());
-    engine_->live().SetAeLimit(settings_.aeLimit);
-    engine_->SetInputAssignment(settings_.inputAssign);
-    engine_->SetReturnTime(settings_.peakHoldTime);
+    engineServices_.SyncEngine();
+}
+
+void AppServices::FreeRunningMeasurement()
+{
+    running_.reset();
+    // The measurement control refers to the recording control: both go together.
+    measurement_.reset();
+    measurementWindow_.reset();
+}
+
+void AppServices::ShowDeviceReadiness(int statusId)
+{
+    status_.statusId = statusId;
+    frame().ShowStatus(status_);
 }
 
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
@@ -220,7 +230,7 @@ MeasurementController& AppServices::measurement()
         static MainState noState;
         measurementWindow_ = std::make_unique<MeasurementWindow>(*this, state() ? *state() : noState, hub());
         measurement_ = std::make_unique<MeasurementController>(Tapped(tap_, measurementWindow_->Parts()),
-                                                               MeasurementRunning, recording_.get());
+                                                               MeasurementRunning, engineServices_.recording());
     }
     return *measurement_;
 }

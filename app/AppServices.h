@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/AppAudioHost.h"
-#include "app/AppAudioPathProgram.h"
+#include "app/AppEngineHost.h"
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/settings/CurrentSettingsText.h"
@@ -23,13 +22,11 @@
 #include "app/display/NoWindowPanels.h"
 #include "app/NoWindowDialogs.h"
 #include "app/NoWindowFrame.h"
-#include "app/AppAudioDevice.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolData.h"
 #include "app/AppRegulation.h"
-#include "app/AppEngineRun.h"
 #include "app/NoWindowProtocolWindows.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
@@ -49,6 +46,7 @@
 #include "engine/StatusEvaluation.h"
 #include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
+#include "engine/EngineServices.h"
 #include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -113,8 +111,10 @@ public:
     }
     // These services as the hub calls them.
     MainHooks hooks();
+    // The engine: its control, rings, sound card, recordings and network time.
+    EngineServices& engineServices() { return engineServices_; }
     // The sound card, its set-up and what the status evaluation reads of it.
-    AppAudioDevice& audioDevice() { return audioDevicePart_; }
+    AudioDeviceControl& audioDevice() { return engineServices_.audioDevice(); }
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start and stop, with the start's dialogs.
@@ -122,7 +122,7 @@ public:
     // The protocol's data and files.
     AppProtocolData& protocolData() { return protocolDataPart_; }
     AppRegulation& regulation() { return regulationPart_; }
-    AppEngineRun& engineRun() { return engineRunPart_; }
+    EngineServices& engineRun() { return engineServices_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
@@ -142,14 +142,14 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return placement_; }
     TOBPresetHandler* presets() const { return presets_.get(); }
-    WebTimeSync& timeSync() { return timeSync_; }
-    SampleRings* sampleRings() const { return rings_.get(); }
-    RecordRing* recordRing() const { return recordRing_.get(); }
-    AudioServices* audio() const { return audio_.get(); }
+    WebTimeSync& timeSync() { return engineServices_.timeSync(); }
+    SampleRings* sampleRings() const { return engineServices_.sampleRings(); }
+    RecordRing* recordRing() const { return engineServices_.recordRing(); }
+    AudioServices* audio() const { return engineServices_.audio(); }
     TDaten* defaultData() const { return default_.get(); }
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
-    EngineControl& engine() { return *engine_; }
+    EngineControl& engine() { return engineServices_.engine(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     MeasurementController& measurement();
@@ -157,7 +157,13 @@ public:
     TWebMirror& webMirror() { return webMirror_; }
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
-    RecordingControl* recording() const { return recording_.get(); }
+    RecordingControl* recording() const { return engineServices_.recording(); }
+    // What the engine's freeing step frees first: the running measurement and the
+    // measurement control with its window, which refer to the recordings.
+    void FreeRunningMeasurement();
+    // The readiness code as the audio device sets it (a changed capture volume) on
+    // the status line; the next status evaluation decides anew.
+    void ShowDeviceReadiness(int statusId);
 
 
     // What went wrong with a file, told to the operator: while measuring as a notice
@@ -216,14 +222,10 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
-    friend class AppAudioDevice;
-    AppAudioDevice audioDevicePart_{*this};
     friend class AppMeasurementRun;
     AppMeasurementRun measurementRunPart_{*this};
     friend class AppProtocolData;
     AppProtocolData protocolDataPart_{*this};
-    friend class AppEngineRun;
-    AppEngineRun engineRunPart_{*this};
     friend class AppRegulation;
     AppRegulation regulationPart_{*this};
     friend class AppSettingsSteps;
@@ -252,13 +254,6 @@ private:
     QTimer notSavedTimer_;
     TWebMirror webMirror_;
 
-    std::unique_ptr<SampleRings> rings_;
-    std::unique_ptr<RecordRing> recordRing_;
-    // What the audio device reaches of the program: outlive it.
-    friend class AppAudioHost;
-    AppAudioHost audioHost_{*this};
-    AppAudioPathProgram audioPathProgram_{&settings_};
-    std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
@@ -273,14 +268,14 @@ private:
     IProgramDialogs* dialogs_ = &noDialogs_;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
-    WebTimeSync timeSync_;
     StatusResult status_;
-    std::unique_ptr<IRecordingHost> recordingHost_;
-    std::unique_ptr<RecordingControl> recording_; // freed before the ring
     HubTap* tap_ = nullptr;
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
-    std::unique_ptr<EngineControl> engine_;
-    TUpdateTime* clock_ = nullptr;
+    // What the engine reaches of the program: outlives it.
+    AppEngineHost engineHost_{*this, state_, store_, engineView_};
+    // The engine's control, rings, sound card, recordings and network time; its
+    // threads stop before the data objects above go.
+    EngineServices engineServices_;
     LocalFileSystem fileSystem_;
     std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_;

@@ -20,7 +20,7 @@ void AppSettingsSteps::resetOptionState()
     if (s_.state())
         s_.state()->korrOn = false;
     SetTimeOffset(0);
-    s_.engine_->NewOffset(0);
+    s_.engine().NewOffset(0);
 }
 
 void AppSettingsSteps::graphSettingsRead(const Settings& s)
@@ -37,8 +37,8 @@ void AppSettingsSteps::collectGraphSettings(Settings& s)
 
 void AppSettingsSteps::setCurrentInputAssignment(int assign)
 {
-    if (s_.audio_)
-        s_.audio_->frame().SetCurrentInputAssignment(assign);
+    if (s_.audio())
+        s_.audio()->frame().SetCurrentInputAssignment(assign);
 }
 
 void AppSettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
@@ -76,19 +76,19 @@ void AppSettingsSteps::initDataValues()
 void AppSettingsSteps::applyCurrentRegulation()
 {
     if (s_.presets_)
-        s_.engine_->SetRegulation(s_.presets_->GetPreset(TOBPresetHandler::kCurrentId));
+        s_.engine().SetRegulation(s_.presets_->GetPreset(TOBPresetHandler::kCurrentId));
 }
 
 void AppSettingsSteps::applyRegulationToDefaultData()
 {
     s_.syncEngine();
-    s_.engine_->records().ApplyRegulationToData();
+    s_.engine().records().ApplyRegulationToData();
 }
 
 void AppSettingsSteps::resetLevelMeterAndDisplayValues()
 {
-    s_.engine_->live().ResetVuPeakLatch();
-    s_.engine_->live().ResetLeqDisplayValues();
+    s_.engine().live().ResetVuPeakLatch();
+    s_.engine().live().ResetLeqDisplayValues();
 }
 
 void AppSettingsSteps::buildValueLabels()
@@ -119,7 +119,7 @@ void AppSettingsSteps::setUpperAreaHints(bool on)
 void AppSettingsSteps::resetCalculation()
 {
     s_.syncEngine();
-    s_.engine_->ResetCalculation();
+    s_.engine().ResetCalculation();
 }
 
 void AppSettingsSteps::layoutValueFields()
