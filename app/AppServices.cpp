@@ -13,7 +13,6 @@
 #include "app/display/MainGraph.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
-#include "app/MicCountChange.h"
 #include "app/display/NoticeSink.h"
 #include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
@@ -88,21 +87,16 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : measurementRunPart_(*this, tap)
     , programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
-    , engine_(std::make_unique<EngineControl>(MeasurementRunning, Tapped(tap, engineView_.Parts())))
+    , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
+                                              measurementRunPart_},
+                      MeasurementRunning, Tapped(tap, engineView_.Parts()))
 {
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
-    calibrationServices_.CreateProcedures(*engine_);
+    calibrationServices_.CreateProcedures(engineServices_.engine());
     UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
-    // Each applied network-time offset reaches the engine's copy and the clock
-    // thread's alignment (NowCorrected itself is set by the synchronisation).
-    timeSync_.setOffsetListener([this](qint32 offsetMs) {
-        engine_->NewOffset(offsetMs);
-        if (clock_)
-            clock_->SyncNew();
-    });
     notSavedTimer_.setSingleShot(true);
     QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
     engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
@@ -119,6 +113,13 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         else
             tell();
     };
+    // The recordings around limit violations, once the engine's objects are made.
+    engineView_.startRecording = [this] { measurementRun().RecordOnLimit(); };
+    engineView_.retriggerRecording = [this] { measurementRun().RecordingFellBack(); };
+    engineView_.peakLimit = [this](bool exceeded) {
+        if (defaultData() && defaultData()->measures().ForceProt(2))
+            measurementRun().PeakLimitEvent(exceeded, defaultData()->measures().GetPeakLabel());
+    };
     engineView_.saveRunningData = [this] {
         TDaten* running = runningData();
         if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
@@ -131,20 +132,15 @@ AppServices::~AppServices()
     // Connection threads reach the wizards' holders: no request may outlive them.
     remote_->StopConnections();
     // The threads read the rings and the data objects: stop them first.
-    engine_->StopCalcer();
-    engine_->StopVuThread();
+    engineServices_.StopCalcer();
+    engineServices_.StopVuThread();
     // The measurement control refers to the recording control: it goes first.
     measurementRunPart_.FreeMeasurement();
 }
 
 void AppServices::syncEngine()
 {
-    engine_->SetRings(rings_.get());
-    engine_->SetRecordRing(recordRing_.get());
-    engine_->SetData(defaultData(), runningData(), displayData());
-    engine_->live().SetAeLimit(settings_.aeLimit);
-    engine_->SetInputAssignment(settings_.inputAssign);
-    engine_->SetReturnTime(settings_.peakHoldTime);
+    engineServices_.SyncEngine();
 }
 
 void AppServices::WarnWhileMeasuring(const QString& text, int headerId)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/AppAudioHost.h"
-#include "app/AppAudioPathProgram.h"
+#include "app/AppEngineHost.h"
 #include "app/AppEngineView.h"
 #include "app/AudioSetupInfo.h"
 #include "app/settings/CurrentSettingsText.h"
@@ -23,12 +22,11 @@
 #include "app/display/NoWindowDisplays.h"
 #include "app/display/NoWindowPanels.h"
 #include "app/NoWindowFrame.h"
-#include "app/AppAudioDevice.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolHost.h"
-#include "app/AppEngineRun.h"
+#include "app/AppEngineHost.h"
 #include "app/NoWindowProtocolWindows.h"
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationServices.h"
@@ -50,6 +48,7 @@
 #include "engine/StatusEvaluation.h"
 #include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
+#include "engine/EngineServices.h"
 #include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -119,8 +118,10 @@ public:
     MainState* state() const { return state_; }
     RegistryStore* store() const { return store_; }
     MainController* hub() const { return hub_; }
+    // The engine: its control, rings, sound card, recordings and network time.
+    EngineServices& engineServices() { return engineServices_; }
     // The sound card, its set-up and what the status evaluation reads of it.
-    AppAudioDevice& audioDevice() { return audioDevicePart_; }
+    AudioDeviceControl& audioDevice() { return engineServices_.audioDevice(); }
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start and stop, with the start's dialogs.
@@ -130,7 +131,7 @@ public:
     ProtocolServices& protocolServices() { return protocolServices_; }
     ProtocolServices& protocolData() { return protocolServices_; }
     RegulationControl& regulation() { return protocolServices_.regulation(); }
-    AppEngineRun& engineRun() { return engineRunPart_; }
+    EngineServices& engineRun() { return engineServices_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
@@ -140,10 +141,9 @@ public:
     IWindowFrame& frame() { return *frame_; }
     IValueDisplays& valueDisplays() { return *valueDisplays_; }
     IInfoPanels& infoPanels() { return *infoPanels_; }
-    // The window's makers of the settings dialogs and the audio set-up dialog; null
-    // without a window, where nobody chooses and each dialog counts as cancelled.
+    // The window's maker of the settings dialogs; null without a window, where
+    // nobody chooses and each dialog counts as cancelled.
     ISettingsDialogs* settingsDialogs() const { return settingsDialogs_; }
-    IAudioDialogs* audioDialogs() const { return audioDialogs_; }
     // The protocol's windows (without a window: nothing to open, the finish at once).
     IProtocolWindows& protocolWindows() { return *protocolWindows_; }
     // The web server and the light output.
@@ -153,14 +153,14 @@ public:
     Settings& settings() { return settings_; }
     WindowPlacement& placement() { return programSettingsPart_.placement(); }
     TOBPresetHandler* presets() const { return protocolServices_.presets(); }
-    WebTimeSync& timeSync() { return timeSync_; }
-    SampleRings* sampleRings() const { return rings_.get(); }
-    RecordRing* recordRing() const { return recordRing_.get(); }
-    AudioServices* audio() const { return audio_.get(); }
+    WebTimeSync& timeSync() { return engineServices_.timeSync(); }
+    SampleRings* sampleRings() const { return engineServices_.sampleRings(); }
+    RecordRing* recordRing() const { return engineServices_.recordRing(); }
+    AudioServices* audio() const { return engineServices_.audio(); }
     TDaten* defaultData() const { return protocolServices_.defaultData(); }
     TDaten* runningData() const { return protocolServices_.runningData(); }
     TDaten* displayData() const { return protocolServices_.displayData(); }
-    EngineControl& engine() { return *engine_; }
+    EngineControl& engine() { return engineServices_.engine(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The graph goes at the end of the session, after the windows that draw it.
@@ -170,7 +170,7 @@ public:
     TWebMirror& webMirror() { return remote_->webMirror(); }
     // Recordings around limit violations: a limit exceeded, a limit state back below
     // its limit, and the peak's two events (when the peak is part of the protocol).
-    RecordingControl* recording() const { return recording_.get(); }
+    RecordingControl* recording() const { return engineServices_.recording(); }
 
 
     // What went wrong with a file, told to the operator: while measuring as a notice
@@ -213,7 +213,7 @@ protected:
     void UseDialogs(ISettingsDialogs* settings, IAudioDialogs* audio, ICalibrationDialogs* calibration)
     {
         settingsDialogs_ = settings;
-        audioDialogs_ = audio;
+        engineServices_.audioDevice().UseDialogs(audio);
         calibrationServices_.UseDialogs(calibration);
     }
     // The window puts its calibration windows in place of the program's own.
@@ -226,11 +226,7 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
-    friend class AppAudioDevice;
-    AppAudioDevice audioDevicePart_{*this};
     AppMeasurementRun measurementRunPart_;
-    friend class AppEngineRun;
-    AppEngineRun engineRunPart_{*this};
     AppSettingsSteps settingsStepsPart_{*this};
     AppProgramSettings programSettingsPart_;
     Settings settings_;
@@ -251,13 +247,6 @@ private:
     QStringList notSaved_;
     QTimer notSavedTimer_;
 
-    std::unique_ptr<SampleRings> rings_;
-    std::unique_ptr<RecordRing> recordRing_;
-    // What the audio device reaches of the program: outlive it.
-    friend class AppAudioHost;
-    AppAudioHost audioHost_{*this};
-    AppAudioPathProgram audioPathProgram_{&settings_};
-    std::unique_ptr<AudioServices> audio_; // uses the rings: freed before them
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).
     AppProtocolHost protocolHost_{*this};
@@ -270,13 +259,12 @@ private:
     IValueDisplays* valueDisplays_ = &noDisplays_;
     IInfoPanels* infoPanels_ = &noPanels_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    IAudioDialogs* audioDialogs_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
-    WebTimeSync timeSync_;
-    std::unique_ptr<IRecordingHost> recordingHost_;
-    std::unique_ptr<RecordingControl> recording_; // freed before the ring
     AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
-    std::unique_ptr<EngineControl> engine_;
-    TUpdateTime* clock_ = nullptr;
+    // What the engine reaches of the program: outlives it.
+    AppEngineHost engineHost_{*this, state_, store_, engineView_};
+    // The engine's control, rings, sound card, recordings and network time; its
+    // threads stop before the data objects above go.
+    EngineServices engineServices_;
 };

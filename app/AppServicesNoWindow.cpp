@@ -20,7 +20,7 @@ void AppServices::joinHub(MainController& hub)
 
 MainHooks AppServices::hooks()
 {
-    return MainHooks{engineRunPart_, engineRunPart_, audioDevicePart_, audioDevicePart_, measurementRunPart_, protocolServices_, *protocolWindows_,
+    return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRunPart_, protocolServices_, *protocolWindows_,
                      calibrationServices_, calibrationServices_.calibrationWindows(), *remote_, programSettingsPart_, *valueDisplays_, *infoPanels_, *frame_};
 }
 

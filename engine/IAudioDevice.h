@@ -2,7 +2,7 @@
 
 // The audio input as the hub and the device layer use it: the device layer, the
 // input assignment, the device dialog, a stopped, lost or reset device and the
-// readiness it reports. The main window's services implement it.
+// readiness it reports. AudioDeviceControl implements it.
 class IAudioDevice {
 public:
     virtual ~IAudioDevice() = default;

@@ -4,7 +4,7 @@ class TUpdateTime;
 
 // The life of the engine's threads and buffers as the hub steps through the start-up
 // and the shutdown: the sample rings, the level meter's thread and the calculator.
-// The main window's services implement it.
+// EngineServices implements it.
 class IEngineRun {
 public:
     virtual ~IEngineRun() = default;

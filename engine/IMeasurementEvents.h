@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 // What the engine reports of a running measurement through the command message:
-// new records, block ends, the highest values and Leq events. The main window's
-// services implement it and store the values in the running data.
+// new records, block ends, the highest values and Leq events. EngineServices
+// implements it and stores the values in the running data.
 class IMeasurementEvents {
 public:
     virtual ~IMeasurementEvents() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The test noise the loudest-spot search and the correction wizard play: its
-// output, its switch and its level. The main window's services implement it.
+// output, its switch and its level. AudioDeviceControl implements it.
 class ITestNoiseControl {
 public:
     virtual ~ITestNoiseControl() = default;

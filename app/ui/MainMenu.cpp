@@ -1,5 +1,7 @@
 #include "app/ui/MainMenu.h"
 
+#include "app/AudioSetupInfo.h"
+#include "app/display/NoticeSink.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/MainMenuRules.h"
 #include "app/hub/MainState.h"
@@ -202,7 +204,7 @@ void MainMenu::Wire()
     on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
-    on("Soundkarten1", [&s] { s.audioDevice().ShowAudioSetupInfo(); });
+    on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.audioDevice().CollectAudioSetupInfo())); });
 
     on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
     on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });

@@ -61,6 +61,8 @@ struct ShortenedByDesign {
 };
 const ShortenedByDesign kShortenedByDesign[] = {
     {"QLineEdit", "an entry field shows the user's text; it scrolls, it is not cut"},
+    {"QTreeView", "a folder tree shows the file system's own names, of any length, beside the "
+                  "test's folders (other programs' temporary files among them)"},
 };
 
 bool ShortenedAllowed(const QWidget* w)

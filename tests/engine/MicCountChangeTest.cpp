@@ -1,4 +1,4 @@
-#include "app/MicCountChange.h"
+#include "engine/MicCountChange.h"
 #include "foundation/MessagePrompt.h"
 
 #include <gtest/gtest.h>

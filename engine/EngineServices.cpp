@@ -1,0 +1,153 @@
+#include "engine/EngineServices.h"
+
+#include "engine/IEngineProgram.h"
+#include "engine/RecordRing.h"
+#include "engine/RecordingControl.h"
+#include "engine/SampleRings.h"
+#include "engine/TUpdateTime.h"
+#include "engine/TVuThread.h"
+
+EngineServices::EngineServices(Program program, const std::atomic<bool>& measuring, EngineControl::View view)
+    : program_(program)
+    , engine_(std::make_unique<EngineControl>(measuring, view))
+    , device_(program.program, program.device, *engine_, measuring)
+{
+    // Each applied network-time offset reaches the engine's copy and the clock
+    // thread's alignment (NowCorrected itself is set by the synchronisation).
+    timeSync_.setOffsetListener([this](qint32 offsetMs) {
+        engine_->NewOffset(offsetMs);
+        if (clock_)
+            clock_->SyncNew();
+    });
+}
+
+EngineServices::~EngineServices()
+{
+    // The threads read the rings and the data objects: stop them first.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
+}
+
+void EngineServices::SyncEngine()
+{
+    const EngineData data = program_.program.engineData();
+    const EngineOptions options = program_.program.engineOptions();
+    engine_->SetRings(rings_.get());
+    engine_->SetRecordRing(recordRing_.get());
+    engine_->SetData(data.defaults, data.running, data.display);
+    engine_->live().SetAeLimit(options.aeLimit);
+    engine_->SetInputAssignment(options.audio.inputAssign);
+    engine_->SetReturnTime(options.peakHoldTime);
+}
+
+void EngineServices::CreateSyncObjects()
+{
+    program_.program.enableCrashMarker();
+}
+
+void EngineServices::SetEngineThreadsEnabled(bool on)
+{
+    engine_->SetThreadsEnabled(on);
+}
+
+void EngineServices::StartVuThread()
+{
+    SyncEngine();
+    engine_->StartVuThread();
+}
+
+void EngineServices::StartCalcer()
+{
+    SyncEngine();
+    if (const std::optional<TOBPreset> regulation = program_.program.currentRegulation())
+        engine_->SetRegulation(*regulation);
+    engine_->StartCalcer();
+}
+
+void EngineServices::ClockThreadChanged(TUpdateTime* clock)
+{
+    clock_ = clock;
+}
+
+void EngineServices::ResetLevelCalc()
+{
+    if (TVuThread* vu = engine_->VuThread())
+        vu->resetLevelCalc();
+}
+
+void EngineServices::ResetEngineCalculation()
+{
+    SyncEngine();
+    engine_->ResetCalculation();
+}
+
+void EngineServices::ResetVuPeakLatch() { engine_->live().ResetVuPeakLatch(); }
+
+void EngineServices::ThreadProblem(int kind)
+{
+    // A failed recording is forgotten, so the next violation records again.
+    if (kind == 2 && recording_ && recording_->RecordingFailed())
+        return;
+    engine_->ThreadProblem(kind);
+}
+
+void EngineServices::StopCalcer()
+{
+    engine_->StopCalcer();
+}
+
+void EngineServices::StopVuThread()
+{
+    engine_->StopVuThread();
+}
+
+void EngineServices::FreeEngineObjects()
+{
+    // Every thread that reads these has been stopped before this step.
+    engine_->StopCalcer();
+    engine_->StopVuThread();
+    program_.program.freeRunningMeasurement();
+    recording_.reset(); // waits for a recording that is still being written
+    device_.FreeAudio();
+    recordRing_.reset();
+    rings_.reset();
+    SyncEngine();
+}
+
+bool EngineServices::EngineEventCurrent(quint32 generation) const { return engine_->records().IsCurrentEvent(generation); }
+
+void EngineServices::StoreNewValues(int upToId) { engine_->records().StoreNewValues(upToId); }
+
+void EngineServices::FetchMaxPeak() { engine_->live().FetchMaxPeak(); }
+
+void EngineServices::FetchMaxLeq() { engine_->live().FetchMaxLeq(); }
+
+void EngineServices::UpdateMaxValuesMemo() { engine_->records().UpdateMaxValuesMemo(); }
+
+void EngineServices::AddBlockSummary(int block) { engine_->records().AddBlockSummary(block); }
+
+void EngineServices::ShowNextBlockTime() { engine_->records().ShowNextBlockTime(); }
+
+void EngineServices::LeqBlockFinished(int block)
+{
+    Q_UNUSED(block); // the value layer holds the block; the count only says one ended
+    engine_->records().LeqBlockFinished();
+}
+
+void EngineServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
+
+void EngineServices::AllocateSampleRings()
+{
+    rings_ = std::make_unique<SampleRings>();
+    recordRing_ = std::make_unique<RecordRing>();
+    device_.CreateAudio({*this, device_, program_.measurementRun, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
+                        program_.program.settingsStore());
+    recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
+}
+
+// The engine control is made with its defaults (48000 Hz, no spot search).
+void EngineServices::InitEngineDefaults() {}
+
+// The audio callbacks only write the rings, which outlive them: StopAudioDevice ends them
+// before anything they use is freed.
+void EngineServices::SetAudioStopFlags() {}
