@@ -441,14 +441,14 @@ TEST_P(ProgramRecordingFolder, ARecordingThatCannotBeWrittenLeavesNoFileAndIsTol
         GTEST_SKIP() << "needs root to run the program as an unprivileged user";
     }
     prepareAutomaticMeasurement();
-    // A tone over the peak limit all the time (137 dB with full scale at 140 dB):
-    // recordings of 5 s, one after the other.
+    // A tone over the peak limit all the time (137 dB with full scale at 140 dB): the
+    // first recording runs for up to a minute, so the disk fills while it is written.
     p.setVirtualInput("sine:1000:-3");
     ASSERT_TRUE(p.plantCalibratedDefaults(140.0));
     p.settings().writeBool("recRecordP", true);
     p.settings().writeInteger("recVor", 1);
     p.settings().writeInteger("recNach", 1);
-    p.settings().writeInteger("recMax", 5);
+    p.settings().writeInteger("recMax", 60);
     ASSERT_TRUE(p.flushSettings());
     if (c.how == Unwritable::ReadOnlyFromTheStart) {
         ASSERT_TRUE(p.runAsUnprivilegedUser());

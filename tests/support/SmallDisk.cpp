@@ -72,10 +72,13 @@ bool SmallDisk::fill(qint64 leaveBytes)
     QFile filler(QDir(folder_).filePath(QString::fromLatin1(kFiller)));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
-    const QByteArray page(4096, 'f');
+    // Large blocks first, then pages to the last byte: a page at a time takes seconds
+    // for a few hundred MB on a busy machine, and the program writes meanwhile.
+    const QByteArray block(1024 * 1024, 'f');
     bool wrote = false;
     while (freeBytes() > leaveBytes) {
-        const qint64 n = filler.write(page.constData(), qMin<qint64>(page.size(), freeBytes() - leaveBytes));
+        const qint64 room = freeBytes() - leaveBytes;
+        const qint64 n = filler.write(block.constData(), qMin<qint64>(room > block.size() ? block.size() : 4096, room));
         if (n <= 0)
             break;
         wrote = true;
