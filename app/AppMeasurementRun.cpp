@@ -307,16 +307,6 @@ void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStar
     headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
 }
 
-IPreStartDialog& AppMeasurementRun::preStartDialog()
-{
-    return *preStart_;
-}
-
-IHeadroomDialog& AppMeasurementRun::headroomDialog()
-{
-    return *headroom_;
-}
-
 MeasurementOptions AppMeasurementRun::Options() const
 {
     MeasurementOptions o;

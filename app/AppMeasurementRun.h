@@ -70,8 +70,6 @@ public:
     // The window's pre-start and headroom dialogs; without them a start that would
     // ask is cancelled (an automatic start asks nothing).
     void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
-    IPreStartDialog& preStartDialog();
-    IHeadroomDialog& headroomDialog();
 
     // IMeasurementProgram (ResetStatusMessung above)
     MeasurementOptions Options() const override;
