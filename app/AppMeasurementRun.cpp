@@ -1,7 +1,7 @@
 #include "app/AppMeasurementRun.h"
 
 #include "app/AppServices.h"
-#include "app/MeasurementWindow.h"
+#include "app/MeasurementRegulation.h"
 #include "app/hub/HubTap.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
@@ -10,6 +10,7 @@
 #include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/InputChannels.h"
 #include "engine/MeasurementController.h"
 #include "engine/RecordingControl.h"
 #include "foundation/CommandSink.h"
@@ -23,17 +24,6 @@
 
 #include <stdexcept>
 
-namespace {
-// The measurement control's parts, each through the tap when there is one.
-MeasurementController::Parts Tapped(HubTap* tap, MeasurementController::Parts p)
-{
-    if (!tap)
-        return p;
-    return {tap->measurementStartChecks(p.checks), tap->measurementData(p.data), tap->measurementStartSteps(p.start),
-            tap->measuringState(p.state), tap->measurementStop(p.stop)};
-}
-} // namespace
-
 AppMeasurementRun::AppMeasurementRun(AppServices& services, HubTap* tap) : s_(services), tap_(tap) {}
 
 AppMeasurementRun::~AppMeasurementRun() = default;
@@ -41,10 +31,11 @@ AppMeasurementRun::~AppMeasurementRun() = default;
 MeasurementController& AppMeasurementRun::measurement()
 {
     if (!measurement_) {
-        static MainState noState;
-        measurementWindow_ = std::make_unique<MeasurementWindow>(s_, s_.state() ? *s_.state() : noState, s_.hub());
-        measurement_ = std::make_unique<MeasurementController>(Tapped(tap_, measurementWindow_->Parts()),
-                                                               MeasurementRunning, s_.recording());
+        // The program's side and the dialogs, each through the tap when there is one.
+        IMeasurementProgram& program = tap_ ? tap_->measurementProgram(*this) : *this;
+        IMeasurementDialogs& dialogs = tap_ ? tap_->measurementDialogs(*this) : *this;
+        measurement_ = std::make_unique<MeasurementController>(s_.engine(), program, dialogs, MeasurementRunning,
+                                                               s_.recording());
     }
     return *measurement_;
 }
@@ -52,7 +43,12 @@ MeasurementController& AppMeasurementRun::measurement()
 void AppMeasurementRun::FreeMeasurement()
 {
     measurement_.reset();
-    measurementWindow_.reset();
+}
+
+MainState& AppMeasurementRun::state()
+{
+    static MainState noState;
+    return s_.state() ? *s_.state() : noState;
 }
 
 void AppMeasurementRun::ResetStatusMessung()
@@ -311,12 +307,188 @@ void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStar
     headroom_ = headroom ? std::move(headroom) : std::make_unique<CancelHeadroomDialog>();
 }
 
-IPreStartDialog& AppMeasurementRun::preStartDialog()
+MeasurementOptions AppMeasurementRun::Options() const
 {
-    return *preStart_;
+    MeasurementOptions o;
+    o.regulation = CurrentRegulation(s_);
+    const Settings& st = s_.settings();
+    o.showLeq = st.showLeq;
+    o.showLeqK = st.showLeqK;
+    o.showPeak = st.showPeak;
+    o.precision = st.precision;
+    o.pwLength = st.pwLength;
+    o.referenceOnRight = IsRefRechts(s_.audioDevice().inputChannels());
+    if (const MainState* hubState = s_.state()) {
+        o.basePath = hubState->paths.basisPfad;
+        o.defaultDataFile = hubState->paths.defaultDatenDatei;
+    }
+    return o;
 }
 
-IHeadroomDialog& AppMeasurementRun::headroomDialog()
+void AppMeasurementRun::CheckPowerSupply()
 {
-    return *headroom_;
+    // Services not attached to a main controller have no window to warn in.
+    if (s_.hub())
+        s_.hub()->CheckPowerSupply();
 }
+
+void AppMeasurementRun::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
+
+void AppMeasurementRun::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
+
+void AppMeasurementRun::SwitchToOneMicrophone()
+{
+    s_.valueDisplays().ResetLeqBar();
+    state().inputAssignLatch = s_.settings().inputAssign;
+    // Sent, not posted: the input runs with one microphone before the start goes on.
+    SendMainCommand(8, 1);
+    state().canSetForeGround = true;
+}
+
+void AppMeasurementRun::ApplySettings()
+{
+    s_.programSettings().ApplySettingsNow();
+}
+
+int AppMeasurementRun::CheckFileSpace(const QString& file, int megabytes)
+{
+    return s_.protocolData().protocolFiles().CheckFileSpace(file, megabytes);
+}
+
+void AppMeasurementRun::PrepareStartUi()
+{
+    s_.frame().HideTrayIcon();
+    s_.infoPanels().RepaintInfoPanel();
+    if (const TDaten* d = s_.defaultData()) {
+        SetCurrentPeakLabel(d->measures().GetPeakLabel());
+        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
+    }
+    s_.protocolWindows().CloseProt();
+}
+
+void AppMeasurementRun::EnterMeasuringState()
+{
+    s_.protocolData().protocolFiles().SetLastBackup(NowCorrected());
+    state().statusMessung = 2;
+    ++state().statusInfo;
+    s_.remote().TakeProgramStatus();
+    s_.programSettings().WriteOptionsToRegistry();
+}
+
+bool AppMeasurementRun::BeginMeasuringHold()
+{
+    // The hold belongs to the main controller; without one there is nothing to refuse.
+    return !s_.hub() || s_.hub()->BeginMeasuringHold();
+}
+
+void AppMeasurementRun::PrepareDisplays()
+{
+    s_.frame().SetModeCaption(297);
+    s_.frame().SetIdleMenus(false);
+    PostMainCommand(70, 1);
+}
+
+void AppMeasurementRun::SetLastProt(const QString& file)
+{
+    s_.settings().lastProt = file;
+}
+
+void AppMeasurementRun::CheckCalData()
+{
+    s_.calibrationServices().CheckCalData();
+}
+
+void AppMeasurementRun::ShowLeqFields()
+{
+    s_.valueDisplays().EnsureLeqFieldsShown();
+}
+
+void AppMeasurementRun::ResetCalculation()
+{
+    s_.settingsSteps().resetCalculation();
+}
+
+void AppMeasurementRun::WriteRunningMarkers(TDateTime start)
+{
+    s_.protocolData().protocolFiles().RegMarkStart(start);
+}
+
+void AppMeasurementRun::StartSpaceWatch(bool protocolSpaceShown)
+{
+    s_.protocolData().protocolFiles().StartSpaceWatch(protocolSpaceShown);
+}
+
+void AppMeasurementRun::RepaintStartPanels()
+{
+    s_.infoPanels().RepaintInfoPanel();
+}
+
+void AppMeasurementRun::PrepareStop()
+{
+    state().canSetForeGround = false;
+}
+
+void AppMeasurementRun::WriteStoppedMarkers()
+{
+    s_.protocolData().protocolFiles().RegMarkEnded();
+}
+
+void AppMeasurementRun::SaveRunningProtocol()
+{
+    s_.protocolData().protocolFiles().SaveRunningProtocol();
+}
+
+void AppMeasurementRun::SetIdleAfterStop()
+{
+    MeasurementStopped();
+    state().statusMessung = 0;
+    ++state().statusInfo;
+    s_.remote().TakeProgramStatus();
+}
+
+void AppMeasurementRun::FinishMeasurement(int mode) { FinishMeasurement(mode, QString()); }
+
+void AppMeasurementRun::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
+
+void AppMeasurementRun::EndMeasuringHold()
+{
+    // Without a main controller no hold was taken.
+    if (s_.hub())
+        s_.hub()->EndMeasuringHold();
+}
+
+int AppMeasurementRun::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
+{
+    return s_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
+}
+
+void AppMeasurementRun::RunKorrWizard() { s_.calibrationServices().calibrationWindows().RunKorrWizard(); }
+
+int AppMeasurementRun::AskSaveName()
+{
+    return s_.protocolData().protocolFiles().AskSaveName();
+}
+
+int AppMeasurementRun::ShowPreStartDialog(int space)
+{
+    const TDaten* d = s_.defaultData();
+    if (!d || !s_.presets())
+        return kPreStartCancel;
+    return ::ShowPreStartDialog(*preStart_, *d, *s_.presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
+}
+
+int AppMeasurementRun::RunHeadroomCheck(double peakFullScale)
+{
+    TDaten* d = s_.defaultData();
+    if (!d)
+        return kHeadroomCancel;
+    return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, *headroom_);
+}
+
+void AppMeasurementRun::RunCalibration() { s_.calibrationServices().calibrationWindows().RunCalibration(true, false); }
+
+void AppMeasurementRun::ShowFreeMeasurementDialog() { s_.regulation().ShowFreeMeasurementDialog(); }
+
+void AppMeasurementRun::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
+
+void AppMeasurementRun::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndOfMeasurement(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/IMeasurementDialogs.h"
+#include "engine/IMeasurementProgram.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
 #include "protocol/HeadroomWarning.h"
@@ -10,20 +12,21 @@
 class AppServices;
 class HubTap;
 class MeasurementController;
-class MeasurementWindow;
+struct MainState;
 
 // A measurement as the hub and the window run it: start, stop and finish, the
-// readiness evaluation, the limit states and recordings, and the loudest-spot search.
-class AppMeasurementRun : public IMeasurementRun {
+// readiness evaluation, the limit states and recordings, and the loudest-spot search;
+// the program's side of the measurement control's start and stop, and its dialogs.
+class AppMeasurementRun : public IMeasurementRun, public IMeasurementProgram, public IMeasurementDialogs {
 public:
-    // tap: null, or what stands between the measurement control and its parts.
+    // tap: null, or what stands between the measurement control and the program.
     AppMeasurementRun(AppServices& services, HubTap* tap);
     ~AppMeasurementRun() override;
 
-    // The measurement control with its parts, made when it is first needed.
+    // The measurement control, made when it is first needed.
     MeasurementController& measurement();
-    // The measurement control and its parts go (they refer to the recording control,
-    // which goes after them).
+    // The measurement control goes (it refers to the recording control, which goes
+    // after it).
     void FreeMeasurement();
 
     // The input carries a signal, or the operator starts anyway.
@@ -67,17 +70,55 @@ public:
     // The window's pre-start and headroom dialogs; without them a start that would
     // ask is cancelled (an automatic start asks nothing).
     void SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom);
-    IPreStartDialog& preStartDialog();
-    IHeadroomDialog& headroomDialog();
+
+    // IMeasurementProgram (ResetStatusMessung above)
+    MeasurementOptions Options() const override;
+    void CheckPowerSupply() override;
+    void ResetInfoPanel() override;
+    void StartWebTimeSync() override;
+    void SwitchToOneMicrophone() override;
+    void ApplySettings() override;
+    int CheckFileSpace(const QString& file, int megabytes) override;
+    void PrepareStartUi() override;
+    void EnterMeasuringState() override;
+    bool BeginMeasuringHold() override;
+    void PrepareDisplays() override;
+    void SetLastProt(const QString& file) override;
+    void CheckCalData() override;
+    void ShowLeqFields() override;
+    void ResetCalculation() override;
+    void WriteRunningMarkers(TDateTime start) override;
+    void StartSpaceWatch(bool protocolSpaceShown) override;
+    void RepaintStartPanels() override;
+    void PrepareStop() override;
+    void WriteStoppedMarkers() override;
+    void SaveRunningProtocol() override;
+    void SetIdleAfterStop() override;
+    void FinishMeasurement(int mode) override;
+    void RepaintTopBar() override;
+    void EndMeasuringHold() override;
+
+    // IMeasurementDialogs
+    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
+    void RunKorrWizard() override;
+    int AskSaveName() override;
+    int ShowPreStartDialog(int space) override;
+    int RunHeadroomCheck(double peakFullScale) override;
+    void RunCalibration() override;
+    void ShowFreeMeasurementDialog() override;
+    void EnterProtocolData() override;
+    void ShowEndOfMeasurement() override;
 
 private:
+    // The hub's state; without a hub one that nobody else reads.
+    MainState& state();
+
     AppServices& s_;
     HubTap* tap_;
     // The readiness of the last evaluation.
     StatusResult status_;
     std::unique_ptr<IPreStartDialog> preStart_ = std::make_unique<CancelPreStartDialog>();
     std::unique_ptr<IHeadroomDialog> headroom_ = std::make_unique<CancelHeadroomDialog>();
-    std::unique_ptr<MeasurementWindow> measurementWindow_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;

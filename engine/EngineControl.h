@@ -48,6 +48,9 @@ public:
     void SetRecordRing(RecordRing* ring) { recordRing_ = ring; }
     // Default data, running measurement, display copy (any may be null).
     void SetData(TDaten* defaults, TDaten* running, TDaten* display);
+    TDaten* DefaultData() const { return core_.defaults; }
+    TDaten* RunningData() const { return core_.running; }
+    TDaten* DisplayData() const { return core_.display; }
     // Off: the engine objects are made but their threads never start (tests).
     void SetThreadsEnabled(bool on) { threadsEnabled_ = on; }
     // Corrected local time now (NowCorrected unless a test pins it).

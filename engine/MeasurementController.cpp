@@ -1,14 +1,20 @@
 #include "engine/MeasurementController.h"
 
+#include "engine/CalcerSetup.h"
+#include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/IMeasurementData.h"
-#include "engine/IMeasurementStartChecks.h"
-#include "engine/IMeasurementStartSteps.h"
-#include "engine/IMeasurementStop.h"
-#include "engine/IMeasuringState.h"
+#include "engine/IMeasurementDialogs.h"
+#include "engine/IMeasurementProgram.h"
 #include "engine/RecordingControl.h"
+#include "engine/TCalcer.h"
+#include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/RegulationValues.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
+#include "foundation/Version.h"
+#include "foundation/Windows1252.h"
 
 #include <QDateTime>
 
@@ -19,11 +25,87 @@ namespace {
 
 constexpr int kTextWarningHeader = 900;
 constexpr int kTextGotIt = 1126;
+constexpr int kTextLeqDuration = 1211;
+constexpr int kTextShortDuration = 1212;
+constexpr int kTextPeakAveraging = 1213;
+constexpr int kTextCannotSetUp = 1218;
+constexpr int kTextHoldRefused = 1407;
+
+// Why the engine cannot set up the regulation; empty when it can.
+QString StartSetupProblem(const TOBPreset& r)
+{
+    CalcerSetupSource source;
+    source.regulation = &r;
+    const CalcerSetup setup = BuildCalcerSetup(source);
+    const auto& m = r.messungen;
+    int nameId = 0;
+    QString value;
+    if (!TCalcer::LeqWindowFits(setup.leqSamples)) {
+        nameId = kTextLeqDuration;
+        value = ListValueText(EditorList::LeqDuration, m[0].Dauer);
+    } else if (!TCalcer::ShortLeqWindowFits(setup.leqKSamples)) {
+        nameId = kTextShortDuration;
+        value = ListValueText(EditorList::ShortDuration, m[1].Dauer);
+    } else if (!TCalcer::PeakWindowFits(setup.peakSamples)) {
+        nameId = kTextPeakAveraging;
+        value = ListValueText(EditorList::PeakAveraging, m[2].Dauer);
+    } else {
+        return {};
+    }
+    return FormatText(GetTextById(kTextCannotSetUp), {r.vor, GetTextById(nameId), value});
+}
+
+// Verification before and after, roles, durations, weightings, version and
+// precision into the default data.
+void PrepareStartHeader(TDaten& d, const MeasurementOptions& o)
+{
+    // The verification before the measurement: a calibration newer than the last
+    // verification counts as one with no deviation.
+    const TDateTime lastOff = d.calibration().GetLastOffTime();
+    if (lastOff < d.calibration().GetCalTime()) {
+        d.calibration().SetOffTimeVor(d.calibration().GetCalTime());
+        d.calibration().SetOffValVor(0.0);
+    } else {
+        const double lastValue = d.calibration().GetLastOffValue();
+        d.calibration().SetOffTimeVor(lastOff);
+        d.calibration().SetOffValVor(lastValue);
+    }
+    d.calibration().SetOffTimeNach(0.0);
+    d.calibration().SetOffValNach(0.0);
+
+    const TOBPreset& r = o.regulation;
+    const auto& m = r.messungen;
+    d.limits().SetShowLeq(o.showLeq);
+    d.limits().SetShowLeqK(o.showLeqK);
+    d.limits().SetShowPeak(o.showPeak);
+    d.measures().SetProtStatus(m[0].Status, m[1].Status, m[2].Status);
+    d.measures().SetLEQDauer(m[0].Dauer);
+    d.measures().SetLEQKurzDauer(m[1].Dauer);
+    d.measures().SetPeakWerte(m[2].Dauer);
+    d.measures().SetFilter(0, m[0].Filter);
+    d.measures().SetFilter(1, r.linkLeqK ? m[0].Filter : m[1].Filter);
+    d.measures().SetFilter(2, m[2].Filter);
+    d.run().SetOBVersion(static_cast<qint64>(ProgramVersionId()));
+    d.limits().SetPrecision(o.precision);
+}
+
+QString StartSaveName(const TDaten* d)
+{
+    return d ? d->techTexts().GetSaveName() : QString();
+}
+
+// Kind of the correction to the loudest audience place; below 0 when none is set.
+int StartCorrectionKind(const TDaten* d)
+{
+    return d ? d->correction().GetKorrArt() : -1;
+}
 
 } // namespace
 
-MeasurementController::MeasurementController(Parts parts, std::atomic<bool>& running, RecordingControl* recording)
-    : parts_(parts), running_(running), recording_(recording)
+MeasurementController::MeasurementController(EngineControl& engine, IMeasurementProgram& program,
+                                             IMeasurementDialogs& dialogs, std::atomic<bool>& running,
+                                             RecordingControl* recording)
+    : engine_(engine), program_(program), dialogs_(dialogs), running_(running), recording_(recording)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -37,23 +119,30 @@ void MeasurementController::SetStopWaiter(StopWaiter waiter, MsClock clock)
 
 bool MeasurementController::IsLevelHighEnough()
 {
-    if (!parts_.checks.HasLevelMeter())
+    const TVuThread* vu = engine_.VuThread();
+    if (!vu)
         return false;
-    const double rms = parts_.checks.MeasurementInputRms();
+    double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
+    vu->getLevels(peak1, peak2, rms1, rms2);
+    // The measurement microphone is the channel the reference does not use.
+    const double rms = program_.Options().referenceOnRight ? rms1 : rms2;
     if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
         return true;
-    return parts_.checks.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
+    return dialogs_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
 }
 
 void MeasurementController::ShowHeadroomError(bool leqMonitored)
 {
-    const QString label = leqMonitored ? parts_.checks.LeqLabel() : parts_.checks.LeqKLabel();
-    parts_.checks.ShowMessage(FormatText(GetTextById(237), {label}), 226, 0, 0, 1126);
+    const TDaten* d = engine_.DefaultData();
+    QString label;
+    if (d)
+        label = leqMonitored ? d->measures().GetLEQLabel(CurrentLanguage()) : d->measures().GetLEQKLabel(CurrentLanguage());
+    dialogs_.ShowMessage(FormatText(GetTextById(237), {label}), 226, 0, 0, 1126);
 }
 
 int MeasurementController::CheckHeadroom(double maxLevel)
 {
-    const int answer = parts_.checks.RunHeadroomCheck(maxLevel);
+    const int answer = dialogs_.RunHeadroomCheck(maxLevel);
     return answer == 3 ? 0 : answer;
 }
 
@@ -62,55 +151,64 @@ bool MeasurementController::MessungStarten(bool autoStart)
     if (running_)
         return true;
     if (!autoStart)
-        parts_.checks.CheckPowerSupply();
-    parts_.start.ResetInfoPanel();
-    parts_.start.StartWebTimeSync();
-    parts_.start.StopFindPeak();
-    parts_.start.SwitchToOneMicrophone();
-    parts_.start.ApplySettings();
+        program_.CheckPowerSupply();
+    program_.ResetInfoPanel();
+    program_.StartWebTimeSync();
+    engine_.spotSearch().StopFindPeak();
+    program_.SwitchToOneMicrophone();
+    program_.ApplySettings();
+    const MeasurementOptions o = program_.Options();
+    TDaten* d = engine_.DefaultData();
     if (recording_)
-        recording_->BeginMeasurement(parts_.data.EventName8Bit());
+        recording_->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
 
     // A regulation the engine cannot set up would show "Measuring" and record nothing.
-    const QString problem = parts_.checks.RegulationSetupProblem();
+    const QString problem = StartSetupProblem(o.regulation);
     if (!problem.isEmpty()) {
-        parts_.checks.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
-        parts_.start.RepaintStartPanels();
+        dialogs_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
+        program_.RepaintStartPanels();
         return false;
     }
 
-    const IMeasurementStartChecks::Limits l = parts_.checks.StartLimits();
-    const bool leqShort = l.realLeqLimit > l.leqFullScale && l.leqRole == 2;
-    const bool leqKShort = l.realLeqKLimit > l.leqKFullScale && l.leqKRole == 2;
+    // The Leq and short Leq limits against their full-scale levels, when the
+    // protocol monitors them.
+    const DisplayValues dv = engine_.live().Display();
+    const auto& m = o.regulation.messungen;
+    const double realLeqLimit = d ? d->limits().GetRealLeqLimit() : 0.0;
+    const double realLeqKLimit = d ? d->limits().GetRealLeqKLimit() : 0.0;
+    const bool leqShort = realLeqLimit > dv.fullScale[0] && m[0].Status == 2;
+    const bool leqKShort = realLeqKLimit > dv.fullScale[1] && m[1].Status == 2;
     if (leqShort || leqKShort) {
-        ShowHeadroomError(l.leqRole == 2);
+        ShowHeadroomError(m[0].Status == 2);
         return false;
     }
 
-    QString name = parts_.data.RegulationName();
+    QString name = o.regulation.vor;
     if (autoStart)
         name += QStringLiteral(" (") + GetTextById(830) + QStringLiteral(")");
-    parts_.data.SetRegulationNameInData(name);
-    parts_.data.PrepareDataHeader();
+    if (d) {
+        d->techTexts().SetVorschrift(name);
+        PrepareStartHeader(*d, o);
+    }
 
-    if (parts_.checks.CorrectionKind() < 0) {
-        parts_.checks.RunKorrWizard();
-        if (parts_.checks.CorrectionKind() < 0)
+    if (StartCorrectionKind(d) < 0) {
+        dialogs_.RunKorrWizard();
+        if (StartCorrectionKind(d) < 0)
             return false;
     }
 
-    int r = parts_.data.AskSaveName();
-    const int space = parts_.data.CheckFileSpace(parts_.data.SaveName(), 300);
+    int r = dialogs_.AskSaveName();
+    const int space = program_.CheckFileSpace(StartSaveName(d), 300);
     if (autoStart) {
         r = 0;
     } else if (r == 0) {
-        r = parts_.checks.ShowPreStartDialog(space);
+        r = dialogs_.ShowPreStartDialog(space);
         if (r == 2)
             r = 0;
         if (r == 0) {
             // The headroom dialog's calibrate answer runs the calibration like the
             // pre-start confirmation's.
-            const int h = CheckHeadroom(l.peakFullScale);
+            const int h = CheckHeadroom(dv.fullScale[2]);
             if (h == 2)
                 r = 3;
             else
@@ -119,51 +217,61 @@ bool MeasurementController::MessungStarten(bool autoStart)
     }
     if (r != 0) {
         if (r == 3)
-            parts_.checks.RunCalibration();
+            dialogs_.RunCalibration();
         else if (r == 4)
-            parts_.checks.ShowFreeMeasurementDialog();
+            dialogs_.ShowFreeMeasurementDialog();
         else if (r == 5)
-            parts_.checks.EnterProtocolData();
-        parts_.start.RepaintStartPanels();
+            dialogs_.EnterProtocolData();
+        program_.RepaintStartPanels();
         return false;
     }
 
-    parts_.start.PrepareStartUi();
-    if (!parts_.checks.HasValueLayer()) {
-        parts_.start.RepaintStartPanels();
+    engine_.events().ClearEventLines();
+    program_.PrepareStartUi();
+    if (!engine_.ValueLayer()) {
+        program_.RepaintStartPanels();
         return false;
     }
-    parts_.state.EnterMeasuringState();
-    const bool held = parts_.state.BeginMeasuringHold();
+    program_.EnterMeasuringState();
+    const bool held = program_.BeginMeasuringHold();
     if (!held)
         qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
-    parts_.start.PrepareDisplays();
+    engine_.records().ClearMemo();
+    engine_.live().ResetLeqDisplayValues();
+    program_.PrepareDisplays();
 
-    const QString file = parts_.data.SaveName();
-    parts_.data.SetLastProt(file);
+    const QString file = StartSaveName(d);
+    program_.SetLastProt(file);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
-    parts_.start.CheckCalData();
-    parts_.start.ResetStatusLatches();
-    const TDateTime start = parts_.data.Now();
-    parts_.data.SetStartTime(start);
-    parts_.data.PrepareMeasurementData(base);
-    parts_.start.ResetCalculation();
-    parts_.start.ShowMeasurementStarted(file, start);
-    parts_.data.WriteRunningMarkers(start);
+    program_.CheckCalData();
+    program_.ShowLeqFields();
+    engine_.events().ResetStatusLatches();
+    const TDateTime start = NowCorrected();
+    if (d)
+        d->run().SetStartTime(start);
+    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.basePath, o.defaultDataFile);
+    program_.ResetCalculation();
+    engine_.records().ResetRecordLatches();
+    // The display copy takes the start time.
+    if (TDaten* shown = engine_.DisplayData())
+        shown->run().SetStartTime(start);
+    engine_.records().MarkMeasurementStarted(file, start);
+    program_.WriteRunningMarkers(start);
     ClipCounter = 0;
     running_ = true;
+    // Told once, in the running measurement's messages.
     if (!held)
-        parts_.state.ShowMeasuringHoldRefused();
+        engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.
-    parts_.data.StartSpaceWatch(!autoStart && space == 1);
-    parts_.start.RepaintStartPanels();
+    program_.StartSpaceWatch(!autoStart && space == 1);
+    program_.RepaintStartPanels();
     return true;
 }
 
 void MeasurementController::StopValueRecording()
 {
     running_ = false;
-    if (!parts_.stop.HasRunningData())
+    if (!engine_.RunningData())
         return;
     bool answered = false;
     {
@@ -171,7 +279,7 @@ void MeasurementController::StopValueRecording()
         // no reader of the display values sees the stop half done. Without an answer
         // the stop goes on with what the engine has published.
         std::lock_guard<std::mutex> lock(DisplayValuesLock);
-        parts_.stop.AskEngineToStop();
+        engine_.records().RequestStop();
         const qint64 deadline = clock_() + kStopWaitMs;
         for (;;) {
             const qint64 left = deadline - clock_();
@@ -183,39 +291,45 @@ void MeasurementController::StopValueRecording()
             }
         }
     }
-    parts_.stop.TakeLastValues(answered);
+    // The last block and stored values into the running data, saved.
+    engine_.records().TakeStopValues(answered);
 }
 
 bool MeasurementController::StopMessung(int mode)
 {
     if (mode != 2 && mode != 3)
         mode = 1;
-    parts_.stop.PrepareStop();
+    // No verification after the measurement yet.
+    if (TDaten* running = engine_.RunningData()) {
+        running->calibration().SetOffTimeNach(0.0);
+        running->calibration().SetOffValNach(0.0);
+    }
+    program_.PrepareStop();
     // Without a running measurement there is nothing to end: a forced stop then must
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
     if (running_ && mode == 1)
-        stop = parts_.checks.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
+        stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
         if (recording_)
             recording_->StopRecording();
         StopValueRecording();
-        parts_.data.WriteStoppedMarkers();
-        parts_.stop.AddEndMemoLine();
-        parts_.data.SaveRunningProtocol();
-        parts_.state.SetIdleAfterStop();
-        const IMeasurementStop::EndRules rules = parts_.stop.EndOfMeasurementRules();
-        const bool direct = rules.endDirect && !rules.offCheck && rules.pwLength == 0;
+        program_.WriteStoppedMarkers();
+        engine_.records().AddEndMemoLine();
+        program_.SaveRunningProtocol();
+        program_.SetIdleAfterStop();
+        const MeasurementOptions o = program_.Options();
+        const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.pwLength == 0;
         if (mode == 2 || direct)
-            parts_.stop.FinishMeasurement(mode);
+            program_.FinishMeasurement(mode);
         else
-            parts_.stop.ShowEndOfMeasurement();
+            dialogs_.ShowEndOfMeasurement();
     }
-    parts_.stop.RepaintTopBar();
+    program_.RepaintTopBar();
     PostMainCommand(2, 0);
     if (stop) {
-        parts_.state.EndMeasuringHold();
-        parts_.state.ResetStatusMessung();
+        program_.EndMeasuringHold();
+        program_.ResetStatusMessung();
     }
     return stop;
 }

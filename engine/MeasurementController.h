@@ -5,30 +5,22 @@
 #include <atomic>
 #include <functional>
 
-class IMeasurementData;
-class IMeasurementStartChecks;
-class IMeasurementStartSteps;
-class IMeasurementStop;
-class IMeasuringState;
+class EngineControl;
+class IMeasurementDialogs;
+class IMeasurementProgram;
 class RecordingControl;
 
 // The start and the stop of a measurement on the main thread. The engine runs all
-// the time; a measurement only changes what is stored and shown.
+// the time; a measurement only changes what is stored and shown. The engine's part
+// of each step is done here; the program's part and the operator's answers come
+// through the program and the dialogs.
 class MeasurementController {
 public:
     static constexpr int kStopWaitMs = 2500;
 
-    // The parts of the program that take the start's and the stop's steps.
-    struct Parts {
-        IMeasurementStartChecks& checks;
-        IMeasurementData& data;
-        IMeasurementStartSteps& start;
-        IMeasuringState& state;
-        IMeasurementStop& stop;
-    };
-
     // running: the program-wide flag; recording may be null.
-    MeasurementController(Parts parts, std::atomic<bool>& running, RecordingControl* recording);
+    MeasurementController(EngineControl& engine, IMeasurementProgram& program, IMeasurementDialogs& dialogs,
+                          std::atomic<bool>& running, RecordingControl* recording);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -49,7 +41,9 @@ private:
     void ShowHeadroomError(bool leqMonitored);
     void StopValueRecording();
 
-    Parts parts_;
+    EngineControl& engine_;
+    IMeasurementProgram& program_;
+    IMeasurementDialogs& dialogs_;
     std::atomic<bool>& running_;
     RecordingControl* recording_;
     StopWaiter waitStop_;

@@ -6,11 +6,8 @@ class IApplySettingsSteps;
 class IEngineNotices;
 class IEngineRunHost;
 class IEngineStatusView;
-class IMeasurementData;
-class IMeasurementStartChecks;
-class IMeasurementStartSteps;
-class IMeasurementStop;
-class IMeasuringState;
+class IMeasurementDialogs;
+class IMeasurementProgram;
 class ISettingsFacts;
 class ISettingsSteps;
 
@@ -28,11 +25,8 @@ public:
     virtual ISettingsFacts& settingsFacts(ISettingsFacts& parts) = 0;
     virtual ISettingsSteps& settingsSteps(ISettingsSteps& parts) = 0;
     virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
-    virtual IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) = 0;
-    virtual IMeasurementData& measurementData(IMeasurementData& parts) = 0;
-    virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
-    virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
-    virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
+    virtual IMeasurementProgram& measurementProgram(IMeasurementProgram& parts) = 0;
+    virtual IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) = 0;
     virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
     virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
     virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;

@@ -56,28 +56,23 @@ const QStringList kStartUp = {
 // The top bar's start button: the level check, the settings applied, the protocol
 // prepared, the pre-start question (answered inside it) and the measurement begun.
 const QStringList kStart = {
-    "HasLevelMeter", "MeasurementInputRms", "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel",
-    "StartWebTimeSync", "StopFindPeak", "SwitchToOneMicrophone", "SetInputMode", "ApplySettings",
-    "ApplyCurrentRegulation", "ApplyRegulationToDefaultData", "RepaintTopAndMiddleAreas",
-    "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt", "AddressList",
-    "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
-    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "EventName8Bit",
-    "RegulationSetupProblem", "StartLimits", "RegulationName", "SetRegulationNameInData", "PrepareDataHeader",
-    "CorrectionKind", "AskSaveName", "SaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck",
-    "PrepareStartUi", "HasValueLayer", "EnterMeasuringState", "AddressList", "BeginMeasuringHold", "PrepareDisplays",
-    "SaveName", "SetLastProt", "CheckCalData", "ResetStatusLatches", "Now", "SetStartTime", "PrepareMeasurementData",
-    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "ShowMeasurementStarted",
-    "SetStatusInfo", "SetStatusInfo", "WriteRunningMarkers", "ShowMeasuringHoldRefused", "ShowNewestMessage",
-    "StartSpaceWatch", "RepaintStartPanels",
+    "Options", "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "SwitchToOneMicrophone",
+    "SetInputMode", "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
+    "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
+    "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
+    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "Options",
+    "AskSaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
+    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "SetLastProt", "CheckCalData", "ShowLeqFields",
+    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
+    "SetStatusInfo", "WriteRunningMarkers", "ShowNewestMessage", "StartSpaceWatch", "RepaintStartPanels",
 };
 
 // The top bar's stop button: the stop question, the last values, the protocol saved;
 // then the end dialog's Done button.
 const QStringList kStop = {
-    "PrepareStop", "ShowMessage", "HasRunningData", "AskEngineToStop", "TakeLastValues", "SetStatusInfo",
-    "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList", "WriteStoppedMarkers", "AddEndMemoLine",
-    "SaveRunningProtocol", "SetIdleAfterStop", "EndOfMeasurementRules", "ShowEndOfMeasurement", "RepaintTopBar",
-    "EndMeasuringHold", "ResetStatusMessung",
+    "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
+    "WriteStoppedMarkers", "SaveRunningProtocol", "SetIdleAfterStop", "Options", "ShowEndOfMeasurement",
+    "RepaintTopBar", "EndMeasuringHold", "ResetStatusMessung",
 };
 
 // The window closed (the exit question answered yes) and destroyed: nothing may stop
@@ -119,17 +114,8 @@ public:
         applySettingsSteps_ = std::make_unique<IApplySettingsStepsRecorder>(parts, steps);
         return *applySettingsSteps_;
     }
-    IMeasurementStartChecks& measurementStartChecks(IMeasurementStartChecks& parts) override
-    {
-        return record(startChecks_, parts);
-    }
-    IMeasurementData& measurementData(IMeasurementData& parts) override { return record(data_, parts); }
-    IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) override
-    {
-        return record(startSteps_, parts);
-    }
-    IMeasuringState& measuringState(IMeasuringState& parts) override { return record(measuring_, parts); }
-    IMeasurementStop& measurementStop(IMeasurementStop& parts) override { return record(stop_, parts); }
+    IMeasurementProgram& measurementProgram(IMeasurementProgram& parts) override { return record(program_, parts); }
+    IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) override { return record(dialogs_, parts); }
     IEngineStatusView& engineStatusView(IEngineStatusView& parts) override { return record(status_, parts); }
     IEngineNotices& engineNotices(IEngineNotices& parts) override { return record(notices_, parts); }
     IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
@@ -147,11 +133,8 @@ private:
         return *keep;
     }
 
-    std::unique_ptr<IMeasurementStartChecksRecorder> startChecks_;
-    std::unique_ptr<IMeasurementDataRecorder> data_;
-    std::unique_ptr<IMeasurementStartStepsRecorder> startSteps_;
-    std::unique_ptr<IMeasuringStateRecorder> measuring_;
-    std::unique_ptr<IMeasurementStopRecorder> stop_;
+    std::unique_ptr<IMeasurementProgramRecorder> program_;
+    std::unique_ptr<IMeasurementDialogsRecorder> dialogs_;
     std::unique_ptr<IEngineStatusViewRecorder> status_;
     std::unique_ptr<IEngineNoticesRecorder> notices_;
     std::unique_ptr<IEngineRunHostRecorder> run_;

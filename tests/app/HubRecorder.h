@@ -18,11 +18,8 @@
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "app/settings/IApplySettingsSteps.h"
-#include "engine/IMeasurementStartChecks.h"
-#include "engine/IMeasurementData.h"
-#include "engine/IMeasurementStartSteps.h"
-#include "engine/IMeasuringState.h"
-#include "engine/IMeasurementStop.h"
+#include "engine/IMeasurementProgram.h"
+#include "engine/IMeasurementDialogs.h"
 #include "engine/IEngineStatusView.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
@@ -1359,59 +1356,164 @@ private:
     HubSteps& steps_;
 };
 
-class IMeasurementStartChecksRecorder : public IMeasurementStartChecks {
+class IMeasurementProgramRecorder : public IMeasurementProgram {
 public:
-    IMeasurementStartChecksRecorder(IMeasurementStartChecks& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    IMeasurementProgramRecorder(IMeasurementProgram& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override
+    MeasurementOptions Options() const override
     {
-        steps_.add("ShowMessage");
-        return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
-    }
-    bool HasLevelMeter() const override
-    {
-        steps_.add("HasLevelMeter");
-        return parts_.HasLevelMeter();
-    }
-    double MeasurementInputRms() const override
-    {
-        steps_.add("MeasurementInputRms");
-        return parts_.MeasurementInputRms();
+        steps_.add("Options");
+        return parts_.Options();
     }
     void CheckPowerSupply() override
     {
         steps_.add("CheckPowerSupply");
         parts_.CheckPowerSupply();
     }
-    QString RegulationSetupProblem() const override
+    void ResetInfoPanel() override
     {
-        steps_.add("RegulationSetupProblem");
-        return parts_.RegulationSetupProblem();
+        steps_.add("ResetInfoPanel");
+        parts_.ResetInfoPanel();
     }
-    Limits StartLimits() const override
+    void StartWebTimeSync() override
     {
-        steps_.add("StartLimits");
-        return parts_.StartLimits();
+        steps_.add("StartWebTimeSync");
+        parts_.StartWebTimeSync();
     }
-    QString LeqLabel() const override
+    void SwitchToOneMicrophone() override
     {
-        steps_.add("LeqLabel");
-        return parts_.LeqLabel();
+        steps_.add("SwitchToOneMicrophone");
+        parts_.SwitchToOneMicrophone();
     }
-    QString LeqKLabel() const override
+    void ApplySettings() override
     {
-        steps_.add("LeqKLabel");
-        return parts_.LeqKLabel();
+        steps_.add("ApplySettings");
+        parts_.ApplySettings();
     }
-    int CorrectionKind() const override
+    int CheckFileSpace(const QString& file, int megabytes) override
     {
-        steps_.add("CorrectionKind");
-        return parts_.CorrectionKind();
+        steps_.add("CheckFileSpace");
+        return parts_.CheckFileSpace(file, megabytes);
+    }
+    void PrepareStartUi() override
+    {
+        steps_.add("PrepareStartUi");
+        parts_.PrepareStartUi();
+    }
+    void EnterMeasuringState() override
+    {
+        steps_.add("EnterMeasuringState");
+        parts_.EnterMeasuringState();
+    }
+    bool BeginMeasuringHold() override
+    {
+        steps_.add("BeginMeasuringHold");
+        return parts_.BeginMeasuringHold();
+    }
+    void PrepareDisplays() override
+    {
+        steps_.add("PrepareDisplays");
+        parts_.PrepareDisplays();
+    }
+    void SetLastProt(const QString& file) override
+    {
+        steps_.add("SetLastProt");
+        parts_.SetLastProt(file);
+    }
+    void CheckCalData() override
+    {
+        steps_.add("CheckCalData");
+        parts_.CheckCalData();
+    }
+    void ShowLeqFields() override
+    {
+        steps_.add("ShowLeqFields");
+        parts_.ShowLeqFields();
+    }
+    void ResetCalculation() override
+    {
+        steps_.add("ResetCalculation");
+        parts_.ResetCalculation();
+    }
+    void WriteRunningMarkers(TDateTime start) override
+    {
+        steps_.add("WriteRunningMarkers");
+        parts_.WriteRunningMarkers(start);
+    }
+    void StartSpaceWatch(bool protocolSpaceShown) override
+    {
+        steps_.add("StartSpaceWatch");
+        parts_.StartSpaceWatch(protocolSpaceShown);
+    }
+    void RepaintStartPanels() override
+    {
+        steps_.add("RepaintStartPanels");
+        parts_.RepaintStartPanels();
+    }
+    void PrepareStop() override
+    {
+        steps_.add("PrepareStop");
+        parts_.PrepareStop();
+    }
+    void WriteStoppedMarkers() override
+    {
+        steps_.add("WriteStoppedMarkers");
+        parts_.WriteStoppedMarkers();
+    }
+    void SaveRunningProtocol() override
+    {
+        steps_.add("SaveRunningProtocol");
+        parts_.SaveRunningProtocol();
+    }
+    void SetIdleAfterStop() override
+    {
+        steps_.add("SetIdleAfterStop");
+        parts_.SetIdleAfterStop();
+    }
+    void FinishMeasurement(int mode) override
+    {
+        steps_.add("FinishMeasurement");
+        parts_.FinishMeasurement(mode);
+    }
+    void RepaintTopBar() override
+    {
+        steps_.add("RepaintTopBar");
+        parts_.RepaintTopBar();
+    }
+    void EndMeasuringHold() override
+    {
+        steps_.add("EndMeasuringHold");
+        parts_.EndMeasuringHold();
+    }
+    void ResetStatusMessung() override
+    {
+        steps_.add("ResetStatusMessung");
+        parts_.ResetStatusMessung();
+    }
+
+private:
+    IMeasurementProgram& parts_;
+    HubSteps& steps_;
+};
+
+class IMeasurementDialogsRecorder : public IMeasurementDialogs {
+public:
+    IMeasurementDialogsRecorder(IMeasurementDialogs& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override
+    {
+        steps_.add("ShowMessage");
+        return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
     void RunKorrWizard() override
     {
         steps_.add("RunKorrWizard");
         parts_.RunKorrWizard();
+    }
+    int AskSaveName() override
+    {
+        steps_.add("AskSaveName");
+        return parts_.AskSaveName();
     }
     int ShowPreStartDialog(int space) override
     {
@@ -1438,264 +1540,14 @@ public:
         steps_.add("EnterProtocolData");
         parts_.EnterProtocolData();
     }
-    bool HasValueLayer() const override
-    {
-        steps_.add("HasValueLayer");
-        return parts_.HasValueLayer();
-    }
-
-private:
-    IMeasurementStartChecks& parts_;
-    HubSteps& steps_;
-};
-
-class IMeasurementDataRecorder : public IMeasurementData {
-public:
-    IMeasurementDataRecorder(IMeasurementData& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    QByteArray EventName8Bit() const override
-    {
-        steps_.add("EventName8Bit");
-        return parts_.EventName8Bit();
-    }
-    QString RegulationName() const override
-    {
-        steps_.add("RegulationName");
-        return parts_.RegulationName();
-    }
-    void SetRegulationNameInData(const QString& name) override
-    {
-        steps_.add("SetRegulationNameInData");
-        parts_.SetRegulationNameInData(name);
-    }
-    void PrepareDataHeader() override
-    {
-        steps_.add("PrepareDataHeader");
-        parts_.PrepareDataHeader();
-    }
-    int AskSaveName() override
-    {
-        steps_.add("AskSaveName");
-        return parts_.AskSaveName();
-    }
-    QString SaveName() const override
-    {
-        steps_.add("SaveName");
-        return parts_.SaveName();
-    }
-    int CheckFileSpace(const QString& file, int megabytes) override
-    {
-        steps_.add("CheckFileSpace");
-        return parts_.CheckFileSpace(file, megabytes);
-    }
-    void SetLastProt(const QString& file) override
-    {
-        steps_.add("SetLastProt");
-        parts_.SetLastProt(file);
-    }
-    TDateTime Now() const override
-    {
-        steps_.add("Now");
-        return parts_.Now();
-    }
-    void SetStartTime(TDateTime start) override
-    {
-        steps_.add("SetStartTime");
-        parts_.SetStartTime(start);
-    }
-    void PrepareMeasurementData(const QString& base) override
-    {
-        steps_.add("PrepareMeasurementData");
-        parts_.PrepareMeasurementData(base);
-    }
-    void WriteRunningMarkers(TDateTime start) override
-    {
-        steps_.add("WriteRunningMarkers");
-        parts_.WriteRunningMarkers(start);
-    }
-    void StartSpaceWatch(bool protocolSpaceShown) override
-    {
-        steps_.add("StartSpaceWatch");
-        parts_.StartSpaceWatch(protocolSpaceShown);
-    }
-    void WriteStoppedMarkers() override
-    {
-        steps_.add("WriteStoppedMarkers");
-        parts_.WriteStoppedMarkers();
-    }
-    void SaveRunningProtocol() override
-    {
-        steps_.add("SaveRunningProtocol");
-        parts_.SaveRunningProtocol();
-    }
-
-private:
-    IMeasurementData& parts_;
-    HubSteps& steps_;
-};
-
-class IMeasurementStartStepsRecorder : public IMeasurementStartSteps {
-public:
-    IMeasurementStartStepsRecorder(IMeasurementStartSteps& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void ResetInfoPanel() override
-    {
-        steps_.add("ResetInfoPanel");
-        parts_.ResetInfoPanel();
-    }
-    void StartWebTimeSync() override
-    {
-        steps_.add("StartWebTimeSync");
-        parts_.StartWebTimeSync();
-    }
-    void StopFindPeak() override
-    {
-        steps_.add("StopFindPeak");
-        parts_.StopFindPeak();
-    }
-    void SwitchToOneMicrophone() override
-    {
-        steps_.add("SwitchToOneMicrophone");
-        parts_.SwitchToOneMicrophone();
-    }
-    void ApplySettings() override
-    {
-        steps_.add("ApplySettings");
-        parts_.ApplySettings();
-    }
-    void PrepareStartUi() override
-    {
-        steps_.add("PrepareStartUi");
-        parts_.PrepareStartUi();
-    }
-    void PrepareDisplays() override
-    {
-        steps_.add("PrepareDisplays");
-        parts_.PrepareDisplays();
-    }
-    void CheckCalData() override
-    {
-        steps_.add("CheckCalData");
-        parts_.CheckCalData();
-    }
-    void ResetStatusLatches() override
-    {
-        steps_.add("ResetStatusLatches");
-        parts_.ResetStatusLatches();
-    }
-    void ResetCalculation() override
-    {
-        steps_.add("ResetCalculation");
-        parts_.ResetCalculation();
-    }
-    void ShowMeasurementStarted(const QString& file, TDateTime start) override
-    {
-        steps_.add("ShowMeasurementStarted");
-        parts_.ShowMeasurementStarted(file, start);
-    }
-    void RepaintStartPanels() override
-    {
-        steps_.add("RepaintStartPanels");
-        parts_.RepaintStartPanels();
-    }
-
-private:
-    IMeasurementStartSteps& parts_;
-    HubSteps& steps_;
-};
-
-class IMeasuringStateRecorder : public IMeasuringState {
-public:
-    IMeasuringStateRecorder(IMeasuringState& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void EnterMeasuringState() override
-    {
-        steps_.add("EnterMeasuringState");
-        parts_.EnterMeasuringState();
-    }
-    bool BeginMeasuringHold() override
-    {
-        steps_.add("BeginMeasuringHold");
-        return parts_.BeginMeasuringHold();
-    }
-    void ShowMeasuringHoldRefused() override
-    {
-        steps_.add("ShowMeasuringHoldRefused");
-        parts_.ShowMeasuringHoldRefused();
-    }
-    void EndMeasuringHold() override
-    {
-        steps_.add("EndMeasuringHold");
-        parts_.EndMeasuringHold();
-    }
-    void SetIdleAfterStop() override
-    {
-        steps_.add("SetIdleAfterStop");
-        parts_.SetIdleAfterStop();
-    }
-    void ResetStatusMessung() override
-    {
-        steps_.add("ResetStatusMessung");
-        parts_.ResetStatusMessung();
-    }
-
-private:
-    IMeasuringState& parts_;
-    HubSteps& steps_;
-};
-
-class IMeasurementStopRecorder : public IMeasurementStop {
-public:
-    IMeasurementStopRecorder(IMeasurementStop& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void PrepareStop() override
-    {
-        steps_.add("PrepareStop");
-        parts_.PrepareStop();
-    }
-    bool HasRunningData() const override
-    {
-        steps_.add("HasRunningData");
-        return parts_.HasRunningData();
-    }
-    void AskEngineToStop() override
-    {
-        steps_.add("AskEngineToStop");
-        parts_.AskEngineToStop();
-    }
-    void TakeLastValues(bool engineAnswered) override
-    {
-        steps_.add("TakeLastValues");
-        parts_.TakeLastValues(engineAnswered);
-    }
-    void AddEndMemoLine() override
-    {
-        steps_.add("AddEndMemoLine");
-        parts_.AddEndMemoLine();
-    }
-    EndRules EndOfMeasurementRules() const override
-    {
-        steps_.add("EndOfMeasurementRules");
-        return parts_.EndOfMeasurementRules();
-    }
     void ShowEndOfMeasurement() override
     {
         steps_.add("ShowEndOfMeasurement");
         parts_.ShowEndOfMeasurement();
     }
-    void FinishMeasurement(int mode) override
-    {
-        steps_.add("FinishMeasurement");
-        parts_.FinishMeasurement(mode);
-    }
-    void RepaintTopBar() override
-    {
-        steps_.add("RepaintTopBar");
-        parts_.RepaintTopBar();
-    }
 
 private:
-    IMeasurementStop& parts_;
+    IMeasurementDialogs& parts_;
     HubSteps& steps_;
 };
 

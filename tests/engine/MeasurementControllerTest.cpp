@@ -1,202 +1,204 @@
-#include "engine/IMeasurementData.h"
-#include "engine/IMeasurementStartChecks.h"
-#include "engine/IMeasurementStartSteps.h"
-#include "engine/IMeasurementStop.h"
-#include "engine/IMeasuringState.h"
+#include "engine/EngineControl.h"
+#include "engine/IMeasurementDialogs.h"
+#include "engine/IMeasurementProgram.h"
 #include "engine/MeasurementController.h"
+#include "engine/SampleRings.h"
+#include "engine/TVuThread.h"
+#include "foundation/CommandSink.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "support/MockEngineView.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 namespace {
 
-struct MockStartChecks : IMeasurementStartChecks {
+struct MockMeasurementProgram : IMeasurementProgram {
+    MOCK_METHOD(MeasurementOptions, Options, (), (const, override));
+    MOCK_METHOD(void, CheckPowerSupply, (), (override));
+    MOCK_METHOD(void, ResetInfoPanel, (), (override));
+    MOCK_METHOD(void, StartWebTimeSync, (), (override));
+    MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
+    MOCK_METHOD(void, ApplySettings, (), (override));
+    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
+    MOCK_METHOD(void, PrepareStartUi, (), (override));
+    MOCK_METHOD(void, EnterMeasuringState, (), (override));
+    MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
+    MOCK_METHOD(void, PrepareDisplays, (), (override));
+    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
+    MOCK_METHOD(void, CheckCalData, (), (override));
+    MOCK_METHOD(void, ShowLeqFields, (), (override));
+    MOCK_METHOD(void, ResetCalculation, (), (override));
+    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
+    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
+    MOCK_METHOD(void, RepaintStartPanels, (), (override));
+    MOCK_METHOD(void, PrepareStop, (), (override));
+    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
+    MOCK_METHOD(void, SaveRunningProtocol, (), (override));
+    MOCK_METHOD(void, SetIdleAfterStop, (), (override));
+    MOCK_METHOD(void, FinishMeasurement, (int mode), (override));
+    MOCK_METHOD(void, RepaintTopBar, (), (override));
+    MOCK_METHOD(void, EndMeasuringHold, (), (override));
+    MOCK_METHOD(void, ResetStatusMessung, (), (override));
+};
+
+struct MockMeasurementDialogs : IMeasurementDialogs {
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId),
                 (override));
-    MOCK_METHOD(bool, HasLevelMeter, (), (const, override));
-    MOCK_METHOD(double, MeasurementInputRms, (), (const, override));
-    MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(QString, RegulationSetupProblem, (), (const, override));
-    MOCK_METHOD(Limits, StartLimits, (), (const, override));
-    MOCK_METHOD(QString, LeqLabel, (), (const, override));
-    MOCK_METHOD(QString, LeqKLabel, (), (const, override));
-    MOCK_METHOD(int, CorrectionKind, (), (const, override));
     MOCK_METHOD(void, RunKorrWizard, (), (override));
+    MOCK_METHOD(int, AskSaveName, (), (override));
     MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
     MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
     MOCK_METHOD(void, RunCalibration, (), (override));
     MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
     MOCK_METHOD(void, EnterProtocolData, (), (override));
-    MOCK_METHOD(bool, HasValueLayer, (), (const, override));
-};
-
-struct MockData : IMeasurementData {
-    MOCK_METHOD(QByteArray, EventName8Bit, (), (const, override));
-    MOCK_METHOD(QString, RegulationName, (), (const, override));
-    MOCK_METHOD(void, SetRegulationNameInData, (const QString& name), (override));
-    MOCK_METHOD(void, PrepareDataHeader, (), (override));
-    MOCK_METHOD(int, AskSaveName, (), (override));
-    MOCK_METHOD(QString, SaveName, (), (const, override));
-    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
-    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
-    MOCK_METHOD(TDateTime, Now, (), (const, override));
-    MOCK_METHOD(void, SetStartTime, (TDateTime start), (override));
-    MOCK_METHOD(void, PrepareMeasurementData, (const QString& base), (override));
-    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
-    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
-    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
-    MOCK_METHOD(void, SaveRunningProtocol, (), (override));
-};
-
-struct MockStartSteps : IMeasurementStartSteps {
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
-    MOCK_METHOD(void, StartWebTimeSync, (), (override));
-    MOCK_METHOD(void, StopFindPeak, (), (override));
-    MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
-    MOCK_METHOD(void, ApplySettings, (), (override));
-    MOCK_METHOD(void, PrepareStartUi, (), (override));
-    MOCK_METHOD(void, PrepareDisplays, (), (override));
-    MOCK_METHOD(void, CheckCalData, (), (override));
-    MOCK_METHOD(void, ResetStatusLatches, (), (override));
-    MOCK_METHOD(void, ResetCalculation, (), (override));
-    MOCK_METHOD(void, ShowMeasurementStarted, (const QString& file, TDateTime start), (override));
-    MOCK_METHOD(void, RepaintStartPanels, (), (override));
-};
-
-struct MockMeasuringState : IMeasuringState {
-    MOCK_METHOD(void, EnterMeasuringState, (), (override));
-    MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
-    MOCK_METHOD(void, ShowMeasuringHoldRefused, (), (override));
-    MOCK_METHOD(void, EndMeasuringHold, (), (override));
-    MOCK_METHOD(void, SetIdleAfterStop, (), (override));
-    MOCK_METHOD(void, ResetStatusMessung, (), (override));
-};
-
-struct MockStop : IMeasurementStop {
-    MOCK_METHOD(void, PrepareStop, (), (override));
-    MOCK_METHOD(bool, HasRunningData, (), (const, override));
-    MOCK_METHOD(void, AskEngineToStop, (), (override));
-    MOCK_METHOD(void, TakeLastValues, (bool engineAnswered), (override));
-    MOCK_METHOD(void, AddEndMemoLine, (), (override));
-    MOCK_METHOD(EndRules, EndOfMeasurementRules, (), (const, override));
     MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
-    MOCK_METHOD(void, FinishMeasurement, (int mode), (override));
-    MOCK_METHOD(void, RepaintTopBar, (), (override));
 };
 
-// Records the steps the controller takes; answers are set per test. Steps no test
-// looks at pass silently.
-struct FakeWindow {
-    ::testing::NiceMock<MockStartChecks> checks;
-    ::testing::NiceMock<MockData> data;
-    ::testing::NiceMock<MockStartSteps> startSteps;
-    ::testing::NiceMock<MockMeasuringState> state;
-    ::testing::NiceMock<MockStop> stop;
+// A regulation the engine can set up: all three measures monitored.
+TOBPreset ControllerRegulation()
+{
+    TOBPreset p;
+    p.vor = QStringLiteral("DIN");
+    p.messungen[0] = {1, 1, 60, 95.0, 99.0, 2};
+    p.messungen[1] = {1, 1, 10, 95.0, 99.0, 2};
+    p.messungen[2] = {2, 2, 2, 130.0, 135.0, 2};
+    return p;
+}
+
+// The program's side and the operator: records the steps the controller takes;
+// answers are set per test. Steps no test looks at pass silently. The engine's
+// own steps show through what the engine tells its view.
+struct FakeProgram {
+    ::testing::NiceMock<MockMeasurementProgram> program;
+    ::testing::NiceMock<MockMeasurementDialogs> dialogs;
+    MockEngineView view;
 
     QStringList calls;
     QList<QString> messages;
     int messageAnswer = 4;
-    double rms = 0.1;
     int preStart = 0;
     int headroom = 3;
-    int korrKind = 0;
-    IMeasurementStartChecks::Limits limits;
-    IMeasurementStop::EndRules rules;
-    QString dataName;
-    QString setupProblem;
+    MeasurementOptions options;
     int space = 0;
     bool held = false;
     bool holdRefused = false; // the system answers the hold with no
 
-    FakeWindow()
+    FakeProgram()
     {
         using ::testing::Return;
-        ON_CALL(checks, ShowMessage).WillByDefault([this](const QString& text, int headerId, int, int, int) {
+        options.regulation = ControllerRegulation();
+        options.referenceOnRight = true; // the measurement microphone is input 1
+        ON_CALL(program, Options).WillByDefault([this] { return options; });
+        ON_CALL(program, CheckFileSpace).WillByDefault([this](const QString&, int) { return space; });
+        ON_CALL(program, StartSpaceWatch).WillByDefault([this](bool shown) {
+            calls << QStringLiteral("space watch %1").arg(shown);
+        });
+        ON_CALL(program, WriteRunningMarkers).WillByDefault([this](TDateTime) { calls << QStringLiteral("markers on"); });
+        ON_CALL(program, WriteStoppedMarkers).WillByDefault([this] { calls << QStringLiteral("markers off"); });
+        ON_CALL(program, SaveRunningProtocol).WillByDefault([this] { calls << QStringLiteral("save"); });
+        ON_CALL(program, ResetCalculation).WillByDefault([this] { calls << QStringLiteral("reset calc"); });
+        ON_CALL(program, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
+        ON_CALL(program, BeginMeasuringHold).WillByDefault([this] {
+            held = true;
+            return !holdRefused;
+        });
+        ON_CALL(program, EndMeasuringHold).WillByDefault([this] { held = false; });
+        ON_CALL(program, FinishMeasurement).WillByDefault([this](int mode) {
+            calls << QStringLiteral("finish %1").arg(mode);
+        });
+
+        ON_CALL(dialogs, ShowMessage).WillByDefault([this](const QString& text, int headerId, int, int, int) {
             messages << text;
             calls << QStringLiteral("message %1").arg(headerId);
             return messageAnswer;
         });
-        ON_CALL(checks, HasLevelMeter).WillByDefault(Return(true));
-        ON_CALL(checks, MeasurementInputRms).WillByDefault([this] { return rms; });
-        ON_CALL(checks, StartLimits).WillByDefault([this] { return limits; });
-        ON_CALL(checks, LeqLabel).WillByDefault(Return(QStringLiteral("LAeq")));
-        ON_CALL(checks, LeqKLabel).WillByDefault(Return(QStringLiteral("LAeq,short")));
-        ON_CALL(checks, RegulationSetupProblem).WillByDefault([this] { return setupProblem; });
-        ON_CALL(checks, CorrectionKind).WillByDefault([this] { return korrKind; });
-        ON_CALL(checks, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
-        ON_CALL(checks, ShowPreStartDialog).WillByDefault([this](int) {
+        ON_CALL(dialogs, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
+        ON_CALL(dialogs, AskSaveName).WillByDefault(Return(0));
+        ON_CALL(dialogs, ShowPreStartDialog).WillByDefault([this](int) {
             calls << QStringLiteral("prestart");
             return preStart;
         });
-        ON_CALL(checks, RunHeadroomCheck).WillByDefault([this](double fullScale) {
+        ON_CALL(dialogs, RunHeadroomCheck).WillByDefault([this](double fullScale) {
             calls << QStringLiteral("headroom %1").arg(fullScale);
             return headroom;
         });
-        ON_CALL(checks, RunCalibration).WillByDefault([this] { calls << QStringLiteral("calibrate"); });
-        ON_CALL(checks, HasValueLayer).WillByDefault(Return(true));
+        ON_CALL(dialogs, RunCalibration).WillByDefault([this] { calls << QStringLiteral("calibrate"); });
+        ON_CALL(dialogs, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
 
-        ON_CALL(data, RegulationName).WillByDefault(Return(QStringLiteral("DIN")));
-        ON_CALL(data, CheckFileSpace).WillByDefault([this](const QString&, int) { return space; });
-        ON_CALL(data, StartSpaceWatch).WillByDefault([this](bool shown) {
-            calls << QStringLiteral("space watch %1").arg(shown);
+        // The engine prepares the running measurement's data, shows the started
+        // file, takes the last values and logs the refused hold.
+        ON_CALL(view.run, RegMarkMeasuring).WillByDefault([this] { calls << QStringLiteral("data"); });
+        ON_CALL(view.statusView, SetStatusInfo).WillByDefault([this](int slot, const QString& text) {
+            if (slot == 2)
+                calls << QStringLiteral("started ") + text;
         });
-        ON_CALL(data, SetRegulationNameInData).WillByDefault([this](const QString& name) { dataName = name; });
-        ON_CALL(data, AskSaveName).WillByDefault(Return(0));
-        ON_CALL(data, SaveName).WillByDefault(Return(QStringLiteral("/d/Event.obm")));
-        ON_CALL(data, PrepareMeasurementData).WillByDefault([this](const QString& base) {
-            calls << QStringLiteral("data ") + base;
-        });
-        ON_CALL(data, WriteRunningMarkers).WillByDefault([this](TDateTime) { calls << QStringLiteral("markers on"); });
-        ON_CALL(data, WriteStoppedMarkers).WillByDefault([this] { calls << QStringLiteral("markers off"); });
-        ON_CALL(data, SaveRunningProtocol).WillByDefault([this] { calls << QStringLiteral("save"); });
-
-        ON_CALL(startSteps, ResetCalculation).WillByDefault([this] { calls << QStringLiteral("reset calc"); });
-        ON_CALL(startSteps, ShowMeasurementStarted).WillByDefault([this](const QString& file, TDateTime) {
-            calls << QStringLiteral("started ") + file;
-        });
-
-        ON_CALL(state, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
-        ON_CALL(state, BeginMeasuringHold).WillByDefault([this] {
-            held = true;
-            return !holdRefused;
-        });
-        ON_CALL(state, ShowMeasuringHoldRefused).WillByDefault([this] { calls << QStringLiteral("hold refused"); });
-        ON_CALL(state, EndMeasuringHold).WillByDefault([this] { held = false; });
-
-        ON_CALL(stop, HasRunningData).WillByDefault(Return(true));
-        ON_CALL(stop, AskEngineToStop).WillByDefault([this] { calls << QStringLiteral("engine stop"); });
-        ON_CALL(stop, TakeLastValues).WillByDefault([this](bool answered) {
-            calls << QStringLiteral("last values %1").arg(answered);
-        });
-        ON_CALL(stop, EndOfMeasurementRules).WillByDefault([this] { return rules; });
-        ON_CALL(stop, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
-        ON_CALL(stop, FinishMeasurement).WillByDefault([this](int mode) {
-            calls << QStringLiteral("finish %1").arg(mode);
-        });
+        ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
+        ON_CALL(view.statusView, ShowNewestMessage).WillByDefault([this] { calls << QStringLiteral("event message"); });
     }
-
-    MeasurementController::Parts Parts() { return {checks, data, startSteps, state, stop}; }
 };
 
+// The engine control with its threads off, its data objects and level meter, and
+// the measurement control over it.
 struct Fixture {
-    FakeWindow window;
+    QTemporaryDir dir;
+    FakeProgram window;
     std::atomic<bool> running{false};
-    MeasurementController control{window.Parts(), running, nullptr};
+    SampleRings rings;
+    TDaten defaults, runningData, display;
+    EngineControl engine{running, window.view.Parts()};
+    MeasurementController control{engine, window.program, window.dialogs, running, nullptr};
     qint64 now = 0;
     bool engineAnswers = false;
+
     Fixture()
     {
+        SetCurrentLanguage(kLangEnglish);
+        engine.SetRings(&rings);
+        engine.SetThreadsEnabled(false);
+        engine.SetData(&defaults, &runningData, &display);
+        engine.SetRegulation(window.options.regulation);
+        for (int m = 0; m < 3; ++m)
+            engine.live().SetFullScale(m, 140.0);
+        engine.StartVuThread();
+        engine.StartCalcer();
+        defaults.techTexts().SetSaveName(dir.filePath("Event.obm"));
+        defaults.correction().SetKorrArt(0);
+        window.options.basePath = dir.path();
+        window.options.defaultDataFile = dir.filePath("Default.obm");
         control.SetStopWaiter(
             [this](int ms) {
+                window.calls << QStringLiteral("engine wait");
                 if (engineAnswers)
                     return true;
                 now += ms; // a silent engine: the whole time-out passes
                 return false;
             },
             [this] { return now; });
+        Input(0.1);
+    }
+
+    // The level meter measures a 1 kHz tone of the given RMS on input 1.
+    void Input(double rms)
+    {
+        TVuThread& vu = *engine.VuThread();
+        vu.resetLevelCalc();
+        vu.tick();
+        std::vector<double> block(1200);
+        for (int i = 0; i < 1200; ++i)
+            block[i] = rms * std::numbers::sqrt2 * std::sin(2.0 * std::numbers::pi * i / 48.0);
+        for (int t = 0; t < 10; ++t) {
+            rings.Write(block.data(), nullptr, 1200);
+            vu.tick();
+        }
     }
 };
 
@@ -205,16 +207,27 @@ struct Fixture {
 TEST(MeasurementController, InputLevelCheck)
 {
     Fixture f;
-    f.window.rms = 0.001; // -60 dBFS
+    f.Input(0.001); // -60 dBFS
     EXPECT_TRUE(f.control.IsLevelHighEnough());
     EXPECT_TRUE(f.window.messages.isEmpty());
-    f.window.rms = std::pow(10.0, -101.0 / 20.0);
+    f.Input(std::pow(10.0, -110.0 / 20.0));
     f.window.messageAnswer = 4; // Cancel
     EXPECT_FALSE(f.control.IsLevelHighEnough());
     ASSERT_EQ(f.window.messages.size(), 1);
     EXPECT_EQ(f.window.messages[0], GetTextById(1168));
     f.window.messageAnswer = 2; // Start Measurement
     EXPECT_TRUE(f.control.IsLevelHighEnough());
+}
+
+// The measurement microphone is the input the reference does not use.
+TEST(MeasurementController, InputLevelIsTheMeasurementMicrophones)
+{
+    Fixture f;
+    f.Input(0.001); // on input 1 only
+    f.window.options.referenceOnRight = false;
+    f.window.messageAnswer = 4;
+    EXPECT_FALSE(f.control.IsLevelHighEnough());
+    EXPECT_EQ(f.window.messages.size(), 1);
 }
 
 TEST(MeasurementController, CancelledStartStaysIdle)
@@ -235,13 +248,16 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.control.MessungStarten(false));
     EXPECT_TRUE(f.running);
     EXPECT_TRUE(f.window.held);
-    EXPECT_EQ(f.window.dataName, QStringLiteral("DIN"));
-    const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 0"), QStringLiteral("measuring"),
-                           QStringLiteral("data /d/Event"), QStringLiteral("reset calc"),
+    EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN"));
+    const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
+                           QStringLiteral("data"), QStringLiteral("reset calc"),
                            // The file as it is stored, not with its extension rewritten.
-                           QStringLiteral("started /d/Event.obm"), QStringLiteral("markers on"),
+                           QStringLiteral("started ") + f.dir.filePath("Event.obm"), QStringLiteral("markers on"),
                            QStringLiteral("space watch 0")};
     EXPECT_EQ(f.window.calls, want);
+    // The measurement and the display copy start at the same time.
+    EXPECT_GT(f.defaults.run().GetStartTime(), 0.0);
+    EXPECT_EQ(f.display.run().GetStartTime(), f.defaults.run().GetStartTime());
 }
 
 TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
@@ -251,17 +267,17 @@ TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
     EXPECT_TRUE(f.control.MessungStarten(false));
     EXPECT_TRUE(f.running);
     // After the markers, when the measurement's messages take it; once.
-    EXPECT_EQ(f.window.calls.count(QStringLiteral("hold refused")), 1);
-    EXPECT_GT(f.window.calls.indexOf(QStringLiteral("hold refused")), f.window.calls.indexOf(QStringLiteral("markers on")));
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("event message")), 1);
+    EXPECT_GT(f.window.calls.indexOf(QStringLiteral("event message")), f.window.calls.indexOf(QStringLiteral("markers on")));
 }
 
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 {
     Fixture f;
-    f.window.limits.peakFullScale = 120;
+    f.engine.live().SetFullScale(2, 120);
     f.window.headroom = 1; // would cancel if it were asked
     EXPECT_TRUE(f.control.MessungStarten(true));
-    EXPECT_EQ(f.window.dataName, QStringLiteral("DIN (") + GetTextById(830) + QStringLiteral(")"));
+    EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN (") + GetTextById(830) + QStringLiteral(")"));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("headroom 120")));
 }
@@ -269,16 +285,17 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)
 {
     Fixture f;
-    f.window.limits.realLeqLimit = 130;
-    f.window.limits.leqFullScale = 120;
-    f.window.limits.leqRole = 2;
+    f.defaults.limits().SetMaxLEQ(130);
+    f.engine.live().SetFullScale(0, 120);
     EXPECT_FALSE(f.control.MessungStarten(false));
     ASSERT_EQ(f.window.messages.size(), 1);
-    EXPECT_EQ(f.window.messages[0], FormatText(GetTextById(237), {QStringLiteral("LAeq")}));
+    EXPECT_EQ(f.window.messages[0],
+              FormatText(GetTextById(237), {f.defaults.measures().GetLEQLabel(CurrentLanguage())}));
 
     Fixture g;
-    g.window.limits = f.window.limits;
-    g.window.limits.leqRole = 1; // shown only: the start goes on
+    g.defaults.limits().SetMaxLEQ(130);
+    g.engine.live().SetFullScale(0, 120);
+    g.window.options.regulation.messungen[0].Status = 1; // shown only: the start goes on
     EXPECT_TRUE(g.control.MessungStarten(false));
 }
 
@@ -291,7 +308,7 @@ TEST(MeasurementController, PeakHeadroomAnswers)
     } cases[] = {{3, true, false}, {1, false, false}, {2, false, true}};
     for (const Case& c : cases) {
         Fixture f;
-        f.window.limits.peakFullScale = 120;
+        f.engine.live().SetFullScale(2, 120);
         f.window.headroom = c.answer;
         EXPECT_EQ(f.control.MessungStarten(false), c.starts) << c.answer;
         EXPECT_TRUE(f.window.calls.contains(QStringLiteral("headroom 120")));
@@ -302,7 +319,7 @@ TEST(MeasurementController, PeakHeadroomAnswers)
 TEST(MeasurementController, MissingCorrectionEndsTheStart)
 {
     Fixture f;
-    f.window.korrKind = -1;
+    f.defaults.correction().SetKorrArt(-1);
     EXPECT_FALSE(f.control.MessungStarten(false));
     EXPECT_TRUE(f.window.calls.contains(QStringLiteral("korr")));
     EXPECT_FALSE(f.running);
@@ -319,7 +336,7 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     EXPECT_EQ(f.now, MeasurementController::kStopWaitMs);
     EXPECT_FALSE(f.running);
     EXPECT_FALSE(f.window.held);
-    const QStringList want{QStringLiteral("engine stop"), QStringLiteral("last values 0"), QStringLiteral("markers off"),
+    const QStringList want{QStringLiteral("engine wait"), QStringLiteral("last values"), QStringLiteral("markers off"),
                            QStringLiteral("save"), QStringLiteral("finish 2")};
     EXPECT_EQ(f.window.calls, want);
     MainWindowReady = false;
@@ -347,8 +364,8 @@ TEST(MeasurementController, EndOfDurationFinishesDirectlyOnlyWhenTheRegulationSa
     for (bool direct : {false, true}) {
         Fixture f;
         f.engineAnswers = true;
-        f.window.rules.endDirect = direct;
-        f.window.rules.offCheck = false;
+        f.window.options.regulation.endDirect = direct;
+        f.window.options.regulation.offCheck = false;
         ASSERT_TRUE(f.control.MessungStarten(false));
         EXPECT_TRUE(f.control.StopMessung(3));
         EXPECT_TRUE(f.window.messages.isEmpty());
@@ -369,10 +386,11 @@ TEST(MeasurementController, AForcedStopWhileIdleDoesNothing)
 TEST(MeasurementController, ARegulationTheEngineCannotSetUpIsRefused)
 {
     Fixture f;
-    f.window.setupProblem = QStringLiteral("cannot set up the Leq of 10 s");
+    f.window.options.regulation.messungen[0].Dauer = 30; // a grid step under one minute
     EXPECT_FALSE(f.control.MessungStarten(true));
     EXPECT_FALSE(f.running);
-    EXPECT_EQ(f.window.messages, QList<QString>({QStringLiteral("cannot set up the Leq of 10 s")}));
+    ASSERT_EQ(f.window.messages.size(), 1);
+    EXPECT_TRUE(f.window.messages[0].contains(QStringLiteral("DIN")));
     EXPECT_EQ(f.window.calls, QStringList({QStringLiteral("message 900")}));
 }
 

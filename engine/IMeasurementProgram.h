@@ -1,0 +1,83 @@
+#pragma once
+
+#include "foundation/DateTime.h"
+#include "foundation/TOBPreset.h"
+
+#include <QString>
+
+// What a measurement's start and stop read of the program, as it is at the moment
+// of the call.
+struct MeasurementOptions {
+    TOBPreset regulation; // the current regulation; an empty one before the store is loaded
+    // Which measures the protocol shows, and the precision of its values.
+    bool showLeq = false;
+    bool showLeqK = false;
+    bool showPeak = false;
+    int precision = 0;
+    int pwLength = 0;              // length of the protocol password
+    bool referenceOnRight = false; // the reference microphone is the right channel
+    QString basePath;              // the program's data folder, where the backup sets lie
+    QString defaultDataFile;
+};
+
+// The program's side of a measurement's start and stop: the settings, the hub's
+// keep-awake and shutdown hold, the protocol file, the measuring state and what the
+// window shows. The measurement control calls it in the order of its steps.
+class IMeasurementProgram {
+public:
+    virtual ~IMeasurementProgram() = default;
+
+    virtual MeasurementOptions Options() const = 0;
+
+    // Whether the computer runs on mains; warns the operator when it does not (a start by hand only).
+    virtual void CheckPowerSupply() = 0;
+    // The top bar's info panel from its start.
+    virtual void ResetInfoPanel() = 0;
+    // A network-time synchronisation before the measurement's times are taken.
+    virtual void StartWebTimeSync() = 0;
+    // The Leq bar anew; latches the input assignment and switches the input to one microphone.
+    virtual void SwitchToOneMicrophone() = 0;
+    // The stored settings applied in full.
+    virtual void ApplySettings() = 0;
+    // Free space for the file: 0 fine, 1 less than megabytes free, 2 cannot be written, 3 name too short.
+    virtual int CheckFileSpace(const QString& file, int megabytes) = 0;
+    // Tray icon, labels, info panel and the protocol viewer made ready.
+    virtual void PrepareStartUi() = 0;
+    // Last backup time, measuring status, change counter, options to the registry.
+    virtual void EnterMeasuringState() = 0;
+    // Keep-awake and shutdown block; false when the system refused.
+    virtual bool BeginMeasuringHold() = 0;
+    // Caption, menus and graph of a measuring window.
+    virtual void PrepareDisplays() = 0;
+    // The protocol file the next start of the program offers again.
+    virtual void SetLastProt(const QString& file) = 0;
+    // Full-scale levels from the calibration; restarts the engine's calculation.
+    virtual void CheckCalData() = 0;
+    // The value fields of the Leq and the short Leq shown.
+    virtual void ShowLeqFields() = 0;
+    // A new set-up of the engine's calculation.
+    virtual void ResetCalculation() = 0;
+    // Crash markers of a running measurement ("Laeuft" and "Start").
+    virtual void WriteRunningMarkers(TDateTime start) = 0;
+    // Watches the protocol's and the backup folder's space; protocolSpaceShown: the confirmation said it.
+    virtual void StartSpaceWatch(bool protocolSpaceShown) = 0;
+    // The top bar repainted after a start, begun or refused.
+    virtual void RepaintStartPanels() = 0;
+
+    // No bring-to-front while the stop runs.
+    virtual void PrepareStop() = 0;
+    // Crash markers of a stopped measurement ("Laeuft" false, "Messung" 2).
+    virtual void WriteStoppedMarkers() = 0;
+    // The stopped measurement's protocol saved.
+    virtual void SaveRunningProtocol() = 0;
+    // Measuring status 0 and the change counter after a stop; the protocol waits for its finish.
+    virtual void SetIdleAfterStop() = 0;
+    // Finishes the measurement without the end dialog (mode as given to the stop).
+    virtual void FinishMeasurement(int mode) = 0;
+    // The top bar repainted after a stop or its question.
+    virtual void RepaintTopBar() = 0;
+    // Releases the keep-awake and shutdown block.
+    virtual void EndMeasuringHold() = 0;
+    // The status after a stop: the logo shown or idle, as the settings say.
+    virtual void ResetStatusMessung() = 0;
+};
