@@ -76,12 +76,12 @@ void AppCalibrationHost::setCorrectionOn(bool on)
 
 void AppCalibrationHost::repaintValueDisplays()
 {
-    services_.valueDisplays().RepaintValueDisplays();
+    emit services_.displays().repaintValueDisplays();
 }
 
 void AppCalibrationHost::repaintLevelMeter()
 {
-    services_.valueDisplays().RepaintLevelMeter();
+    emit services_.displays().repaintLevelMeter();
 }
 
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)

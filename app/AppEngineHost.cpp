@@ -107,7 +107,7 @@ void AppEngineHost::SetStatusMessung(int status)
 
 void AppEngineHost::RepaintInfoPanel()
 {
-    services_.infoPanels().RepaintInfoPanel();
+    emit services_.displays().repaintInfoPanel();
 }
 
 void AppEngineHost::SetBusyCursor(bool busy)
@@ -122,7 +122,7 @@ void AppEngineHost::CloseMainWindow()
 
 void AppEngineHost::LevelMeterLayout()
 {
-    services_.valueDisplays().LevelMeterLayout();
+    emit services_.displays().levelMeterLayout();
 }
 
 void AppEngineHost::SetDefaultSoundCard(const QString& text)

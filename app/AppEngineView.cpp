@@ -1,8 +1,7 @@
 #include "app/AppEngineView.h"
 
 #include "app/IWindowFrame.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
+#include "app/display/DisplaySignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -37,37 +36,37 @@ void AppEngineView::RegMarkMeasuring()
 
 void AppEngineView::ShowNewestInterval()
 {
-    panels_->ShowNewestInterval();
+    emit displays_.showNewestInterval();
 }
 
 void AppEngineView::RepaintIntervalList()
 {
-    panels_->RepaintIntervalList();
+    emit displays_.repaintIntervalList();
 }
 
 void AppEngineView::RepaintLimitsPanel()
 {
-    panels_->RepaintLimitsPanel();
+    emit displays_.repaintLimitsPanel();
 }
 
 void AppEngineView::ShowNewestMessage()
 {
-    panels_->ShowNewestMessage();
+    emit displays_.showNewestMessage();
 }
 
 void AppEngineView::RepaintTopAndMiddleAreas()
 {
-    displays_->RepaintValueDisplays();
+    emit displays_.repaintValueDisplays();
 }
 
 void AppEngineView::SetMiddleAreaHint(const QString& hint)
 {
-    panels_->SetMiddleAreaHint(hint);
+    emit displays_.setMiddleAreaHint(hint);
 }
 
 void AppEngineView::ResetIntervalMaxDisplay()
 {
-    displays_->ResetIntervalMaxDisplay();
+    emit displays_.resetIntervalMaxDisplay();
 }
 
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
@@ -77,5 +76,5 @@ void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 
 void AppEngineView::UpdateBigValueFont()
 {
-    displays_->UpdateBigValueFont();
+    emit displays_.updateBigValueFont();
 }

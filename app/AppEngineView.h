@@ -8,8 +8,7 @@
 #include <functional>
 
 class ICalibrationWindows;
-class IInfoPanels;
-class IValueDisplays;
+class DisplaySignals;
 class IWindowFrame;
 class RegistryStore;
 
@@ -18,21 +17,11 @@ class RegistryStore;
 // (status line, panels, value areas, tray) through the main window's services.
 class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
 public:
-    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
-        : frame_(&frame)
-        , panels_(&panels)
-        , displays_(&displays)
-    {
-    }
+    AppEngineView(IWindowFrame& frame, DisplaySignals& displays) : frame_(&frame), displays_(displays) {}
     void SetStore(RegistryStore* store) { store_ = store; }
-    // The window's frame, panels and displays in place of the ones given (and back);
-    // never while the engine's threads run.
-    void UseParts(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
-    {
-        frame_ = &frame;
-        panels_ = &panels;
-        displays_ = &displays;
-    }
+    // The window's frame in place of the one given (and back); never while the
+    // engine's threads run.
+    void UseFrame(IWindowFrame& frame) { frame_ = &frame; }
     // The calibration's windows (the program's own or the window's).
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows) { calibrationWindows_ = &calibrationWindows; }
 
@@ -90,8 +79,7 @@ private:
     }
 
     IWindowFrame* frame_;
-    IInfoPanels* panels_;
-    IValueDisplays* displays_;
+    DisplaySignals& displays_;
     ICalibrationWindows* calibrationWindows_ = nullptr;
     RegistryStore* store_ = nullptr;
 };

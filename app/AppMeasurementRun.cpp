@@ -257,7 +257,7 @@ void AppMeasurementRun::BeginFindPeakMode()
     s_.engine().spotSearch().SetFindPeak(true);
     if (s_.audio())
         s_.audio()->noise().StartPinkNoise();
-    s_.valueDisplays().RefreshValueDisplays(0);
+    emit s_.displays().refreshValueDisplays(0);
 }
 
 void AppMeasurementRun::EndFindPeakMode()

@@ -168,7 +168,7 @@ void AppProgramSettings::ShowBasicSettings()
         if (s_.state())
             s_.state()->grundEin = true;
     }
-    s_.valueDisplays().RepaintLevelMeter();
+    emit s_.displays().repaintLevelMeter();
 }
 
 QString AppProgramSettings::userDataFolder() const

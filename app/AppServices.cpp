@@ -210,6 +210,24 @@ void AppServices::FreeGraph()
     graph_.reset();
 }
 
+void AppServices::CreateGraph()
+{
+    graph_ = std::make_unique<MainGraph>(settings_);
+    emit displays_.graphCreated();
+}
+
+void AppServices::EnableGraphTimer(bool on)
+{
+    if (graph_)
+        graph_->EnableTimer(on);
+}
+
+void AppServices::RestartGraphTimer()
+{
+    if (graph_)
+        graph_->RestartTimer();
+}
+
 MeasurementController& AppServices::measurement()
 {
     return measurementRunPart_.measurement();

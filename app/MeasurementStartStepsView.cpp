@@ -13,7 +13,7 @@ MeasurementStartStepsView::MeasurementStartStepsView(AppServices& services, Main
 {
 }
 
-void MeasurementStartStepsView::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
+void MeasurementStartStepsView::ResetInfoPanel() { emit s_.displays().resetInfoPanel(); }
 
 void MeasurementStartStepsView::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
@@ -21,7 +21,7 @@ void MeasurementStartStepsView::StopFindPeak() { s_.engine().spotSearch().StopFi
 
 void MeasurementStartStepsView::SwitchToOneMicrophone()
 {
-    s_.valueDisplays().ResetLeqBar();
+    emit s_.displays().resetLeqBar();
     state_.inputAssignLatch = s_.settings().inputAssign;
     // Sent, not posted: the input runs with one microphone before the start goes on.
     SendMainCommand(8, 1);
@@ -37,7 +37,7 @@ void MeasurementStartStepsView::PrepareStartUi()
 {
     s_.frame().HideTrayIcon();
     s_.engine().events().ClearEventLines();
-    s_.infoPanels().RepaintInfoPanel();
+    emit s_.displays().repaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
         SetCurrentPeakLabel(d->measures().GetPeakLabel());
         SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
@@ -61,7 +61,7 @@ void MeasurementStartStepsView::CheckCalData()
 
 void MeasurementStartStepsView::ResetStatusLatches()
 {
-    s_.valueDisplays().EnsureLeqFieldsShown();
+    emit s_.displays().ensureLeqFieldsShown();
     s_.engine().events().ResetStatusLatches();
 }
 
@@ -80,5 +80,5 @@ void MeasurementStartStepsView::ShowMeasurementStarted(const QString& file, TDat
 
 void MeasurementStartStepsView::RepaintStartPanels()
 {
-    s_.infoPanels().RepaintInfoPanel();
+    emit s_.displays().repaintInfoPanel();
 }

@@ -54,4 +54,4 @@ void MeasurementStopView::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndO
 
 void MeasurementStopView::FinishMeasurement(int mode) { s_.measurementRun().FinishMeasurement(mode, QString()); }
 
-void MeasurementStopView::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
+void MeasurementStopView::RepaintTopBar() { emit s_.displays().repaintInfoPanel(); }

@@ -2,8 +2,8 @@
 
 #include "app/hub/MainCommandTable.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
+#include "app/display/DisplaySignals.h"
+#include "app/display/ILevelGraph.h"
 #include "app/IWindowFrame.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
@@ -88,7 +88,7 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.remote.CreateLightStore();
     state_.artNetSetupMode = 0;
     hooks_.testNoise.InitAudioOut();
-    hooks_.infoPanels.ResetInfoPanel();
+    emit hooks_.displays.resetInfoPanel();
     hooks_.frame.ScaleToDpi();
     hooks_.frame.BuildTrayIcons();
 
@@ -152,8 +152,8 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.remote.CreateIpList();
     if (!QFile::exists(state_.paths.defaultDatenDatei) || !hooks_.protocolData.LoadDefaultData(state_.paths.defaultDatenDatei))
         PostMainCommand(MainCmd::ResetData, 0);
-    hooks_.valueDisplays.SetDisplayColors(state_.displayLayout, true);
-    hooks_.valueDisplays.CreateGraph();
+    emit hooks_.displays.setDisplayColors(state_.displayLayout, true);
+    hooks_.graph.CreateGraph();
     hooks_.protocolData.CreateRunningData();
     hooks_.testNoise.PreparePinkNoise();
     PostMainCommand(MainCmd::ClockTick, 0);
@@ -207,7 +207,7 @@ void MainController::AfterCreateStart(bool wasRunning)
         hooks_.audioDevice.ChangeMicCount(false, hooks_.audioDevice.InputAssignment() == 3);
     if (state_.windowsEnde)
         return;
-    hooks_.valueDisplays.PrepareLevelMeter();
+    emit hooks_.displays.prepareLevelMeter();
 
     const int calFlags = hooks_.calibration.CheckCalData();
     hooks_.protocolData.PrepareDisplayData();
@@ -215,14 +215,14 @@ void MainController::AfterCreateStart(bool wasRunning)
         hooks_.settings.ShowBasicSettings();
     if (state_.windowsEnde)
         return;
-    hooks_.valueDisplays.EnableGraphTimer(true);
+    hooks_.graph.EnableGraphTimer(true);
     CheckPowerSupply();
     if (state_.windowsEnde)
         return;
     hooks_.testNoise.SetLevel(-60);
 
     if (state_.autoStart) {
-        hooks_.infoPanels.FreeInfoWindow();
+        emit hooks_.displays.freeInfoWindow();
         hooks_.measurementRun.MessungStarten(true);
         PostMainCommand(MainCmd::ArtNetSetupMode, 254);
         if (calFlags & 1)
@@ -253,7 +253,7 @@ bool MainController::MigrateRegistry()
 
 bool MainController::FormCloseQuery()
 {
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     hooks_.calibrationWindows.CloseCalTable();
     if (state_.windowsEnde)
@@ -291,7 +291,7 @@ void MainController::EndSessionStop()
 {
     // Nobody will answer any more: questions still open are closed unanswered.
     hooks_.frame.CloseOpenQuestions();
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     if (!MeasurementRunning)
         return;
@@ -395,7 +395,7 @@ void MainController::FormDestroy()
     hooks_.engineRun.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);
-    hooks_.valueDisplays.EnableGraphTimer(false);
+    hooks_.graph.EnableGraphTimer(false);
     hooks_.engineRun.StopCalcer();
     hooks_.engineRun.StopVuThread();
     hooks_.audioDevice.StopAudioDevice();
@@ -404,7 +404,7 @@ void MainController::FormDestroy()
     hooks_.protocolData.SaveDefaultData(state_.paths.defaultDatenDatei);
     hooks_.settings.SaveSettings();
     hooks_.settings.WriteOptionsToRegistry();
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     hooks_.protocolData.FreeDisplayObjects();
     hooks_.calibrationWindows.CloseKorrTextEditor(false);

@@ -1,10 +1,11 @@
 #pragma once
 
+class DisplaySignals;
 class IAudioDevice;
 class ICalibrationServices;
 class ICalibrationWindows;
 class IEngineRun;
-class IInfoPanels;
+class ILevelGraph;
 class IMeasurementEvents;
 class IMeasurementRun;
 class IProgramSettings;
@@ -12,11 +13,11 @@ class IProtocolData;
 class IProtocolWindows;
 class IRemoteServices;
 class ITestNoiseControl;
-class IValueDisplays;
 class IWindowFrame;
 
 // The parts the hub calls by their owners' interfaces: the main controller steps
-// through them and the command table binds each command to one of them.
+// through them and the command table binds each command to one of them. What the
+// window shows, the hub emits as displays' signals.
 struct MainHooks {
     IEngineRun& engineRun;
     IMeasurementEvents& measurementEvents;
@@ -29,7 +30,7 @@ struct MainHooks {
     ICalibrationWindows& calibrationWindows;
     IRemoteServices& remote;
     IProgramSettings& settings;
-    IValueDisplays& valueDisplays;
-    IInfoPanels& infoPanels;
+    ILevelGraph& graph;
+    DisplaySignals& displays;
     IWindowFrame& frame;
 };

@@ -4,16 +4,14 @@
 
 class MainWindowServices;
 class TOBProMaster;
-class WindowInfoPanels;
 
 // The main window's frame: caption, menus, tray icon, status line, busy cursor, the
 // start-up and zoom windows. Messages and the mode caption are the program's own.
 class WindowFrame : public IWindowFrame {
 public:
-    // base: what the program does without a window (messages, the mode caption);
-    // panels: refilled before the status line is drawn.
-    WindowFrame(TOBProMaster& window, MainWindowServices& services, IWindowFrame& base, WindowInfoPanels& panels)
-        : window_(window), services_(services), base_(base), panels_(panels)
+    // base: what the program does without a window (messages, the mode caption).
+    WindowFrame(TOBProMaster& window, MainWindowServices& services, IWindowFrame& base)
+        : window_(window), services_(services), base_(base)
     {
     }
 
@@ -49,5 +47,4 @@ private:
     TOBProMaster& window_;
     MainWindowServices& services_;
     IWindowFrame& base_;
-    WindowInfoPanels& panels_;
 };

@@ -12,8 +12,8 @@
 #include "calibration/ICalibrationWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IValueDisplays.h"
-#include "app/display/IInfoPanels.h"
+#include "app/display/ILevelGraph.h"
+#include "app/display/DisplaySignals.h"
 #include "app/IWindowFrame.h"
 #include "app/hub/MainHooks.h"
 
@@ -199,49 +199,11 @@ public:
     MOCK_METHOD(void, ShowBasicSettings, (), (override));
 };
 
-class MockValueDisplays : public IValueDisplays {
+class MockLevelGraph : public ILevelGraph {
 public:
-    MOCK_METHOD(void, SetDisplayColors, (int layout, bool forced), (override));
-    MOCK_METHOD(void, PrepareLevelMeter, (), (override));
-    MOCK_METHOD(void, RepaintLevelMeter, (), (override));
-    MOCK_METHOD(void, LevelMeterLayout, (), (override));
-    MOCK_METHOD(void, RepaintPeakDisplay, (), (override));
-    MOCK_METHOD(void, RefreshValueDisplays, (int arg), (override));
-    MOCK_METHOD(void, RepaintValueDisplays, (), (override));
-    MOCK_METHOD(void, EnsureLeqFieldsShown, (), (override));
-    MOCK_METHOD(void, ResetLeqBar, (), (override));
-    MOCK_METHOD(void, ResetIntervalMaxDisplay, (), (override));
-    MOCK_METHOD(void, UpdateBigValueFont, (), (override));
-    MOCK_METHOD(void, ResetRmsPeak, (int which), (override));
     MOCK_METHOD(void, CreateGraph, (), (override));
     MOCK_METHOD(void, EnableGraphTimer, (bool on), (override));
     MOCK_METHOD(void, RestartGraphTimer, (), (override));
-    MOCK_METHOD(void, RedrawGraph, (), (override));
-    MOCK_METHOD(void, RepaintGraph, (), (override));
-    MOCK_METHOD(void, BuildValueLabels, (), (override));
-    MOCK_METHOD(void, LayoutValueFields, (), (override));
-};
-
-class MockInfoPanels : public IInfoPanels {
-public:
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
-    MOCK_METHOD(void, RepaintInfoPanel, (), (override));
-    MOCK_METHOD(void, ClockTick, (), (override));
-    MOCK_METHOD(void, InfoWindowResult, (int answer), (override));
-    MOCK_METHOD(void, FreeInfoWindow, (), (override));
-    MOCK_METHOD(void, ShowNewestMessage, (), (override));
-    MOCK_METHOD(void, ShowNewestInterval, (), (override));
-    MOCK_METHOD(void, RepaintIntervalList, (), (override));
-    MOCK_METHOD(void, RepaintLimitsPanel, (), (override));
-    MOCK_METHOD(void, SetMiddleAreaHint, (const QString& hint), (override));
-    MOCK_METHOD(void, InvalidateTopTexts, (), (override));
-    MOCK_METHOD(void, ShowBlockPeakBalloon, (), (override));
-    MOCK_METHOD(void, ShowMaxPeakBalloon, (), (override));
-    MOCK_METHOD(void, SelectDisplayResult, (int arg), (override));
-    MOCK_METHOD(void, ShowUpperAreaHints, (bool on), (override));
-    MOCK_METHOD(void, RepaintAddressBar, (), (override));
-    MOCK_METHOD(void, ShowServerInfo, (), (override));
-    MOCK_METHOD(void, ShowLimitsPanel, (bool shown), (override));
 };
 
 class MockWindowFrame : public IWindowFrame {
@@ -285,9 +247,9 @@ struct MockHooks {
     ::testing::NiceMock<MockCalibrationWindows> calibrationWindows;
     ::testing::NiceMock<MockRemoteServices> remote;
     ::testing::NiceMock<MockProgramSettings> settings;
-    ::testing::NiceMock<MockValueDisplays> valueDisplays;
-    ::testing::NiceMock<MockInfoPanels> infoPanels;
+    ::testing::NiceMock<MockLevelGraph> graph;
+    DisplaySignals displays;
     ::testing::NiceMock<MockWindowFrame> frame;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, valueDisplays, infoPanels, frame}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, graph, displays, frame}; }
 };

@@ -12,8 +12,7 @@
 #include "calibration/ICalibrationWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IValueDisplays.h"
-#include "app/display/IInfoPanels.h"
+#include "app/display/ILevelGraph.h"
 #include "app/IWindowFrame.h"
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
@@ -26,6 +25,7 @@
 #include "engine/IEngineStatusView.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
+#include "app/display/DisplaySignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
 
@@ -824,70 +824,10 @@ private:
     HubSteps& steps_;
 };
 
-class IValueDisplaysRecorder : public IValueDisplays {
+class ILevelGraphRecorder : public ILevelGraph {
 public:
-    IValueDisplaysRecorder(IValueDisplays& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    ILevelGraphRecorder(ILevelGraph& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    void SetDisplayColors(int layout, bool forced) override
-    {
-        steps_.add("SetDisplayColors");
-        parts_.SetDisplayColors(layout, forced);
-    }
-    void PrepareLevelMeter() override
-    {
-        steps_.add("PrepareLevelMeter");
-        parts_.PrepareLevelMeter();
-    }
-    void RepaintLevelMeter() override
-    {
-        steps_.add("RepaintLevelMeter");
-        parts_.RepaintLevelMeter();
-    }
-    void LevelMeterLayout() override
-    {
-        steps_.add("LevelMeterLayout");
-        parts_.LevelMeterLayout();
-    }
-    void RepaintPeakDisplay() override
-    {
-        steps_.add("RepaintPeakDisplay");
-        parts_.RepaintPeakDisplay();
-    }
-    void RefreshValueDisplays(int arg) override
-    {
-        steps_.add("RefreshValueDisplays");
-        parts_.RefreshValueDisplays(arg);
-    }
-    void RepaintValueDisplays() override
-    {
-        steps_.add("RepaintValueDisplays");
-        parts_.RepaintValueDisplays();
-    }
-    void EnsureLeqFieldsShown() override
-    {
-        steps_.add("EnsureLeqFieldsShown");
-        parts_.EnsureLeqFieldsShown();
-    }
-    void ResetLeqBar() override
-    {
-        steps_.add("ResetLeqBar");
-        parts_.ResetLeqBar();
-    }
-    void ResetIntervalMaxDisplay() override
-    {
-        steps_.add("ResetIntervalMaxDisplay");
-        parts_.ResetIntervalMaxDisplay();
-    }
-    void UpdateBigValueFont() override
-    {
-        steps_.add("UpdateBigValueFont");
-        parts_.UpdateBigValueFont();
-    }
-    void ResetRmsPeak(int which) override
-    {
-        steps_.add("ResetRmsPeak");
-        parts_.ResetRmsPeak(which);
-    }
     void CreateGraph() override
     {
         steps_.add("CreateGraph");
@@ -903,129 +843,9 @@ public:
         steps_.add("RestartGraphTimer");
         parts_.RestartGraphTimer();
     }
-    void RedrawGraph() override
-    {
-        steps_.add("RedrawGraph");
-        parts_.RedrawGraph();
-    }
-    void RepaintGraph() override
-    {
-        steps_.add("RepaintGraph");
-        parts_.RepaintGraph();
-    }
-    void BuildValueLabels() override
-    {
-        steps_.add("BuildValueLabels");
-        parts_.BuildValueLabels();
-    }
-    void LayoutValueFields() override
-    {
-        steps_.add("LayoutValueFields");
-        parts_.LayoutValueFields();
-    }
 
 private:
-    IValueDisplays& parts_;
-    HubSteps& steps_;
-};
-
-class IInfoPanelsRecorder : public IInfoPanels {
-public:
-    IInfoPanelsRecorder(IInfoPanels& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void ResetInfoPanel() override
-    {
-        steps_.add("ResetInfoPanel");
-        parts_.ResetInfoPanel();
-    }
-    void RepaintInfoPanel() override
-    {
-        steps_.add("RepaintInfoPanel");
-        parts_.RepaintInfoPanel();
-    }
-    void ClockTick() override
-    {
-        steps_.add("ClockTick");
-        parts_.ClockTick();
-    }
-    void InfoWindowResult(int answer) override
-    {
-        steps_.add("InfoWindowResult");
-        parts_.InfoWindowResult(answer);
-    }
-    void FreeInfoWindow() override
-    {
-        steps_.add("FreeInfoWindow");
-        parts_.FreeInfoWindow();
-    }
-    void ShowNewestMessage() override
-    {
-        steps_.add("ShowNewestMessage");
-        parts_.ShowNewestMessage();
-    }
-    void ShowNewestInterval() override
-    {
-        steps_.add("ShowNewestInterval");
-        parts_.ShowNewestInterval();
-    }
-    void RepaintIntervalList() override
-    {
-        steps_.add("RepaintIntervalList");
-        parts_.RepaintIntervalList();
-    }
-    void RepaintLimitsPanel() override
-    {
-        steps_.add("RepaintLimitsPanel");
-        parts_.RepaintLimitsPanel();
-    }
-    void SetMiddleAreaHint(const QString& hint) override
-    {
-        steps_.add("SetMiddleAreaHint");
-        parts_.SetMiddleAreaHint(hint);
-    }
-    void InvalidateTopTexts() override
-    {
-        steps_.add("InvalidateTopTexts");
-        parts_.InvalidateTopTexts();
-    }
-    void ShowBlockPeakBalloon() override
-    {
-        steps_.add("ShowBlockPeakBalloon");
-        parts_.ShowBlockPeakBalloon();
-    }
-    void ShowMaxPeakBalloon() override
-    {
-        steps_.add("ShowMaxPeakBalloon");
-        parts_.ShowMaxPeakBalloon();
-    }
-    void SelectDisplayResult(int arg) override
-    {
-        steps_.add("SelectDisplayResult");
-        parts_.SelectDisplayResult(arg);
-    }
-    void ShowUpperAreaHints(bool on) override
-    {
-        steps_.add("ShowUpperAreaHints");
-        parts_.ShowUpperAreaHints(on);
-    }
-    void RepaintAddressBar() override
-    {
-        steps_.add("RepaintAddressBar");
-        parts_.RepaintAddressBar();
-    }
-    void ShowServerInfo() override
-    {
-        steps_.add("ShowServerInfo");
-        parts_.ShowServerInfo();
-    }
-    void ShowLimitsPanel(bool shown) override
-    {
-        steps_.add("ShowLimitsPanel");
-        parts_.ShowLimitsPanel(shown);
-    }
-
-private:
-    IInfoPanels& parts_;
+    ILevelGraph& parts_;
     HubSteps& steps_;
 };
 
@@ -1834,6 +1654,81 @@ private:
     HubSteps& steps_;
 };
 
+class DisplaySignalsRecorder : public DisplaySignals {
+public:
+    DisplaySignalsRecorder(DisplaySignals& parts, HubSteps& steps)
+    {
+        connect(this, &DisplaySignals::setDisplayColors, this, [s = &steps](int, bool) { s->add("SetDisplayColors"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setDisplayColors, &parts, &DisplaySignals::setDisplayColors, Qt::DirectConnection);
+        connect(this, &DisplaySignals::prepareLevelMeter, this, [s = &steps]() { s->add("PrepareLevelMeter"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::prepareLevelMeter, &parts, &DisplaySignals::prepareLevelMeter, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLevelMeter, this, [s = &steps]() { s->add("RepaintLevelMeter"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLevelMeter, &parts, &DisplaySignals::repaintLevelMeter, Qt::DirectConnection);
+        connect(this, &DisplaySignals::levelMeterLayout, this, [s = &steps]() { s->add("LevelMeterLayout"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::levelMeterLayout, &parts, &DisplaySignals::levelMeterLayout, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintPeakDisplay, this, [s = &steps]() { s->add("RepaintPeakDisplay"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintPeakDisplay, &parts, &DisplaySignals::repaintPeakDisplay, Qt::DirectConnection);
+        connect(this, &DisplaySignals::refreshValueDisplays, this, [s = &steps](int) { s->add("RefreshValueDisplays"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::refreshValueDisplays, &parts, &DisplaySignals::refreshValueDisplays, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintValueDisplays, this, [s = &steps]() { s->add("RepaintValueDisplays"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintValueDisplays, &parts, &DisplaySignals::repaintValueDisplays, Qt::DirectConnection);
+        connect(this, &DisplaySignals::ensureLeqFieldsShown, this, [s = &steps]() { s->add("EnsureLeqFieldsShown"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::ensureLeqFieldsShown, &parts, &DisplaySignals::ensureLeqFieldsShown, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetLeqBar, this, [s = &steps]() { s->add("ResetLeqBar"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetLeqBar, &parts, &DisplaySignals::resetLeqBar, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetIntervalMaxDisplay, &parts, &DisplaySignals::resetIntervalMaxDisplay, Qt::DirectConnection);
+        connect(this, &DisplaySignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::updateBigValueFont, &parts, &DisplaySignals::updateBigValueFont, Qt::DirectConnection);
+        connect(this, &DisplaySignals::graphCreated, this, [s = &steps]() { s->add("GraphCreated"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::graphCreated, &parts, &DisplaySignals::graphCreated, Qt::DirectConnection);
+        connect(this, &DisplaySignals::redrawGraph, this, [s = &steps]() { s->add("RedrawGraph"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::redrawGraph, &parts, &DisplaySignals::redrawGraph, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintGraph, this, [s = &steps]() { s->add("RepaintGraph"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintGraph, &parts, &DisplaySignals::repaintGraph, Qt::DirectConnection);
+        connect(this, &DisplaySignals::buildValueLabels, this, [s = &steps]() { s->add("BuildValueLabels"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::buildValueLabels, &parts, &DisplaySignals::buildValueLabels, Qt::DirectConnection);
+        connect(this, &DisplaySignals::layoutValueFields, this, [s = &steps]() { s->add("LayoutValueFields"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::layoutValueFields, &parts, &DisplaySignals::layoutValueFields, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetInfoPanel, this, [s = &steps]() { s->add("ResetInfoPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetInfoPanel, &parts, &DisplaySignals::resetInfoPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintInfoPanel, this, [s = &steps]() { s->add("RepaintInfoPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintInfoPanel, &parts, &DisplaySignals::repaintInfoPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::clockTick, this, [s = &steps]() { s->add("ClockTick"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::clockTick, &parts, &DisplaySignals::clockTick, Qt::DirectConnection);
+        connect(this, &DisplaySignals::infoWindowResult, this, [s = &steps](int) { s->add("InfoWindowResult"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::infoWindowResult, &parts, &DisplaySignals::infoWindowResult, Qt::DirectConnection);
+        connect(this, &DisplaySignals::freeInfoWindow, this, [s = &steps]() { s->add("FreeInfoWindow"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::freeInfoWindow, &parts, &DisplaySignals::freeInfoWindow, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestMessage, this, [s = &steps]() { s->add("ShowNewestMessage"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestMessage, &parts, &DisplaySignals::showNewestMessage, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestInterval, this, [s = &steps]() { s->add("ShowNewestInterval"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestInterval, &parts, &DisplaySignals::showNewestInterval, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintIntervalList, this, [s = &steps]() { s->add("RepaintIntervalList"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintIntervalList, &parts, &DisplaySignals::repaintIntervalList, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLimitsPanel, this, [s = &steps]() { s->add("RepaintLimitsPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLimitsPanel, &parts, &DisplaySignals::repaintLimitsPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setMiddleAreaHint, &parts, &DisplaySignals::setMiddleAreaHint, Qt::DirectConnection);
+        connect(this, &DisplaySignals::invalidateTopTexts, this, [s = &steps]() { s->add("InvalidateTopTexts"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::invalidateTopTexts, &parts, &DisplaySignals::invalidateTopTexts, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showBlockPeakBalloon, this, [s = &steps]() { s->add("ShowBlockPeakBalloon"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showBlockPeakBalloon, &parts, &DisplaySignals::showBlockPeakBalloon, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showMaxPeakBalloon, this, [s = &steps]() { s->add("ShowMaxPeakBalloon"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showMaxPeakBalloon, &parts, &DisplaySignals::showMaxPeakBalloon, Qt::DirectConnection);
+        connect(this, &DisplaySignals::selectDisplayResult, this, [s = &steps](int) { s->add("SelectDisplayResult"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::selectDisplayResult, &parts, &DisplaySignals::selectDisplayResult, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showUpperAreaHints, this, [s = &steps](bool) { s->add("ShowUpperAreaHints"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showUpperAreaHints, &parts, &DisplaySignals::showUpperAreaHints, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintAddressBar, this, [s = &steps]() { s->add("RepaintAddressBar"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintAddressBar, &parts, &DisplaySignals::repaintAddressBar, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showServerInfo, this, [s = &steps]() { s->add("ShowServerInfo"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showServerInfo, &parts, &DisplaySignals::showServerInfo, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showLimitsPanel, this, [s = &steps](bool) { s->add("ShowLimitsPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showLimitsPanel, &parts, &DisplaySignals::showLimitsPanel, Qt::DirectConnection);
+    }
+};
+
 // Records every call the hub makes through its interfaces.
 class MainHooksRecorder {
 public:
@@ -1849,13 +1744,13 @@ public:
         , calibrationWindows_(parts.calibrationWindows, steps)
         , remote_(parts.remote, steps)
         , settings_(parts.settings, steps)
-        , valueDisplays_(parts.valueDisplays, steps)
-        , infoPanels_(parts.infoPanels, steps)
+        , graph_(parts.graph, steps)
+        , displays_(parts.displays, steps)
         , frame_(parts.frame, steps)
     {
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, valueDisplays_, infoPanels_, frame_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, graph_, displays_, frame_}; }
 
 private:
     IEngineRunRecorder engineRun_;
@@ -1869,7 +1764,7 @@ private:
     ICalibrationWindowsRecorder calibrationWindows_;
     IRemoteServicesRecorder remote_;
     IProgramSettingsRecorder settings_;
-    IValueDisplaysRecorder valueDisplays_;
-    IInfoPanelsRecorder infoPanels_;
+    ILevelGraphRecorder graph_;
+    DisplaySignalsRecorder displays_;
     IWindowFrameRecorder frame_;
 };

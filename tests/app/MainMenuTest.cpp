@@ -312,7 +312,7 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     EXPECT_EQ(NoticeAnswerOf(EncodeNoticeAnswer(n->NoticeId(), 1)), 1);
 
     // While measuring the menu opens without a notice.
-    services().infoPanels().FreeInfoWindow();
+    emit services().displays().freeInfoWindow();
     MeasurementRunning = true;
     menu().MeasureOpening();
     EXPECT_FALSE(notice());
@@ -399,7 +399,7 @@ TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)
 
     // The same layout again without force changes nothing.
     r.clear();
-    services().valueDisplays().SetDisplayColors(kLayoutLight, false);
+    emit services().displays().setDisplayColors(kLayoutLight, false);
     EXPECT_TRUE(commands(r, {14, 2, 25, 257}).empty());
     action("mDlMod_N")->trigger();
     EXPECT_EQ(window->palette().color(QPalette::Window), QWinColor(ColorScheme().formColor));
