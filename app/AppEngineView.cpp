@@ -1,7 +1,6 @@
 #include "app/AppEngineView.h"
 
 #include "app/IWindowFrame.h"
-#include "app/display/DisplaySignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -11,11 +10,6 @@
 void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
 {
     frame_->ShowMessage(text, headerId, 0, 0, buttonId);
-}
-
-void AppEngineView::SetStatusInfo(int slot, const QString& text)
-{
-    frame_->SetStatusInfo(text, slot);
 }
 
 void AppEngineView::CloseKorrTextEditor()
@@ -34,47 +28,7 @@ void AppEngineView::RegMarkMeasuring()
         qWarning() << "the measurement crash marker could not be saved";
 }
 
-void AppEngineView::ShowNewestInterval()
-{
-    emit displays_.showNewestInterval();
-}
-
-void AppEngineView::RepaintIntervalList()
-{
-    emit displays_.repaintIntervalList();
-}
-
-void AppEngineView::RepaintLimitsPanel()
-{
-    emit displays_.repaintLimitsPanel();
-}
-
-void AppEngineView::ShowNewestMessage()
-{
-    emit displays_.showNewestMessage();
-}
-
-void AppEngineView::RepaintTopAndMiddleAreas()
-{
-    emit displays_.repaintValueDisplays();
-}
-
-void AppEngineView::SetMiddleAreaHint(const QString& hint)
-{
-    emit displays_.setMiddleAreaHint(hint);
-}
-
-void AppEngineView::ResetIntervalMaxDisplay()
-{
-    emit displays_.resetIntervalMaxDisplay();
-}
-
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
     frame_->ShowTrayNotice(hint, balloon);
-}
-
-void AppEngineView::UpdateBigValueFont()
-{
-    emit displays_.updateBigValueFont();
 }

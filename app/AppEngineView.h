@@ -3,21 +3,19 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
-#include "engine/IEngineStatusView.h"
 
 #include <functional>
 
 class ICalibrationWindows;
-class DisplaySignals;
 class IWindowFrame;
 class RegistryStore;
 
 // The engine control's hooks in the program: messages through the message form,
-// the crash marker of a started measurement, and everything the window shows
-// (status line, panels, value areas, tray) through the main window's services.
-class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
+// the tray notice, the crash marker of a started measurement and the steps of a
+// run that other parts own.
+class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
-    AppEngineView(IWindowFrame& frame, DisplaySignals& displays) : frame_(&frame), displays_(displays) {}
+    explicit AppEngineView(IWindowFrame& frame) : frame_(&frame) {}
     void SetStore(RegistryStore* store) { store_ = store; }
     // The window's frame in place of the one given (and back); never while the
     // engine's threads run.
@@ -26,18 +24,7 @@ public:
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows) { calibrationWindows_ = &calibrationWindows; }
 
     // This one object takes every part the engine control reports to.
-    EngineControl::View Parts() { return {*this, *this, *this}; }
-
-    // ---- IEngineStatusView ----
-    void SetStatusInfo(int slot, const QString& text) override;
-    void ShowNewestInterval() override;
-    void RepaintIntervalList() override;
-    void RepaintLimitsPanel() override;
-    void ShowNewestMessage() override;
-    void RepaintTopAndMiddleAreas() override;
-    void SetMiddleAreaHint(const QString& hint) override;
-    void ResetIntervalMaxDisplay() override;
-    void UpdateBigValueFont() override;
+    EngineControl::View Parts() { return {*this, *this}; }
 
     // ---- IEngineNotices ----
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
@@ -79,7 +66,6 @@ private:
     }
 
     IWindowFrame* frame_;
-    DisplaySignals& displays_;
     ICalibrationWindows* calibrationWindows_ = nullptr;
     RegistryStore* store_ = nullptr;
 };

@@ -222,6 +222,9 @@ protected:
     IWindowFrame& noWindowFrame() { return noFrame_; }
 
 private:
+    // What the engine control shows goes to the window's status line and displays.
+    void ShowEngineStatus(HubTap* tap);
+
     // First made and last freed: every part below may tell the window something.
     DisplaySignals displays_;
     MainState* state_ = nullptr;
@@ -258,7 +261,7 @@ private:
     ISettingsDialogs* settingsDialogs_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
-    AppEngineView engineView_{noFrame_, displays_};
+    AppEngineView engineView_{noFrame_};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes tests/app/HubRecorder.h: for each hook table the hub calls through, a
 class that records every call as a step name (the hook's name, first letter upper
-case) and forwards it unchanged to the program's own part; and tests/app/HubMocks.h:
+case) and forwards it unchanged to the program's own part; for each signals object
+the hub emits on, one that records each signal and emits it again on the program's
+own; for each signals object the program emits on, one that hears each signal
+first; and tests/app/HubMocks.h:
 a gmock mock of each of the hub's interfaces (the members of app/hub/MainHooks.h) and
 one set of them the hub's tests hand to the controller.
 
@@ -42,7 +45,6 @@ TABLES = [
     ("engine/IMeasurementStartSteps.h", "IMeasurementStartSteps"),
     ("engine/IMeasuringState.h", "IMeasuringState"),
     ("engine/IMeasurementStop.h", "IMeasurementStop"),
-    ("engine/IEngineStatusView.h", "IEngineStatusView"),
     ("engine/IEngineNotices.h", "IEngineNotices"),
     ("engine/IEngineRunHost.h", "IEngineRunHost"),
 ]
@@ -52,6 +54,12 @@ TABLES = [
 # the program's own object.
 SIGNALS = [
     ("app/display/DisplaySignals.h", "DisplaySignals"),
+]
+
+# (header, class) of every QObject whose signals the recorder hears where the
+# program emits them, before the program's own listeners.
+HEARD = [
+    ("engine/EngineStatusSignals.h", "EngineStatusSignals"),
 ]
 
 
@@ -134,8 +142,8 @@ def signal_list(body):
     return [(s.group(1), param_list(s.group(2))) for s in re.finditer(r"void\s+(\w+)\s*\(([^)]*)\)\s*;", m.group(1))]
 
 
-def signals_of(cls):
-    for header, name in SIGNALS:
+def signals_of(cls, tables=SIGNALS):
+    for header, name in tables:
         if name == cls:
             return header, signal_list(class_body(strip_comments((ROOT / header).read_text()), cls))
     return None
@@ -146,13 +154,21 @@ def recorder_head(cls, init):
     return ["class %sRecorder : public %s {" % (cls, cls), "public:", "    %sRecorder(%s& parts, HubSteps& steps)%s" % (cls, cls, init)]
 
 
-def signal_recorder(cls, table):
-    out = recorder_head(cls, "") + ["    {"]
+def signal_recorder(cls, table, heard=False):
+    """Stands in for the object (records each signal, then emits it on the program's
+    own), or, heard, listens to the program's own object."""
+    if heard:
+        out = ["class %sRecorder : public QObject {" % cls, "public:", "    %sRecorder(%s& parts, HubSteps& steps)" % (cls, cls)]
+    else:
+        out = recorder_head(cls, "")
+    out.append("    {")
+    source = "&parts" if heard else "this"
     for name, params in table:
         sig = ", ".join("%s" % p[0] for p in params)
-        out.append("        connect(this, &%s::%s, this, [s = &steps](%s) { s->add(\"%s\"); }, Qt::DirectConnection);"
-                   % (cls, name, sig, name[0].upper() + name[1:]))
-        out.append("        connect(this, &%s::%s, &parts, &%s::%s, Qt::DirectConnection);" % (cls, name, cls, name))
+        out.append("        connect(%s, &%s::%s, this, [s = &steps](%s) { s->add(\"%s\"); }, Qt::DirectConnection);"
+                   % (source, cls, name, sig, name[0].upper() + name[1:]))
+        if not heard:
+            out.append("        connect(this, &%s::%s, &parts, &%s::%s, Qt::DirectConnection);" % (cls, name, cls, name))
     out += ["    }", "};", ""]
     return out
 
@@ -257,7 +273,7 @@ def generate():
         "#pragma once",
         "",
     ]
-    lines += ['#include "%s"' % header for header, _ in TABLES + SIGNALS]
+    lines += ['#include "%s"' % header for header, _ in TABLES + SIGNALS + HEARD]
     lines += [
         '#include "app/hub/MainHooks.h"',
         '#include "app/HubSteps.h"',
@@ -272,6 +288,8 @@ def generate():
         lines += recorder(cls, hooks(class_body(strip_comments((ROOT / header).read_text()), cls)))
     for header, cls in SIGNALS:
         lines += signal_recorder(cls, signals_of(cls)[1])
+    for header, cls in HEARD:
+        lines += signal_recorder(cls, signals_of(cls, HEARD)[1], heard=True)
     lines += hooks_recorder()
     return "\n".join(lines)
 

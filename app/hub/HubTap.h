@@ -2,10 +2,10 @@
 
 #include "app/hub/MainHooks.h"
 
+class EngineStatusSignals;
 class IApplySettingsSteps;
 class IEngineNotices;
 class IEngineRunHost;
-class IEngineStatusView;
 class IMeasurementData;
 class IMeasurementStartChecks;
 class IMeasurementStartSteps;
@@ -33,7 +33,8 @@ public:
     virtual IMeasurementStartSteps& measurementStartSteps(IMeasurementStartSteps& parts) = 0;
     virtual IMeasuringState& measuringState(IMeasuringState& parts) = 0;
     virtual IMeasurementStop& measurementStop(IMeasurementStop& parts) = 0;
-    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    // Hears what the engine control shows, before the program's own listeners.
+    virtual void engineStatus(EngineStatusSignals& status) = 0;
     virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
     virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

@@ -130,7 +130,7 @@ public:
     }
     IMeasuringState& measuringState(IMeasuringState& parts) override { return record(measuring_, parts); }
     IMeasurementStop& measurementStop(IMeasurementStop& parts) override { return record(stop_, parts); }
-    IEngineStatusView& engineStatusView(IEngineStatusView& parts) override { return record(status_, parts); }
+    void engineStatus(EngineStatusSignals& parts) override { status_ = std::make_unique<EngineStatusSignalsRecorder>(parts, steps); }
     IEngineNotices& engineNotices(IEngineNotices& parts) override { return record(notices_, parts); }
     IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
 
@@ -152,7 +152,7 @@ private:
     std::unique_ptr<IMeasurementStartStepsRecorder> startSteps_;
     std::unique_ptr<IMeasuringStateRecorder> measuring_;
     std::unique_ptr<IMeasurementStopRecorder> stop_;
-    std::unique_ptr<IEngineStatusViewRecorder> status_;
+    std::unique_ptr<EngineStatusSignalsRecorder> status_;
     std::unique_ptr<IEngineNoticesRecorder> notices_;
     std::unique_ptr<IEngineRunHostRecorder> run_;
 };

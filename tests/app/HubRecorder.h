@@ -22,10 +22,10 @@
 #include "engine/IMeasurementStartSteps.h"
 #include "engine/IMeasuringState.h"
 #include "engine/IMeasurementStop.h"
-#include "engine/IEngineStatusView.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 #include "app/display/DisplaySignals.h"
+#include "engine/EngineStatusSignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
 
@@ -1519,61 +1519,6 @@ private:
     HubSteps& steps_;
 };
 
-class IEngineStatusViewRecorder : public IEngineStatusView {
-public:
-    IEngineStatusViewRecorder(IEngineStatusView& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void SetStatusInfo(int slot, const QString& text) override
-    {
-        steps_.add("SetStatusInfo");
-        parts_.SetStatusInfo(slot, text);
-    }
-    void ShowNewestInterval() override
-    {
-        steps_.add("ShowNewestInterval");
-        parts_.ShowNewestInterval();
-    }
-    void RepaintIntervalList() override
-    {
-        steps_.add("RepaintIntervalList");
-        parts_.RepaintIntervalList();
-    }
-    void RepaintLimitsPanel() override
-    {
-        steps_.add("RepaintLimitsPanel");
-        parts_.RepaintLimitsPanel();
-    }
-    void ShowNewestMessage() override
-    {
-        steps_.add("ShowNewestMessage");
-        parts_.ShowNewestMessage();
-    }
-    void RepaintTopAndMiddleAreas() override
-    {
-        steps_.add("RepaintTopAndMiddleAreas");
-        parts_.RepaintTopAndMiddleAreas();
-    }
-    void SetMiddleAreaHint(const QString& hint) override
-    {
-        steps_.add("SetMiddleAreaHint");
-        parts_.SetMiddleAreaHint(hint);
-    }
-    void ResetIntervalMaxDisplay() override
-    {
-        steps_.add("ResetIntervalMaxDisplay");
-        parts_.ResetIntervalMaxDisplay();
-    }
-    void UpdateBigValueFont() override
-    {
-        steps_.add("UpdateBigValueFont");
-        parts_.UpdateBigValueFont();
-    }
-
-private:
-    IEngineStatusView& parts_;
-    HubSteps& steps_;
-};
-
 class IEngineNoticesRecorder : public IEngineNotices {
 public:
     IEngineNoticesRecorder(IEngineNotices& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
@@ -1726,6 +1671,22 @@ public:
         connect(this, &DisplaySignals::showServerInfo, &parts, &DisplaySignals::showServerInfo, Qt::DirectConnection);
         connect(this, &DisplaySignals::showLimitsPanel, this, [s = &steps](bool) { s->add("ShowLimitsPanel"); }, Qt::DirectConnection);
         connect(this, &DisplaySignals::showLimitsPanel, &parts, &DisplaySignals::showLimitsPanel, Qt::DirectConnection);
+    }
+};
+
+class EngineStatusSignalsRecorder : public QObject {
+public:
+    EngineStatusSignalsRecorder(EngineStatusSignals& parts, HubSteps& steps)
+    {
+        connect(&parts, &EngineStatusSignals::setStatusInfo, this, [s = &steps](int, const QString&) { s->add("SetStatusInfo"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::showNewestInterval, this, [s = &steps]() { s->add("ShowNewestInterval"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintIntervalList, this, [s = &steps]() { s->add("RepaintIntervalList"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintLimitsPanel, this, [s = &steps]() { s->add("RepaintLimitsPanel"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::showNewestMessage, this, [s = &steps]() { s->add("ShowNewestMessage"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintTopAndMiddleAreas, this, [s = &steps]() { s->add("RepaintTopAndMiddleAreas"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
     }
 };
 
