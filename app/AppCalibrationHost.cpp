@@ -236,8 +236,8 @@ CalibrationReminderOptions AppCalibrationHost::reminderOptions() const
 
 void AppCalibrationHost::showCorrectionLine(const QString& text)
 {
-    services_.frame().SetStatusInfo(text, 1);
-    services_.frame().RepaintStatusLine();
+    emit services_.windowSignals().setStatusInfo(text, 1);
+    emit services_.windowSignals().repaintStatusLine();
 }
 
 void AppCalibrationHost::reportFileProblem(const QString& text, int headerId)

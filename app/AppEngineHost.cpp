@@ -112,12 +112,12 @@ void AppEngineHost::RepaintInfoPanel()
 
 void AppEngineHost::SetBusyCursor(bool busy)
 {
-    services_.frame().SetBusyCursor(busy);
+    emit services_.windowSignals().setBusyCursor(busy);
 }
 
 void AppEngineHost::CloseMainWindow()
 {
-    services_.frame().CloseMainWindow();
+    emit services_.windowSignals().closeMainWindow();
 }
 
 void AppEngineHost::LevelMeterLayout()

@@ -1,6 +1,7 @@
 #include "app/AppEngineView.h"
 
 #include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -30,5 +31,5 @@ void AppEngineView::RegMarkMeasuring()
 
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
-    frame_->ShowTrayNotice(hint, balloon);
+    emit window_.showTrayNotice(hint, balloon);
 }

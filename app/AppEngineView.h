@@ -9,13 +9,14 @@
 class ICalibrationWindows;
 class IWindowFrame;
 class RegistryStore;
+class WindowSignals;
 
 // The engine control's hooks in the program: messages through the message form,
 // the tray notice, the crash marker of a started measurement and the steps of a
 // run that other parts own.
 class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
-    explicit AppEngineView(IWindowFrame& frame) : frame_(&frame) {}
+    AppEngineView(IWindowFrame& frame, WindowSignals& window) : frame_(&frame), window_(window) {}
     void SetStore(RegistryStore* store) { store_ = store; }
     // The window's frame in place of the one given (and back); never while the
     // engine's threads run.
@@ -66,6 +67,7 @@ private:
     }
 
     IWindowFrame* frame_;
+    WindowSignals& window_;
     ICalibrationWindows* calibrationWindows_ = nullptr;
     RegistryStore* store_ = nullptr;
 };

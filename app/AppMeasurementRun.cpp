@@ -105,7 +105,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
         }
     }
     MeasurementRunning = false;
-    s_.frame().SetIdleMenus(true);
+    emit s_.windowSignals().setIdleMenus(true);
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
     if (saved) {
@@ -161,7 +161,7 @@ void AppMeasurementRun::EvaluateStatus()
         status_.correctionEnabled = false;
         PostMainCommand(26, kResetArgFailedEvaluation);
     }
-    s_.frame().ShowStatus(status_);
+    emit s_.windowSignals().showStatus(status_);
 }
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
@@ -278,7 +278,7 @@ void AppMeasurementRun::EndFindPeakMode()
 void AppMeasurementRun::ShowRunningFileName()
 {
     const QString name = s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString();
-    s_.frame().SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
 void AppMeasurementRun::FindPeakClick(bool reference)
@@ -302,7 +302,7 @@ const StatusResult& AppMeasurementRun::status() const
 void AppMeasurementRun::SetStatusId(int status)
 {
     status_.statusId = status;
-    s_.frame().ShowStatus(status_);
+    emit s_.windowSignals().showStatus(status_);
 }
 
 void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)

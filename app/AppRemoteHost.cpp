@@ -93,7 +93,7 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 
 void AppRemoteHost::setStatusInfo(const QString& text, int slot)
 {
-    services_.frame().SetStatusInfo(text, slot);
+    emit services_.windowSignals().setStatusInfo(text, slot);
 }
 
 void AppRemoteHost::startWebTimeSync()

@@ -93,7 +93,7 @@ void AppServices::ShowEngineStatus(HubTap* tap)
     const auto on = [&engine, this](auto signal, auto handler) {
         QObject::connect(&engine, signal, &displays_, handler, Qt::DirectConnection);
     };
-    on(&EngineStatusSignals::setStatusInfo, [this](int slot, const QString& text) { frame().SetStatusInfo(text, slot); });
+    on(&EngineStatusSignals::setStatusInfo, [this](int slot, const QString& text) { emit windowSignals().setStatusInfo(text, slot); });
     on(&EngineStatusSignals::showNewestInterval, [this] { emit displays_.showNewestInterval(); });
     on(&EngineStatusSignals::repaintIntervalList, [this] { emit displays_.repaintIntervalList(); });
     on(&EngineStatusSignals::repaintLimitsPanel, [this] { emit displays_.repaintLimitsPanel(); });

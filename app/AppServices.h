@@ -21,6 +21,7 @@
 #include "remote/WebMirror.h"
 #include "app/display/DisplaySignals.h"
 #include "app/display/ILevelGraph.h"
+#include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
@@ -134,8 +135,11 @@ public:
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
     AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
-    // The window's frame (without a window: what a program without one does).
+    // The window's frame as far as the program needs it done or answered (without a
+    // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
+    // What the window's frame is told; nothing is shown without a window.
+    WindowSignals& windowSignals() { return windowSignals_; }
     // What the window's value displays and information panels are told; nothing is
     // shown without a window.
     DisplaySignals& displays() { return displays_; }
@@ -227,6 +231,7 @@ private:
 
     // First made and last freed: every part below may tell the window something.
     DisplaySignals displays_;
+    WindowSignals windowSignals_;
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
@@ -261,7 +266,7 @@ private:
     ISettingsDialogs* settingsDialogs_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
-    AppEngineView engineView_{noFrame_};
+    AppEngineView engineView_{noFrame_, windowSignals_};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its

@@ -44,7 +44,7 @@ void AppSettingsSteps::setCurrentInputAssignment(int assign)
 
 void AppSettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    s_.frame().ApplyMenuAndFullScreen(showMenu, fullScreen);
+    emit s_.windowSignals().applyMenuAndFullScreen(showMenu, fullScreen);
 }
 
 void AppSettingsSteps::sendInputAssignment(int assign)

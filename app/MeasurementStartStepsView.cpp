@@ -35,7 +35,7 @@ void MeasurementStartStepsView::ApplySettings()
 
 void MeasurementStartStepsView::PrepareStartUi()
 {
-    s_.frame().HideTrayIcon();
+    emit s_.windowSignals().hideTrayIcon();
     s_.engine().events().ClearEventLines();
     emit s_.displays().repaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
@@ -50,7 +50,7 @@ void MeasurementStartStepsView::PrepareDisplays()
     s_.frame().SetModeCaption(297);
     s_.engine().records().ClearMemo();
     s_.engine().live().ResetLeqDisplayValues();
-    s_.frame().SetIdleMenus(false);
+    emit s_.windowSignals().setIdleMenus(false);
     PostMainCommand(70, 1);
 }
 

@@ -54,6 +54,7 @@ TABLES = [
 # the program's own object.
 SIGNALS = [
     ("app/display/DisplaySignals.h", "DisplaySignals"),
+    ("app/WindowSignals.h", "WindowSignals"),
 ]
 
 # (header, class) of every QObject whose signals the recorder hears where the

@@ -5,7 +5,7 @@
 #include "app/hub/MainHooks.h"
 #include "app/display/DisplaySignals.h"
 #include "app/display/ILevelGraph.h"
-#include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
@@ -37,14 +37,14 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     IProgramSettings* settings = &hooks.settings;
     ILevelGraph* graph = &hooks.graph;
     DisplaySignals* displays = &hooks.displays;
-    IWindowFrame* frame = &hooks.frame;
+    WindowSignals* window = &hooks.window;
     MainState* m = &st;
 
     d.on(0, [graph](qint32) { graph->RestartGraphTimer(); });
     d.on(2, [displays](qint32) { emit displays->redrawGraph(); });
     d.on(3, [audioDevice](qint32) { audioDevice->StopAudioForRateChange(); });
-    d.on(4, [frame](qint32) { frame->BringToFrontByMode(); });
-    d.on(5, [frame](qint32) { frame->BringToFrontIfAllowed(); });
+    d.on(4, [window](qint32) { emit window->bringToFrontByMode(); });
+    d.on(5, [window](qint32) { emit window->bringToFrontIfAllowed(); });
     d.on(8, [audioDevice](qint32 a) { audioDevice->SetInputMode(a); });
     d.on(11, [measurementEvents](qint32) { measurementEvents->UpdateMaxValuesMemo(); });
     d.on(14, [displays, m, nowLocal](qint32) {
@@ -151,7 +151,7 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(298, [calibrationWindows](qint32) { calibrationWindows->CloseCalTable(); });
     d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
     d.on(322, [displays](qint32 a) { emit displays->selectDisplayResult(a); });
-    d.on(323, [frame](qint32) { frame->RepaintStatusLine(); });
+    d.on(323, [window](qint32) { emit window->repaintStatusLine(); });
     d.on(512, [remote](qint32 a) { remote->SwitchArtNet(a); });
     d.on(513, [remote](qint32 a) { remote->SetArtNetSetupMode(a); });
     // Posted by their senders, acted on by nobody.

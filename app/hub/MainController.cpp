@@ -5,6 +5,7 @@
 #include "app/display/DisplaySignals.h"
 #include "app/display/ILevelGraph.h"
 #include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
@@ -89,8 +90,8 @@ void MainController::FormCreate(const StartOptions& o)
     state_.artNetSetupMode = 0;
     hooks_.testNoise.InitAudioOut();
     emit hooks_.displays.resetInfoPanel();
-    hooks_.frame.ScaleToDpi();
-    hooks_.frame.BuildTrayIcons();
+    emit hooks_.window.scaleToDpi();
+    emit hooks_.window.buildTrayIcons();
 
     // From here on worker threads and windows may post the command message.
     MainWindowReady = true;
@@ -160,16 +161,16 @@ void MainController::FormCreate(const StartOptions& o)
 
     state_.versionText = GetVersionString();
     state_.welcomeText = GetTextById(568);
-    hooks_.frame.SetWindowCaption(GetTextById(101));
+    emit hooks_.window.setWindowCaption(GetTextById(101));
     MeasurementRunning = false;
     hooks_.engineRun.ResetVuPeakLatch();
-    hooks_.frame.SetIdleMenus(true);
-    hooks_.frame.HideStartUpWindow();
+    emit hooks_.window.setIdleMenus(true);
+    emit hooks_.window.hideStartUpWindow();
     hooks_.settings.ReadOptions();
     created_ = true;
 
     if (!state_.autoStart && (!o.testMode || o.testWelcome))
-        hooks_.frame.ShowWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
+        emit hooks_.window.showWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
     // The session may end while the start-up waits for an answer: nothing more is
     // started or asked then.
     if (state_.windowsEnde)
@@ -290,7 +291,7 @@ void MainController::EndSession(bool ending)
 void MainController::EndSessionStop()
 {
     // Nobody will answer any more: questions still open are closed unanswered.
-    hooks_.frame.CloseOpenQuestions();
+    emit hooks_.window.closeOpenQuestions();
     emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     if (!MeasurementRunning)
@@ -349,7 +350,7 @@ bool MainController::CheckPowerSupply()
 {
     state_.isAkku = false;
     const bool onMains = IsOnMains(true);
-    hooks_.frame.RepaintStatusLine();
+    emit hooks_.window.repaintStatusLine();
     if (onMains)
         return true;
     state_.isAkku = true;
@@ -399,7 +400,7 @@ void MainController::FormDestroy()
     hooks_.engineRun.StopCalcer();
     hooks_.engineRun.StopVuThread();
     hooks_.audioDevice.StopAudioDevice();
-    hooks_.frame.HideZoomWindow();
+    emit hooks_.window.hideZoomWindow();
 
     hooks_.protocolData.SaveDefaultData(state_.paths.defaultDatenDatei);
     hooks_.settings.SaveSettings();

@@ -14,10 +14,11 @@ class IProtocolWindows;
 class IRemoteServices;
 class ITestNoiseControl;
 class IWindowFrame;
+class WindowSignals;
 
 // The parts the hub calls by their owners' interfaces: the main controller steps
 // through them and the command table binds each command to one of them. What the
-// window shows, the hub emits as displays' signals.
+// window only shows, the hub emits as the displays' and the frame's signals.
 struct MainHooks {
     IEngineRun& engineRun;
     IMeasurementEvents& measurementEvents;
@@ -33,4 +34,5 @@ struct MainHooks {
     ILevelGraph& graph;
     DisplaySignals& displays;
     IWindowFrame& frame;
+    WindowSignals& window;
 };

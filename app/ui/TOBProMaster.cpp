@@ -66,6 +66,7 @@ MainWindowServices::~MainWindowServices()
     // again, and the window no longer listens.
     UseNoWindowParts();
     QObject::disconnect(&displays(), nullptr, &window_, nullptr);
+    QObject::disconnect(&windowSignals(), nullptr, &window_, nullptr);
 }
 
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
@@ -85,6 +86,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     })
 {
     UseWindowParts(frame_, protocolWindows_);
+    ConnectFrame();
     UseCalibrationWindows(calibrationWindows_);
     UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     protocolData().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));

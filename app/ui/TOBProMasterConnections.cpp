@@ -1,4 +1,4 @@
-// The main window listens to what the program tells its value displays and
+// The main window listens to what the program tells its frame, value displays and
 // information panels: every connection in one place, made once. The calls come on
 // the main thread or from the engine control's hooks under its display-values lock;
 // they act at once, as the program's calls always did (direct connections), and what
@@ -32,6 +32,35 @@
 
 #include <QMenuBar>
 #include <QTimer>
+
+void MainWindowServices::ConnectFrame()
+{
+    // The frame acts on the window: the window's going ends the connections.
+    const auto on = [this](auto signal, auto handler) {
+        QObject::connect(&windowSignals(), signal, &window_, handler, Qt::DirectConnection);
+    };
+    WindowFrame* f = &frame_;
+    on(&WindowSignals::scaleToDpi, [f]() { f->ScaleToDpi(); });
+    on(&WindowSignals::buildTrayIcons, [f]() { f->BuildTrayIcons(); });
+    on(&WindowSignals::hideTrayIcon, [f]() { f->HideTrayIcon(); });
+    on(&WindowSignals::showTrayNotice, [f](const QString& hint, const QString& balloon) { f->ShowTrayNotice(hint, balloon); });
+    on(&WindowSignals::setWindowCaption, [f](const QString& caption) { f->SetWindowCaption(caption); });
+    on(&WindowSignals::setIdleMenus, [f](bool idle) { f->SetIdleMenus(idle); });
+    on(&WindowSignals::hideStartUpWindow, [f]() { f->HideStartUpWindow(); });
+    on(&WindowSignals::showWelcomeNotice, [f](const QString& header, const QString& text) { f->ShowWelcomeNotice(header, text); });
+    on(&WindowSignals::setBusyCursor, [f](bool busy) { f->SetBusyCursor(busy); });
+    on(&WindowSignals::closeMainWindow, [f]() { f->CloseMainWindow(); });
+    on(&WindowSignals::bringToFrontByMode, [f]() { f->BringToFrontByMode(); });
+    on(&WindowSignals::bringToFrontIfAllowed, [f]() { f->BringToFrontIfAllowed(); });
+    on(&WindowSignals::repaintStatusLine, [f]() { f->RepaintStatusLine(); });
+    on(&WindowSignals::setStatusInfo, [f](const QString& text, int slot) { f->SetStatusInfo(text, slot); });
+    on(&WindowSignals::closeOpenQuestions, [f]() { f->CloseOpenQuestions(); });
+    on(&WindowSignals::hideZoomWindow, [f]() { f->HideZoomWindow(); });
+    on(&WindowSignals::applyMenuAndFullScreen, [f](bool showMenu, bool fullScreen) { f->ApplyMenuAndFullScreen(showMenu, fullScreen); });
+    on(&WindowSignals::applyPlacement, [f](const WindowPlacement& placement) { f->ApplyPlacement(placement); });
+    on(&WindowSignals::recaption, [f]() { f->Recaption(); });
+    on(&WindowSignals::showStatus, [f](const StatusResult& result) { f->ShowStatus(result); });
+}
 
 void TOBProMaster::ConnectDisplays()
 {

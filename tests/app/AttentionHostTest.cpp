@@ -163,7 +163,7 @@ TEST(Attention, SpecialEventOfAMeasurementReachesTheTrayAndItsClickBringsTheWind
 
     // A measurement start hides an icon left from the last one.
     tray.ShowNotice("hint", "balloon");
-    p.services().frame().HideTrayIcon();
+    emit p.services().windowSignals().hideTrayIcon();
     EXPECT_FALSE(tray.IsShown());
 }
 

@@ -15,6 +15,7 @@
 #include "app/display/ILevelGraph.h"
 #include "app/display/DisplaySignals.h"
 #include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "app/hub/MainHooks.h"
 
 #include <gmock/gmock.h>
@@ -209,29 +210,9 @@ public:
 class MockWindowFrame : public IWindowFrame {
 public:
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
-    MOCK_METHOD(void, ScaleToDpi, (), (override));
-    MOCK_METHOD(void, BuildTrayIcons, (), (override));
-    MOCK_METHOD(void, HideTrayIcon, (), (override));
-    MOCK_METHOD(void, ShowTrayNotice, (const QString& hint, const QString& balloon), (override));
-    MOCK_METHOD(void, SetWindowCaption, (const QString& caption), (override));
     MOCK_METHOD(void, SetModeCaption, (int textId), (override));
-    MOCK_METHOD(void, SetIdleMenus, (bool idle), (override));
-    MOCK_METHOD(void, HideStartUpWindow, (), (override));
-    MOCK_METHOD(void, ShowWelcomeNotice, (const QString& header, const QString& text), (override));
-    MOCK_METHOD(void, SetBusyCursor, (bool busy), (override));
-    MOCK_METHOD(void, CloseMainWindow, (), (override));
-    MOCK_METHOD(void, BringToFrontByMode, (), (override));
-    MOCK_METHOD(void, BringToFrontIfAllowed, (), (override));
-    MOCK_METHOD(void, RepaintStatusLine, (), (override));
-    MOCK_METHOD(void, SetStatusInfo, (const QString& text, int slot), (override));
-    MOCK_METHOD(void, CloseOpenQuestions, (), (override));
-    MOCK_METHOD(void, HideZoomWindow, (), (override));
     MOCK_METHOD(QRect, WorkArea, (), (const, override));
-    MOCK_METHOD(void, ApplyMenuAndFullScreen, (bool showMenu, bool fullScreen), (override));
-    MOCK_METHOD(void, ApplyPlacement, (const WindowPlacement& placement), (override));
     MOCK_METHOD(void, KeepWindowState, (Settings& settings, WindowPlacement& placement), (override));
-    MOCK_METHOD(void, Recaption, (), (override));
-    MOCK_METHOD(void, ShowStatus, (const StatusResult& result), (override));
 };
 
 // One nice mock of each interface, handed to the hub as its parts.
@@ -250,6 +231,7 @@ struct MockHooks {
     ::testing::NiceMock<MockLevelGraph> graph;
     DisplaySignals displays;
     ::testing::NiceMock<MockWindowFrame> frame;
+    WindowSignals window;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, graph, displays, frame}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, graph, displays, frame, window}; }
 };

@@ -25,6 +25,7 @@
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 #include "app/display/DisplaySignals.h"
+#include "app/WindowSignals.h"
 #include "engine/EngineStatusSignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
@@ -858,120 +859,20 @@ public:
         steps_.add("ShowMessage");
         return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
-    void ScaleToDpi() override
-    {
-        steps_.add("ScaleToDpi");
-        parts_.ScaleToDpi();
-    }
-    void BuildTrayIcons() override
-    {
-        steps_.add("BuildTrayIcons");
-        parts_.BuildTrayIcons();
-    }
-    void HideTrayIcon() override
-    {
-        steps_.add("HideTrayIcon");
-        parts_.HideTrayIcon();
-    }
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override
-    {
-        steps_.add("ShowTrayNotice");
-        parts_.ShowTrayNotice(hint, balloon);
-    }
-    void SetWindowCaption(const QString& caption) override
-    {
-        steps_.add("SetWindowCaption");
-        parts_.SetWindowCaption(caption);
-    }
     void SetModeCaption(int textId) override
     {
         steps_.add("SetModeCaption");
         parts_.SetModeCaption(textId);
-    }
-    void SetIdleMenus(bool idle) override
-    {
-        steps_.add("SetIdleMenus");
-        parts_.SetIdleMenus(idle);
-    }
-    void HideStartUpWindow() override
-    {
-        steps_.add("HideStartUpWindow");
-        parts_.HideStartUpWindow();
-    }
-    void ShowWelcomeNotice(const QString& header, const QString& text) override
-    {
-        steps_.add("ShowWelcomeNotice");
-        parts_.ShowWelcomeNotice(header, text);
-    }
-    void SetBusyCursor(bool busy) override
-    {
-        steps_.add("SetBusyCursor");
-        parts_.SetBusyCursor(busy);
-    }
-    void CloseMainWindow() override
-    {
-        steps_.add("CloseMainWindow");
-        parts_.CloseMainWindow();
-    }
-    void BringToFrontByMode() override
-    {
-        steps_.add("BringToFrontByMode");
-        parts_.BringToFrontByMode();
-    }
-    void BringToFrontIfAllowed() override
-    {
-        steps_.add("BringToFrontIfAllowed");
-        parts_.BringToFrontIfAllowed();
-    }
-    void RepaintStatusLine() override
-    {
-        steps_.add("RepaintStatusLine");
-        parts_.RepaintStatusLine();
-    }
-    void SetStatusInfo(const QString& text, int slot) override
-    {
-        steps_.add("SetStatusInfo");
-        parts_.SetStatusInfo(text, slot);
-    }
-    void CloseOpenQuestions() override
-    {
-        steps_.add("CloseOpenQuestions");
-        parts_.CloseOpenQuestions();
-    }
-    void HideZoomWindow() override
-    {
-        steps_.add("HideZoomWindow");
-        parts_.HideZoomWindow();
     }
     QRect WorkArea() const override
     {
         steps_.add("WorkArea");
         return parts_.WorkArea();
     }
-    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) override
-    {
-        steps_.add("ApplyMenuAndFullScreen");
-        parts_.ApplyMenuAndFullScreen(showMenu, fullScreen);
-    }
-    void ApplyPlacement(const WindowPlacement& placement) override
-    {
-        steps_.add("ApplyPlacement");
-        parts_.ApplyPlacement(placement);
-    }
     void KeepWindowState(Settings& settings, WindowPlacement& placement) override
     {
         steps_.add("KeepWindowState");
         parts_.KeepWindowState(settings, placement);
-    }
-    void Recaption() override
-    {
-        steps_.add("Recaption");
-        parts_.Recaption();
-    }
-    void ShowStatus(const StatusResult& result) override
-    {
-        steps_.add("ShowStatus");
-        parts_.ShowStatus(result);
     }
 
 private:
@@ -1674,6 +1575,53 @@ public:
     }
 };
 
+class WindowSignalsRecorder : public WindowSignals {
+public:
+    WindowSignalsRecorder(WindowSignals& parts, HubSteps& steps)
+    {
+        connect(this, &WindowSignals::scaleToDpi, this, [s = &steps]() { s->add("ScaleToDpi"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::scaleToDpi, &parts, &WindowSignals::scaleToDpi, Qt::DirectConnection);
+        connect(this, &WindowSignals::buildTrayIcons, this, [s = &steps]() { s->add("BuildTrayIcons"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::buildTrayIcons, &parts, &WindowSignals::buildTrayIcons, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideTrayIcon, this, [s = &steps]() { s->add("HideTrayIcon"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideTrayIcon, &parts, &WindowSignals::hideTrayIcon, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTrayNotice, this, [s = &steps](const QString&, const QString&) { s->add("ShowTrayNotice"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTrayNotice, &parts, &WindowSignals::showTrayNotice, Qt::DirectConnection);
+        connect(this, &WindowSignals::setWindowCaption, this, [s = &steps](const QString&) { s->add("SetWindowCaption"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setWindowCaption, &parts, &WindowSignals::setWindowCaption, Qt::DirectConnection);
+        connect(this, &WindowSignals::setIdleMenus, this, [s = &steps](bool) { s->add("SetIdleMenus"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setIdleMenus, &parts, &WindowSignals::setIdleMenus, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideStartUpWindow, this, [s = &steps]() { s->add("HideStartUpWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideStartUpWindow, &parts, &WindowSignals::hideStartUpWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::showWelcomeNotice, this, [s = &steps](const QString&, const QString&) { s->add("ShowWelcomeNotice"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showWelcomeNotice, &parts, &WindowSignals::showWelcomeNotice, Qt::DirectConnection);
+        connect(this, &WindowSignals::setBusyCursor, this, [s = &steps](bool) { s->add("SetBusyCursor"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setBusyCursor, &parts, &WindowSignals::setBusyCursor, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeMainWindow, this, [s = &steps]() { s->add("CloseMainWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeMainWindow, &parts, &WindowSignals::closeMainWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontByMode, this, [s = &steps]() { s->add("BringToFrontByMode"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontByMode, &parts, &WindowSignals::bringToFrontByMode, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontIfAllowed, this, [s = &steps]() { s->add("BringToFrontIfAllowed"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontIfAllowed, &parts, &WindowSignals::bringToFrontIfAllowed, Qt::DirectConnection);
+        connect(this, &WindowSignals::repaintStatusLine, this, [s = &steps]() { s->add("RepaintStatusLine"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::repaintStatusLine, &parts, &WindowSignals::repaintStatusLine, Qt::DirectConnection);
+        connect(this, &WindowSignals::setStatusInfo, this, [s = &steps](const QString&, int) { s->add("SetStatusInfo"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setStatusInfo, &parts, &WindowSignals::setStatusInfo, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeOpenQuestions, this, [s = &steps]() { s->add("CloseOpenQuestions"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeOpenQuestions, &parts, &WindowSignals::closeOpenQuestions, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideZoomWindow, this, [s = &steps]() { s->add("HideZoomWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideZoomWindow, &parts, &WindowSignals::hideZoomWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyMenuAndFullScreen, this, [s = &steps](bool, bool) { s->add("ApplyMenuAndFullScreen"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyMenuAndFullScreen, &parts, &WindowSignals::applyMenuAndFullScreen, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyPlacement, this, [s = &steps](const WindowPlacement&) { s->add("ApplyPlacement"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyPlacement, &parts, &WindowSignals::applyPlacement, Qt::DirectConnection);
+        connect(this, &WindowSignals::recaption, this, [s = &steps]() { s->add("Recaption"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::recaption, &parts, &WindowSignals::recaption, Qt::DirectConnection);
+        connect(this, &WindowSignals::showStatus, this, [s = &steps](const StatusResult&) { s->add("ShowStatus"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showStatus, &parts, &WindowSignals::showStatus, Qt::DirectConnection);
+    }
+};
+
 class EngineStatusSignalsRecorder : public QObject {
 public:
     EngineStatusSignalsRecorder(EngineStatusSignals& parts, HubSteps& steps)
@@ -1708,10 +1656,11 @@ public:
         , graph_(parts.graph, steps)
         , displays_(parts.displays, steps)
         , frame_(parts.frame, steps)
+        , window_(parts.window, steps)
     {
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, graph_, displays_, frame_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;
@@ -1728,4 +1677,5 @@ private:
     ILevelGraphRecorder graph_;
     DisplaySignalsRecorder displays_;
     IWindowFrameRecorder frame_;
+    WindowSignalsRecorder window_;
 };

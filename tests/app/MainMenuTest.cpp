@@ -246,7 +246,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
         before[it.key()] = it.value()->isVisible();
     EXPECT_FALSE(action("Messungbeenden1")->isVisible());
 
-    services().frame().SetIdleMenus(false);
+    emit services().windowSignals().setIdleMenus(false);
     const QStringList changed = IdleOnlyMenuItems() + QStringList{"miImmi1", "miImmi2", "miImmi3", "miEImmi"};
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it) {
         const QString& name = it.key();
@@ -259,7 +259,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
     }
     EXPECT_TRUE(action("Anzeigen1")->isVisible());
 
-    services().frame().SetIdleMenus(true);
+    emit services().windowSignals().setIdleMenus(true);
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it)
         EXPECT_EQ(it.value()->isVisible(), before[it.key()]) << it.key().toStdString();
 }

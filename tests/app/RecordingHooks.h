@@ -52,8 +52,8 @@ public:
             answers.pop_front();
             return a;
         });
-        ON_CALL(frame, HideStartUpWindow()).WillByDefault(rec("HideStartUpWindow"));
-        ON_CALL(frame, RepaintStatusLine()).WillByDefault(rec("RepaintStatusLine"));
+        QObject::connect(&window, &WindowSignals::hideStartUpWindow, rec("HideStartUpWindow"));
+        QObject::connect(&window, &WindowSignals::repaintStatusLine, rec("RepaintStatusLine"));
 
         ON_CALL(remote, CreateLightStore()).WillByDefault(rec("CreateLightStore"));
         ON_CALL(remote, StartWebTimeSync()).WillByDefault(rec("StartWebTimeSync"));
