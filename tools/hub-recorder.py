@@ -55,6 +55,7 @@ TABLES = [
 SIGNALS = [
     ("app/display/DisplaySignals.h", "DisplaySignals"),
     ("app/WindowSignals.h", "WindowSignals"),
+    ("calibration/CalibrationWindowSignals.h", "CalibrationWindowSignals"),
 ]
 
 # (header, class) of every QObject whose signals the recorder hears where the

@@ -7,6 +7,7 @@
 #include "app/display/ILevelGraph.h"
 #include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
@@ -33,6 +34,7 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     IProtocolWindows* protocolWindows = &hooks.protocolWindows;
     ICalibrationServices* calibration = &hooks.calibration;
     ICalibrationWindows* calibrationWindows = &hooks.calibrationWindows;
+    CalibrationWindowSignals* calibrationShown = &hooks.calibrationShown;
     IRemoteServices* remote = &hooks.remote;
     IProgramSettings* settings = &hooks.settings;
     ILevelGraph* graph = &hooks.graph;
@@ -146,9 +148,9 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(293, [calibrationWindows](qint32 a) { calibrationWindows->CloseKorrTextEditor(a > 0); });
     d.on(294, [protocolWindows](qint32 a) { protocolWindows->ShowHinweise(a); });
     d.on(295, [protocolWindows](qint32) { protocolWindows->EndOfMeasurementClosed(1); });
-    d.on(296, [calibrationWindows](qint32) { calibrationWindows->AfterMeasurementCalibrationDone(); });
+    d.on(296, [calibrationShown](qint32) { emit calibrationShown->afterMeasurementCalibrationDone(); });
     d.on(297, [calibrationWindows](qint32 a) { calibrationWindows->CalLogEditClosed(a); });
-    d.on(298, [calibrationWindows](qint32) { calibrationWindows->CloseCalTable(); });
+    d.on(298, [calibrationShown](qint32) { emit calibrationShown->closeCalTable(); });
     d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
     d.on(322, [displays](qint32 a) { emit displays->selectDisplayResult(a); });
     d.on(323, [window](qint32) { emit window->repaintStatusLine(); });

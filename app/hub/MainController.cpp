@@ -7,6 +7,7 @@
 #include "app/IWindowFrame.h"
 #include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
@@ -256,7 +257,7 @@ bool MainController::FormCloseQuery()
 {
     emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
-    hooks_.calibrationWindows.CloseCalTable();
+    emit hooks_.calibrationShown.closeCalTable();
     if (state_.windowsEnde)
         return true;
     if (MeasurementRunning) {
@@ -409,7 +410,7 @@ void MainController::FormDestroy()
     hooks_.protocolWindows.CloseProt();
     hooks_.protocolData.FreeDisplayObjects();
     hooks_.calibrationWindows.CloseKorrTextEditor(false);
-    hooks_.calibrationWindows.CloseCalTable();
+    emit hooks_.calibrationShown.closeCalTable();
     if (awake_)
         awake_->release(SystemInhibitor::KeepAwake);
     hooks_.engineRun.FreeEngineObjects();

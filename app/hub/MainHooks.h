@@ -1,5 +1,6 @@
 #pragma once
 
+class CalibrationWindowSignals;
 class DisplaySignals;
 class IAudioDevice;
 class ICalibrationServices;
@@ -29,6 +30,7 @@ struct MainHooks {
     IProtocolWindows& protocolWindows;
     ICalibrationServices& calibration;
     ICalibrationWindows& calibrationWindows;
+    CalibrationWindowSignals& calibrationShown;
     IRemoteServices& remote;
     IProgramSettings& settings;
     ILevelGraph& graph;

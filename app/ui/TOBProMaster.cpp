@@ -67,6 +67,7 @@ MainWindowServices::~MainWindowServices()
     UseNoWindowParts();
     QObject::disconnect(&displays(), nullptr, &window_, nullptr);
     QObject::disconnect(&windowSignals(), nullptr, &window_, nullptr);
+    QObject::disconnect(&calibrationServices().windowSignals(), nullptr, &window_, nullptr);
 }
 
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)

@@ -49,7 +49,8 @@ protected:
     void FreeCalLogEditor() override;
 
 private:
-    // The frame follows what the program tells it (TOBProMasterConnections.cpp).
+    // The frame and the calibration's windows follow what the program tells them
+    // (TOBProMasterConnections.cpp).
     void ConnectFrame();
     // A test run of the whole program has nobody to answer the dialogs and wizards
     // unless the test presses their buttons through the test input: then each counts

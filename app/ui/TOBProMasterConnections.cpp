@@ -35,7 +35,8 @@
 
 void MainWindowServices::ConnectFrame()
 {
-    // The frame acts on the window: the window's going ends the connections.
+    // The frame and the calibration's windows act on the window: the window's going
+    // ends the connections.
     const auto on = [this](auto signal, auto handler) {
         QObject::connect(&windowSignals(), signal, &window_, handler, Qt::DirectConnection);
     };
@@ -60,6 +61,13 @@ void MainWindowServices::ConnectFrame()
     on(&WindowSignals::applyPlacement, [f](const WindowPlacement& placement) { f->ApplyPlacement(placement); });
     on(&WindowSignals::recaption, [f]() { f->Recaption(); });
     on(&WindowSignals::showStatus, [f](const StatusResult& result) { f->ShowStatus(result); });
+
+    CalibrationWindowSignals& calibration = calibrationServices().windowSignals();
+    CalibrationWindows* c = &calibrationWindows_;
+    QObject::connect(&calibration, &CalibrationWindowSignals::afterMeasurementCalibrationDone, &window_,
+        [c] { c->AfterMeasurementCalibrationDone(); }, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::showCalTable, &window_, [c] { c->ShowCalTable(); }, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::closeCalTable, &window_, [c] { c->CloseCalTable(); }, Qt::DirectConnection);
 }
 
 void TOBProMaster::ConnectDisplays()

@@ -10,6 +10,7 @@
 #include "protocol/IProtocolWindows.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "remote/IRemoteServices.h"
 #include "app/settings/IProgramSettings.h"
 #include "app/display/ILevelGraph.h"
@@ -161,10 +162,7 @@ class MockCalibrationWindows : public ICalibrationWindows {
 public:
     MOCK_METHOD(void, RunCalibration, (bool canEdit, bool verify), (override));
     MOCK_METHOD(void, RunKorrWizard, (), (override));
-    MOCK_METHOD(void, AfterMeasurementCalibrationDone, (), (override));
     MOCK_METHOD(void, CalLogEditClosed, (int mode), (override));
-    MOCK_METHOD(void, ShowCalTable, (), (override));
-    MOCK_METHOD(void, CloseCalTable, (), (override));
     MOCK_METHOD(void, ShowKorrTextEditor, (int bits), (override));
     MOCK_METHOD(bool, KorrTextEditorToFront, (), (override));
     MOCK_METHOD(void, CloseKorrTextEditor, (bool take), (override));
@@ -226,6 +224,7 @@ struct MockHooks {
     ::testing::NiceMock<MockProtocolWindows> protocolWindows;
     ::testing::NiceMock<MockCalibrationServices> calibration;
     ::testing::NiceMock<MockCalibrationWindows> calibrationWindows;
+    CalibrationWindowSignals calibrationShown;
     ::testing::NiceMock<MockRemoteServices> remote;
     ::testing::NiceMock<MockProgramSettings> settings;
     ::testing::NiceMock<MockLevelGraph> graph;
@@ -233,5 +232,5 @@ struct MockHooks {
     ::testing::NiceMock<MockWindowFrame> frame;
     WindowSignals window;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, graph, displays, frame, window}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
 };

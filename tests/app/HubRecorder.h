@@ -26,6 +26,7 @@
 #include "engine/IEngineRunHost.h"
 #include "app/display/DisplaySignals.h"
 #include "app/WindowSignals.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "engine/EngineStatusSignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
@@ -654,25 +655,10 @@ public:
         steps_.add("RunKorrWizard");
         parts_.RunKorrWizard();
     }
-    void AfterMeasurementCalibrationDone() override
-    {
-        steps_.add("AfterMeasurementCalibrationDone");
-        parts_.AfterMeasurementCalibrationDone();
-    }
     void CalLogEditClosed(int mode) override
     {
         steps_.add("CalLogEditClosed");
         parts_.CalLogEditClosed(mode);
-    }
-    void ShowCalTable() override
-    {
-        steps_.add("ShowCalTable");
-        parts_.ShowCalTable();
-    }
-    void CloseCalTable() override
-    {
-        steps_.add("CloseCalTable");
-        parts_.CloseCalTable();
     }
     void ShowKorrTextEditor(int bits) override
     {
@@ -1622,6 +1608,19 @@ public:
     }
 };
 
+class CalibrationWindowSignalsRecorder : public CalibrationWindowSignals {
+public:
+    CalibrationWindowSignalsRecorder(CalibrationWindowSignals& parts, HubSteps& steps)
+    {
+        connect(this, &CalibrationWindowSignals::afterMeasurementCalibrationDone, this, [s = &steps]() { s->add("AfterMeasurementCalibrationDone"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::afterMeasurementCalibrationDone, &parts, &CalibrationWindowSignals::afterMeasurementCalibrationDone, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::showCalTable, this, [s = &steps]() { s->add("ShowCalTable"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::showCalTable, &parts, &CalibrationWindowSignals::showCalTable, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::closeCalTable, this, [s = &steps]() { s->add("CloseCalTable"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::closeCalTable, &parts, &CalibrationWindowSignals::closeCalTable, Qt::DirectConnection);
+    }
+};
+
 class EngineStatusSignalsRecorder : public QObject {
 public:
     EngineStatusSignalsRecorder(EngineStatusSignals& parts, HubSteps& steps)
@@ -1651,6 +1650,7 @@ public:
         , protocolWindows_(parts.protocolWindows, steps)
         , calibration_(parts.calibration, steps)
         , calibrationWindows_(parts.calibrationWindows, steps)
+        , calibrationShown_(parts.calibrationShown, steps)
         , remote_(parts.remote, steps)
         , settings_(parts.settings, steps)
         , graph_(parts.graph, steps)
@@ -1660,7 +1660,7 @@ public:
     {
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, graph_, displays_, frame_, window_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;
@@ -1672,6 +1672,7 @@ private:
     IProtocolWindowsRecorder protocolWindows_;
     ICalibrationServicesRecorder calibration_;
     ICalibrationWindowsRecorder calibrationWindows_;
+    CalibrationWindowSignalsRecorder calibrationShown_;
     IRemoteServicesRecorder remote_;
     IProgramSettingsRecorder settings_;
     ILevelGraphRecorder graph_;
