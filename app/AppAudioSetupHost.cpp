@@ -37,7 +37,7 @@ void AppAudioSetupHost::StopAudioDevice()
 
 void AppAudioSetupHost::FreeInfoWindow()
 {
-    services_.infoPanels().FreeInfoWindow();
+    emit services_.displays().freeInfoWindow();
 }
 
 int AppAudioSetupHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
@@ -56,7 +56,7 @@ void AppAudioSetupHost::ShowWarning(const QString& caption, const QString& text)
 
 void AppAudioSetupHost::RedrawLevelMeterHeader()
 {
-    services_.valueDisplays().RepaintLevelMeter();
+    emit services_.displays().repaintLevelMeter();
 }
 
 void AppAudioSetupHost::SaveAudioSettings()

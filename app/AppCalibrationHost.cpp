@@ -76,12 +76,12 @@ void AppCalibrationHost::setCorrectionOn(bool on)
 
 void AppCalibrationHost::repaintValueDisplays()
 {
-    services_.valueDisplays().RepaintValueDisplays();
+    emit services_.displays().repaintValueDisplays();
 }
 
 void AppCalibrationHost::repaintLevelMeter()
 {
-    services_.valueDisplays().RepaintLevelMeter();
+    emit services_.displays().repaintLevelMeter();
 }
 
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
@@ -236,8 +236,8 @@ CalibrationReminderOptions AppCalibrationHost::reminderOptions() const
 
 void AppCalibrationHost::showCorrectionLine(const QString& text)
 {
-    services_.frame().SetStatusInfo(text, 1);
-    services_.frame().RepaintStatusLine();
+    emit services_.windowSignals().setStatusInfo(text, 1);
+    emit services_.windowSignals().repaintStatusLine();
 }
 
 void AppCalibrationHost::reportFileProblem(const QString& text, int headerId)

@@ -92,7 +92,7 @@ TKorrLocation* AppCorrectionHost::locations() const
 
 void AppCorrectionHost::showLimitsPanel(bool shown)
 {
-    services_.infoPanels().ShowLimitsPanel(shown);
+    emit services_.displays().showLimitsPanel(shown);
 }
 
 void AppCorrectionHost::showKorrText()

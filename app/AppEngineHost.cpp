@@ -107,22 +107,22 @@ void AppEngineHost::SetStatusMessung(int status)
 
 void AppEngineHost::RepaintInfoPanel()
 {
-    services_.infoPanels().RepaintInfoPanel();
+    emit services_.displays().repaintInfoPanel();
 }
 
 void AppEngineHost::SetBusyCursor(bool busy)
 {
-    services_.frame().SetBusyCursor(busy);
+    emit services_.windowSignals().setBusyCursor(busy);
 }
 
 void AppEngineHost::CloseMainWindow()
 {
-    services_.frame().CloseMainWindow();
+    emit services_.windowSignals().closeMainWindow();
 }
 
 void AppEngineHost::LevelMeterLayout()
 {
-    services_.valueDisplays().LevelMeterLayout();
+    emit services_.displays().levelMeterLayout();
 }
 
 void AppEngineHost::SetDefaultSoundCard(const QString& text)

@@ -1,8 +1,7 @@
 #include "app/AppEngineView.h"
 
 #include "app/IWindowFrame.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
 #include "platform/registry/RegistryStore.h"
@@ -12,11 +11,6 @@
 void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
 {
     frame_->ShowMessage(text, headerId, 0, 0, buttonId);
-}
-
-void AppEngineView::SetStatusInfo(int slot, const QString& text)
-{
-    frame_->SetStatusInfo(text, slot);
 }
 
 void AppEngineView::CloseKorrTextEditor()
@@ -35,47 +29,7 @@ void AppEngineView::RegMarkMeasuring()
         qWarning() << "the measurement crash marker could not be saved";
 }
 
-void AppEngineView::ShowNewestInterval()
-{
-    panels_->ShowNewestInterval();
-}
-
-void AppEngineView::RepaintIntervalList()
-{
-    panels_->RepaintIntervalList();
-}
-
-void AppEngineView::RepaintLimitsPanel()
-{
-    panels_->RepaintLimitsPanel();
-}
-
-void AppEngineView::ShowNewestMessage()
-{
-    panels_->ShowNewestMessage();
-}
-
-void AppEngineView::RepaintTopAndMiddleAreas()
-{
-    displays_->RepaintValueDisplays();
-}
-
-void AppEngineView::SetMiddleAreaHint(const QString& hint)
-{
-    panels_->SetMiddleAreaHint(hint);
-}
-
-void AppEngineView::ResetIntervalMaxDisplay()
-{
-    displays_->ResetIntervalMaxDisplay();
-}
-
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
-    frame_->ShowTrayNotice(hint, balloon);
-}
-
-void AppEngineView::UpdateBigValueFont()
-{
-    displays_->UpdateBigValueFont();
+    emit window_.showTrayNotice(hint, balloon);
 }

@@ -3,52 +3,29 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
-#include "engine/IEngineStatusView.h"
 
 #include <functional>
 
 class ICalibrationWindows;
-class IInfoPanels;
-class IValueDisplays;
 class IWindowFrame;
 class RegistryStore;
+class WindowSignals;
 
 // The engine control's hooks in the program: messages through the message form,
-// the crash marker of a started measurement, and everything the window shows
-// (status line, panels, value areas, tray) through the main window's services.
-class AppEngineView : public IEngineStatusView, public IEngineNotices, public IEngineRunHost {
+// the tray notice, the crash marker of a started measurement and the steps of a
+// run that other parts own.
+class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
-    AppEngineView(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
-        : frame_(&frame)
-        , panels_(&panels)
-        , displays_(&displays)
-    {
-    }
+    AppEngineView(IWindowFrame& frame, WindowSignals& window) : frame_(&frame), window_(window) {}
     void SetStore(RegistryStore* store) { store_ = store; }
-    // The window's frame, panels and displays in place of the ones given (and back);
-    // never while the engine's threads run.
-    void UseParts(IWindowFrame& frame, IInfoPanels& panels, IValueDisplays& displays)
-    {
-        frame_ = &frame;
-        panels_ = &panels;
-        displays_ = &displays;
-    }
+    // The window's frame in place of the one given (and back); never while the
+    // engine's threads run.
+    void UseFrame(IWindowFrame& frame) { frame_ = &frame; }
     // The calibration's windows (the program's own or the window's).
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows) { calibrationWindows_ = &calibrationWindows; }
 
     // This one object takes every part the engine control reports to.
-    EngineControl::View Parts() { return {*this, *this, *this}; }
-
-    // ---- IEngineStatusView ----
-    void SetStatusInfo(int slot, const QString& text) override;
-    void ShowNewestInterval() override;
-    void RepaintIntervalList() override;
-    void RepaintLimitsPanel() override;
-    void ShowNewestMessage() override;
-    void RepaintTopAndMiddleAreas() override;
-    void SetMiddleAreaHint(const QString& hint) override;
-    void ResetIntervalMaxDisplay() override;
-    void UpdateBigValueFont() override;
+    EngineControl::View Parts() { return {*this, *this}; }
 
     // ---- IEngineNotices ----
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
@@ -90,8 +67,7 @@ private:
     }
 
     IWindowFrame* frame_;
-    IInfoPanels* panels_;
-    IValueDisplays* displays_;
+    WindowSignals& window_;
     ICalibrationWindows* calibrationWindows_ = nullptr;
     RegistryStore* store_ = nullptr;
 };

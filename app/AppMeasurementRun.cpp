@@ -101,7 +101,7 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
         }
     }
     MeasurementRunning = false;
-    s_.frame().SetIdleMenus(true);
+    emit s_.windowSignals().setIdleMenus(true);
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
     if (saved) {
@@ -157,7 +157,7 @@ void AppMeasurementRun::EvaluateStatus()
         status_.correctionEnabled = false;
         PostMainCommand(26, kResetArgFailedEvaluation);
     }
-    s_.frame().ShowStatus(status_);
+    emit s_.windowSignals().showStatus(status_);
 }
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
@@ -253,7 +253,7 @@ void AppMeasurementRun::BeginFindPeakMode()
     s_.engine().spotSearch().SetFindPeak(true);
     if (s_.audio())
         s_.audio()->noise().StartPinkNoise();
-    s_.valueDisplays().RefreshValueDisplays(0);
+    emit s_.displays().refreshValueDisplays(0);
 }
 
 void AppMeasurementRun::EndFindPeakMode()
@@ -274,7 +274,7 @@ void AppMeasurementRun::EndFindPeakMode()
 void AppMeasurementRun::ShowRunningFileName()
 {
     const QString name = s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString();
-    s_.frame().SetStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
 void AppMeasurementRun::FindPeakClick(bool reference)
@@ -298,7 +298,7 @@ const StatusResult& AppMeasurementRun::status() const
 void AppMeasurementRun::SetStatusId(int status)
 {
     status_.statusId = status;
-    s_.frame().ShowStatus(status_);
+    emit s_.windowSignals().showStatus(status_);
 }
 
 void AppMeasurementRun::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
@@ -332,13 +332,13 @@ void AppMeasurementRun::CheckPowerSupply()
         s_.hub()->CheckPowerSupply();
 }
 
-void AppMeasurementRun::ResetInfoPanel() { s_.infoPanels().ResetInfoPanel(); }
+void AppMeasurementRun::ResetInfoPanel() { emit s_.displays().resetInfoPanel(); }
 
 void AppMeasurementRun::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
 void AppMeasurementRun::SwitchToOneMicrophone()
 {
-    s_.valueDisplays().ResetLeqBar();
+    emit s_.displays().resetLeqBar();
     state().inputAssignLatch = s_.settings().inputAssign;
     // Sent, not posted: the input runs with one microphone before the start goes on.
     SendMainCommand(8, 1);
@@ -357,8 +357,8 @@ int AppMeasurementRun::CheckFileSpace(const QString& file, int megabytes)
 
 void AppMeasurementRun::PrepareStartUi()
 {
-    s_.frame().HideTrayIcon();
-    s_.infoPanels().RepaintInfoPanel();
+    emit s_.windowSignals().hideTrayIcon();
+    emit s_.displays().repaintInfoPanel();
     if (const TDaten* d = s_.defaultData()) {
         SetCurrentPeakLabel(d->measures().GetPeakLabel());
         SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
@@ -384,7 +384,7 @@ bool AppMeasurementRun::BeginMeasuringHold()
 void AppMeasurementRun::PrepareDisplays()
 {
     s_.frame().SetModeCaption(297);
-    s_.frame().SetIdleMenus(false);
+    emit s_.windowSignals().setIdleMenus(false);
     PostMainCommand(70, 1);
 }
 
@@ -400,7 +400,7 @@ void AppMeasurementRun::CheckCalData()
 
 void AppMeasurementRun::ShowLeqFields()
 {
-    s_.valueDisplays().EnsureLeqFieldsShown();
+    emit s_.displays().ensureLeqFieldsShown();
 }
 
 void AppMeasurementRun::ResetCalculation()
@@ -420,7 +420,7 @@ void AppMeasurementRun::StartSpaceWatch(bool protocolSpaceShown)
 
 void AppMeasurementRun::RepaintStartPanels()
 {
-    s_.infoPanels().RepaintInfoPanel();
+    emit s_.displays().repaintInfoPanel();
 }
 
 void AppMeasurementRun::PrepareStop()
@@ -448,7 +448,7 @@ void AppMeasurementRun::SetIdleAfterStop()
 
 void AppMeasurementRun::FinishMeasurement(int mode) { FinishMeasurement(mode, QString()); }
 
-void AppMeasurementRun::RepaintTopBar() { s_.infoPanels().RepaintInfoPanel(); }
+void AppMeasurementRun::RepaintTopBar() { emit s_.displays().repaintInfoPanel(); }
 
 void AppMeasurementRun::EndMeasuringHold()
 {

@@ -115,7 +115,7 @@ bool AppProgramSettings::LoadSettings()
         s_.state()->grundEin = s_.settings().grundEin;
     s_.syncEngine();
     applyAudioSettings();
-    s_.frame().ApplyPlacement(placement_);
+    emit s_.windowSignals().applyPlacement(placement_);
     return stillMeasuring;
 }
 
@@ -168,7 +168,7 @@ void AppProgramSettings::ShowBasicSettings()
         if (s_.state())
             s_.state()->grundEin = true;
     }
-    s_.valueDisplays().RepaintLevelMeter();
+    emit s_.displays().repaintLevelMeter();
 }
 
 QString AppProgramSettings::userDataFolder() const
@@ -227,7 +227,7 @@ void AppProgramSettings::ApplySettingsNow()
 void AppProgramSettings::SwitchLanguage(int language, bool force)
 {
     if (ChangeLanguage(language, force))
-        s_.frame().Recaption();
+        emit s_.windowSignals().recaption();
     s_.audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
         s_.engine().records().ShowMeasuringStatusText();

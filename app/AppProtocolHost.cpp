@@ -142,12 +142,12 @@ void AppProtocolHost::stopFindPeak()
 
 void AppProtocolHost::updateBigValueFont()
 {
-    services_.valueDisplays().UpdateBigValueFont();
+    emit services_.displays().updateBigValueFont();
 }
 
 void AppProtocolHost::repaintInfoPanel()
 {
-    services_.infoPanels().RepaintInfoPanel();
+    emit services_.displays().repaintInfoPanel();
 }
 
 IProtocolWindows& AppProtocolHost::protocolWindows()

@@ -89,7 +89,7 @@ void AppProtocolWindowsHost::HeaderChanged()
 
 void AppProtocolWindowsHost::RepaintLimitsPanel()
 {
-    services_.infoPanels().RepaintLimitsPanel();
+    emit services_.displays().repaintLimitsPanel();
 }
 
 void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)

@@ -78,7 +78,7 @@ void AppRemoteHost::refreshServerInfo()
 {
     const MainState* m = services_.state();
     if (m && m->lastZoomId == 2)
-        services_.infoPanels().ShowServerInfo();
+        emit services_.displays().showServerInfo();
 }
 
 ArtNetLevelStates AppRemoteHost::levelStates() const
@@ -93,7 +93,7 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 
 void AppRemoteHost::setStatusInfo(const QString& text, int slot)
 {
-    services_.frame().SetStatusInfo(text, slot);
+    emit services_.windowSignals().setStatusInfo(text, slot);
 }
 
 void AppRemoteHost::startWebTimeSync()
@@ -104,6 +104,6 @@ void AppRemoteHost::startWebTimeSync()
     s.timeSync().startAsync(s.settings().syncWebTime, [&s](bool, bool stillOn) {
         if (!stillOn)
             s.settings().syncWebTime = false;
-        s.infoPanels().RepaintInfoPanel();
+        emit s.displays().repaintInfoPanel();
     });
 }

@@ -80,9 +80,29 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineStatusView(v.status), tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
 }
 } // namespace
+
+void AppServices::ShowEngineStatus(HubTap* tap)
+{
+    EngineStatusSignals& engine = engineServices_.status();
+    // The tap hears each one first, before the window acts on it.
+    if (tap)
+        tap->engineStatus(engine);
+    const auto on = [&engine, this](auto signal, auto handler) {
+        QObject::connect(&engine, signal, &displays_, handler, Qt::DirectConnection);
+    };
+    on(&EngineStatusSignals::setStatusInfo, [this](int slot, const QString& text) { emit windowSignals().setStatusInfo(text, slot); });
+    on(&EngineStatusSignals::showNewestInterval, [this] { emit displays_.showNewestInterval(); });
+    on(&EngineStatusSignals::repaintIntervalList, [this] { emit displays_.repaintIntervalList(); });
+    on(&EngineStatusSignals::repaintLimitsPanel, [this] { emit displays_.repaintLimitsPanel(); });
+    on(&EngineStatusSignals::showNewestMessage, [this] { emit displays_.showNewestMessage(); });
+    on(&EngineStatusSignals::repaintTopAndMiddleAreas, [this] { emit displays_.repaintValueDisplays(); });
+    on(&EngineStatusSignals::setMiddleAreaHint, [this](const QString& hint) { emit displays_.setMiddleAreaHint(hint); });
+    on(&EngineStatusSignals::resetIntervalMaxDisplay, [this] { emit displays_.resetIntervalMaxDisplay(); });
+    on(&EngineStatusSignals::updateBigValueFont, [this] { emit displays_.updateBigValueFont(); });
+}
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : measurementRunPart_(*this, tap)
@@ -91,6 +111,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                                               measurementRunPart_},
                       MeasurementRunning, Tapped(tap, engineView_.Parts()))
 {
+    ShowEngineStatus(tap);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
@@ -208,6 +229,24 @@ void AppServices::TellNotSavedNow()
 void AppServices::FreeGraph()
 {
     graph_.reset();
+}
+
+void AppServices::CreateGraph()
+{
+    graph_ = std::make_unique<MainGraph>(settings_);
+    emit displays_.graphCreated();
+}
+
+void AppServices::EnableGraphTimer(bool on)
+{
+    if (graph_)
+        graph_->EnableTimer(on);
+}
+
+void AppServices::RestartGraphTimer()
+{
+    if (graph_)
+        graph_->RestartTimer();
 }
 
 MeasurementController& AppServices::measurement()

@@ -19,8 +19,9 @@
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "remote/WebMirror.h"
-#include "app/display/NoWindowDisplays.h"
-#include "app/display/NoWindowPanels.h"
+#include "app/display/DisplaySignals.h"
+#include "app/display/ILevelGraph.h"
+#include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
@@ -31,8 +32,6 @@
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
 #include "app/IWindowFrame.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IAudioDialogs.h"
@@ -96,12 +95,12 @@ class WebServer;
 // the settings passes, the regulation store, the light store, the address list
 // and the network time. The window derives from it for what needs a screen; the
 // window's parts here do what a program without a window does.
-class AppServices {
+class AppServices : public ILevelGraph {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
-    virtual ~AppServices();
+    ~AppServices() override;
 
     // The hub these services work for: its state and its settings store from now on.
     void joinHub(MainController& hub);
@@ -136,11 +135,14 @@ public:
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
     AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
-    // The window's frame, value displays and information panels (without a window:
-    // what a program without one does).
+    // The window's frame as far as the program needs it done or answered (without a
+    // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
-    IValueDisplays& valueDisplays() { return *valueDisplays_; }
-    IInfoPanels& infoPanels() { return *infoPanels_; }
+    // What the window's frame is told; nothing is shown without a window.
+    WindowSignals& windowSignals() { return windowSignals_; }
+    // What the window's value displays and information panels are told; nothing is
+    // shown without a window.
+    DisplaySignals& displays() { return displays_; }
     // The window's maker of the settings dialogs; null without a window, where
     // nobody chooses and each dialog counts as cancelled.
     ISettingsDialogs* settingsDialogs() const { return settingsDialogs_; }
@@ -165,6 +167,9 @@ public:
     MainGraph* graph() const { return graph_.get(); }
     // The graph goes at the end of the session, after the windows that draw it.
     void FreeGraph();
+    void CreateGraph() override;
+    void EnableGraphTimer(bool on) override;
+    void RestartGraphTimer() override;
     MeasurementController& measurement();
     // The value fields as remote displays see them; the window's displays write it.
     TWebMirror& webMirror() { return remote_->webMirror(); }
@@ -199,13 +204,12 @@ public:
     void syncEngine();
 
 protected:
-    // The window puts its frame, displays and panels in place of the program's own,
+    // The window puts its frame and protocol windows in place of the program's own,
     // and takes them back before it goes.
-    void UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
-                        IProtocolWindows& protocolWindows);
+    void UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows);
     void UseNoWindowParts()
     {
-        UseWindowParts(noFrame_, noDisplays_, noPanels_, noProtocolWindows_);
+        UseWindowParts(noFrame_, noProtocolWindows_);
         UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
         UseDialogs(nullptr, nullptr, nullptr);
     }
@@ -218,11 +222,16 @@ protected:
     }
     // The window puts its calibration windows in place of the program's own.
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
-    // The program's own frame and graph keeping, which the window's build on.
+    // The program's own frame, which the window's builds on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
-    IValueDisplays& noWindowDisplays() { return noDisplays_; }
 
 private:
+    // What the engine control shows goes to the window's status line and displays.
+    void ShowEngineStatus(HubTap* tap);
+
+    // First made and last freed: every part below may tell the window something.
+    DisplaySignals displays_;
+    WindowSignals windowSignals_;
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
@@ -253,15 +262,11 @@ private:
     ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_};
     std::unique_ptr<MainGraph> graph_;
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
-    NoWindowDisplays noDisplays_{graph_, settings_};
-    NoWindowPanels noPanels_;
     IWindowFrame* frame_ = &noFrame_;
-    IValueDisplays* valueDisplays_ = &noDisplays_;
-    IInfoPanels* infoPanels_ = &noPanels_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
-    AppEngineView engineView_{noFrame_, noPanels_, noDisplays_};
+    AppEngineView engineView_{noFrame_, windowSignals_};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its

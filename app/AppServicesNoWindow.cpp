@@ -21,17 +21,14 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRunPart_, protocolServices_, *protocolWindows_,
-                     calibrationServices_, calibrationServices_.calibrationWindows(), *remote_, programSettingsPart_, *valueDisplays_, *infoPanels_, *frame_};
+                     calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, *this, displays_, *frame_, windowSignals_};
 }
 
-void AppServices::UseWindowParts(IWindowFrame& frame, IValueDisplays& displays, IInfoPanels& panels,
-                                 IProtocolWindows& protocolWindows)
+void AppServices::UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows)
 {
     protocolWindows_ = &protocolWindows;
     frame_ = &frame;
-    valueDisplays_ = &displays;
-    infoPanels_ = &panels;
-    engineView_.UseParts(frame, panels, displays);
+    engineView_.UseFrame(frame);
 }
 
 void AppServices::UseCalibrationWindows(ICalibrationWindows& calibrationWindows)

@@ -44,7 +44,7 @@ void AppSettingsSteps::setCurrentInputAssignment(int assign)
 
 void AppSettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 {
-    s_.frame().ApplyMenuAndFullScreen(showMenu, fullScreen);
+    emit s_.windowSignals().applyMenuAndFullScreen(showMenu, fullScreen);
 }
 
 void AppSettingsSteps::sendInputAssignment(int assign)
@@ -94,7 +94,7 @@ void AppSettingsSteps::resetLevelMeterAndDisplayValues()
 
 void AppSettingsSteps::buildValueLabels()
 {
-    s_.valueDisplays().BuildValueLabels();
+    emit s_.displays().buildValueLabels();
 }
 
 void AppSettingsSteps::startWebServer()
@@ -114,7 +114,7 @@ void AppSettingsSteps::switchLanguage(int language)
 
 void AppSettingsSteps::setUpperAreaHints(bool on)
 {
-    s_.infoPanels().ShowUpperAreaHints(on);
+    emit s_.displays().showUpperAreaHints(on);
 }
 
 void AppSettingsSteps::resetCalculation()
@@ -125,7 +125,7 @@ void AppSettingsSteps::resetCalculation()
 
 void AppSettingsSteps::layoutValueFields()
 {
-    s_.valueDisplays().LayoutValueFields();
+    emit s_.displays().layoutValueFields();
 }
 
 void AppSettingsSteps::startWebTimeSync()
@@ -155,5 +155,5 @@ void AppSettingsSteps::reopenCalibrationLog()
 
 void AppSettingsSteps::repaintAddressBar()
 {
-    s_.infoPanels().RepaintAddressBar();
+    emit s_.displays().repaintAddressBar();
 }

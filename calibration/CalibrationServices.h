@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/CalibrationFiles.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibrationWizardModel.h"
 #include "calibration/CorrectionWebState.h"
@@ -71,6 +72,8 @@ public:
     // The calibration's windows: those of the window, or without a window the runs only.
     ICalibrationWindows& calibrationWindows() { return *windows_; }
     ICalibrationWindows& noWindowCalibrationWindows();
+    // What the calibration's list window and end-dialog check are told.
+    CalibrationWindowSignals& windowSignals() { return windowSignals_; }
     void UseWindows(ICalibrationWindows& windows) { windows_ = &windows; }
     // The window's wizard maker for both procedures (once they are made); null
     // without a window, where nobody answers a wizard and every run counts as cancelled.
@@ -94,6 +97,7 @@ public:
     QString calLogFile() const;
 
 private:
+    CalibrationWindowSignals windowSignals_;
     ICalibrationProgram& program_;
     ICalibrationOptions& options_;
     ICalibrationReports& reports_;

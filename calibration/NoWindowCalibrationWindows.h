@@ -7,7 +7,7 @@ class CorrectionControl;
 
 // The calibration's windows in a program without a window: the calibration and
 // correction runs go to their procedures (whose wizards count as cancelled there),
-// and there is no list, no correction-text editor and no end dialog to go on with.
+// and there is no correction-text editor.
 class NoWindowCalibrationWindows : public ICalibrationWindows {
 public:
     NoWindowCalibrationWindows(CalibrationControl& calibration, CorrectionControl& correction);
@@ -15,9 +15,6 @@ public:
     void RunCalibration(bool canEdit, bool verify) override;
     void RunKorrWizard() override;
     void CalLogEditClosed(int mode) override;
-    void AfterMeasurementCalibrationDone() override {}
-    void ShowCalTable() override {}
-    void CloseCalTable() override {}
     void ShowKorrTextEditor(int bits) override { (void)bits; }
     bool KorrTextEditorToFront() override { return false; }
     void CloseKorrTextEditor(bool take) override { (void)take; }

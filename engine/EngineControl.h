@@ -79,6 +79,8 @@ public:
     void StartVuThread();
     void StopVuThread();
     TCalcer* Calcer() const { return core_.calcer.get(); }
+    // What the window shows of the engine's records, blocks and limit states.
+    EngineStatusSignals& status() { return core_.status; }
     TWertCreate* ValueLayer() const { return core_.werte.get(); }
     TVuThread* VuThread() const { return core_.vu.get(); }
     EngineValues& Values() { return *values_; }

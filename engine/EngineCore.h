@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/DateTime.h"
+#include "engine/EngineStatusSignals.h"
 #include "foundation/TOBPreset.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 
 class IEngineNotices;
 class IEngineRunHost;
-class IEngineStatusView;
 class TCalcer;
 class TDaten;
 class TVuThread;
@@ -22,10 +22,9 @@ class TWertCreate;
 // engine control owns it and replaces the objects; its parts only read them. Main
 // thread only, like the control itself.
 struct EngineCore {
-    // The parts the engine control reports to: the window's status and panels, the
-    // operator's notices and recordings, the run's steps that other parts own.
+    // The parts the engine control reports to: the operator's notices and
+    // recordings, the run's steps that other parts own.
     struct View {
-        IEngineStatusView& status;
         IEngineNotices& notices;
         IEngineRunHost& run;
     };
@@ -44,6 +43,8 @@ struct EngineCore {
 
     const std::atomic<bool>& measuring;
     View view;
+    // What the window shows of the engine's records, blocks and limit states.
+    EngineStatusSignals status;
     TDaten* defaults = nullptr; // default data
     TDaten* running = nullptr;  // running measurement
     TDaten* display = nullptr;  // display copy

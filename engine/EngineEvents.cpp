@@ -4,7 +4,7 @@
 #include "engine/EngineLiveValues.h"
 #include "engine/EngineRecords.h"
 #include "engine/IEngineNotices.h"
-#include "engine/IEngineStatusView.h"
+#include "engine/EngineStatusSignals.h"
 #include "engine/TCalcer.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -138,7 +138,7 @@ void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoR
         const TDateTime now = core_.Now();
         if (core_.Measuring() && core_.running) {
             core_.running->lists().AddSmsAt(text, now);
-            core_.view.status.ShowNewestMessage();
+            emit core_.status.showNewestMessage();
         } else if (showNoRun) {
             core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kEngineEventsTxtOkay);
         }

@@ -4,7 +4,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/EngineLiveValues.h"
 #include "engine/IEngineRunHost.h"
-#include "engine/IEngineStatusView.h"
+#include "engine/EngineStatusSignals.h"
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
@@ -147,7 +147,7 @@ void EngineRecords::StoreBlock()
             index = core_.running->lists().AddBlock(b);
         if (core_.display)
             core_.display->lists().AddBlock(b);
-        core_.view.status.ShowNewestInterval();
+        emit core_.status.showNewestInterval();
     }
     ShowMeasuringStatus(index, b);
 }
@@ -156,9 +156,9 @@ void EngineRecords::ShowNextBlockTime()
 {
     if (core_.werte && core_.Measuring()) {
         const TDateTime next = core_.werte->GetNextBlockTimeLocal();
-        core_.view.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
+        emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
     } else {
-        core_.view.status.SetStatusInfo(0, GetTextById(kTxtRecordProgram));
+        emit core_.status.setStatusInfo(0, GetTextById(kTxtRecordProgram));
     }
 }
 
@@ -168,10 +168,10 @@ void EngineRecords::ShowMeasuringStatusText()
         return;
     if (core_.regulation.messungen[0].Dauer <= 0) {
         const TDateTime start = core_.running ? core_.running->run().GetStartTime() : core_.Now();
-        core_.view.status.SetStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
+        emit core_.status.setStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
     } else if (core_.werte) {
         const TDateTime next = core_.werte->GetNextBlockTimeLocal();
-        core_.view.status.SetStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
+        emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
     }
 }
 
@@ -184,10 +184,10 @@ void EngineRecords::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
              + DateTimeText(block.next);
     else
         text = GetTextById(kTxtMeasuringSince) + DateTimeText(start);
-    core_.view.status.SetStatusInfo(0, text);
+    emit core_.status.setStatusInfo(0, text);
     if (index >= 0)
         PostMainCommand(kCmdBlockSummary, index);
-    core_.view.status.ResetIntervalMaxDisplay();
+    emit core_.status.resetIntervalMaxDisplay();
 }
 
 void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
@@ -210,8 +210,8 @@ void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
                       + TimeText(next);
         }
     }
-    core_.view.status.SetStatusInfo(0, status);
-    core_.view.status.SetStatusInfo(2, name);
+    emit core_.status.setStatusInfo(0, status);
+    emit core_.status.setStatusInfo(2, name);
     if (core_.running)
         live_.SetRefEnergyOfLimit(core_.running->limits().GetRealLeqLimit());
 }
@@ -233,7 +233,7 @@ void EngineRecords::AddBlockSummary(qint32 index)
     if (!core_.defaults || !core_.defaults->measures().GetIsInterval() || !core_.running)
         return;
     if (index < 0 || index >= core_.running->lists().GetNumBlocks()) {
-        core_.view.status.RepaintIntervalList();
+        emit core_.status.repaintIntervalList();
         return;
     }
     TBlockDaten7 b;
@@ -279,7 +279,7 @@ void EngineRecords::AddBlockSummary(qint32 index)
         mMemoLines_ << DateText(b.ende) + QStringLiteral(", ") + TimeText(b.ende) + QLatin1Char(' ') + GetTextById(kTxtStart);
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
     }
-    core_.view.status.RepaintIntervalList();
+    emit core_.status.repaintIntervalList();
 }
 
 void EngineRecords::UpdateMaxValuesMemo()
@@ -302,7 +302,7 @@ void EngineRecords::UpdateMaxValuesMemo()
         if (m[2].Status > 0)
             mMemoLines_ << line(labels.measures().GetPeakLabel(), core_.werte->GetMaxPeak(), core_.werte->GetMaxPeakTime());
     }
-    core_.view.status.RepaintLimitsPanel();
+    emit core_.status.repaintLimitsPanel();
 }
 
 void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals, const QString& backupFolder,
@@ -320,7 +320,7 @@ void EngineRecords::PrepareMeasurementData(const QString& baseName, int decimals
     core_.view.run.RegMarkMeasuring();
     core_.running->limits().SetNKS(decimals);
     core_.defaults->limits().SetNKS(decimals);
-    core_.view.status.UpdateBigValueFont();
+    emit core_.status.updateBigValueFont();
     if (!core_.running->backup().StartMessung(backupFolder)) {
         qWarning().noquote() << "the backup set could not be started in" << backupFolder;
         core_.view.run.BackupStartFailed(backupFolder);
@@ -348,7 +348,7 @@ void EngineRecords::ApplyRegulationToData()
         core_.defaults->measures().SetPeakWerte(m[2].Dauer);
         core_.defaults->measures().SetFilter(2, m[2].Filter);
     }
-    core_.view.status.RepaintTopAndMiddleAreas();
+    emit core_.status.repaintTopAndMiddleAreas();
 }
 
 qint32 EngineRecords::StopValueRecording()
@@ -389,7 +389,7 @@ qint32 EngineRecords::TakeStopValues(bool engineAnswered)
     const bool signalled = engineAnswered && core_.calcer;
     const bool newBlock = signalled && core_.defaults && core_.defaults->measures().GetIsInterval() && block.ende != lastBlockEnde_;
     core_.running->run().SetStopTime(newBlock ? block.ende : core_.Now());
-    core_.view.status.SetStatusInfo(0, GetTextById(kTxtRecordProgram));
+    emit core_.status.setStatusInfo(0, GetTextById(kTxtRecordProgram));
     StoreNewValues(-1);
 
     qint32 index = -1;
@@ -411,7 +411,7 @@ qint32 EngineRecords::TakeStopValues(bool engineAnswered)
     if (newBlock) {
         if (core_.display)
             core_.display->lists().AddBlock(block);
-        core_.view.status.ShowNewestInterval();
+        emit core_.status.showNewestInterval();
         AddBlockSummary(index);
     }
     return index;

@@ -45,6 +45,8 @@ public:
     EngineServices& operator=(const EngineServices&) = delete;
 
     EngineControl& engine() { return *engine_; }
+    // What the window shows of the engine's records, blocks and limit states.
+    EngineStatusSignals& status() { return engine_->status(); }
     AudioDeviceControl& audioDevice() { return device_; }
     // The audio services, the rings and the recordings: from the allocation of the
     // rings to the freeing of the engine's objects, null outside that time.

@@ -2,7 +2,7 @@
 
 #include "engine/EngineCore.h"
 #include "engine/IEngineRunHost.h"
-#include "engine/IEngineStatusView.h"
+#include "engine/EngineStatusSignals.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
 #include "foundation/TextTable.h"
@@ -37,7 +37,7 @@ void LoudestSpotSearch::FindPeakClick(bool reference)
 void LoudestSpotSearch::SetFindPeak(bool on)
 {
     isFindPeak_ = on;
-    core_.view.status.SetMiddleAreaHint(GetTextById(on ? kTxtHintResetMax : kTxtHintInfo));
+    emit core_.status.setMiddleAreaHint(GetTextById(on ? kTxtHintResetMax : kTxtHintInfo));
 }
 
 void LoudestSpotSearch::ResetFindPeakHold()

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes tests/app/HubRecorder.h: for each hook table the hub calls through, a
 class that records every call as a step name (the hook's name, first letter upper
-case) and forwards it unchanged to the program's own part; and tests/app/HubMocks.h:
+case) and forwards it unchanged to the program's own part; for each signals object
+the hub emits on, one that records each signal and emits it again on the program's
+own; for each signals object the program emits on, one that hears each signal
+first; and tests/app/HubMocks.h:
 a gmock mock of each of the hub's interfaces (the members of app/hub/MainHooks.h) and
 one set of them the hub's tests hand to the controller.
 
@@ -32,17 +35,30 @@ TABLES = [
     ("calibration/ICalibrationWindows.h", "ICalibrationWindows"),
     ("remote/IRemoteServices.h", "IRemoteServices"),
     ("app/settings/IProgramSettings.h", "IProgramSettings"),
-    ("app/display/IValueDisplays.h", "IValueDisplays"),
-    ("app/display/IInfoPanels.h", "IInfoPanels"),
+    ("app/display/ILevelGraph.h", "ILevelGraph"),
     ("app/IWindowFrame.h", "IWindowFrame"),
     ("app/settings/ISettingsFacts.h", "ISettingsFacts"),
     ("app/settings/ISettingsSteps.h", "ISettingsSteps"),
     ("app/settings/IApplySettingsSteps.h", "IApplySettingsSteps"),
     ("engine/IMeasurementProgram.h", "IMeasurementProgram"),
     ("engine/IMeasurementDialogs.h", "IMeasurementDialogs"),
-    ("engine/IEngineStatusView.h", "IEngineStatusView"),
     ("engine/IEngineNotices.h", "IEngineNotices"),
     ("engine/IEngineRunHost.h", "IEngineRunHost"),
+]
+
+# (header, class) of every QObject whose signals the hub emits for the window: the
+# recorder stands where the object stood, records each signal and emits it again on
+# the program's own object.
+SIGNALS = [
+    ("app/display/DisplaySignals.h", "DisplaySignals"),
+    ("app/WindowSignals.h", "WindowSignals"),
+    ("calibration/CalibrationWindowSignals.h", "CalibrationWindowSignals"),
+]
+
+# (header, class) of every QObject whose signals the recorder hears where the
+# program emits them, before the program's own listeners.
+HEARD = [
+    ("engine/EngineStatusSignals.h", "EngineStatusSignals"),
 ]
 
 
@@ -90,6 +106,19 @@ def split_top(params):
     return [p.strip() for p in parts]
 
 
+def param_list(text):
+    """[(type, name)] of a parameter list; unnamed ones are named a0, a1, ..."""
+    params = []
+    for k, p in enumerate(split_top(text)):
+        p = p.split("=")[0].strip()
+        pm = re.match(r"(.*?)(\w+)$", p)
+        if not pm or not pm.group(1).strip():
+            params.append((p, "a%d" % k))
+        else:
+            params.append((pm.group(1).strip(), pm.group(2)))
+    return params
+
+
 def hooks(body):
     """(return type, name, [(type, name)], const) of every virtual except the destructor."""
     found = []
@@ -99,18 +128,48 @@ def hooks(body):
         if head.startswith("~"):
             continue
         close_at = matching(body, open_at, "(", ")")
-        params = []
-        for k, p in enumerate(split_top(body[open_at + 1 : close_at - 1])):
-            p = p.split("=")[0].strip()
-            pm = re.match(r"(.*?)(\w+)$", p)
-            if not pm or not pm.group(1).strip():
-                params.append((p, "a%d" % k))
-            else:
-                params.append((pm.group(1).strip(), pm.group(2)))
+        params = param_list(body[open_at + 1 : close_at - 1])
         tail = re.match(r"\s*(const)?", body[close_at:])
         ret, name = re.match(r"(.*?)(\w+)$", head).groups()
         found.append((ret.strip(), name, params, bool(tail.group(1))))
     return found
+
+
+def signal_list(body):
+    """(name, [(type, name)]) of every signal declared in the class body."""
+    m = re.search(r"\bsignals\s*:(.*?)(?:\b(?:public|protected|private)\s*:|$)", body, flags=re.S)
+    return [(s.group(1), param_list(s.group(2))) for s in re.finditer(r"void\s+(\w+)\s*\(([^)]*)\)\s*;", m.group(1))]
+
+
+def signals_of(cls, tables=SIGNALS):
+    for header, name in tables:
+        if name == cls:
+            return header, signal_list(class_body(strip_comments((ROOT / header).read_text()), cls))
+    return None
+
+
+def recorder_head(cls, init):
+    """The recorder class's first lines, up to its constructor's initialisers."""
+    return ["class %sRecorder : public %s {" % (cls, cls), "public:", "    %sRecorder(%s& parts, HubSteps& steps)%s" % (cls, cls, init)]
+
+
+def signal_recorder(cls, table, heard=False):
+    """Stands in for the object (records each signal, then emits it on the program's
+    own), or, heard, listens to the program's own object."""
+    if heard:
+        out = ["class %sRecorder : public QObject {" % cls, "public:", "    %sRecorder(%s& parts, HubSteps& steps)" % (cls, cls)]
+    else:
+        out = recorder_head(cls, "")
+    out.append("    {")
+    source = "&parts" if heard else "this"
+    for name, params in table:
+        sig = ", ".join("%s" % p[0] for p in params)
+        out.append("        connect(%s, &%s::%s, this, [s = &steps](%s) { s->add(\"%s\"); }, Qt::DirectConnection);"
+                   % (source, cls, name, sig, name[0].upper() + name[1:]))
+        if not heard:
+            out.append("        connect(this, &%s::%s, &parts, &%s::%s, Qt::DirectConnection);" % (cls, name, cls, name))
+    out += ["    }", "};", ""]
+    return out
 
 
 def forward_arg(ptype, pname):
@@ -120,13 +179,7 @@ def forward_arg(ptype, pname):
 
 
 def recorder(cls, table):
-    rec = cls + "Recorder"
-    out = [
-        "class %s : public %s {" % (rec, cls),
-        "public:",
-        "    %s(%s& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}" % (rec, cls),
-        "",
-    ]
+    out = recorder_head(cls, " : parts_(parts), steps_(steps) {}") + [""]
     for ret, name, params, const in table:
         sig = ", ".join("%s %s" % p for p in params)
         args = ", ".join(forward_arg(*p) for p in params)
@@ -144,6 +197,11 @@ def hub_members():
     """(class, member) of every interface the hub calls, in the order of MainHooks."""
     body = class_body(strip_comments(HOOKS.read_text()).replace("struct MainHooks", "class MainHooks"), "MainHooks")
     return re.findall(r"(\w+)&\s*(\w+);", body)
+
+
+def header_of(cls):
+    found = signals_of(cls)
+    return found[0] if found else table_of(cls)[0]
 
 
 def table_of(cls):
@@ -188,7 +246,7 @@ def generate_mocks():
         "#pragma once",
         "",
     ]
-    lines += ['#include "%s"' % table_of(cls)[0] for cls, _ in members]
+    lines += ['#include "%s"' % header_of(cls) for cls, _ in members]
     lines += [
         '#include "app/hub/MainHooks.h"',
         "",
@@ -196,13 +254,14 @@ def generate_mocks():
         "",
     ]
     for cls, _ in members:
-        lines += mock(cls, table_of(cls)[1])
+        if not signals_of(cls):
+            lines += mock(cls, table_of(cls)[1])
     name = lambda cls: "Mock" + (cls[1:] if cls.startswith("I") else cls)
     lines += [
         "// One nice mock of each interface, handed to the hub as its parts.",
         "struct MockHooks {",
     ]
-    lines += ["    ::testing::NiceMock<%s> %s;" % (name(cls), member) for cls, member in members]
+    lines += ["    %s %s;" % (cls if signals_of(cls) else "::testing::NiceMock<%s>" % name(cls), member) for cls, member in members]
     lines += ["", "    MainHooks hooks() { return MainHooks{%s}; }" % ", ".join(m for _, m in members), "};", ""]
     return "\n".join(lines)
 
@@ -213,7 +272,7 @@ def generate():
         "#pragma once",
         "",
     ]
-    lines += ['#include "%s"' % header for header, _ in TABLES]
+    lines += ['#include "%s"' % header for header, _ in TABLES + SIGNALS + HEARD]
     lines += [
         '#include "app/hub/MainHooks.h"',
         '#include "app/HubSteps.h"',
@@ -226,6 +285,10 @@ def generate():
     ]
     for header, cls in TABLES:
         lines += recorder(cls, hooks(class_body(strip_comments((ROOT / header).read_text()), cls)))
+    for header, cls in SIGNALS:
+        lines += signal_recorder(cls, signals_of(cls)[1])
+    for header, cls in HEARD:
+        lines += signal_recorder(cls, signals_of(cls, HEARD)[1], heard=True)
     lines += hooks_recorder()
     return "\n".join(lines)
 

@@ -2,10 +2,10 @@
 
 #include "app/hub/MainHooks.h"
 
+class EngineStatusSignals;
 class IApplySettingsSteps;
 class IEngineNotices;
 class IEngineRunHost;
-class IEngineStatusView;
 class IMeasurementDialogs;
 class IMeasurementProgram;
 class ISettingsFacts;
@@ -27,7 +27,8 @@ public:
     virtual IApplySettingsSteps& applySettingsSteps(IApplySettingsSteps& parts) = 0;
     virtual IMeasurementProgram& measurementProgram(IMeasurementProgram& parts) = 0;
     virtual IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) = 0;
-    virtual IEngineStatusView& engineStatusView(IEngineStatusView& parts) = 0;
+    // Hears what the engine control shows, before the program's own listeners.
+    virtual void engineStatus(EngineStatusSignals& status) = 0;
     virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
     virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

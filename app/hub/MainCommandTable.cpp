@@ -3,10 +3,11 @@
 #include "app/hub/CommandDispatcher.h"
 #include "app/settings/IProgramSettings.h"
 #include "app/hub/MainHooks.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
-#include "app/IWindowFrame.h"
+#include "app/display/DisplaySignals.h"
+#include "app/display/ILevelGraph.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
@@ -33,29 +34,30 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     IProtocolWindows* protocolWindows = &hooks.protocolWindows;
     ICalibrationServices* calibration = &hooks.calibration;
     ICalibrationWindows* calibrationWindows = &hooks.calibrationWindows;
+    CalibrationWindowSignals* calibrationShown = &hooks.calibrationShown;
     IRemoteServices* remote = &hooks.remote;
     IProgramSettings* settings = &hooks.settings;
-    IValueDisplays* valueDisplays = &hooks.valueDisplays;
-    IInfoPanels* infoPanels = &hooks.infoPanels;
-    IWindowFrame* frame = &hooks.frame;
+    ILevelGraph* graph = &hooks.graph;
+    DisplaySignals* displays = &hooks.displays;
+    WindowSignals* window = &hooks.window;
     MainState* m = &st;
 
-    d.on(0, [valueDisplays](qint32) { valueDisplays->RestartGraphTimer(); });
-    d.on(2, [valueDisplays](qint32) { valueDisplays->RedrawGraph(); });
+    d.on(0, [graph](qint32) { graph->RestartGraphTimer(); });
+    d.on(2, [displays](qint32) { emit displays->redrawGraph(); });
     d.on(3, [audioDevice](qint32) { audioDevice->StopAudioForRateChange(); });
-    d.on(4, [frame](qint32) { frame->BringToFrontByMode(); });
-    d.on(5, [frame](qint32) { frame->BringToFrontIfAllowed(); });
+    d.on(4, [window](qint32) { emit window->bringToFrontByMode(); });
+    d.on(5, [window](qint32) { emit window->bringToFrontIfAllowed(); });
     d.on(8, [audioDevice](qint32 a) { audioDevice->SetInputMode(a); });
     d.on(11, [measurementEvents](qint32) { measurementEvents->UpdateMaxValuesMemo(); });
-    d.on(14, [infoPanels, m, nowLocal](qint32) {
+    d.on(14, [displays, m, nowLocal](qint32) {
         // The time-change check compares against this moment.
         m->zeitSpeicher = nowLocal();
-        infoPanels->ClockTick();
+        emit displays->clockTick();
     });
     d.on(15, [measurementRun](qint32) { measurementRun->EvaluateStatus(); });
-    d.on(16, [valueDisplays](qint32) { valueDisplays->RepaintLevelMeter(); });
+    d.on(16, [displays](qint32) { emit displays->repaintLevelMeter(); });
     d.on(17, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
-    d.on(18, [testNoise, valueDisplays, m](qint32 a) {
+    d.on(18, [testNoise, displays, m](qint32 a) {
         // Test noise belongs to the loudest-spot search and the correction wizard only.
         if (!m->korrOn && m->statusMessung != 1 && m->statusMessung != 4)
             return;
@@ -68,18 +70,18 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
             if (m->statusMessung == 4)
                 m->statusMessung = 1;
         }
-        valueDisplays->RepaintPeakDisplay();
+        emit displays->repaintPeakDisplay();
     });
     d.on(19, [testNoise](qint32 a) { testNoise->SetLevel(a); });
     d.on(20, [protocolWindows, m](qint32) { protocolWindows->ShowProt(m->fileToOpen); });
-    d.on(21, [infoPanels](qint32 a) { infoPanels->InfoWindowResult(a); });
+    d.on(21, [displays](qint32 a) { emit displays->infoWindowResult(a); });
     d.on(22, [protocolWindows](qint32 a) {
         if (a == 2)
             protocolWindows->CloseProt();
         else if (a == 3)
             protocolWindows->ForgetProt();
     });
-    d.on(25, [valueDisplays](qint32) { valueDisplays->LevelMeterLayout(); });
+    d.on(25, [displays](qint32) { emit displays->levelMeterLayout(); });
     d.on(26, [protocolData](qint32 a) {
         if (a == kResetArgFailedEvaluation) {
             // A failed evaluation says nothing about the stored data: keep it.
@@ -92,15 +94,15 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(28, [protocolWindows](qint32) { protocolWindows->EndHinweise(false); });
     d.on(29, [protocolWindows](qint32) { protocolWindows->EndHinweise(true); });
     d.on(31, [audioDevice](qint32) { audioDevice->UpdateSoundLabel(); });
-    d.on(32, [infoPanels](qint32 a) {
+    d.on(32, [displays](qint32 a) {
         if (a == 0)
-            infoPanels->ShowBlockPeakBalloon();
+            emit displays->showBlockPeakBalloon();
         else if (a == 1)
-            infoPanels->ShowMaxPeakBalloon();
+            emit displays->showMaxPeakBalloon();
     });
     d.on(42, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
     d.on(43, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
-    d.on(45, [valueDisplays](qint32 a) { valueDisplays->RefreshValueDisplays(a); });
+    d.on(45, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
     d.on(46, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
     // Records and blocks of an engine set-up older than the running measurement's
     // are not its own.
@@ -118,8 +120,8 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
         else
             measurementEvents->LeqBlockFinished(a);
     });
-    d.on(50, [infoPanels](qint32) { infoPanels->RepaintInfoPanel(); });
-    d.on(51, [valueDisplays](qint32) { valueDisplays->RepaintGraph(); });
+    d.on(50, [displays](qint32) { emit displays->repaintInfoPanel(); });
+    d.on(51, [displays](qint32) { emit displays->repaintGraph(); });
     d.on(52, [measurementRun](qint32 a) {
         if (MeasurementRunning)
             measurementRun->StopMessung(a);
@@ -137,8 +139,8 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
         if (m->statusMessung == 1 || m->statusMessung == 4)
             measurementRun->ResetFindPeakHold();
     });
-    d.on(256, [valueDisplays](qint32) { valueDisplays->RepaintGraph(); });
-    d.on(257, [infoPanels](qint32) { infoPanels->InvalidateTopTexts(); });
+    d.on(256, [displays](qint32) { emit displays->repaintGraph(); });
+    d.on(257, [displays](qint32) { emit displays->invalidateTopTexts(); });
     d.on(258, [protocolData](qint32) { protocolData->BackupRunningData(); });
     d.on(259, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
     d.on(264, [m](qint32 a) { m->kalStatus = a; });
@@ -146,12 +148,12 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(293, [calibrationWindows](qint32 a) { calibrationWindows->CloseKorrTextEditor(a > 0); });
     d.on(294, [protocolWindows](qint32 a) { protocolWindows->ShowHinweise(a); });
     d.on(295, [protocolWindows](qint32) { protocolWindows->EndOfMeasurementClosed(1); });
-    d.on(296, [calibrationWindows](qint32) { calibrationWindows->AfterMeasurementCalibrationDone(); });
+    d.on(296, [calibrationShown](qint32) { emit calibrationShown->afterMeasurementCalibrationDone(); });
     d.on(297, [calibrationWindows](qint32 a) { calibrationWindows->CalLogEditClosed(a); });
-    d.on(298, [calibrationWindows](qint32) { calibrationWindows->CloseCalTable(); });
+    d.on(298, [calibrationShown](qint32) { emit calibrationShown->closeCalTable(); });
     d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
-    d.on(322, [infoPanels](qint32 a) { infoPanels->SelectDisplayResult(a); });
-    d.on(323, [frame](qint32) { frame->RepaintStatusLine(); });
+    d.on(322, [displays](qint32 a) { emit displays->selectDisplayResult(a); });
+    d.on(323, [window](qint32) { emit window->repaintStatusLine(); });
     d.on(512, [remote](qint32 a) { remote->SwitchArtNet(a); });
     d.on(513, [remote](qint32 a) { remote->SetArtNetSetupMode(a); });
     // Posted by their senders, acted on by nobody.

@@ -2,10 +2,12 @@
 
 #include "app/hub/MainCommandTable.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IInfoPanels.h"
-#include "app/display/IValueDisplays.h"
+#include "app/display/DisplaySignals.h"
+#include "app/display/ILevelGraph.h"
 #include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "calibration/ICalibrationServices.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
@@ -88,9 +90,9 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.remote.CreateLightStore();
     state_.artNetSetupMode = 0;
     hooks_.testNoise.InitAudioOut();
-    hooks_.infoPanels.ResetInfoPanel();
-    hooks_.frame.ScaleToDpi();
-    hooks_.frame.BuildTrayIcons();
+    emit hooks_.displays.resetInfoPanel();
+    emit hooks_.window.scaleToDpi();
+    emit hooks_.window.buildTrayIcons();
 
     // From here on worker threads and windows may post the command message.
     MainWindowReady = true;
@@ -152,24 +154,24 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.remote.CreateIpList();
     if (!QFile::exists(state_.paths.defaultDatenDatei) || !hooks_.protocolData.LoadDefaultData(state_.paths.defaultDatenDatei))
         PostMainCommand(MainCmd::ResetData, 0);
-    hooks_.valueDisplays.SetDisplayColors(state_.displayLayout, true);
-    hooks_.valueDisplays.CreateGraph();
+    emit hooks_.displays.setDisplayColors(state_.displayLayout, true);
+    hooks_.graph.CreateGraph();
     hooks_.protocolData.CreateRunningData();
     hooks_.testNoise.PreparePinkNoise();
     PostMainCommand(MainCmd::ClockTick, 0);
 
     state_.versionText = GetVersionString();
     state_.welcomeText = GetTextById(568);
-    hooks_.frame.SetWindowCaption(GetTextById(101));
+    emit hooks_.window.setWindowCaption(GetTextById(101));
     MeasurementRunning = false;
     hooks_.engineRun.ResetVuPeakLatch();
-    hooks_.frame.SetIdleMenus(true);
-    hooks_.frame.HideStartUpWindow();
+    emit hooks_.window.setIdleMenus(true);
+    emit hooks_.window.hideStartUpWindow();
     hooks_.settings.ReadOptions();
     created_ = true;
 
     if (!state_.autoStart && (!o.testMode || o.testWelcome))
-        hooks_.frame.ShowWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
+        emit hooks_.window.showWelcomeNotice(ProductVersionText(state_.versionText, CurrentLanguage()), state_.welcomeText);
     // The session may end while the start-up waits for an answer: nothing more is
     // started or asked then.
     if (state_.windowsEnde)
@@ -207,7 +209,7 @@ void MainController::AfterCreateStart(bool wasRunning)
         hooks_.audioDevice.ChangeMicCount(false, hooks_.audioDevice.InputAssignment() == 3);
     if (state_.windowsEnde)
         return;
-    hooks_.valueDisplays.PrepareLevelMeter();
+    emit hooks_.displays.prepareLevelMeter();
 
     const int calFlags = hooks_.calibration.CheckCalData();
     hooks_.protocolData.PrepareDisplayData();
@@ -215,14 +217,14 @@ void MainController::AfterCreateStart(bool wasRunning)
         hooks_.settings.ShowBasicSettings();
     if (state_.windowsEnde)
         return;
-    hooks_.valueDisplays.EnableGraphTimer(true);
+    hooks_.graph.EnableGraphTimer(true);
     CheckPowerSupply();
     if (state_.windowsEnde)
         return;
     hooks_.testNoise.SetLevel(-60);
 
     if (state_.autoStart) {
-        hooks_.infoPanels.FreeInfoWindow();
+        emit hooks_.displays.freeInfoWindow();
         hooks_.measurementRun.MessungStarten(true);
         PostMainCommand(MainCmd::ArtNetSetupMode, 254);
         if (calFlags & 1)
@@ -253,9 +255,9 @@ bool MainController::MigrateRegistry()
 
 bool MainController::FormCloseQuery()
 {
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
-    hooks_.calibrationWindows.CloseCalTable();
+    emit hooks_.calibrationShown.closeCalTable();
     if (state_.windowsEnde)
         return true;
     if (MeasurementRunning) {
@@ -290,8 +292,8 @@ void MainController::EndSession(bool ending)
 void MainController::EndSessionStop()
 {
     // Nobody will answer any more: questions still open are closed unanswered.
-    hooks_.frame.CloseOpenQuestions();
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.window.closeOpenQuestions();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     if (!MeasurementRunning)
         return;
@@ -349,7 +351,7 @@ bool MainController::CheckPowerSupply()
 {
     state_.isAkku = false;
     const bool onMains = IsOnMains(true);
-    hooks_.frame.RepaintStatusLine();
+    emit hooks_.window.repaintStatusLine();
     if (onMains)
         return true;
     state_.isAkku = true;
@@ -395,20 +397,20 @@ void MainController::FormDestroy()
     hooks_.engineRun.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);
-    hooks_.valueDisplays.EnableGraphTimer(false);
+    hooks_.graph.EnableGraphTimer(false);
     hooks_.engineRun.StopCalcer();
     hooks_.engineRun.StopVuThread();
     hooks_.audioDevice.StopAudioDevice();
-    hooks_.frame.HideZoomWindow();
+    emit hooks_.window.hideZoomWindow();
 
     hooks_.protocolData.SaveDefaultData(state_.paths.defaultDatenDatei);
     hooks_.settings.SaveSettings();
     hooks_.settings.WriteOptionsToRegistry();
-    hooks_.infoPanels.FreeInfoWindow();
+    emit hooks_.displays.freeInfoWindow();
     hooks_.protocolWindows.CloseProt();
     hooks_.protocolData.FreeDisplayObjects();
     hooks_.calibrationWindows.CloseKorrTextEditor(false);
-    hooks_.calibrationWindows.CloseCalTable();
+    emit hooks_.calibrationShown.closeCalTable();
     if (awake_)
         awake_->release(SystemInhibitor::KeepAwake);
     hooks_.engineRun.FreeEngineObjects();

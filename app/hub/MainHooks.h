@@ -1,10 +1,12 @@
 #pragma once
 
+class CalibrationWindowSignals;
+class DisplaySignals;
 class IAudioDevice;
 class ICalibrationServices;
 class ICalibrationWindows;
 class IEngineRun;
-class IInfoPanels;
+class ILevelGraph;
 class IMeasurementEvents;
 class IMeasurementRun;
 class IProgramSettings;
@@ -12,11 +14,12 @@ class IProtocolData;
 class IProtocolWindows;
 class IRemoteServices;
 class ITestNoiseControl;
-class IValueDisplays;
 class IWindowFrame;
+class WindowSignals;
 
 // The parts the hub calls by their owners' interfaces: the main controller steps
-// through them and the command table binds each command to one of them.
+// through them and the command table binds each command to one of them. What the
+// window only shows, the hub emits as the displays' and the frame's signals.
 struct MainHooks {
     IEngineRun& engineRun;
     IMeasurementEvents& measurementEvents;
@@ -27,9 +30,11 @@ struct MainHooks {
     IProtocolWindows& protocolWindows;
     ICalibrationServices& calibration;
     ICalibrationWindows& calibrationWindows;
+    CalibrationWindowSignals& calibrationShown;
     IRemoteServices& remote;
     IProgramSettings& settings;
-    IValueDisplays& valueDisplays;
-    IInfoPanels& infoPanels;
+    ILevelGraph& graph;
+    DisplaySignals& displays;
     IWindowFrame& frame;
+    WindowSignals& window;
 };

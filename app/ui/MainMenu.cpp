@@ -206,8 +206,8 @@ void MainMenu::Wire()
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.audioDevice().CollectAudioSetupInfo())); });
 
-    on("mDLMod_D", [&s] { s.valueDisplays().SetDisplayColors(kLayoutLight, true); });
-    on("mDlMod_N", [&s] { s.valueDisplays().SetDisplayColors(kLayoutDark, true); });
+    on("mDLMod_D", [&s] { emit s.displays().setDisplayColors(kLayoutLight, true); });
+    on("mDlMod_N", [&s] { emit s.displays().setDisplayColors(kLayoutDark, true); });
     on("mmFullSize", [this] { window_.ToggleFullScreen(); });
     on("mmLHideMenu", [this] { window_.ToggleMenuBar(); });
     On("mmLBoldLabel", &MainMenu::ToggleBoldValues);

@@ -62,18 +62,20 @@
 
 MainWindowServices::~MainWindowServices()
 {
-    // What the program's own parts still call while they are freed is theirs again.
+    // What the program's own parts still call or tell while they are freed is theirs
+    // again, and the window no longer listens.
     UseNoWindowParts();
+    QObject::disconnect(&displays(), nullptr, &window_, nullptr);
+    QObject::disconnect(&windowSignals(), nullptr, &window_, nullptr);
+    QObject::disconnect(&calibrationServices().windowSignals(), nullptr, &window_, nullptr);
 }
 
 MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
     : AppServices(std::move(settingsFolder), tap)
     , window_(window)
-    , panels_(window, *this)
-    , displays_(window, *this, noWindowDisplays(), panels_)
-    , frame_(window, *this, noWindowFrame(), panels_)
-    , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { panels_.ShowLimitsPanel(shown); })
-    , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { panels_.ShowLimitsPanel(shown); })
+    , frame_(window, *this, noWindowFrame())
+    , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { emit displays().showLimitsPanel(shown); })
+    , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { emit displays().showLimitsPanel(shown); })
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
     , calibrationHost_(*this)
@@ -84,7 +86,8 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
                                          : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     })
 {
-    UseWindowParts(frame_, displays_, panels_, protocolWindows_);
+    UseWindowParts(frame_, protocolWindows_);
+    ConnectFrame();
     UseCalibrationWindows(calibrationWindows_);
     UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     protocolData().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
@@ -152,7 +155,11 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         [this] { services_.engineRun().ResetVuPeakLatch(); });
     connect(face, &MainFace::soundBarClicked, this, [this] { services_.audioDevice().ResetInputTimingStatistics(); });
     connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.measurementRun().ResetFindPeakHold(); });
-    panels_->resetRmsPeak = [this](int input) { services_.valueDisplays().ResetRmsPeak(input); };
+    // During the loudest-spot search: the highest slow RMS of the Leq (1) or peak weighting (2) starts anew.
+    panels_->resetRmsPeak = [this](int which) {
+        if (TWertCreate* layer = services_.engine().ValueLayer())
+            which == 2 ? layer->ResetRMSPeakP() : layer->ResetRMSPeak();
+    };
     panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
@@ -200,7 +207,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
                 services_.measurementRun().StopMessung(1);
             else if (services_.measurementRun().CanStartMessung())
                 services_.measurementRun().StartDinMessung();
-            services_.infoPanels().RepaintInfoPanel();
+            emit services_.displays().repaintInfoPanel();
         } else if (button == 3) {
             close();
         }
@@ -216,11 +223,12 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         // While measuring the left button switches between run time and time of day.
         if (button == Qt::LeftButton && MeasurementRunning.load()) {
             services_.settings().clockMode = ToggledClockMode(services_.settings().clockMode);
-            services_.infoPanels().ClockTick();
+            emit services_.displays().clockTick();
         }
     });
     graphView_ = new MainGraphView(*face, services_, this);
     menu_ = new MainMenu(*this);
+    ConnectDisplays();
     qApp->installEventFilter(this);
     resize(990, 720);
     connect(&controller_, &MainController::closeRequested, this, &QWidget::close);

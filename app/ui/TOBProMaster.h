@@ -7,8 +7,6 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowCalibrationHost.h"
-#include "app/ui/WindowInfoPanels.h"
-#include "app/ui/WindowValueDisplays.h"
 
 #include "app/display/ui/LevelMeterView.h"
 #include "app/settings/ui/SettingsDialogs.h"
@@ -51,6 +49,9 @@ protected:
     void FreeCalLogEditor() override;
 
 private:
+    // The frame and the calibration's windows follow what the program tells them
+    // (TOBProMasterConnections.cpp).
+    void ConnectFrame();
     // A test run of the whole program has nobody to answer the dialogs and wizards
     // unless the test presses their buttons through the test input: then each counts
     // as cancelled.
@@ -60,8 +61,6 @@ private:
 
     TOBProMaster& window_;
     QPointer<TCalLogEdit> hCLE;
-    WindowInfoPanels panels_;
-    WindowValueDisplays displays_;
     WindowFrame frame_;
     SettingsDialogs settingsDialogs_;
     AudioDialogs audioDialogs_;
@@ -102,6 +101,9 @@ public:
     // A later start asked for this window.
     void BringToFront();
 
+    // The panels' data filled from the program's state now.
+    void RefreshPanels();
+
     void ShowZoomWindow(int id, const QString& text, const QString& header);
     void HideZoomWindow();
     TZoomWindow* zoomWindow() const { return zoom_; }
@@ -129,6 +131,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The displays and panels follow what the program tells them (WindowConnections.cpp).
+    void ConnectDisplays();
+    // Asked for by hooks the engine control calls under its display-values lock:
+    // the panels are filled and repainted once the event loop runs again.
+    void RefreshPanelsSoon();
+    // The notification window's answer acts (the notice is freed first).
+    void InfoWindowResult(int answer);
+    // The displays take the colour layout (forced: even the current one).
+    void SetDisplayColors(int layout, bool forced);
+
     MainWindowServices services_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
@@ -139,4 +151,5 @@ private:
     QPointer<TStartUp> startUp_;
     QPointer<TZoomWindow> zoom_;
     bool shownOnce_ = false;
+    bool refreshQueued_ = false;
 };

@@ -12,7 +12,6 @@
 #include "app/ui/AttentionHost.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/TOBProMaster.h"
-#include "app/ui/WindowInfoPanels.h"
 #include "app/display/MainGraph.h"
 #include "foundation/ui/GraphRenderer.h"
 #include "app/display/ui/TinfoWindow.h"
@@ -123,7 +122,7 @@ void WindowFrame::BringToFrontIfAllowed()
 
 void WindowFrame::RepaintStatusLine()
 {
-    panels_.RefreshPanels();
+    window_.RefreshPanels();
     window_.panels().face()->RepaintStatusLine();
 }
 
@@ -171,7 +170,7 @@ void WindowFrame::KeepWindowState(Settings& settings, WindowPlacement& placement
 void WindowFrame::Recaption()
 {
     UseQtTranslations(CurrentLanguage());
-    services_.valueDisplays().SetDisplayColors(-1, true);
+    emit services_.displays().setDisplayColors(-1, true);
     window_.menu().SetCaptions();
     // The hints of the panels are read when they repaint.
     window_.panels().face()->RepaintAll();
@@ -182,6 +181,6 @@ void WindowFrame::ShowStatus(const StatusResult& result)
 {
     window_.menu().ShowStatus(result);
     // The top bar offers the start only while the chain is ready.
-    panels_.RefreshPanels();
+    window_.RefreshPanels();
     window_.panels().face()->RepaintAll();
 }

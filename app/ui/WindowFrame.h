@@ -3,17 +3,17 @@
 #include "app/IWindowFrame.h"
 
 class MainWindowServices;
+struct StatusResult;
 class TOBProMaster;
-class WindowInfoPanels;
 
 // The main window's frame: caption, menus, tray icon, status line, busy cursor, the
-// start-up and zoom windows. Messages and the mode caption are the program's own.
+// start-up and zoom windows (what WindowSignals tell it, connected in
+// TOBProMasterConnections.cpp). Messages and the mode caption are the program's own.
 class WindowFrame : public IWindowFrame {
 public:
-    // base: what the program does without a window (messages, the mode caption);
-    // panels: refilled before the status line is drawn.
-    WindowFrame(TOBProMaster& window, MainWindowServices& services, IWindowFrame& base, WindowInfoPanels& panels)
-        : window_(window), services_(services), base_(base), panels_(panels)
+    // base: what the program does without a window (messages, the mode caption).
+    WindowFrame(TOBProMaster& window, MainWindowServices& services, IWindowFrame& base)
+        : window_(window), services_(services), base_(base)
     {
     }
 
@@ -21,33 +21,32 @@ public:
     {
         return base_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
-    void ScaleToDpi() override;
-    void BuildTrayIcons() override;
-    void HideTrayIcon() override;
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override;
-    void SetWindowCaption(const QString& caption) override;
+    void ScaleToDpi();
+    void BuildTrayIcons();
+    void HideTrayIcon();
+    void ShowTrayNotice(const QString& hint, const QString& balloon);
+    void SetWindowCaption(const QString& caption);
     void SetModeCaption(int textId) override { base_.SetModeCaption(textId); }
-    void SetIdleMenus(bool idle) override;
-    void HideStartUpWindow() override;
-    void ShowWelcomeNotice(const QString& header, const QString& text) override;
-    void SetBusyCursor(bool busy) override;
-    void CloseMainWindow() override;
-    void BringToFrontByMode() override;
-    void BringToFrontIfAllowed() override;
-    void RepaintStatusLine() override;
-    void SetStatusInfo(const QString& text, int slot) override;
-    void CloseOpenQuestions() override;
-    void HideZoomWindow() override;
+    void SetIdleMenus(bool idle);
+    void HideStartUpWindow();
+    void ShowWelcomeNotice(const QString& header, const QString& text);
+    void SetBusyCursor(bool busy);
+    void CloseMainWindow();
+    void BringToFrontByMode();
+    void BringToFrontIfAllowed();
+    void RepaintStatusLine();
+    void SetStatusInfo(const QString& text, int slot);
+    void CloseOpenQuestions();
+    void HideZoomWindow();
     QRect WorkArea() const override;
-    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) override;
-    void ApplyPlacement(const WindowPlacement& placement) override;
+    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen);
+    void ApplyPlacement(const WindowPlacement& placement);
     void KeepWindowState(Settings& settings, WindowPlacement& placement) override;
-    void Recaption() override;
-    void ShowStatus(const StatusResult& result) override;
+    void Recaption();
+    void ShowStatus(const StatusResult& result);
 
 private:
     TOBProMaster& window_;
     MainWindowServices& services_;
     IWindowFrame& base_;
-    WindowInfoPanels& panels_;
 };

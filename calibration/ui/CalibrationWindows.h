@@ -17,10 +17,10 @@ public:
     CalibrationWindows(QWidget& owner, ICalibrationWindowsHost& host, CalibrationControl& calibration,
                        CorrectionControl& correction);
 
-    void AfterMeasurementCalibrationDone() override;
+    void AfterMeasurementCalibrationDone();
     // A new list replaces an open one; code 298 releases it.
-    void ShowCalTable() override;
-    void CloseCalTable() override;
+    void ShowCalTable();
+    void CloseCalTable();
     TShowCalTable* CalTable() const;
     // The position-description dialog for a set of weighting bits.
     void ShowKorrTextEditor(int bits) override;

@@ -163,7 +163,7 @@ TEST(Attention, SpecialEventOfAMeasurementReachesTheTrayAndItsClickBringsTheWind
 
     // A measurement start hides an icon left from the last one.
     tray.ShowNotice("hint", "balloon");
-    p.services().frame().HideTrayIcon();
+    emit p.services().windowSignals().hideTrayIcon();
     EXPECT_FALSE(tray.IsShown());
 }
 
@@ -252,7 +252,7 @@ TEST(Attention, EachNoticeAnswerFreesTheNoticeAndCallsItsTargetOnce)
         const quint32 id = notices.Show(r);
         const int before = calls();
         const int targetBefore = opened(c.target);
-        services.infoPanels().InfoWindowResult(EncodeNoticeAnswer(id, c.answer));
+        emit services.displays().infoWindowResult(EncodeNoticeAnswer(id, c.answer));
         EXPECT_EQ(notices.Current() == nullptr, c.closes) << "answer " << c.answer;
         if (c.target != kNone) {
             EXPECT_EQ(opened(c.target), targetBefore + 1) << "answer " << c.answer;
@@ -289,7 +289,7 @@ TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)
         if (m.code == 21)
             answers.push_back(m);
     ASSERT_EQ(answers.size(), 1u);
-    s.infoPanels().InfoWindowResult(qint32(answers[0].arg));
+    emit s.displays().infoWindowResult(qint32(answers[0].arg));
     EXPECT_EQ(p.notice(), nullptr);
     TSelectDisplay* chooser = p.attention().DisplayChooser();
     ASSERT_NE(chooser, nullptr);

@@ -119,7 +119,7 @@ protected:
         graphtest::Configure(d, 1, block);
         for (int i = 0; i < n; ++i)
             d.lists().AddWert(graphtest::Value(i, graphtest::TimeOf(i, 1), graphtest::SawTooth(i, 1, block)));
-        services().valueDisplays().RedrawGraph();
+        emit services().displays().redrawGraph();
     }
 
     QAction* GraphItem(const char* name)
@@ -265,7 +265,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
         uitest::Mouse(bar(), QEvent::MouseMove, QPoint(x, thumb.center().y()), Qt::NoButton);
     uitest::Release(bar(), QPoint(0, thumb.center().y()));
     EXPECT_EQ(graph().graph().cursor().GetAntPos(), 0);
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(graph().graph().view().GetGraphStatus().status, 2);
     bar()->renderBuffer();
     thumb = graph().ThumbRect();
@@ -287,7 +287,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
     EXPECT_TRUE(SliderItem("popSliderBlock")->isEnabled());
     EXPECT_TRUE(GraphItem("pmGBlock")->isEnabled());
     GraphItem("pmGBlock")->trigger();
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(graph().graph().view().GetGraphStatus().status, 1);
     EXPECT_TRUE(GraphItem("pmGBlock")->isChecked());
     services().runningData()->measures().SetLEQDauer(-2);
@@ -356,7 +356,7 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     Settings& s = services().settings();
     s.showLeq = s.showLeqK = s.showPeak = false;
     s.showLeqP = true;
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     ASSERT_TRUE(view().LastDrawn());
     const QImage bm = view().Bitmap();
 
@@ -388,24 +388,24 @@ TEST_F(GraphWindow, ARedrawPaintsOnlyWhenThePictureChanges)
     ShowValues(600);
     const int first = view().Paints();
     const QImage before = view().Bitmap();
-    services().valueDisplays().RedrawGraph();
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(view().Paints(), first);
     EXPECT_EQ(view().Bitmap(), before);
 
     TDaten& d = *services().displayData();
     d.lists().AddWert(graphtest::Value(600, graphtest::TimeOf(600, 1), {95.0, 100.0, 130.0}));
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(view().Paints(), first + 1);
     EXPECT_NE(view().Bitmap(), before);
 
     GraphItem("skPeak")->trigger();
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(view().Paints(), first + 2);
 
     window->resize(1100, 720);
     QCoreApplication::processEvents();
-    services().valueDisplays().RedrawGraph();
+    emit services().displays().redrawGraph();
     EXPECT_EQ(view().Paints(), first + 3);
     EXPECT_EQ(view().Bitmap().width(), view().BitmapSize().width());
 }

@@ -10,11 +10,13 @@
 #include "protocol/IProtocolWindows.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
+#include "calibration/CalibrationWindowSignals.h"
 #include "remote/IRemoteServices.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IValueDisplays.h"
-#include "app/display/IInfoPanels.h"
+#include "app/display/ILevelGraph.h"
+#include "app/display/DisplaySignals.h"
 #include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
 #include "app/hub/MainHooks.h"
 
 #include <gmock/gmock.h>
@@ -160,10 +162,7 @@ class MockCalibrationWindows : public ICalibrationWindows {
 public:
     MOCK_METHOD(void, RunCalibration, (bool canEdit, bool verify), (override));
     MOCK_METHOD(void, RunKorrWizard, (), (override));
-    MOCK_METHOD(void, AfterMeasurementCalibrationDone, (), (override));
     MOCK_METHOD(void, CalLogEditClosed, (int mode), (override));
-    MOCK_METHOD(void, ShowCalTable, (), (override));
-    MOCK_METHOD(void, CloseCalTable, (), (override));
     MOCK_METHOD(void, ShowKorrTextEditor, (int bits), (override));
     MOCK_METHOD(bool, KorrTextEditorToFront, (), (override));
     MOCK_METHOD(void, CloseKorrTextEditor, (bool take), (override));
@@ -199,77 +198,19 @@ public:
     MOCK_METHOD(void, ShowBasicSettings, (), (override));
 };
 
-class MockValueDisplays : public IValueDisplays {
+class MockLevelGraph : public ILevelGraph {
 public:
-    MOCK_METHOD(void, SetDisplayColors, (int layout, bool forced), (override));
-    MOCK_METHOD(void, PrepareLevelMeter, (), (override));
-    MOCK_METHOD(void, RepaintLevelMeter, (), (override));
-    MOCK_METHOD(void, LevelMeterLayout, (), (override));
-    MOCK_METHOD(void, RepaintPeakDisplay, (), (override));
-    MOCK_METHOD(void, RefreshValueDisplays, (int arg), (override));
-    MOCK_METHOD(void, RepaintValueDisplays, (), (override));
-    MOCK_METHOD(void, EnsureLeqFieldsShown, (), (override));
-    MOCK_METHOD(void, ResetLeqBar, (), (override));
-    MOCK_METHOD(void, ResetIntervalMaxDisplay, (), (override));
-    MOCK_METHOD(void, UpdateBigValueFont, (), (override));
-    MOCK_METHOD(void, ResetRmsPeak, (int which), (override));
     MOCK_METHOD(void, CreateGraph, (), (override));
     MOCK_METHOD(void, EnableGraphTimer, (bool on), (override));
     MOCK_METHOD(void, RestartGraphTimer, (), (override));
-    MOCK_METHOD(void, RedrawGraph, (), (override));
-    MOCK_METHOD(void, RepaintGraph, (), (override));
-    MOCK_METHOD(void, BuildValueLabels, (), (override));
-    MOCK_METHOD(void, LayoutValueFields, (), (override));
-};
-
-class MockInfoPanels : public IInfoPanels {
-public:
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
-    MOCK_METHOD(void, RepaintInfoPanel, (), (override));
-    MOCK_METHOD(void, ClockTick, (), (override));
-    MOCK_METHOD(void, InfoWindowResult, (int answer), (override));
-    MOCK_METHOD(void, FreeInfoWindow, (), (override));
-    MOCK_METHOD(void, ShowNewestMessage, (), (override));
-    MOCK_METHOD(void, ShowNewestInterval, (), (override));
-    MOCK_METHOD(void, RepaintIntervalList, (), (override));
-    MOCK_METHOD(void, RepaintLimitsPanel, (), (override));
-    MOCK_METHOD(void, SetMiddleAreaHint, (const QString& hint), (override));
-    MOCK_METHOD(void, InvalidateTopTexts, (), (override));
-    MOCK_METHOD(void, ShowBlockPeakBalloon, (), (override));
-    MOCK_METHOD(void, ShowMaxPeakBalloon, (), (override));
-    MOCK_METHOD(void, SelectDisplayResult, (int arg), (override));
-    MOCK_METHOD(void, ShowUpperAreaHints, (bool on), (override));
-    MOCK_METHOD(void, RepaintAddressBar, (), (override));
-    MOCK_METHOD(void, ShowServerInfo, (), (override));
-    MOCK_METHOD(void, ShowLimitsPanel, (bool shown), (override));
 };
 
 class MockWindowFrame : public IWindowFrame {
 public:
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
-    MOCK_METHOD(void, ScaleToDpi, (), (override));
-    MOCK_METHOD(void, BuildTrayIcons, (), (override));
-    MOCK_METHOD(void, HideTrayIcon, (), (override));
-    MOCK_METHOD(void, ShowTrayNotice, (const QString& hint, const QString& balloon), (override));
-    MOCK_METHOD(void, SetWindowCaption, (const QString& caption), (override));
     MOCK_METHOD(void, SetModeCaption, (int textId), (override));
-    MOCK_METHOD(void, SetIdleMenus, (bool idle), (override));
-    MOCK_METHOD(void, HideStartUpWindow, (), (override));
-    MOCK_METHOD(void, ShowWelcomeNotice, (const QString& header, const QString& text), (override));
-    MOCK_METHOD(void, SetBusyCursor, (bool busy), (override));
-    MOCK_METHOD(void, CloseMainWindow, (), (override));
-    MOCK_METHOD(void, BringToFrontByMode, (), (override));
-    MOCK_METHOD(void, BringToFrontIfAllowed, (), (override));
-    MOCK_METHOD(void, RepaintStatusLine, (), (override));
-    MOCK_METHOD(void, SetStatusInfo, (const QString& text, int slot), (override));
-    MOCK_METHOD(void, CloseOpenQuestions, (), (override));
-    MOCK_METHOD(void, HideZoomWindow, (), (override));
     MOCK_METHOD(QRect, WorkArea, (), (const, override));
-    MOCK_METHOD(void, ApplyMenuAndFullScreen, (bool showMenu, bool fullScreen), (override));
-    MOCK_METHOD(void, ApplyPlacement, (const WindowPlacement& placement), (override));
     MOCK_METHOD(void, KeepWindowState, (Settings& settings, WindowPlacement& placement), (override));
-    MOCK_METHOD(void, Recaption, (), (override));
-    MOCK_METHOD(void, ShowStatus, (const StatusResult& result), (override));
 };
 
 // One nice mock of each interface, handed to the hub as its parts.
@@ -283,11 +224,13 @@ struct MockHooks {
     ::testing::NiceMock<MockProtocolWindows> protocolWindows;
     ::testing::NiceMock<MockCalibrationServices> calibration;
     ::testing::NiceMock<MockCalibrationWindows> calibrationWindows;
+    CalibrationWindowSignals calibrationShown;
     ::testing::NiceMock<MockRemoteServices> remote;
     ::testing::NiceMock<MockProgramSettings> settings;
-    ::testing::NiceMock<MockValueDisplays> valueDisplays;
-    ::testing::NiceMock<MockInfoPanels> infoPanels;
+    ::testing::NiceMock<MockLevelGraph> graph;
+    DisplaySignals displays;
     ::testing::NiceMock<MockWindowFrame> frame;
+    WindowSignals window;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, remote, settings, valueDisplays, infoPanels, frame}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
 };

@@ -116,7 +116,7 @@ public:
     }
     IMeasurementProgram& measurementProgram(IMeasurementProgram& parts) override { return record(program_, parts); }
     IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) override { return record(dialogs_, parts); }
-    IEngineStatusView& engineStatusView(IEngineStatusView& parts) override { return record(status_, parts); }
+    void engineStatus(EngineStatusSignals& parts) override { status_ = std::make_unique<EngineStatusSignalsRecorder>(parts, steps); }
     IEngineNotices& engineNotices(IEngineNotices& parts) override { return record(notices_, parts); }
     IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
 
@@ -135,7 +135,7 @@ private:
 
     std::unique_ptr<IMeasurementProgramRecorder> program_;
     std::unique_ptr<IMeasurementDialogsRecorder> dialogs_;
-    std::unique_ptr<IEngineStatusViewRecorder> status_;
+    std::unique_ptr<EngineStatusSignalsRecorder> status_;
     std::unique_ptr<IEngineNoticesRecorder> notices_;
     std::unique_ptr<IEngineRunHostRecorder> run_;
 };

@@ -12,17 +12,19 @@
 #include "calibration/ICalibrationWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/settings/IProgramSettings.h"
-#include "app/display/IValueDisplays.h"
-#include "app/display/IInfoPanels.h"
+#include "app/display/ILevelGraph.h"
 #include "app/IWindowFrame.h"
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "app/settings/IApplySettingsSteps.h"
 #include "engine/IMeasurementProgram.h"
 #include "engine/IMeasurementDialogs.h"
-#include "engine/IEngineStatusView.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
+#include "app/display/DisplaySignals.h"
+#include "app/WindowSignals.h"
+#include "calibration/CalibrationWindowSignals.h"
+#include "engine/EngineStatusSignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
 
@@ -650,25 +652,10 @@ public:
         steps_.add("RunKorrWizard");
         parts_.RunKorrWizard();
     }
-    void AfterMeasurementCalibrationDone() override
-    {
-        steps_.add("AfterMeasurementCalibrationDone");
-        parts_.AfterMeasurementCalibrationDone();
-    }
     void CalLogEditClosed(int mode) override
     {
         steps_.add("CalLogEditClosed");
         parts_.CalLogEditClosed(mode);
-    }
-    void ShowCalTable() override
-    {
-        steps_.add("ShowCalTable");
-        parts_.ShowCalTable();
-    }
-    void CloseCalTable() override
-    {
-        steps_.add("CloseCalTable");
-        parts_.CloseCalTable();
     }
     void ShowKorrTextEditor(int bits) override
     {
@@ -821,70 +808,10 @@ private:
     HubSteps& steps_;
 };
 
-class IValueDisplaysRecorder : public IValueDisplays {
+class ILevelGraphRecorder : public ILevelGraph {
 public:
-    IValueDisplaysRecorder(IValueDisplays& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+    ILevelGraphRecorder(ILevelGraph& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    void SetDisplayColors(int layout, bool forced) override
-    {
-        steps_.add("SetDisplayColors");
-        parts_.SetDisplayColors(layout, forced);
-    }
-    void PrepareLevelMeter() override
-    {
-        steps_.add("PrepareLevelMeter");
-        parts_.PrepareLevelMeter();
-    }
-    void RepaintLevelMeter() override
-    {
-        steps_.add("RepaintLevelMeter");
-        parts_.RepaintLevelMeter();
-    }
-    void LevelMeterLayout() override
-    {
-        steps_.add("LevelMeterLayout");
-        parts_.LevelMeterLayout();
-    }
-    void RepaintPeakDisplay() override
-    {
-        steps_.add("RepaintPeakDisplay");
-        parts_.RepaintPeakDisplay();
-    }
-    void RefreshValueDisplays(int arg) override
-    {
-        steps_.add("RefreshValueDisplays");
-        parts_.RefreshValueDisplays(arg);
-    }
-    void RepaintValueDisplays() override
-    {
-        steps_.add("RepaintValueDisplays");
-        parts_.RepaintValueDisplays();
-    }
-    void EnsureLeqFieldsShown() override
-    {
-        steps_.add("EnsureLeqFieldsShown");
-        parts_.EnsureLeqFieldsShown();
-    }
-    void ResetLeqBar() override
-    {
-        steps_.add("ResetLeqBar");
-        parts_.ResetLeqBar();
-    }
-    void ResetIntervalMaxDisplay() override
-    {
-        steps_.add("ResetIntervalMaxDisplay");
-        parts_.ResetIntervalMaxDisplay();
-    }
-    void UpdateBigValueFont() override
-    {
-        steps_.add("UpdateBigValueFont");
-        parts_.UpdateBigValueFont();
-    }
-    void ResetRmsPeak(int which) override
-    {
-        steps_.add("ResetRmsPeak");
-        parts_.ResetRmsPeak(which);
-    }
     void CreateGraph() override
     {
         steps_.add("CreateGraph");
@@ -900,129 +827,9 @@ public:
         steps_.add("RestartGraphTimer");
         parts_.RestartGraphTimer();
     }
-    void RedrawGraph() override
-    {
-        steps_.add("RedrawGraph");
-        parts_.RedrawGraph();
-    }
-    void RepaintGraph() override
-    {
-        steps_.add("RepaintGraph");
-        parts_.RepaintGraph();
-    }
-    void BuildValueLabels() override
-    {
-        steps_.add("BuildValueLabels");
-        parts_.BuildValueLabels();
-    }
-    void LayoutValueFields() override
-    {
-        steps_.add("LayoutValueFields");
-        parts_.LayoutValueFields();
-    }
 
 private:
-    IValueDisplays& parts_;
-    HubSteps& steps_;
-};
-
-class IInfoPanelsRecorder : public IInfoPanels {
-public:
-    IInfoPanelsRecorder(IInfoPanels& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void ResetInfoPanel() override
-    {
-        steps_.add("ResetInfoPanel");
-        parts_.ResetInfoPanel();
-    }
-    void RepaintInfoPanel() override
-    {
-        steps_.add("RepaintInfoPanel");
-        parts_.RepaintInfoPanel();
-    }
-    void ClockTick() override
-    {
-        steps_.add("ClockTick");
-        parts_.ClockTick();
-    }
-    void InfoWindowResult(int answer) override
-    {
-        steps_.add("InfoWindowResult");
-        parts_.InfoWindowResult(answer);
-    }
-    void FreeInfoWindow() override
-    {
-        steps_.add("FreeInfoWindow");
-        parts_.FreeInfoWindow();
-    }
-    void ShowNewestMessage() override
-    {
-        steps_.add("ShowNewestMessage");
-        parts_.ShowNewestMessage();
-    }
-    void ShowNewestInterval() override
-    {
-        steps_.add("ShowNewestInterval");
-        parts_.ShowNewestInterval();
-    }
-    void RepaintIntervalList() override
-    {
-        steps_.add("RepaintIntervalList");
-        parts_.RepaintIntervalList();
-    }
-    void RepaintLimitsPanel() override
-    {
-        steps_.add("RepaintLimitsPanel");
-        parts_.RepaintLimitsPanel();
-    }
-    void SetMiddleAreaHint(const QString& hint) override
-    {
-        steps_.add("SetMiddleAreaHint");
-        parts_.SetMiddleAreaHint(hint);
-    }
-    void InvalidateTopTexts() override
-    {
-        steps_.add("InvalidateTopTexts");
-        parts_.InvalidateTopTexts();
-    }
-    void ShowBlockPeakBalloon() override
-    {
-        steps_.add("ShowBlockPeakBalloon");
-        parts_.ShowBlockPeakBalloon();
-    }
-    void ShowMaxPeakBalloon() override
-    {
-        steps_.add("ShowMaxPeakBalloon");
-        parts_.ShowMaxPeakBalloon();
-    }
-    void SelectDisplayResult(int arg) override
-    {
-        steps_.add("SelectDisplayResult");
-        parts_.SelectDisplayResult(arg);
-    }
-    void ShowUpperAreaHints(bool on) override
-    {
-        steps_.add("ShowUpperAreaHints");
-        parts_.ShowUpperAreaHints(on);
-    }
-    void RepaintAddressBar() override
-    {
-        steps_.add("RepaintAddressBar");
-        parts_.RepaintAddressBar();
-    }
-    void ShowServerInfo() override
-    {
-        steps_.add("ShowServerInfo");
-        parts_.ShowServerInfo();
-    }
-    void ShowLimitsPanel(bool shown) override
-    {
-        steps_.add("ShowLimitsPanel");
-        parts_.ShowLimitsPanel(shown);
-    }
-
-private:
-    IInfoPanels& parts_;
+    ILevelGraph& parts_;
     HubSteps& steps_;
 };
 
@@ -1035,120 +842,20 @@ public:
         steps_.add("ShowMessage");
         return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
-    void ScaleToDpi() override
-    {
-        steps_.add("ScaleToDpi");
-        parts_.ScaleToDpi();
-    }
-    void BuildTrayIcons() override
-    {
-        steps_.add("BuildTrayIcons");
-        parts_.BuildTrayIcons();
-    }
-    void HideTrayIcon() override
-    {
-        steps_.add("HideTrayIcon");
-        parts_.HideTrayIcon();
-    }
-    void ShowTrayNotice(const QString& hint, const QString& balloon) override
-    {
-        steps_.add("ShowTrayNotice");
-        parts_.ShowTrayNotice(hint, balloon);
-    }
-    void SetWindowCaption(const QString& caption) override
-    {
-        steps_.add("SetWindowCaption");
-        parts_.SetWindowCaption(caption);
-    }
     void SetModeCaption(int textId) override
     {
         steps_.add("SetModeCaption");
         parts_.SetModeCaption(textId);
-    }
-    void SetIdleMenus(bool idle) override
-    {
-        steps_.add("SetIdleMenus");
-        parts_.SetIdleMenus(idle);
-    }
-    void HideStartUpWindow() override
-    {
-        steps_.add("HideStartUpWindow");
-        parts_.HideStartUpWindow();
-    }
-    void ShowWelcomeNotice(const QString& header, const QString& text) override
-    {
-        steps_.add("ShowWelcomeNotice");
-        parts_.ShowWelcomeNotice(header, text);
-    }
-    void SetBusyCursor(bool busy) override
-    {
-        steps_.add("SetBusyCursor");
-        parts_.SetBusyCursor(busy);
-    }
-    void CloseMainWindow() override
-    {
-        steps_.add("CloseMainWindow");
-        parts_.CloseMainWindow();
-    }
-    void BringToFrontByMode() override
-    {
-        steps_.add("BringToFrontByMode");
-        parts_.BringToFrontByMode();
-    }
-    void BringToFrontIfAllowed() override
-    {
-        steps_.add("BringToFrontIfAllowed");
-        parts_.BringToFrontIfAllowed();
-    }
-    void RepaintStatusLine() override
-    {
-        steps_.add("RepaintStatusLine");
-        parts_.RepaintStatusLine();
-    }
-    void SetStatusInfo(const QString& text, int slot) override
-    {
-        steps_.add("SetStatusInfo");
-        parts_.SetStatusInfo(text, slot);
-    }
-    void CloseOpenQuestions() override
-    {
-        steps_.add("CloseOpenQuestions");
-        parts_.CloseOpenQuestions();
-    }
-    void HideZoomWindow() override
-    {
-        steps_.add("HideZoomWindow");
-        parts_.HideZoomWindow();
     }
     QRect WorkArea() const override
     {
         steps_.add("WorkArea");
         return parts_.WorkArea();
     }
-    void ApplyMenuAndFullScreen(bool showMenu, bool fullScreen) override
-    {
-        steps_.add("ApplyMenuAndFullScreen");
-        parts_.ApplyMenuAndFullScreen(showMenu, fullScreen);
-    }
-    void ApplyPlacement(const WindowPlacement& placement) override
-    {
-        steps_.add("ApplyPlacement");
-        parts_.ApplyPlacement(placement);
-    }
     void KeepWindowState(Settings& settings, WindowPlacement& placement) override
     {
         steps_.add("KeepWindowState");
         parts_.KeepWindowState(settings, placement);
-    }
-    void Recaption() override
-    {
-        steps_.add("Recaption");
-        parts_.Recaption();
-    }
-    void ShowStatus(const StatusResult& result) override
-    {
-        steps_.add("ShowStatus");
-        parts_.ShowStatus(result);
     }
 
 private:
@@ -1551,61 +1258,6 @@ private:
     HubSteps& steps_;
 };
 
-class IEngineStatusViewRecorder : public IEngineStatusView {
-public:
-    IEngineStatusViewRecorder(IEngineStatusView& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
-
-    void SetStatusInfo(int slot, const QString& text) override
-    {
-        steps_.add("SetStatusInfo");
-        parts_.SetStatusInfo(slot, text);
-    }
-    void ShowNewestInterval() override
-    {
-        steps_.add("ShowNewestInterval");
-        parts_.ShowNewestInterval();
-    }
-    void RepaintIntervalList() override
-    {
-        steps_.add("RepaintIntervalList");
-        parts_.RepaintIntervalList();
-    }
-    void RepaintLimitsPanel() override
-    {
-        steps_.add("RepaintLimitsPanel");
-        parts_.RepaintLimitsPanel();
-    }
-    void ShowNewestMessage() override
-    {
-        steps_.add("ShowNewestMessage");
-        parts_.ShowNewestMessage();
-    }
-    void RepaintTopAndMiddleAreas() override
-    {
-        steps_.add("RepaintTopAndMiddleAreas");
-        parts_.RepaintTopAndMiddleAreas();
-    }
-    void SetMiddleAreaHint(const QString& hint) override
-    {
-        steps_.add("SetMiddleAreaHint");
-        parts_.SetMiddleAreaHint(hint);
-    }
-    void ResetIntervalMaxDisplay() override
-    {
-        steps_.add("ResetIntervalMaxDisplay");
-        parts_.ResetIntervalMaxDisplay();
-    }
-    void UpdateBigValueFont() override
-    {
-        steps_.add("UpdateBigValueFont");
-        parts_.UpdateBigValueFont();
-    }
-
-private:
-    IEngineStatusView& parts_;
-    HubSteps& steps_;
-};
-
 class IEngineNoticesRecorder : public IEngineNotices {
 public:
     IEngineNoticesRecorder(IEngineNotices& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
@@ -1686,6 +1338,157 @@ private:
     HubSteps& steps_;
 };
 
+class DisplaySignalsRecorder : public DisplaySignals {
+public:
+    DisplaySignalsRecorder(DisplaySignals& parts, HubSteps& steps)
+    {
+        connect(this, &DisplaySignals::setDisplayColors, this, [s = &steps](int, bool) { s->add("SetDisplayColors"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setDisplayColors, &parts, &DisplaySignals::setDisplayColors, Qt::DirectConnection);
+        connect(this, &DisplaySignals::prepareLevelMeter, this, [s = &steps]() { s->add("PrepareLevelMeter"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::prepareLevelMeter, &parts, &DisplaySignals::prepareLevelMeter, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLevelMeter, this, [s = &steps]() { s->add("RepaintLevelMeter"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLevelMeter, &parts, &DisplaySignals::repaintLevelMeter, Qt::DirectConnection);
+        connect(this, &DisplaySignals::levelMeterLayout, this, [s = &steps]() { s->add("LevelMeterLayout"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::levelMeterLayout, &parts, &DisplaySignals::levelMeterLayout, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintPeakDisplay, this, [s = &steps]() { s->add("RepaintPeakDisplay"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintPeakDisplay, &parts, &DisplaySignals::repaintPeakDisplay, Qt::DirectConnection);
+        connect(this, &DisplaySignals::refreshValueDisplays, this, [s = &steps](int) { s->add("RefreshValueDisplays"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::refreshValueDisplays, &parts, &DisplaySignals::refreshValueDisplays, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintValueDisplays, this, [s = &steps]() { s->add("RepaintValueDisplays"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintValueDisplays, &parts, &DisplaySignals::repaintValueDisplays, Qt::DirectConnection);
+        connect(this, &DisplaySignals::ensureLeqFieldsShown, this, [s = &steps]() { s->add("EnsureLeqFieldsShown"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::ensureLeqFieldsShown, &parts, &DisplaySignals::ensureLeqFieldsShown, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetLeqBar, this, [s = &steps]() { s->add("ResetLeqBar"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetLeqBar, &parts, &DisplaySignals::resetLeqBar, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetIntervalMaxDisplay, &parts, &DisplaySignals::resetIntervalMaxDisplay, Qt::DirectConnection);
+        connect(this, &DisplaySignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::updateBigValueFont, &parts, &DisplaySignals::updateBigValueFont, Qt::DirectConnection);
+        connect(this, &DisplaySignals::graphCreated, this, [s = &steps]() { s->add("GraphCreated"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::graphCreated, &parts, &DisplaySignals::graphCreated, Qt::DirectConnection);
+        connect(this, &DisplaySignals::redrawGraph, this, [s = &steps]() { s->add("RedrawGraph"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::redrawGraph, &parts, &DisplaySignals::redrawGraph, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintGraph, this, [s = &steps]() { s->add("RepaintGraph"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintGraph, &parts, &DisplaySignals::repaintGraph, Qt::DirectConnection);
+        connect(this, &DisplaySignals::buildValueLabels, this, [s = &steps]() { s->add("BuildValueLabels"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::buildValueLabels, &parts, &DisplaySignals::buildValueLabels, Qt::DirectConnection);
+        connect(this, &DisplaySignals::layoutValueFields, this, [s = &steps]() { s->add("LayoutValueFields"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::layoutValueFields, &parts, &DisplaySignals::layoutValueFields, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetInfoPanel, this, [s = &steps]() { s->add("ResetInfoPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::resetInfoPanel, &parts, &DisplaySignals::resetInfoPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintInfoPanel, this, [s = &steps]() { s->add("RepaintInfoPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintInfoPanel, &parts, &DisplaySignals::repaintInfoPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::clockTick, this, [s = &steps]() { s->add("ClockTick"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::clockTick, &parts, &DisplaySignals::clockTick, Qt::DirectConnection);
+        connect(this, &DisplaySignals::infoWindowResult, this, [s = &steps](int) { s->add("InfoWindowResult"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::infoWindowResult, &parts, &DisplaySignals::infoWindowResult, Qt::DirectConnection);
+        connect(this, &DisplaySignals::freeInfoWindow, this, [s = &steps]() { s->add("FreeInfoWindow"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::freeInfoWindow, &parts, &DisplaySignals::freeInfoWindow, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestMessage, this, [s = &steps]() { s->add("ShowNewestMessage"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestMessage, &parts, &DisplaySignals::showNewestMessage, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestInterval, this, [s = &steps]() { s->add("ShowNewestInterval"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showNewestInterval, &parts, &DisplaySignals::showNewestInterval, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintIntervalList, this, [s = &steps]() { s->add("RepaintIntervalList"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintIntervalList, &parts, &DisplaySignals::repaintIntervalList, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLimitsPanel, this, [s = &steps]() { s->add("RepaintLimitsPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintLimitsPanel, &parts, &DisplaySignals::repaintLimitsPanel, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::setMiddleAreaHint, &parts, &DisplaySignals::setMiddleAreaHint, Qt::DirectConnection);
+        connect(this, &DisplaySignals::invalidateTopTexts, this, [s = &steps]() { s->add("InvalidateTopTexts"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::invalidateTopTexts, &parts, &DisplaySignals::invalidateTopTexts, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showBlockPeakBalloon, this, [s = &steps]() { s->add("ShowBlockPeakBalloon"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showBlockPeakBalloon, &parts, &DisplaySignals::showBlockPeakBalloon, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showMaxPeakBalloon, this, [s = &steps]() { s->add("ShowMaxPeakBalloon"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showMaxPeakBalloon, &parts, &DisplaySignals::showMaxPeakBalloon, Qt::DirectConnection);
+        connect(this, &DisplaySignals::selectDisplayResult, this, [s = &steps](int) { s->add("SelectDisplayResult"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::selectDisplayResult, &parts, &DisplaySignals::selectDisplayResult, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showUpperAreaHints, this, [s = &steps](bool) { s->add("ShowUpperAreaHints"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showUpperAreaHints, &parts, &DisplaySignals::showUpperAreaHints, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintAddressBar, this, [s = &steps]() { s->add("RepaintAddressBar"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::repaintAddressBar, &parts, &DisplaySignals::repaintAddressBar, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showServerInfo, this, [s = &steps]() { s->add("ShowServerInfo"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showServerInfo, &parts, &DisplaySignals::showServerInfo, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showLimitsPanel, this, [s = &steps](bool) { s->add("ShowLimitsPanel"); }, Qt::DirectConnection);
+        connect(this, &DisplaySignals::showLimitsPanel, &parts, &DisplaySignals::showLimitsPanel, Qt::DirectConnection);
+    }
+};
+
+class WindowSignalsRecorder : public WindowSignals {
+public:
+    WindowSignalsRecorder(WindowSignals& parts, HubSteps& steps)
+    {
+        connect(this, &WindowSignals::scaleToDpi, this, [s = &steps]() { s->add("ScaleToDpi"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::scaleToDpi, &parts, &WindowSignals::scaleToDpi, Qt::DirectConnection);
+        connect(this, &WindowSignals::buildTrayIcons, this, [s = &steps]() { s->add("BuildTrayIcons"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::buildTrayIcons, &parts, &WindowSignals::buildTrayIcons, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideTrayIcon, this, [s = &steps]() { s->add("HideTrayIcon"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideTrayIcon, &parts, &WindowSignals::hideTrayIcon, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTrayNotice, this, [s = &steps](const QString&, const QString&) { s->add("ShowTrayNotice"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showTrayNotice, &parts, &WindowSignals::showTrayNotice, Qt::DirectConnection);
+        connect(this, &WindowSignals::setWindowCaption, this, [s = &steps](const QString&) { s->add("SetWindowCaption"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setWindowCaption, &parts, &WindowSignals::setWindowCaption, Qt::DirectConnection);
+        connect(this, &WindowSignals::setIdleMenus, this, [s = &steps](bool) { s->add("SetIdleMenus"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setIdleMenus, &parts, &WindowSignals::setIdleMenus, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideStartUpWindow, this, [s = &steps]() { s->add("HideStartUpWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideStartUpWindow, &parts, &WindowSignals::hideStartUpWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::showWelcomeNotice, this, [s = &steps](const QString&, const QString&) { s->add("ShowWelcomeNotice"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showWelcomeNotice, &parts, &WindowSignals::showWelcomeNotice, Qt::DirectConnection);
+        connect(this, &WindowSignals::setBusyCursor, this, [s = &steps](bool) { s->add("SetBusyCursor"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setBusyCursor, &parts, &WindowSignals::setBusyCursor, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeMainWindow, this, [s = &steps]() { s->add("CloseMainWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeMainWindow, &parts, &WindowSignals::closeMainWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontByMode, this, [s = &steps]() { s->add("BringToFrontByMode"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontByMode, &parts, &WindowSignals::bringToFrontByMode, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontIfAllowed, this, [s = &steps]() { s->add("BringToFrontIfAllowed"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::bringToFrontIfAllowed, &parts, &WindowSignals::bringToFrontIfAllowed, Qt::DirectConnection);
+        connect(this, &WindowSignals::repaintStatusLine, this, [s = &steps]() { s->add("RepaintStatusLine"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::repaintStatusLine, &parts, &WindowSignals::repaintStatusLine, Qt::DirectConnection);
+        connect(this, &WindowSignals::setStatusInfo, this, [s = &steps](const QString&, int) { s->add("SetStatusInfo"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::setStatusInfo, &parts, &WindowSignals::setStatusInfo, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeOpenQuestions, this, [s = &steps]() { s->add("CloseOpenQuestions"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::closeOpenQuestions, &parts, &WindowSignals::closeOpenQuestions, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideZoomWindow, this, [s = &steps]() { s->add("HideZoomWindow"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::hideZoomWindow, &parts, &WindowSignals::hideZoomWindow, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyMenuAndFullScreen, this, [s = &steps](bool, bool) { s->add("ApplyMenuAndFullScreen"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyMenuAndFullScreen, &parts, &WindowSignals::applyMenuAndFullScreen, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyPlacement, this, [s = &steps](const WindowPlacement&) { s->add("ApplyPlacement"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::applyPlacement, &parts, &WindowSignals::applyPlacement, Qt::DirectConnection);
+        connect(this, &WindowSignals::recaption, this, [s = &steps]() { s->add("Recaption"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::recaption, &parts, &WindowSignals::recaption, Qt::DirectConnection);
+        connect(this, &WindowSignals::showStatus, this, [s = &steps](const StatusResult&) { s->add("ShowStatus"); }, Qt::DirectConnection);
+        connect(this, &WindowSignals::showStatus, &parts, &WindowSignals::showStatus, Qt::DirectConnection);
+    }
+};
+
+class CalibrationWindowSignalsRecorder : public CalibrationWindowSignals {
+public:
+    CalibrationWindowSignalsRecorder(CalibrationWindowSignals& parts, HubSteps& steps)
+    {
+        connect(this, &CalibrationWindowSignals::afterMeasurementCalibrationDone, this, [s = &steps]() { s->add("AfterMeasurementCalibrationDone"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::afterMeasurementCalibrationDone, &parts, &CalibrationWindowSignals::afterMeasurementCalibrationDone, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::showCalTable, this, [s = &steps]() { s->add("ShowCalTable"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::showCalTable, &parts, &CalibrationWindowSignals::showCalTable, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::closeCalTable, this, [s = &steps]() { s->add("CloseCalTable"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::closeCalTable, &parts, &CalibrationWindowSignals::closeCalTable, Qt::DirectConnection);
+    }
+};
+
+class EngineStatusSignalsRecorder : public QObject {
+public:
+    EngineStatusSignalsRecorder(EngineStatusSignals& parts, HubSteps& steps)
+    {
+        connect(&parts, &EngineStatusSignals::setStatusInfo, this, [s = &steps](int, const QString&) { s->add("SetStatusInfo"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::showNewestInterval, this, [s = &steps]() { s->add("ShowNewestInterval"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintIntervalList, this, [s = &steps]() { s->add("RepaintIntervalList"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintLimitsPanel, this, [s = &steps]() { s->add("RepaintLimitsPanel"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::showNewestMessage, this, [s = &steps]() { s->add("ShowNewestMessage"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::repaintTopAndMiddleAreas, this, [s = &steps]() { s->add("RepaintTopAndMiddleAreas"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
+    }
+};
+
 // Records every call the hub makes through its interfaces.
 class MainHooksRecorder {
 public:
@@ -1699,15 +1502,17 @@ public:
         , protocolWindows_(parts.protocolWindows, steps)
         , calibration_(parts.calibration, steps)
         , calibrationWindows_(parts.calibrationWindows, steps)
+        , calibrationShown_(parts.calibrationShown, steps)
         , remote_(parts.remote, steps)
         , settings_(parts.settings, steps)
-        , valueDisplays_(parts.valueDisplays, steps)
-        , infoPanels_(parts.infoPanels, steps)
+        , graph_(parts.graph, steps)
+        , displays_(parts.displays, steps)
         , frame_(parts.frame, steps)
+        , window_(parts.window, steps)
     {
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, remote_, settings_, valueDisplays_, infoPanels_, frame_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;
@@ -1719,9 +1524,11 @@ private:
     IProtocolWindowsRecorder protocolWindows_;
     ICalibrationServicesRecorder calibration_;
     ICalibrationWindowsRecorder calibrationWindows_;
+    CalibrationWindowSignalsRecorder calibrationShown_;
     IRemoteServicesRecorder remote_;
     IProgramSettingsRecorder settings_;
-    IValueDisplaysRecorder valueDisplays_;
-    IInfoPanelsRecorder infoPanels_;
+    ILevelGraphRecorder graph_;
+    DisplaySignalsRecorder displays_;
     IWindowFrameRecorder frame_;
+    WindowSignalsRecorder window_;
 };

@@ -246,7 +246,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
         before[it.key()] = it.value()->isVisible();
     EXPECT_FALSE(action("Messungbeenden1")->isVisible());
 
-    services().frame().SetIdleMenus(false);
+    emit services().windowSignals().setIdleMenus(false);
     const QStringList changed = IdleOnlyMenuItems() + QStringList{"miImmi1", "miImmi2", "miImmi3", "miEImmi"};
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it) {
         const QString& name = it.key();
@@ -259,7 +259,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
     }
     EXPECT_TRUE(action("Anzeigen1")->isVisible());
 
-    services().frame().SetIdleMenus(true);
+    emit services().windowSignals().setIdleMenus(true);
     for (auto it = menu().actions().begin(); it != menu().actions().end(); ++it)
         EXPECT_EQ(it.value()->isVisible(), before[it.key()]) << it.key().toStdString();
 }
@@ -312,7 +312,7 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     EXPECT_EQ(NoticeAnswerOf(EncodeNoticeAnswer(n->NoticeId(), 1)), 1);
 
     // While measuring the menu opens without a notice.
-    services().infoPanels().FreeInfoWindow();
+    emit services().displays().freeInfoWindow();
     MeasurementRunning = true;
     menu().MeasureOpening();
     EXPECT_FALSE(notice());
@@ -399,7 +399,7 @@ TEST_F(MainMenuTest, LayoutSwitchRecoloursWindowAndPanels)
 
     // The same layout again without force changes nothing.
     r.clear();
-    services().valueDisplays().SetDisplayColors(kLayoutLight, false);
+    emit services().displays().setDisplayColors(kLayoutLight, false);
     EXPECT_TRUE(commands(r, {14, 2, 25, 257}).empty());
     action("mDlMod_N")->trigger();
     EXPECT_EQ(window->palette().color(QPalette::Window), QWinColor(ColorScheme().formColor));

@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(StartForWalk(*program, dir.path(), startLanguage, kProgramLanguageSignal, QSize(1280, 800), kProgramLanguageGuardMs));
         // For a person looking at the pictures (ORBALEN_WALK_SHOTS): another layout.
         if (qEnvironmentVariableIsSet("ORBALEN_WALK_LAYOUT"))
-            program->services().valueDisplays().SetDisplayColors(qEnvironmentVariableIntValue("ORBALEN_WALK_LAYOUT"), true);
+            emit program->services().displays().setDisplayColors(qEnvironmentVariableIntValue("ORBALEN_WALK_LAYOUT"), true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);
         ASSERT_EQ(CurrentLanguage(), startLanguage);

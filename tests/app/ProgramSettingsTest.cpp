@@ -68,7 +68,7 @@ TEST(ProgramSettingsInProcess, LanguageAndLayoutChangesReachTheWriters)
         o.displayLayout = 1;
         window.FormCreate(o);
         window.services().programSettings().SwitchLanguage(1);
-        window.services().valueDisplays().SetDisplayColors(0, true);
+        emit window.services().displays().setDisplayColors(0, true);
         window.FormDestroy();
     }
     EXPECT_EQ(store.readInteger("Lang"), 1);

@@ -208,7 +208,7 @@ protected:
         ::setenv("ORBALEN_VIRTUAL_AUDIO", kProgramTextFitSignal, 1);
         program = std::make_unique<InProcessProgram>(dir.path());
         ASSERT_TRUE(StartForWalk(*program, dir.path(), combination.language, kProgramTextFitSignal, QSize(1920, 1080), kProgramTextFitGuardMs));
-        program->services().valueDisplays().SetDisplayColors(combination.layout, true);
+        emit program->services().displays().setDisplayColors(combination.layout, true);
         SetMessagePrompt(&messages);
         SetProtocolPrompt(&protocolQuestions);
         QCoreApplication::processEvents();

@@ -110,7 +110,7 @@ protected:
     {
         SetCurrentLanguage(kLangEnglish);
         person.pdf = dir.filePath("report.pdf");
-        services.valueDisplays().CreateGraph();
+        services.CreateGraph();
         WriteProtocol(protocol, "Summer Open Air");
     }
     void TearDown() override

@@ -52,8 +52,8 @@ public:
             answers.pop_front();
             return a;
         });
-        ON_CALL(frame, HideStartUpWindow()).WillByDefault(rec("HideStartUpWindow"));
-        ON_CALL(frame, RepaintStatusLine()).WillByDefault(rec("RepaintStatusLine"));
+        QObject::connect(&window, &WindowSignals::hideStartUpWindow, rec("HideStartUpWindow"));
+        QObject::connect(&window, &WindowSignals::repaintStatusLine, rec("RepaintStatusLine"));
 
         ON_CALL(remote, CreateLightStore()).WillByDefault(rec("CreateLightStore"));
         ON_CALL(remote, StartWebTimeSync()).WillByDefault(rec("StartWebTimeSync"));
@@ -158,13 +158,14 @@ public:
             note(QStringLiteral("LeqBlockFinished %1").arg(b));
         });
 
-        ON_CALL(valueDisplays, RepaintPeakDisplay()).WillByDefault(rec("RepaintPeakDisplay"));
-        ON_CALL(valueDisplays, RedrawGraph()).WillByDefault(rec("RedrawGraph"));
-
-        ON_CALL(infoPanels, ClockTick()).WillByDefault(rec("ClockTick"));
-        ON_CALL(infoPanels, ShowBlockPeakBalloon()).WillByDefault(rec("BlockPeakBalloon"));
-        ON_CALL(infoPanels, ShowMaxPeakBalloon()).WillByDefault(rec("MaxPeakBalloon"));
-        ON_CALL(infoPanels, FreeInfoWindow()).WillByDefault(rec("FreeInfoWindow"));
+        // What the window is told is recorded as it is emitted.
+        const auto heard = [this, &rec](auto signal, const char* name) { QObject::connect(&displays, signal, rec(name)); };
+        heard(&DisplaySignals::repaintPeakDisplay, "RepaintPeakDisplay");
+        heard(&DisplaySignals::redrawGraph, "RedrawGraph");
+        heard(&DisplaySignals::clockTick, "ClockTick");
+        heard(&DisplaySignals::showBlockPeakBalloon, "BlockPeakBalloon");
+        heard(&DisplaySignals::showMaxPeakBalloon, "MaxPeakBalloon");
+        heard(&DisplaySignals::freeInfoWindow, "FreeInfoWindow");
     }
 
     // The hub's state and store the answers above read and change.

@@ -347,7 +347,7 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     EXPECT_EQ(info->header, "Web-Server Address");
     EXPECT_TRUE(info->text.startsWith(QStringLiteral("127.0.0.1:%1").arg(port))) << info->text.toStdString();
     EXPECT_EQ(info->text.split("\r\n").size(), 2);
-    services.infoPanels().ShowServerInfo();
+    emit services.displays().showServerInfo();
     EXPECT_EQ(state().lastZoomId, 2);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* zoom = qobject_cast<TZoomWindow*>(w); zoom && zoom->isVisible()) {

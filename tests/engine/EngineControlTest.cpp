@@ -37,10 +37,6 @@ struct RecordingView : MockEngineView {
 
     RecordingView()
     {
-        ON_CALL(statusView, SetStatusInfo).WillByDefault([this](int slot, const QString& text) {
-            if (slot >= 0 && slot < 3)
-                status[slot] = text;
-        });
         ON_CALL(notices, ShowMessageText).WillByDefault([this](const QString& text, int, int) { messages << text; });
         ON_CALL(notices, ShowTrayNotice).WillByDefault([this](const QString&, const QString& balloon) {
             trayBalloons << balloon;
@@ -55,6 +51,15 @@ struct RecordingView : MockEngineView {
         });
         ON_CALL(run, BeginFindPeakMode).WillByDefault([this] { calls << "Begin"; });
         ON_CALL(run, EndFindPeakMode).WillByDefault([this] { calls << "End"; });
+    }
+
+    // Keeps the status line the control shows.
+    void Hear(EngineStatusSignals& shown)
+    {
+        QObject::connect(&shown, &EngineStatusSignals::setStatusInfo, [this](int slot, const QString& text) {
+            if (slot >= 0 && slot < 3)
+                status[slot] = text;
+        });
     }
 };
 
@@ -77,6 +82,7 @@ protected:
         MainWindowReady = true;
         ClipCounter.store(0);
         SetTimeOffset(0);
+        view.Hear(ctl.status());
         ctl.SetRings(&rings);
         ctl.SetThreadsEnabled(false);
         ctl.SetData(&defaults, &running, &display);

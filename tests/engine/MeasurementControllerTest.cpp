@@ -1,6 +1,7 @@
 #include "engine/EngineControl.h"
 #include "engine/IMeasurementDialogs.h"
 #include "engine/IMeasurementProgram.h"
+#include "engine/EngineStatusSignals.h"
 #include "engine/MeasurementController.h"
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
@@ -137,12 +138,17 @@ struct FakeProgram {
         // The engine prepares the running measurement's data, shows the started
         // file, takes the last values and logs the refused hold.
         ON_CALL(view.run, RegMarkMeasuring).WillByDefault([this] { calls << QStringLiteral("data"); });
-        ON_CALL(view.statusView, SetStatusInfo).WillByDefault([this](int slot, const QString& text) {
+        ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
+    }
+
+    // What the engine control shows of the started file and its event messages.
+    void Hear(EngineStatusSignals& shown)
+    {
+        QObject::connect(&shown, &EngineStatusSignals::setStatusInfo, [this](int slot, const QString& text) {
             if (slot == 2)
                 calls << QStringLiteral("started ") + text;
         });
-        ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
-        ON_CALL(view.statusView, ShowNewestMessage).WillByDefault([this] { calls << QStringLiteral("event message"); });
+        QObject::connect(&shown, &EngineStatusSignals::showNewestMessage, [this] { calls << QStringLiteral("event message"); });
     }
 };
 
@@ -162,6 +168,7 @@ struct Fixture {
     Fixture()
     {
         SetCurrentLanguage(kLangEnglish);
+        window.Hear(engine.status());
         engine.SetRings(&rings);
         engine.SetThreadsEnabled(false);
         engine.SetData(&defaults, &runningData, &display);

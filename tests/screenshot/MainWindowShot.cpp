@@ -181,8 +181,8 @@ int main(int argc, char** argv)
     } else {
         FillMeasurement(window.services());
         FillGraph(window.services());
-        window.services().infoPanels().RepaintInfoPanel();
-        window.services().valueDisplays().RedrawGraph();
+        emit window.services().displays().repaintInfoPanel();
+        emit window.services().displays().redrawGraph();
         QApplication::processEvents();
     }
 

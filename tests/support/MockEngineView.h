@@ -3,21 +3,8 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
-#include "engine/IEngineStatusView.h"
 
 #include <gmock/gmock.h>
-
-struct MockEngineStatusView : IEngineStatusView {
-    MOCK_METHOD(void, SetStatusInfo, (int slot, const QString& text), (override));
-    MOCK_METHOD(void, ShowNewestInterval, (), (override));
-    MOCK_METHOD(void, RepaintIntervalList, (), (override));
-    MOCK_METHOD(void, RepaintLimitsPanel, (), (override));
-    MOCK_METHOD(void, ShowNewestMessage, (), (override));
-    MOCK_METHOD(void, RepaintTopAndMiddleAreas, (), (override));
-    MOCK_METHOD(void, SetMiddleAreaHint, (const QString& hint), (override));
-    MOCK_METHOD(void, ResetIntervalMaxDisplay, (), (override));
-    MOCK_METHOD(void, UpdateBigValueFont, (), (override));
-};
 
 struct MockEngineNotices : IEngineNotices {
     MOCK_METHOD(void, ShowMessageText, (const QString& text, int headerId, int buttonId), (override));
@@ -37,12 +24,11 @@ struct MockEngineRunHost : IEngineRunHost {
     MOCK_METHOD(void, StopFindPeakMode, (), (override));
 };
 
-// Everything the engine control reports to, as mocks; a call a test sets no
-// expectation for passes without a word.
+// Everything the engine control calls, as mocks; a call a test sets no
+// expectation for passes without a word. What it shows, it emits (status()).
 struct MockEngineView {
-    ::testing::NiceMock<MockEngineStatusView> statusView;
     ::testing::NiceMock<MockEngineNotices> notices;
     ::testing::NiceMock<MockEngineRunHost> run;
 
-    EngineControl::View Parts() { return {statusView, notices, run}; }
+    EngineControl::View Parts() { return {notices, run}; }
 };
