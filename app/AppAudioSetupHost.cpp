@@ -27,12 +27,12 @@ void AppAudioSetupHost::TakeAudioSetup(const AudioSetupValues& values, const QSt
 
 void AppAudioSetupHost::LeaveFindPeak()
 {
-    services_.engine().spotSearch().StopFindPeak();
+    services_.engineServices().engine().spotSearch().StopFindPeak();
 }
 
 void AppAudioSetupHost::StopAudioDevice()
 {
-    services_.audioDevice().StopAudioDevice();
+    services_.engineServices().audioDevice().StopAudioDevice();
 }
 
 void AppAudioSetupHost::FreeInfoWindow()
@@ -67,7 +67,7 @@ void AppAudioSetupHost::SaveAudioSettings()
 
 void AppAudioSetupHost::StartAudioDevice()
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     if (!audio)
         return;
     ApplyAudioSettings(*audio, services_.settings());

@@ -16,7 +16,7 @@ constexpr int kCalibrationHostTextOk = 1054;
 
 TDaten* AppCalibrationHost::defaultData()
 {
-    return services_.state() ? services_.defaultData() : nullptr;
+    return services_.state() ? services_.protocolServices().defaultData() : nullptr;
 }
 
 void AppCalibrationHost::saveDefaultData()
@@ -36,7 +36,7 @@ void AppCalibrationHost::resetCalculation()
 
 void AppCalibrationHost::resetVuPeakLatch()
 {
-    services_.engineRun().ResetVuPeakLatch();
+    services_.engineServices().ResetVuPeakLatch();
 }
 
 bool AppCalibrationHost::measurementRunning() const
@@ -116,7 +116,7 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
 {
     Settings& s = services_.settings();
     s.KalWasVol = kVolumeNotSet;
-    const StatusSnapshot now = services_.audioDevice().AudioStatusSnapshot();
+    const StatusSnapshot now = services_.engineServices().audioDevice().AudioStatusSnapshot();
     s.KalIODev = now.deviceName;
     s.KalIOMode = s.IOMode;
     s.KalC1 = s.IOMode == 2 ? s.wasKanal : s.kanal;
@@ -135,14 +135,14 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
     default:
         break;
     }
-    if (AudioServices* audio = services_.audio())
+    if (AudioServices* audio = services_.engineServices().audio())
         audio->SetCalibrationInputVolume(s.KalWasVol);
     return CalibrationInput{now.deviceName, s.KalWasVol};
 }
 
 bool AppCalibrationHost::isSecondInputUsable() const
 {
-    return services_.audioDevice().IsSecondInputUsable();
+    return services_.engineServices().audioDevice().IsSecondInputUsable();
 }
 
 TCalLog* AppCalibrationHost::calLog() const
@@ -188,12 +188,12 @@ void AppCalibrationHost::restoreEndOfMeasurement()
 
 TDaten* AppCalibrationHost::storedData()
 {
-    return services_.defaultData();
+    return services_.protocolServices().defaultData();
 }
 
 std::optional<TOBPreset> AppCalibrationHost::currentRegulation()
 {
-    if (TOBPresetHandler* presets = services_.presets())
+    if (TOBPresetHandler* presets = services_.protocolServices().presets())
         return presets->GetPreset(TOBPresetHandler::kCurrentId);
     return std::nullopt;
 }
@@ -207,7 +207,7 @@ std::optional<QString> AppCalibrationHost::userDataFolder() const
 
 std::optional<qint32> AppCalibrationHost::captureVolume() const
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     return audio ? audio->CaptureVolume() : std::nullopt;
 }
 

@@ -24,26 +24,26 @@ bool AppCorrectionHost::CanOut() const
 {
     // The output the test noise plays on is chosen for the audio path in use: an ALSA
     // output device, the JACK outputs or the PulseAudio sink.
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     return ::HasOutput() && audio && audio->frame().OutputChosen();
 }
 
 bool AppCorrectionHost::IsWASAudio() const
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     return services_.settings().IOMode == 2 && audio && audio->EndpointLayer();
 }
 
 int AppCorrectionHost::GetInVol() const
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     TWasAudio* layer = audio ? audio->EndpointLayer() : nullptr;
     return layer ? layer->GetInVol() : kVolumeNone;
 }
 
 int AppCorrectionHost::GetOutVol() const
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     TWasAudio* layer = audio ? audio->EndpointLayer() : nullptr;
     return layer ? layer->GetOutVol() : kVolumeNone;
 }
@@ -61,13 +61,13 @@ bool AppCorrectionHost::AllowKorrCalc() const
 
 void AppCorrectionHost::startTestNoise()
 {
-    if (AudioServices* audio = services_.audio())
+    if (AudioServices* audio = services_.engineServices().audio())
         audio->noise().StartPinkNoise();
 }
 
 void AppCorrectionHost::stopTestNoise()
 {
-    services_.audioDevice().StopAudioOut();
+    services_.engineServices().audioDevice().StopAudioOut();
 }
 
 int AppCorrectionHost::readiness() const

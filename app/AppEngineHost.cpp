@@ -37,12 +37,12 @@ EngineOptions AppEngineHost::engineOptions() const
 
 EngineData AppEngineHost::engineData() const
 {
-    return {services_.defaultData(), services_.runningData(), services_.displayData()};
+    return {services_.protocolServices().defaultData(), services_.protocolServices().runningData(), services_.protocolServices().displayData()};
 }
 
 std::optional<TOBPreset> AppEngineHost::currentRegulation() const
 {
-    if (const TOBPresetHandler* presets = services_.presets())
+    if (const TOBPresetHandler* presets = services_.protocolServices().presets())
         return presets->GetPreset(TOBPresetHandler::kCurrentId);
     return std::nullopt;
 }
@@ -127,19 +127,19 @@ void AppEngineHost::LevelMeterLayout()
 
 void AppEngineHost::SetDefaultSoundCard(const QString& text)
 {
-    if (TDaten* d = services_.defaultData())
+    if (TDaten* d = services_.protocolServices().defaultData())
         d->techTexts().SetSoundCard(text);
 }
 
 bool AppEngineHost::DefaultDataHasCalibration() const
 {
-    const TDaten* d = services_.defaultData();
+    const TDaten* d = services_.protocolServices().defaultData();
     return d && d->calibration().IsValidCal();
 }
 
 void AppEngineHost::ClearDefaultCalibration()
 {
-    if (TDaten* d = services_.defaultData())
+    if (TDaten* d = services_.protocolServices().defaultData())
         d->calibration().ClearCal();
 }
 
@@ -162,12 +162,12 @@ void AppEngineHost::SpecialEvent(const QString& text, bool trayNotice, bool show
 
 int AppEngineHost::CheckFileSpace(const QString& file, int megabytes)
 {
-    return services_.protocolData().protocolFiles().CheckFileSpace(file, megabytes);
+    return services_.protocolServices().protocolFiles().CheckFileSpace(file, megabytes);
 }
 
 QString AppEngineHost::RunningProtocolFile() const
 {
-    return services_.runningData() ? services_.runningData()->techTexts().GetSaveName() : QString();
+    return services_.protocolServices().runningData() ? services_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
 }
 
 bool AppEngineHost::IsMeasuring() const

@@ -34,8 +34,8 @@ MeasurementController& AppMeasurementRun::measurement()
         // The program's side and the dialogs, each through the tap when there is one.
         IMeasurementProgram& program = tap_ ? tap_->measurementProgram(*this) : *this;
         IMeasurementDialogs& dialogs = tap_ ? tap_->measurementDialogs(*this) : *this;
-        measurement_ = std::make_unique<MeasurementController>(s_.engine(), program, dialogs, MeasurementRunning,
-                                                               s_.recording());
+        measurement_ = std::make_unique<MeasurementController>(s_.engineServices().engine(), program, dialogs, MeasurementRunning,
+                                                               s_.engineServices().recording());
     }
     return *measurement_;
 }
@@ -80,23 +80,23 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     if (!finishPending_)
         return;
     finishPending_ = false;
-    ProtocolFileKeeper& files = s_.protocolData().protocolFiles();
+    ProtocolFileKeeper& files = s_.protocolServices().protocolFiles();
     files.SaveRunningProtocol();
     s_.protocolWindows().SettleHintsEditor(mode);
     bool saved = true;
-    if (s_.runningData()) {
+    if (s_.protocolServices().runningData()) {
         QString why;
         if (mode == 2) {
             // Saved once more as it ends; an emergency copy is written (and told) only
             // when the protocol cannot be saved in its place.
             saved = files.SaveRunningProtocol();
-        } else if (!s_.runningData()->file().SaveToFile(s_.runningData()->techTexts().GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
+        } else if (!s_.protocolServices().runningData()->file().SaveToFile(s_.protocolServices().runningData()->techTexts().GetSaveName(), password, &why)) {
+            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
             saved = false;
         }
-        if (!s_.runningData()->backup().EndMessung(password, s_.settings().makeReadOnly, &why)) {
+        if (!s_.protocolServices().runningData()->backup().EndMessung(password, s_.settings().makeReadOnly, &why)) {
             // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(s_.runningData()->techTexts().GetSaveName(), why);
+            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
             saved = false;
         }
     }
@@ -105,8 +105,8 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     // A protocol that is not the finished one on disk keeps the crash marker, so the
     // next start keeps the backup set and offers the restore.
     if (saved) {
-        if (s_.runningData())
-            s_.programSettings().RememberLastProtocol(s_.runningData()->techTexts().GetSaveName());
+        if (s_.protocolServices().runningData())
+            s_.programSettings().RememberLastProtocol(s_.protocolServices().runningData()->techTexts().GetSaveName());
         files.RegMarkIdle();
     }
     if (s_.hub())
@@ -120,11 +120,11 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
 void AppMeasurementRun::EvaluateStatus()
 {
     try {
-        const TDaten* stored = s_.defaultData();
-        const TOBPresetHandler* presets = s_.presets();
+        const TDaten* stored = s_.protocolServices().defaultData();
+        const TOBPresetHandler* presets = s_.protocolServices().presets();
         if (!stored || !presets)
             throw std::runtime_error("no default data or regulation store");
-        StatusSnapshot s = s_.audioDevice().AudioStatusSnapshot();
+        StatusSnapshot s = s_.engineServices().audioDevice().AudioStatusSnapshot();
         s.now = NowCorrected();
         s.calibrationValid = stored->calibration().IsValidCal();
         s.calibrationTime = stored->calibration().GetCalTime();
@@ -162,34 +162,34 @@ void AppMeasurementRun::EvaluateStatus()
 
 void AppMeasurementRun::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
-    s_.engine().events().SpecialEvent(text, trayNotice, showWhenIdle);
+    s_.engineServices().engine().events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
 void AppMeasurementRun::RecordingEnded(int track)
 {
-    if (s_.recording())
-        s_.recording()->RecordingEnded(track);
+    if (s_.engineServices().recording())
+        s_.engineServices().recording()->RecordingEnded(track);
 }
 
-void AppMeasurementRun::SetStatusPeak(int s) { s_.engine().events().SetStatusPeak(s); }
+void AppMeasurementRun::SetStatusPeak(int s) { s_.engineServices().engine().events().SetStatusPeak(s); }
 
-void AppMeasurementRun::SetStatusLeqK(int s) { s_.engine().events().SetStatusLeqK(s); }
+void AppMeasurementRun::SetStatusLeqK(int s) { s_.engineServices().engine().events().SetStatusLeqK(s); }
 
-void AppMeasurementRun::SetStatusLeq(int s) { s_.engine().events().SetStatusLeq(s); }
+void AppMeasurementRun::SetStatusLeq(int s) { s_.engineServices().engine().events().SetStatusLeq(s); }
 
 int AppMeasurementRun::LevelState(int measure) const
 {
     switch (measure) {
-    case 0: return s_.engine().events().StatusLeq();
-    case 1: return s_.engine().events().StatusLeqK();
-    case 2: return s_.engine().events().StatusPeak();
+    case 0: return s_.engineServices().engine().events().StatusLeq();
+    case 1: return s_.engineServices().engine().events().StatusLeqK();
+    case 2: return s_.engineServices().engine().events().StatusPeak();
     default: return -1;
     }
 }
 
 void AppMeasurementRun::ResetFindPeakHold()
 {
-    s_.engine().spotSearch().ResetFindPeakHold();
+    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
 }
 
 bool AppMeasurementRun::IsLevelHighEnough()
@@ -201,8 +201,8 @@ bool AppMeasurementRun::StartDinMessung()
 {
     if (!IsLevelHighEnough())
         return false;
-    if (s_.presets()) {
-        s_.presets()->SetCurrent(TOBPresetHandler::kDinId);
+    if (s_.protocolServices().presets()) {
+        s_.protocolServices().presets()->SetCurrent(TOBPresetHandler::kDinId);
         s_.settingsSteps().applyCurrentRegulation();
     }
     MessungStarten(false);
@@ -211,7 +211,7 @@ bool AppMeasurementRun::StartDinMessung()
 
 void AppMeasurementRun::RecordOnLimit()
 {
-    RecordingControl* recording = s_.recording();
+    RecordingControl* recording = s_.engineServices().recording();
     if (!recording)
         return;
     const Settings& set = s_.settings();
@@ -221,13 +221,13 @@ void AppMeasurementRun::RecordOnLimit()
 
 void AppMeasurementRun::RecordingFellBack()
 {
-    if (s_.recording())
-        s_.recording()->LimitFellBack();
+    if (s_.engineServices().recording())
+        s_.engineServices().recording()->LimitFellBack();
 }
 
 void AppMeasurementRun::PeakLimitEvent(bool exceeded, const QString& peakLabel)
 {
-    RecordingControl* recording = s_.recording();
+    RecordingControl* recording = s_.engineServices().recording();
     if (!recording)
         return;
     const Settings& set = s_.settings();
@@ -243,22 +243,22 @@ bool AppMeasurementRun::CanStartMessung() const
 void AppMeasurementRun::BeginFindPeakMode()
 {
     // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engine().spotSearch().ResetFindPeakHold();
-    s_.audioDevice().SetNoiseOn(false);
+    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
+    s_.engineServices().audioDevice().SetNoiseOn(false);
     s_.calibrationServices().CheckCalData();
-    s_.engine().spotSearch().ResetFindPeakHold();
+    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
     if (s_.state())
         s_.state()->statusMessung = 1;
     s_.remote().TakeProgramStatus();
-    s_.engine().spotSearch().SetFindPeak(true);
-    if (s_.audio())
-        s_.audio()->noise().StartPinkNoise();
+    s_.engineServices().engine().spotSearch().SetFindPeak(true);
+    if (s_.engineServices().audio())
+        s_.engineServices().audio()->noise().StartPinkNoise();
     emit s_.displays().refreshValueDisplays(0);
 }
 
 void AppMeasurementRun::EndFindPeakMode()
 {
-    s_.audioDevice().StopAudioOut();
+    s_.engineServices().audioDevice().StopAudioOut();
     PostMainCommand(18, 0);
     if (MeasurementRunning) {
         if (s_.state())
@@ -268,18 +268,18 @@ void AppMeasurementRun::EndFindPeakMode()
         ResetStatusMessung();
     }
     ShowRunningFileName();
-    s_.engine().spotSearch().SetFindPeak(false);
+    s_.engineServices().engine().spotSearch().SetFindPeak(false);
 }
 
 void AppMeasurementRun::ShowRunningFileName()
 {
-    const QString name = s_.runningData() ? s_.runningData()->techTexts().GetSaveName() : QString();
+    const QString name = s_.protocolServices().runningData() ? s_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
     emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }
 
 void AppMeasurementRun::FindPeakClick(bool reference)
 {
-    s_.engine().spotSearch().FindPeakClick(reference);
+    s_.engineServices().engine().spotSearch().FindPeakClick(reference);
 }
 
 // The engine control starts with no limit state reported, as after each start.
@@ -317,7 +317,7 @@ MeasurementOptions AppMeasurementRun::Options() const
     o.showPeak = st.showPeak;
     o.precision = st.precision;
     o.pwLength = st.pwLength;
-    o.referenceOnRight = IsRefRechts(s_.audioDevice().inputChannels());
+    o.referenceOnRight = IsRefRechts(s_.engineServices().audioDevice().inputChannels());
     if (const MainState* hubState = s_.state()) {
         o.basePath = hubState->paths.basisPfad;
         o.defaultDataFile = hubState->paths.defaultDatenDatei;
@@ -352,14 +352,14 @@ void AppMeasurementRun::ApplySettings()
 
 int AppMeasurementRun::CheckFileSpace(const QString& file, int megabytes)
 {
-    return s_.protocolData().protocolFiles().CheckFileSpace(file, megabytes);
+    return s_.protocolServices().protocolFiles().CheckFileSpace(file, megabytes);
 }
 
 void AppMeasurementRun::PrepareStartUi()
 {
     emit s_.windowSignals().hideTrayIcon();
     emit s_.displays().repaintInfoPanel();
-    if (const TDaten* d = s_.defaultData()) {
+    if (const TDaten* d = s_.protocolServices().defaultData()) {
         SetCurrentPeakLabel(d->measures().GetPeakLabel());
         SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
     }
@@ -368,7 +368,7 @@ void AppMeasurementRun::PrepareStartUi()
 
 void AppMeasurementRun::EnterMeasuringState()
 {
-    s_.protocolData().protocolFiles().SetLastBackup(NowCorrected());
+    s_.protocolServices().protocolFiles().SetLastBackup(NowCorrected());
     state().statusMessung = 2;
     ++state().statusInfo;
     s_.remote().TakeProgramStatus();
@@ -410,12 +410,12 @@ void AppMeasurementRun::ResetCalculation()
 
 void AppMeasurementRun::WriteRunningMarkers(TDateTime start)
 {
-    s_.protocolData().protocolFiles().RegMarkStart(start);
+    s_.protocolServices().protocolFiles().RegMarkStart(start);
 }
 
 void AppMeasurementRun::StartSpaceWatch(bool protocolSpaceShown)
 {
-    s_.protocolData().protocolFiles().StartSpaceWatch(protocolSpaceShown);
+    s_.protocolServices().protocolFiles().StartSpaceWatch(protocolSpaceShown);
 }
 
 void AppMeasurementRun::RepaintStartPanels()
@@ -430,12 +430,12 @@ void AppMeasurementRun::PrepareStop()
 
 void AppMeasurementRun::WriteStoppedMarkers()
 {
-    s_.protocolData().protocolFiles().RegMarkEnded();
+    s_.protocolServices().protocolFiles().RegMarkEnded();
 }
 
 void AppMeasurementRun::SaveRunningProtocol()
 {
-    s_.protocolData().protocolFiles().SaveRunningProtocol();
+    s_.protocolServices().protocolFiles().SaveRunningProtocol();
 }
 
 void AppMeasurementRun::SetIdleAfterStop()
@@ -466,20 +466,20 @@ void AppMeasurementRun::RunKorrWizard() { s_.calibrationServices().calibrationWi
 
 int AppMeasurementRun::AskSaveName()
 {
-    return s_.protocolData().protocolFiles().AskSaveName();
+    return s_.protocolServices().protocolFiles().AskSaveName();
 }
 
 int AppMeasurementRun::ShowPreStartDialog(int space)
 {
-    const TDaten* d = s_.defaultData();
-    if (!d || !s_.presets())
+    const TDaten* d = s_.protocolServices().defaultData();
+    if (!d || !s_.protocolServices().presets())
         return kPreStartCancel;
-    return ::ShowPreStartDialog(*preStart_, *d, *s_.presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
+    return ::ShowPreStartDialog(*preStart_, *d, *s_.protocolServices().presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
 }
 
 int AppMeasurementRun::RunHeadroomCheck(double peakFullScale)
 {
-    TDaten* d = s_.defaultData();
+    TDaten* d = s_.protocolServices().defaultData();
     if (!d)
         return kHeadroomCancel;
     return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, *headroom_);
@@ -487,7 +487,7 @@ int AppMeasurementRun::RunHeadroomCheck(double peakFullScale)
 
 void AppMeasurementRun::RunCalibration() { s_.calibrationServices().calibrationWindows().RunCalibration(true, false); }
 
-void AppMeasurementRun::ShowFreeMeasurementDialog() { s_.regulation().ShowFreeMeasurementDialog(); }
+void AppMeasurementRun::ShowFreeMeasurementDialog() { s_.protocolServices().regulation().ShowFreeMeasurementDialog(); }
 
 void AppMeasurementRun::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
 

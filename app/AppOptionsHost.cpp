@@ -15,18 +15,18 @@
 
 TDaten* AppOptionsHost::DefaultData()
 {
-    return services_.defaultData();
+    return services_.protocolServices().defaultData();
 }
 
 TOBPreset AppOptionsHost::CurrentRegulation()
 {
-    const TOBPresetHandler* presets = services_.presets();
+    const TOBPresetHandler* presets = services_.protocolServices().presets();
     return presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
 }
 
 void AppOptionsHost::StopFindPeak()
 {
-    services_.engine().spotSearch().StopFindPeak();
+    services_.engineServices().engine().spotSearch().StopFindPeak();
 }
 
 void AppOptionsHost::SetStatusMessung(int status)
@@ -74,7 +74,7 @@ void AppOptionsHost::SaveDefaultDataNow()
 
 void AppOptionsHost::ResetLevelCalc()
 {
-    services_.engineRun().ResetLevelCalc();
+    services_.engineServices().ResetLevelCalc();
 }
 
 void AppOptionsHost::ApplySettingsNow()
@@ -102,7 +102,7 @@ void AppOptionsHost::StopArtNet()
 
 void AppOptionsHost::ReturnToMainWindow()
 {
-    services_.protocolData().PrepareDisplayData();
+    services_.protocolServices().PrepareDisplayData();
     PostMainCommand(MainCmd::TopTexts, 3);
     services_.measurementRun().ResetStatusMessung();
 }

@@ -148,7 +148,7 @@ void AppProgramSettings::ShowBasicSettings()
 {
     Settings& settings = s_.settings();
     bool wasSetUp = settings.grundEin;
-    s_.engine().spotSearch().StopFindPeak();
+    s_.engineServices().engine().spotSearch().StopFindPeak();
     BasicSettingsModel model;
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
@@ -159,10 +159,10 @@ void AppProgramSettings::ShowBasicSettings()
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();
-            if (AudioServices* audio = s_.audio())
+            if (AudioServices* audio = s_.engineServices().audio())
                 audio->frameHost().RefreshVuLayout();
         }
-        s_.audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        s_.engineServices().audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings);
         settings.grundEin = true;
         if (s_.state())
@@ -228,9 +228,9 @@ void AppProgramSettings::SwitchLanguage(int language, bool force)
 {
     if (ChangeLanguage(language, force))
         emit s_.windowSignals().recaption();
-    s_.audioDevice().UpdateSoundLabel();
+    s_.engineServices().audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
-        s_.engine().records().ShowMeasuringStatusText();
+        s_.engineServices().engine().records().ShowMeasuringStatusText();
     s_.measurementRun().EvaluateStatus();
     s_.calibrationServices().ShowKorrText();
 }
@@ -271,7 +271,7 @@ double AppProgramSettings::ReadRefVal()
 
 void AppProgramSettings::applyAudioSettings()
 {
-    if (AudioServices* audio = s_.audio())
+    if (AudioServices* audio = s_.engineServices().audio())
         ApplyAudioSettings(*audio, s_.settings());
 }
 
@@ -279,11 +279,11 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
 {
     CurrentSettingsInput in;
     in.onBattery = s_.state() && s_.state()->isAkku;
-    if (const TOBPresetHandler* presets = s_.presets()) {
+    if (const TOBPresetHandler* presets = s_.protocolServices().presets()) {
         in.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
         in.presetText = presets->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
     }
-    if (const TDaten* stored = s_.defaultData()) {
+    if (const TDaten* stored = s_.protocolServices().defaultData()) {
         const TDaten& d = *stored;
         const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
         for (size_t i = 0; i < 3; ++i) {
@@ -301,7 +301,7 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
     }
     const Settings& set = s_.settings();
     in.ioMode = set.IOMode;
-    if (AudioServices* audio = s_.audio())
+    if (AudioServices* audio = s_.engineServices().audio())
         in.asioChannelLabel = audio->asioInput().path().KanalLabel();
     in.waveDeviceName = set.waveInName;
     // The stored flag says the measurement microphone is on the left channel.

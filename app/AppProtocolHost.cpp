@@ -41,8 +41,8 @@ bool AppProtocolHost::measurementRunning() const
 
 ProtocolBackupValues AppProtocolHost::backupValues() const
 {
-    const DisplayValues dv = services_.engine().live().Display();
-    return {dv.leq120, dv.leqFull, services_.engine().Host().GetSaveIntervalSec()};
+    const DisplayValues dv = services_.engineServices().engine().live().Display();
+    return {dv.leq120, dv.leqFull, services_.engineServices().engine().Host().GetSaveIntervalSec()};
 }
 
 void AppProtocolHost::dataObjectsChanged()
@@ -137,7 +137,7 @@ void AppProtocolHost::Warn(const QString& text, int headerId)
 
 void AppProtocolHost::stopFindPeak()
 {
-    services_.engine().spotSearch().StopFindPeak();
+    services_.engineServices().engine().spotSearch().StopFindPeak();
 }
 
 void AppProtocolHost::updateBigValueFont()

@@ -22,12 +22,12 @@ const TLeqGrafik* AppProtocolWindowsHost::LevelGraph() const
 
 TDaten* AppProtocolWindowsHost::DefaultData()
 {
-    return services_.defaultData();
+    return services_.protocolServices().defaultData();
 }
 
 TDaten* AppProtocolWindowsHost::RunningData()
 {
-    return services_.runningData();
+    return services_.protocolServices().runningData();
 }
 
 QPoint AppProtocolWindowsHost::ViewerPosition() const
@@ -52,7 +52,7 @@ int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int l
 
 void AppProtocolWindowsHost::StopFindPeak()
 {
-    services_.engine().spotSearch().StopFindPeak();
+    services_.engineServices().engine().spotSearch().StopFindPeak();
 }
 
 std::optional<ProtocolImportPlaces> AppProtocolWindowsHost::HeaderImportPlaces() const
@@ -123,7 +123,7 @@ bool AppProtocolWindowsHost::PasswordForced() const
 bool AppProtocolWindowsHost::CheckAfterMeasurementForced() const
 {
     // Without a regulation store the check is demanded: skipping it stays a choice.
-    const TOBPresetHandler* store = services_.presets();
+    const TOBPresetHandler* store = services_.protocolServices().presets();
     return store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true;
 }
 
@@ -134,10 +134,10 @@ void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password
 
 void AppProtocolWindowsHost::SelectRegulation()
 {
-    services_.regulation().SelectRegulation();
+    services_.protocolServices().regulation().SelectRegulation();
 }
 
 void AppProtocolWindowsHost::ShowFreeMeasurementDialog()
 {
-    services_.regulation().ShowFreeMeasurementDialog();
+    services_.protocolServices().regulation().ShowFreeMeasurementDialog();
 }

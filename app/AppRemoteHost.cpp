@@ -46,9 +46,9 @@ WebProgramStatus AppRemoteHost::programStatus() const
         st.statusInfo = m->statusInfo;
         st.kalStatus = m->kalStatus;
     }
-    if (const TDaten* running = services_.runningData())
+    if (const TDaten* running = services_.protocolServices().runningData())
         st.numBlocks = running->lists().GetNumBlocks();
-    if (const TDaten* d = services_.defaultData()) {
+    if (const TDaten* d = services_.protocolServices().defaultData()) {
         st.veranstaltung = d->eventTexts().GetVeranstaltung();
         st.warnPeak = d->limits().GetWarnPeak();
         st.werteAnzahl = d->lists().GetWerteAnzahl();
@@ -100,8 +100,8 @@ void AppRemoteHost::startWebTimeSync()
 {
     // The window goes on painting while the time server is asked.
     AppServices& s = services_;
-    s.timeSync().setServer(s.settings().sntpServer);
-    s.timeSync().startAsync(s.settings().syncWebTime, [&s](bool, bool stillOn) {
+    s.engineServices().timeSync().setServer(s.settings().sntpServer);
+    s.engineServices().timeSync().startAsync(s.settings().syncWebTime, [&s](bool, bool stillOn) {
         if (!stillOn)
             s.settings().syncWebTime = false;
         emit s.displays().repaintInfoPanel();

@@ -138,11 +138,11 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     engineView_.startRecording = [this] { measurementRun().RecordOnLimit(); };
     engineView_.retriggerRecording = [this] { measurementRun().RecordingFellBack(); };
     engineView_.peakLimit = [this](bool exceeded) {
-        if (defaultData() && defaultData()->measures().ForceProt(2))
-            measurementRun().PeakLimitEvent(exceeded, defaultData()->measures().GetPeakLabel());
+        if (protocolServices_.defaultData() && protocolServices_.defaultData()->measures().ForceProt(2))
+            measurementRun().PeakLimitEvent(exceeded, protocolServices_.defaultData()->measures().GetPeakLabel());
     };
     engineView_.saveRunningData = [this] {
-        TDaten* running = runningData();
+        TDaten* running = protocolServices_.runningData();
         if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
             qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
     };

@@ -119,18 +119,14 @@ public:
     MainController* hub() const { return hub_; }
     // The engine: its control, rings, sound card, recordings and network time.
     EngineServices& engineServices() { return engineServices_; }
-    // The sound card, its set-up and what the status evaluation reads of it.
-    AudioDeviceControl& audioDevice() { return engineServices_.audioDevice(); }
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start and stop, with the start's dialogs.
     AppMeasurementRun& measurementRun() { return measurementRunPart_; }
     // The protocol's data objects, regulation store and files, with the regulation's
-    // chooser and editor; protocolData() as the hub calls it.
+    // chooser and editor.
     ProtocolServices& protocolServices() { return protocolServices_; }
-    ProtocolServices& protocolData() { return protocolServices_; }
-    RegulationControl& regulation() { return protocolServices_.regulation(); }
-    EngineServices& engineRun() { return engineServices_; }
+    const ProtocolServices& protocolServices() const { return protocolServices_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
     AppProgramSettings& programSettings() { return programSettingsPart_; }
@@ -153,16 +149,6 @@ public:
     const RemoteServices& remote() const { return *remote_; }
 
     Settings& settings() { return settings_; }
-    WindowPlacement& placement() { return programSettingsPart_.placement(); }
-    TOBPresetHandler* presets() const { return protocolServices_.presets(); }
-    WebTimeSync& timeSync() { return engineServices_.timeSync(); }
-    SampleRings* sampleRings() const { return engineServices_.sampleRings(); }
-    RecordRing* recordRing() const { return engineServices_.recordRing(); }
-    AudioServices* audio() const { return engineServices_.audio(); }
-    TDaten* defaultData() const { return protocolServices_.defaultData(); }
-    TDaten* runningData() const { return protocolServices_.runningData(); }
-    TDaten* displayData() const { return protocolServices_.displayData(); }
-    EngineControl& engine() { return engineServices_.engine(); }
     // The main window's level graph; null before the creation makes it and after the shutdown.
     MainGraph* graph() const { return graph_.get(); }
     // The graph goes at the end of the session, after the windows that draw it.
@@ -171,12 +157,6 @@ public:
     void EnableGraphTimer(bool on) override;
     void RestartGraphTimer() override;
     MeasurementController& measurement();
-    // The value fields as remote displays see them; the window's displays write it.
-    TWebMirror& webMirror() { return remote_->webMirror(); }
-    // Recordings around limit violations: a limit exceeded, a limit state back below
-    // its limit, and the peak's two events (when the peak is part of the protocol).
-    RecordingControl* recording() const { return engineServices_.recording(); }
-
 
     // What went wrong with a file, told to the operator: while measuring as a notice
     // that stays open and an event message of the measurement, otherwise in the

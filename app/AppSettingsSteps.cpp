@@ -21,7 +21,7 @@ void AppSettingsSteps::resetOptionState()
     if (s_.state())
         s_.state()->korrOn = false;
     SetTimeOffset(0);
-    s_.engine().NewOffset(0);
+    s_.engineServices().engine().NewOffset(0);
 }
 
 void AppSettingsSteps::graphSettingsRead(const Settings& s)
@@ -38,7 +38,7 @@ void AppSettingsSteps::collectGraphSettings(Settings& s)
 
 void AppSettingsSteps::setCurrentInputAssignment(int assign)
 {
-    if (AudioServices* audio = s_.audio())
+    if (AudioServices* audio = s_.engineServices().audio())
         audio->frame().SetCurrentInputAssignment(assign);
 }
 
@@ -70,26 +70,26 @@ void AppSettingsSteps::clearLocations()
 
 void AppSettingsSteps::initDataValues()
 {
-    if (TDaten* stored = s_.defaultData())
+    if (TDaten* stored = s_.protocolServices().defaultData())
         stored->InitValues();
 }
 
 void AppSettingsSteps::applyCurrentRegulation()
 {
-    if (const TOBPresetHandler* presets = s_.presets())
-        s_.engine().SetRegulation(presets->GetPreset(TOBPresetHandler::kCurrentId));
+    if (const TOBPresetHandler* presets = s_.protocolServices().presets())
+        s_.engineServices().engine().SetRegulation(presets->GetPreset(TOBPresetHandler::kCurrentId));
 }
 
 void AppSettingsSteps::applyRegulationToDefaultData()
 {
     s_.syncEngine();
-    s_.engine().records().ApplyRegulationToData();
+    s_.engineServices().engine().records().ApplyRegulationToData();
 }
 
 void AppSettingsSteps::resetLevelMeterAndDisplayValues()
 {
-    s_.engine().live().ResetVuPeakLatch();
-    s_.engine().live().ResetLeqDisplayValues();
+    s_.engineServices().engine().live().ResetVuPeakLatch();
+    s_.engineServices().engine().live().ResetLeqDisplayValues();
 }
 
 void AppSettingsSteps::buildValueLabels()
@@ -120,7 +120,7 @@ void AppSettingsSteps::setUpperAreaHints(bool on)
 void AppSettingsSteps::resetCalculation()
 {
     s_.syncEngine();
-    s_.engine().ResetCalculation();
+    s_.engineServices().engine().ResetCalculation();
 }
 
 void AppSettingsSteps::layoutValueFields()

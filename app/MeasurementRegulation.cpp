@@ -5,5 +5,5 @@
 
 TOBPreset CurrentRegulation(const AppServices& s)
 {
-    return s.presets() ? s.presets()->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
+    return s.protocolServices().presets() ? s.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
 }

@@ -4,12 +4,12 @@
 
 void NoWindowProtocolWindows::ShowFreeMeasurementDialog()
 {
-    services_.regulation().ShowFreeMeasurementDialog();
+    services_.protocolServices().regulation().ShowFreeMeasurementDialog();
 }
 
 void NoWindowProtocolWindows::SelectRegulation()
 {
-    services_.regulation().SelectRegulation();
+    services_.protocolServices().regulation().SelectRegulation();
 }
 
 void NoWindowProtocolWindows::ShowEndOfMeasurement()

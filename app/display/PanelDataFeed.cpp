@@ -36,9 +36,9 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.timeShowMode = settings.clockMode;
     d.now = NowCorrected();
     d.canStart = s.measurementRun().CanStartMessung();
-    d.soundLabel = s.audio() ? s.audio()->frame().soundLabel() : QString();
+    d.soundLabel = s.engineServices().audio() ? s.engineServices().audio()->frame().soundLabel() : QString();
 
-    EngineControl& engine = s.engine();
+    EngineControl& engine = s.engineServices().engine();
     d.memoLines = engine.records().MemoLines();
     d.runTimeText = engine.live().GetRunTimeText();
     d.remainingTimeText = engine.live().GetRemainingTimeText();
@@ -47,9 +47,9 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.maxima = {maximum(dv.maxLeq, dv.maxLeqTime), maximum(dv.maxLeqK, dv.maxLeqKTime),
         maximum(engine.live().MaxPeak(), engine.live().MaxPeakTime())};
 
-    if (const TOBPresetHandler* presets = s.presets())
+    if (const TOBPresetHandler* presets = s.protocolServices().presets())
         d.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
-    if (const TDaten* def = s.defaultData()) {
+    if (const TDaten* def = s.protocolServices().defaultData()) {
         d.eventName = def->eventTexts().GetVeranstaltung();
         d.locationText = def->eventTexts().GetLocationText();
         d.decimals = def->limits().GetNKS();
@@ -59,7 +59,7 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     d.events.clear();
     d.blocks.clear();
     d.intervalLabels = {};
-    if (const TDaten* run = s.runningData()) {
+    if (const TDaten* run = s.protocolServices().runningData()) {
         d.intervalLabels[1] = run->measures().GetLEQKLabel(CurrentLanguage());
         d.intervalLabels[2] = run->measures().GetPeakLabel();
         d.events = EventLinesOf(*run);

@@ -144,9 +144,9 @@ void AttentionHost::ShowBlockPeakBalloon()
 
 void AttentionHost::ShowMaxPeakBalloon()
 {
-    const TDaten* settingsData = services_.defaultData();
+    const TDaten* settingsData = services_.protocolServices().defaultData();
     const int decimals = settingsData ? settingsData->limits().GetNKS() : 1;
-    EngineControl& engine = services_.engine();
+    EngineControl& engine = services_.engineServices().engine();
     if (auto r = MaxPeakNotice(MeasurementRunning.load(), engine.live().MaxPeak(), engine.live().MaxPeakTime(), decimals,
             QCursor::pos()))
         window_.panels().notices().Show(*r);
@@ -154,7 +154,7 @@ void AttentionHost::ShowMaxPeakBalloon()
 
 void AttentionHost::ShowEventsBalloon()
 {
-    const TDaten* running = services_.runningData();
+    const TDaten* running = services_.protocolServices().runningData();
     if (!running)
         return;
     const QPoint topLeft = window_.panels().face()->box(MainFace::InfoMessung)->mapToGlobal(QPoint(0, 0));

@@ -159,7 +159,7 @@ void MainMenu::Wire()
     on("Beenden1", [this] { window_.close(); });
 
     on("DoGrundeinstellung", [&s] { s.programSettings().ShowBasicSettings(); });
-    on("Soundkarte1", [&s] { s.audioDevice().RunAudioDialog(); });
+    on("Soundkarte1", [&s] { s.engineServices().audioDevice().RunAudioDialog(); });
     // An open correction-text editor comes first; the wizards wait until it is closed.
     on("miVerify", [this, &s] {
         if (!EditorToFront())
@@ -175,7 +175,7 @@ void MainMenu::Wire()
         if (!EditorToFront())
             s.calibrationWindows().RunKorrWizard();
     });
-    on("mmMV", [&s] { s.regulation().ShowFreeMeasurementDialog(); });
+    on("mmMV", [&s] { s.protocolServices().regulation().ShowFreeMeasurementDialog(); });
     on("Optionen1", [this, &s] { s.programSettings().ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
     on("Deutsch1", [] { PostMainCommand(MainCmd::Language, kLangGerman); });
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
@@ -188,7 +188,7 @@ void MainMenu::Wire()
     on("miImmi3", [this] { ImmissionChosen(action(QStringLiteral("miImmi3")), false); });
     on("miEImmi", [this] { ImmissionChosen(action(QStringLiteral("miEImmi")), true); });
 
-    on("AuswahlMessung", [&s] { s.regulation().SelectRegulation(); });
+    on("AuswahlMessung", [&s] { s.protocolServices().regulation().SelectRegulation(); });
     on("dinStart", [&s] {
         if (s.measurementRun().IsLevelHighEnough())
             s.measurementRun().MessungStarten(false);
@@ -204,14 +204,14 @@ void MainMenu::Wire()
     on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
-    on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.audioDevice().CollectAudioSetupInfo())); });
+    on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.engineServices().audioDevice().CollectAudioSetupInfo())); });
 
     on("mDLMod_D", [&s] { emit s.displays().setDisplayColors(kLayoutLight, true); });
     on("mDlMod_N", [&s] { emit s.displays().setDisplayColors(kLayoutDark, true); });
     on("mmFullSize", [this] { window_.ToggleFullScreen(); });
     on("mmLHideMenu", [this] { window_.ToggleMenuBar(); });
     On("mmLBoldLabel", &MainMenu::ToggleBoldValues);
-    on("resetVuPeak", [&s] { s.engineRun().ResetVuPeakLatch(); });
+    on("resetVuPeak", [&s] { s.engineServices().ResetVuPeakLatch(); });
 
     connect(menu(QStringLiteral("Einstellung1")), &QMenu::aboutToShow, this, &MainMenu::SettingsOpening);
     connect(menu(QStringLiteral("Sprache1")), &QMenu::aboutToShow, this, &MainMenu::LanguageOpening);
@@ -270,7 +270,7 @@ void MainMenu::SetIdleMenus(bool idle)
 
 void MainMenu::UpdateImmissionMenu(bool idle)
 {
-    const TDaten* d = services_.defaultData();
+    const TDaten* d = services_.protocolServices().defaultData();
     const ImmissionMenu m = d ? BuildImmissionMenu(idle, d->correction().GetKorrTime(TDaten::kWeightA), d->correction().GetKorrTime(TDaten::kWeightC),
                                     d->correction().GetKorrTime(TDaten::kWeightZ))
                               : BuildImmissionMenu(false, 0, 0, 0);
@@ -325,7 +325,7 @@ void MainMenu::DataOpening()
 
 void MainMenu::MeasureOpening()
 {
-    const TOBPresetHandler* presets = services_.presets();
+    const TOBPresetHandler* presets = services_.protocolServices().presets();
     const TOBPreset regulation = presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
     action(QStringLiteral("dinStart"))->setText(MenuText(StartMeasurementCaption(regulation, CurrentLanguage())));
 
@@ -411,7 +411,7 @@ void MainMenu::ShowTimeModePopup(QPoint globalPos)
 void MainMenu::ShowNoiseLevelPopup(QPoint globalPos)
 {
     // The menu belongs to the level meter only while the loudest-spot search runs.
-    if (services_.engine().spotSearch().IsFindPeak())
+    if (services_.engineServices().engine().spotSearch().IsFindPeak())
         popVol_->popup(globalPos);
 }
 
@@ -423,7 +423,7 @@ void MainMenu::ClockModeChosen(int tag)
 
 void MainMenu::NoiseLevelChosen(int tag)
 {
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     const int current = audio ? audio->noise().OutLevelDB() : 0;
     if (const std::optional<int> level = NoiseLevelToSet(tag, current))
         PostMainCommand(MainCmd::NoiseLevel, *level);

@@ -90,9 +90,9 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     ConnectFrame();
     UseCalibrationWindows(calibrationWindows_);
     UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
-    protocolData().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
-    regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
+    protocolServices().regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
 bool MainWindowServices::NobodyAnswers() const
@@ -149,21 +149,21 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     MainFace* face = panels_->face();
     displays_ = new MainDisplays({face->box(MainFace::Top), face->box(MainFace::Mitte), face->box(MainFace::PeakDisplay),
                                      face->box(MainFace::VU)},
-        services_.webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engine().live().FetchDisplayValues(); },
+        services_.remote().webMirror(), [this] { return DisplayContextNow(); }, [this] { services_.engineServices().engine().live().FetchDisplayValues(); },
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
-        [this] { services_.engineRun().ResetVuPeakLatch(); });
-    connect(face, &MainFace::soundBarClicked, this, [this] { services_.audioDevice().ResetInputTimingStatistics(); });
+        [this] { services_.engineServices().ResetVuPeakLatch(); });
+    connect(face, &MainFace::soundBarClicked, this, [this] { services_.engineServices().audioDevice().ResetInputTimingStatistics(); });
     connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.measurementRun().ResetFindPeakHold(); });
     // During the loudest-spot search: the highest slow RMS of the Leq (1) or peak weighting (2) starts anew.
     panels_->resetRmsPeak = [this](int which) {
-        if (TWertCreate* layer = services_.engine().ValueLayer())
+        if (TWertCreate* layer = services_.engineServices().engine().ValueLayer())
             which == 2 ? layer->ResetRMSPeakP() : layer->ResetRMSPeak();
     };
     panels_->showInfoPopup = [this](const InfoPopupRequest& r) { ShowZoomWindow(r.id, r.text, r.header); };
     displays_->FollowLayout(*face, [this] {
         const bool two = services_.settings().inputAssign == 3;
-        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.audioDevice().inputChannels())};
+        return MainDisplays::MeterMode{two, two && !MeasurementRunning.load(), IsRefRechts(services_.engineServices().audioDevice().inputChannels())};
     });
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     attention_ = new AttentionHost(*this, services_);
@@ -171,7 +171,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;
-        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.audioDevice().AudioOutputAvailable(),
+        if (!LayoutTestNoiseControl(lowest, span, panels_->face()->dpiFactor(), services_.engineServices().audioDevice().AudioOutputAvailable(),
                 panels_->status(), t))
             return false;
         vol = t.volRect;
@@ -180,7 +180,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         return true;
     });
     connect(&peak, &PeakDisplayView::pinkNoiseMouse, this, [this, &peak](int x, int y, bool pressed) {
-        AudioServices* audio = services_.audio();
+        AudioServices* audio = services_.engineServices().audio();
         if (!audio)
             return;
         const QRect& taste = peak.tasteRect();
@@ -198,7 +198,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         audio->noise().PinkNoiseMouse(x, y, pressed, l, peak.noiseSwitch());
     });
     connect(&peak, &PeakDisplayView::levelRampStop, this, [this] {
-        if (AudioServices* audio = services_.audio())
+        if (AudioServices* audio = services_.engineServices().audio())
             audio->noise().StopLevelRamp();
     });
     connect(face, &MainFace::topBarButtonClicked, this, [this](int button) {
@@ -212,7 +212,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             close();
         }
     });
-    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.regulation().LimitsPanelClicked(area); });
+    connect(face, &MainFace::limitsPanelClicked, this, [this](int area) { services_.protocolServices().regulation().LimitsPanelClicked(area); });
     connect(face, &MainFace::batteryClicked, this, [this] { controller_.CheckPowerSupply(); });
     // The address area opens the options on the communication page, at the bar.
     connect(face, &MainFace::addressClicked, this, [this](QPoint globalOrigin) {
@@ -244,19 +244,19 @@ DisplayContext TOBProMaster::DisplayContextNow()
     c.now = NowLocal();
     const int status = controller_.state().statusMessung;
     c.spotSearch = status == 1 || status == 4;
-    if (AudioServices* audio = services_.audio()) {
+    if (AudioServices* audio = services_.engineServices().audio()) {
         c.noisePlaying = audio->noise().NoiseOn();
         c.outLevelDb = audio->noise().OutLevelDB();
     }
     c.blinkMode = s.blinkMode;
     c.showProgress = s.showProgress;
     c.displayLayout = ColorScheme().layout;
-    if (const TOBPresetHandler* presets = services_.presets())
+    if (const TOBPresetHandler* presets = services_.protocolServices().presets())
         c.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
-    if (const TDaten* data = services_.defaultData())
+    if (const TDaten* data = services_.protocolServices().defaultData())
         FillFromDefaultData(c, *data);
     // The live values: the display copies of the engine control and its value layer.
-    EngineControl& engine = services_.engine();
+    EngineControl& engine = services_.engineServices().engine();
     const DisplayValues dv = engine.live().Display();
     c.leq = dv.leq;
     c.leqProgress = dv.leqProgress;
@@ -280,18 +280,18 @@ DisplayContext TOBProMaster::DisplayContextNow()
 VuLevels TOBProMaster::CurrentVuLevels()
 {
     VuLevels v;
-    const TVuThread* vu = services_.engine().VuThread();
+    const TVuThread* vu = services_.engineServices().engine().VuThread();
     v.active = vu && IsInputRunning();
     if (!v.active)
         return v;
     vu->getLevels(v.peak1, v.peak2, v.rms1, v.rms2);
-    AudioServices* audio = services_.audio();
+    AudioServices* audio = services_.engineServices().audio();
     v.twoInputs = (audio ? audio->frame().InputAssignment() : services_.settings().inputAssign) == 3;
-    v.refRight = IsRefRechts(services_.audioDevice().inputChannels());
+    v.refRight = IsRefRechts(services_.engineServices().audioDevice().inputChannels());
     // While the correction wizard measures, the meter shades what lies below its
     // minimum level.
     if (controller_.state().korrOn) {
-        if (const TDaten* d = services_.defaultData())
+        if (const TDaten* d = services_.protocolServices().defaultData())
             v.shade = std::pow(10.0, d->correction().GetMinKorrSpl() / 20.0);
     }
     return v;

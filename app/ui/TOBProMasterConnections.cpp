@@ -95,7 +95,7 @@ void TOBProMaster::ConnectDisplays()
     });
     on(&DisplaySignals::repaintValueDisplays, [this] { displays().RepaintValueDisplays(); });
     on(&DisplaySignals::ensureLeqFieldsShown, [this] {
-        if (const TOBPresetHandler* store = services_.presets())
+        if (const TOBPresetHandler* store = services_.protocolServices().presets())
             displays().EnsureLeqFieldsShown(store->GetPreset(TOBPresetHandler::kCurrentId));
     });
     on(&DisplaySignals::resetLeqBar, [this] { displays().fields().ResetLeqBar(); });
@@ -113,7 +113,7 @@ void TOBProMaster::ConnectDisplays()
     on(&DisplaySignals::redrawGraph, [this] { graphView().Redraw(); });
     on(&DisplaySignals::repaintGraph, [this] { graphView().Repaint(); });
     on(&DisplaySignals::buildValueLabels, [this] {
-        if (const TDaten* d = services_.defaultData()) {
+        if (const TDaten* d = services_.protocolServices().defaultData()) {
             SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
             SetCurrentPeakLabel(d->measures().GetPeakLabel());
         }
@@ -223,7 +223,7 @@ void TOBProMaster::InfoWindowResult(int answer)
         return;
     switch (*a) {
     case kAnswerAudioDialog:
-        services_.audioDevice().RunAudioDialog();
+        services_.engineServices().audioDevice().RunAudioDialog();
         break;
     case kAnswerDisplayChooser:
         attention().ShowDisplayChooser(panels().LastClickedField());

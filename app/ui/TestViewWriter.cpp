@@ -308,7 +308,7 @@ QJsonObject TestViewWriter::Collect() const
         const TLeqGrafik& graph = g->graph();
         const TGraphStatus st = graph.view().GetGraphStatus();
         const Settings& s = window_.services().settings();
-        const TDaten* shown = window_.services().displayData();
+        const TDaten* shown = window_.services().protocolServices().displayData();
         QJsonObject o;
         o["drawn"] = gv.LastDrawn();
         o["errorsShown"] = gv.ErrorsShown();

@@ -5,12 +5,12 @@
 
 TDaten* WindowCalibrationHost::settingsData() const
 {
-    return services_.defaultData();
+    return services_.protocolServices().defaultData();
 }
 
 TDaten* WindowCalibrationHost::runningData() const
 {
-    return services_.runningData();
+    return services_.protocolServices().runningData();
 }
 
 QPoint& WindowCalibrationHost::korrTextEditorPlace()

@@ -72,26 +72,26 @@ TEST_F(AppServicesTest, SettingsPassesFillTheHubsFlagsAndShutdownWritesThem)
     EXPECT_TRUE(controller.state().blockWinExit);
     EXPECT_TRUE(controller.state().grundEin);
     EXPECT_FALSE(controller.state().autoStart);
-    ASSERT_NE(services.presets(), nullptr);
-    ASSERT_NE(services.sampleRings(), nullptr);
+    ASSERT_NE(services.protocolServices().presets(), nullptr);
+    ASSERT_NE(services.engineServices().sampleRings(), nullptr);
     // A normal start asks nothing; a first start only says the microphone is not calibrated yet.
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].header, GetTextById(101));
     EXPECT_TRUE(prompt.asked()[0].text.startsWith(GetTextById(105)));
 
-    ASSERT_NE(services.defaultData(), nullptr);
-    ASSERT_NE(services.displayData(), nullptr);
-    ASSERT_NE(services.runningData(), nullptr);
+    ASSERT_NE(services.protocolServices().defaultData(), nullptr);
+    ASSERT_NE(services.protocolServices().displayData(), nullptr);
+    ASSERT_NE(services.protocolServices().runningData(), nullptr);
 
     controller.FormDestroy();
-    EXPECT_EQ(services.presets(), nullptr);
-    EXPECT_EQ(services.defaultData(), nullptr);
+    EXPECT_EQ(services.protocolServices().presets(), nullptr);
+    EXPECT_EQ(services.protocolServices().defaultData(), nullptr);
     // The default data file written at the end loads at the next start.
     const QString defaultFile = dir.filePath("data/Orbalen_2025/Default.obm");
     ASSERT_TRUE(QFile::exists(defaultFile));
     AppServices next(config());
-    next.protocolData().CreateDefaultData();
-    EXPECT_TRUE(next.protocolData().LoadDefaultData(defaultFile));
+    next.protocolServices().CreateDefaultData();
+    EXPECT_TRUE(next.protocolServices().LoadDefaultData(defaultFile));
     IniRegistryStore after(iniPath("Orbalen2025"));
     ASSERT_EQ(after.load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(after.readBool("IamRunning"), false);
@@ -197,41 +197,41 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     services.joinHub(controller);
     controller.FormCreate(options());
 
-    EngineControl& engine = services.engine();
+    EngineControl& engine = services.engineServices().engine();
     ASSERT_NE(engine.Calcer(), nullptr);
     ASSERT_NE(engine.ValueLayer(), nullptr);
     ASSERT_NE(engine.VuThread(), nullptr);
     EXPECT_FALSE(engine.Calcer()->IsRunning()); // no threads without system backends
     // The engine reads the current regulation through its set-up snapshot.
     EXPECT_EQ(engine.Host().GetLeqSamples(),
-              services.presets()->GetPreset(TOBPresetHandler::kCurrentId).messungen[0].Dauer * 8);
+              services.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId).messungen[0].Dauer * 8);
 
     // A network-time offset reaches the engine's copy.
-    services.timeSync().setQuery([](SntpClient::Error*) {
+    services.engineServices().timeSync().setQuery([](SntpClient::Error*) {
         SntpClient::Result r;
         r.offsetMs = 2000;
         return std::optional<SntpClient::Result>(r);
     });
     bool syncOn = true;
-    services.timeSync().start(syncOn);
+    services.engineServices().timeSync().start(syncOn);
     EXPECT_EQ(engine.Calcer()->TimeOffsetLatch(), 2000);
     SetTimeOffset(0);
 
     // Limit states through the command table; events only while measuring.
     LanguageGuard english(kLangEnglish);
-    services.defaultData()->measures().SetProtStatus(2, 2, 2);
+    services.protocolServices().defaultData()->measures().SetProtStatus(2, 2, 2);
     MeasurementRunning = true;
     controller.HandleMainCommand(57, 2);
     controller.HandleMainCommand(57, 2);
-    EXPECT_EQ(services.runningData()->lists().GetSmsCount(), 1);
+    EXPECT_EQ(services.protocolServices().runningData()->lists().GetSmsCount(), 1);
 
     // An engine crash replaces the engine and its value layer.
     controller.HandleMainCommand(72, 0);
     EXPECT_NE(engine.Calcer(), nullptr);
     EXPECT_NE(engine.ValueLayer(), nullptr);
-    ASSERT_EQ(services.runningData()->lists().GetSmsCount(), 3);
-    EXPECT_EQ(services.runningData()->lists().GetSms(1).meldung, GetTextById(1419)); // the calculation failed
-    EXPECT_EQ(services.runningData()->lists().GetSms(2).meldung, GetTextById(1420)); // and runs again
+    ASSERT_EQ(services.protocolServices().runningData()->lists().GetSmsCount(), 3);
+    EXPECT_EQ(services.protocolServices().runningData()->lists().GetSms(1).meldung, GetTextById(1419)); // the calculation failed
+    EXPECT_EQ(services.protocolServices().runningData()->lists().GetSms(2).meldung, GetTextById(1420)); // and runs again
     MeasurementRunning = false;
 
     controller.FormDestroy();
@@ -262,7 +262,7 @@ TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancell
     services.programSettings().ShowOptionsDialog(lastPage == 1 ? 2 : 1, -1, -1);
     EXPECT_EQ(controller.state().lastOptionID, lastPage);
 
-    TDaten& data = *services.defaultData();
+    TDaten& data = *services.protocolServices().defaultData();
     const TDateTime calTime = data.calibration().GetCalTime();
     const double calValue = data.calibration().GetCalVal();
     const int logEntries = services.calibrationServices().CalLogEntryCount();

@@ -154,7 +154,7 @@ TEST(Attention, SpecialEventOfAMeasurementReachesTheTrayAndItsClickBringsTheWind
     EXPECT_TRUE(tray.IsShown());
     EXPECT_EQ(tray.Hint(), "Orbalen 2025: The audio recording has lost data.");
     EXPECT_TRUE(tray.LastBalloon().startsWith("The audio recording has lost data.\n")) << tray.LastBalloon().toStdString();
-    EXPECT_EQ(p.services().runningData()->lists().GetSmsCount(), 1);
+    EXPECT_EQ(p.services().protocolServices().runningData()->lists().GetSmsCount(), 1);
 
     emit tray.clicked();
     EXPECT_FALSE(tray.IsShown());

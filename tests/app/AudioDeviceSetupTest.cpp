@@ -196,22 +196,22 @@ protected:
                 st.writeString("WaveInName", GetWaveInDeviceName(0));
             },
             kGuardMs));
-        services().audio()->SetDeviceLists(&card);
+        services().engineServices().audio()->SetDeviceLists(&card);
         services().settingsSteps().setCurrentInputAssignment(1);
         person.messages.clear(); // the start's own notices
         person.dialogs = 0;
     }
     void TearDown() override
     {
-        if (services().audio())
-            services().audio()->SetDeviceLists(nullptr);
+        if (services().engineServices().audio())
+            services().engineServices().audio()->SetDeviceLists(nullptr);
         ClearAsioTestDrivers();
         SetMessagePrompt(nullptr);
         SetCurrentLanguage(language);
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
     MainWindowServices& services() { return program.services(); }
-    void RunAudioDialog() { services().audioDevice().RunAudioDialog(); }
+    void RunAudioDialog() { services().engineServices().audioDevice().RunAudioDialog(); }
 
     const int language = CurrentLanguage();
     WidgetMessagePrompt messageForm;
@@ -233,11 +233,11 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    ApplyAudioSettings(*services().audio(), s);
-    services().audioDevice().SetInputMode(3);
-    services().audioDevice().SetInputMode(1);
+    ApplyAudioSettings(*services().engineServices().audio(), s);
+    services().engineServices().audioDevice().SetInputMode(3);
+    services().engineServices().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
-    services().engine().spotSearch().SetFindPeak(true);
+    services().engineServices().engine().spotSearch().SetFindPeak(true);
     NoticeRequest notice;
     notice.info = QStringLiteral("a notice");
     notice.rightCaption = QStringLiteral("OK");
@@ -261,7 +261,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     RunAudioDialog();
 
     EXPECT_FALSE(runningWhileOpen);
-    EXPECT_FALSE(services().engine().spotSearch().IsFindPeak());
+    EXPECT_FALSE(services().engineServices().engine().spotSearch().IsFindPeak());
     EXPECT_EQ(person.dialogs, 1);
     EXPECT_FALSE(noticeWhileOpen);
     EXPECT_TRUE(person.messages.empty());
@@ -269,7 +269,7 @@ TEST_F(AudioDeviceSetupTest, CancelStillTakesTheChangedAssignmentStoresItAndRest
     EXPECT_EQ(store.readBool(QStringLiteral("Kanal")), true);
     EXPECT_EQ(store.readString(QStringLiteral("WaveInName")), QString::fromLatin1(kVirtualWaveDeviceName));
     EXPECT_EQ(store.readInteger(QStringLiteral("IOMode")), 0);
-    EXPECT_TRUE(services().audio()->frame().settings().kanal);
+    EXPECT_TRUE(services().engineServices().audio()->frame().settings().kanal);
     EXPECT_TRUE(IsInputRunning());
     EXPECT_TRUE(posts.Posted(25, 1));
 }
@@ -283,21 +283,21 @@ TEST_F(AudioDeviceSetupTest, AnInputStartedWhileTheDialogIsOpenIsStartedAgainWit
     s.IOMode = 0;
     s.waveID = 0; // the virtual input is first in the list
     s.kanal = false;
-    ApplyAudioSettings(*services().audio(), s);
-    services().protocolData().CreateDefaultData();
+    ApplyAudioSettings(*services().engineServices().audio(), s);
+    services().protocolServices().CreateDefaultData();
     card.layers = WithoutEndpoints;
     person.steps.push_back([&](TIOSelect&) {
-        services().audioDevice().SetInputMode(3); // the posted start, run by the dialog's event loop
+        services().engineServices().audioDevice().SetInputMode(3); // the posted start, run by the dialog's event loop
         EXPECT_TRUE(IsInputRunning());
         return true;
     });
     RunAudioDialog();
     ASSERT_TRUE(IsInputRunning());
-    services().audio()->frame().UpdateSoundLabel();
+    services().engineServices().audio()->frame().UpdateSoundLabel();
     const QString device = "Virtual input, Right Channel, 32Bit, EXT";
-    EXPECT_EQ(services().audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
-    ASSERT_TRUE(services().defaultData());
-    EXPECT_EQ(services().defaultData()->techTexts().GetSoundCard(), device);
+    EXPECT_EQ(services().engineServices().audio()->frame().soundLabel(), "Input Channel (Mic): " + device);
+    ASSERT_TRUE(services().protocolServices().defaultData());
+    EXPECT_EQ(services().protocolServices().defaultData()->techTexts().GetSoundCard(), device);
 }
 
 // A driver that cannot be opened leaves its page without channels: OK falls back to

@@ -84,8 +84,8 @@ struct AudioPathsFixture : ::testing::Test {
         });
         store.writeBool("SyncWebTime", false); // no time server is asked
         services.attach(&state, &store);
-        services.engineRun().AllocateSampleRings();
-        services.audioDevice().InitDeviceState();
+        services.engineServices().AllocateSampleRings();
+        services.engineServices().audioDevice().InitDeviceState();
         Settings& s = services.settings();
         s.IOMode = 1;
         s.waveID = 3;
@@ -100,13 +100,13 @@ struct AudioPathsFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        services.audioDevice().StopAudioDevice();
+        services.engineServices().audioDevice().StopAudioDevice();
         ClearAsioTestDrivers();
         ClearIoState();
         MainWindowReady = false;
     }
 
-    AudioInputFrame& frame() { return services.audio()->frame(); }
+    AudioInputFrame& frame() { return services.engineServices().audio()->frame(); }
 
     bool driverResetPosted(int reason) const
     {
@@ -121,7 +121,7 @@ struct AudioPathsFixture : ::testing::Test {
 
 TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
 {
-    services.audioDevice().SetInputMode(3);
+    services.engineServices().audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(HasSecondInput());
@@ -135,9 +135,9 @@ TEST_F(AudioPathsFixture, StoredDriverSettingsStartTheJackInputWithItsLabel)
               "JACK-Audio: Test driver, Input Channel (Mic): Input 2, Input Channel (Ref): Input 1.");
     EXPECT_EQ(frame().CurrentDeviceName(), "Test driver");
 
-    services.audioDevice().StopAudioDevice();
+    services.engineServices().audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
-    EXPECT_FALSE(services.audio()->asioInput().isRunning());
+    EXPECT_FALSE(services.engineServices().audio()->asioInput().isRunning());
     frame().UpdateSoundLabel();
     EXPECT_EQ(frame().soundLabel(), GetTextById(6));
 }
@@ -146,13 +146,13 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 {
     services.settings().waveOutID = -1; // no ALSA output: the JACK output channel plays
     services.programSettings().ReadOptions();
-    services.audioDevice().PreparePinkNoise();
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().PreparePinkNoise();
+    services.engineServices().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
-    ASSERT_EQ(services.audio()->noise().StartPinkNoise(), 1);
+    ASSERT_EQ(services.engineServices().audio()->noise().StartPinkNoise(), 1);
     ASSERT_TRUE(HasOutput());
     EXPECT_TRUE(driver->calls.contains(QStringLiteral("getChannelInfo out 1")));
-    services.audioDevice().SetNoiseOn(true);
+    services.engineServices().audioDevice().SetNoiseOn(true);
     driver->bufferSwitch(0, true);
     const auto* out = static_cast<const qint32*>(driver->half(false, 1, 0));
     ASSERT_NE(out, nullptr);
@@ -161,7 +161,7 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
         sound = sound || out[i] != 0;
     EXPECT_TRUE(sound) << "the output half holds silence";
 
-    services.audioDevice().StopAudioOut();
+    services.engineServices().audioDevice().StopAudioOut();
     EXPECT_FALSE(HasOutput());
     EXPECT_TRUE(IsInputRunning()); // the input came back without output
 }
@@ -169,7 +169,7 @@ TEST_F(AudioPathsFixture, TestNoiseOpensTheDriverOutputFromTheNoiseTable)
 TEST_F(AudioPathsFixture, FailedDriverStartFallsBackToTheAlsaInputFromTheNextStartOn)
 {
     config.startResult = kAseHWMalfunction;
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().SetInputMode(1);
     EXPECT_FALSE(IsInputRunning());
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[0].header, "Start JACK");
@@ -187,7 +187,7 @@ TEST_F(AudioPathsFixture, FailedDriverStartFallsBackToTheAlsaInputFromTheNextSta
 
 TEST_F(AudioPathsFixture, ResetRequestWithANewBufferSizeRestartsTheWholeDevice)
 {
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     AsioTestDriver* first = driver;
     ASSERT_EQ(driversMade, 1);
@@ -197,7 +197,7 @@ TEST_F(AudioPathsFixture, ResetRequestWithANewBufferSizeRestartsTheWholeDevice)
     ASSERT_TRUE(driverResetPosted(kAsioResetRequest));
 
     // What the main window's message handler does with the posted request.
-    services.audioDevice().ResetASIODriver(kAsioResetRequest);
+    services.engineServices().audioDevice().ResetASIODriver(kAsioResetRequest);
     EXPECT_EQ(driversMade, 2);
     EXPECT_EQ(driver->bufferSize(), 256);
     EXPECT_TRUE(IsInputRunning());
@@ -211,14 +211,14 @@ TEST_F(AudioPathsFixture, EndpointModeWithoutASoundServerStartsNothing)
     QTemporaryDir runtime;
     ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ScopedEnv server("PULSE_SERVER", ("unix:" + runtime.filePath("none")).toUtf8());
-    services.audioDevice().CreateDeviceLayer();
-    EXPECT_FALSE(services.audio()->EndpointLayerUsable());
-    ASSERT_NE(services.audio()->EndpointLayer(), nullptr);
+    services.engineServices().audioDevice().CreateDeviceLayer();
+    EXPECT_FALSE(services.engineServices().audio()->EndpointLayerUsable());
+    ASSERT_NE(services.engineServices().audio()->EndpointLayer(), nullptr);
     services.settings().IOMode = 2;
     services.settings().wasIn = QStringLiteral("somewhere");
     services.programSettings().ReadOptions();
     EXPECT_TRUE(frame().IsWASAudio());
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().SetInputMode(1);
     EXPECT_FALSE(IsInputRunning());
     frame().UpdateSoundLabel();
     EXPECT_EQ(frame().soundLabel(), GetTextById(6));

@@ -200,7 +200,7 @@ TEST_F(BasicSettingsWindow, FirstRunOpensAtTheStartAndOkSwitchesToTwoMicrophones
     EXPECT_EQ(std::vector(commands.begin(), commands.begin() + 3), Switched(3));
     EXPECT_TRUE(p.window->controller().state().grundEin);
     EXPECT_EQ(p.services().settings().vuAssign, 3);
-    EXPECT_TRUE(p.services().defaultData()->calibration().IsValidCal()) << "nothing was reset";
+    EXPECT_TRUE(p.services().protocolServices().defaultData()->calibration().IsValidCal()) << "nothing was reset";
     recorder.reset();
     p.Stop();
 
@@ -319,7 +319,7 @@ TEST_F(BasicSettingsWindow, CancelTakesNothingOverButShowsTheLimitsPanelAgain)
     EXPECT_EQ(after.allowPW, before.allowPW);
     EXPECT_EQ(after.precision, before.precision);
     EXPECT_EQ(after.kalIntervall, before.kalIntervall);
-    EXPECT_TRUE(p.services().defaultData()->calibration().IsValidCal());
+    EXPECT_TRUE(p.services().protocolServices().defaultData()->calibration().IsValidCal());
 }
 
 TEST_F(BasicSettingsWindow, ATestRunWithoutTestInputCountsItAsCancelled)

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override { program.reset(); }
     MainWindowServices& services() { return program->services(); }
-    TDaten& data() { return *services().defaultData(); }
+    TDaten& data() { return *services().protocolServices().defaultData(); }
     // What the status line shows in a slot.
     QString statusLine(int slot) { return program->window().panels().status().Text(slot); }
 };
@@ -51,15 +51,15 @@ TEST_F(CalibrationCheck, FullScaleLevelsAreCalibrationPlusTheCorrectionOfEachWei
     data().correction().SetKorrVal(TDaten::kWeightA, 2.0);
     data().correction().SetKorrVal(TDaten::kWeightC, -1.5);
     data().correction().SetKorrVal(TDaten::kWeightZ, 0.5);
-    TOBPreset r = services().presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    TOBPreset r = services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     r.messungen[0].Filter = 1; // Leq A
     r.messungen[1].Filter = 4; // short Leq Z
     r.messungen[2].Filter = 2; // peak C
-    services().presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
+    services().protocolServices().presets()->SetPreset(TOBPresetHandler::kCurrentId, r);
     ScriptedMessagePrompt prompt;
     EXPECT_EQ(services().calibrationServices().CheckCalData(), 3);
     EXPECT_TRUE(prompt.asked().empty());
-    const DisplayValues dv = services().engine().live().Display();
+    const DisplayValues dv = services().engineServices().engine().live().Display();
     EXPECT_DOUBLE_EQ(dv.fullScale[0], 120.5);
     EXPECT_DOUBLE_EQ(dv.fullScale[1], 119.0);
     EXPECT_DOUBLE_EQ(dv.fullScale[2], 117.0);
@@ -144,14 +144,14 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
 {
     data().calibration().SetCalVal(110.0);
     data().calibration().SetCalTime(NowLocal());
-    services().audioDevice().SetNoiseOn(true);
+    services().engineServices().audioDevice().SetNoiseOn(true);
     CommandRecorder commands;
-    EngineControl& engine = services().engine();
+    EngineControl& engine = services().engineServices().engine();
 
     engine.spotSearch().FindPeakClick(false);
     EXPECT_TRUE(engine.spotSearch().IsFindPeak());
     EXPECT_EQ(program->state().statusMessung, 1);
-    EXPECT_FALSE(services().audio()->noise().NoiseOn());
+    EXPECT_FALSE(services().engineServices().audio()->noise().NoiseOn());
     EXPECT_DOUBLE_EQ(engine.live().Display().fullScale[0], 110.0);
     EXPECT_DOUBLE_EQ(engine.Host().GetKorr(0), 110.0); // the engine runs with them
 

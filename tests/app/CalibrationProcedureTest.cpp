@@ -152,12 +152,12 @@ protected:
         };
         ASSERT_TRUE(program->Start(settings, kCalibrationProcedureGuardMs)) << "the virtual input did not start";
         ASSERT_TRUE(Wait([&] {
-            const auto& live = services().engine().live();
+            const auto& live = services().engineServices().engine().live();
             return live.GetCPeak() > 0 && (seed.inputAssign != 3 || live.GetCPeakV() > 0);
         })) << "the engine publishes no levels";
     }
     MainWindowServices& services() { return program->services(); }
-    TDaten& defaults() { return *services().defaultData(); }
+    TDaten& defaults() { return *services().protocolServices().defaultData(); }
     TCalLog& log() { return *services().calibrationServices().calLog(); }
     MainState& state() { return program->state(); }
     std::unique_ptr<TDaten> onDisk() const
@@ -271,7 +271,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_DOUBLE_EQ(log().GetEntryVal(entry), value);
         EXPECT_EQ(log().GetEntryCalStr(entry), text);
         // The full-scale levels follow the stored calibration again.
-        EXPECT_NEAR(services().engine().live().Display().fullScale[0], d.calibration().GetCalVal(), 1e-9);
+        EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[0], d.calibration().GetCalVal(), 1e-9);
         EXPECT_EQ(state().statusMessung, 0);
         EXPECT_FALSE(state().showNoVals);
     }
@@ -362,10 +362,10 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     start({.korrA = 1.5, .webOnLoopback = true});
     ASSERT_FALSE(HasFatalFailure());
     // A regulation with a 30-s short Leq and a fast level.
-    TOBPreset before = services().engine().Regulation();
+    TOBPreset before = services().engineServices().engine().Regulation();
     before.messungen[1].Dauer = 30;
     before.messungen[2].Dauer = 6000;
-    services().engine().SetRegulation(before);
+    services().engineServices().engine().SetRegulation(before);
 
     // On the level page: look, switch on the wizard's remote control (the IP box),
     // see the status follow, then cancel.
@@ -378,11 +378,11 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
         if (w.Model().View().page != CalPage::VGL || !w.RightButton()->isVisible())
             return false;
         if (statusWhileOpen < 0) {
-            const TOBPreset& r = services().engine().Regulation();
+            const TOBPreset& r = services().engineServices().engine().Regulation();
             EXPECT_EQ(r.messungen[1].Dauer, 10);
             EXPECT_EQ(r.messungen[2].Dauer, 2);
             for (int m = 0; m < 3; ++m)
-                EXPECT_EQ(services().engine().live().Display().fullScale[m], 0.0);
+                EXPECT_EQ(services().engineServices().engine().live().Display().fullScale[m], 0.0);
             EXPECT_TRUE(state().showNoVals);
             statusWhileOpen = state().statusMessung;
             boxOffered = w.UseIpBox()->isVisible();
@@ -406,8 +406,8 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     EXPECT_DOUBLE_EQ(defaults().calibration().GetSplRef(1), 94.0);
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
-    EXPECT_EQ(services().engine().Regulation(), before);
-    EXPECT_NEAR(services().engine().live().Display().fullScale[0], 120.0 + 1.5, 1e-9);
+    EXPECT_EQ(services().engineServices().engine().Regulation(), before);
+    EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[0], 120.0 + 1.5, 1e-9);
     for (const MessageRequest& r : person.asked)
         EXPECT_NE(r.text, GetTextById(266)) << "a cancelled calibration asked about the corrections";
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 1.5);
@@ -437,7 +437,7 @@ TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 0.0);
     // The full-scale levels: the new calibration plus the (now cleared) corrections.
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().live().Display().fullScale[m], calibration, 1e-9);
+        EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[m], calibration, 1e-9);
 
     // "Keep" keeps them; a verification does not ask.
     defaults().correction().SetKorrVal(TDaten::kWeightA, 2.0);

@@ -104,7 +104,7 @@ protected:
             },
             kCalibrationRunGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(CalibrationRunWait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(CalibrationRunWait([&] { return services().engineServices().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -138,7 +138,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     EXPECT_EQ(person.levelText, "139dB");
     EXPECT_EQ(person.crestText, "3.0");
 
-    const TDaten& d = *services().defaultData();
+    const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_NEAR(d.calibration().GetCalVal(), kCalibrationRunExpectedCalibration, 0.1);
     EXPECT_GE(d.calibration().GetCalTime(), started - kCalibrationRunSecond);
     EXPECT_LE(d.calibration().GetCalTime(), NowLocal() + kCalibrationRunSecond);
@@ -152,7 +152,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     ASSERT_EQ(onDisk.NumEntries(), 1);
     EXPECT_EQ(onDisk.GetEntryMode(0), kCalKindCalibration);
     EXPECT_DOUBLE_EQ(onDisk.GetEntryVal(0), d.calibration().GetCalVal());
-    const QString device = services().audioDevice().AudioStatusSnapshot().deviceName;
+    const QString device = services().engineServices().audioDevice().AudioStatusSnapshot().deviceName;
     EXPECT_FALSE(device.isEmpty());
     EXPECT_EQ(onDisk.GetEntryDevice(0), device);
     EXPECT_EQ(services().settings().KalIODev, device);
@@ -160,7 +160,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     services().measurementRun().EvaluateStatus();
     EXPECT_TRUE(CalibrationAccepted(services().measurementRun().status().statusId)) << services().measurementRun().status().calibrationHint.toStdString();
     for (int m = 0; m < 3; ++m)
-        EXPECT_NEAR(services().engine().live().Display().fullScale[m], d.calibration().GetCalVal() + 0.0, 1e-9);
+        EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[m], d.calibration().GetCalVal() + 0.0, 1e-9);
     EXPECT_EQ(program->state().statusMessung, 0);
 
     // The check after a measurement, from the end-of-measurement dialog.
@@ -197,7 +197,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     EXPECT_EQ(editor->Mode(), 3);
     EXPECT_TRUE(editor->IsOff());
     EXPECT_TRUE(eom->isMinimized());
-    EXPECT_NEAR(services().defaultData()->calibration().GetOffValNach(), 1.2, 0.1);
+    EXPECT_NEAR(services().protocolServices().defaultData()->calibration().GetOffValNach(), 1.2, 0.1);
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     editor->grab().save(artifacts + "/calibration_remark_editor.png");

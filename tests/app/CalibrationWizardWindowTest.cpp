@@ -104,11 +104,11 @@ protected:
         window = std::make_unique<TOBProMaster>(*store, config());
         window->FormCreate(TestStartOptions(dir.path()));
         AppServices& services = window->services();
-        services.engineRun().SetEngineThreadsEnabled(true);
-        services.engineRun().StartVuThread();
-        services.engineRun().StartCalcer();
+        services.engineServices().SetEngineThreadsEnabled(true);
+        services.engineServices().StartVuThread();
+        services.engineServices().StartCalcer();
         ASSERT_TRUE(CalibrationWizardWindowWait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(CalibrationWizardWindowWait([&] { return services.engine().live().GetCPeak() > 0 && services.engine().live().GetRMSSlow(false) > 0; }))
+        ASSERT_TRUE(CalibrationWizardWindowWait([&] { return services.engineServices().engine().live().GetCPeak() > 0 && services.engineServices().engine().live().GetRMSSlow(false) > 0; }))
             << "the engine publishes no levels";
     }
     void TearDown() override
@@ -130,15 +130,15 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     TCalLog* log = services.calibrationServices().calLog();
     ASSERT_TRUE(log);
     log->AddKal(142.0, "Calibrator CA-1, class 1", "", "virtual", kCalKindCalibration, 65551, NowLocal() - 1);
-    const TDaten* defaults = services.defaultData();
+    const TDaten* defaults = services.protocolServices().defaultData();
     CalibrationWebHolder& web = services.calibrationServices().calibrationWeb();
     EXPECT_FALSE(web.Snapshot().has_value());
 
     // As the main window's calibration procedure prepares the engine for the
     // wizard: levels relative to full scale, the calculation started anew.
     for (int measure = 0; measure < 3; ++measure)
-        services.engine().live().SetFullScale(measure, 0.0);
-    services.engineRun().ResetEngineCalculation();
+        services.engineServices().engine().live().SetFullScale(measure, 0.0);
+    services.engineServices().ResetEngineCalculation();
 
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationServices().calibrationEnv(), &web);
     wizard->SetCalibratorText(defaults->techTexts().GetCalText());

@@ -102,8 +102,8 @@ TEST_F(CorrectionDataStart, AnACorrectionIsAskedAboutAndClearEmptiesIt)
     start();
     EXPECT_EQ(op.correctionQuestions(), 1);
     AppServices& s = services();
-    EXPECT_EQ(s.defaultData()->correction().GetKorr(TDaten::kWeightA), 0.0);
-    EXPECT_EQ(s.defaultData()->correction().GetKorrArt(), -1);
+    EXPECT_EQ(s.protocolServices().defaultData()->correction().GetKorr(TDaten::kWeightA), 0.0);
+    EXPECT_EQ(s.protocolServices().defaultData()->correction().GetKorrArt(), -1);
     ASSERT_TRUE(s.calibrationServices().locations());
     EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
 }
@@ -174,6 +174,6 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
 
     // A changed capture volume marks the list as no longer matching the set-up.
     s.calibrationServices().locations()->Setup().SetInVal(-120);
-    s.audio()->frameHost().InvalidateLocationVolume();
+    s.engineServices().audio()->frameHost().InvalidateLocationVolume();
     EXPECT_EQ(s.calibrationServices().locations()->Setup().GetInVol(), kLocationVolumeNotSet);
 }

@@ -164,7 +164,7 @@ protected:
             },
             kCorrectionRunGuardMs))
             << "the virtual input did not start";
-        ASSERT_TRUE(CorrectionRunWait([&] { return services().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(CorrectionRunWait([&] { return services().engineServices().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -183,7 +183,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     start();
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a fresh profile has no correction";
+    ASSERT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), -1) << "a fresh profile has no correction";
 
     // No correction: the person describes the position and takes no correction values.
     CorrectionRunOperator person([](TaKorr& w) {
@@ -209,7 +209,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     calTook.start();
     services().calibrationWindows().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
-    const double calibration = services().defaultData()->calibration().GetCalVal();
+    const double calibration = services().protocolServices().defaultData()->calibration().GetCalVal();
     ASSERT_NEAR(calibration, kCorrectionRunExpectedCalibration, 0.1);
     EXPECT_EQ(person.korrRuns, 0);
 
@@ -218,8 +218,8 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     services().measurementRun().SetStartDialogs(std::move(preStart), nullptr);
     const MainState& st = program->state();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
-    const TOBPreset regulationBefore = services().engine().Regulation();
-    services().defaultData()->limits().SetDrawInterval(1); // one stored value a second
+    const TOBPreset regulationBefore = services().engineServices().engine().Regulation();
+    services().protocolServices().defaultData()->limits().SetDrawInterval(1); // one stored value a second
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(services().measurementRun().StartDinMessung());
@@ -230,18 +230,18 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     EXPECT_EQ(preStartSeen->shown, 1);
     EXPECT_EQ(st.statusMessung, 2);
     EXPECT_FALSE(st.korrOn) << "the correction mode ends with the wizard";
-    EXPECT_EQ(services().engine().Regulation().messungen[2].Dauer, regulationBefore.messungen[2].Dauer);
+    EXPECT_EQ(services().engineServices().engine().Regulation().messungen[2].Dauer, regulationBefore.messungen[2].Dauer);
     EXPECT_FALSE(services().calibrationServices().correctionWeb().PostToWizard(303, 0)) << "the wizard's window is gone";
 
-    const TDaten& d = *services().defaultData();
+    const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 2);
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Mixing desk, 25 m from the stage");
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(QDir(basis()).filePath("Default.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.correction().GetKorrArt(), 2) << "OK saves the default data file";
 
-    const QString protocol = services().runningData()->techTexts().GetSaveName();
-    ASSERT_TRUE(CorrectionRunWait([&] { return services().runningData()->lists().GetWerteAnzahl() >= 2; }));
+    const QString protocol = services().protocolServices().runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(CorrectionRunWait([&] { return services().protocolServices().runningData()->lists().GetWerteAnzahl() >= 2; }));
     services().measurementRun().StopMessung(1);
     EXPECT_FALSE(MeasurementRunning);
 
@@ -291,12 +291,12 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
         }
     });
     MainState& st = program->state();
-    const TOBPreset before = services().engine().Regulation();
+    const TOBPreset before = services().engineServices().engine().Regulation();
     bool seenDuring = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (OpenDialog<TaKorr>() && st.korrOn) {
-            const TOBPreset now = services().engine().Regulation();
+            const TOBPreset now = services().engineServices().engine().Regulation();
             seenDuring = now.messungen[2].Dauer == 6000 && now.messungen[2].Filter == 2
                 && now.messungen[1].Dauer == 10 && now.messungen[1].Filter == 1;
         }
@@ -308,9 +308,9 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     EXPECT_TRUE(seenDuring) << "the correction measures with the peak over 6000 samples C and 10 s Leq A";
     EXPECT_FALSE(st.korrOn);
     EXPECT_EQ(st.statusMessung, 0);
-    EXPECT_TRUE(services().engine().Regulation() == before);
+    EXPECT_TRUE(services().engineServices().engine().Regulation() == before);
 
-    const TDaten& d = *services().defaultData();
+    const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 5);
     EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightA), 1.24);
     EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightC), -3.0);

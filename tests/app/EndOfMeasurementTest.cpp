@@ -98,7 +98,7 @@ protected:
             emit face.topBarButtonClicked(1);
         }
         EXPECT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-        EXPECT_TRUE(WaitUntil([&] { return services().engine().live().Display().leqProgress > 0; }, kEndOfMeasurementGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return services().engineServices().engine().live().Display().leqProgress > 0; }, kEndOfMeasurementGuardMs));
         emit face.topBarButtonClicked(1);
         EXPECT_FALSE(MeasurementRunning.load());
         EXPECT_TRUE(WaitUntil([&] { return services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kEndOfMeasurementGuardMs));
@@ -118,7 +118,7 @@ class EndOfMeasurementCheck : public EndOfMeasurement {
 protected:
     PersonAtWizard atWizard;
 
-    const TDaten& Running() { return *services().runningData(); }
+    const TDaten& Running() { return *services().protocolServices().runningData(); }
     // The last entry of the calibration log: the kind of check the wizard was run for.
     qint32 LastLogKind()
     {
@@ -234,12 +234,12 @@ TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
     EXPECT_EQ(atWizard.runs, 1);
     // The check after the measurement, not a calibration: the calibration stays.
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
-    EXPECT_DOUBLE_EQ(services().defaultData()->calibration().GetCalVal(), kCalibration);
+    EXPECT_DOUBLE_EQ(services().protocolServices().defaultData()->calibration().GetCalVal(), kCalibration);
     const TDateTime checked = Running().calibration().GetOffTimeNach();
     EXPECT_GE(checked, checkStarted - kEndOfMeasurementSecond);
     EXPECT_LE(checked, NowLocal() + kEndOfMeasurementSecond);
     EXPECT_NEAR(Running().calibration().GetOffValNach(), 0.0, 0.1);
-    EXPECT_EQ(Running().calibration().GetOffValNach(), services().defaultData()->calibration().GetOffValNach());
+    EXPECT_EQ(Running().calibration().GetOffValNach(), services().protocolServices().defaultData()->calibration().GetOffValNach());
     EXPECT_EQ(dialog->Model().Cnt(), checked);
     EXPECT_TRUE(dialog->DoneShown());
 
@@ -263,7 +263,7 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     ASSERT_TRUE(dialog);
     const TDateTime unset = Running().calibration().GetOffTimeNach();
     EXPECT_LE(unset, 10.0);
-    EXPECT_EQ(unset, services().defaultData()->calibration().GetOffTimeNach());
+    EXPECT_EQ(unset, services().protocolServices().defaultData()->calibration().GetOffTimeNach());
     EXPECT_FALSE(dialog->Model().CalDone());
     EXPECT_FALSE(dialog->DoneShown());
 
@@ -277,5 +277,5 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kEndOfMeasurementGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
     EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kEndOfMeasurementSecond);
-    EXPECT_EQ(Running().calibration().GetOffTimeNach(), services().defaultData()->calibration().GetOffTimeNach());
+    EXPECT_EQ(Running().calibration().GetOffTimeNach(), services().protocolServices().defaultData()->calibration().GetOffTimeNach());
 }

@@ -115,7 +115,7 @@ protected:
     // n values of the saw-tooth at one per second in the display copy, drawn.
     void ShowValues(int n, int block = 1800)
     {
-        TDaten& d = *services().displayData();
+        TDaten& d = *services().protocolServices().displayData();
         graphtest::Configure(d, 1, block);
         for (int i = 0; i < n; ++i)
             d.lists().AddWert(graphtest::Value(i, graphtest::TimeOf(i, 1), graphtest::SawTooth(i, 1, block)));
@@ -220,7 +220,7 @@ TEST_F(GraphWindow, PressesAndKeysMoveTheCursor)
 TEST_F(GraphWindow, RangeAndUpperLimitItemsRefuseEachOther)
 {
     Open();
-    TDaten* def = services().defaultData();
+    TDaten* def = services().protocolServices().defaultData();
     def->limits().SetGraGap(80);
     def->limits().SetGraRange(60);
     EXPECT_FALSE(GraphItem("N100dB2")->isEnabled());
@@ -233,7 +233,7 @@ TEST_F(GraphWindow, RangeAndUpperLimitItemsRefuseEachOther)
     GraphItem("N80dB1")->trigger();
     GraphItem("N140dB1")->trigger();
     GraphItem("N100dB2")->trigger();
-    for (TDaten* d : {services().defaultData(), services().runningData(), services().displayData()}) {
+    for (TDaten* d : {services().protocolServices().defaultData(), services().protocolServices().runningData(), services().protocolServices().displayData()}) {
         EXPECT_EQ(d->limits().GetGraRange(), 100);
         EXPECT_EQ(d->limits().GetGraGap(), 140);
     }
@@ -249,7 +249,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
 {
     Open();
     MeasurementRunning = true;
-    services().runningData()->measures().SetLEQDauer(1800);
+    services().protocolServices().runningData()->measures().SetLEQDauer(1800);
     ShowValues(3000);
     const QImage followed = bar()->renderBuffer();
     QRect thumb = graph().ThumbRect();
@@ -290,7 +290,7 @@ TEST_F(GraphWindow, SliderThumbDragsToTheStartAndTheDoubleClickFollowsAgain)
     emit services().displays().redrawGraph();
     EXPECT_EQ(graph().graph().view().GetGraphStatus().status, 1);
     EXPECT_TRUE(GraphItem("pmGBlock")->isChecked());
-    services().runningData()->measures().SetLEQDauer(-2);
+    services().protocolServices().runningData()->measures().SetLEQDauer(-2);
     EXPECT_FALSE(GraphItem("pmGBlock")->isEnabled());
     MeasurementRunning = false;
     EXPECT_FALSE(SliderItem("popSliderBlock")->isEnabled());
@@ -312,7 +312,7 @@ TEST_F(GraphWindow, ColoursLineWidthAndCurvesSurviveARestart)
     GraphItem("cbDrawMark")->trigger();
     EXPECT_EQ(graph().graph().style().getPEAKColor(), 0x123456u);
     bool leq = false, leqK = true, peak = false;
-    services().runningData()->limits().GetFlags(leq, leqK, peak);
+    services().protocolServices().runningData()->limits().GetFlags(leq, leqK, peak);
     EXPECT_FALSE(leqK);
     Close();
 
@@ -340,7 +340,7 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     Open();
     services().measurementRun().MessungStarten(true);
     ASSERT_TRUE(MeasurementRunning);
-    const TDaten* running = services().runningData();
+    const TDaten* running = services().protocolServices().runningData();
     const double limit = running->limits().GetRealLeqLimit();
     ASSERT_GT(limit, running->limits().GetMaxLEQ()); // half a display step above
 
@@ -349,7 +349,7 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     EXPECT_EQ(GetFieldInfo(3, ctx).mainText, "100%");
 
     // The display copy, as the start left it, with 120 values at the effective limit.
-    TDaten& shown = *services().displayData();
+    TDaten& shown = *services().protocolServices().displayData();
     ASSERT_EQ(shown.limits().GetMaxLEQ(), running->limits().GetMaxLEQ());
     for (int i = 0; i < 120; ++i)
         shown.lists().AddWert(graphtest::Value(i, running->run().GetStartTime() + (i + 1) / kSecondsPerDay, {limit, 40.0, 40.0}));
@@ -393,7 +393,7 @@ TEST_F(GraphWindow, ARedrawPaintsOnlyWhenThePictureChanges)
     EXPECT_EQ(view().Paints(), first);
     EXPECT_EQ(view().Bitmap(), before);
 
-    TDaten& d = *services().displayData();
+    TDaten& d = *services().protocolServices().displayData();
     d.lists().AddWert(graphtest::Value(600, graphtest::TimeOf(600, 1), {95.0, 100.0, 130.0}));
     emit services().displays().redrawGraph();
     EXPECT_EQ(view().Paints(), first + 1);

@@ -52,9 +52,9 @@ struct Fixture {
         services.joinHub(controller);
         SetCurrentLanguage(kLangEnglish);
         MainWindowReady = true;
-        services.protocolData().CreateDefaultData();
-        services.protocolData().CreateRunningData();
-        services.defaultData()->eventTexts().SetHinweisText("Stage moved at 22:00");
+        services.protocolServices().CreateDefaultData();
+        services.protocolServices().CreateRunningData();
+        services.protocolServices().defaultData()->eventTexts().SetHinweisText("Stage moved at 22:00");
     }
     ~Fixture() { MainWindowReady = false; }
 
@@ -83,7 +83,7 @@ struct Fixture {
     QString Stopped()
     {
         const QString file = dir.filePath("event.obm");
-        services.runningData()->techTexts().SetSaveName(file);
+        services.protocolServices().runningData()->techTexts().SetSaveName(file);
         services.measurementRun().MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;
@@ -105,7 +105,7 @@ TEST(HintsEditor, TypingThenEscapeDiscards)
     Fixture::Key(editor->Memo(), Qt::Key_Escape);
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
     EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
-    EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
+    EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
 }
@@ -136,8 +136,8 @@ TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
     const QString text = editor->GetTheHints();
     Fixture::Key(editor->ButtonPanel(), Qt::Key_Return, "\r");
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {29});
-    EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), text);
-    EXPECT_EQ(f.services.runningData()->eventTexts().GetHinweisText(), text);
+    EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), text);
+    EXPECT_EQ(f.services.protocolServices().runningData()->eventTexts().GetHinweisText(), text);
 }
 
 TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
@@ -201,7 +201,7 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
         SCOPED_TRACE(mode);
         Fixture f;
         ScriptedMessagePrompt prompt;
-        f.services.protocolData().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+        f.services.protocolServices().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
         QDir().mkpath(f.dir.filePath("user"));
         const QString file = f.Stopped();
         THinweise* editor = f.Open();
@@ -239,11 +239,11 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
     f.Stopped();
     // A save name in a folder that does not exist: no save can succeed, and the
     // operator cancels the save dialog that offers another name.
-    f.services.protocolData().SetSaveNameDialog(nullptr);
-    f.services.protocolData().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
+    f.services.protocolServices().SetSaveNameDialog(nullptr);
+    f.services.protocolServices().protocolFiles().SetPaths(f.dir.filePath("data"), f.dir.filePath("user"));
     QDir().mkpath(f.dir.filePath("user"));
     const QString file = f.dir.filePath("missing/event.obm");
-    f.services.runningData()->techTexts().SetSaveName(file);
+    f.services.protocolServices().runningData()->techTexts().SetSaveName(file);
     f.services.measurementRun().FinishMeasurement(1, "ab");
     // Told once, with the file, although every save of the finish failed.
     int shown = 0;
@@ -258,7 +258,7 @@ TEST(HintsEditor, AFailedFinishIsShownAndKeepsTheCrashMarker)
 TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
 {
     Fixture f;
-    TDaten& d = *f.services.defaultData();
+    TDaten& d = *f.services.protocolServices().defaultData();
     d.correction().SetKorrText(TDaten::kWeightA, "A place");
     d.correction().SetKorrText(TDaten::kWeightC, "C place");
     d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
@@ -285,7 +285,7 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
 TEST(KorrTextEditor, PositionAloneAndCancel)
 {
     Fixture f;
-    TDaten& d = *f.services.defaultData();
+    TDaten& d = *f.services.protocolServices().defaultData();
     d.correction().SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
     d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest);

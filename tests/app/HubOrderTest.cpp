@@ -225,7 +225,7 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
     const QStringList start = hub.steps.take();
     // The engine measures: the stop closes the interval it has begun.
-    ASSERT_TRUE(WaitUntil([&] { return program->services().engine().live().Display().leqProgress > 0; }, kHubOrderGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return program->services().engineServices().engine().live().Display().leqProgress > 0; }, kHubOrderGuardMs));
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();

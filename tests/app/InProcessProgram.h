@@ -59,9 +59,9 @@ public:
         if (!Create(seed))
             return false;
         AppServices& s = window_->services();
-        s.engineRun().SetEngineThreadsEnabled(true);
-        s.engineRun().StartVuThread();
-        s.engineRun().StartCalcer();
+        s.engineServices().SetEngineThreadsEnabled(true);
+        s.engineServices().StartVuThread();
+        s.engineServices().StartCalcer();
         return WaitUntil([] { return IsInputRunning(); }, guardMs);
     }
 

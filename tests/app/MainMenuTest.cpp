@@ -80,7 +80,7 @@ protected:
         // The start-up's posted commands start the audio device; stopped again, every
         // machine gives the same readiness (no input: 4).
         QCoreApplication::processEvents();
-        services().audioDevice().StopAudioDevice();
+        services().engineServices().audioDevice().StopAudioDevice();
         QCoreApplication::processEvents();
         services().measurementRun().EvaluateStatus();
         ASSERT_EQ(services().measurementRun().status().statusId, 4);
@@ -193,15 +193,15 @@ TEST_F(MainMenuTest, LanguageMenuPostsAndChecksTheLanguage)
 TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
 {
     // A regulation whose Leq runs over the whole measurement, and one running since 20:15.
-    TOBPreset whole = services().presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    TOBPreset whole = services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     whole.messungen[0].Dauer = -2;
-    services().engine().SetRegulation(whole);
+    services().engineServices().engine().SetRegulation(whole);
     const TDateTime start = 46000.84375;
-    services().runningData()->run().SetStartTime(start);
+    services().protocolServices().runningData()->run().SetStartTime(start);
     MeasurementRunning = true;
 
     // German is made current behind the window's back: the captions stay English.
-    const QString englishLabel = services().audio()->frame().soundLabel();
+    const QString englishLabel = services().engineServices().audio()->frame().soundLabel();
     SetCurrentLanguage(kLangGerman);
     action("Beenden1")->setText("marker");
     TStatusLine& status = window->panels().status();
@@ -220,11 +220,11 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     EXPECT_EQ(action("dinStart")->toolTip(), services().measurementRun().status().statusHint);
     ASSERT_GT(services().measurementRun().status().statusHintId, 0);
     EXPECT_EQ(services().measurementRun().status().statusHint, GetTextByIdLang(services().measurementRun().status().statusHintId, kLangGerman));
-    EXPECT_NE(services().audio()->frame().soundLabel(), englishLabel);
+    EXPECT_NE(services().engineServices().audio()->frame().soundLabel(), englishLabel);
 
     // A fixed interval: the next interval end.
-    services().engine().SetRegulation(services().presets()->GetPreset(TOBPresetHandler::kCurrentId));
-    ASSERT_GT(services().engine().Regulation().messungen[0].Dauer, 0);
+    services().engineServices().engine().SetRegulation(services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId));
+    ASSERT_GT(services().engineServices().engine().Regulation().messungen[0].Dauer, 0);
     window->controller().HandleMainCommand(71, kLangGerman);
     EXPECT_TRUE(status.Text(0).startsWith(GetTextByIdLang(61, kLangGerman))) << status.Text(0).toStdString();
 
@@ -266,7 +266,7 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
 
 TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
 {
-    TDaten* d = services().defaultData();
+    TDaten* d = services().protocolServices().defaultData();
     d->correction().SetKorrTime(TDaten::kWeightA, 45000.5);
     d->correction().SetKorrTime(TDaten::kWeightC, 45000.5);
     d->correction().SetKorrTime(TDaten::kWeightZ, 45003.5);
@@ -305,7 +305,7 @@ TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
     const QPoint corner = bar->mapToGlobal(bar->actionGeometry(measure->menuAction()).bottomLeft());
     // Beside the menu that opens at the item's corner, never under it.
     EXPECT_FALSE(QRect(corner, measure->sizeHint()).intersects(n->frameGeometry()));
-    const TOBPreset current = services().presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    const TOBPreset current = services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     EXPECT_EQ(plain(action("dinStart")->text()), "Start Measurement (" + current.InfoE + ")");
 
     // The notice's left button opens the audio dialog (answer 1), the right one only closes.
@@ -329,7 +329,7 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(action("mTimeDown")->isVisible());
 
     r.clear();
-    const int current = services().audio()->noise().OutLevelDB();
+    const int current = services().engineServices().audio()->noise().OutLevelDB();
     for (const PopupEntry& e : NoiseLevelEntries())
         if (e.tag == current)
             action(e.name)->trigger();
@@ -346,13 +346,13 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     // (Its menu entry needs a running input; the search itself does not.)
     EXPECT_FALSE(action("lsMic")->isEnabled());
     services().measurementRun().FindPeakClick(false);
-    ASSERT_TRUE(services().engine().spotSearch().IsFindPeak());
+    ASSERT_TRUE(services().engineServices().engine().spotSearch().IsFindPeak());
     EXPECT_EQ(window->controller().state().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
     services().measurementRun().FindPeakClick(false);
-    EXPECT_FALSE(services().engine().spotSearch().IsFindPeak());
+    EXPECT_FALSE(services().engineServices().engine().spotSearch().IsFindPeak());
 }
 
 TEST_F(MainMenuTest, ClockClicksOpenTheClockMenuExceptTheLeftOneWhileMeasuring)
@@ -509,7 +509,7 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
     TinfoWindow* n = notice();
     ASSERT_TRUE(n);
     EXPECT_EQ(n->Header(), GetTextById(18));
-    EXPECT_TRUE(n->Info().startsWith(services().defaultData()->techTexts().GetSoundCard() + "\r\n\r\n"));
+    EXPECT_TRUE(n->Info().startsWith(services().protocolServices().defaultData()->techTexts().GetSoundCard() + "\r\n\r\n"));
     EXPECT_EQ(n->LeftCaption(), GetTextById(20));
     // Its left button: the audio dialog (nobody answers in tests, so it is cancelled).
     window->controller().HandleMainCommand(kCodeInfoWindowAnswer, EncodeNoticeAnswer(n->NoticeId(), kAnswerAudioDialog));

@@ -116,19 +116,19 @@ protected:
             << "the virtual input did not start";
         IniRegistryStore& store = program->store();
         AppServices& services = program->services();
-        ASSERT_TRUE(services.defaultData()->calibration().IsValidCal());
+        ASSERT_TRUE(services.protocolServices().defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<MeasurementRunScriptedPreStart>();
         MeasurementRunScriptedPreStart* preStartSeen = preStart.get();
         services.measurementRun().SetStartDialogs(std::move(preStart), nullptr);
-        ASSERT_TRUE(waitUntil([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
+        ASSERT_TRUE(waitUntil([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
         ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(program->state().statusMessung, 2);
         EXPECT_EQ(store.readBool("Laeuft"), true);
-        ASSERT_TRUE(services.runningData()->techTexts().GetSaveName().startsWith(protocols()))
-            << services.runningData()->techTexts().GetSaveName().toStdString();
+        ASSERT_TRUE(services.protocolServices().runningData()->techTexts().GetSaveName().startsWith(protocols()))
+            << services.protocolServices().runningData()->techTexts().GetSaveName().toStdString();
     }
 
     // The person at the end-of-measurement window the stop opened: skips the check
@@ -161,12 +161,12 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     IniRegistryStore& store = program->store();
     AppServices& services = program->services();
     const MainState& state = program->state();
-    const QString protocol = services.runningData()->techTexts().GetSaveName();
+    const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
 
     // Stored values arrive while measuring, the peak limit starts a recording.
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 3; }));
-    ASSERT_TRUE(waitUntil([&] { return services.recording()->recId() >= 1; })) << "no recording was started";
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetSmsCount() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return services.engineServices().recording()->recId() >= 1; })) << "no recording was started";
+    ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetSmsCount() >= 1; }));
     // The crash-recovery backup follows the stored values.
     const QString basis = dir.filePath("data/Orbalen_2025");
     ASSERT_TRUE(waitUntil([&] {
@@ -187,7 +187,7 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
 
     // The recording is written once its thread has finished.
     const QString wav = QFileInfo(protocol).path() + "/" + QFileInfo(protocol).completeBaseName() + "_REC_1.WAV";
-    ASSERT_TRUE(waitUntil([&] { return !services.recording()->Recording() && QFileInfo(wav).size() > 44; }))
+    ASSERT_TRUE(waitUntil([&] { return !services.engineServices().recording()->Recording() && QFileInfo(wav).size() > 44; }))
         << wav.toStdString();
     // At least the second before the violation: 48000 samples of 16 bit.
     EXPECT_GE(QFileInfo(wav).size(), 44 + 2 * 48000);
@@ -235,8 +235,8 @@ TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
         // The last one has just ended; its end window is still open.
         if (run > 0)
             ASSERT_TRUE(services.measurementRun().StartDinMessung());
-        const QString protocol = services.runningData()->techTexts().GetSaveName();
-        ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 3; }));
+        const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
+        ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 3; }));
         prompt.answer(kMsgRight);
         services.measurementRun().StopMessung(1);
         ASSERT_FALSE(MeasurementRunning);
@@ -273,8 +273,8 @@ TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
             }));
             ASSERT_TRUE(services.measurementRun().StartDinMessung());
         }
-        const QString protocol = services.runningData()->techTexts().GetSaveName();
-        ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 2; }));
+        const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
+        ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 2; }));
         prompt.answer(kMsgRight);
         services.measurementRun().StopMessung(1);
         TDaten stored;
@@ -330,8 +330,8 @@ TEST_F(MeasurementRun, ForcedStopFinishesAtOnceAndSavesTheProtocolOnce)
         return;
     IniRegistryStore& store = program->store();
     AppServices& services = program->services();
-    const QString protocol = services.runningData()->techTexts().GetSaveName();
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
+    const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 1; }));
 
     services.measurementRun().StopMessung(2); // the session ends: no question, no end dialog
     EXPECT_TRUE(prompt.asked().empty());
@@ -361,8 +361,8 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
         return;
     IniRegistryStore& store = program->store();
     AppServices& services = program->services();
-    const QString first = services.runningData()->techTexts().GetSaveName();
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetWerteAnzahl() >= 1; }));
+    const QString first = services.protocolServices().runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 1; }));
 
     services.measurementRun().StopMessung(1);
     // The operator leaves the end window open.
@@ -371,7 +371,7 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    const QString second = services.runningData()->techTexts().GetSaveName();
+    const QString second = services.protocolServices().runningData()->techTexts().GetSaveName();
     EXPECT_NE(second, first);
     // The first protocol is finished (locked) before the second measurement began.
     EXPECT_FALSE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
@@ -401,12 +401,12 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
             n += d.lists().GetSms(i).meldung == notice ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(told(*services.runningData()), 1);
-    EXPECT_EQ(services.engine().events().EventLines().filter(notice).size(), 1);
+    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    EXPECT_EQ(services.engineServices().engine().events().EventLines().filter(notice).size(), 1);
     // Later messages do not repeat it.
-    ASSERT_TRUE(waitUntil([&] { return services.runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
-    EXPECT_EQ(told(*services.runningData()), 1);
-    const QString first = services.runningData()->techTexts().GetSaveName();
+    ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetSmsCount() >= 2; })) << "no limit event";
+    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
+    const QString first = services.protocolServices().runningData()->techTexts().GetSaveName();
     services.measurementRun().StopMessung(1);
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(first, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
@@ -414,6 +414,6 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
 
     // The next measurement tells it again, once.
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    EXPECT_EQ(told(*services.runningData()), 1);
+    EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
     services.measurementRun().StopMessung(1);
 }

@@ -199,7 +199,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     EXPECT_EQ(s.blinkMode, 5);
     EXPECT_EQ(s.fieldType[0], 201);
     EXPECT_TRUE(p.window->menu().action("resetVuPeak")->isVisible());
-    EXPECT_EQ(p.services().displayData()->limits().GetDrawInterval(), 300) << "the display copy took the default data";
+    EXPECT_EQ(p.services().protocolServices().displayData()->limits().GetDrawInterval(), 300) << "the display copy took the default data";
 
     // Written at once, before any shutdown: every changed option and the default data file.
     {

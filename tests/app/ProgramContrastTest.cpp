@@ -285,7 +285,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     }
     ASSERT_EQ(warned, 1);
     ASSERT_TRUE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return services.runningData() && services.runningData()->lists().GetWerteAnzahl() >= 3; },
+    ASSERT_TRUE(WaitUntil([&] { return services.protocolServices().runningData() && services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 3; },
         kProgramContrastGuardMs));
 
     // The main window's graph: its limit line, found by the colour the layout gives it.

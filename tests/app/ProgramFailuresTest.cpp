@@ -220,7 +220,7 @@ TEST(ProgramFailuresInProcess, TheLostDeviceMessageExitClosesTheWindow)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(IsInputRunning());
         ScriptedMessagePrompt prompt(c.answers);
-        window.services().audio()->frame().AudioDeviceLost();
+        window.services().engineServices().audio()->frame().AudioDeviceLost();
         ASSERT_EQ(prompt.asked().size(), c.answers.size());
         EXPECT_EQ(prompt.asked()[0].header, GetTextById(6));
         EXPECT_EQ(prompt.asked()[0].left, GetTextById(208));

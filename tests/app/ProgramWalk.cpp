@@ -596,7 +596,7 @@ bool StartForWalk(InProcessProgram& program, const QString& root, int language, 
     program.window().show();
     // The input's start is reported to the window, which then names the device and
     // evaluates what the menus offer.
-    if (!WaitUntil([&] { return !program.services().audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, guardMs))
+    if (!WaitUntil([&] { return !program.services().engineServices().audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, guardMs))
         return false;
     program.services().measurementRun().EvaluateStatus();
     QCoreApplication::processEvents();

@@ -35,8 +35,8 @@ struct ProtocolHeaderEntryFixture {
         p.userPfad = dir.filePath("user");
         p.userRoot = dir.path();
         QDir().mkpath(p.userPfad);
-        services.protocolData().CreateDefaultData();
-        TDaten* d = services.defaultData();
+        services.protocolServices().CreateDefaultData();
+        TDaten* d = services.protocolServices().defaultData();
         d->eventTexts().SetVeranstaltung("Old event");
         d->eventTexts().SetPAText("Old PA");
         d->eventTexts().SetHinweisText("Stage moved at 22:00");
@@ -133,7 +133,7 @@ TEST(ProtocolHeaderEntry, CancelChangesNothing)
     EXPECT_EQ(actor.opened(), 1);
     EXPECT_EQ(f.controller.state().statusInfo, before);
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Default.obm")));
-    EXPECT_EQ(f.services.defaultData()->eventTexts().GetVeranstaltung(), "Old event");
+    EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetVeranstaltung(), "Old event");
 }
 
 TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
@@ -164,7 +164,7 @@ TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
         EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
         EXPECT_EQ(actor.opened(), 0);
         EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
-        EXPECT_EQ(f.services.defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
+        EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     }
     {
         ProtocolHeaderEntryFixture f;

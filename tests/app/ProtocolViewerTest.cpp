@@ -204,7 +204,7 @@ TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
 
 TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
 {
-    services.protocolData().CreateRunningData();
+    services.protocolServices().CreateRunningData();
     MeasurementRunning = true;
     // No value yet: the viewer stays hidden.
     services.protocolWindows().ShowProt(protocol);
@@ -218,7 +218,7 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     w.id = 0;
     w.TimeStamp = NowLocal();
     w.leq = w.LeqK = w.Peak = 90.0;
-    services.runningData()->lists().AddWert(w);
+    services.protocolServices().runningData()->lists().AddWert(w);
     services.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);

@@ -102,7 +102,7 @@ TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     }, kReadinessNoticeGuardMs)) << "not ready with the input running: " << services().measurementRun().status().statusId;
 
     // The input stops: the Measure menu opens with the notice beside it, not under it.
-    services().audioDevice().StopAudioDevice();
+    services().engineServices().audioDevice().StopAudioDevice();
     QCoreApplication::processEvents();
     services().measurementRun().EvaluateStatus();
     ASSERT_EQ(services().measurementRun().status().statusId, 4);
@@ -135,13 +135,13 @@ TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     measure->hide();
 
     // The input runs again; the notice stays until the measurement starts.
-    services().audio()->frame().StartAudioDevice(false);
+    services().engineServices().audio()->frame().StartAudioDevice(false);
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
         services().measurementRun().EvaluateStatus();
         // ... and the level meter shows the input again, as the start checks it.
         double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
-        if (const TVuThread* vu = services().engine().VuThread())
+        if (const TVuThread* vu = services().engineServices().engine().VuThread())
             vu->getLevels(peak1, peak2, rms1, rms2);
         return services().measurementRun().status().statusId == 1 && std::max(rms1, rms2) > 0.01;
     }, kReadinessNoticeGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;

@@ -69,7 +69,7 @@ protected:
     QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
     QString presetDir() const { return dir.filePath("docs/Orbalen_2025/OB_PRESETS"); }
     MainWindowServices& services() { return window->services(); }
-    const TOBPresetHandler& presets() { return *services().presets(); }
+    const TOBPresetHandler& presets() { return *services().protocolServices().presets(); }
 
     void SetUp() override
     {
@@ -99,7 +99,7 @@ protected:
         window = std::make_unique<TOBProMaster>(*store, config());
         ScriptedMessagePrompt quiet; // the first start's calibration notice
         window->FormCreate(TestStartOptions(dir.path()));
-        ASSERT_NE(services().presets(), nullptr);
+        ASSERT_NE(services().protocolServices().presets(), nullptr);
     }
     void TearDown() override
     {
@@ -179,7 +179,7 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
         d.LimitEdit(DefinitionEditorModel::kLeq)->setValue(101);
         emit d.OkButton()->clicked();
     });
-    services().regulation().ShowFreeMeasurementDialog();
+    services().protocolServices().regulation().ShowFreeMeasurementDialog();
 
     const TOBPreset current = presets().GetPreset(TOBPresetHandler::kCurrentId);
     EXPECT_EQ(current.messungen[0].Rot, 101.0);
@@ -187,7 +187,7 @@ TEST_F(RegulationCommands, EditorOkLandsDecimalsAndChecksAndMakesTheLastRegulati
     EXPECT_FALSE(current.kalAb);
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kUserId), current);
     EXPECT_EQ(services().settings().lastPresetId, -2);
-    EXPECT_EQ(services().defaultData()->limits().GetNKS(), 2);
+    EXPECT_EQ(services().protocolServices().defaultData()->limits().GetNKS(), 2);
     // The limits panel shows the regulation now in force.
     EXPECT_EQ(window->panels().face()->data().preset.messungen[0].Rot, 101.0);
 
@@ -215,7 +215,7 @@ TEST_F(RegulationCommands, EditorCancelPutsTheUserRegulationBack)
         emit d.DurationList(DefinitionEditorModel::kLeq)->activated(0);
         emit d.CancelButton()->clicked();
     });
-    services().regulation().ShowFreeMeasurementDialog();
+    services().protocolServices().regulation().ShowFreeMeasurementDialog();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kUserId), before);
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId), currentBefore);
     EXPECT_EQ(Stored()->readFloat("User3Ro"), before.messungen[2].Rot);
@@ -241,7 +241,7 @@ TEST_F(RegulationCommands, ChooserOkMakesTheChosenRegulationCurrentFromTheLimits
     EXPECT_EQ(current.vor, "Club rules");
     EXPECT_EQ(current.messungen[0].Rot, 102.0);
     EXPECT_EQ(services().settings().lastPresetId, -2);
-    EXPECT_EQ(services().defaultData()->limits().GetMaxLEQ(), 102);
+    EXPECT_EQ(services().protocolServices().defaultData()->limits().GetMaxLEQ(), 102);
     EXPECT_EQ(window->panels().face()->data().preset.vor, "Club rules");
 
     // Cancel keeps it.
@@ -249,6 +249,6 @@ TEST_F(RegulationCommands, ChooserOkMakesTheChosenRegulationCurrentFromTheLimits
         d.SelectEntry(0);
         emit d.CancelButton()->clicked();
     });
-    services().regulation().SelectRegulation();
+    services().protocolServices().regulation().SelectRegulation();
     EXPECT_EQ(presets().GetPreset(TOBPresetHandler::kCurrentId).vor, "Club rules");
 }

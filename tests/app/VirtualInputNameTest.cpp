@@ -65,8 +65,8 @@ TEST(VirtualInput, ACalibrationStaysValidWhenTheLevelChanges)
         kVirtualInputNameGuardMs));
     MainWindowServices& services = program->services();
     // The input's start is reported to the window, which then names the device.
-    ASSERT_TRUE(WaitUntil([&] { return !services.audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, kVirtualInputNameGuardMs));
-    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().deviceName, "Virtual input");
+    ASSERT_TRUE(WaitUntil([&] { return !services.engineServices().audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, kVirtualInputNameGuardMs));
+    EXPECT_EQ(services.engineServices().audioDevice().AudioStatusSnapshot().deviceName, "Virtual input");
     services.measurementRun().EvaluateStatus();
     EXPECT_EQ(services.measurementRun().status().statusId, 1) << "the calibration must stay valid: "
                                              << services.measurementRun().status().statusHint.toStdString();

@@ -114,11 +114,11 @@ protected:
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath(); // the regulation library
         window->FormCreate(o);
         AppServices& services = window->services();
-        services.engineRun().SetEngineThreadsEnabled(true);
-        services.engineRun().StartVuThread();
-        services.engineRun().StartCalcer();
+        services.engineServices().SetEngineThreadsEnabled(true);
+        services.engineServices().StartVuThread();
+        services.engineServices().StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the virtual input did not start";
-        ASSERT_TRUE(Wait([&] { return services.engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
+        ASSERT_TRUE(Wait([&] { return services.engineServices().engine().live().GetCPeak() > 0; })) << "the engine publishes no levels";
     }
     void TearDown() override
     {
@@ -155,7 +155,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     ASSERT_EQ(idle.size(), 27);
     const int infoBefore = idle[26].toInt();
 
-    ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
+    ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
         << "the engine does not run";
     services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
@@ -173,13 +173,13 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     EXPECT_GE(running[0].toInt(), 1) << "field 0 changed at least once";
     EXPECT_EQ(running[8], "2");
     EXPECT_EQ(running[26].toInt(), infoBefore + 1);
-    EXPECT_EQ(running[25].toInt(), services.runningData()->lists().GetNumBlocks());
+    EXPECT_EQ(running[25].toInt(), services.protocolServices().runningData()->lists().GetNumBlocks());
 
     // The test noise belongs to the spot search: nothing happens while measuring.
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     QCoreApplication::processEvents();
     EXPECT_EQ(state().statusMessung, 2);
-    EXPECT_FALSE(services.engine().spotSearch().IsFindPeak());
+    EXPECT_FALSE(services.engineServices().engine().spotSearch().IsFindPeak());
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     services.measurementRun().StopMessung(1);
@@ -195,7 +195,7 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
     ASSERT_EQ(state().statusMessung, 1);
     EXPECT_EQ(Ask("/STOPPINK").text, "---");
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
-    if (services.audioDevice().AudioOutputAvailable()) {
+    if (services.engineServices().audioDevice().AudioOutputAvailable()) {
         ASSERT_TRUE(Wait([&] { return state().statusMessung == 4; }));
         EXPECT_EQ(Ask("/PEAKRESET").text, "---");
         EXPECT_EQ(Ask("/js/stoppink").text, "---");
@@ -208,7 +208,7 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
     QCoreApplication::processEvents();
-    EXPECT_TRUE(services.engine().spotSearch().IsFindPeak());
+    EXPECT_TRUE(services.engineServices().engine().spotSearch().IsFindPeak());
 }
 
 TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl)
@@ -219,7 +219,7 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
     ips->SetIpState(0, true); // the web server would listen there
 
     CalibrationWebHolder& web = services.calibrationServices().calibrationWeb();
-    const TDaten* defaults = services.defaultData();
+    const TDaten* defaults = services.protocolServices().defaultData();
     auto wizard = std::make_unique<TKalibrierung>(window.get(), services.calibrationServices().calibrationEnv(), &web);
     wizard->SetCalibratorText(defaults->techTexts().GetCalText());
     wizard->SetRefVol(kNoCaptureVolume);
@@ -298,7 +298,7 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
 
     // A measurement runs, so the value fields show levels; its start applies the
     // settings, which starts the server.
-    ASSERT_TRUE(Wait([&] { return services.engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
+    ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
     services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_NE(services.remote().webServer(), nullptr);

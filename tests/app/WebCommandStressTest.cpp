@@ -95,7 +95,7 @@ TEST(WebCommandStress, WizardsComeAndGoWhileBrowsersPoll)
         ++state.statusInfo;
         std::array<MirrorField, 4> fields;
         fields[0].mainText = QString::number(round);
-        services.webMirror().Update(fields);
+        services.remote().webMirror().Update(fields);
 
         // Let the browsers reach the open wizard now and then.
         WizardWindowRecorder& open = calibration ? *calWindow : *korrWindow;

@@ -104,19 +104,19 @@ struct ServerFixture : ::testing::Test {
         ClearIoState();
         store.writeBool("SyncWebTime", false); // no time server is asked
         services.attach(&state, &store);
-        services.engineRun().AllocateSampleRings();
-        services.audioDevice().InitDeviceState();
+        services.engineServices().AllocateSampleRings();
+        services.engineServices().audioDevice().InitDeviceState();
         services.settingsSteps().setCurrentInputAssignment(0); // as the first settings pass leaves it
     }
     void TearDown() override
     {
-        services.audioDevice().StopAudioDevice();
+        services.engineServices().audioDevice().StopAudioDevice();
         MainWindowReady = false;
         ClearIoState();
     }
 
-    AudioInputFrame& frame() { return services.audio()->frame(); }
-    const SampleRings& rings() { return *services.sampleRings(); }
+    AudioInputFrame& frame() { return services.engineServices().audio()->frame(); }
+    const SampleRings& rings() { return *services.engineServices().sampleRings(); }
     double played() const { return qEnvironmentVariable("ORBALEN_PATHS_LEVEL_DB").toDouble(); }
 
     void expectNoLostDevice()
@@ -137,8 +137,8 @@ struct AudioPathsPulse : ServerFixture {
         start("ORBALEN_PATHS_PULSE_E2E");
         if (IsSkipped())
             return;
-        services.audioDevice().CreateDeviceLayer();
-        ASSERT_TRUE(services.audio()->EndpointLayerUsable());
+        services.engineServices().audioDevice().CreateDeviceLayer();
+        ASSERT_TRUE(services.engineServices().audio()->EndpointLayerUsable());
         Settings& s = services.settings();
         s.IOMode = 2;
         s.wasIn = QStringLiteral("testmic");
@@ -178,7 +178,7 @@ struct AudioPathsJack : ServerFixture {
 
 TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
 {
-    services.audioDevice().SetInputMode(3);
+    services.engineServices().audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     double l1 = 0, l2 = 0;
     measure(rings(), 48000, &l1, &l2);
@@ -186,7 +186,7 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     EXPECT_NEAR(l2, sineRmsDb(played()), 0.1);
     expectNoLostDevice();
 
-    TWasAudio* layer = services.audio()->EndpointLayer();
+    TWasAudio* layer = services.engineServices().audio()->EndpointLayer();
     const QString name = layer->Get_Info_In(layer->GetInId(QStringLiteral("testmic"))).DeviceName;
     ASSERT_FALSE(name.isEmpty());
     frame().UpdateSoundLabel();
@@ -195,18 +195,18 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
     EXPECT_TRUE(prompt.asked().empty());
 
     // The capture volume is checked against the calibration's and read by the status.
-    EXPECT_EQ(services.audio()->CaptureVolume(), 0);
+    EXPECT_EQ(services.engineServices().audio()->CaptureVolume(), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
-    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().captureVolume, 0);
+    EXPECT_EQ(services.engineServices().audioDevice().AudioStatusSnapshot().captureVolume, 0);
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "50%"}), 0);
-    EXPECT_EQ(services.audio()->CaptureVolume(), -60);
+    EXPECT_EQ(services.engineServices().audio()->CaptureVolume(), -60);
     EXPECT_FALSE(frame().CheckInputVolume());
-    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().captureVolume, -60);
+    EXPECT_EQ(services.engineServices().audioDevice().AudioStatusSnapshot().captureVolume, -60);
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {"set-source-volume", "testmic", "100%"}), 0);
     EXPECT_TRUE(frame().CheckInputVolume());
 
     EXPECT_EQ(PulseStreams(QStringLiteral("source-outputs")), 1) << "the capture is not the daemon's one recording";
-    services.audioDevice().StopAudioDevice();
+    services.engineServices().audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
     const qint32 stoppedAt = rings().WritePosition();
     // Once the daemon no longer records for us, nothing can come any more.
@@ -217,15 +217,15 @@ TEST_F(AudioPathsPulse, StoredEndpointCapturesThePlayedToneIntoTheRings)
 
 TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
 {
-    services.audioDevice().PreparePinkNoise();
-    TestNoise& noise = services.audio()->noise();
+    services.engineServices().audioDevice().PreparePinkNoise();
+    TestNoise& noise = services.engineServices().audio()->noise();
     const double gainDb = -20.0;
     noise.SetLevel(gainDb);
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
     ASSERT_EQ(noise.StartPinkNoise(), 2);
     ASSERT_TRUE(HasOutput());
-    services.audioDevice().SetNoiseOn(true);
+    services.engineServices().audioDevice().SetNoiseOn(true);
 
     // One whole loop of the table against the table's own level.
     const std::span<const double> table = noise.table();
@@ -236,7 +236,7 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
     EXPECT_NEAR(l1, expected, 0.2);
     expectNoLostDevice();
 
-    services.audioDevice().StopAudioOut();
+    services.engineServices().audioDevice().StopAudioOut();
     EXPECT_FALSE(HasOutput());
     EXPECT_TRUE(IsInputRunning());
     EXPECT_TRUE(prompt.asked().empty());
@@ -244,7 +244,7 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
 
 TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
 {
-    services.audioDevice().SetInputMode(3);
+    services.engineServices().audioDevice().SetInputMode(3);
     ASSERT_TRUE(IsInputRunning()) << (prompt.asked().empty() ? "" : prompt.asked().front().text.toStdString());
     EXPECT_TRUE(HasSecondInput());
     double l1 = 0, l2 = 0;
@@ -259,29 +259,29 @@ TEST_F(AudioPathsJack, StoredDriverCapturesTheToneOnBothInputs)
     EXPECT_EQ(frame().CurrentDeviceName(), "JACK");
     EXPECT_TRUE(prompt.asked().empty());
     // A calibration made on this channel is recognised by the status.
-    EXPECT_EQ(services.audioDevice().AudioStatusSnapshot().asioInputName, "system:capture_1");
+    EXPECT_EQ(services.engineServices().audioDevice().AudioStatusSnapshot().asioInputName, "system:capture_1");
 
-    services.audioDevice().StopAudioDevice();
+    services.engineServices().audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
-    EXPECT_FALSE(services.audio()->asioInput().path().HasDriver());
+    EXPECT_FALSE(services.engineServices().audio()->asioInput().path().HasDriver());
 }
 
 TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
 {
-    services.audioDevice().SetInputMode(1);
+    services.engineServices().audioDevice().SetInputMode(1);
     ASSERT_TRUE(IsInputRunning());
-    AsioPath& path = services.audio()->asioInput().path();
+    AsioPath& path = services.engineServices().audio()->asioInput().path();
     ASSERT_EQ(path.BufferSize(), 1024);
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("512")}), 0);
     ASSERT_TRUE(waitFor([&] { return resetPosted(kAsioBufferSizeChange); }));
 
     // What the main window's message handler does with the posted request.
-    services.audioDevice().ResetASIODriver(kAsioBufferSizeChange);
+    services.engineServices().audioDevice().ResetASIODriver(kAsioBufferSizeChange);
     EXPECT_TRUE(IsInputRunning());
     EXPECT_EQ(path.BufferSize(), 512);
     double l1 = 0, l2 = 0;
     measure(rings(), 48000, &l1, &l2);
     EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
-    services.audioDevice().StopAudioDevice();
+    services.engineServices().audioDevice().StopAudioDevice();
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("1024")}), 0);
 }

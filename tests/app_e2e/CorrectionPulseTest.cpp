@@ -218,7 +218,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
 
-    const TDaten& d = *services().defaultData();
+    const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 1);
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ})
         EXPECT_NEAR(d.correction().GetKorr(id), 0.0, 0.2) << id;
@@ -272,7 +272,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
     services().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_TRUE(errorSeen);
-    EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
+    EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
 }
 
 TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
@@ -290,7 +290,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
     CancelAfterGuard(&person, services());
     services().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
-    EXPECT_EQ(services().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
+    EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
     const auto& asked = prompt.asked();
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const MessageRequest& m) {
         return m.header == GetTextById(855) && m.text.startsWith(GetTextById(857));

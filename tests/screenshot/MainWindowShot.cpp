@@ -50,11 +50,11 @@ int DistinctColours(const QImage& img)
 void FillMeasurement(AppServices& services)
 {
     const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
-    if (TDaten* def = services.defaultData()) {
+    if (TDaten* def = services.protocolServices().defaultData()) {
         def->eventTexts().SetVeranstaltung(QStringLiteral("Open Air Festival 2026"));
         def->eventTexts().SetLocationText(QStringLiteral("Main stage, FOH"));
     }
-    if (TDaten* run = services.runningData()) {
+    if (TDaten* run = services.protocolServices().runningData()) {
         run->measures().SetPeakWerte(2); // a peak measure, as the regulation in force has it
         for (int i = 0; i < 12; ++i)
             run->lists().AddSmsAt(QStringLiteral("Event message %1").arg(i + 1), start + i * 7 / 1440.0);
@@ -74,7 +74,7 @@ void FillMeasurement(AppServices& services)
 // Two hours of values, one per second, in the display copy the graph draws.
 void FillGraph(AppServices& services)
 {
-    if (TDaten* shown = services.displayData()) {
+    if (TDaten* shown = services.protocolServices().displayData()) {
         const std::unique_ptr<TDaten> fixture = graphtest::SawToothData(7200);
         fixture->CopyTo(*shown);
     }
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         QElapsedTimer guard;
         guard.start();
         const auto stored = [&] {
-            const TDaten* shown = window.services().displayData();
+            const TDaten* shown = window.services().protocolServices().displayData();
             return MeasurementRunning.load() && shown && shown->lists().GetWerteAnzahl() >= 20;
         };
         while (!stored() && guard.elapsed() < 60000)

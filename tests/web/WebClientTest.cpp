@@ -123,9 +123,9 @@ protected:
         o.progDir = QFileInfo(QStringLiteral(ORBALEN_BINARY)).absolutePath();
         window->FormCreate(o);
         AppServices& s = services();
-        s.engineRun().SetEngineThreadsEnabled(true);
-        s.engineRun().StartVuThread();
-        s.engineRun().StartCalcer();
+        s.engineServices().SetEngineThreadsEnabled(true);
+        s.engineServices().StartVuThread();
+        s.engineServices().StartCalcer();
         ASSERT_TRUE(Wait([] { return IsInputRunning(); })) << "the input did not start";
         StartWebServer();
     }
@@ -229,7 +229,7 @@ protected:
 TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies)
 {
     AppServices& s = services();
-    ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
@@ -237,11 +237,11 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("measuring", [&](const QString& step) -> QString {
         if (step == "hold-engine") {
-            s.engineRun().StopCalcer();
+            s.engineServices().StopCalcer();
             return "ok";
         }
         if (step == "run-engine") {
-            s.engineRun().StartCalcer();
+            s.engineServices().StartCalcer();
             return "ok";
         }
         if (step == "flash-over-limit") {
@@ -249,7 +249,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
             return "ok";
         }
         if (step == "change-header") {
-            s.defaultData()->eventTexts().SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
+            s.protocolServices().defaultData()->eventTexts().SetVeranstaltung(QStringLiteral("Zweiter Abend; Halle 2"));
             s.measurementRun().StopMessung(1); // the stop moves the information counter
             return "ok";
         }
@@ -265,8 +265,8 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
 {
     AppServices& s = services();
     const QString name = QStringLiteral("Hafenfest 2026: Sommerkonzert auf der Hauptbühne am Elbufer (Nordseite)");
-    s.defaultData()->eventTexts().SetVeranstaltung(name);
-    ASSERT_TRUE(Wait([&] { return s.engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    s.protocolServices().defaultData()->eventTexts().SetVeranstaltung(name);
+    ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
@@ -316,16 +316,16 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
             return state().statusMessung == 1 ? "ok" : "fail: status " + QString::number(state().statusMessung);
         if (step == "hold-levels") {
             // Without new samples the held levels stay where they are.
-            s.audioDevice().StopAudioDevice();
-            const double held = s.engine().ValueLayer()->GetRMSPeak();
+            s.engineServices().audioDevice().StopAudioDevice();
+            const double held = s.engineServices().engine().ValueLayer()->GetRMSPeak();
             QTest::qWait(500);
-            if (held <= 0 || s.engine().ValueLayer()->GetRMSPeak() != held)
+            if (held <= 0 || s.engineServices().engine().ValueLayer()->GetRMSPeak() != held)
                 return "fail: the hold does not stay";
             return "ok";
         }
         if (step == "hold-was-reset") {
-            if (!Wait([&] { return s.engine().ValueLayer()->GetRMSPeak() <= 0; }))
-                return "fail: the hold stays at " + QString::number(s.engine().ValueLayer()->GetRMSPeak());
+            if (!Wait([&] { return s.engineServices().engine().ValueLayer()->GetRMSPeak() <= 0; }))
+                return "fail: the hold stays at " + QString::number(s.engineServices().engine().ValueLayer()->GetRMSPeak());
             return state().statusMessung == 1 ? "ok" : "fail: the search ended";
         }
         return "fail: unknown step";

@@ -135,13 +135,13 @@ void MainGraphView::Redraw()
     o.drawMark = s.drawMark;
     o.langId = CurrentLanguage();
     // The one reference the Leq-percent display type shows, set at each start.
-    o.leqPercentReference = services_.engine().live().Display().refEnergyType3;
+    o.leqPercentReference = services_.engineServices().engine().live().Display().refEnergyType3;
     GraphDrawResult r;
     {
         std::lock_guard<std::mutex> lock(csBmG_);
         if (bmGrafik_.isNull())
             return;
-        r = DrawDirect(g->graph(), bmGrafik_, services_.displayData(), o, target_, shown_);
+        r = DrawDirect(g->graph(), bmGrafik_, services_.protocolServices().displayData(), o, target_, shown_);
     }
     lastDrawn_ = r.drawn;
     paints_ += r.painted ? 1 : 0;
@@ -198,7 +198,7 @@ void MainGraphView::GraphMouseUp(Qt::MouseButton button, QPoint pos)
 bool MainGraphView::KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     MainGraph* g = graph();
-    return g && g->StepCursor(key, modifiers, services_.displayData());
+    return g && g->StepCursor(key, modifiers, services_.protocolServices().displayData());
 }
 
 // ---------------------------------------------------------------- slider
@@ -340,7 +340,7 @@ void MainGraphView::BuildMenus()
         QAction* a = Add(range, kRangeNames[i], true);
         a->setText(QStringLiteral("%1 dB").arg(tag));
         connect(a, &QAction::triggered, this, [this, tag] {
-            MainGraph::ChooseRange(tag, services_.defaultData(), services_.runningData(), services_.displayData());
+            MainGraph::ChooseRange(tag, services_.protocolServices().defaultData(), services_.protocolServices().runningData(), services_.protocolServices().displayData());
         });
     }
     QMenu* top = sub("Obergrenze1");
@@ -349,8 +349,8 @@ void MainGraphView::BuildMenus()
         QAction* a = Add(top, kTopNames[i], true);
         a->setText(QStringLiteral("%1 dB").arg(tag));
         connect(a, &QAction::triggered, this, [this, tag] {
-            MainGraph::ChooseUpperLimit(tag, services_.defaultData(), services_.runningData(),
-                                        services_.displayData());
+            MainGraph::ChooseUpperLimit(tag, services_.protocolServices().defaultData(), services_.protocolServices().runningData(),
+                                        services_.protocolServices().displayData());
         });
     }
     QMenu* colours = sub("Farbe1");
@@ -378,7 +378,7 @@ void MainGraphView::BuildMenus()
         const GraphCurve c = curve;
         connect(Add(curves, name, true), &QAction::triggered, this, [this, c] {
             if (MainGraph* g = graph())
-                g->ToggleCurve(services_.settings(), c, services_.runningData());
+                g->ToggleCurve(services_.settings(), c, services_.protocolServices().runningData());
         });
     }
     connect(Add(pamGrafik_, "cbDrawMark", true), &QAction::triggered, this, [this] {
@@ -429,7 +429,7 @@ void MainGraphView::PrepareGraphMenu()
     const MainGraph* g = graph();
     if (!g)
         return;
-    const GraphMenuState m = g->Menu(services_.settings(), services_.defaultData(), services_.runningData(),
+    const GraphMenuState m = g->Menu(services_.settings(), services_.protocolServices().defaultData(), services_.protocolServices().runningData(),
                                      MeasurementRunning.load(), CurrentLanguage());
     for (size_t i = 0; i < std::size(kRanges); ++i)
         item(kRangeNames[i])->setChecked(kRanges[i] == m.range);
