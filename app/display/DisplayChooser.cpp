@@ -1,8 +1,7 @@
 #include "app/display/DisplayChooser.h"
 
-#include "foundation/Labels.h"
+#include "app/display/DisplayTypes.h"
 #include "foundation/TOBPreset.h"
-#include "foundation/TextTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,39 +13,20 @@ constexpr int kFirstRow = 1;
 constexpr int kLastRow = kDisplayChooserRows - 1;
 constexpr int kListMargin = 10;
 
-constexpr std::array<DisplayChooserRow, kDisplayChooserRows> kRows{{
-    {438, H, 0},    // LEQ
-    {411, 2, 0},
-    {412, 3, 0},
-    {421, 12, 0},
-    {710, 15, 0},
-    {439, H, 0},    // LEQ SHORT TERM
-    {410, 1, 0},
-    {389, H, 0},    // peak
-    {1110, 16, 0},
-    {304, 17, 0},
-    {301, 18, 0},
-    {1036, H, 0},   // preview
-    {413, 4, 0},
-    {414, 5, 0},
-    {1039, H, 0},   // maximum values
-    {416, 7, 0},
-    {415, 6, 0},
-    {1037, H, 0},   // to give
-    {417, 8, 0},
-    {418, 9, 0},
-    {419, 10, 0},
-    {420, 11, 0},
-    {1038, H, 0},   // sound pressure level
-    {422, 13, 1},
-    {423, 14, 1},
-    {422, 19, 2},
-    {423, 20, 2},
-    {366, H, 0},    // options
-    {1180, 201, 0},
-    {1182, 202, 0},
-    {1155, 0, 0},
-}};
+constexpr std::array<DisplayChooserRow, kDisplayChooserRows> MakeRows()
+{
+    std::array<DisplayChooserRow, kDisplayChooserRows> rows{};
+    size_t n = 0;
+    for (int i = 0; i < kDisplayTypeCount; ++i) {
+        const DisplayTypeDescriptor& t = kDisplayTypeTable[i];
+        if (i == 0 || t.headingTextId != kDisplayTypeTable[i - 1].headingTextId)
+            rows[n++] = {t.headingTextId, H, 0};
+        rows[n++] = {t.ChooserText(), t.typeId, t.letterOf};
+    }
+    return rows;
+}
+
+constexpr std::array<DisplayChooserRow, kDisplayChooserRows> kRows = MakeRows();
 
 bool IsHeading(int row)
 {
@@ -65,12 +45,7 @@ QString DisplayChooserRowText(int row, const TOBPreset& regulation)
     if (row < 0 || row >= kDisplayChooserRows)
         return {};
     const DisplayChooserRow& r = kRows[size_t(row)];
-    QString text = GetTextById(r.textId);
-    if (r.letterOf == 1)
-        text.replace(QStringLiteral("%s"), GetWeightingLetter(regulation.messungen[0].Filter));
-    else if (r.letterOf == 2)
-        text.replace(QStringLiteral("%s"), GetWeightingLetter(regulation.messungen[2].Filter));
-    return text;
+    return DisplayTypeText(r.textId, r.letterOf, regulation.messungen[0].Filter, regulation.messungen[2].Filter);
 }
 
 int DisplayChooserRowOf(int typeId)

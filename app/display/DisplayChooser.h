@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/display/DisplayTypeTable.h"
 #include "app/display/FieldAssignment.h"
 
 #include <QRect>
@@ -15,7 +16,8 @@ struct TOBPreset;
 // to the main window as command 322.
 
 constexpr int kCodeSelectDisplayResult = 322;
-constexpr int kDisplayChooserRows = 31;
+// A heading row for each group of the type table, then its types.
+constexpr int kDisplayChooserRows = DisplayTypeHeadingCount() + kDisplayTypeCount;
 constexpr int kDisplayChooserHeading = -1;
 
 struct DisplayChooserRow {

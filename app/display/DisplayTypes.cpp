@@ -1,5 +1,6 @@
 #include "app/display/DisplayTypes.h"
 
+#include "app/display/DisplayTypeTable.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
@@ -380,25 +381,20 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     }
 }
 
+QString DisplayTypeText(int textId, int letterOf, int leqWeighting, int peakWeighting)
+{
+    QString text = GetTextById(textId);
+    if (letterOf != 0)
+        text.replace(QStringLiteral("%s"), GetWeightingLetter(letterOf == 1 ? leqWeighting : peakWeighting));
+    return text;
+}
+
 QString GetDisplayTypeName(int type, const TOBPreset& preset)
 {
-    const QString leqLetter = GetWeightingLetter(preset.messungen[0].Filter);
-    const QString peakLetter = GetWeightingLetter(preset.messungen[2].Filter);
-    if (type >= 0 && type <= 12)
-        return GetTextById(409 + type);
-    switch (type) {
-    case 13: return Fmt(GetTextById(422), leqLetter);
-    case 14: return Fmt(GetTextById(423), leqLetter);
-    case 15: return GetTextById(710);
-    case 16: return GetTextById(389);
-    case 17: return GetTextById(304);
-    case 18: return GetTextById(301);
-    case 19: return Fmt(GetTextById(422), peakLetter);
-    case 20: return Fmt(GetTextById(423), peakLetter);
-    case 201: return GetTextById(1180);
-    case 202: return GetTextById(1182);
-    default: return {};
-    }
+    const DisplayTypeDescriptor* t = FindDisplayType(type);
+    if (!t)
+        return {};
+    return DisplayTypeText(t->NameText(), t->letterOf, preset.messungen[0].Filter, preset.messungen[2].Filter);
 }
 
 QString GetDisplayTypeHelp(int type, const DisplayContext& ctx)

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// What a value field shows: a display type id (0 to 20, 101 to 103, 201, 202)
+// What a value field shows: a display type id (those of DisplayTypeTable.h and 101 to 103)
 // turned into its value text, unit text, state and title over a snapshot of the
 // live values.
 
@@ -37,6 +37,9 @@ bool IsValidLevel(double level);
 
 TMainInfo GetFieldInfo(int type, const DisplayContext& ctx);
 QString GetFieldLabel(int type, const DisplayContext& ctx);
+// A text of the type table with %s filled by the weighting letter letterOf asks for
+// (0 none, 1 the Leq's weighting, 2 the peak's).
+QString DisplayTypeText(int textId, int letterOf, int leqWeighting, int peakWeighting);
 // Name of a type for lists and help texts; weightings from the regulation.
 QString GetDisplayTypeName(int type, const TOBPreset& preset);
 // Help text of a type for the field information popup.

@@ -1,5 +1,7 @@
 #include "app/settings/OptionsModel.h"
 
+#include "app/display/DisplayTypeTable.h"
+#include "app/display/DisplayTypes.h"
 #include "foundation/Labels.h"
 #include "foundation/TextTable.h"
 
@@ -37,18 +39,6 @@ constexpr int kOptionsModelLabelIds[OptionsModel::BoxCount] = {
 };
 
 constexpr int kPageCaptionIds[OptionsModel::PageCount] = {291, 367, 345, 458, 881, 0, 1087, 366};
-
-struct DisplayTypeEntry {
-    int textId;
-    int typeId;
-    int letterOf; // 0 none, 1 the Leq's weighting, 2 the peak's
-};
-constexpr DisplayTypeEntry kDisplayTypes[] = {
-    {409, 0, 0}, {410, 1, 0}, {411, 2, 0}, {412, 3, 0}, {421, 12, 0}, {710, 15, 0},
-    {413, 4, 0}, {414, 5, 0}, {415, 6, 0}, {416, 7, 0}, {417, 8, 0}, {418, 9, 0},
-    {419, 10, 0}, {420, 11, 0}, {422, 13, 1}, {423, 14, 1}, {422, 19, 2}, {423, 20, 2},
-    {1110, 16, 0}, {304, 17, 0}, {301, 18, 0}, {1180, 201, 0}, {1182, 202, 0},
-};
 
 QList<OptionsModel::Item> TextItems(int firstTextId, std::initializer_list<int> values)
 {
@@ -133,13 +123,9 @@ int OptionsModel::ItemValue(Combo c, int fallback) const
 
 QList<OptionsModel::Item> OptionsModel::DisplayTypeItems(int leqWeighting, int peakWeighting)
 {
-    QList<Item> items;
-    for (const DisplayTypeEntry& e : kDisplayTypes) {
-        QString text = GetTextById(e.textId);
-        if (e.letterOf != 0)
-            text.replace(QStringLiteral("%s"), GetWeightingLetter(e.letterOf == 1 ? leqWeighting : peakWeighting));
-        items.append({text, e.typeId});
-    }
+    QList<Item> items(kDisplayTypeCount);
+    for (const DisplayTypeDescriptor& t : kDisplayTypeTable)
+        items[t.optionsPlace] = {DisplayTypeText(t.textId, t.letterOf, leqWeighting, peakWeighting), t.typeId};
     return items;
 }
 

@@ -66,7 +66,7 @@ public:
     int ItemValue(Combo c, int fallback = 0) const;
     // Selects the item carrying value; fallbackIndex when none does (-1: none).
     void SelectValue(Combo c, int value, int fallbackIndex);
-    // The display-type items for the weightings (23 items, the ids 101..103 not offered).
+    // The display-type items for the weightings: every type of the type table, in its options order.
     static QList<Item> DisplayTypeItems(int leqWeighting, int peakWeighting);
     // The remark-editor modes of both lists, in their order.
     static QList<Item> RemarkModeItems();

@@ -61,6 +61,27 @@ TEST(DisplayChooser, RowsOfferEveryFieldTypeOnceUnderTheirHeadings)
     EXPECT_EQ(DisplayChooserRowOf(0), 30);
 }
 
+TEST(DisplayChooser, RowsAreTheTypeTableUnderItsHeadingsInItsOrder)
+{
+    constexpr int H = kDisplayChooserHeading;
+    const std::array<std::pair<int, int>, 31> expected{{
+        {438, H}, {411, 2}, {412, 3}, {421, 12}, {710, 15}, {439, H}, {410, 1},
+        {389, H}, {1110, 16}, {304, 17}, {301, 18}, {1036, H}, {413, 4}, {414, 5},
+        {1039, H}, {416, 7}, {415, 6}, {1037, H}, {417, 8}, {418, 9}, {419, 10}, {420, 11},
+        {1038, H}, {422, 13}, {423, 14}, {422, 19}, {423, 20}, {366, H}, {1180, 201}, {1182, 202}, {1155, 0},
+    }};
+    ASSERT_EQ(kDisplayChooserRows, int(expected.size()));
+    for (int row = 0; row < kDisplayChooserRows; ++row) {
+        const DisplayChooserRow& r = DisplayChooserRows()[size_t(row)];
+        EXPECT_EQ(r.textId, expected[size_t(row)].first) << "row " << row;
+        EXPECT_EQ(r.typeId, expected[size_t(row)].second) << "row " << row;
+    }
+    // Every choosable type has its row, and nothing else has one.
+    for (const DisplayTypeDescriptor& t : kDisplayTypeTable)
+        EXPECT_GE(DisplayChooserRowOf(t.typeId), 0) << "type " << t.typeId;
+    EXPECT_EQ(kDisplayChooserRows, kDisplayTypeCount + 8);
+}
+
 TEST(DisplayChooser, RowTextsCarryTheRegulationsWeightingLetters)
 {
     SetCurrentLanguage(kLangEnglish);

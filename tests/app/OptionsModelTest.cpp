@@ -1,3 +1,4 @@
+#include "app/display/DisplayTypeTable.h"
 #include "app/settings/OptionsExchange.h"
 #include "app/settings/OptionsModel.h"
 #include "app/settings/Settings.h"
@@ -197,6 +198,24 @@ TEST_F(OptionsModelTest, DisplayTypeListsCarryTheRegulationsLetters)
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(shown.ItemIndex(OptionsModelM::Combo(OptionsModelM::cbOben + f)), f);
     EXPECT_EQ(out.fieldType, (std::array<int, 4> {0, 1, 2, 3}));
+}
+
+TEST_F(OptionsModelTest, EveryChoosableTypeIsOfferedAndStoredAsItWent)
+{
+    // The dialog's list is the type table: a type the chooser offers never falls back to
+    // another one when the options are applied.
+    const QList<OptionsModelM::Item> items = OptionsModelM::DisplayTypeItems(1, 2);
+    ASSERT_EQ(items.size(), kDisplayTypeCount);
+    const std::array<int, 23> order{0, 1, 2, 3, 12, 15, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 19, 20, 16, 17, 18, 201, 202};
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].value, order[size_t(i)]) << "item " << i;
+    EXPECT_EQ(items[0].text, "No Display");
+    EXPECT_EQ(items[18].text, "Current Peak Reading");
+    for (const DisplayTypeDescriptor& t : kDisplayTypeTable) {
+        Settings s;
+        s.fieldType = {t.typeId, t.typeId, t.typeId, t.typeId};
+        EXPECT_EQ(RoundTrip(s).fieldType, s.fieldType) << "type " << t.typeId;
+    }
 }
 
 TEST_F(OptionsModelTest, AutoStartOnlyWithANamingMode)
