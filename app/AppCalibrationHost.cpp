@@ -166,24 +166,16 @@ void AppCalibrationHost::setCalibrationOn(bool on)
         st->calOn = on;
 }
 
-bool AppCalibrationHost::showCalLogEditor(TCalEntryKey key, int mode)
-{
-    return services_.ShowCalLogEditor(key, mode);
-}
-
-void AppCalibrationHost::freeCalLogEditor()
-{
-    services_.FreeCalLogEditor();
-}
-
 void AppCalibrationHost::minimiseEndOfMeasurement()
 {
-    services_.protocolWindows().MinimiseEndOfMeasurement();
+    if (IProtocolWindows* windows = services_.protocolServices().windows())
+        windows->MinimiseEndOfMeasurement();
 }
 
 void AppCalibrationHost::restoreEndOfMeasurement()
 {
-    services_.protocolWindows().RestoreEndOfMeasurement();
+    if (IProtocolWindows* windows = services_.protocolServices().windows())
+        windows->RestoreEndOfMeasurement();
 }
 
 TDaten* AppCalibrationHost::storedData()

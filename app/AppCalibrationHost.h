@@ -50,8 +50,6 @@ public:
     bool hasCorrectionData() override;
     void clearCorrections() override;
     void setCalibrationOn(bool on) override;
-    bool showCalLogEditor(TCalEntryKey key, int mode) override;
-    void freeCalLogEditor() override;
     void minimiseEndOfMeasurement() override;
     void restoreEndOfMeasurement() override;
 

@@ -15,7 +15,9 @@ void AppEngineView::ShowMessageText(const QString& text, int headerId, int butto
 
 void AppEngineView::CloseKorrTextEditor()
 {
-    calibrationWindows_->CloseKorrTextEditor(false);
+    // Without a window there is no editor to close.
+    if (calibrationWindows_)
+        calibrationWindows_->CloseKorrTextEditor(false);
 }
 
 void AppEngineView::RegMarkMeasuring()

@@ -21,8 +21,8 @@ public:
     // The window's frame in place of the one given (and back); never while the
     // engine's threads run.
     void UseFrame(IWindowFrame& frame) { frame_ = &frame; }
-    // The calibration's windows (the program's own or the window's).
-    void UseCalibrationWindows(ICalibrationWindows& calibrationWindows) { calibrationWindows_ = &calibrationWindows; }
+    // The window's calibration windows; null without a window.
+    void UseCalibrationWindows(ICalibrationWindows* calibrationWindows) { calibrationWindows_ = calibrationWindows; }
 
     // This one object takes every part the engine control reports to.
     EngineControl::View Parts() { return {*this, *this}; }

@@ -7,6 +7,8 @@
 #include "app/hub/MainController.h"
 #include "foundation/Labels.h"
 #include "app/hub/MainState.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 #include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -82,7 +84,8 @@ void AppMeasurementRun::FinishMeasurement(int mode, const QString& password)
     finishPending_ = false;
     ProtocolFileKeeper& files = s_.protocolServices().protocolFiles();
     files.SaveRunningProtocol();
-    s_.protocolWindows().SettleHintsEditor(mode);
+    if (IProtocolWindows* windows = s_.protocolServices().windows())
+        windows->SettleHintsEditor(mode);
     bool saved = true;
     if (s_.protocolServices().runningData()) {
         QString why;
@@ -363,7 +366,8 @@ void AppMeasurementRun::PrepareStartUi()
         SetCurrentPeakLabel(d->measures().GetPeakLabel());
         SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
     }
-    s_.protocolWindows().CloseProt();
+    if (IProtocolWindows* windows = s_.protocolServices().windows())
+        windows->CloseProt();
 }
 
 void AppMeasurementRun::EnterMeasuringState()
@@ -462,7 +466,7 @@ int AppMeasurementRun::ShowMessage(const QString& text, int headerId, int leftId
     return s_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
 }
 
-void AppMeasurementRun::RunKorrWizard() { s_.calibrationServices().calibrationWindows().RunKorrWizard(); }
+void AppMeasurementRun::RunKorrWizard() { s_.calibrationServices().correction().RunKorrWizard(); }
 
 int AppMeasurementRun::AskSaveName()
 {
@@ -485,10 +489,21 @@ int AppMeasurementRun::RunHeadroomCheck(double peakFullScale)
     return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, *headroom_);
 }
 
-void AppMeasurementRun::RunCalibration() { s_.calibrationServices().calibrationWindows().RunCalibration(true, false); }
+void AppMeasurementRun::RunCalibration() { s_.calibrationServices().calibration().RunCalibration(true, false); }
 
 void AppMeasurementRun::ShowFreeMeasurementDialog() { s_.protocolServices().regulation().ShowFreeMeasurementDialog(); }
 
-void AppMeasurementRun::EnterProtocolData() { s_.protocolWindows().EnterProtocolData(); }
+void AppMeasurementRun::EnterProtocolData()
+{
+    if (IProtocolWindows* windows = s_.protocolServices().windows())
+        windows->EnterProtocolData();
+}
 
-void AppMeasurementRun::ShowEndOfMeasurement() { s_.protocolWindows().ShowEndOfMeasurement(); }
+void AppMeasurementRun::ShowEndOfMeasurement()
+{
+    // Without a window there is no end dialog: the finish follows at once.
+    if (IProtocolWindows* windows = s_.protocolServices().windows())
+        windows->ShowEndOfMeasurement();
+    else
+        FinishMeasurement(1, QString());
+}

@@ -149,8 +149,3 @@ void AppProtocolHost::repaintInfoPanel()
 {
     emit services_.displays().repaintInfoPanel();
 }
-
-IProtocolWindows& AppProtocolHost::protocolWindows()
-{
-    return services_.protocolWindows();
-}

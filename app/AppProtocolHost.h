@@ -10,7 +10,7 @@ class AppServices;
 
 // The protocol's view of the program: the hub's state and settings store, the
 // engine that reads the data objects, the calibration's location list, the settings,
-// the operator's messages and the main window's displays and protocol windows.
+// the operator's messages and the main window's displays.
 class AppProtocolHost : public IProtocolProgram,
                         public IProtocolOptions,
                         public IProtocolReports,
@@ -53,7 +53,6 @@ public:
     void stopFindPeak() override;
     void updateBigValueFont() override;
     void repaintInfoPanel() override;
-    IProtocolWindows& protocolWindows() override;
 
 private:
     AppServices& services_;

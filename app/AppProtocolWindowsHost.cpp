@@ -131,13 +131,3 @@ void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password
 {
     services_.measurementRun().FinishMeasurement(mode, password);
 }
-
-void AppProtocolWindowsHost::SelectRegulation()
-{
-    services_.protocolServices().regulation().SelectRegulation();
-}
-
-void AppProtocolWindowsHost::ShowFreeMeasurementDialog()
-{
-    services_.protocolServices().regulation().ShowFreeMeasurementDialog();
-}

@@ -35,8 +35,6 @@ public:
     bool PasswordForced() const override;
     bool CheckAfterMeasurementForced() const override;
     void FinishMeasurement(int mode, const QString& password) override;
-    void SelectRegulation() override;
-    void ShowFreeMeasurementDialog() override;
 
 private:
     AppServices& services_;

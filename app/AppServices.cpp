@@ -117,7 +117,6 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
     calibrationServices_.CreateProcedures(engineServices_.engine());
-    UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
     notSavedTimer_.setSingleShot(true);
     QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
     engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
@@ -253,11 +252,3 @@ MeasurementController& AppServices::measurement()
 {
     return measurementRunPart_.measurement();
 }
-
-bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
-{
-    Q_UNUSED(key);
-    Q_UNUSED(mode);
-    return false; // without a window there is nobody to write a remark
-}
-

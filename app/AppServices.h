@@ -28,7 +28,6 @@
 #include "app/AppMeasurementRun.h"
 #include "app/AppProtocolHost.h"
 #include "app/AppEngineHost.h"
-#include "app/NoWindowProtocolWindows.h"
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
@@ -142,8 +141,6 @@ public:
     // The window's maker of the settings dialogs; null without a window, where
     // nobody chooses and each dialog counts as cancelled.
     ISettingsDialogs* settingsDialogs() const { return settingsDialogs_; }
-    // The protocol's windows (without a window: nothing to open, the finish at once).
-    IProtocolWindows& protocolWindows() { return *protocolWindows_; }
     // The web server and the light output.
     RemoteServices& remote() { return *remote_; }
     const RemoteServices& remote() const { return *remote_; }
@@ -175,22 +172,17 @@ public:
     // A notice in the notification window, open until it is closed, that holds
     // nothing meanwhile; only logged where no window shows it.
     void Notify(const QString& text, int headerId);
-    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
-    // before, 3 verification after); false when it could not be opened. Without a
-    // window nobody writes a remark: no editor opens, so there is none to free.
-    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
-    virtual void FreeCalLogEditor() {}
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
 protected:
-    // The window puts its frame and protocol windows in place of the program's own,
-    // and takes them back before it goes.
-    void UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows);
+    // The window puts its frame in place of the program's own and installs its
+    // protocol windows, and takes them back before it goes.
+    void UseWindowParts(IWindowFrame& frame, IProtocolWindows* protocolWindows);
     void UseNoWindowParts()
     {
-        UseWindowParts(noFrame_, noProtocolWindows_);
-        UseCalibrationWindows(calibrationServices_.noWindowCalibrationWindows());
+        UseWindowParts(noFrame_, nullptr);
+        UseCalibrationWindows(nullptr);
         UseDialogs(nullptr, nullptr, nullptr);
     }
     // The window puts in its dialog makers (null takes them back).
@@ -200,8 +192,8 @@ protected:
         engineServices_.audioDevice().UseDialogs(audio);
         calibrationServices_.UseDialogs(calibration);
     }
-    // The window puts its calibration windows in place of the program's own.
-    void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
+    // The window installs its calibration windows (null takes them back).
+    void UseCalibrationWindows(ICalibrationWindows* calibrationWindows);
     // The program's own frame, which the window's builds on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
 
@@ -244,8 +236,6 @@ private:
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    NoWindowProtocolWindows noProtocolWindows_{*this};
-    IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     AppEngineView engineView_{noFrame_, windowSignals_};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};

@@ -20,18 +20,18 @@ void AppServices::joinHub(MainController& hub)
 
 MainHooks AppServices::hooks()
 {
-    return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRunPart_, protocolServices_, *protocolWindows_,
+    return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRunPart_, protocolServices_, protocolServices_.windows(),
                      calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, *this, displays_, *frame_, windowSignals_};
 }
 
-void AppServices::UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows)
+void AppServices::UseWindowParts(IWindowFrame& frame, IProtocolWindows* protocolWindows)
 {
-    protocolWindows_ = &protocolWindows;
+    protocolServices_.UseWindows(protocolWindows);
     frame_ = &frame;
     engineView_.UseFrame(frame);
 }
 
-void AppServices::UseCalibrationWindows(ICalibrationWindows& calibrationWindows)
+void AppServices::UseCalibrationWindows(ICalibrationWindows* calibrationWindows)
 {
     calibrationServices_.UseWindows(calibrationWindows);
     engineView_.UseCalibrationWindows(calibrationWindows);

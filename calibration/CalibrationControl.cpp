@@ -8,6 +8,7 @@
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationRunHost.h"
+#include "calibration/ICalibrationWindows.h"
 #include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
@@ -260,7 +261,7 @@ bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verificatio
         mode = verification ? 2 : 1;
     else
         host_.minimiseEndOfMeasurement();
-    if (host_.showCalLogEditor(key, mode))
+    if (windows_ && windows_->ShowCalLogEditor(key, mode))
         return true;
     if (mode == 3)
         host_.restoreEndOfMeasurement();
@@ -269,7 +270,8 @@ bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verificatio
 
 void CalibrationControl::CalLogEditClosed(int mode)
 {
-    host_.freeCalLogEditor();
+    if (windows_)
+        windows_->FreeCalLogEditor();
     switch (mode) {
     case 1:
         EndCalibrationMode(true);

@@ -8,6 +8,7 @@ class EngineControl;
 class ICalibrationDialogs;
 class ICalibrationHost;
 class ICalibrationRunHost;
+class ICalibrationWindows;
 
 // The calibration procedure: a calibration (canEdit, not verify), a verification
 // before (canEdit, verify) or after a measurement (not canEdit, verify). The wizard
@@ -22,6 +23,9 @@ public:
     // The window's wizard maker; none without a window: nobody calibrates, and a run
     // counts as cancelled.
     void UseDialogs(ICalibrationDialogs* dialogs) { dialogs_ = dialogs; }
+    // The window's calibration windows with the log's remark editor; none without a
+    // window: nobody writes a remark, so no editor opens and none is freed.
+    void UseWindows(ICalibrationWindows* windows) { windows_ = windows; }
     bool CalibrationWizardOpen() const { return calibrationOpen_; }
     // Code 265: 3 while the wizard is open for remote control, else 6.
     void SetCalibrationStatus(bool open);
@@ -44,5 +48,6 @@ private:
     ICalibrationRunHost& run_;
     ICalibrationHost& host_;
     ICalibrationDialogs* dialogs_ = nullptr;
+    ICalibrationWindows* windows_ = nullptr;
     bool calibrationOpen_ = false;
 };

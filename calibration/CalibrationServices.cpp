@@ -8,7 +8,6 @@
 #include "calibration/ICalibrationReports.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/ICorrectionControlHost.h"
-#include "calibration/NoWindowCalibrationWindows.h"
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
 #include "engine/EngineControl.h"
@@ -45,8 +44,12 @@ void CalibrationServices::CreateProcedures(EngineControl& engine)
     engine_ = &engine;
     calibration_ = std::make_unique<CalibrationControl>(engine, run_, host_);
     correction_ = std::make_unique<CorrectionControl>(engine, run_, correctionHost_, correctionWeb_);
-    noWindows_ = std::make_unique<NoWindowCalibrationWindows>(*calibration_, *correction_);
-    windows_ = noWindows_.get();
+}
+
+void CalibrationServices::UseWindows(ICalibrationWindows* windows)
+{
+    windows_ = windows;
+    calibration_->UseWindows(windows);
 }
 
 void CalibrationServices::UseDialogs(ICalibrationDialogs* dialogs)
@@ -55,10 +58,6 @@ void CalibrationServices::UseDialogs(ICalibrationDialogs* dialogs)
     correction_->UseDialogs(dialogs);
 }
 
-ICalibrationWindows& CalibrationServices::noWindowCalibrationWindows()
-{
-    return *noWindows_;
-}
 
 void CalibrationServices::SetCalibrationStatus(bool open)
 {
@@ -174,6 +173,11 @@ int CalibrationServices::CalLogEntryCount() const
 void CalibrationServices::EndCalLog()
 {
     files_->EndCalLog();
+}
+
+void CalibrationServices::CalLogEditClosed(int mode)
+{
+    calibration_->CalLogEditClosed(mode);
 }
 
 void CalibrationServices::ShowReminders()

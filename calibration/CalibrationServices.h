@@ -23,7 +23,6 @@ class ICalibrationReports;
 class ICalibrationRunHost;
 class ICalibrationWindows;
 class ICorrectionControlHost;
-class NoWindowCalibrationWindows;
 class TCalLog;
 class TKorrLocation;
 
@@ -42,8 +41,7 @@ public:
     CalibrationServices(const CalibrationServices&) = delete;
     CalibrationServices& operator=(const CalibrationServices&) = delete;
 
-    // The calibration and correction procedures on the engine, and their windows
-    // without a window, which are in use until UseWindows puts others in their place.
+    // The calibration and correction procedures on the engine.
     void CreateProcedures(EngineControl& engine);
 
     // ICalibrationServices
@@ -56,6 +54,7 @@ public:
     bool HasCorrectionData() override;
     int CalLogEntryCount() const override;
     void EndCalLog() override;
+    void CalLogEditClosed(int mode) override;
     bool CheckCorrectionsAtStart() override;
     void ShowReminders() override;
 
@@ -69,12 +68,12 @@ public:
     // The calibration and correction procedures.
     CalibrationControl& calibration() { return *calibration_; }
     CorrectionControl& correction() { return *correction_; }
-    // The calibration's windows: those of the window, or without a window the runs only.
-    ICalibrationWindows& calibrationWindows() { return *windows_; }
-    ICalibrationWindows& noWindowCalibrationWindows();
+    // The window's calibration windows (the remark and correction-text editors); null
+    // without a window, where none opens. Installed once the procedures are made.
+    ICalibrationWindows* calibrationWindows() const { return windows_; }
+    void UseWindows(ICalibrationWindows* windows);
     // What the calibration's list window and end-dialog check are told.
     CalibrationWindowSignals& windowSignals() { return windowSignals_; }
-    void UseWindows(ICalibrationWindows& windows) { windows_ = &windows; }
     // The window's wizard maker for both procedures (once they are made); null
     // without a window, where nobody answers a wizard and every run counts as cancelled.
     void UseDialogs(ICalibrationDialogs* dialogs);
@@ -113,6 +112,5 @@ private:
     // Freed before what they work with above.
     std::unique_ptr<CalibrationControl> calibration_;
     std::unique_ptr<CorrectionControl> correction_;
-    std::unique_ptr<NoWindowCalibrationWindows> noWindows_;
     ICalibrationWindows* windows_ = nullptr;
 };

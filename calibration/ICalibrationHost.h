@@ -43,10 +43,6 @@ public:
     virtual void clearCorrections() = 0;
     // The calibration state the menus and the readiness follow.
     virtual void setCalibrationOn(bool on) = 0;
-    // The window's remark editor for a log entry (mode 1 calibration, 2 verification
-    // before, 3 verification after); false when it could not be opened.
-    virtual bool showCalLogEditor(TCalEntryKey key, int mode) = 0;
-    virtual void freeCalLogEditor() = 0;
     // The end-of-measurement dialog steps aside for the remark editor and comes back.
     virtual void minimiseEndOfMeasurement() = 0;
     virtual void restoreEndOfMeasurement() = 0;

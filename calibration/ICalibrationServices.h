@@ -24,6 +24,9 @@ public:
     virtual int CalLogEntryCount() const = 0;
     // Closes the calibration log.
     virtual void EndCalLog() = 0;
+    // Code 297: the log's remark editor was closed; the calibration run goes on by its
+    // mode (0 at the end of the session: the editor only goes).
+    virtual void CalLogEditClosed(int mode) = 0;
     // The calibration and verification reminders that are due.
     virtual void ShowReminders() = 0;
 };

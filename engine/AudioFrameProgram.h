@@ -36,7 +36,6 @@ public:
     void SetDefaultSoundCard(const QString& text) override;
     void ResetLevelMeter() override;
     void ResetCalculation() override;
-    void StopTestRecording() override {}
     void RefreshVuLayout() override;
     void StopMeasurementForLostDevice() override;
     void RunAudioDeviceDialog() override;

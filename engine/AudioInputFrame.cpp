@@ -190,10 +190,9 @@ void AudioInputFrame::StopAudioDevice(bool reportErrors)
     default:
         break;
     }
-    if (!host_.MeasurementRunning()) {
-        host_.StopTestRecording();
+    // A recording still writing its file keeps the ring's buffer it holds alive.
+    if (!host_.MeasurementRunning())
         recordRing_.Free();
-    }
     setLabel(GetTextById(25));
     host_.SetBusyCursor(false);
 }

@@ -24,8 +24,6 @@ public:
     // network-time offset).
     virtual void ResetLevelMeter() = 0;
     virtual void ResetCalculation() = 0;
-    // Stops a running test recording and waits for its thread.
-    virtual void StopTestRecording() = 0;
     virtual void RefreshVuLayout() = 0;
 
     // Ends the running measurement at once (forced stop), lets pending messages run

@@ -3,8 +3,9 @@
 #include <QString>
 
 // The protocol's windows the hub opens, closes and hears from: the viewer, the
-// restore, the hints editor, the protocol data and regulation dialogs, printing and
-// the end-of-measurement dialog. The main window implements it.
+// restore, the hints editor, the protocol data dialog, printing and the
+// end-of-measurement dialog. The main window implements it and installs it in the
+// protocol service; a program without a window has none.
 class IProtocolWindows {
 public:
     virtual ~IProtocolWindows() = default;
@@ -22,10 +23,6 @@ public:
     virtual void EndHinweise(bool take) = 0;
     // The protocol header dialog on the default data.
     virtual void EnterProtocolData() = 0;
-    // The free-measurement editor on the user regulation.
-    virtual void ShowFreeMeasurementDialog() = 0;
-    // The regulation choice: on OK the chosen regulation becomes current and the settings are applied again.
-    virtual void SelectRegulation() = 0;
     // Prints a stored protocol file; a file that does not exist is reported.
     virtual void PrintIt(const QString& file) = 0;
     // Asks for a protocol file and prints it; Cancel does nothing.

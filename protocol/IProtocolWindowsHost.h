@@ -60,8 +60,4 @@ public:
     virtual bool CheckAfterMeasurementForced() const = 0;
     // Finishes the stopped measurement with the protocol's password (mode 2: the session ends).
     virtual void FinishMeasurement(int mode, const QString& password) = 0;
-    // The regulation chooser: the chosen regulation becomes current.
-    virtual void SelectRegulation() = 0;
-    // The measurement definition editor on the user regulation.
-    virtual void ShowFreeMeasurementDialog() = 0;
 };

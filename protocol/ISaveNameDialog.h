@@ -31,10 +31,3 @@ public:
     // The chosen file name, or nothing when the operator cancelled.
     virtual std::optional<QString> Execute(const SaveDialogRequest& request) = 0;
 };
-
-// Until a window gives its dialog every question is cancelled.
-class CancelSaveNameDialog : public ISaveNameDialog {
-public:
-    void SetOptions(const SaveDialogOptions&) override {}
-    std::optional<QString> Execute(const SaveDialogRequest&) override { return std::nullopt; }
-};

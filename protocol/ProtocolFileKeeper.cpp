@@ -57,7 +57,7 @@ qint64 WholeMB(qint64 bytes)
 
 const char kArchivePartialSuffix[] = ".partial";
 
-ProtocolFileKeeper::ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog)
+ProtocolFileKeeper::ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog* saveDialog)
     : fs_(fs), store_(store), saveDialog_(saveDialog), clock_([] { return NowCorrected(); })
 {
 }
@@ -123,7 +123,15 @@ SaveDialogOptions ProtocolFileKeeper::CurrentSaveDialogOptions() const
 
 void ProtocolFileKeeper::SetSaveDialogOptions()
 {
-    saveDialog_.SetOptions(CurrentSaveDialogOptions());
+    if (saveDialog_)
+        saveDialog_->SetOptions(CurrentSaveDialogOptions());
+}
+
+std::optional<QString> ProtocolFileKeeper::askFileName(const QString& fileName)
+{
+    if (!saveDialog_)
+        return std::nullopt;
+    return saveDialog_->Execute(saveDialogRequest(fileName));
 }
 
 SaveDialogRequest ProtocolFileKeeper::saveDialogRequest(const QString& fileName) const
@@ -163,7 +171,7 @@ int ProtocolFileKeeper::AskSaveName()
         return kSaveNameChosen;
     }
     SetSaveDialogOptions();
-    const std::optional<QString> chosen = saveDialog_.Execute(saveDialogRequest(QString()));
+    const std::optional<QString> chosen = askFileName(QString());
     if (!chosen)
         return kSaveNameCancelled;
     settingsData_->techTexts().SetSaveName(*chosen);
@@ -303,7 +311,7 @@ bool ProtocolFileKeeper::SaveFailed()
     SetSaveDialogOptions();
     QString candidate;
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
-        if (const std::optional<QString> chosen = saveDialog_.Execute(saveDialogRequest(candidate)))
+        if (const std::optional<QString> chosen = askFileName(candidate))
             candidate = *chosen;
         if (attempt == kSaveAttempts)
             break;

@@ -47,7 +47,9 @@ extern const char kArchivePartialSuffix[];
 // with the file and the reason.
 class ProtocolFileKeeper {
 public:
-    ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog& saveDialog);
+    // saveDialog: the window's save dialog; null without a window, where every
+    // question for a file name counts as cancelled.
+    ProtocolFileKeeper(IFileSystem& fs, RegistryStore& store, ISaveNameDialog* saveDialog);
 
     // basisPfad: the backup folder; userPfad: save dialogs, emergency copies and
     // archive folders. RestorePfad starts as userPfad.
@@ -138,6 +140,8 @@ public:
 private:
     bool trySave(TDaten& data, const QString& fileName, QString* error = nullptr);
     SaveDialogRequest saveDialogRequest(const QString& fileName) const;
+    // The operator's choice of a file name, proposing fileName; nothing when cancelled.
+    std::optional<QString> askFileName(const QString& fileName);
     void writeMarker(const char* name, qint32 value);
     bool canAsk() const;
     void tell(const QString& text, int headerId);
@@ -150,7 +154,7 @@ private:
 
     IFileSystem& fs_;
     RegistryStore& store_;
-    ISaveNameDialog& saveDialog_;
+    ISaveNameDialog* saveDialog_;
     ProtocolFileSettings settings_;
     QString basisPfad_;
     QString userPfad_;

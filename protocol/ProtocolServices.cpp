@@ -184,7 +184,7 @@ ProtocolFileKeeper& ProtocolServices::protocolFiles()
     if (!protocolFiles_) {
         static MemoryRegistryStore noStore;
         RegistryStore* store = program_.settingsStore();
-        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store ? *store : noStore, *saveDialog_);
+        protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store ? *store : noStore, saveDialog_.get());
         if (folders)
             protocolFiles_->SetPaths(folders->data, folders->user);
         protocolFiles_->SetHost(&fileHost_);
@@ -205,6 +205,6 @@ ProtocolFileKeeper& ProtocolServices::protocolFiles()
 
 void ProtocolServices::SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog)
 {
-    saveDialog_ = dialog ? std::move(dialog) : std::make_unique<CancelSaveNameDialog>();
+    saveDialog_ = std::move(dialog);
     protocolFiles_.reset(); // it refers to the dialog it was made with
 }

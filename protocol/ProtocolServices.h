@@ -11,6 +11,7 @@ class IProtocolFileHost;
 class IProtocolOptions;
 class IProtocolProgram;
 class IProtocolReports;
+class IProtocolWindows;
 class IRegulationProgram;
 class ProtocolFileKeeper;
 class TDaten;
@@ -61,8 +62,13 @@ public:
 
     // The life of the protocol file: folders, data objects and settings as they are now.
     ProtocolFileKeeper& protocolFiles();
-    // The window's protocol save dialog; without one every save question is cancelled.
+    // The window's protocol save dialog; null without a window, where every save
+    // question counts as cancelled.
     void SetSaveNameDialog(std::unique_ptr<ISaveNameDialog> dialog);
+    // The window's protocol windows (viewer, hints editor, header dialog, restore,
+    // printing, end dialog); null without a window, where none opens.
+    IProtocolWindows* windows() const { return windows_; }
+    void UseWindows(IProtocolWindows* windows) { windows_ = windows; }
 
     // The regulation chooser, the definition editor and the limits panel's click.
     RegulationControl& regulation() { return regulation_; }
@@ -78,6 +84,7 @@ private:
     std::unique_ptr<TDaten> running_; // the measurement that runs or ran last
     std::unique_ptr<TDaten> anzeige_; // what the main graph draws
     LocalFileSystem fileSystem_;
-    std::unique_ptr<ISaveNameDialog> saveDialog_ = std::make_unique<CancelSaveNameDialog>();
+    IProtocolWindows* windows_ = nullptr;
+    std::unique_ptr<ISaveNameDialog> saveDialog_;
     std::unique_ptr<ProtocolFileKeeper> protocolFiles_; // refers to the save dialog
 };

@@ -83,13 +83,16 @@ void RegulationControl::ShowFreeMeasurementDialog()
 
 void RegulationControl::LimitsPanelClicked(int area)
 {
+    IProtocolWindows* windows = protocol_.windows();
     if (program_.measurementRunning()) {
-        if (area == 2)
-            regulationProgram_.protocolWindows().ShowProt(options_.protocolOptions().lastProtocol);
+        if (area == 2 && windows)
+            windows->ShowProt(options_.protocolOptions().lastProtocol);
         return;
     }
-    if (area == 1)
-        regulationProgram_.protocolWindows().EnterProtocolData();
-    else if (area == 2)
-        regulationProgram_.protocolWindows().SelectRegulation();
+    if (area == 1) {
+        if (windows)
+            windows->EnterProtocolData();
+    } else if (area == 2) {
+        SelectRegulation();
+    }
 }

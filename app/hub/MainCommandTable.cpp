@@ -31,9 +31,10 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     ITestNoiseControl* testNoise = &hooks.testNoise;
     IMeasurementRun* measurementRun = &hooks.measurementRun;
     IProtocolData* protocolData = &hooks.protocolData;
-    IProtocolWindows* protocolWindows = &hooks.protocolWindows;
+    // Null without a window: the commands of its windows then do nothing.
+    IProtocolWindows* protocolWindows = hooks.protocolWindows;
     ICalibrationServices* calibration = &hooks.calibration;
-    ICalibrationWindows* calibrationWindows = &hooks.calibrationWindows;
+    ICalibrationWindows* calibrationWindows = hooks.calibrationWindows;
     CalibrationWindowSignals* calibrationShown = &hooks.calibrationShown;
     IRemoteServices* remote = &hooks.remote;
     IProgramSettings* settings = &hooks.settings;
@@ -73,9 +74,14 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
         emit displays->repaintPeakDisplay();
     });
     d.on(19, [testNoise](qint32 a) { testNoise->SetLevel(a); });
-    d.on(20, [protocolWindows, m](qint32) { protocolWindows->ShowProt(m->fileToOpen); });
+    d.on(20, [protocolWindows, m](qint32) {
+        if (protocolWindows)
+            protocolWindows->ShowProt(m->fileToOpen);
+    });
     d.on(21, [displays](qint32 a) { emit displays->infoWindowResult(a); });
     d.on(22, [protocolWindows](qint32 a) {
+        if (!protocolWindows)
+            return;
         if (a == 2)
             protocolWindows->CloseProt();
         else if (a == 3)
@@ -91,8 +97,14 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
         protocolData->ResetDataValues();
     });
     d.on(27, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
-    d.on(28, [protocolWindows](qint32) { protocolWindows->EndHinweise(false); });
-    d.on(29, [protocolWindows](qint32) { protocolWindows->EndHinweise(true); });
+    d.on(28, [protocolWindows](qint32) {
+        if (protocolWindows)
+            protocolWindows->EndHinweise(false);
+    });
+    d.on(29, [protocolWindows](qint32) {
+        if (protocolWindows)
+            protocolWindows->EndHinweise(true);
+    });
     d.on(31, [audioDevice](qint32) { audioDevice->UpdateSoundLabel(); });
     d.on(32, [displays](qint32 a) {
         if (a == 0)
@@ -145,11 +157,20 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(259, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
     d.on(264, [m](qint32 a) { m->kalStatus = a; });
     d.on(265, [calibration](qint32 a) { calibration->SetCalibrationStatus(a > 0); });
-    d.on(293, [calibrationWindows](qint32 a) { calibrationWindows->CloseKorrTextEditor(a > 0); });
-    d.on(294, [protocolWindows](qint32 a) { protocolWindows->ShowHinweise(a); });
-    d.on(295, [protocolWindows](qint32) { protocolWindows->EndOfMeasurementClosed(1); });
+    d.on(293, [calibrationWindows](qint32 a) {
+        if (calibrationWindows)
+            calibrationWindows->CloseKorrTextEditor(a > 0);
+    });
+    d.on(294, [protocolWindows](qint32 a) {
+        if (protocolWindows)
+            protocolWindows->ShowHinweise(a);
+    });
+    d.on(295, [protocolWindows](qint32) {
+        if (protocolWindows)
+            protocolWindows->EndOfMeasurementClosed(1);
+    });
     d.on(296, [calibrationShown](qint32) { emit calibrationShown->afterMeasurementCalibrationDone(); });
-    d.on(297, [calibrationWindows](qint32 a) { calibrationWindows->CalLogEditClosed(a); });
+    d.on(297, [calibration](qint32 a) { calibration->CalLogEditClosed(a); });
     d.on(298, [calibrationShown](qint32) { emit calibrationShown->closeCalTable(); });
     d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
     d.on(322, [displays](qint32 a) { emit displays->selectDisplayResult(a); });

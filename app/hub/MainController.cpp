@@ -187,7 +187,8 @@ void MainController::AfterCreateStart(bool wasRunning)
     if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasUnfinishedArchive()) {
         hooks_.protocolData.ArchiveBackups();
         if (!state_.autoStart)
-            hooks_.protocolWindows.ShowRestoreDialog(state_.restorePfad);
+            if (hooks_.protocolWindows)
+                hooks_.protocolWindows->ShowRestoreDialog(state_.restorePfad);
         if (state_.windowsEnde)
             return;
     }
@@ -256,7 +257,8 @@ bool MainController::MigrateRegistry()
 bool MainController::FormCloseQuery()
 {
     emit hooks_.displays.freeInfoWindow();
-    hooks_.protocolWindows.CloseProt();
+    if (hooks_.protocolWindows)
+        hooks_.protocolWindows->CloseProt();
     emit hooks_.calibrationShown.closeCalTable();
     if (state_.windowsEnde)
         return true;
@@ -294,12 +296,14 @@ void MainController::EndSessionStop()
     // Nobody will answer any more: questions still open are closed unanswered.
     emit hooks_.window.closeOpenQuestions();
     emit hooks_.displays.freeInfoWindow();
-    hooks_.protocolWindows.CloseProt();
+    if (hooks_.protocolWindows)
+        hooks_.protocolWindows->CloseProt();
     if (!MeasurementRunning)
         return;
     hooks_.measurementRun.SpecialEvent(GetTextById(865), false, false);
-    if (hooks_.protocolWindows.EndOfMeasurementOpen())
-        hooks_.protocolWindows.EndOfMeasurementClosed(2);
+    // Without a window there is no end dialog.
+    if (hooks_.protocolWindows && hooks_.protocolWindows->EndOfMeasurementOpen())
+        hooks_.protocolWindows->EndOfMeasurementClosed(2);
     else
         hooks_.measurementRun.StopMessung(2);
 }
@@ -407,16 +411,18 @@ void MainController::FormDestroy()
     hooks_.settings.SaveSettings();
     hooks_.settings.WriteOptionsToRegistry();
     emit hooks_.displays.freeInfoWindow();
-    hooks_.protocolWindows.CloseProt();
+    if (hooks_.protocolWindows)
+        hooks_.protocolWindows->CloseProt();
     hooks_.protocolData.FreeDisplayObjects();
-    hooks_.calibrationWindows.CloseKorrTextEditor(false);
+    if (hooks_.calibrationWindows)
+        hooks_.calibrationWindows->CloseKorrTextEditor(false);
     emit hooks_.calibrationShown.closeCalTable();
     if (awake_)
         awake_->release(SystemInhibitor::KeepAwake);
     hooks_.engineRun.FreeEngineObjects();
     hooks_.remote.StopArtNet();
     hooks_.calibration.EndCalLog();
-    hooks_.calibrationWindows.CalLogEditClosed(0);
+    hooks_.calibration.CalLogEditClosed(0);
     hooks_.protocolData.FreeRemainingObjects();
 
     // Last registry write: a run that never gets here is taken as a crash next time.

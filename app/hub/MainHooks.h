@@ -19,7 +19,9 @@ class WindowSignals;
 
 // The parts the hub calls by their owners' interfaces: the main controller steps
 // through them and the command table binds each command to one of them. What the
-// window only shows, the hub emits as the displays' and the frame's signals.
+// window only shows, the hub emits as the displays' and the frame's signals. The
+// protocol's and the calibration's windows are the window's, installed before the
+// hub is made; null without a window, where none opens.
 struct MainHooks {
     IEngineRun& engineRun;
     IMeasurementEvents& measurementEvents;
@@ -27,9 +29,9 @@ struct MainHooks {
     ITestNoiseControl& testNoise;
     IMeasurementRun& measurementRun;
     IProtocolData& protocolData;
-    IProtocolWindows& protocolWindows;
+    IProtocolWindows* protocolWindows;
     ICalibrationServices& calibration;
-    ICalibrationWindows& calibrationWindows;
+    ICalibrationWindows* calibrationWindows;
     CalibrationWindowSignals& calibrationShown;
     IRemoteServices& remote;
     IProgramSettings& settings;

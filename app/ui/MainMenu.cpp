@@ -11,6 +11,8 @@
 #include "app/display/ui/MainPanels.h"
 #include "app/ui/MenuBarStyle.h"
 #include "app/ui/TOBProMaster.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 #include "engine/EngineControl.h"
 #include "engine/StatusEvaluation.h"
 #include "foundation/CommandSink.h"
@@ -163,17 +165,17 @@ void MainMenu::Wire()
     // An open correction-text editor comes first; the wizards wait until it is closed.
     on("miVerify", [this, &s] {
         if (!EditorToFront())
-            s.calibrationWindows().RunCalibration(true, true);
+            s.calibrationServices().calibration().RunCalibration(true, true);
     });
     on("KalStart", [this, &s] {
         if (!EditorToFront())
-            s.calibrationWindows().RunCalibration(true, false);
+            s.calibrationServices().calibration().RunCalibration(true, false);
     });
     on("lsMic", [&s] { s.measurementRun().FindPeakClick(false); });
     on("lsRef", [&s] { s.measurementRun().FindPeakClick(true); });
     on("Korrekturfaktoren1", [this, &s] {
         if (!EditorToFront())
-            s.calibrationWindows().RunKorrWizard();
+            s.calibrationServices().correction().RunKorrWizard();
     });
     on("mmMV", [&s] { s.protocolServices().regulation().ShowFreeMeasurementDialog(); });
     on("Optionen1", [this, &s] { s.programSettings().ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });

@@ -23,7 +23,6 @@
 #include "app/ui/TStartUp.h"
 #include "app/ui/TestInputReader.h"
 #include "app/display/ui/TinfoWindow.h"
-#include "calibration/ui/TCalLogEdit.h"
 #include "app/display/ui/TZoomWindow.h"
 #include "engine/EngineControl.h"
 #include "app/hub/HubTap.h"
@@ -79,16 +78,16 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     , protocolHost_(*this)
     , protocolWindows_(window, protocolHost_)
     , calibrationHost_(*this)
-    , calibrationWindows_(window, calibrationHost_, calibrationServices().calibration(), calibrationServices().correction())
+    , calibrationWindows_(window, calibrationHost_, calibrationServices().calibration())
     , calibrationDialogs_(window, calibrationServices(), [this] { return NobodyAnswers(); }, [this] {
         // The file page's tree starts in the documents folder or on the desktop.
         return settings().useMyDocuments ? window_.controller().state().paths.userRoot
                                          : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     })
 {
-    UseWindowParts(frame_, protocolWindows_);
+    UseWindowParts(frame_, &protocolWindows_);
     ConnectFrame();
-    UseCalibrationWindows(calibrationWindows_);
+    UseCalibrationWindows(&calibrationWindows_);
     UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
     measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
@@ -104,36 +103,6 @@ bool MainWindowServices::NobodyAnswers() const
 bool MainWindowServices::NobodyChoosesAudio() const
 {
     return window_.controller().state().testMode && !IsTestWithRealDialogs();
-}
-
-TCalLogEdit* MainWindowServices::CalLogEditor() const
-{
-    return hCLE.data();
-}
-
-bool MainWindowServices::ShowCalLogEditor(TCalEntryKey key, int mode)
-{
-    const bool fresh = hCLE.isNull();
-    if (fresh)
-        hCLE = new TCalLogEdit(&window_, calibrationServices().calLog());
-    if (!hCLE->InitLog(key, nullptr, mode)) {
-        if (fresh)
-            FreeCalLogEditor();
-        return false;
-    }
-    hCLE->show();
-    hCLE->raise();
-    hCLE->activateWindow();
-    return true;
-}
-
-void MainWindowServices::FreeCalLogEditor()
-{
-    if (!hCLE)
-        return;
-    hCLE->hide();
-    hCLE->deleteLater();
-    hCLE = nullptr;
 }
 
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)

@@ -26,7 +26,6 @@ class MainMenu;
 class MainPanels;
 struct DisplayContext;
 class RegistryStore;
-class TCalLogEdit;
 class TOBProMaster;
 
 // The services that need the window: caption, start-up window, popup, messages.
@@ -38,15 +37,9 @@ public:
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
     ProtocolWindows& protocolWindows() { return protocolWindows_; }
-    // The remark editor of the calibration log.
-    TCalLogEdit* CalLogEditor() const;
-    // The calibration list, the correction-text editor and the check after the measurement.
+    // The calibration list, the log's remark editor, the correction-text editor and
+    // the check after the measurement.
     CalibrationWindows& calibrationWindows() { return calibrationWindows_; }
-
-
-protected:
-    bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
-    void FreeCalLogEditor() override;
 
 private:
     // The frame and the calibration's windows follow what the program tells them
@@ -60,7 +53,6 @@ private:
     bool NobodyChoosesAudio() const;
 
     TOBProMaster& window_;
-    QPointer<TCalLogEdit> hCLE;
     WindowFrame frame_;
     SettingsDialogs settingsDialogs_;
     AudioDialogs audioDialogs_;

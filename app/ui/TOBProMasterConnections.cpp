@@ -21,6 +21,8 @@
 #include "app/hub/MainState.h"
 #include "app/ui/AttentionHost.h"
 #include "app/ui/MainMenu.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TColorScheme.h"
@@ -229,10 +231,10 @@ void TOBProMaster::InfoWindowResult(int answer)
         attention().ShowDisplayChooser(panels().LastClickedField());
         break;
     case kAnswerKorrWizard:
-        services_.calibrationWindows().RunKorrWizard();
+        services_.calibrationServices().correction().RunKorrWizard();
         break;
     case kAnswerCalibration:
-        services_.calibrationWindows().RunCalibration(true, false);
+        services_.calibrationServices().calibration().RunCalibration(true, false);
         break;
     default:
         break;

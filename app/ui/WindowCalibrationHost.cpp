@@ -30,5 +30,5 @@ std::unique_ptr<IReportPrinter> WindowCalibrationHost::makeReportPrinter()
 
 void WindowCalibrationHost::afterMeasurementChecked(TDateTime time, double deviation)
 {
-    services_.protocolWindows().CheckAfterMeasurementDone(time, deviation, services_.CalLogEditor() != nullptr);
+    services_.protocolWindows().CheckAfterMeasurementDone(time, deviation, services_.calibrationWindows().CalLogEditor() != nullptr);
 }

@@ -1,5 +1,7 @@
 #include "calibration/ui/CalibrationWindows.h"
 
+#include "calibration/CalibrationControl.h"
+#include "calibration/ui/TCalLogEdit.h"
 #include "calibration/ui/TEditKorr.h"
 #include "calibration/ui/TShowCalTable.h"
 #include "foundation/Labels.h"
@@ -18,17 +20,16 @@ void ToFront(QWidget* w)
 
 } // namespace
 
-CalibrationWindows::CalibrationWindows(QWidget& owner, ICalibrationWindowsHost& host, CalibrationControl& calibration,
-                                       CorrectionControl& correction)
-    : NoWindowCalibrationWindows(calibration, correction)
-    , owner_(owner)
+CalibrationWindows::CalibrationWindows(QWidget& owner, ICalibrationWindowsHost& host, CalibrationControl& calibration)
+    : owner_(owner)
     , host_(host)
+    , calibration_(calibration)
 {
 }
 
 void CalibrationWindows::AfterMeasurementCalibrationDone()
 {
-    RunCalibration(false, true);
+    calibration_.RunCalibration(false, true);
     const TDaten* settingsData = host_.settingsData();
     if (!settingsData)
         return;
@@ -61,6 +62,34 @@ void CalibrationWindows::CloseCalTable()
 TShowCalTable* CalibrationWindows::CalTable() const
 {
     return hCalTable.data();
+}
+
+bool CalibrationWindows::ShowCalLogEditor(TCalEntryKey key, int mode)
+{
+    const bool fresh = hCLE.isNull();
+    if (fresh)
+        hCLE = new TCalLogEdit(&owner_, host_.calLog());
+    if (!hCLE->InitLog(key, nullptr, mode)) {
+        if (fresh)
+            FreeCalLogEditor();
+        return false;
+    }
+    ToFront(hCLE);
+    return true;
+}
+
+void CalibrationWindows::FreeCalLogEditor()
+{
+    if (!hCLE)
+        return;
+    hCLE->hide();
+    hCLE->deleteLater();
+    hCLE = nullptr;
+}
+
+TCalLogEdit* CalibrationWindows::CalLogEditor() const
+{
+    return hCLE.data();
 }
 
 void CalibrationWindows::ShowKorrTextEditor(int bits)

@@ -306,13 +306,3 @@ void ProtocolWindows::RestoreEndOfMeasurement()
     endDialog_->raise();
     endDialog_->activateWindow();
 }
-
-void ProtocolWindows::SelectRegulation()
-{
-    host_.SelectRegulation();
-}
-
-void ProtocolWindows::ShowFreeMeasurementDialog()
-{
-    host_.ShowFreeMeasurementDialog();
-}

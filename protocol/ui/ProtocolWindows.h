@@ -30,9 +30,6 @@ public:
     // The protocol viewer: opened for the running measurement (empty file) or a file,
     // released by the command message it posts.
     void ShowProt(const QString& file) override;
-    // The regulation chooser and the definition editor are the program's (its host's).
-    void SelectRegulation() override;
-    void ShowFreeMeasurementDialog() override;
     void BringProtToFront();
     void CloseProt() override;
     void ForgetProt() override;

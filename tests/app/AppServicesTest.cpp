@@ -266,7 +266,7 @@ TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancell
     const TDateTime calTime = data.calibration().GetCalTime();
     const double calValue = data.calibration().GetCalVal();
     const int logEntries = services.calibrationServices().CalLogEntryCount();
-    services.calibrationServices().calibrationWindows().RunCalibration(true, false);
+    services.calibrationServices().calibration().RunCalibration(true, false);
     EXPECT_EQ(data.calibration().GetCalTime(), calTime);
     EXPECT_EQ(data.calibration().GetCalVal(), calValue);
     EXPECT_EQ(services.calibrationServices().CalLogEntryCount(), logEntries);
@@ -274,9 +274,23 @@ TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancell
 
     const qint32 korrArt = data.correction().GetKorrArt();
     const double korrA = data.correction().GetKorr(TDaten::kWeightA);
-    services.calibrationServices().calibrationWindows().RunKorrWizard();
+    services.calibrationServices().correction().RunKorrWizard();
     EXPECT_EQ(data.correction().GetKorrArt(), korrArt);
     EXPECT_EQ(data.correction().GetKorr(TDaten::kWeightA), korrA);
     EXPECT_FALSE(services.calibrationServices().correction().CorrectionWizardOpen());
+
+    // No protocol or calibration window exists: the commands their windows send do
+    // nothing, and the limits panel's click on the regulation opens the chooser,
+    // which nobody answers.
+    EXPECT_EQ(services.protocolServices().windows(), nullptr);
+    EXPECT_EQ(services.calibrationServices().calibrationWindows(), nullptr);
+    const size_t asked = prompt.asked().size();
+    for (int code : {20, 22, 28, 29, 293, 294, 295, 297})
+        controller.dispatcher().handle(code, code == 22 ? 2 : 0);
+    const TOBPreset regulation = services.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId);
+    services.protocolServices().regulation().LimitsPanelClicked(1);
+    services.protocolServices().regulation().LimitsPanelClicked(2);
+    EXPECT_EQ(services.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId), regulation);
+    EXPECT_EQ(prompt.asked().size(), asked);
     controller.FormDestroy();
 }

@@ -27,6 +27,8 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "InProcessProgram.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -207,7 +209,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     });
     QElapsedTimer calTook;
     calTook.start();
-    services().calibrationWindows().RunCalibration(true, false);
+    services().calibrationServices().calibration().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
     const double calibration = services().protocolServices().defaultData()->calibration().GetCalVal();
     ASSERT_NEAR(calibration, kCorrectionRunExpectedCalibration, 0.1);
@@ -302,7 +304,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
         }
     });
     watch.start(50);
-    services().calibrationWindows().RunKorrWizard();
+    services().calibrationServices().correction().RunKorrWizard();
     watch.stop();
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_TRUE(seenDuring) << "the correction measures with the peak over 6000 samples C and 10 s Leq A";
@@ -326,7 +328,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
             CorrectionRunClick(w.LeftButton());
         }
     });
-    services().calibrationWindows().RunKorrWizard();
+    services().calibrationServices().correction().RunKorrWizard();
     EXPECT_EQ(person.korrRuns, 2);
     EXPECT_EQ(shownA, "1.24");
     EXPECT_EQ(d.correction().GetKorrArt(), 5);

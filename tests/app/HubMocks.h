@@ -132,8 +132,6 @@ public:
     MOCK_METHOD(void, ShowHinweise, (int mode), (override));
     MOCK_METHOD(void, EndHinweise, (bool take), (override));
     MOCK_METHOD(void, EnterProtocolData, (), (override));
-    MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
-    MOCK_METHOD(void, SelectRegulation, (), (override));
     MOCK_METHOD(void, PrintIt, (const QString& file), (override));
     MOCK_METHOD(void, SelectAndPrintProt, (), (override));
     MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
@@ -155,14 +153,14 @@ public:
     MOCK_METHOD(void, SetKorrStatus, (bool on), (override));
     MOCK_METHOD(int, CalLogEntryCount, (), (const, override));
     MOCK_METHOD(void, EndCalLog, (), (override));
+    MOCK_METHOD(void, CalLogEditClosed, (int mode), (override));
     MOCK_METHOD(void, ShowReminders, (), (override));
 };
 
 class MockCalibrationWindows : public ICalibrationWindows {
 public:
-    MOCK_METHOD(void, RunCalibration, (bool canEdit, bool verify), (override));
-    MOCK_METHOD(void, RunKorrWizard, (), (override));
-    MOCK_METHOD(void, CalLogEditClosed, (int mode), (override));
+    MOCK_METHOD(bool, ShowCalLogEditor, (TCalEntryKey key, int mode), (override));
+    MOCK_METHOD(void, FreeCalLogEditor, (), (override));
     MOCK_METHOD(void, ShowKorrTextEditor, (int bits), (override));
     MOCK_METHOD(bool, KorrTextEditorToFront, (), (override));
     MOCK_METHOD(void, CloseKorrTextEditor, (bool take), (override));
@@ -232,5 +230,5 @@ struct MockHooks {
     ::testing::NiceMock<MockWindowFrame> frame;
     WindowSignals window;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, protocolWindows, calibration, calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, &protocolWindows, calibration, &calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
 };

@@ -28,6 +28,7 @@
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
 
+#include <optional>
 #include <utility>
 
 // Each class stands where the program's part stood, records the call and forwards
@@ -522,16 +523,6 @@ public:
         steps_.add("EnterProtocolData");
         parts_.EnterProtocolData();
     }
-    void ShowFreeMeasurementDialog() override
-    {
-        steps_.add("ShowFreeMeasurementDialog");
-        parts_.ShowFreeMeasurementDialog();
-    }
-    void SelectRegulation() override
-    {
-        steps_.add("SelectRegulation");
-        parts_.SelectRegulation();
-    }
     void PrintIt(const QString& file) override
     {
         steps_.add("PrintIt");
@@ -627,6 +618,11 @@ public:
         steps_.add("EndCalLog");
         parts_.EndCalLog();
     }
+    void CalLogEditClosed(int mode) override
+    {
+        steps_.add("CalLogEditClosed");
+        parts_.CalLogEditClosed(mode);
+    }
     void ShowReminders() override
     {
         steps_.add("ShowReminders");
@@ -642,20 +638,15 @@ class ICalibrationWindowsRecorder : public ICalibrationWindows {
 public:
     ICalibrationWindowsRecorder(ICalibrationWindows& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    void RunCalibration(bool canEdit, bool verify) override
+    bool ShowCalLogEditor(TCalEntryKey key, int mode) override
     {
-        steps_.add("RunCalibration");
-        parts_.RunCalibration(canEdit, verify);
+        steps_.add("ShowCalLogEditor");
+        return parts_.ShowCalLogEditor(key, mode);
     }
-    void RunKorrWizard() override
+    void FreeCalLogEditor() override
     {
-        steps_.add("RunKorrWizard");
-        parts_.RunKorrWizard();
-    }
-    void CalLogEditClosed(int mode) override
-    {
-        steps_.add("CalLogEditClosed");
-        parts_.CalLogEditClosed(mode);
+        steps_.add("FreeCalLogEditor");
+        parts_.FreeCalLogEditor();
     }
     void ShowKorrTextEditor(int bits) override
     {
@@ -1499,9 +1490,7 @@ public:
         , testNoise_(parts.testNoise, steps)
         , measurementRun_(parts.measurementRun, steps)
         , protocolData_(parts.protocolData, steps)
-        , protocolWindows_(parts.protocolWindows, steps)
         , calibration_(parts.calibration, steps)
-        , calibrationWindows_(parts.calibrationWindows, steps)
         , calibrationShown_(parts.calibrationShown, steps)
         , remote_(parts.remote, steps)
         , settings_(parts.settings, steps)
@@ -1510,9 +1499,20 @@ public:
         , frame_(parts.frame, steps)
         , window_(parts.window, steps)
     {
+        // The windows exist only with a window.
+        if (parts.protocolWindows)
+            protocolWindows_.emplace(*parts.protocolWindows, steps);
+        if (parts.calibrationWindows)
+            calibrationWindows_.emplace(*parts.calibrationWindows, steps);
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_, calibration_, calibrationWindows_, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
+    MainHooks hooks()
+    {
+        return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_,
+                         protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_,
+                         calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_,
+                         graph_, displays_, frame_, window_};
+    }
 
 private:
     IEngineRunRecorder engineRun_;
@@ -1521,9 +1521,9 @@ private:
     ITestNoiseControlRecorder testNoise_;
     IMeasurementRunRecorder measurementRun_;
     IProtocolDataRecorder protocolData_;
-    IProtocolWindowsRecorder protocolWindows_;
+    std::optional<IProtocolWindowsRecorder> protocolWindows_;
     ICalibrationServicesRecorder calibration_;
-    ICalibrationWindowsRecorder calibrationWindows_;
+    std::optional<ICalibrationWindowsRecorder> calibrationWindows_;
     CalibrationWindowSignalsRecorder calibrationShown_;
     IRemoteServicesRecorder remote_;
     IProgramSettingsRecorder settings_;

@@ -366,7 +366,7 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
 
     services.measurementRun().StopMessung(1);
     // The operator leaves the end window open.
-    EXPECT_TRUE(services.protocolWindows().EndOfMeasurementOpen());
+    EXPECT_TRUE(program->services().protocolWindows().EndOfMeasurementOpen());
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 

@@ -22,6 +22,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/InProcessProgram.h"
+#include "calibration/CorrectionControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,7 +215,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    services().calibrationServices().correction().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
 
@@ -269,7 +270,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
         return errorSeen;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    services().calibrationServices().correction().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_TRUE(errorSeen);
     EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
@@ -288,7 +289,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    services().calibrationServices().correction().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
     const auto& asked = prompt.asked();

@@ -35,7 +35,6 @@ public:
     void SetDefaultSoundCard(const QString& text) override { soundCard = text; }
     void ResetLevelMeter() override { calls << "resetLevelMeter"; }
     void ResetCalculation() override { calls << "resetCalculation"; }
-    void StopTestRecording() override { calls << "stopTestRecording"; }
     void RefreshVuLayout() override { calls << "refreshVuLayout"; }
     void StopMeasurementForLostDevice() override
     {

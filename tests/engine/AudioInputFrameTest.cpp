@@ -274,7 +274,6 @@ TEST_F(AudioFrameTest, StopShowsItsStepsAndFreesTheRecordRingOnlyWhileIdle)
         EXPECT_EQ(path2.stops.back(), false);
         EXPECT_EQ(host.labels, (QStringList{GetTextById(24), GetTextById(25)}));
         EXPECT_EQ(recordRing.Acquire() == nullptr, !measuring);
-        EXPECT_EQ(host.calls.contains("stopTestRecording"), !measuring);
         EXPECT_EQ(host.calls.first(), "busy");
         EXPECT_EQ(host.calls.last(), "idle");
     }

@@ -52,7 +52,7 @@ protected:
     TDaten settingsData;
     TDaten running;
     TDateTime now = EncodeDateTime(2026, 3, 7, 9, 5, 3);
-    ProtocolFileKeeper keeper{fs, store, dialog};
+    ProtocolFileKeeper keeper{fs, store, &dialog};
 };
 
 constexpr qint64 kMB = 1024 * 1024;
@@ -261,6 +261,26 @@ TEST_F(ProtocolFileKeeperTest, TenCancelledAttemptsEndTheSequence)
     EXPECT_EQ(running.techTexts().GetSaveName(), inUser("gone/away.obm"));
 }
 
+TEST_F(ProtocolFileKeeperTest, WithoutASaveDialogEveryNameQuestionIsCancelled)
+{
+    ProtocolFileKeeper alone{fs, store, nullptr};
+    alone.SetPaths(basis, user);
+    alone.SetDataObjects(&settingsData, &running);
+    ProtocolFileSettings s;
+    s.DoAutoFileName = false;
+    alone.SetSettings(s);
+    alone.SetSaveDialogOptions();
+    EXPECT_EQ(alone.AskSaveName(), kSaveNameCancelled);
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), QString());
+
+    ScriptedMessagePrompt prompt;
+    running.techTexts().SetSaveName(inUser("gone/away.obm"));
+    EXPECT_FALSE(alone.SaveFailed());
+    EXPECT_EQ(running.techTexts().GetSaveName(), inUser("gone/away.obm"));
+    EXPECT_TRUE(dialog.requests.empty());
+    EXPECT_TRUE(dialog.options.empty());
+}
+
 TEST_F(ProtocolFileKeeperTest, CrashMarkersFollowTheMeasurement)
 {
     const TDateTime start = EncodeDateTime(2026, 3, 7, 20, 0, 0);
@@ -284,7 +304,7 @@ TEST(ProtocolFileKeeperMarkers, AreOnDiskAtOnce)
     IniRegistryStore store(file);
     LocalFileSystem fs;
     ScriptedSaveDialog dialog;
-    ProtocolFileKeeper keeper(fs, store, dialog);
+    ProtocolFileKeeper keeper(fs, store, &dialog);
     keeper.RegMarkMeasuring();
     IniRegistryStore other(file);
     ASSERT_EQ(other.load(), IniRegistryStore::LoadStatus::Loaded);
@@ -364,7 +384,7 @@ TEST_F(ArchiveTest, ASetSplitByAKillIsCompletedAtTheNextStart)
     EXPECT_EQ(QDir(partial).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(store.readInteger("Messung"), 2);
 
-    ProtocolFileKeeper next(fs, store, dialog);
+    ProtocolFileKeeper next(fs, store, &dialog);
     next.SetPaths(basis, user);
     next.SetClock([this] { return now + 1; }); // the next day
     EXPECT_TRUE(next.HasUnfinishedArchive());
@@ -435,7 +455,7 @@ UNPRIVILEGED_TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
     fs.freeBytes = 1000 * kMB;
     MemoryRegistryStore store;
     ScriptedSaveDialog dialog;
-    ProtocolFileKeeper keeper(fs, store, dialog);
+    ProtocolFileKeeper keeper(fs, store, &dialog);
 
     const QString locked = QDir(base).filePath("locked.obm");
     WriteFile(locked, "finished");

@@ -29,6 +29,8 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 #include "app/TestStartOptions.h"
+#include "calibration/CalibrationControl.h"
+#include "calibration/CorrectionControl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -397,7 +399,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
         }
     });
     QTimer::singleShot(0, [&] {
-        services().calibrationServices().calibrationWindows().RunCalibration(true, false);
+        services().calibrationServices().calibration().RunCalibration(true, false);
         rejected = OpenWizard<TKalibrierung>() ? 0 : 1;
     });
     // The wizard runs modally inside the script's run, as it would beside a browser.
@@ -448,7 +450,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
         }
     });
     QTimer::singleShot(0, [&] {
-        services().calibrationServices().calibrationWindows().RunKorrWizard();
+        services().calibrationServices().correction().RunKorrWizard();
         closed = OpenWizard<TaKorr>() ? 0 : 1;
     });
     RunScript("correction");
