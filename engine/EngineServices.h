@@ -4,6 +4,7 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
+#include "engine/MeasurementRunner.h"
 #include "engine/WebTimeSync.h"
 
 #include <atomic>
@@ -13,7 +14,6 @@ class IAudioDeviceProgram;
 class IAudioPathProgram;
 class IAudioServicesHost;
 class IEngineProgram;
-class IMeasurementRun;
 class IRecordingHost;
 class RecordRing;
 class RecordingControl;
@@ -34,12 +34,12 @@ public:
         IAudioServicesHost& audioHost;
         IAudioPathProgram& audioPaths;
         IRecordingHost& recordings;
-        IMeasurementRun& measurementRun;
+        MeasurementRunner::Program measurement;
     };
 
     // measuring: the program-wide flag of a running measurement; view: the parts
     // the engine control reports to.
-    EngineServices(Program program, const std::atomic<bool>& measuring, EngineControl::View view);
+    EngineServices(Program program, std::atomic<bool>& measuring, EngineControl::View view);
     ~EngineServices() override;
     EngineServices(const EngineServices&) = delete;
     EngineServices& operator=(const EngineServices&) = delete;
@@ -55,6 +55,9 @@ public:
     RecordRing* recordRing() const { return recordRing_.get(); }
     RecordingControl* recording() const { return recording_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
+    // The measurement's start, stop and finish, its readiness and limit states, with
+    // the measurement control.
+    MeasurementRunner& measurementRun() { return measurementRun_; }
 
     // The engine's copies of the rings, the data objects and the settings it reads.
     void SyncEngine();
@@ -97,5 +100,6 @@ private:
     AudioDeviceControl device_; // its audio services use the rings: freed before them
     WebTimeSync timeSync_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
+    MeasurementRunner measurementRun_; // its measurement control refers to the recording control: freed before it
     TUpdateTime* clock_ = nullptr;
 };

@@ -1177,11 +1177,6 @@ public:
         steps_.add("SetIdleAfterStop");
         parts_.SetIdleAfterStop();
     }
-    void FinishMeasurement(int mode) override
-    {
-        steps_.add("FinishMeasurement");
-        parts_.FinishMeasurement(mode);
-    }
     void RepaintTopBar() override
     {
         steps_.add("RepaintTopBar");
