@@ -22,12 +22,13 @@ class TUpdateTime;
 
 // The engine as the program keeps it: the engine control with its threads, the
 // sample rings and the record ring, the sound card with the test noise, the
-// recordings around limit violations, the network time and the clock thread's
-// alignment. It steps through the engine's life as the hub calls it and takes a
-// running measurement's engine events into the data.
+// recordings around limit violations, the network time, the clock thread's
+// alignment and the measurement's run with its control. It steps through the
+// engine's life as the hub calls it and takes a running measurement's engine events
+// into the data.
 class EngineServices : public IEngineRun, public IMeasurementEvents {
 public:
-    // The program's sides the engine and the audio device call back into.
+    // The program's sides the engine, the audio device and the measurement call back into.
     struct Program {
         IEngineProgram& program;
         IAudioDeviceProgram& device;
