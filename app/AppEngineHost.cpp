@@ -60,8 +60,6 @@ void AppEngineHost::enableCrashMarker()
 void AppEngineHost::freeRunningMeasurement()
 {
     services_.protocolServices().FreeRunningData();
-    // The measurement control refers to the recording control: both go together.
-    services_.measurementRun().FreeMeasurement();
 }
 
 void AppEngineHost::showReadiness(int statusId)

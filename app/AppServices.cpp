@@ -105,10 +105,11 @@ void AppServices::ShowEngineStatus(HubTap* tap)
 }
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
-    : measurementRunPart_(*this, tap)
-    , programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
+    : programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
-                                              measurementRunPart_},
+                                              // The measurement control's calls, each through the tap when there is one.
+                                              {tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
+                                               tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_}},
                       MeasurementRunning, Tapped(tap, engineView_.Parts()))
 {
     ShowEngineStatus(tap);
@@ -119,9 +120,9 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     calibrationServices_.CreateProcedures(engineServices_.engine());
     notSavedTimer_.setSingleShot(true);
     QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
-    engineView_.beginFindPeak = [this] { measurementRun().BeginFindPeakMode(); };
-    engineView_.endFindPeak = [this] { measurementRun().EndFindPeakMode(); };
-    engineView_.stopFindPeak = [this] { measurementRun().ShowRunningFileName(); };
+    engineView_.beginFindPeak = [this] { measurementHost_.BeginFindPeakMode(); };
+    engineView_.endFindPeak = [this] { measurementHost_.EndFindPeakMode(); };
+    engineView_.stopFindPeak = [this] { measurementHost_.ShowRunningFileName(); };
     // The stop's own save of the running measurement, before the protocol's save.
     // The operator must know that a crash would lose this measurement; told once the
     // start is complete, so the measurement does not wait for the answer.
@@ -155,7 +156,7 @@ AppServices::~AppServices()
     engineServices_.StopCalcer();
     engineServices_.StopVuThread();
     // The measurement control refers to the recording control: it goes first.
-    measurementRunPart_.FreeMeasurement();
+    engineServices_.measurementRun().FreeMeasurement();
 }
 
 void AppServices::syncEngine()
@@ -250,5 +251,5 @@ void AppServices::RestartGraphTimer()
 
 MeasurementController& AppServices::measurement()
 {
-    return measurementRunPart_.measurement();
+    return engineServices_.measurementRun().measurement();
 }

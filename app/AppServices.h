@@ -25,7 +25,7 @@
 #include "app/NoWindowFrame.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
-#include "app/AppMeasurementRun.h"
+#include "app/AppMeasurementHost.h"
 #include "app/AppProtocolHost.h"
 #include "app/AppEngineHost.h"
 #include "calibration/ICalibrationDialogs.h"
@@ -120,8 +120,11 @@ public:
     EngineServices& engineServices() { return engineServices_; }
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
-    // The measurement's start and stop, with the start's dialogs.
-    AppMeasurementRun& measurementRun() { return measurementRunPart_; }
+    // The measurement's start, stop and finish, its readiness and limit states.
+    MeasurementRunner& measurementRun() { return engineServices_.measurementRun(); }
+    // The program's side of the measurement, with the start's dialogs, the start
+    // button's built-in regulation and the loudest-spot search's status.
+    AppMeasurementHost& measurementHost() { return measurementHost_; }
     // The protocol's data objects, regulation store and files, with the regulation's
     // chooser and editor.
     ProtocolServices& protocolServices() { return protocolServices_; }
@@ -207,7 +210,7 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
-    AppMeasurementRun measurementRunPart_;
+    AppMeasurementHost measurementHost_{*this};
     AppSettingsSteps settingsStepsPart_{*this};
     AppProgramSettings programSettingsPart_;
     Settings settings_;

@@ -7,10 +7,11 @@
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
 
-EngineServices::EngineServices(Program program, const std::atomic<bool>& measuring, EngineControl::View view)
+EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, EngineControl::View view)
     : program_(program)
     , engine_(std::make_unique<EngineControl>(measuring, view))
     , device_(program.program, program.device, *engine_, measuring)
+    , measurementRun_(program.measurement, *engine_, device_, recording_, measuring)
 {
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
@@ -107,6 +108,8 @@ void EngineServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     program_.program.freeRunningMeasurement();
+    // The measurement control refers to the recording control: both go together.
+    measurementRun_.FreeMeasurement();
     recording_.reset(); // waits for a recording that is still being written
     device_.FreeAudio();
     recordRing_.reset();
@@ -140,7 +143,7 @@ void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, program_.measurementRun, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
+    device_.CreateAudio({*this, device_, measurementRun_, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
                         program_.program.settingsStore());
     recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
 }

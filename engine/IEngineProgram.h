@@ -42,7 +42,6 @@ public:
     // The engine's shared objects are made: from now on the start of a measurement
     // is marked in the settings store.
     virtual void enableCrashMarker() = 0;
-    // The engine's objects are about to be freed: the running measurement and the
-    // measurement control, which refers to the recordings, go first.
+    // The engine's objects are about to be freed: the running measurement goes first.
     virtual void freeRunningMeasurement() = 0;
 };

@@ -70,10 +70,8 @@ public:
     virtual void WriteStoppedMarkers() = 0;
     // The stopped measurement's protocol saved.
     virtual void SaveRunningProtocol() = 0;
-    // Measuring status 0 and the change counter after a stop; the protocol waits for its finish.
+    // Measuring status 0 and the change counter after a stop.
     virtual void SetIdleAfterStop() = 0;
-    // Finishes the measurement without the end dialog (mode as given to the stop).
-    virtual void FinishMeasurement(int mode) = 0;
     // The top bar repainted after a stop or its question.
     virtual void RepaintTopBar() = 0;
     // Releases the keep-awake and shutdown block.

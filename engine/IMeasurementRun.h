@@ -3,8 +3,8 @@
 #include <QString>
 
 // A measurement as the hub starts, stops and finishes it, the readiness it needs,
-// the limit states and the event log of a running one. The main window's services
-// implement it.
+// the limit states and the event log of a running one. The engine's measurement
+// runner implements it.
 class IMeasurementRun {
 public:
     virtual ~IMeasurementRun() = default;

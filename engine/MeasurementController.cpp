@@ -4,6 +4,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IMeasurementDialogs.h"
+#include "engine/IMeasurementFinish.h"
 #include "engine/IMeasurementProgram.h"
 #include "engine/RecordingControl.h"
 #include "engine/TCalcer.h"
@@ -103,9 +104,9 @@ int StartCorrectionKind(const TDaten* d)
 } // namespace
 
 MeasurementController::MeasurementController(EngineControl& engine, IMeasurementProgram& program,
-                                             IMeasurementDialogs& dialogs, std::atomic<bool>& running,
-                                             RecordingControl* recording)
-    : engine_(engine), program_(program), dialogs_(dialogs), running_(running), recording_(recording)
+                                             IMeasurementDialogs& dialogs, IMeasurementFinish& finish,
+                                             std::atomic<bool>& running, RecordingControl* recording)
+    : engine_(engine), program_(program), dialogs_(dialogs), finish_(finish), running_(running), recording_(recording)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -317,11 +318,12 @@ bool MeasurementController::StopMessung(int mode)
         program_.WriteStoppedMarkers();
         engine_.records().AddEndMemoLine();
         program_.SaveRunningProtocol();
+        finish_.MeasurementStopped();
         program_.SetIdleAfterStop();
         const MeasurementOptions o = program_.Options();
         const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.pwLength == 0;
         if (mode == 2 || direct)
-            program_.FinishMeasurement(mode);
+            finish_.FinishMeasurement(mode, QString());
         else
             dialogs_.ShowEndOfMeasurement();
     }

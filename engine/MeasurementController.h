@@ -7,6 +7,7 @@
 
 class EngineControl;
 class IMeasurementDialogs;
+class IMeasurementFinish;
 class IMeasurementProgram;
 class RecordingControl;
 
@@ -18,9 +19,10 @@ class MeasurementController {
 public:
     static constexpr int kStopWaitMs = 2500;
 
-    // running: the program-wide flag; recording may be null.
+    // finish: the measurement's owner, which finishes a stopped measurement's
+    // protocol; running: the program-wide flag; recording may be null.
     MeasurementController(EngineControl& engine, IMeasurementProgram& program, IMeasurementDialogs& dialogs,
-                          std::atomic<bool>& running, RecordingControl* recording);
+                          IMeasurementFinish& finish, std::atomic<bool>& running, RecordingControl* recording);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -44,6 +46,7 @@ private:
     EngineControl& engine_;
     IMeasurementProgram& program_;
     IMeasurementDialogs& dialogs_;
+    IMeasurementFinish& finish_;
     std::atomic<bool>& running_;
     RecordingControl* recording_;
     StopWaiter waitStop_;

@@ -36,12 +36,15 @@ QString HeadroomText(double fullScalePeak)
         + GetTextById(kTextDescribe);
 }
 
-int RunHeadroomCheck(TDaten& settingsData, const TOBPreset& regulation, double fullScalePeak, IHeadroomDialog& dialog)
+int RunHeadroomCheck(TDaten& settingsData, const TOBPreset& regulation, double fullScalePeak, IHeadroomDialog* dialog)
 {
     if (!HeadroomWarningApplies(regulation, settingsData.limits().GetRealPeakLimit(), fullScalePeak))
         return kHeadroomStart;
+    // Without a window a warned start is cancelled.
+    if (!dialog)
+        return kHeadroomCancel;
     QString limitText = settingsData.techTexts().GetLimitText();
-    const int result = dialog.Show(HeadroomHeader(fullScalePeak), HeadroomText(fullScalePeak), limitText);
+    const int result = dialog->Show(HeadroomHeader(fullScalePeak), HeadroomText(fullScalePeak), limitText);
     settingsData.techTexts().SetLimitText(limitText);
     return result;
 }

@@ -20,12 +20,6 @@ public:
     virtual int Show(const QString& header, const QString& text, QString& limitText) = 0;
 };
 
-// Without a window a warned start is cancelled.
-class CancelHeadroomDialog : public IHeadroomDialog {
-public:
-    int Show(const QString&, const QString&, QString&) override { return kHeadroomCancel; }
-};
-
 // The warning applies when the regulation checks the headroom, monitors the peak,
 // and the effective peak limit lies above the highest level the calibrated input
 // can represent for the peak.
@@ -36,6 +30,6 @@ QString HeadroomHeader(double fullScalePeak);
 QString HeadroomText(double fullScalePeak);
 
 // The headroom check of a start: kHeadroomStart when it passes without a window;
-// otherwise the window's result. Whatever the operator answers, the edited
+// otherwise the window's result, kHeadroomCancel without one (dialog null). Whatever the operator answers, the edited
 // justification becomes the settings data object's limit text.
-int RunHeadroomCheck(TDaten& settingsData, const TOBPreset& regulation, double fullScalePeak, IHeadroomDialog& dialog);
+int RunHeadroomCheck(TDaten& settingsData, const TOBPreset& regulation, double fullScalePeak, IHeadroomDialog* dialog);

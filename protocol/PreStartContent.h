@@ -75,12 +75,6 @@ public:
     virtual int Show(const PreStartContent& content) = 0;
 };
 
-// Without a window every start is cancelled here.
-class CancelPreStartDialog : public IPreStartDialog {
-public:
-    int Show(const PreStartContent&) override { return kPreStartCancel; }
-};
-
 // Fills the window for one start attempt and shows it: the header fields and save
 // name of the settings data, the current regulation (its record and the store's
 // text and name for id -1), the file check and the calibration time passed in,

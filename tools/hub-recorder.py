@@ -195,8 +195,14 @@ def recorder(cls, table):
 
 def hub_members():
     """(class, member) of every interface the hub calls, in the order of MainHooks."""
+    return [(cls, member) for cls, member, _ in hub_parts()]
+
+
+def hub_parts():
+    """(class, member, nullable) of every interface the hub calls: a pointer member is
+    a part that exists only with a window (null without one)."""
     body = class_body(strip_comments(HOOKS.read_text()).replace("struct MainHooks", "class MainHooks"), "MainHooks")
-    return re.findall(r"(\w+)&\s*(\w+);", body)
+    return [(cls, member, kind == "*") for cls, kind, member in re.findall(r"(\w+)\s*([&*])\s*(\w+);", body)]
 
 
 def header_of(cls):
@@ -212,17 +218,27 @@ def table_of(cls):
 
 
 def hooks_recorder():
-    members = hub_members()
+    parts = hub_parts()
+    always = [(cls, member) for cls, member, nullable in parts if not nullable]
+    optional = [(cls, member) for cls, member, nullable in parts if nullable]
     out = [
         "// Records every call the hub makes through its interfaces.",
         "class MainHooksRecorder {",
         "public:",
         "    MainHooksRecorder(const MainHooks& parts, HubSteps& steps)",
     ]
-    for k, (cls, member) in enumerate(members):
+    for k, (cls, member) in enumerate(always):
         out.append("        %s %s_(parts.%s, steps)" % (":" if k == 0 else ",", member, member))
-    out += ["    {", "    }", "", "    MainHooks hooks() { return MainHooks{%s}; }" % ", ".join(m + "_" for _, m in members), "", "private:"]
-    out += ["    %sRecorder %s_;" % (cls, member) for cls, member in members]
+    out.append("    {")
+    if optional:
+        out.append("        // The windows exist only with a window.")
+    for cls, member in optional:
+        out += ["        if (parts.%s)" % member, "            %s_.emplace(*parts.%s, steps);" % (member, member)]
+    out.append("    }")
+    given = ", ".join("%s_ ? &*%s_ : nullptr" % (m, m) if nullable else m + "_" for _, m, nullable in parts)
+    out += ["", "    MainHooks hooks() { return MainHooks{%s}; }" % given, "", "private:"]
+    out += ["    %s %s_;" % ("std::optional<%sRecorder>" % cls if nullable else cls + "Recorder", member)
+            for cls, member, nullable in parts]
     out += ["};", ""]
     return out
 
@@ -262,7 +278,8 @@ def generate_mocks():
         "struct MockHooks {",
     ]
     lines += ["    %s %s;" % (cls if signals_of(cls) else "::testing::NiceMock<%s>" % name(cls), member) for cls, member in members]
-    lines += ["", "    MainHooks hooks() { return MainHooks{%s}; }" % ", ".join(m for _, m in members), "};", ""]
+    given = ", ".join("&" + m if nullable else m for _, m, nullable in hub_parts())
+    lines += ["", "    MainHooks hooks() { return MainHooks{%s}; }" % given, "};", ""]
     return "\n".join(lines)
 
 
@@ -277,6 +294,7 @@ def generate():
         '#include "app/hub/MainHooks.h"',
         '#include "app/HubSteps.h"',
         "",
+        "#include <optional>",
         "#include <utility>",
         "",
         "// Each class stands where the program's part stood, records the call and forwards",

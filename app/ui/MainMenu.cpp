@@ -171,8 +171,8 @@ void MainMenu::Wire()
         if (!EditorToFront())
             s.calibrationServices().calibration().RunCalibration(true, false);
     });
-    on("lsMic", [&s] { s.measurementRun().FindPeakClick(false); });
-    on("lsRef", [&s] { s.measurementRun().FindPeakClick(true); });
+    on("lsMic", [&s] { s.engineServices().engine().spotSearch().FindPeakClick(false); });
+    on("lsRef", [&s] { s.engineServices().engine().spotSearch().FindPeakClick(true); });
     on("Korrekturfaktoren1", [this, &s] {
         if (!EditorToFront())
             s.calibrationServices().correction().RunKorrWizard();
@@ -195,7 +195,7 @@ void MainMenu::Wire()
         if (s.measurementRun().IsLevelHighEnough())
             s.measurementRun().MessungStarten(false);
     });
-    on("mmMDIN", [&s] { s.measurementRun().StartDinMessung(); });
+    on("mmMDIN", [&s] { s.measurementHost().StartDinMessung(); });
     on("Messungbeenden1", [&s] { s.measurementRun().StopMessung(1); });
 
     on("Anzeigen1", [&s] { s.protocolWindows().ShowProt(s.settings().lastProt); });

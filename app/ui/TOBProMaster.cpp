@@ -90,7 +90,7 @@ MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFol
     UseCalibrationWindows(&calibrationWindows_);
     UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
-    measurementRun().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    measurementHost().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     protocolServices().regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
@@ -175,7 +175,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             if (MeasurementRunning.load())
                 services_.measurementRun().StopMessung(1);
             else if (services_.measurementRun().CanStartMessung())
-                services_.measurementRun().StartDinMessung();
+                services_.measurementHost().StartDinMessung();
             emit services_.displays().repaintInfoPanel();
         } else if (button == 3) {
             close();

@@ -1168,11 +1168,6 @@ public:
         steps_.add("SetIdleAfterStop");
         parts_.SetIdleAfterStop();
     }
-    void FinishMeasurement(int mode) override
-    {
-        steps_.add("FinishMeasurement");
-        parts_.FinishMeasurement(mode);
-    }
     void RepaintTopBar() override
     {
         steps_.add("RepaintTopBar");
@@ -1506,13 +1501,7 @@ public:
             calibrationWindows_.emplace(*parts.calibrationWindows, steps);
     }
 
-    MainHooks hooks()
-    {
-        return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_,
-                         protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_,
-                         calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_,
-                         graph_, displays_, frame_, window_};
-    }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_, calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;

@@ -345,13 +345,13 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(menu().noiseLevelPopup()->isVisible());
     // (Its menu entry needs a running input; the search itself does not.)
     EXPECT_FALSE(action("lsMic")->isEnabled());
-    services().measurementRun().FindPeakClick(false);
+    services().engineServices().engine().spotSearch().FindPeakClick(false);
     ASSERT_TRUE(services().engineServices().engine().spotSearch().IsFindPeak());
     EXPECT_EQ(window->controller().state().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
-    services().measurementRun().FindPeakClick(false);
+    services().engineServices().engine().spotSearch().FindPeakClick(false);
     EXPECT_FALSE(services().engineServices().engine().spotSearch().IsFindPeak());
 }
 

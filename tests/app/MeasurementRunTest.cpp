@@ -119,11 +119,11 @@ protected:
         ASSERT_TRUE(services.protocolServices().defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<MeasurementRunScriptedPreStart>();
         MeasurementRunScriptedPreStart* preStartSeen = preStart.get();
-        services.measurementRun().SetStartDialogs(std::move(preStart), nullptr);
+        services.measurementHost().SetStartDialogs(std::move(preStart), nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
-        ASSERT_TRUE(services.measurementRun().StartDinMessung());
+        ASSERT_TRUE(services.measurementHost().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(program->state().statusMessung, 2);
         EXPECT_EQ(store.readBool("Laeuft"), true);
@@ -234,7 +234,7 @@ TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
         SCOPED_TRACE(testing::Message() << "measurement " << run);
         // The last one has just ended; its end window is still open.
         if (run > 0)
-            ASSERT_TRUE(services.measurementRun().StartDinMessung());
+            ASSERT_TRUE(services.measurementHost().StartDinMessung());
         const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
         ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 3; }));
         prompt.answer(kMsgRight);
@@ -271,7 +271,7 @@ TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
                 const int ms = QTime::currentTime().msec();
                 return ms >= 880 && ms < 930;
             }));
-            ASSERT_TRUE(services.measurementRun().StartDinMessung());
+            ASSERT_TRUE(services.measurementHost().StartDinMessung());
         }
         const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
         ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 2; }));
@@ -370,7 +370,7 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
-    ASSERT_TRUE(services.measurementRun().StartDinMessung());
+    ASSERT_TRUE(services.measurementHost().StartDinMessung());
     const QString second = services.protocolServices().runningData()->techTexts().GetSaveName();
     EXPECT_NE(second, first);
     // The first protocol is finished (locked) before the second measurement began.
@@ -413,7 +413,7 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
     EXPECT_EQ(told(stored), 1);
 
     // The next measurement tells it again, once.
-    ASSERT_TRUE(services.measurementRun().StartDinMessung());
+    ASSERT_TRUE(services.measurementHost().StartDinMessung());
     EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
     services.measurementRun().StopMessung(1);
 }

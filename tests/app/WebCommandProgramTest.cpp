@@ -157,8 +157,8 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
 
     ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
         << "the engine does not run";
-    services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.measurementRun().StartDinMessung());
+    services.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.measurementHost().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     // The value fields reach the browser through the main window's mirror.
@@ -191,7 +191,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
 TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
 {
     AppServices& services = window->services();
-    services.measurementRun().FindPeakClick(false);
+    services.engineServices().engine().spotSearch().FindPeakClick(false);
     ASSERT_EQ(state().statusMessung, 1);
     EXPECT_EQ(Ask("/STOPPINK").text, "---");
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
@@ -299,8 +299,8 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     // A measurement runs, so the value fields show levels; its start applies the
     // settings, which starts the server.
     ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
-    services.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.measurementRun().StartDinMessung());
+    services.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.measurementHost().StartDinMessung());
     ASSERT_NE(services.remote().webServer(), nullptr);
     ASSERT_TRUE(services.remote().webServer()->IsActive());
     const int port = services.remote().webServer()->Port();

@@ -1,6 +1,4 @@
 #include "engine/EngineControl.h"
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementProgram.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/MeasurementController.h"
 #include "engine/SampleRings.h"
@@ -10,6 +8,7 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/MockEngineView.h"
+#include "support/MockMeasurementProgram.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,48 +20,6 @@
 #include <vector>
 
 namespace {
-
-struct MockMeasurementProgram : IMeasurementProgram {
-    MOCK_METHOD(MeasurementOptions, Options, (), (const, override));
-    MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
-    MOCK_METHOD(void, StartWebTimeSync, (), (override));
-    MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
-    MOCK_METHOD(void, ApplySettings, (), (override));
-    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
-    MOCK_METHOD(void, PrepareStartUi, (), (override));
-    MOCK_METHOD(void, EnterMeasuringState, (), (override));
-    MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
-    MOCK_METHOD(void, PrepareDisplays, (), (override));
-    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
-    MOCK_METHOD(void, CheckCalData, (), (override));
-    MOCK_METHOD(void, ShowLeqFields, (), (override));
-    MOCK_METHOD(void, ResetCalculation, (), (override));
-    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
-    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
-    MOCK_METHOD(void, RepaintStartPanels, (), (override));
-    MOCK_METHOD(void, PrepareStop, (), (override));
-    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
-    MOCK_METHOD(void, SaveRunningProtocol, (), (override));
-    MOCK_METHOD(void, SetIdleAfterStop, (), (override));
-    MOCK_METHOD(void, FinishMeasurement, (int mode), (override));
-    MOCK_METHOD(void, RepaintTopBar, (), (override));
-    MOCK_METHOD(void, EndMeasuringHold, (), (override));
-    MOCK_METHOD(void, ResetStatusMessung, (), (override));
-};
-
-struct MockMeasurementDialogs : IMeasurementDialogs {
-    MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId),
-                (override));
-    MOCK_METHOD(void, RunKorrWizard, (), (override));
-    MOCK_METHOD(int, AskSaveName, (), (override));
-    MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
-    MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
-    MOCK_METHOD(void, RunCalibration, (), (override));
-    MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
-    MOCK_METHOD(void, EnterProtocolData, (), (override));
-    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
-};
 
 // A regulation the engine can set up: all three measures monitored.
 TOBPreset ControllerRegulation()
@@ -81,6 +38,7 @@ TOBPreset ControllerRegulation()
 struct FakeProgram {
     ::testing::NiceMock<MockMeasurementProgram> program;
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
+    ::testing::NiceMock<MockMeasurementFinish> finish;
     MockEngineView view;
 
     QStringList calls;
@@ -113,8 +71,9 @@ struct FakeProgram {
             return !holdRefused;
         });
         ON_CALL(program, EndMeasuringHold).WillByDefault([this] { held = false; });
-        ON_CALL(program, FinishMeasurement).WillByDefault([this](int mode) {
-            calls << QStringLiteral("finish %1").arg(mode);
+        ON_CALL(finish, MeasurementStopped).WillByDefault([this] { calls << QStringLiteral("stopped"); });
+        ON_CALL(finish, FinishMeasurement).WillByDefault([this](int mode, const QString& password) {
+            calls << QStringLiteral("finish %1%2").arg(mode).arg(password);
         });
 
         ON_CALL(dialogs, ShowMessage).WillByDefault([this](const QString& text, int headerId, int, int, int) {
@@ -161,7 +120,7 @@ struct Fixture {
     SampleRings rings;
     TDaten defaults, runningData, display;
     EngineControl engine{running, window.view.Parts()};
-    MeasurementController control{engine, window.program, window.dialogs, running, nullptr};
+    MeasurementController control{engine, window.program, window.dialogs, window.finish, running, nullptr};
     qint64 now = 0;
     bool engineAnswers = false;
 
@@ -344,7 +303,7 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     EXPECT_FALSE(f.running);
     EXPECT_FALSE(f.window.held);
     const QStringList want{QStringLiteral("engine wait"), QStringLiteral("last values"), QStringLiteral("markers off"),
-                           QStringLiteral("save"), QStringLiteral("finish 2")};
+                           QStringLiteral("save"), QStringLiteral("stopped"), QStringLiteral("finish 2")};
     EXPECT_EQ(f.window.calls, want);
     MainWindowReady = false;
     ASSERT_FALSE(commands.messages().empty());

@@ -223,7 +223,7 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
     dlg.result = kHeadroomStart;
     dlg.edit = "Limiter at 128 dB";
     const TOBPreset r = RegulationWith(true, false, true);
-    EXPECT_EQ(RunHeadroomCheck(settings, r, 128.4, dlg), kHeadroomStart);
+    EXPECT_EQ(RunHeadroomCheck(settings, r, 128.4, &dlg), kHeadroomStart);
     EXPECT_EQ(dlg.header, "The input can handle a max SPL of 128dB.");
     EXPECT_TRUE(dlg.text.startsWith("Therefore the software is not able to monitor the PEAK correctly!!\r\n"));
     EXPECT_EQ(dlg.text, "Therefore the software is not able to monitor the PEAK correctly!!\r\n"
@@ -247,10 +247,10 @@ TEST(HeadroomWarningTest, CancelKeepsTheEditedJustification)
     RecordingHeadroomDialog dlg;
     dlg.result = kHeadroomCancel;
     dlg.edit = "edited";
-    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, dlg), kHeadroomCancel);
+    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, &dlg), kHeadroomCancel);
     EXPECT_EQ(settings.techTexts().GetLimitText(), "edited");
     dlg.result = kHeadroomCalibrate;
-    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, dlg), kHeadroomCalibrate);
+    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, &dlg), kHeadroomCalibrate);
 }
 
 TEST(HeadroomWarningTest, NoWindowWhenTheCheckDoesNotApply)
@@ -260,11 +260,14 @@ TEST(HeadroomWarningTest, NoWindowWhenTheCheckDoesNotApply)
     settings.limits().SetMaxPeak(135); // effective limit 135.5
     RecordingHeadroomDialog dlg;
     TOBPreset r = RegulationWith(true, false, true);
-    EXPECT_EQ(RunHeadroomCheck(settings, r, 135.5, dlg), kHeadroomStart); // not greater
+    EXPECT_EQ(RunHeadroomCheck(settings, r, 135.5, &dlg), kHeadroomStart); // not greater
     r.checkH = false;
-    EXPECT_EQ(RunHeadroomCheck(settings, r, 100.0, dlg), kHeadroomStart);
-    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, false), 100.0, dlg), kHeadroomStart);
+    EXPECT_EQ(RunHeadroomCheck(settings, r, 100.0, &dlg), kHeadroomStart);
+    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, false), 100.0, &dlg), kHeadroomStart);
     EXPECT_EQ(dlg.shown, 0);
+    // Nor without a window, where only a warned start is cancelled.
+    EXPECT_EQ(RunHeadroomCheck(settings, r, 100.0, nullptr), kHeadroomStart);
+    EXPECT_EQ(RunHeadroomCheck(settings, RegulationWith(true, false, true), 120.0, nullptr), kHeadroomCancel);
     EXPECT_TRUE(HeadroomWarningApplies(RegulationWith(true, false, true), 135.5, 135.49));
 }
 

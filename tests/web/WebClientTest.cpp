@@ -232,8 +232,8 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
 {
     AppServices& s = services();
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
-    s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(s.measurementRun().StartDinMessung());
+    s.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementHost().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
@@ -269,8 +269,8 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
     const QString name = QStringLiteral("Hafenfest 2026: Sommerkonzert auf der Hauptbühne am Elbufer (Nordseite)");
     s.protocolServices().defaultData()->eventTexts().SetVeranstaltung(name);
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
-    s.measurementRun().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(s.measurementRun().StartDinMessung());
+    s.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementHost().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
@@ -303,7 +303,7 @@ protected:
 TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 {
     AppServices& s = services();
-    s.measurementRun().FindPeakClick(false);
+    s.engineServices().engine().spotSearch().FindPeakClick(false);
     ASSERT_EQ(state().statusMessung, 1);
 
     RunScript("spot", [&](const QString& step) -> QString {

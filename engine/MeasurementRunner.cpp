@@ -1,0 +1,178 @@
+#include "engine/MeasurementRunner.h"
+
+#include "engine/AudioDeviceControl.h"
+#include "engine/EngineControl.h"
+#include "engine/IMeasurementRunHost.h"
+#include "engine/MeasurementController.h"
+#include "engine/RecordingControl.h"
+#include "foundation/DateTime.h"
+#include "foundation/SharedTools.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
+                               const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running)
+    : program_(program), engine_(engine), device_(device), recording_(recording), running_(running)
+{
+}
+
+MeasurementRunner::~MeasurementRunner() = default;
+
+MeasurementController& MeasurementRunner::measurement()
+{
+    if (!measurement_)
+        measurement_ = std::make_unique<MeasurementController>(engine_, program_.program, program_.dialogs, *this, running_,
+                                                               recording_.get());
+    return *measurement_;
+}
+
+void MeasurementRunner::FreeMeasurement()
+{
+    measurement_.reset();
+}
+
+bool MeasurementRunner::IsLevelHighEnough()
+{
+    return measurement().IsLevelHighEnough();
+}
+
+void MeasurementRunner::ResetStatusMessung()
+{
+    program_.host.ResetStatusMessung();
+}
+
+void MeasurementRunner::MessungStarten(bool autoStart)
+{
+    if (running_)
+        return;
+    // A protocol still waiting for its end dialog is finished first, so a new
+    // measurement never leaves the last one unfinished (it was saved at its stop).
+    if (finishPending_)
+        FinishMeasurement(1, QString());
+    measurement().MessungStarten(autoStart);
+}
+
+void MeasurementRunner::StopMessung(int mode)
+{
+    measurement().StopMessung(mode);
+}
+
+void MeasurementRunner::MeasurementStopped()
+{
+    finishPending_ = true;
+}
+
+void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
+{
+    // Exactly once per stopped measurement, however many ways ask for it.
+    if (!finishPending_)
+        return;
+    finishPending_ = false;
+    const bool saved = program_.host.SaveFinishedProtocol(mode, password);
+    running_ = false;
+    program_.host.MeasurementFinished(saved);
+}
+
+void MeasurementRunner::EvaluateStatus()
+{
+    try {
+        StatusSnapshot s = device_.AudioStatusSnapshot();
+        s.now = NowCorrected();
+        if (!program_.host.AddStoredReadiness(s))
+            throw std::runtime_error("no default data or regulation store");
+        status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
+    } catch (const std::exception& e) {
+        // Not ready until an evaluation succeeds; the stored calibration and
+        // corrections are kept.
+        qWarning() << "status evaluation failed:" << e.what();
+        status_ = StatusResult();
+        status_.statusId = 4;
+        status_.correctionEnabled = false;
+        program_.host.ReadinessFailed();
+    }
+    program_.host.ShowReadiness(status_);
+}
+
+void MeasurementRunner::ReevaluateStatus()
+{
+    EvaluateStatus();
+}
+
+bool MeasurementRunner::CanStartMessung() const
+{
+    return !running_ && (status_.statusId == 1 || status_.statusId == 5);
+}
+
+void MeasurementRunner::SetStatusId(int status)
+{
+    status_.statusId = status;
+    program_.host.ShowReadiness(status_);
+}
+
+void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
+{
+    engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+void MeasurementRunner::RecordOnLimit()
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions(program_.host.RecordingSettings());
+    recording_->LimitExceeded();
+}
+
+void MeasurementRunner::RecordingFellBack()
+{
+    if (recording_)
+        recording_->LimitFellBack();
+}
+
+void MeasurementRunner::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+{
+    if (!recording_)
+        return;
+    recording_->SetOptions(program_.host.RecordingSettings());
+    recording_->PeakLimitEvent(exceeded, peakLabel);
+}
+
+void MeasurementRunner::RecordingEnded(int track)
+{
+    if (recording_)
+        recording_->RecordingEnded(track);
+}
+
+// The engine control starts with no limit state reported, as after each start.
+void MeasurementRunner::ClearLevelStatus() {}
+
+void MeasurementRunner::SetStatusPeak(int s)
+{
+    engine_.events().SetStatusPeak(s);
+}
+
+void MeasurementRunner::SetStatusLeqK(int s)
+{
+    engine_.events().SetStatusLeqK(s);
+}
+
+void MeasurementRunner::SetStatusLeq(int s)
+{
+    engine_.events().SetStatusLeq(s);
+}
+
+int MeasurementRunner::LevelState(int measure) const
+{
+    switch (measure) {
+    case 0: return engine_.events().StatusLeq();
+    case 1: return engine_.events().StatusLeqK();
+    case 2: return engine_.events().StatusPeak();
+    default: return -1;
+    }
+}
+
+void MeasurementRunner::ResetFindPeakHold()
+{
+    engine_.spotSearch().ResetFindPeakHold();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/IMeasurementFinish.h"
+#include "engine/IMeasurementRun.h"
+#include "engine/StatusEvaluation.h"
+
+#include <atomic>
+#include <memory>
+
+class AudioDeviceControl;
+class EngineControl;
+class IMeasurementDialogs;
+class IMeasurementProgram;
+class IMeasurementRunHost;
+class MeasurementController;
+class RecordingControl;
+
+// A measurement as the hub and the window run it: start, stop and the finish that
+// comes exactly once, the readiness of the last evaluation, the limit states and the
+// recordings around limit violations. Owns the measurement control, made when it is
+// first needed.
+class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish {
+public:
+    // The program's side: program and dialogs as the measurement control calls them,
+    // host for what the run itself reads and shows.
+    struct Program {
+        IMeasurementProgram& program;
+        IMeasurementDialogs& dialogs;
+        IMeasurementRunHost& host;
+    };
+
+    // recording: the engine's recording control, null outside the engine objects' life;
+    // running: the program-wide flag of a running measurement.
+    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
+                   const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running);
+    ~MeasurementRunner() override;
+    MeasurementRunner(const MeasurementRunner&) = delete;
+    MeasurementRunner& operator=(const MeasurementRunner&) = delete;
+
+    // The measurement control, made when it is first needed.
+    MeasurementController& measurement();
+    // The measurement control goes (it refers to the recording control, which goes
+    // after it).
+    void FreeMeasurement();
+
+    // The input carries a signal, or the operator starts anyway.
+    bool IsLevelHighEnough();
+    // The readiness of the last evaluation; the window shows it on its actions.
+    const StatusResult& status() const { return status_; }
+    bool CanStartMessung() const;
+    // The readiness the audio device decided, shown at once.
+    void SetStatusId(int status);
+    // A limit violation and its end start and retrigger a recording.
+    void RecordOnLimit();
+    void RecordingFellBack();
+    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
+
+    // IMeasurementRun
+    void ResetStatusMessung() override;
+    void MessungStarten(bool autoStart) override;
+    void StopMessung(int mode) override;
+    void FinishMeasurement(int mode, const QString& password) override;
+    void EvaluateStatus() override;
+    void ReevaluateStatus() override;
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
+    void RecordingEnded(int track) override;
+    void ClearLevelStatus() override;
+    void SetStatusPeak(int s) override;
+    void SetStatusLeqK(int s) override;
+    void SetStatusLeq(int s) override;
+    // The light output (Art-Net).
+    int LevelState(int measure) const override;
+    void ResetFindPeakHold() override;
+
+    // IMeasurementFinish (FinishMeasurement above)
+    void MeasurementStopped() override;
+
+private:
+    Program program_;
+    EngineControl& engine_;
+    AudioDeviceControl& device_;
+    const std::unique_ptr<RecordingControl>& recording_;
+    std::atomic<bool>& running_;
+    // The readiness of the last evaluation.
+    StatusResult status_;
+    std::unique_ptr<MeasurementController> measurement_;
+    // A stopped measurement whose protocol is not finished yet.
+    bool finishPending_ = false;
+};

@@ -1,0 +1,162 @@
+#include "engine/AudioDeviceControl.h"
+#include "engine/EngineControl.h"
+#include "engine/IAudioDeviceProgram.h"
+#include "engine/IAudioSetupHost.h"
+#include "engine/IEngineProgram.h"
+#include "engine/IMeasurementRunHost.h"
+#include "engine/MeasurementRunner.h"
+#include "engine/RecordingControl.h"
+#include "support/MockEngineView.h"
+#include "support/MockMeasurementProgram.h"
+
+#include <QStringList>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunnerEngineProgram : IEngineProgram {
+    MOCK_METHOD(EngineOptions, engineOptions, (), (const, override));
+    MOCK_METHOD(EngineData, engineData, (), (const, override));
+    MOCK_METHOD(std::optional<TOBPreset>, currentRegulation, (), (const, override));
+    MOCK_METHOD(RegistryStore*, settingsStore, (), (const, override));
+    MOCK_METHOD(void, enableCrashMarker, (), (override));
+    MOCK_METHOD(void, freeRunningMeasurement, (), (override));
+};
+
+struct RunnerDeviceProgram : IAudioDeviceProgram {
+    MOCK_METHOD(void, showReadiness, (int statusId), (override));
+    MOCK_METHOD(int, showMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
+    MOCK_METHOD(void, resetCalibration, (), (override));
+    MOCK_METHOD(void, clearCorrections, (), (override));
+    MOCK_METHOD(void, storeInputAssignment, (int assignment), (override));
+    MOCK_METHOD(std::unique_ptr<IAudioSetupHost>, makeAudioSetupHost, (), (override));
+};
+
+// The program's side of the run: records what it is asked, in order, with the
+// measuring flag as it was at each call.
+struct RunnerHost : IMeasurementRunHost {
+    QStringList calls;
+    const std::atomic<bool>* running = nullptr;
+    bool stored = true; // the default data and the regulation store exist
+    bool saves = true;
+
+    void ResetStatusMessung() override { calls << QStringLiteral("status reset"); }
+    bool AddStoredReadiness(StatusSnapshot& s) const override
+    {
+        s.calibrationValid = true;
+        return stored;
+    }
+    void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
+    void ReadinessFailed() override { calls << QStringLiteral("failed"); }
+    bool SaveFinishedProtocol(int mode, const QString& password) override
+    {
+        calls << QStringLiteral("save %1 %2 running %3").arg(mode).arg(password).arg(running->load());
+        return saves;
+    }
+    void MeasurementFinished(bool saved) override
+    {
+        calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
+    }
+    RecordingOptions RecordingSettings() const override { return {}; }
+};
+
+// The runner over an engine control with its threads off and no audio services.
+struct RunnerFixture {
+    std::atomic<bool> running{false};
+    MockEngineView view;
+    ::testing::NiceMock<RunnerEngineProgram> engineProgram;
+    ::testing::NiceMock<RunnerDeviceProgram> deviceProgram;
+    ::testing::NiceMock<MockMeasurementProgram> program;
+    ::testing::NiceMock<MockMeasurementDialogs> dialogs;
+    RunnerHost host;
+    EngineControl engine{running, view.Parts()};
+    AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
+    std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
+    MeasurementRunner runner{{program, dialogs, host}, engine, device, recording, running};
+
+    RunnerFixture()
+    {
+        host.running = &running;
+        engine.SetThreadsEnabled(false);
+    }
+};
+
+} // namespace
+
+// However many ways ask for it (the end dialog, a new start, the end of the
+// session), a stopped measurement's protocol is finished once; the measuring flag
+// falls between the save and what follows it.
+TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
+{
+    for (const bool saves : {true, false}) {
+        RunnerFixture f;
+        f.host.saves = saves;
+        f.runner.FinishMeasurement(1, QStringLiteral("pw"));
+        EXPECT_TRUE(f.host.calls.isEmpty()) << "nothing was stopped";
+        f.running = true;
+        f.runner.MeasurementStopped();
+        f.runner.FinishMeasurement(2, QStringLiteral("pw"));
+        f.runner.FinishMeasurement(1, QString());
+        const QStringList want{QStringLiteral("save 2 pw running 1"), QStringLiteral("finished %1 running 0").arg(saves)};
+        EXPECT_EQ(f.host.calls, want);
+        EXPECT_FALSE(f.running);
+    }
+}
+
+// A start while a stopped measurement still waits for its end dialog finishes that
+// one first; a start while one runs does nothing.
+TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
+{
+    RunnerFixture f;
+    f.running = true;
+    f.runner.MessungStarten(false);
+    EXPECT_TRUE(f.host.calls.isEmpty());
+    f.runner.MeasurementStopped();
+    f.running = false;
+    f.runner.MessungStarten(true);
+    ASSERT_FALSE(f.host.calls.isEmpty());
+    EXPECT_EQ(f.host.calls.front(), QStringLiteral("save 1  running 0"));
+}
+
+// Without the stored data the evaluation fails: not ready, the hub told, then shown;
+// a readiness the device decides is shown at once and decides whether a start may come.
+TEST(MeasurementRunner, ReadinessDecidesTheStart)
+{
+    RunnerFixture f;
+    f.host.stored = false;
+    f.runner.EvaluateStatus();
+    EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("show 4")}));
+    EXPECT_EQ(f.runner.status().statusId, 4);
+    EXPECT_FALSE(f.runner.status().correctionEnabled);
+    const struct {
+        int statusId;
+        bool measuring;
+        bool canStart;
+    } cases[] = {{1, false, true}, {5, false, true}, {2, false, false}, {4, false, false}, {1, true, false}};
+    for (const auto& c : cases) {
+        f.host.calls.clear();
+        f.running = c.measuring;
+        f.runner.SetStatusId(c.statusId);
+        EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("show %1").arg(c.statusId)});
+        EXPECT_EQ(f.runner.CanStartMessung(), c.canStart) << c.statusId << " " << c.measuring;
+    }
+}
+
+// The limit states the light output reads are the engine control's.
+TEST(MeasurementRunner, LimitStatesAreTheEngines)
+{
+    RunnerFixture f;
+    f.runner.SetStatusLeq(2);
+    f.runner.SetStatusLeqK(1);
+    f.runner.SetStatusPeak(0);
+    EXPECT_EQ(f.runner.LevelState(0), 2);
+    EXPECT_EQ(f.runner.LevelState(1), 1);
+    EXPECT_EQ(f.runner.LevelState(2), 0);
+    EXPECT_EQ(f.runner.LevelState(3), -1);
+    // Without the recording control a violation records nothing and asks nothing.
+    f.runner.RecordOnLimit();
+    f.runner.PeakLimitEvent(true, QStringLiteral("LCpeak"));
+    f.runner.RecordingEnded(0);
+    EXPECT_TRUE(f.host.calls.isEmpty());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/IMeasurementDialogs.h"
+#include "engine/IMeasurementFinish.h"
+#include "engine/IMeasurementProgram.h"
+
+#include <gmock/gmock.h>
+
+// The program's side of a measurement's start and stop, the operator's answers and
+// the measurement's owner, as mocks.
+struct MockMeasurementProgram : IMeasurementProgram {
+    MOCK_METHOD(MeasurementOptions, Options, (), (const, override));
+    MOCK_METHOD(void, CheckPowerSupply, (), (override));
+    MOCK_METHOD(void, ResetInfoPanel, (), (override));
+    MOCK_METHOD(void, StartWebTimeSync, (), (override));
+    MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
+    MOCK_METHOD(void, ApplySettings, (), (override));
+    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
+    MOCK_METHOD(void, PrepareStartUi, (), (override));
+    MOCK_METHOD(void, EnterMeasuringState, (), (override));
+    MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
+    MOCK_METHOD(void, PrepareDisplays, (), (override));
+    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
+    MOCK_METHOD(void, CheckCalData, (), (override));
+    MOCK_METHOD(void, ShowLeqFields, (), (override));
+    MOCK_METHOD(void, ResetCalculation, (), (override));
+    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
+    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
+    MOCK_METHOD(void, RepaintStartPanels, (), (override));
+    MOCK_METHOD(void, PrepareStop, (), (override));
+    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
+    MOCK_METHOD(void, SaveRunningProtocol, (), (override));
+    MOCK_METHOD(void, SetIdleAfterStop, (), (override));
+    MOCK_METHOD(void, RepaintTopBar, (), (override));
+    MOCK_METHOD(void, EndMeasuringHold, (), (override));
+    MOCK_METHOD(void, ResetStatusMessung, (), (override));
+};
+
+struct MockMeasurementDialogs : IMeasurementDialogs {
+    MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId),
+                (override));
+    MOCK_METHOD(void, RunKorrWizard, (), (override));
+    MOCK_METHOD(int, AskSaveName, (), (override));
+    MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
+    MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
+    MOCK_METHOD(void, RunCalibration, (), (override));
+    MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
+    MOCK_METHOD(void, EnterProtocolData, (), (override));
+    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
+};
+
+struct MockMeasurementFinish : IMeasurementFinish {
+    MOCK_METHOD(void, MeasurementStopped, (), (override));
+    MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
+};
