@@ -8,6 +8,7 @@
 #include "app/hub/MainState.h"
 #include "app/settings/AudioSettingsValues.h"
 #include "app/settings/BasicSettingsModel.h"
+#include "app/settings/IWindowState.h"
 #include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
 #include "app/settings/SettingsReader.h"
@@ -121,7 +122,8 @@ bool AppProgramSettings::LoadSettings()
 
 void AppProgramSettings::SaveSettings()
 {
-    s_.frame().KeepWindowState(s_.settings(), placement_);
+    if (windowState_)
+        windowState_->KeepWindowState(s_.settings(), placement_);
     if (s_.store())
         ::SaveSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
 }

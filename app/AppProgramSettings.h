@@ -12,6 +12,7 @@ class AppSettingsSteps;
 class HubTap;
 class IApplySettingsSteps;
 class ISettingsSteps;
+class IWindowState;
 
 // The program's settings as the hub reads, writes and applies them: the passes over
 // the settings file (through the settings steps), the language, "Reset All", the
@@ -69,6 +70,9 @@ public:
     CurrentSettingsInput CurrentSettings() const;
     // The main window's place and state, as the settings file keeps them.
     WindowPlacement& placement() { return placement_; }
+    // The window puts in where its state comes from before the settings are saved
+    // (null takes it back: the settings keep what they hold).
+    void UseWindowState(IWindowState* window) { windowState_ = window; }
 
 private:
     // Makes the language current; false when nothing is to be re-captioned (the
@@ -81,6 +85,7 @@ private:
     AppServices& s_;
     QString settingsFolder_;
     WindowPlacement placement_;
+    IWindowState* windowState_ = nullptr;
     // The passes' view of the program (through the tap when there is one).
     ISettingsFacts* facts_;
     ISettingsSteps* steps_;

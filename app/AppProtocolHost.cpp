@@ -68,7 +68,7 @@ void AppProtocolHost::applySettings()
 void AppProtocolHost::freeProgramObjects()
 {
     services_.calibrationServices().files().EndLocationList();
-    services_.FreeGraph();
+    services_.levelGraph().FreeGraph();
     RemoteServices& remote = services_.remote();
     remote.FreeArtNet();
     remote.FreeLightStore();

@@ -226,29 +226,6 @@ void AppServices::TellNotSavedNow()
         TellOperator(texts.join(QStringLiteral("\r\n\r\n")), kTextCouldNotSave);
 }
 
-void AppServices::FreeGraph()
-{
-    graph_.reset();
-}
-
-void AppServices::CreateGraph()
-{
-    graph_ = std::make_unique<MainGraph>(settings_);
-    emit displays_.graphCreated();
-}
-
-void AppServices::EnableGraphTimer(bool on)
-{
-    if (graph_)
-        graph_->EnableTimer(on);
-}
-
-void AppServices::RestartGraphTimer()
-{
-    if (graph_)
-        graph_->RestartTimer();
-}
-
 MeasurementController& AppServices::measurement()
 {
     return measurementRunPart_.measurement();
@@ -256,8 +233,13 @@ MeasurementController& AppServices::measurement()
 
 bool AppServices::ShowCalLogEditor(TCalEntryKey key, int mode)
 {
-    Q_UNUSED(key);
-    Q_UNUSED(mode);
-    return false; // without a window there is nobody to write a remark
+    // Without a window there is nobody to write a remark.
+    return calLogEditor_ && calLogEditor_->ShowCalLogEditor(key, mode);
+}
+
+void AppServices::FreeCalLogEditor()
+{
+    if (calLogEditor_)
+        calLogEditor_->FreeCalLogEditor();
 }
 

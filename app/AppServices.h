@@ -20,7 +20,7 @@
 #include "app/settings/ISettingsSteps.h"
 #include "remote/WebMirror.h"
 #include "app/display/DisplaySignals.h"
-#include "app/display/ILevelGraph.h"
+#include "app/display/LevelGraph.h"
 #include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
 #include "app/AppCalibrationHost.h"
@@ -32,6 +32,7 @@
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationServices.h"
 #include "calibration/ICalibrationWindows.h"
+#include "calibration/ICalLogEditorWindow.h"
 #include "app/IWindowFrame.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IAudioDialogs.h"
@@ -91,16 +92,17 @@ class TKorrLocation;
 class TOBPresetHandler;
 class WebServer;
 
-// The main window's services as far as the program has them without widgets:
-// the settings passes, the regulation store, the light store, the address list
-// and the network time. The window derives from it for what needs a screen; the
-// window's parts here do what a program without a window does.
-class AppServices : public ILevelGraph {
+// The program's services as far as the program has them without widgets: the
+// settings passes, the regulation store, the light store, the address list and the
+// network time. The window installs its parts for what needs a screen and takes them
+// back before it goes; without them the program's own parts do what a program
+// without a window does.
+class AppServices {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
-    ~AppServices() override;
+    ~AppServices();
 
     // The hub these services work for: its state and its settings store from now on.
     void joinHub(MainController& hub);
@@ -150,12 +152,9 @@ public:
 
     Settings& settings() { return settings_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
-    MainGraph* graph() const { return graph_.get(); }
-    // The graph goes at the end of the session, after the windows that draw it.
-    void FreeGraph();
-    void CreateGraph() override;
-    void EnableGraphTimer(bool on) override;
-    void RestartGraphTimer() override;
+    MainGraph* graph() const { return levelGraph_.graph(); }
+    // The level graph as the program makes, times and frees it.
+    LevelGraph& levelGraph() { return levelGraph_; }
     MeasurementController& measurement();
 
     // What went wrong with a file, told to the operator: while measuring as a notice
@@ -178,12 +177,11 @@ public:
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
     // before, 3 verification after); false when it could not be opened. Without a
     // window nobody writes a remark: no editor opens, so there is none to free.
-    virtual bool ShowCalLogEditor(TCalEntryKey key, int mode);
-    virtual void FreeCalLogEditor() {}
+    bool ShowCalLogEditor(TCalEntryKey key, int mode);
+    void FreeCalLogEditor();
     // The engine's copies of the settings and data objects it reads.
     void syncEngine();
 
-protected:
     // The window puts its frame and protocol windows in place of the program's own,
     // and takes them back before it goes.
     void UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows);
@@ -202,6 +200,8 @@ protected:
     }
     // The window puts its calibration windows in place of the program's own.
     void UseCalibrationWindows(ICalibrationWindows& calibrationWindows);
+    // The window puts in its remark editor of the calibration log (null takes it back).
+    void UseCalLogEditor(ICalLogEditorWindow* editor) { calLogEditor_ = editor; }
     // The program's own frame, which the window's builds on.
     IWindowFrame& noWindowFrame() { return noFrame_; }
 
@@ -240,10 +240,11 @@ private:
     // of them (the graph below draws the display data: freed before it).
     AppProtocolHost protocolHost_{*this};
     ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_};
-    std::unique_ptr<MainGraph> graph_;
+    LevelGraph levelGraph_{settings_, displays_};
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
+    ICalLogEditorWindow* calLogEditor_ = nullptr;
     NoWindowProtocolWindows noProtocolWindows_{*this};
     IProtocolWindows* protocolWindows_ = &noProtocolWindows_;
     AppEngineView engineView_{noFrame_, windowSignals_};

@@ -21,7 +21,7 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRunPart_, protocolServices_, *protocolWindows_,
-                     calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, *this, displays_, *frame_, windowSignals_};
+                     calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, levelGraph_, displays_, *frame_, windowSignals_};
 }
 
 void AppServices::UseWindowParts(IWindowFrame& frame, IProtocolWindows& protocolWindows)

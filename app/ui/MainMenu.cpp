@@ -153,7 +153,8 @@ void MainMenu::On(const char* name, void (MainMenu::*handler)())
 
 void MainMenu::Wire()
 {
-    MainWindowServices& s = services_;
+    AppServices& s = services_;
+    MainWindowParts& w = window_.windowParts();
     const auto on = [this](const char* name, auto&& f) { connect(action(Name(name)), &QAction::triggered, this, f); };
 
     on("Beenden1", [this] { window_.close(); });
@@ -161,19 +162,19 @@ void MainMenu::Wire()
     on("DoGrundeinstellung", [&s] { s.programSettings().ShowBasicSettings(); });
     on("Soundkarte1", [&s] { s.engineServices().audioDevice().RunAudioDialog(); });
     // An open correction-text editor comes first; the wizards wait until it is closed.
-    on("miVerify", [this, &s] {
+    on("miVerify", [this, &w] {
         if (!EditorToFront())
-            s.calibrationWindows().RunCalibration(true, true);
+            w.calibrationWindows().RunCalibration(true, true);
     });
-    on("KalStart", [this, &s] {
+    on("KalStart", [this, &w] {
         if (!EditorToFront())
-            s.calibrationWindows().RunCalibration(true, false);
+            w.calibrationWindows().RunCalibration(true, false);
     });
     on("lsMic", [&s] { s.measurementRun().FindPeakClick(false); });
     on("lsRef", [&s] { s.measurementRun().FindPeakClick(true); });
-    on("Korrekturfaktoren1", [this, &s] {
+    on("Korrekturfaktoren1", [this, &w] {
         if (!EditorToFront())
-            s.calibrationWindows().RunKorrWizard();
+            w.calibrationWindows().RunKorrWizard();
     });
     on("mmMV", [&s] { s.protocolServices().regulation().ShowFreeMeasurementDialog(); });
     on("Optionen1", [this, &s] { s.programSettings().ShowOptionsDialog(window_.controller().state().lastOptionID, 0, 0); });
@@ -181,7 +182,7 @@ void MainMenu::Wire()
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
     On("miResetAll", &MainMenu::ResetAll);
 
-    on("miDaten", [&s] { s.protocolWindows().EnterProtocolData(); });
+    on("miDaten", [&w] { w.protocolWindows().EnterProtocolData(); });
     on("Hinweisendern1", [] { PostMainCommand(MainCmd::EditHints, 0); });
     on("miImmi1", [this] { ImmissionChosen(action(QStringLiteral("miImmi1")), true); });
     on("miImmi2", [this] { ImmissionChosen(action(QStringLiteral("miImmi2")), false); });
@@ -196,12 +197,12 @@ void MainMenu::Wire()
     on("mmMDIN", [&s] { s.measurementRun().StartDinMessung(); });
     on("Messungbeenden1", [&s] { s.measurementRun().StopMessung(1); });
 
-    on("Anzeigen1", [&s] { s.protocolWindows().ShowProt(s.settings().lastProt); });
+    on("Anzeigen1", [&s, &w] { w.protocolWindows().ShowProt(s.settings().lastProt); });
     On("ProtokollderletztenMessungdrucken1", &MainMenu::PrintLastProtocol);
-    on("Durcken1", [&s] { s.protocolWindows().SelectAndPrintProt(); });
+    on("Durcken1", [&w] { w.protocolWindows().SelectAndPrintProt(); });
     on("AbgebrocheneMessungwiederherstellen1",
-        [this, &s] { s.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
-    on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
+        [this, &w] { w.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
+    on("miShowCalList", [&w] { w.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.engineServices().audioDevice().CollectAudioSetupInfo())); });
@@ -434,7 +435,7 @@ void MainMenu::ImmissionChosen(QAction* item, bool storePosition)
     // The first items open the editor where the user clicked; the others where it was last.
     if (storePosition)
         services_.settings().posEditKorr = QCursor::pos();
-    services_.calibrationWindows().ShowKorrTextEditor(item->data().toInt());
+    window_.windowParts().calibrationWindows().ShowKorrTextEditor(item->data().toInt());
 }
 
 void MainMenu::ShowCurrentSettings()
@@ -463,12 +464,12 @@ void MainMenu::PrintLastProtocol()
 {
     const QString lastProt = services_.settings().lastProt;
     if (!lastProt.isEmpty() && QFileInfo::exists(lastProt))
-        services_.protocolWindows().PrintIt(lastProt);
+        window_.windowParts().protocolWindows().PrintIt(lastProt);
     else
-        services_.protocolWindows().SelectAndPrintProt();
+        window_.windowParts().protocolWindows().SelectAndPrintProt();
 }
 
 bool MainMenu::EditorToFront()
 {
-    return services_.calibrationWindows().KorrTextEditorToFront();
+    return window_.windowParts().calibrationWindows().KorrTextEditorToFront();
 }

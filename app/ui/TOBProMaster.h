@@ -29,11 +29,13 @@ class RegistryStore;
 class TCalLogEdit;
 class TOBProMaster;
 
-// The services that need the window: caption, start-up window, popup, messages.
-class MainWindowServices : public AppServices {
+// The window's parts of the program: its frame, dialog makers, protocol and
+// calibration windows and their hosts. Made after the program's services, it puts
+// them in place of the program's own; it takes them back before it goes.
+class MainWindowParts : public ICalLogEditorWindow {
 public:
-    MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap = nullptr);
-    ~MainWindowServices() override;
+    MainWindowParts(TOBProMaster& window, AppServices& services);
+    ~MainWindowParts() override;
 
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
@@ -43,12 +45,10 @@ public:
     // The calibration list, the correction-text editor and the check after the measurement.
     CalibrationWindows& calibrationWindows() { return calibrationWindows_; }
 
-
-protected:
+private:
     bool ShowCalLogEditor(TCalEntryKey key, int mode) override;
     void FreeCalLogEditor() override;
 
-private:
     // The frame and the calibration's windows follow what the program tells them
     // (TOBProMasterConnections.cpp).
     void ConnectFrame();
@@ -60,6 +60,7 @@ private:
     bool NobodyChoosesAudio() const;
 
     TOBProMaster& window_;
+    AppServices& services_;
     QPointer<TCalLogEdit> hCLE;
     WindowFrame frame_;
     SettingsDialogs settingsDialogs_;
@@ -83,7 +84,9 @@ public:
     ~TOBProMaster() override;
 
     MainController& controller() { return controller_; }
-    MainWindowServices& services() { return services_; }
+    // The program's services, and the window's parts put in their place.
+    AppServices& services() { return services_; }
+    MainWindowParts& windowParts() { return windowParts_; }
     MainPanels& panels() { return *panels_; }
     AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
@@ -141,7 +144,11 @@ private:
     // The displays take the colour layout (forced: even the current one).
     void SetDisplayColors(int layout, bool forced);
 
-    MainWindowServices services_;
+    // Made in this order and freed in the reverse: the window's parts are put into
+    // the services once they exist and taken back before they go; the hub is made
+    // with both in place.
+    AppServices services_;
+    MainWindowParts windowParts_;
     MainController controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;

@@ -111,12 +111,13 @@ protected:
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     // The check after the measurement, asked for in the end-of-measurement dialog.
     TEndOfMeasurement* CheckFromEndDialog()
     {
-        services().protocolWindows().ShowEndOfMeasurement();
-        TEndOfMeasurement* eom = services().protocolWindows().EndOfMeasurementDialog();
+        windowParts().protocolWindows().ShowEndOfMeasurement();
+        TEndOfMeasurement* eom = windowParts().protocolWindows().EndOfMeasurementDialog();
         if (eom)
             CalibrationRunClick(eom->KalButton());
         return eom;
@@ -133,7 +134,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
 
     WizardOperator person;
     const TDateTime started = NowLocal();
-    services().calibrationWindows().RunCalibration(true, false);
+    windowParts().calibrationWindows().RunCalibration(true, false);
     EXPECT_EQ(person.runs, 1);
     EXPECT_EQ(person.levelText, "139dB");
     EXPECT_EQ(person.crestText, "3.0");
@@ -177,7 +178,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     ASSERT_EQ(onDisk.NumEntries(), 2);
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
     // Within 1 dB: no remark is asked for.
-    EXPECT_EQ(services().CalLogEditor(), nullptr);
+    EXPECT_EQ(windowParts().CalLogEditor(), nullptr);
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     eom->grab().save(artifacts + "/calibration_check_done.png");
@@ -192,8 +193,8 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     WizardOperator person;
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
-    ASSERT_TRUE(CalibrationRunWait([&] { return services().CalLogEditor() != nullptr; }));
-    TCalLogEdit* editor = services().CalLogEditor();
+    ASSERT_TRUE(CalibrationRunWait([&] { return windowParts().CalLogEditor() != nullptr; }));
+    TCalLogEdit* editor = windowParts().CalLogEditor();
     EXPECT_EQ(editor->Mode(), 3);
     EXPECT_TRUE(editor->IsOff());
     EXPECT_TRUE(eom->isMinimized());
@@ -206,7 +207,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     QTest::keyClicks(editor->Memo(), "  Calibrator dropped");
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
     CalibrationRunClick(editor->OkButton());
-    ASSERT_TRUE(CalibrationRunWait([&] { return services().CalLogEditor() == nullptr; }));
+    ASSERT_TRUE(CalibrationRunWait([&] { return windowParts().CalLogEditor() == nullptr; }));
     TCalLog* log = services().calibrationServices().calLog();
     ASSERT_EQ(log->NumEntries(), 2);
     EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);

@@ -171,7 +171,8 @@ protected:
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     TOBProMaster& window() { return program->window(); }
     QString basis() const { return program->basis(); }
 };
@@ -207,7 +208,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     });
     QElapsedTimer calTook;
     calTook.start();
-    services().calibrationWindows().RunCalibration(true, false);
+    windowParts().calibrationWindows().RunCalibration(true, false);
     qInfo() << "calibration took" << calTook.elapsed() << "ms";
     const double calibration = services().protocolServices().defaultData()->calibration().GetCalVal();
     ASSERT_NEAR(calibration, kCorrectionRunExpectedCalibration, 0.1);
@@ -302,7 +303,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
         }
     });
     watch.start(50);
-    services().calibrationWindows().RunKorrWizard();
+    windowParts().calibrationWindows().RunKorrWizard();
     watch.stop();
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_TRUE(seenDuring) << "the correction measures with the peak over 6000 samples C and 10 s Leq A";
@@ -326,7 +327,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
             CorrectionRunClick(w.LeftButton());
         }
     });
-    services().calibrationWindows().RunKorrWizard();
+    windowParts().calibrationWindows().RunKorrWizard();
     EXPECT_EQ(person.korrRuns, 2);
     EXPECT_EQ(shownA, "1.24");
     EXPECT_EQ(d.correction().GetKorrArt(), 5);

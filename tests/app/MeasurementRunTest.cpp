@@ -93,7 +93,8 @@ protected:
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
 
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
 
     // The program up to a running measurement: the engine threads run as in the
     // program, the stored device starts through the posted input-mode command, and
@@ -135,7 +136,7 @@ protected:
     // after the measurement where the regulation asks for it, and presses "Done".
     void finishAtEndDialog()
     {
-        ProtocolWindows& windows = services().protocolWindows();
+        ProtocolWindows& windows = windowParts().protocolWindows();
         ASSERT_TRUE(waitUntil([&] { return windows.EndOfMeasurementDialog() && windows.EndOfMeasurementDialog()->isVisible(); }))
             << "no end-of-measurement window";
         TEndOfMeasurement* dialog = windows.EndOfMeasurementDialog();

@@ -197,7 +197,8 @@ protected:
             QProcess::execute(QStringLiteral("pactl"), {"set-sink-volume", "testsink", "100%"});
         }
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
 };
 
 } // namespace
@@ -214,7 +215,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    windowParts().calibrationWindows().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
 
@@ -269,7 +270,7 @@ TEST_F(CorrectionPulse, ChangedSinkVolumeDuringThePositionMeasurementStopsIt)
         return errorSeen;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    windowParts().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_TRUE(errorSeen);
     EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), 1) << "cancelled on the location list: the mode is kept";
@@ -288,7 +289,7 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
         return false;
     };
     CancelAfterGuard(&person, services());
-    services().calibrationWindows().RunKorrWizard();
+    windowParts().calibrationWindows().RunKorrWizard();
     EXPECT_TRUE(changed);
     EXPECT_EQ(services().protocolServices().defaultData()->correction().GetKorrArt(), -1) << "a cancel outside the list keeps the kind";
     const auto& asked = prompt.asked();
