@@ -11,8 +11,8 @@
 #include "calibration/ICorrectionWizard.h"
 #include "app/settings/IOptionsDialog.h"
 #include "app/settings/ISettingsDialogs.h"
-#include "app/AppProgramSettings.h"
-#include "app/AppSettingsSteps.h"
+#include "app/settings/ProgramSettings.h"
+#include "app/settings/SettingsSteps.h"
 #include "app/hub/MainHooks.h"
 #include "app/settings/Settings.h"
 #include "app/settings/IApplySettingsSteps.h"
@@ -23,6 +23,8 @@
 #include "app/display/LevelGraph.h"
 #include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
+#include "app/OperatorMessages.h"
+#include "app/AppOptionsHost.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementRun.h"
@@ -131,8 +133,8 @@ public:
     const ProtocolServices& protocolServices() const { return protocolServices_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
-    AppProgramSettings& programSettings() { return programSettingsPart_; }
-    AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
+    ProgramSettings& programSettings() { return programSettingsPart_; }
+    SettingsSteps& settingsSteps() { return settingsStepsPart_; }
     // The window's frame as far as the program needs it done or answered (without a
     // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
@@ -157,30 +159,13 @@ public:
     LevelGraph& levelGraph() { return levelGraph_; }
     MeasurementController& measurement();
 
-    // What went wrong with a file, told to the operator: while measuring as a notice
-    // that stays open and an event message of the measurement, otherwise in the
-    // message form once the current handler has ended (at once while the program
-    // ends, and only logged at the end of the session).
-    void TellOperator(const QString& text, int headerId);
-    // "Orbalen could not save <file>" with the reason, through TellNotSaved.
-    void ReportFileNotSaved(const QString& file, const QString& why);
-    // A "Could not Save!" text. The failed saves of one step (an Apply writes the
-    // calibration, its log and the settings) reach the operator as one message,
-    // through TellOperator, once the step is over; at the end of the session at once.
-    void TellNotSaved(const QString& text);
-    void TellNotSavedNow();
-    // The notice and event message of TellOperator while measuring.
-    void WarnWhileMeasuring(const QString& text, int headerId);
-    // A notice in the notification window, open until it is closed, that holds
-    // nothing meanwhile; only logged where no window shows it.
-    void Notify(const QString& text, int headerId);
+    // What went wrong with a file or a part, told to the operator.
+    OperatorMessages& messages() { return messages_; }
     // The window's remark editor for a log entry (mode 1 calibration, 2 verification
     // before, 3 verification after); false when it could not be opened. Without a
     // window nobody writes a remark: no editor opens, so there is none to free.
     bool ShowCalLogEditor(TCalEntryKey key, int mode);
     void FreeCalLogEditor();
-    // The engine's copies of the settings and data objects it reads.
-    void syncEngine();
 
     // The window puts its frame and protocol windows in place of the program's own,
     // and takes them back before it goes.
@@ -208,6 +193,8 @@ public:
 private:
     // What the engine control shows goes to the window's status line and displays.
     void ShowEngineStatus(HubTap* tap);
+    // What the settings passes reach of the services and the window.
+    SettingsProgram settingsProgram();
 
     // First made and last freed: every part below may tell the window something.
     DisplaySignals displays_;
@@ -216,8 +203,13 @@ private:
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
     AppMeasurementRun measurementRunPart_;
-    AppSettingsSteps settingsStepsPart_{*this};
-    AppProgramSettings programSettingsPart_;
+    // What went wrong with a file or a part, told to the operator.
+    OperatorMessages messages_{state_, hub_, frame_, measurementRunPart_};
+    // The options dialog's view of the program.
+    AppOptionsHost optionsHost_{*this};
+    // What the settings passes do to the program, and the passes themselves.
+    SettingsSteps settingsStepsPart_{settingsProgram(), programSettingsPart_};
+    ProgramSettings programSettingsPart_;
     Settings settings_;
     // What the web server's connection threads and its life on the main thread reach
     // of the program: outlive it.
@@ -233,8 +225,6 @@ private:
     AppCorrectionHost correctionHost_{*this};
     CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
                                              calibrationHost_, calibrationHost_, correctionHost_};
-    QStringList notSaved_;
-    QTimer notSavedTimer_;
 
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).

@@ -4,12 +4,12 @@
 #include "app/settings/CurrentSettingsText.h"
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsProgram.h"
 
 #include <memory>
 
-class AppServices;
-class AppSettingsSteps;
 class HubTap;
+class SettingsSteps;
 class IApplySettingsSteps;
 class ISettingsSteps;
 class IWindowState;
@@ -17,12 +17,13 @@ class IWindowState;
 // The program's settings as the hub reads, writes and applies them: the passes over
 // the settings file (through the settings steps), the language, "Reset All", the
 // basic-settings and options dialogs, and what the passes ask of the program.
-class AppProgramSettings : public IProgramSettings, public ISettingsFacts {
+class ProgramSettings : public IProgramSettings, public ISettingsFacts {
 public:
-    // steps: what the passes do to the program; settingsFolder: where the settings
-    // files of this and the previous release lie; tap: null, or what stands between
-    // the passes and the program's parts.
-    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder, HubTap* tap);
+    // program: what the passes reach of the rest of the program; steps: what the
+    // passes do to the program; settingsFolder: where the settings files of this and
+    // the previous release lie; tap: null, or what stands between the passes and the
+    // program's parts.
+    ProgramSettings(const SettingsProgram& program, SettingsSteps& steps, QString settingsFolder, HubTap* tap);
 
     void WatchSettingsSaves() override;
     bool OnlyOlderSettingsExist() override;
@@ -82,7 +83,7 @@ private:
     // The audio device takes the audio settings just read.
     void applyAudioSettings();
 
-    AppServices& s_;
+    SettingsProgram p_;
     QString settingsFolder_;
     WindowPlacement placement_;
     IWindowState* windowState_ = nullptr;
