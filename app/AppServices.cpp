@@ -108,7 +108,8 @@ SettingsProgram AppServices::settingsProgram()
 }
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
-    : measurementRunPart_(*this, tap)
+    : tap_(tap)
+    , measurementRunPart_(*this, tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
                                               measurementRunPart_},

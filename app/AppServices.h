@@ -106,6 +106,11 @@ public:
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
     ~AppServices();
 
+    // The hub, made once the window's parts are in place (its hooks are the parts in
+    // place then, through the tap when there is one) and joined; freed before the
+    // window's parts are taken back, and with it the state and settings store it lent.
+    MainController& CreateHub(RegistryStore& store);
+    void FreeHub();
     // The hub these services work for: its state and its settings store from now on.
     void joinHub(MainController& hub);
     // Without a hub: the state and the settings store the services read and change.
@@ -202,6 +207,7 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
+    HubTap* tap_;
     AppMeasurementRun measurementRunPart_;
     // What went wrong with a file or a part, told to the operator.
     OperatorMessages messages_{state_, hub_, frame_, measurementRunPart_};
@@ -243,4 +249,6 @@ private:
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;
+    // The hub CreateHub makes: made last, freed first.
+    std::unique_ptr<MainController> ownHub_;
 };

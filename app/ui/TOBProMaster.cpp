@@ -143,10 +143,9 @@ void MainWindowParts::FreeCalLogEditor()
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
     : services_(settingsFolder, tap)
     , windowParts_(*this, services_)
-    , controller_(store, tap ? tap->mainHooks(services_.hooks()) : services_.hooks())
+    , controller_(services_.CreateHub(store))
     , startUp_(startUp)
 {
-    services_.joinHub(controller_);
     controller_.setWindowId(reinterpret_cast<quintptr>(this));
     setAutoFillBackground(true);
     panels_ = new MainPanels(this);
@@ -306,6 +305,7 @@ TOBProMaster::~TOBProMaster()
 {
     qApp->removeEventFilter(this);
     FormDestroy();
+    services_.FreeHub();
 }
 
 void TOBProMaster::FormCreate(const MainController::StartOptions& options)

@@ -145,11 +145,11 @@ private:
     void SetDisplayColors(int layout, bool forced);
 
     // Made in this order and freed in the reverse: the window's parts are put into
-    // the services once they exist and taken back before they go; the hub is made
-    // with both in place.
+    // the services once they exist and taken back before they go; the services make
+    // the hub with both in place and free it first.
     AppServices services_;
     MainWindowParts windowParts_;
-    MainController controller_;
+    MainController& controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
     MainGraphView* graphView_ = nullptr;
