@@ -236,7 +236,7 @@ void AppCalibrationHost::reportFileProblem(const QString& text, int headerId)
 {
     // A failed save reaches the operator with the other failed saves of its step.
     if (headerId == kCalibrationHostTextCouldNotSave)
-        services_.TellNotSaved(text);
+        services_.messages().TellNotSaved(text);
     else
         services_.frame().ShowMessage(text, headerId, 0, 0, kCalibrationHostTextOk);
 }

@@ -47,7 +47,7 @@ ProtocolBackupValues AppProtocolHost::backupValues() const
 
 void AppProtocolHost::dataObjectsChanged()
 {
-    services_.syncEngine();
+    services_.engineServices().SyncEngine();
 }
 
 void AppProtocolHost::createLocationList(const QString& folder)
@@ -68,7 +68,7 @@ void AppProtocolHost::applySettings()
 void AppProtocolHost::freeProgramObjects()
 {
     services_.calibrationServices().files().EndLocationList();
-    services_.FreeGraph();
+    services_.levelGraph().FreeGraph();
     RemoteServices& remote = services_.remote();
     remote.FreeArtNet();
     remote.FreeLightStore();
@@ -110,12 +110,12 @@ void AppProtocolHost::writeOptions()
 
 void AppProtocolHost::tellOperator(const QString& text, int headerId)
 {
-    services_.TellOperator(text, headerId);
+    services_.messages().TellOperator(text, headerId);
 }
 
 void AppProtocolHost::reportFileNotSaved(const QString& file, const QString& why)
 {
-    services_.ReportFileNotSaved(file, why);
+    services_.messages().ReportFileNotSaved(file, why);
 }
 
 bool AppProtocolHost::CanAsk() const
@@ -132,7 +132,7 @@ void AppProtocolHost::Tell(const QString& text, int headerId)
 
 void AppProtocolHost::Warn(const QString& text, int headerId)
 {
-    services_.TellOperator(text, headerId);
+    services_.messages().TellOperator(text, headerId);
 }
 
 void AppProtocolHost::stopFindPeak()

@@ -18,18 +18,6 @@ AppRemoteHost::AppRemoteHost(AppServices& services)
 {
 }
 
-RemoteWebChoice AppRemoteHost::WebChoice(const Settings& s)
-{
-    RemoteWebChoice c;
-    c.certFile = s.theCertFile;
-    c.doSSL = s.doSSL;
-    c.ipPort = s.ipPort;
-    c.sslPort = s.sslPort;
-    c.keyName = s.theKeyName;
-    c.keyPassPhrase = s.keyDataPassPhrase;
-    return c;
-}
-
 std::optional<QString> AppRemoteHost::webDocumentFolder() const
 {
     const MainState* m = services_.state();
@@ -69,9 +57,9 @@ void AppRemoteHost::showNotice(const QString& text, int headerId)
     // The start-up and a measurement's start close the notification window on
     // their way: the notice comes once the step that started the server is done.
     if (MainController* hub = services_.hub())
-        QTimer::singleShot(0, hub, [this, text, headerId] { services_.Notify(text, headerId); });
+        QTimer::singleShot(0, hub, [this, text, headerId] { services_.messages().Notify(text, headerId); });
     else
-        services_.Notify(text, headerId);
+        services_.messages().Notify(text, headerId);
 }
 
 void AppRemoteHost::refreshServerInfo()

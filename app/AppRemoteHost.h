@@ -1,10 +1,8 @@
 #pragma once
 
 #include "remote/IRemoteHost.h"
-#include "remote/RemoteWebChoice.h"
 
 class AppServices;
-struct Settings;
 
 // The web server's and the light output's view of the program, on the main thread:
 // the web document folder, the program's status the web commands read, the
@@ -12,9 +10,6 @@ struct Settings;
 class AppRemoteHost : public IRemoteHost {
 public:
     explicit AppRemoteHost(AppServices& services);
-
-    // The web server's options as the settings have them.
-    static RemoteWebChoice WebChoice(const Settings& settings);
 
     std::optional<QString> webDocumentFolder() const override;
     WebProgramStatus programStatus() const override;

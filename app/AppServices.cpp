@@ -67,13 +67,9 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kTextFileNotSaved = 1206;
-constexpr int kTextClose = 19;
 constexpr int kTextBackupNotWritten = 1199;
 constexpr int kTextCouldNotSave = 918;
-constexpr int kNotSavedGatherMs = 300;
 constexpr int kAppServicesTextGotIt = 1126;
-constexpr int kAppServicesTextWarning = 900;
 
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
@@ -104,8 +100,16 @@ void AppServices::ShowEngineStatus(HubTap* tap)
     on(&EngineStatusSignals::updateBigValueFont, [this] { emit displays_.updateBigValueFont(); });
 }
 
+SettingsProgram AppServices::settingsProgram()
+{
+    return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, remote_,
+                           levelGraph_, displays_, windowSignals_, frame_, settingsDialogs_, optionsHost_,
+                           messages_};
+}
+
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
-    : programSettingsPart_(*this, settingsStepsPart_, std::move(settingsFolder), tap)
+    : tap_(tap)
+    , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
                                               // The measurement control's calls, each through the tap when there is one.
                                               {tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
@@ -118,8 +122,6 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
     calibrationServices_.CreateProcedures(engineServices_.engine());
-    notSavedTimer_.setSingleShot(true);
-    QObject::connect(&notSavedTimer_, &QTimer::timeout, &notSavedTimer_, [this] { TellNotSavedNow(); });
     engineView_.beginFindPeak = [this] { measurementHost_.BeginFindPeakMode(); };
     engineView_.endFindPeak = [this] { measurementHost_.EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { measurementHost_.ShowRunningFileName(); };
@@ -159,97 +161,9 @@ AppServices::~AppServices()
     engineServices_.measurementRun().FreeMeasurement();
 }
 
-void AppServices::syncEngine()
-{
-    engineServices_.SyncEngine();
-}
-
-void AppServices::WarnWhileMeasuring(const QString& text, int headerId)
-{
-    // The protocol keeps what went wrong among its event messages.
-    measurementRun().SpecialEvent(text, false, false);
-    Notify(text, headerId);
-}
-
-void AppServices::Notify(const QString& text, int headerId)
-{
-    NoticeRequest r;
-    r.header = GetTextById(headerId);
-    r.info = text;
-    r.rightCaption = GetTextById(kTextClose);
-    r.rightAnswer = kAnswerClose;
-    r.anchor = kAnchorCentre;
-    if (ShowNotice(r) == 0)
-        qWarning().noquote() << "Orbalen:" << text;
-}
-
-void AppServices::TellOperator(const QString& text, int headerId)
-{
-    const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
-    if (ending) {
-        frame().ShowMessage(text, headerId, 0, 0, kAppServicesTextGotIt);
-        return;
-    }
-    if (MeasurementRunning) {
-        WarnWhileMeasuring(text, headerId);
-        return;
-    }
-    // Saves run inside other handlers: the message waits for the event loop.
-    QTimer::singleShot(0, hub(), [this, text, headerId] { frame().ShowMessage(text, headerId, 0, 0, kAppServicesTextGotIt); });
-}
-
-void AppServices::ReportFileNotSaved(const QString& file, const QString& why)
-{
-    qWarning().noquote() << "could not save" << file << ":" << why;
-    TellNotSaved(FormatText(GetTextById(kTextFileNotSaved), {QDir::toNativeSeparators(file), why}));
-}
-
-void AppServices::TellNotSaved(const QString& text)
-{
-    if (!notSaved_.contains(text))
-        notSaved_ << text;
-    const bool ending = !state() || state()->leaving || state()->windowsEnde || !hub();
-    if (ending) {
-        TellNotSavedNow();
-        return;
-    }
-    // The saves of one step come within moments of each other, some only when the
-    // event loop goes idle: the message waits until they are all in.
-    notSavedTimer_.start(kNotSavedGatherMs);
-}
-
-void AppServices::TellNotSavedNow()
-{
-    notSavedTimer_.stop();
-    const QStringList texts = std::exchange(notSaved_, {});
-    if (!texts.isEmpty())
-        TellOperator(texts.join(QStringLiteral("\r\n\r\n")), kTextCouldNotSave);
-}
-
-void AppServices::FreeGraph()
-{
-    graph_.reset();
-}
-
-void AppServices::CreateGraph()
-{
-    graph_ = std::make_unique<MainGraph>(settings_);
-    emit displays_.graphCreated();
-}
-
-void AppServices::EnableGraphTimer(bool on)
-{
-    if (graph_)
-        graph_->EnableTimer(on);
-}
-
-void AppServices::RestartGraphTimer()
-{
-    if (graph_)
-        graph_->RestartTimer();
-}
-
 MeasurementController& AppServices::measurement()
 {
     return engineServices_.measurementRun().measurement();
 }
+
+

@@ -11,8 +11,8 @@
 #include "calibration/ICorrectionWizard.h"
 #include "app/settings/IOptionsDialog.h"
 #include "app/settings/ISettingsDialogs.h"
-#include "app/AppProgramSettings.h"
-#include "app/AppSettingsSteps.h"
+#include "app/settings/ProgramSettings.h"
+#include "app/settings/SettingsSteps.h"
 #include "app/hub/MainHooks.h"
 #include "app/settings/Settings.h"
 #include "app/settings/IApplySettingsSteps.h"
@@ -20,9 +20,11 @@
 #include "app/settings/ISettingsSteps.h"
 #include "remote/WebMirror.h"
 #include "app/display/DisplaySignals.h"
-#include "app/display/ILevelGraph.h"
+#include "app/display/LevelGraph.h"
 #include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
+#include "app/OperatorMessages.h"
+#include "app/AppOptionsHost.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementHost.h"
@@ -90,17 +92,23 @@ class TKorrLocation;
 class TOBPresetHandler;
 class WebServer;
 
-// The main window's services as far as the program has them without widgets:
-// the settings passes, the regulation store, the light store, the address list
-// and the network time. The window derives from it for what needs a screen; the
-// window's parts here do what a program without a window does.
-class AppServices : public ILevelGraph {
+// The program's services as far as the program has them without widgets: the
+// settings passes, the regulation store, the light store, the address list and the
+// network time. The window installs its parts for what needs a screen and takes them
+// back before it goes; without them the program's own parts do what a program
+// without a window does.
+class AppServices {
 public:
     // settingsFolder: where the settings files of this and the previous release lie;
     // tap: null, or what stands between the program's hook tables and their callers.
     explicit AppServices(QString settingsFolder, HubTap* tap = nullptr);
-    ~AppServices() override;
+    ~AppServices();
 
+    // The hub, made once the window's parts are in place (its hooks are the parts in
+    // place then, through the tap when there is one) and joined; freed before the
+    // window's parts are taken back, and with it the state and settings store it lent.
+    MainController& CreateHub(RegistryStore& store);
+    void FreeHub();
     // The hub these services work for: its state and its settings store from now on.
     void joinHub(MainController& hub);
     // Without a hub: the state and the settings store the services read and change.
@@ -131,8 +139,8 @@ public:
     const ProtocolServices& protocolServices() const { return protocolServices_; }
     // The settings file, the language and the settings dialogs; what applying the
     // settings does to the program.
-    AppProgramSettings& programSettings() { return programSettingsPart_; }
-    AppSettingsSteps& settingsSteps() { return settingsStepsPart_; }
+    ProgramSettings& programSettings() { return programSettingsPart_; }
+    SettingsSteps& settingsSteps() { return settingsStepsPart_; }
     // The window's frame as far as the program needs it done or answered (without a
     // window: what a program without one does).
     IWindowFrame& frame() { return *frame_; }
@@ -150,35 +158,13 @@ public:
 
     Settings& settings() { return settings_; }
     // The main window's level graph; null before the creation makes it and after the shutdown.
-    MainGraph* graph() const { return graph_.get(); }
-    // The graph goes at the end of the session, after the windows that draw it.
-    void FreeGraph();
-    void CreateGraph() override;
-    void EnableGraphTimer(bool on) override;
-    void RestartGraphTimer() override;
+    MainGraph* graph() const { return levelGraph_.graph(); }
+    // The level graph as the program makes, times and frees it.
+    LevelGraph& levelGraph() { return levelGraph_; }
     MeasurementController& measurement();
 
-    // What went wrong with a file, told to the operator: while measuring as a notice
-    // that stays open and an event message of the measurement, otherwise in the
-    // message form once the current handler has ended (at once while the program
-    // ends, and only logged at the end of the session).
-    void TellOperator(const QString& text, int headerId);
-    // "Orbalen could not save <file>" with the reason, through TellNotSaved.
-    void ReportFileNotSaved(const QString& file, const QString& why);
-    // A "Could not Save!" text. The failed saves of one step (an Apply writes the
-    // calibration, its log and the settings) reach the operator as one message,
-    // through TellOperator, once the step is over; at the end of the session at once.
-    void TellNotSaved(const QString& text);
-    void TellNotSavedNow();
-    // The notice and event message of TellOperator while measuring.
-    void WarnWhileMeasuring(const QString& text, int headerId);
-    // A notice in the notification window, open until it is closed, that holds
-    // nothing meanwhile; only logged where no window shows it.
-    void Notify(const QString& text, int headerId);
-    // The engine's copies of the settings and data objects it reads.
-    void syncEngine();
-
-protected:
+    // What went wrong with a file or a part, told to the operator.
+    OperatorMessages& messages() { return messages_; }
     // The window puts its frame in place of the program's own and installs its
     // protocol windows, and takes them back before it goes.
     void UseWindowParts(IWindowFrame& frame, IProtocolWindows* protocolWindows);
@@ -203,6 +189,8 @@ protected:
 private:
     // What the engine control shows goes to the window's status line and displays.
     void ShowEngineStatus(HubTap* tap);
+    // What the settings passes reach of the services and the window.
+    SettingsProgram settingsProgram();
 
     // First made and last freed: every part below may tell the window something.
     DisplaySignals displays_;
@@ -210,9 +198,16 @@ private:
     MainState* state_ = nullptr;
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
+    HubTap* tap_;
     AppMeasurementHost measurementHost_{*this};
-    AppSettingsSteps settingsStepsPart_{*this};
-    AppProgramSettings programSettingsPart_;
+    // What went wrong with a file or a part, told to the operator (the measurement's
+    // event log is the engine's, made below).
+    OperatorMessages messages_{state_, hub_, frame_, engineServices_};
+    // The options dialog's view of the program.
+    AppOptionsHost optionsHost_{*this};
+    // What the settings passes do to the program, and the passes themselves.
+    SettingsSteps settingsStepsPart_{settingsProgram(), programSettingsPart_};
+    ProgramSettings programSettingsPart_;
     Settings settings_;
     // What the web server's connection threads and its life on the main thread reach
     // of the program: outlive it.
@@ -228,14 +223,12 @@ private:
     AppCorrectionHost correctionHost_{*this};
     CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
                                              calibrationHost_, calibrationHost_, correctionHost_};
-    QStringList notSaved_;
-    QTimer notSavedTimer_;
 
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).
     AppProtocolHost protocolHost_{*this};
     ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_};
-    std::unique_ptr<MainGraph> graph_;
+    LevelGraph levelGraph_{settings_, displays_};
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
@@ -245,4 +238,6 @@ private:
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;
+    // The hub CreateHub makes: made last, freed first.
+    std::unique_ptr<MainController> ownHub_;
 };

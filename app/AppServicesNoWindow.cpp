@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/hub/HubTap.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
 #include "foundation/MessagePrompt.h"
@@ -9,6 +10,20 @@
 // What the window's parts of the hub do when the program runs without a window (the
 // services' own tests, the web command and audio tests): the window's services
 // override each of them.
+
+MainController& AppServices::CreateHub(RegistryStore& store)
+{
+    ownHub_ = std::make_unique<MainController>(store, tap_ ? tap_->mainHooks(hooks()) : hooks());
+    joinHub(*ownHub_);
+    return *ownHub_;
+}
+
+void AppServices::FreeHub()
+{
+    ownHub_.reset();
+    // Nothing reaches the freed hub's state and settings store.
+    attach(nullptr, nullptr, nullptr);
+}
 
 void AppServices::joinHub(MainController& hub)
 {
@@ -21,7 +36,7 @@ void AppServices::joinHub(MainController& hub)
 MainHooks AppServices::hooks()
 {
     return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), engineServices_.measurementRun(), protocolServices_, protocolServices_.windows(),
-                     calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, *this, displays_, *frame_, windowSignals_};
+                     calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, levelGraph_, displays_, *frame_, windowSignals_};
 }
 
 void AppServices::UseWindowParts(IWindowFrame& frame, IProtocolWindows* protocolWindows)

@@ -3,11 +3,8 @@
 #include <QRect>
 #include <QString>
 
-struct Settings;
-struct WindowPlacement;
-
 // What the program asks of the main window's frame and needs done or answered:
-// messages, the mode caption, the work area and the window's state for the settings.
+// messages, the mode caption and the work area.
 // The main window implements it; without a window, the program's own frame.
 // Everything the frame only shows comes as WindowSignals.
 class IWindowFrame {
@@ -19,6 +16,4 @@ public:
     virtual void SetModeCaption(int textId) = 0;
     // The part of the screen windows are placed in.
     virtual QRect WorkArea() const = 0;
-    // The window's placement, full screen and menu bar, into the settings about to be saved.
-    virtual void KeepWindowState(Settings& settings, WindowPlacement& placement) = 0;
 };

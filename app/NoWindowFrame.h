@@ -8,7 +8,7 @@ struct MainState;
 
 // The window frame of a program without a window: messages go to the message form
 // (at the end of the session only to the log), the mode caption to the caption
-// text; there is no window to place.
+// text.
 class NoWindowFrame : public IWindowFrame {
 public:
     // state: the hub's state as it is at each call (null before the hub is joined).
@@ -18,8 +18,6 @@ public:
     void SetModeCaption(int textId) override;
     // The size the window is made for.
     QRect WorkArea() const override { return QRect(0, 0, 990, 720); }
-    // There is no window whose state the settings would keep: they keep what they hold.
-    void KeepWindowState(Settings&, WindowPlacement&) override {}
 
 private:
     std::function<const MainState*()> state_;

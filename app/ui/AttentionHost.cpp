@@ -18,7 +18,7 @@
 #include <QCursor>
 #include <QStyle>
 
-AttentionHost::AttentionHost(TOBProMaster& window, MainWindowServices& services)
+AttentionHost::AttentionHost(TOBProMaster& window, AppServices& services)
     : QObject(&window)
     , mainIsActive([&window] { return window.isActiveWindow(); })
     , window_(window)

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class MainWindowServices;
+class AppServices;
 class TOBProMaster;
 class TrayIcon;
 
@@ -19,7 +19,7 @@ class TrayIcon;
 class AttentionHost : public QObject {
     Q_OBJECT
 public:
-    AttentionHost(TOBProMaster& window, MainWindowServices& services);
+    AttentionHost(TOBProMaster& window, AppServices& services);
     ~AttentionHost() override;
 
     // ---- tray ------------------------------------------------------------------------
@@ -57,7 +57,7 @@ private:
     void RestoreApplication();
 
     TOBProMaster& window_;
-    MainWindowServices& services_;
+    AppServices& services_;
     TrayIcon* tray_ = nullptr;
     QPointer<TSelectDisplay> chooser_;
 };

@@ -155,7 +155,8 @@ void MainMenu::On(const char* name, void (MainMenu::*handler)())
 
 void MainMenu::Wire()
 {
-    MainWindowServices& s = services_;
+    AppServices& s = services_;
+    MainWindowParts& w = window_.windowParts();
     const auto on = [this](const char* name, auto&& f) { connect(action(Name(name)), &QAction::triggered, this, f); };
 
     on("Beenden1", [this] { window_.close(); });
@@ -183,7 +184,7 @@ void MainMenu::Wire()
     on("English1", [] { PostMainCommand(MainCmd::Language, kLangEnglish); });
     On("miResetAll", &MainMenu::ResetAll);
 
-    on("miDaten", [&s] { s.protocolWindows().EnterProtocolData(); });
+    on("miDaten", [&w] { w.protocolWindows().EnterProtocolData(); });
     on("Hinweisendern1", [] { PostMainCommand(MainCmd::EditHints, 0); });
     on("miImmi1", [this] { ImmissionChosen(action(QStringLiteral("miImmi1")), true); });
     on("miImmi2", [this] { ImmissionChosen(action(QStringLiteral("miImmi2")), false); });
@@ -198,12 +199,12 @@ void MainMenu::Wire()
     on("mmMDIN", [&s] { s.measurementHost().StartDinMessung(); });
     on("Messungbeenden1", [&s] { s.measurementRun().StopMessung(1); });
 
-    on("Anzeigen1", [&s] { s.protocolWindows().ShowProt(s.settings().lastProt); });
+    on("Anzeigen1", [&s, &w] { w.protocolWindows().ShowProt(s.settings().lastProt); });
     On("ProtokollderletztenMessungdrucken1", &MainMenu::PrintLastProtocol);
-    on("Durcken1", [&s] { s.protocolWindows().SelectAndPrintProt(); });
+    on("Durcken1", [&w] { w.protocolWindows().SelectAndPrintProt(); });
     on("AbgebrocheneMessungwiederherstellen1",
-        [this, &s] { s.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
-    on("miShowCalList", [&s] { s.calibrationWindows().ShowCalTable(); });
+        [this, &w] { w.protocolWindows().ShowRestoreDialog(window_.controller().state().restorePfad); });
+    on("miShowCalList", [&w] { w.calibrationWindows().ShowCalTable(); });
 
     On("mInfoParameter", &MainMenu::ShowCurrentSettings);
     on("Soundkarten1", [&s] { ShowNotice(AudioSetupNotice(s.engineServices().audioDevice().CollectAudioSetupInfo())); });
@@ -436,7 +437,7 @@ void MainMenu::ImmissionChosen(QAction* item, bool storePosition)
     // The first items open the editor where the user clicked; the others where it was last.
     if (storePosition)
         services_.settings().posEditKorr = QCursor::pos();
-    services_.calibrationWindows().ShowKorrTextEditor(item->data().toInt());
+    window_.windowParts().calibrationWindows().ShowKorrTextEditor(item->data().toInt());
 }
 
 void MainMenu::ShowCurrentSettings()
@@ -465,12 +466,12 @@ void MainMenu::PrintLastProtocol()
 {
     const QString lastProt = services_.settings().lastProt;
     if (!lastProt.isEmpty() && QFileInfo::exists(lastProt))
-        services_.protocolWindows().PrintIt(lastProt);
+        window_.windowParts().protocolWindows().PrintIt(lastProt);
     else
-        services_.protocolWindows().SelectAndPrintProt();
+        window_.windowParts().protocolWindows().SelectAndPrintProt();
 }
 
 bool MainMenu::EditorToFront()
 {
-    return services_.calibrationWindows().KorrTextEditorToFront();
+    return window_.windowParts().calibrationWindows().KorrTextEditorToFront();
 }

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QString>
 
-class MainWindowServices;
+class AppServices;
 class MenuBarStyle;
 class QAction;
 class QMenu;
@@ -76,7 +76,7 @@ private:
     bool EditorToFront();
 
     TOBProMaster& window_;
-    MainWindowServices& services_;
+    AppServices& services_;
     quint32 readinessNotice_ = 0; // id of the Measure menu's last readiness notice
     QMenuBar* bar_ = nullptr;
     MenuBarStyle* style_ = nullptr;

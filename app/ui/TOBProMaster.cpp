@@ -59,58 +59,60 @@
 
 #include <cmath>
 
-MainWindowServices::~MainWindowServices()
+MainWindowParts::~MainWindowParts()
 {
     // What the program's own parts still call or tell while they are freed is theirs
     // again, and the window no longer listens.
-    UseNoWindowParts();
-    QObject::disconnect(&displays(), nullptr, &window_, nullptr);
-    QObject::disconnect(&windowSignals(), nullptr, &window_, nullptr);
-    QObject::disconnect(&calibrationServices().windowSignals(), nullptr, &window_, nullptr);
+    services_.UseNoWindowParts();
+    services_.programSettings().UseWindowState(nullptr);
+    QObject::disconnect(&services_.displays(), nullptr, &window_, nullptr);
+    QObject::disconnect(&services_.windowSignals(), nullptr, &window_, nullptr);
+    QObject::disconnect(&services_.calibrationServices().windowSignals(), nullptr, &window_, nullptr);
 }
 
-MainWindowServices::MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap)
-    : AppServices(std::move(settingsFolder), tap)
-    , window_(window)
-    , frame_(window, *this, noWindowFrame())
-    , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { emit displays().showLimitsPanel(shown); })
-    , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { emit displays().showLimitsPanel(shown); })
-    , protocolHost_(*this)
+MainWindowParts::MainWindowParts(TOBProMaster& window, AppServices& services)
+    : window_(window)
+    , services_(services)
+    , frame_(window, services, services.noWindowFrame())
+    , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { emit services_.displays().showLimitsPanel(shown); })
+    , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { emit services_.displays().showLimitsPanel(shown); })
+    , protocolHost_(services)
     , protocolWindows_(window, protocolHost_)
-    , calibrationHost_(*this)
-    , calibrationWindows_(window, calibrationHost_, calibrationServices().calibration())
-    , calibrationDialogs_(window, calibrationServices(), [this] { return NobodyAnswers(); }, [this] {
+    , calibrationHost_(services, *this)
+    , calibrationWindows_(window, calibrationHost_, services.calibrationServices().calibration())
+    , calibrationDialogs_(window, services.calibrationServices(), [this] { return NobodyAnswers(); }, [this] {
         // The file page's tree starts in the documents folder or on the desktop.
-        return settings().useMyDocuments ? window_.controller().state().paths.userRoot
-                                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return services_.settings().useMyDocuments ? window_.controller().state().paths.userRoot
+                                                   : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     })
 {
-    UseWindowParts(frame_, &protocolWindows_);
+    services_.UseWindowParts(frame_, &protocolWindows_);
+    services_.programSettings().UseWindowState(&frame_);
     ConnectFrame();
-    UseCalibrationWindows(&calibrationWindows_);
-    UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
-    protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
-    measurementHost().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
-    protocolServices().regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
+    services_.UseCalibrationWindows(&calibrationWindows_);
+    services_.UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
+    services_.protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
+    services_.measurementHost().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    services_.protocolServices().regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
-bool MainWindowServices::NobodyAnswers() const
+bool MainWindowParts::NobodyAnswers() const
 {
     // The harness presses the buttons like a person through the test input.
     return window_.controller().state().testMode && !window_.findChild<TestInputReader*>();
 }
 
-bool MainWindowServices::NobodyChoosesAudio() const
+bool MainWindowParts::NobodyChoosesAudio() const
 {
     return window_.controller().state().testMode && !IsTestWithRealDialogs();
 }
 
 TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, TStartUp* startUp, HubTap* tap)
-    : services_(*this, settingsFolder, tap)
-    , controller_(store, tap ? tap->mainHooks(services_.hooks()) : services_.hooks())
+    : services_(settingsFolder, tap)
+    , windowParts_(*this, services_)
+    , controller_(services_.CreateHub(store))
     , startUp_(startUp)
 {
-    services_.joinHub(controller_);
     controller_.setWindowId(reinterpret_cast<quintptr>(this));
     setAutoFillBackground(true);
     panels_ = new MainPanels(this);
@@ -270,6 +272,7 @@ TOBProMaster::~TOBProMaster()
 {
     qApp->removeEventFilter(this);
     FormDestroy();
+    services_.FreeHub();
 }
 
 void TOBProMaster::FormCreate(const MainController::StartOptions& options)

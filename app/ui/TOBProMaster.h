@@ -28,11 +28,13 @@ struct DisplayContext;
 class RegistryStore;
 class TOBProMaster;
 
-// The services that need the window: caption, start-up window, popup, messages.
-class MainWindowServices : public AppServices {
+// The window's parts of the program: its frame, dialog makers, protocol and
+// calibration windows and their hosts. Made after the program's services, it puts
+// them in place of the program's own; it takes them back before it goes.
+class MainWindowParts {
 public:
-    MainWindowServices(TOBProMaster& window, QString settingsFolder, HubTap* tap = nullptr);
-    ~MainWindowServices() override;
+    MainWindowParts(TOBProMaster& window, AppServices& services);
+    ~MainWindowParts();
 
     // The protocol's windows: viewer, hints editor, header dialog, restore, printing
     // and the end-of-measurement dialog.
@@ -53,6 +55,7 @@ private:
     bool NobodyChoosesAudio() const;
 
     TOBProMaster& window_;
+    AppServices& services_;
     WindowFrame frame_;
     SettingsDialogs settingsDialogs_;
     AudioDialogs audioDialogs_;
@@ -75,7 +78,9 @@ public:
     ~TOBProMaster() override;
 
     MainController& controller() { return controller_; }
-    MainWindowServices& services() { return services_; }
+    // The program's services, and the window's parts put in their place.
+    AppServices& services() { return services_; }
+    MainWindowParts& windowParts() { return windowParts_; }
     MainPanels& panels() { return *panels_; }
     AttentionHost& attention() { return *attention_; }
     MainDisplays& displays() { return *displays_; }
@@ -133,8 +138,12 @@ private:
     // The displays take the colour layout (forced: even the current one).
     void SetDisplayColors(int layout, bool forced);
 
-    MainWindowServices services_;
-    MainController controller_;
+    // Made in this order and freed in the reverse: the window's parts are put into
+    // the services once they exist and taken back before they go; the services make
+    // the hub with both in place and free it first.
+    AppServices services_;
+    MainWindowParts windowParts_;
+    MainController& controller_;
     MainPanels* panels_ = nullptr;
     MainDisplays* displays_ = nullptr;
     MainGraphView* graphView_ = nullptr;

@@ -35,12 +35,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
-void MainWindowServices::ConnectFrame()
+void MainWindowParts::ConnectFrame()
 {
     // The frame and the calibration's windows act on the window: the window's going
     // ends the connections.
     const auto on = [this](auto signal, auto handler) {
-        QObject::connect(&windowSignals(), signal, &window_, handler, Qt::DirectConnection);
+        QObject::connect(&services_.windowSignals(), signal, &window_, handler, Qt::DirectConnection);
     };
     WindowFrame* f = &frame_;
     on(&WindowSignals::scaleToDpi, [f]() { f->ScaleToDpi(); });
@@ -64,7 +64,7 @@ void MainWindowServices::ConnectFrame()
     on(&WindowSignals::recaption, [f]() { f->Recaption(); });
     on(&WindowSignals::showStatus, [f](const StatusResult& result) { f->ShowStatus(result); });
 
-    CalibrationWindowSignals& calibration = calibrationServices().windowSignals();
+    CalibrationWindowSignals& calibration = services_.calibrationServices().windowSignals();
     CalibrationWindows* c = &calibrationWindows_;
     QObject::connect(&calibration, &CalibrationWindowSignals::afterMeasurementCalibrationDone, &window_,
         [c] { c->AfterMeasurementCalibrationDone(); }, Qt::DirectConnection);

@@ -340,7 +340,7 @@ QJsonObject TestViewWriter::Collect() const
 
     // The calibration list window: its rows from the top down and what it shows below them.
     QJsonValue calList = QJsonValue::Null;
-    if (const TShowCalTable* list = window_.services().calibrationWindows().CalTable(); list && list->isVisible()) {
+    if (const TShowCalTable* list = window_.windowParts().calibrationWindows().CalTable(); list && list->isVisible()) {
         const CalListModel& m = list->model();
         QJsonObject o;
         o["title"] = list->windowTitle();
@@ -377,7 +377,7 @@ QJsonObject TestViewWriter::Collect() const
 
     // The protocol viewer: the file it shows.
     QJsonValue viewer = QJsonValue::Null;
-    if (const TProtokoll* prot = window_.services().protocolWindows().ProtocolViewer(); prot && prot->isVisible())
+    if (const TProtokoll* prot = window_.windowParts().protocolWindows().ProtocolViewer(); prot && prot->isVisible())
         viewer = QJsonObject{{"title", prot->windowTitle()}, {"file", prot->ProName()}};
     v["viewer"] = viewer;
 

@@ -25,10 +25,10 @@ TCalLog* WindowCalibrationHost::calLog() const
 
 std::unique_ptr<IReportPrinter> WindowCalibrationHost::makeReportPrinter()
 {
-    return services_.protocolWindows().MakeReportPrinter();
+    return parts_.protocolWindows().MakeReportPrinter();
 }
 
 void WindowCalibrationHost::afterMeasurementChecked(TDateTime time, double deviation)
 {
-    services_.protocolWindows().CheckAfterMeasurementDone(time, deviation, services_.calibrationWindows().CalLogEditor() != nullptr);
+    parts_.protocolWindows().CheckAfterMeasurementDone(time, deviation, parts_.calibrationWindows().CalLogEditor() != nullptr);
 }

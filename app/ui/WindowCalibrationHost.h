@@ -2,14 +2,15 @@
 
 #include "calibration/ui/ICalibrationWindowsHost.h"
 
-class MainWindowServices;
+class AppServices;
+class MainWindowParts;
 
-// The calibration windows' view of the main window's services: the default and
+// The calibration windows' view of the program's services and the window's parts: the default and
 // running data, the editor's place in the settings, the calibration log, the
 // protocol's printer and end dialog.
 class WindowCalibrationHost : public ICalibrationWindowsHost {
 public:
-    explicit WindowCalibrationHost(MainWindowServices& services) : services_(services) {}
+    WindowCalibrationHost(AppServices& services, MainWindowParts& parts) : services_(services), parts_(parts) {}
 
     TDaten* settingsData() const override;
     TDaten* runningData() const override;
@@ -19,5 +20,6 @@ public:
     void afterMeasurementChecked(TDateTime time, double deviation) override;
 
 private:
-    MainWindowServices& services_;
+    AppServices& services_;
+    MainWindowParts& parts_;
 };

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "app/IWindowFrame.h"
+#include "app/settings/IWindowState.h"
 
-class MainWindowServices;
+class AppServices;
 struct StatusResult;
 class TOBProMaster;
 
 // The main window's frame: caption, menus, tray icon, status line, busy cursor, the
 // start-up and zoom windows (what WindowSignals tell it, connected in
 // TOBProMasterConnections.cpp). Messages and the mode caption are the program's own.
-class WindowFrame : public IWindowFrame {
+class WindowFrame : public IWindowFrame, public IWindowState {
 public:
     // base: what the program does without a window (messages, the mode caption).
-    WindowFrame(TOBProMaster& window, MainWindowServices& services, IWindowFrame& base)
+    WindowFrame(TOBProMaster& window, AppServices& services, IWindowFrame& base)
         : window_(window), services_(services), base_(base)
     {
     }
@@ -47,6 +48,6 @@ public:
 
 private:
     TOBProMaster& window_;
-    MainWindowServices& services_;
+    AppServices& services_;
     IWindowFrame& base_;
 };

@@ -79,7 +79,8 @@ struct Program {
         SetPowerStatusReader({});
         MainWindowReady = false;
     }
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     AttentionHost& attention() { return window->attention(); }
     TinfoWindow* notice() { return window->panels().notices().Current(); }
 };
@@ -207,7 +208,7 @@ TEST(Attention, EachNoticeAnswerFreesTheNoticeAndCallsItsTargetOnce)
         90000))
         << "the virtual input did not start";
     TOBProMaster& window = program.window();
-    MainWindowServices& services = program.services();
+    AppServices& services = program.services();
     InfoWindowHost& notices = window.panels().notices();
 
     ModalDialogActor<TIOSelect> audioDialog([](TIOSelect&) {});
@@ -275,7 +276,7 @@ TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)
     MemoryRegistryStore store;
     Program p(store);
     SetCommandSink(&rec); // the posted answers are handed on by the test
-    MainWindowServices& s = p.services();
+    AppServices& s = p.services();
     s.settings().fieldType = {2, 1, 3, 4};
 
     // The user clicks the lower right field and then "CHANGE DISPLAY" in its notice.

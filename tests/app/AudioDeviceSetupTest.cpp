@@ -210,7 +210,8 @@ protected:
         SetCurrentLanguage(language);
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program.services(); }
+    AppServices& services() { return program.services(); }
+    MainWindowParts& windowParts() { return program.windowParts(); }
     void RunAudioDialog() { services().engineServices().audioDevice().RunAudioDialog(); }
 
     const int language = CurrentLanguage();

@@ -140,7 +140,8 @@ public:
         window.reset();
         store.reset();
     }
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     bool LimitsPanelHidden() { return window->panels().face()->box(MainFace::Runten)->isHidden(); }
     std::unique_ptr<IniRegistryStore> Stored() const
     {

@@ -36,7 +36,8 @@ protected:
         ASSERT_TRUE(program->Create({}));
     }
     void TearDown() override { program.reset(); }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     TDaten& data() { return *services().protocolServices().defaultData(); }
     // What the status line shows in a slot.
     QString statusLine(int slot) { return program->window().panels().status().Text(slot); }

@@ -157,7 +157,8 @@ protected:
             return live.GetCPeak() > 0 && (seed.inputAssign != 3 || live.GetCPeakV() > 0);
         })) << "the engine publishes no levels";
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     TDaten& defaults() { return *services().protocolServices().defaultData(); }
     TCalLog& log() { return *services().calibrationServices().calLog(); }
     MainState& state() { return program->state(); }
@@ -237,7 +238,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_EQ(opened.calibratorText, calibration ? "Calibrator CA-1" : "Checker V-2");
         EXPECT_DOUBLE_EQ(opened.lastCalibration, stored);
         EXPECT_FALSE(opened.twoMicrophones);
-        EXPECT_EQ(services().calibrationWindows().CalLogEditor(), nullptr);
+        EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
 
         // The text the wizard closed with: typed in the calibration's description;
         // the checks open on their level page and keep the checking device's.
@@ -323,7 +324,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_NEAR(defaults().calibration().GetCalVal(), CalibrationFor(100.0), kTolerance);
         EXPECT_EQ(defaults().calibration().GetCalArt(), 1);
         EXPECT_EQ(log().NumEntries(), 0);
-        EXPECT_EQ(services().calibrationWindows().CalLogEditor(), nullptr);
+        EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
         EXPECT_EQ(state().statusMessung, 0);
     }
     const double measurementMic = defaults().calibration().GetCalVal();
@@ -338,7 +339,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_NEAR(defaults().calibration().GetVMicCalVal(), CalibrationFor(94.0), kReferenceTolerance);
         EXPECT_TRUE(during.holds(defaults().calibration().GetVMicCalDate()));
         EXPECT_EQ(log().NumEntries(), 0);
-        EXPECT_EQ(services().calibrationWindows().CalLogEditor(), nullptr);
+        EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
         EXPECT_EQ(state().statusMessung, 0);
     }
     // With the calibrator the same run asks for the remark, in mode 1.
@@ -348,12 +349,12 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
     ASSERT_EQ(wizardPerson.opened.size(), 3u);
     EXPECT_NEAR(defaults().calibration().GetCalVal(), CalibrationFor(94.0), kTolerance);
     EXPECT_EQ(log().NumEntries(), 1);
-    TCalLogEdit* editor = services().calibrationWindows().CalLogEditor();
+    TCalLogEdit* editor = windowParts().calibrationWindows().CalLogEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Mode(), 1);
     // The person closes the editor: the calibration mode ends.
     Click(editor->OkButton());
-    ASSERT_TRUE(Wait([&] { return services().calibrationWindows().CalLogEditor() == nullptr; }));
+    ASSERT_TRUE(Wait([&] { return windowParts().calibrationWindows().CalLogEditor() == nullptr; }));
     EXPECT_EQ(state().statusMessung, 0);
 }
 

@@ -112,12 +112,13 @@ protected:
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     // The check after the measurement, asked for in the end-of-measurement dialog.
     TEndOfMeasurement* CheckFromEndDialog()
     {
-        services().protocolWindows().ShowEndOfMeasurement();
-        TEndOfMeasurement* eom = services().protocolWindows().EndOfMeasurementDialog();
+        windowParts().protocolWindows().ShowEndOfMeasurement();
+        TEndOfMeasurement* eom = windowParts().protocolWindows().EndOfMeasurementDialog();
         if (eom)
             CalibrationRunClick(eom->KalButton());
         return eom;
@@ -178,7 +179,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     ASSERT_EQ(onDisk.NumEntries(), 2);
     EXPECT_EQ(onDisk.GetEntryMode(1), kCalKindVerificationAfter);
     // Within 1 dB: no remark is asked for.
-    EXPECT_EQ(services().calibrationWindows().CalLogEditor(), nullptr);
+    EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
     const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     eom->grab().save(artifacts + "/calibration_check_done.png");
@@ -193,8 +194,8 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     WizardOperator person;
     QPointer<TEndOfMeasurement> eom = CheckFromEndDialog();
     ASSERT_TRUE(eom);
-    ASSERT_TRUE(CalibrationRunWait([&] { return services().calibrationWindows().CalLogEditor() != nullptr; }));
-    TCalLogEdit* editor = services().calibrationWindows().CalLogEditor();
+    ASSERT_TRUE(CalibrationRunWait([&] { return windowParts().calibrationWindows().CalLogEditor() != nullptr; }));
+    TCalLogEdit* editor = windowParts().calibrationWindows().CalLogEditor();
     EXPECT_EQ(editor->Mode(), 3);
     EXPECT_TRUE(editor->IsOff());
     EXPECT_TRUE(eom->isMinimized());
@@ -207,7 +208,7 @@ TEST_F(CalibrationRun, DeviatingCheckAfterTheMeasurementAsksForARemark)
     QTest::keyClicks(editor->Memo(), "  Calibrator dropped");
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
     CalibrationRunClick(editor->OkButton());
-    ASSERT_TRUE(CalibrationRunWait([&] { return services().calibrationWindows().CalLogEditor() == nullptr; }));
+    ASSERT_TRUE(CalibrationRunWait([&] { return windowParts().calibrationWindows().CalLogEditor() == nullptr; }));
     TCalLog* log = services().calibrationServices().calLog();
     ASSERT_EQ(log->NumEntries(), 2);
     EXPECT_EQ(log->GetEntryMode(1), kCalKindVerificationAfter);

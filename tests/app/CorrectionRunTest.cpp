@@ -173,7 +173,8 @@ protected:
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     TOBProMaster& window() { return program->window(); }
     QString basis() const { return program->basis(); }
 };

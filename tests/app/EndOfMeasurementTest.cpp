@@ -79,7 +79,8 @@ protected:
         program.reset();
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     MainController& controller() { return program->window().controller(); }
 
     // The operator starts a measurement from the top bar and stops it there; the end
@@ -101,8 +102,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return services().engineServices().engine().live().Display().leqProgress > 0; }, kEndOfMeasurementGuardMs));
         emit face.topBarButtonClicked(1);
         EXPECT_FALSE(MeasurementRunning.load());
-        EXPECT_TRUE(WaitUntil([&] { return services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kEndOfMeasurementGuardMs));
-        return services().protocolWindows().EndOfMeasurementDialog();
+        EXPECT_TRUE(WaitUntil([&] { return windowParts().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kEndOfMeasurementGuardMs));
+        return windowParts().protocolWindows().EndOfMeasurementDialog();
     }
     QString Protocol()
     {
@@ -131,10 +132,10 @@ protected:
 
 TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 {
-    EXPECT_FALSE(services().protocolWindows().EndOfMeasurementOpen());
+    EXPECT_FALSE(windowParts().protocolWindows().EndOfMeasurementOpen());
     QPointer<TEndOfMeasurement> dialog = MeasureAndStop();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(services().protocolWindows().EndOfMeasurementOpen());
+    EXPECT_TRUE(windowParts().protocolWindows().EndOfMeasurementOpen());
     EXPECT_EQ(dialog->parentWidget(), &program->window());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
@@ -156,7 +157,7 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
         PasswordGiver right{"Pegel7"};
         EXPECT_EQ(with.file().LoadFromFile(protocol, TDatenFile::kLoadFull, &right), TDatenFile::kLoadOk);
     }
-    EXPECT_FALSE(services().protocolWindows().EndOfMeasurementOpen());
+    EXPECT_FALSE(windowParts().protocolWindows().EndOfMeasurementOpen());
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->isVisible());
 
@@ -174,9 +175,9 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
 TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
 {
     ASSERT_TRUE(MeasureAndStop());
-    EndOfMeasurementClick(services().protocolWindows().EndOfMeasurementDialog()->HintsButton());
-    ASSERT_TRUE(WaitUntil([&] { return services().protocolWindows().HintsEditor() != nullptr; }, kEndOfMeasurementGuardMs));
-    QTest::keyClicks(services().protocolWindows().HintsEditor()->Memo(), "Rain from 22:10");
+    EndOfMeasurementClick(windowParts().protocolWindows().EndOfMeasurementDialog()->HintsButton());
+    ASSERT_TRUE(WaitUntil([&] { return windowParts().protocolWindows().HintsEditor() != nullptr; }, kEndOfMeasurementGuardMs));
+    QTest::keyClicks(windowParts().protocolWindows().HintsEditor()->Memo(), "Rain from 22:10");
     person.asked.clear();
     person.whileAsked = [&] { controller().HandleMainCommand(kCmdEndOfMeasurement, 0); };
     controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
@@ -208,10 +209,10 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
     // The next measurement, started while the window still waits, and its stop.
     MeasureAndStop();
     ASSERT_TRUE(WaitUntil([&] {
-        TEndOfMeasurement* now = services().protocolWindows().EndOfMeasurementDialog();
+        TEndOfMeasurement* now = windowParts().protocolWindows().EndOfMeasurementDialog();
         return now && now != old.data();
     }, kEndOfMeasurementGuardMs));
-    TEndOfMeasurement* fresh = services().protocolWindows().EndOfMeasurementDialog();
+    TEndOfMeasurement* fresh = windowParts().protocolWindows().EndOfMeasurementDialog();
     EXPECT_FALSE(fresh->Model().CalDone());
     EXPECT_TRUE(fresh->isVisible());
     if (old) {
@@ -219,7 +220,7 @@ TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
-    EXPECT_EQ(services().protocolWindows().EndOfMeasurementDialog(), fresh);
+    EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), fresh);
 }
 
 TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
@@ -273,7 +274,7 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     const TDateTime checkStarted = NowLocal();
     EndOfMeasurementClick(dialog->KalButton());
     controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
-    EXPECT_EQ(services().protocolWindows().EndOfMeasurementDialog(), nullptr);
+    EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kEndOfMeasurementGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);
     EXPECT_GE(Running().calibration().GetOffTimeNach(), checkStarted - kEndOfMeasurementSecond);

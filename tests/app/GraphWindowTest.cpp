@@ -104,7 +104,8 @@ protected:
         store.reset();
     }
 
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     MainGraph& graph() { return *services().graph(); }
     MainGraphView& view() { return window->graphView(); }
     MainFace& face() { return *window->panels().face(); }

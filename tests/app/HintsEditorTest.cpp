@@ -43,7 +43,8 @@ struct Fixture {
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    MainWindowServices services{window, dir.filePath("config")};
+    AppServices services{dir.filePath("config")};
+    MainWindowParts parts{window, services};
     MainController controller{store, services.hooks()};
     CommandRecorder commands;
 
@@ -60,8 +61,8 @@ struct Fixture {
 
     THinweise* Open(int mode = 0)
     {
-        services.protocolWindows().ShowHinweise(mode);
-        return services.protocolWindows().HintsEditor();
+        parts.protocolWindows().ShowHinweise(mode);
+        return parts.protocolWindows().HintsEditor();
     }
     // The codes the editor posted, handled as the main window handles them.
     std::vector<int> HandlePosted()
@@ -104,7 +105,7 @@ TEST(HintsEditor, TypingThenEscapeDiscards)
     EXPECT_TRUE(editor->IsChanged());
     Fixture::Key(editor->Memo(), Qt::Key_Escape);
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+    EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
     EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(editor);
@@ -120,7 +121,7 @@ TEST(HintsEditor, CloseBoxAtOnceCancelsUnchanged)
     EXPECT_FALSE(close.isAccepted()); // the main window releases it
     EXPECT_FALSE(editor->IsChanged());
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {28});
-    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+    EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
@@ -147,7 +148,7 @@ TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
     editor->Memo()->setPlainText("draft");
     editor->hide();
     f.controller.HandleMainCommand(294, 1);
-    EXPECT_EQ(f.services.protocolWindows().HintsEditor(), editor);
+    EXPECT_EQ(f.parts.protocolWindows().HintsEditor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetTheHints(), "draft");
     if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
@@ -175,7 +176,7 @@ TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)
     EXPECT_EQ(prompt.asked()[0].text, GetTextById(69) + "\n\n" + GetTextById(70));
     EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
     EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
-    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+    EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Changed before the end");
@@ -192,7 +193,7 @@ TEST(HintsEditor, FinishingAnswersOtherThanSaveDiscardTheChange)
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_NE(stored.eventTexts().GetHinweisText(), "Changed before the end");
-    EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+    EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
 }
 
 TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
@@ -209,7 +210,7 @@ TEST(HintsEditor, ForcedFinishOrUnchangedHintsNeverAsk)
             editor->Memo()->setPlainText("Written when the device was lost");
         f.services.measurementRun().FinishMeasurement(mode, QString());
         EXPECT_TRUE(prompt.asked().empty());
-        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+        EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
         TDaten stored;
         ASSERT_EQ(stored.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
         EXPECT_EQ(stored.eventTexts().GetHinweisText(), mode == 2 ? "Written when the device was lost" : "Stage moved at 22:00");
@@ -263,8 +264,8 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
     d.correction().SetKorrText(TDaten::kWeightC, "C place");
     d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
     f.services.settings().posEditKorr = QPoint(-5000, 90000);
-    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
-    QPointer<TEditKorr> editor = f.services.calibrationWindows().KorrTextEditor();
+    f.parts.calibrationWindows().ShowKorrTextEditor(TDaten::kWeightA | TDaten::kWeightC);
+    QPointer<TEditKorr> editor = f.parts.calibrationWindows().KorrTextEditor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->GetIt(), "C place");
     EXPECT_TRUE(editor->isVisible());
@@ -275,8 +276,8 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
 
     editor->Memo()->setPlainText("Front of house, row 12");
     f.controller.HandleMainCommand(293, 1);
-    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditor());
-    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditorToFront());
+    EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditor());
+    EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditorToFront());
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Front of house, row 12");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightC), "Front of house, row 12");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
@@ -288,13 +289,13 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
     TDaten& d = *f.services.protocolServices().defaultData();
     d.correction().SetKorrText(TDaten::kKorrLoudest, "Loudest spot");
     d.correction().SetKorrText(TDaten::kWeightZ, "Z place");
-    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest);
-    EXPECT_EQ(f.services.calibrationWindows().KorrTextEditor()->GetIt(), "Loudest spot");
-    f.services.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
-    EXPECT_EQ(f.services.calibrationWindows().KorrTextEditor()->GetIt(), "Z place");
-    f.services.calibrationWindows().KorrTextEditor()->Memo()->setPlainText("Not to be kept");
+    f.parts.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest);
+    EXPECT_EQ(f.parts.calibrationWindows().KorrTextEditor()->GetIt(), "Loudest spot");
+    f.parts.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
+    EXPECT_EQ(f.parts.calibrationWindows().KorrTextEditor()->GetIt(), "Z place");
+    f.parts.calibrationWindows().KorrTextEditor()->Memo()->setPlainText("Not to be kept");
     f.controller.HandleMainCommand(293, 0);
-    EXPECT_FALSE(f.services.calibrationWindows().KorrTextEditor());
+    EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditor());
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Loudest spot");
 }

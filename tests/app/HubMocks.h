@@ -208,7 +208,6 @@ public:
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
     MOCK_METHOD(void, SetModeCaption, (int textId), (override));
     MOCK_METHOD(QRect, WorkArea, (), (const, override));
-    MOCK_METHOD(void, KeepWindowState, (Settings& settings, WindowPlacement& placement), (override));
 };
 
 // One nice mock of each interface, handed to the hub as its parts.

@@ -229,8 +229,8 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
 
     hub.steps.record([&] { emit face.topBarButtonClicked(1); });
     ASSERT_FALSE(MeasurementRunning.load()) << person.asked.join(", ").toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return program->services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kHubOrderGuardMs));
-    hub.steps.record([&] { HubOrderClick(program->services().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
+    ASSERT_TRUE(WaitUntil([&] { return program->windowParts().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kHubOrderGuardMs));
+    hub.steps.record([&] { HubOrderClick(program->windowParts().protocolWindows().EndOfMeasurementDialog()->DoneButton()); });
     const QStringList stop = hub.steps.take();
 
     // As the program ends: the window closes, then the event loop returns and the

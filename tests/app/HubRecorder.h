@@ -843,11 +843,6 @@ public:
         steps_.add("WorkArea");
         return parts_.WorkArea();
     }
-    void KeepWindowState(Settings& settings, WindowPlacement& placement) override
-    {
-        steps_.add("KeepWindowState");
-        parts_.KeepWindowState(settings, placement);
-    }
 
 private:
     IWindowFrame& parts_;

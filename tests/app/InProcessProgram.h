@@ -96,7 +96,8 @@ public:
     }
 
     TOBProMaster& window() { return *window_; }
-    MainWindowServices& services() { return window_->services(); }
+    AppServices& services() { return window_->services(); }
+    MainWindowParts& windowParts() { return window_->windowParts(); }
     MainState& state() { return window_->controller().state(); }
     // The program's stored settings.
     IniRegistryStore& store() { return *store_; }

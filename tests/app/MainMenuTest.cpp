@@ -95,7 +95,8 @@ protected:
         SetBoldValues(false);
     }
 
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     MainMenu& menu() { return window->menu(); }
     QAction* action(const char* name) { return menu().action(QString::fromLatin1(name)); }
     // What the recorder caught, handed to the window's own command handler.
@@ -141,8 +142,8 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
 {
     expectCaptionsIn(kLangEnglish);
     // An open dialog and an open notice.
-    services().protocolWindows().ShowEndOfMeasurement();
-    TEndOfMeasurement* dialog = services().protocolWindows().EndOfMeasurementDialog();
+    windowParts().protocolWindows().ShowEndOfMeasurement();
+    TEndOfMeasurement* dialog = windowParts().protocolWindows().EndOfMeasurementDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangEnglish));
     menu().MeasureOpening(); // the audio input does not run: the readiness notice opens
@@ -283,11 +284,11 @@ TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
     // The entry opens the position-description dialog on the Z text.
     d->correction().SetKorrText(TDaten::kWeightZ, "Behind the mixing desk");
     action("miImmi2")->trigger();
-    TEditKorr* editor = services().calibrationWindows().KorrTextEditor();
+    TEditKorr* editor = windowParts().calibrationWindows().KorrTextEditor();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Getmode(), TDaten::kWeightZ);
     EXPECT_EQ(editor->GetIt(), "Behind the mixing desk");
-    EXPECT_TRUE(services().calibrationWindows().KorrTextEditorToFront());
+    EXPECT_TRUE(windowParts().calibrationWindows().KorrTextEditorToFront());
 }
 
 TEST_F(MainMenuTest, MeasureMenuNoticeAndStartCaption)
@@ -468,8 +469,8 @@ TEST_F(MainMenuTest, KeyMAndTheTopBarButtonHideAndShowTheMenuBar)
     EXPECT_EQ(face->geometry().topBar.height(), int(std::nearbyint(10 * f)));
     EXPECT_TRUE(services().settings().showMenu);
     // Keys of another window are that window's.
-    services().protocolWindows().ShowEndOfMeasurement();
-    QTest::keyClick(services().protocolWindows().EndOfMeasurementDialog(), Qt::Key_M);
+    windowParts().protocolWindows().ShowEndOfMeasurement();
+    QTest::keyClick(windowParts().protocolWindows().EndOfMeasurementDialog(), Qt::Key_M);
     EXPECT_TRUE(menu().bar()->isVisible());
 }
 
@@ -530,7 +531,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     log->AddOff(0.3, "KL 1", "", "Mic A", kCalKindVerificationAfter, 65551, 46001.9);
     menu().ReportOpening();
     action("miShowCalList")->trigger();
-    QPointer<TShowCalTable> list = services().calibrationWindows().CalTable();
+    QPointer<TShowCalTable> list = windowParts().calibrationWindows().CalTable();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->windowTitle(), "Calibration & Verification");
@@ -542,7 +543,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     EXPECT_TRUE(list->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
-    list = services().calibrationWindows().CalTable();
+    list = windowParts().calibrationWindows().CalTable();
     ASSERT_TRUE(list);
 
     // The newest entry deleted in the list: the log file on disk follows at once.
@@ -560,7 +561,7 @@ TEST_F(MainMenuTest, CalibrationListOpensFromTheMenuAndIsReleasedWhenItCloses)
     EXPECT_TRUE(list);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(services().calibrationWindows().CalTable(), nullptr);
+    EXPECT_EQ(windowParts().calibrationWindows().CalTable(), nullptr);
     EXPECT_TRUE(list.isNull());
 }
 

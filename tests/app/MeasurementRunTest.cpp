@@ -93,7 +93,8 @@ protected:
         ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
     }
 
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
 
     // The program up to a running measurement: the engine threads run as in the
     // program, the stored device starts through the posted input-mode command, and
@@ -135,7 +136,7 @@ protected:
     // after the measurement where the regulation asks for it, and presses "Done".
     void finishAtEndDialog()
     {
-        ProtocolWindows& windows = services().protocolWindows();
+        ProtocolWindows& windows = windowParts().protocolWindows();
         ASSERT_TRUE(waitUntil([&] { return windows.EndOfMeasurementDialog() && windows.EndOfMeasurementDialog()->isVisible(); }))
             << "no end-of-measurement window";
         TEndOfMeasurement* dialog = windows.EndOfMeasurementDialog();
@@ -366,7 +367,7 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
 
     services.measurementRun().StopMessung(1);
     // The operator leaves the end window open.
-    EXPECT_TRUE(program->services().protocolWindows().EndOfMeasurementOpen());
+    EXPECT_TRUE(program->windowParts().protocolWindows().EndOfMeasurementOpen());
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 

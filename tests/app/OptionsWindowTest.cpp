@@ -116,7 +116,8 @@ public:
         window.reset();
         store.reset();
     }
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     MainState& state() { return window->controller().state(); }
     void OpenFromMenu() { window->menu().Choose("Optionen1"); }
     std::unique_ptr<IniRegistryStore> Stored() const

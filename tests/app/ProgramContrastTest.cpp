@@ -253,7 +253,8 @@ protected:
 
 TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
 {
-    MainWindowServices& services = program->services();
+    AppServices& services = program->services();
+    MainWindowParts& parts = program->windowParts();
     MainFace& face = *program->window().panels().face();
     const TColorScheme& scheme = ColorScheme();
     ASSERT_TRUE(WaitUntil([&] { return services.measurementRun().CanStartMessung(); }, kProgramContrastGuardMs));
@@ -322,10 +323,10 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     EXPECT_GE(times.strongest, kMinTextContrast) << Where();
 
     // The viewer's graph of the running measurement.
-    services.protocolWindows().ShowProt(QString());
+    parts.protocolWindows().ShowProt(QString());
     TProtokoll* viewer = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        viewer = services.protocolWindows().ProtocolViewer();
+        viewer = parts.protocolWindows().ProtocolViewer();
         return viewer && viewer->isVisible();
     }, kProgramContrastGuardMs));
     viewer->SetMode(1);
@@ -344,7 +345,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     const Ink viewerLevels = InkIn(seen, QRect(0, 0, viewerLine->left - 2, seen.height()));
     EXPECT_GT(viewerLevels.standingOut, 60) << Where();
     EXPECT_GE(viewerLevels.strongest, kMinTextContrast) << Where();
-    services.protocolWindows().CloseProt();
+    parts.protocolWindows().CloseProt();
 
     // The stop, as the operator ends it.
     emit face.topBarButtonClicked(1);

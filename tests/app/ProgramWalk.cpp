@@ -459,8 +459,8 @@ private:
             result.missed << QStringLiteral("measurement stop");
             return;
         }
-        WaitUntil([this] { return window().services().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
-        if (TEndOfMeasurement* eom = window().services().protocolWindows().EndOfMeasurementDialog()) {
+        WaitUntil([this] { return window().windowParts().protocolWindows().EndOfMeasurementDialog() != nullptr; }, kOpenGuardMs);
+        if (TEndOfMeasurement* eom = window().windowParts().protocolWindows().EndOfMeasurementDialog()) {
             WaitUntil([eom] { return eom->isVisible(); }, kOpenGuardMs);
             Visit(QStringLiteral("End of measurement"), eom);
             Dialog(QStringLiteral("End of measurement / Hints"), [&] { ProgramWalkClick(eom->HintsButton()); return true; });

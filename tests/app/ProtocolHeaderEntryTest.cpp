@@ -22,7 +22,8 @@ struct ProtocolHeaderEntryFixture {
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    MainWindowServices services{window, dir.filePath("config")};
+    AppServices services{dir.filePath("config")};
+    MainWindowParts parts{window, services};
     MainController controller{store, services.hooks()};
 
     ProtocolHeaderEntryFixture()
@@ -76,7 +77,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             d.SetPage(ProtocolHeader::kPATab);
             d.OkButton()->clicked();
         });
-        f.services.protocolWindows().EnterProtocolData();
+        f.parts.protocolWindows().EnterProtocolData();
         EXPECT_EQ(actor.opened(), 1);
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
@@ -106,7 +107,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             d.SetPage(ProtocolHeader::kImportTab);
             d.CancelButton()->clicked();
         });
-        f.services.protocolWindows().EnterProtocolData();
+        f.parts.protocolWindows().EnterProtocolData();
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kPATab);
     EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kImportTab);
@@ -116,7 +117,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
             openedOn = d.Page();
             d.CancelButton()->clicked();
         });
-        f.services.protocolWindows().EnterProtocolData();
+        f.parts.protocolWindows().EnterProtocolData();
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
 }
@@ -129,7 +130,7 @@ TEST(ProtocolHeaderEntry, CancelChangesNothing)
         FillAll(d);
         d.CancelButton()->clicked();
     });
-    f.services.protocolWindows().EnterProtocolData();
+    f.parts.protocolWindows().EnterProtocolData();
     EXPECT_EQ(actor.opened(), 1);
     EXPECT_EQ(f.controller.state().statusInfo, before);
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Default.obm")));
@@ -140,12 +141,12 @@ TEST(ProtocolHeaderEntry, AnUnchangedHintsEditorStaysOpenWithoutAQuestion)
 {
     ProtocolHeaderEntryFixture f;
     ScriptedMessagePrompt prompt;
-    f.services.protocolWindows().ShowHinweise(0);
-    ASSERT_TRUE(f.services.protocolWindows().HintsEditor());
+    f.parts.protocolWindows().ShowHinweise(0);
+    ASSERT_TRUE(f.parts.protocolWindows().HintsEditor());
     ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
-    f.services.protocolWindows().EnterProtocolData();
+    f.parts.protocolWindows().EnterProtocolData();
     EXPECT_TRUE(prompt.asked().empty());
-    EXPECT_TRUE(f.services.protocolWindows().HintsEditor());
+    EXPECT_TRUE(f.parts.protocolWindows().HintsEditor());
     EXPECT_EQ(actor.opened(), 1);
 }
 
@@ -154,31 +155,31 @@ TEST(ProtocolHeaderEntry, AChangedHintsEditorAsksCancelDiscardsAndSaveStores)
     {
         ProtocolHeaderEntryFixture f;
         ScriptedMessagePrompt prompt({kMsgLeft});
-        f.services.protocolWindows().ShowHinweise(0);
-        f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Discarded");
+        f.parts.protocolWindows().ShowHinweise(0);
+        f.parts.protocolWindows().HintsEditor()->Memo()->setPlainText("Discarded");
         ModalDialogActor<TMessProtokollEingabe> actor([](TMessProtokollEingabe& d) { d.CancelButton()->clicked(); });
-        f.services.protocolWindows().EnterProtocolData();
+        f.parts.protocolWindows().EnterProtocolData();
         ASSERT_EQ(prompt.asked().size(), 1u);
         EXPECT_EQ(prompt.asked()[0].header, GetTextById(71));
         EXPECT_EQ(prompt.asked()[0].left, GetTextById(403));
         EXPECT_EQ(prompt.asked()[0].right, GetTextById(843));
         EXPECT_EQ(actor.opened(), 0);
-        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+        EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
         EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
     }
     {
         ProtocolHeaderEntryFixture f;
         ScriptedMessagePrompt prompt({kMsgRight});
-        f.services.protocolWindows().ShowHinweise(0);
-        f.services.protocolWindows().HintsEditor()->Memo()->setPlainText("Kept");
+        f.parts.protocolWindows().ShowHinweise(0);
+        f.parts.protocolWindows().HintsEditor()->Memo()->setPlainText("Kept");
         QString shown;
         ModalDialogActor<TMessProtokollEingabe> actor([&](TMessProtokollEingabe& d) {
             shown = d.GetHinweisText();
             d.CancelButton()->clicked();
         });
-        f.services.protocolWindows().EnterProtocolData();
+        f.parts.protocolWindows().EnterProtocolData();
         EXPECT_EQ(actor.opened(), 1);
         EXPECT_EQ(shown, "Kept");
-        EXPECT_FALSE(f.services.protocolWindows().HintsEditor());
+        EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
     }
 }

@@ -101,7 +101,8 @@ protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    MainWindowServices& services = window.services();
+    AppServices& services = window.services();
+    MainWindowParts& parts = window.windowParts();
     MainController& controller = window.controller();
     PersonAtDialogs person;
     QString protocol = dir.filePath("festival.obm");
@@ -110,7 +111,7 @@ protected:
     {
         SetCurrentLanguage(kLangEnglish);
         person.pdf = dir.filePath("report.pdf");
-        services.CreateGraph();
+        services.levelGraph().CreateGraph();
         WriteProtocol(protocol, "Summer Open Air");
     }
     void TearDown() override
@@ -119,7 +120,7 @@ protected:
         MeasurementRunning = false;
         SetCurrentLanguage(kLangEnglish);
     }
-    TProtokoll* viewer() { return services.protocolWindows().ProtocolViewer(); }
+    TProtokoll* viewer() { return parts.protocolWindows().ProtocolViewer(); }
 };
 
 } // namespace
@@ -128,7 +129,7 @@ using namespace uitest;
 
 TEST_F(ProtocolViewer, FileOpensInTheReportViewWithDateAndEvent)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->isVisible());
@@ -150,7 +151,7 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
 {
     MainWindowReady = true;
     DispatcherSink sink(controller);
-    services.protocolWindows().ShowProt(dir.filePath("gone.obm"));
+    parts.protocolWindows().ShowProt(dir.filePath("gone.obm"));
     ASSERT_EQ(person.openRequests.size(), 1u);
     EXPECT_EQ(person.openRequests[0].title, "Select report");
     EXPECT_EQ(person.openRequests[0].filters, SaveNameDialog::NameFilters(GetTextById(39)));
@@ -163,7 +164,7 @@ TEST_F(ProtocolViewer, MissingFileAsksForOneAndCancelClosesTheViewer)
 TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
 {
     person.openAnswer = protocol;
-    services.protocolWindows().ShowProt(QString()); // no file: the dialog loads the chosen one
+    parts.protocolWindows().ShowProt(QString()); // no file: the dialog loads the chosen one
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     ASSERT_EQ(v->data().lists().GetWerteAnzahl(), 7200);
@@ -178,7 +179,7 @@ TEST_F(ProtocolViewer, MissingFileGivenToLoadShowsTheMessageAndKeepsReport)
 
 TEST_F(ProtocolViewer, AFileThatDoesNotLoadLeavesTheShownProtocol)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString caption = v->windowTitle();
@@ -207,11 +208,11 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     services.protocolServices().CreateRunningData();
     MeasurementRunning = true;
     // No value yet: the viewer stays hidden.
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     EXPECT_FALSE(viewer()->isVisible());
     EXPECT_EQ(viewer()->getMode(), 1);
-    services.protocolWindows().CloseProt();
+    parts.protocolWindows().CloseProt();
     Settle();
 
     TSaveIT6 w;
@@ -219,7 +220,7 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
     w.TimeStamp = NowLocal();
     w.leq = w.LeqK = w.Peak = 90.0;
     services.protocolServices().runningData()->lists().AddWert(w);
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->isVisible());
@@ -237,26 +238,26 @@ TEST_F(ProtocolViewer, WhileMeasuringTheGraphOpensAndFileActionsAreOff)
 
 TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     viewer()->SetMode(2);
     EXPECT_TRUE(viewer()->SingleValues()->isVisible());
     viewer()->move(40, 30);
-    services.protocolWindows().CloseProt();
-    EXPECT_EQ(services.protocolWindows().LastProtMode, 2);
+    parts.protocolWindows().CloseProt();
+    EXPECT_EQ(parts.protocolWindows().LastProtMode, 2);
     EXPECT_EQ(services.settings().protPos, QPoint(40, 30));
     Settle();
 
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     EXPECT_EQ(viewer()->getMode(), 2);
     EXPECT_EQ(viewer()->pos(), FitRectToWorkArea(QRect(QPoint(40, 30), viewer()->frameGeometry().size())));
-    services.protocolWindows().CloseProt();
+    parts.protocolWindows().CloseProt();
     Settle();
 
     // The screen shrank: the stored place lies outside.
     services.settings().protPos = QPoint(20000, 15000);
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     ASSERT_TRUE(viewer());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(viewer()->frameGeometry().topLeft()));
@@ -265,7 +266,7 @@ TEST_F(ProtocolViewer, ReopeningRestoresViewAndPositionInsideTheWorkArea)
 
 TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     QPointer<TProtokoll> v = viewer();
     ASSERT_TRUE(v);
     {
@@ -300,7 +301,7 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
 
 TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     v->SetMode(1);
@@ -356,7 +357,7 @@ TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)
 TEST_F(ProtocolViewer, CtrlDWhileGermanDoesNothingCtrlESwitchesAndRecaptions)
 {
     DispatcherSink sink(controller);
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     SetCurrentLanguage(kLangGerman);
@@ -378,7 +379,7 @@ TEST_F(ProtocolViewer, TheTextReportsValuesStandInOneColumnInBothLanguages)
     for (int language : {kLangEnglish, kLangGerman}) {
         SCOPED_TRACE(language);
         SetCurrentLanguage(language);
-        services.protocolWindows().ShowProt(protocol);
+        parts.protocolWindows().ShowProt(protocol);
         TProtokoll* v = viewer();
         ASSERT_TRUE(v);
         ASSERT_TRUE(v->Memo()->isVisible());
@@ -409,7 +410,7 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
 {
     const QString flat = dir.filePath("flat.obm");
     WriteProtocol(flat, "Zero Length Gig", 10, false);
-    services.protocolWindows().ShowProt(flat);
+    parts.protocolWindows().ShowProt(flat);
     ASSERT_TRUE(viewer());
     viewer()->menus().PrintAction()->trigger();
     EXPECT_FALSE(QFile::exists(person.pdf));
@@ -424,7 +425,7 @@ TEST_F(ProtocolViewer, PrintingNeedsAStopAfterTheStart)
 
 TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString target = dir.filePath("values.csv");
@@ -467,7 +468,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older export");
     }
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     QString startedIn;
@@ -504,7 +505,7 @@ TEST_F(ProtocolViewer, CsvExportOfAProtocolWithoutValuesSaysSo)
     const QString empty = dir.filePath("empty.obm");
     WriteProtocol(empty, "No values", 0);
     ScriptedMessagePrompt messages;
-    services.protocolWindows().ShowProt(empty);
+    parts.protocolWindows().ShowProt(empty);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     const QString target = dir.filePath("none.csv");
@@ -551,7 +552,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     TProtokoll* v = nullptr;
     for (int i = 0; i < 200 && !v; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        v = window->services().protocolWindows().ProtocolViewer();
+        v = window->windowParts().protocolWindows().ProtocolViewer();
     }
     ASSERT_TRUE(v);
     for (int i = 0; i < 5; ++i)
@@ -587,7 +588,7 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
 // size) draws it again.
 TEST_F(ProtocolViewer, TheGraphIsDrawnAgainOnlyWhenWhatItShowsChanges)
 {
-    services.protocolWindows().ShowProt(protocol);
+    parts.protocolWindows().ShowProt(protocol);
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     v->SetMode(1);

@@ -82,7 +82,8 @@ protected:
         SetCurrentLanguage(kLangEnglish);
         SetColorScheme(kLayoutDark);
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
     MainMenu& menu() { return program->window().menu(); }
     static TinfoWindow* notice()
     {

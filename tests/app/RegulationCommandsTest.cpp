@@ -68,7 +68,8 @@ protected:
     QString config() const { return dir.filePath("config"); }
     QString iniPath() const { return IniRegistryStore::FilePathForKey("Orbalen2025", config()); }
     QString presetDir() const { return dir.filePath("docs/Orbalen_2025/OB_PRESETS"); }
-    MainWindowServices& services() { return window->services(); }
+    AppServices& services() { return window->services(); }
+    MainWindowParts& windowParts() { return window->windowParts(); }
     const TOBPresetHandler& presets() { return *services().protocolServices().presets(); }
 
     void SetUp() override
@@ -162,8 +163,8 @@ TEST_F(LimitsPanel, ClicksReachTheirTargets)
         MeasurementRunning = c.measuring;
         const QStringList shown = DialogsShownDuring([&] { emit window->panels().face()->limitsPanelClicked(c.area); });
         EXPECT_EQ(shown, c.dialog.isEmpty() ? QStringList() : QStringList{c.dialog});
-        EXPECT_EQ(services().protocolWindows().ProtocolViewer() != nullptr, c.viewer);
-        services().protocolWindows().CloseProt();
+        EXPECT_EQ(windowParts().protocolWindows().ProtocolViewer() != nullptr, c.viewer);
+        windowParts().protocolWindows().CloseProt();
     }
     MeasurementRunning = false;
 }

@@ -41,7 +41,8 @@ protected:
     QTemporaryDir dir;
     MemoryRegistryStore store;
     TOBProMaster window{store, dir.filePath("config")};
-    MainWindowServices& services = window.services();
+    AppServices& services = window.services();
+    MainWindowParts& parts = window.windowParts();
     MainController& controller = window.controller();
     PersonAtDialogs person;
     QString protocol = dir.filePath("festival.obm");
@@ -65,7 +66,7 @@ TEST_F(ReportPrint, PrintItPrintsTheStoredProtocolInTheChosenLanguage)
         EXPECT_EQ(dialog.CaptionLabel()->text(), "Summer Open Air");
         dialog.LanguageList()->setCurrentIndex(0); // German
     });
-    services.protocolWindows().PrintIt(protocol);
+    parts.protocolWindows().PrintIt(protocol);
     const QList<QStringList> pages = PdfText(person.pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_EQ(pages[0][0], "Messprotokoll");
@@ -85,7 +86,7 @@ TEST_F(ReportPrint, CtrlDInTheOptionsSwitchesTheProgramAndThePrintout)
         QApplication::sendEvent(&dialog, &key);
         titleAfterKey = dialog.windowTitle();
     });
-    services.protocolWindows().PrintIt(protocol);
+    parts.protocolWindows().PrintIt(protocol);
     EXPECT_EQ(CurrentLanguage(), kLangGerman);
     EXPECT_EQ(titleAfterKey, GetTextByIdLang(699, kLangGerman));
     const QList<QStringList> pages = PdfText(person.pdf);
@@ -97,7 +98,7 @@ TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
 {
     ScriptedMessagePrompt prompt;
     const QString missing = dir.filePath("gone.obm");
-    services.protocolWindows().PrintIt(missing);
+    parts.protocolWindows().PrintIt(missing);
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].text, "File: " + missing + "\r\nnot found");
     EXPECT_EQ(prompt.asked()[0].header, "Report Print Out");
@@ -110,7 +111,7 @@ TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(in.read(400));
     out.close();
-    services.protocolWindows().PrintProtFile(damaged);
+    parts.protocolWindows().PrintProtFile(damaged);
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[1].text, FormatText(GetTextById(717), {damaged}));
     EXPECT_FALSE(QFileInfo::exists(person.pdf));
@@ -120,7 +121,7 @@ TEST_F(ReportPrint, SelectAndPrintProtAsksForTheFileFirst)
 {
     services.settings().protocolFolder = dir.path();
     person.openAnswer = std::nullopt;
-    services.protocolWindows().SelectAndPrintProt();
+    parts.protocolWindows().SelectAndPrintProt();
     ASSERT_EQ(person.openRequests.size(), 1u);
     EXPECT_EQ(person.openRequests[0].title, "Select report");
     EXPECT_EQ(person.openRequests[0].filters, SaveNameDialog::NameFilters("Orbalen Report|*.OBM"));
@@ -129,18 +130,18 @@ TEST_F(ReportPrint, SelectAndPrintProtAsksForTheFileFirst)
 
     person.openAnswer = protocol;
     AnswerOptionsDialog(true);
-    services.protocolWindows().SelectAndPrintProt();
+    parts.protocolWindows().SelectAndPrintProt();
     EXPECT_EQ(PdfPages(person.pdf), 3);
 }
 
 TEST_F(ReportPrint, CancelInEitherDialogPrintsNothing)
 {
     AnswerOptionsDialog(false);
-    services.protocolWindows().PrintIt(protocol);
+    parts.protocolWindows().PrintIt(protocol);
     EXPECT_FALSE(QFileInfo::exists(person.pdf));
     person.choose = false;
     AnswerOptionsDialog(true);
-    services.protocolWindows().PrintIt(protocol);
+    parts.protocolWindows().PrintIt(protocol);
     EXPECT_FALSE(QFileInfo::exists(person.pdf));
 }
 
@@ -163,7 +164,7 @@ TEST_F(ReportPrint, ThePrintOptionsShowTheirLabelsWholeInBothLanguages)
             SetPaintedTextSink({});
             report = dialog.ReportBox()->grab().toImage();
         });
-        services.protocolWindows().PrintIt(protocol);
+        parts.protocolWindows().PrintIt(protocol);
         ASSERT_FALSE(shot.isNull());
         QDir().mkpath("artifacts");
         shot.save(QStringLiteral("artifacts/print_options_%1.png").arg(language));
@@ -189,7 +190,7 @@ TEST_F(ReportPrint, ThePageNumberKeepsClearOfTheHeadersFrame)
     for (const int language : {0, 1}) {
         SCOPED_TRACE(language == 0 ? "German" : "English");
         AnswerOptionsDialog(true, [language](TfPrint& dialog) { dialog.LanguageList()->setCurrentIndex(language); });
-        services.protocolWindows().PrintIt(protocol);
+        parts.protocolWindows().PrintIt(protocol);
         const QString png = dir.filePath(QStringLiteral("page%1").arg(language));
         ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", person.pdf, png}), 0);
         QImage page(png + ".png");

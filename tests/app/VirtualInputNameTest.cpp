@@ -63,7 +63,7 @@ TEST(VirtualInput, ACalibrationStaysValidWhenTheLevelChanges)
             s.writeString("KalIODev", calibratedOn.description);
         },
         kVirtualInputNameGuardMs));
-    MainWindowServices& services = program->services();
+    AppServices& services = program->services();
     // The input's start is reported to the window, which then names the device.
     ASSERT_TRUE(WaitUntil([&] { return !services.engineServices().audioDevice().AudioStatusSnapshot().deviceName.isEmpty(); }, kVirtualInputNameGuardMs));
     EXPECT_EQ(services.engineServices().audioDevice().AudioStatusSnapshot().deviceName, "Virtual input");

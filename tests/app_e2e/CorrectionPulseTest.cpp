@@ -198,7 +198,8 @@ protected:
             QProcess::execute(QStringLiteral("pactl"), {"set-sink-volume", "testsink", "100%"});
         }
     }
-    MainWindowServices& services() { return program->services(); }
+    AppServices& services() { return program->services(); }
+    MainWindowParts& windowParts() { return program->windowParts(); }
 };
 
 } // namespace

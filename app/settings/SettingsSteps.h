@@ -2,15 +2,18 @@
 
 #include "app/settings/IApplySettingsSteps.h"
 #include "app/settings/ISettingsSteps.h"
+#include "app/settings/SettingsProgram.h"
 
-class AppServices;
+class ProgramSettings;
 
 // What reading and applying the settings does to the program: the regulation and
 // the data objects, the engine's calculation, the audio input's assignment, the web
 // server, the light output, the calibration log and the window's displays.
-class AppSettingsSteps : public ISettingsSteps, public IApplySettingsSteps {
+class SettingsSteps : public ISettingsSteps, public IApplySettingsSteps {
 public:
-    explicit AppSettingsSteps(AppServices& services) : s_(services) {}
+    // program: what the steps reach of the rest of the program; settings: whose
+    // language switch the steps use.
+    SettingsSteps(const SettingsProgram& program, ProgramSettings& settings) : p_(program), programSettings_(settings) {}
 
     void resetOptionState() override;
     void graphSettingsRead(const Settings& s) override;
@@ -41,5 +44,6 @@ public:
     void repaintAddressBar() override;
 
 private:
-    AppServices& s_;
+    SettingsProgram p_;
+    ProgramSettings& programSettings_;
 };

@@ -4,24 +4,26 @@
 #include "app/settings/CurrentSettingsText.h"
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsProgram.h"
 
 #include <memory>
 
-class AppServices;
-class AppSettingsSteps;
 class HubTap;
+class SettingsSteps;
 class IApplySettingsSteps;
 class ISettingsSteps;
+class IWindowState;
 
 // The program's settings as the hub reads, writes and applies them: the passes over
 // the settings file (through the settings steps), the language, "Reset All", the
 // basic-settings and options dialogs, and what the passes ask of the program.
-class AppProgramSettings : public IProgramSettings, public ISettingsFacts {
+class ProgramSettings : public IProgramSettings, public ISettingsFacts {
 public:
-    // steps: what the passes do to the program; settingsFolder: where the settings
-    // files of this and the previous release lie; tap: null, or what stands between
-    // the passes and the program's parts.
-    AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder, HubTap* tap);
+    // program: what the passes reach of the rest of the program; steps: what the
+    // passes do to the program; settingsFolder: where the settings files of this and
+    // the previous release lie; tap: null, or what stands between the passes and the
+    // program's parts.
+    ProgramSettings(const SettingsProgram& program, SettingsSteps& steps, QString settingsFolder, HubTap* tap);
 
     void WatchSettingsSaves() override;
     bool OnlyOlderSettingsExist() override;
@@ -69,6 +71,9 @@ public:
     CurrentSettingsInput CurrentSettings() const;
     // The main window's place and state, as the settings file keeps them.
     WindowPlacement& placement() { return placement_; }
+    // The window puts in where its state comes from before the settings are saved
+    // (null takes it back: the settings keep what they hold).
+    void UseWindowState(IWindowState* window) { windowState_ = window; }
 
 private:
     // Makes the language current; false when nothing is to be re-captioned (the
@@ -78,9 +83,10 @@ private:
     // The audio device takes the audio settings just read.
     void applyAudioSettings();
 
-    AppServices& s_;
+    SettingsProgram p_;
     QString settingsFolder_;
     WindowPlacement placement_;
+    IWindowState* windowState_ = nullptr;
     // The passes' view of the program (through the tap when there is one).
     ISettingsFacts* facts_;
     ISettingsSteps* steps_;

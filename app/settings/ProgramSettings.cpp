@@ -1,20 +1,28 @@
-#include "app/AppProgramSettings.h"
+#include "app/settings/ProgramSettings.h"
 
-#include "app/AppOptionsHost.h"
-#include "app/AppServices.h"
-#include "app/AppSettingsSteps.h"
-#include "app/display/MainGraph.h"
+#include "app/IWindowFrame.h"
+#include "app/WindowSignals.h"
+#include "app/display/DisplaySignals.h"
+#include "app/display/LevelGraph.h"
 #include "app/hub/HubTap.h"
 #include "app/hub/MainState.h"
 #include "app/settings/AudioSettingsValues.h"
 #include "app/settings/BasicSettingsModel.h"
+#include "app/settings/IBasicSettingsDialog.h"
+#include "app/settings/ISettingsDialogs.h"
+#include "app/settings/ISaveFailures.h"
+#include "app/settings/SettingsSteps.h"
+#include "app/settings/IWindowState.h"
 #include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
 #include "app/settings/SettingsReader.h"
 #include "app/settings/SettingsWriter.h"
+#include "calibration/CalibrationServices.h"
 #include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineServices.h"
+#include "engine/MeasurementRunner.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -23,12 +31,14 @@
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/WaveDeviceNames.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "protocol/ProtocolServices.h"
+#include "remote/RemoteServices.h"
 
 #include <QDebug>
 
-AppProgramSettings::AppProgramSettings(AppServices& services, AppSettingsSteps& steps, QString settingsFolder,
-                                       HubTap* tap)
-    : s_(services)
+ProgramSettings::ProgramSettings(const SettingsProgram& program, SettingsSteps& steps, QString settingsFolder,
+                                 HubTap* tap)
+    : p_(program)
     , settingsFolder_(std::move(settingsFolder))
     , facts_(tap ? &tap->settingsFacts(*this) : this)
     , steps_(tap ? &tap->settingsSteps(steps) : &steps)
@@ -36,9 +46,9 @@ AppProgramSettings::AppProgramSettings(AppServices& services, AppSettingsSteps& 
 {
 }
 
-void AppProgramSettings::WatchSettingsSaves()
+void ProgramSettings::WatchSettingsSaves()
 {
-    auto* ini = dynamic_cast<IniRegistryStore*>(s_.store());
+    auto* ini = dynamic_cast<IniRegistryStore*>(p_.store);
     if (!ini)
         return;
     // The store may outlive these settings (it is the program's): the listener asks
@@ -52,19 +62,19 @@ void AppProgramSettings::WatchSettingsSaves()
             failureTold_ = false;
         } else if (!failureTold_) {
             failureTold_ = true;
-            s_.ReportFileNotSaved(file, why);
+            p_.saveFailures.ReportFileNotSaved(file, why);
         }
     });
 }
 
-bool AppProgramSettings::OnlyOlderSettingsExist()
+bool ProgramSettings::OnlyOlderSettingsExist()
 {
     return IniRegistryStore::OnlyOlderKeyExists(settingsFolder_);
 }
 
-bool AppProgramSettings::ImportOlderSettings()
+bool ProgramSettings::ImportOlderSettings()
 {
-    auto* ini = dynamic_cast<IniRegistryStore*>(s_.store());
+    auto* ini = dynamic_cast<IniRegistryStore*>(p_.store);
     if (!ini)
         return false;
     const QString older =
@@ -76,122 +86,122 @@ bool AppProgramSettings::ImportOlderSettings()
     return true;
 }
 
-void AppProgramSettings::SetReminderDefaults()
+void ProgramSettings::SetReminderDefaults()
 {
-    ::SetReminderDefaults(s_.settings());
+    ::SetReminderDefaults(p_.settings);
 }
 
-void AppProgramSettings::ReadFirstSettings()
+void ProgramSettings::ReadFirstSettings()
 {
-    Settings& settings = s_.settings();
+    Settings& settings = p_.settings;
     // The layout and language the program block read (or the system language
     // chose) are the settings record's, so the writers store them again.
-    if (s_.state())
-        settings.displayLayout = s_.state()->displayLayout;
+    if (p_.state)
+        settings.displayLayout = p_.state->displayLayout;
     settings.language = CurrentLanguage();
-    if (s_.store())
-        ::ReadFirstSettings(*s_.store(), settings, *facts_);
+    if (p_.store)
+        ::ReadFirstSettings(*p_.store, settings, *facts_);
     SetBoldValues(settings.boldLabel);
-    if (s_.state())
-        s_.state()->autoStart = settings.autoStart;
+    if (p_.state)
+        p_.state->autoStart = settings.autoStart;
     applyAudioSettings();
 }
 
-void AppProgramSettings::ReadOptions()
+void ProgramSettings::ReadOptions()
 {
-    if (s_.store())
-        ::ReadOptions(*s_.store(), s_.settings(), *facts_, *steps_, *apply_);
-    if (s_.state())
-        s_.state()->blockWinExit = s_.settings().blockWinExit;
-    s_.syncEngine();
+    if (p_.store)
+        ::ReadOptions(*p_.store, p_.settings, *facts_, *steps_, *apply_);
+    if (p_.state)
+        p_.state->blockWinExit = p_.settings.blockWinExit;
+    p_.engine.SyncEngine();
     applyAudioSettings();
 }
 
-bool AppProgramSettings::LoadSettings()
+bool ProgramSettings::LoadSettings()
 {
     const bool stillMeasuring =
-        s_.store() && ::LoadSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
-    if (s_.state())
-        s_.state()->grundEin = s_.settings().grundEin;
-    s_.syncEngine();
+        p_.store && ::LoadSettings(*p_.store, p_.settings, placement_, *facts_, *steps_);
+    if (p_.state)
+        p_.state->grundEin = p_.settings.grundEin;
+    p_.engine.SyncEngine();
     applyAudioSettings();
-    emit s_.windowSignals().applyPlacement(placement_);
+    emit p_.window.applyPlacement(placement_);
     return stillMeasuring;
 }
 
-void AppProgramSettings::SaveSettings()
+void ProgramSettings::SaveSettings()
 {
-    s_.frame().KeepWindowState(s_.settings(), placement_);
-    if (s_.store())
-        ::SaveSettings(*s_.store(), s_.settings(), placement_, *facts_, *steps_);
+    if (windowState_)
+        windowState_->KeepWindowState(p_.settings, placement_);
+    if (p_.store)
+        ::SaveSettings(*p_.store, p_.settings, placement_, *facts_, *steps_);
 }
 
-void AppProgramSettings::WriteOptionsToRegistry()
+void ProgramSettings::WriteOptionsToRegistry()
 {
-    if (s_.store())
-        ::WriteOptionsToRegistry(*s_.store(), s_.settings(), *facts_);
+    if (p_.store)
+        ::WriteOptionsToRegistry(*p_.store, p_.settings, *facts_);
 }
 
-void AppProgramSettings::WriteOptionsDialogSettings()
+void ProgramSettings::WriteOptionsDialogSettings()
 {
-    if (s_.store())
-        ::WriteOptionsDialogSettings(*s_.store(), s_.settings(), *facts_);
+    if (p_.store)
+        ::WriteOptionsDialogSettings(*p_.store, p_.settings, *facts_);
 }
 
-void AppProgramSettings::ShowOptionsDialog(int page, int x, int y)
+void ProgramSettings::ShowOptionsDialog(int page, int x, int y)
 {
-    AppOptionsHost host(s_);
-    OptionsDialogControl(host, s_.settings()).Show(page, x, y);
+    OptionsDialogControl(p_.optionsHost, p_.settings).Show(page, x, y);
 }
 
-void AppProgramSettings::ShowBasicSettings()
+void ProgramSettings::ShowBasicSettings()
 {
-    Settings& settings = s_.settings();
+    Settings& settings = p_.settings;
     bool wasSetUp = settings.grundEin;
-    s_.engineServices().engine().spotSearch().StopFindPeak();
+    p_.engine.engine().spotSearch().StopFindPeak();
     BasicSettingsModel model;
     // A stored assignment that is neither one nor two microphones counts as a first run.
     if (!model.Load(settings))
         wasSetUp = false;
-    ISettingsDialogs* dialogs = s_.settingsDialogs();
+    ISettingsDialogs* dialogs = p_.dialogs;
     const std::unique_ptr<IBasicSettingsDialog> dialog = dialogs ? dialogs->MakeBasicSettingsDialog() : nullptr;
     const bool ok = dialog && dialog->Exec(model);
     if (ok) {
         if (model.GetVuAssign() != settings.vuAssign) {
             settings.vuAssign = model.GetVuAssign();
-            if (AudioServices* audio = s_.engineServices().audio())
+            if (AudioServices* audio = p_.engine.audio())
                 audio->frameHost().RefreshVuLayout();
         }
-        s_.engineServices().audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
+        p_.engine.audioDevice().ChangeMicCount(wasSetUp, model.GetMikroanzahl() == 2);
         model.Store(settings);
         settings.grundEin = true;
-        if (s_.state())
-            s_.state()->grundEin = true;
+        if (p_.state)
+            p_.state->grundEin = true;
     }
-    emit s_.displays().repaintLevelMeter();
+    emit p_.displays.repaintLevelMeter();
 }
 
-QString AppProgramSettings::userDataFolder() const
+QString ProgramSettings::userDataFolder() const
 {
-    return s_.state() ? s_.state()->paths.userPfad : QString();
+    return p_.state ? p_.state->paths.userPfad : QString();
 }
 
-QRect AppProgramSettings::workArea() const
+QRect ProgramSettings::workArea() const
 {
-    return s_.frame().WorkArea();
+    return p_.frame->WorkArea();
 }
 
-int AppProgramSettings::findWaveInDevice(const QString& name) const
+int ProgramSettings::findWaveInDevice(const QString& name) const
 {
     return FindWaveInDevice(name);
 }
 
-int AppProgramSettings::findWaveOutDevice(const QString& name) const
+int ProgramSettings::findWaveOutDevice(const QString& name) const
 {
     return FindWaveOutDevice(name);
 }
 
-QList<AsioDriverInfo> AppProgramSettings::asioDrivers() const
+QList<AsioDriverInfo> ProgramSettings::asioDrivers() const
 {
     QList<AsioDriverInfo> drivers;
     for (const AsioDriverEntry& d : ListAsioDrivers())
@@ -199,43 +209,43 @@ QList<AsioDriverInfo> AppProgramSettings::asioDrivers() const
     return drivers;
 }
 
-bool AppProgramSettings::graphExists() const
+bool ProgramSettings::graphExists() const
 {
-    return s_.graph() != nullptr;
+    return p_.graph.graph() != nullptr;
 }
 
-void AppProgramSettings::valueTypeError(const QString& name)
+void ProgramSettings::valueTypeError(const QString& name)
 {
     qWarning().noquote() << "setting" << name << "is stored with another type; its default is used";
 }
 
-TIpHandling* AppProgramSettings::addressList() const
+TIpHandling* ProgramSettings::addressList() const
 {
-    return s_.remote().addressList();
+    return p_.remote->addressList();
 }
 
-TDMXData* AppProgramSettings::lightStore() const
+TDMXData* ProgramSettings::lightStore() const
 {
-    return s_.remote().lightStore();
+    return p_.remote->lightStore();
 }
 
-void AppProgramSettings::ApplySettingsNow()
+void ProgramSettings::ApplySettingsNow()
 {
-    ApplySettings(s_.settings(), *facts_, *apply_);
+    ApplySettings(p_.settings, *facts_, *apply_);
 }
 
-void AppProgramSettings::SwitchLanguage(int language, bool force)
+void ProgramSettings::SwitchLanguage(int language, bool force)
 {
     if (ChangeLanguage(language, force))
-        emit s_.windowSignals().recaption();
-    s_.engineServices().audioDevice().UpdateSoundLabel();
+        emit p_.window.recaption();
+    p_.engine.audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
-        s_.engineServices().engine().records().ShowMeasuringStatusText();
-    s_.measurementRun().EvaluateStatus();
-    s_.calibrationServices().ShowKorrText();
+        p_.engine.engine().records().ShowMeasuringStatusText();
+    p_.engine.measurementRun().EvaluateStatus();
+    p_.calibration.ShowKorrText();
 }
 
-bool AppProgramSettings::ChangeLanguage(int language, bool force)
+bool ProgramSettings::ChangeLanguage(int language, bool force)
 {
     const bool known = language == kLangGerman || language == kLangEnglish;
     // Without a chosen language (the system's decided at start) the texts are
@@ -244,46 +254,46 @@ bool AppProgramSettings::ChangeLanguage(int language, bool force)
     if (!force && next == CurrentLanguage())
         return false;
     if (known)
-        s_.settings().language = language;
+        p_.settings.language = language;
     SetCurrentLanguage(next);
     return true;
 }
 
-bool AppProgramSettings::ResetAll()
+bool ProgramSettings::ResetAll()
 {
-    if (!ResetAllSettings(s_.settings(), *facts_, *steps_))
+    if (!ResetAllSettings(p_.settings, *facts_, *steps_))
         return false;
-    SetBoldValues(s_.settings().boldLabel);
+    SetBoldValues(p_.settings.boldLabel);
     return true;
 }
 
-void AppProgramSettings::RememberLastProtocol(const QString& file)
+void ProgramSettings::RememberLastProtocol(const QString& file)
 {
-    s_.settings().lastProt = file;
-    if (s_.store() && !SaveLastProtocol(*s_.store(), s_.settings(), file))
+    p_.settings.lastProt = file;
+    if (p_.store && !SaveLastProtocol(*p_.store, p_.settings, file))
         qWarning().noquote() << "the last protocol could not be stored:" << file;
 }
 
-double AppProgramSettings::ReadRefVal()
+double ProgramSettings::ReadRefVal()
 {
-    return s_.store() ? ::ReadRefVal(*s_.store(), this) : 94.0;
+    return p_.store ? ::ReadRefVal(*p_.store, this) : 94.0;
 }
 
-void AppProgramSettings::applyAudioSettings()
+void ProgramSettings::applyAudioSettings()
 {
-    if (AudioServices* audio = s_.engineServices().audio())
-        ApplyAudioSettings(*audio, s_.settings());
+    if (AudioServices* audio = p_.engine.audio())
+        ApplyAudioSettings(*audio, p_.settings);
 }
 
-CurrentSettingsInput AppProgramSettings::CurrentSettings() const
+CurrentSettingsInput ProgramSettings::CurrentSettings() const
 {
     CurrentSettingsInput in;
-    in.onBattery = s_.state() && s_.state()->isAkku;
-    if (const TOBPresetHandler* presets = s_.protocolServices().presets()) {
+    in.onBattery = p_.state && p_.state->isAkku;
+    if (const TOBPresetHandler* presets = p_.protocol.presets()) {
         in.preset = presets->GetPreset(TOBPresetHandler::kCurrentId);
         in.presetText = presets->GetPresetText(TOBPresetHandler::kCurrentId, CurrentLanguage());
     }
-    if (const TDaten* stored = s_.protocolServices().defaultData()) {
+    if (const TDaten* stored = p_.protocol.defaultData()) {
         const TDaten& d = *stored;
         const int keys[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
         for (size_t i = 0; i < 3; ++i) {
@@ -299,9 +309,9 @@ CurrentSettingsInput AppProgramSettings::CurrentSettings() const
         in.calibrationSource = d.techTexts().GetCopyKalFrom();
         in.calibrationCopied = !in.calibrationSource.isEmpty();
     }
-    const Settings& set = s_.settings();
+    const Settings& set = p_.settings;
     in.ioMode = set.IOMode;
-    if (AudioServices* audio = s_.engineServices().audio())
+    if (AudioServices* audio = p_.engine.audio())
         in.asioChannelLabel = audio->asioInput().path().KanalLabel();
     in.waveDeviceName = set.waveInName;
     // The stored flag says the measurement microphone is on the left channel.
