@@ -1,5 +1,6 @@
 // What the running program costs the machine: starts Orbalen measuring pink noise
-// from the virtual input with its web server on loopback, at two window sizes
+// from the virtual input (a measurement that starts by itself, no test mode) with
+// its web server on loopback, at two window sizes
 // (990 x 720 and 1920 x 1080), with no browser and with ten browser clients that
 // poll GETSTATUS every 500 ms over keep-alive, and prints the CPU of the whole
 // program and of its GUI thread over the measured time, in per cent of one core,
@@ -142,7 +143,14 @@ RunResult Measure(const RunSetup& setup, int seconds, std::optional<quint32> loo
     if (!setup.program.isEmpty())
         h.setProgram(setup.program);
     h.setVirtualInput(QStringLiteral("pink:-20"));
-    h.prepareMeasurementSettings();
+    // A measurement that starts by itself: the program runs as an operator runs it,
+    // without the test mode and its view file, which would cost CPU of their own.
+    if (!h.prepareAutomaticMeasurement()) {
+        std::fprintf(stderr, "the settings could not be written\n");
+        return result;
+    }
+    h.environment().remove(QStringLiteral("ORBALEN_TEST_MODE"));
+    h.environment().remove(QStringLiteral("ORBALEN_TEST_VIEW"));
     // The program takes its window's rectangle from these.
     h.settings().writeInteger(QStringLiteral("Left"), 0);
     h.settings().writeInteger(QStringLiteral("Top"), 0);
@@ -159,7 +167,7 @@ RunResult Measure(const RunSetup& setup, int seconds, std::optional<quint32> loo
         for (const char* name : {"DISPLAY", "XAUTHORITY"})
             h.environment().insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     }
-    if (!h.flushSettings() || !h.plantCalibratedDefaults() || !h.start() || !h.startByHand()) {
+    if (!h.flushSettings() || !h.start() || !h.waitForBackedUpValues(2, 60000)) {
         std::fprintf(stderr, "the program did not start measuring\n%s\n", qPrintable(h.log()));
         h.terminate();
         return result;

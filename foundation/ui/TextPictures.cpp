@@ -48,8 +48,17 @@ void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key, co
         return;
     }
     static QCache<QString, TextPicture> cache(16 * 1024 * 1024);
+    // A font's key is long to make; the same font comes many times in a row.
+    // Kept for the life of the program, never destroyed: a font outlives the font
+    // database at exit badly.
+    static QFont& lastFont = *new QFont;
+    static QString lastFontKey;
+    if (lastFontKey.isEmpty() || !(painter.font() == lastFont)) {
+        lastFont = painter.font();
+        lastFontKey = lastFont.key();
+    }
     const qreal dpr = painter.device()->devicePixelRatioF();
-    const QString full = painter.font().key() + QChar(0) + QString::number(painter.pen().color().rgba(), 16)
+    const QString full = lastFontKey + QChar(0) + QString::number(painter.pen().color().rgba(), 16)
         + QChar(0) + QString::number(dpr) + QChar(0) + QString::number(box.x()) + QChar(',')
         + QString::number(box.y()) + QChar(',') + QString::number(box.width()) + QChar(',')
         + QString::number(box.height()) + QChar(0) + key;

@@ -125,7 +125,7 @@ void LevelMeterView::PaintColumn(int side, const std::array<QRect, kLevelSegment
     const LevelColumn& column, QRegion& changed)
 {
     const TColorScheme& s = ColorScheme();
-    QPainter p(&image_);
+    QPainter p; // begun at the first segment that changed
     std::array<QRgb, kLevelSegments>& drawn = drawn_[size_t(side)];
     for (int i = 0; i < kLevelSegments; ++i) {
         QColor colour;
@@ -145,6 +145,8 @@ void LevelMeterView::PaintColumn(int side, const std::array<QRect, kLevelSegment
         if (drawn[size_t(i)] == rgb)
             continue;
         drawn[size_t(i)] = rgb;
+        if (!p.isActive())
+            p.begin(&image_);
         p.fillRect(rows[size_t(i)], colour);
         changed += rows[size_t(i)];
     }

@@ -200,8 +200,11 @@ void MainFace::ApplyLayout()
 void MainFace::RepaintAll()
 {
     UpdateHints();
+    // The value areas, the meter and the peak display show their owners' pictures,
+    // which send what they paint themselves.
     for (auto* b : boxes_)
-        b->refresh();
+        if (!b->showsImage())
+            b->refresh();
 }
 
 void MainFace::SetMiddleAreaHint(const QString& hint)
@@ -225,7 +228,7 @@ quint64 MainFace::BoxKey(Box which) const
     const TColorScheme& s = ColorScheme();
     ContentKey k;
     k << int(which) << b->width() << b->height() << b->devicePixelRatioF() << s.layout << s.formColor32
-      << s.textColor << s.barColor32 << CurrentLanguage() << b->font().key() << b->tag() << geo_.metrics.dpiFactor;
+      << s.textColor << s.barColor32 << CurrentLanguage() << b->font() << b->tag() << geo_.metrics.dpiFactor;
     switch (which) {
     case TopBar:
         k << menuShown_ << data_.measuring << data_.canStart;
@@ -242,10 +245,12 @@ quint64 MainFace::BoxKey(Box which) const
         k << s.accentColor32;
         break;
     case Runten:
-        k << data_.eventName << data_.locationText << data_.measuring;
-        for (const LimitRow& row : BuildLimitRows(data_.preset, data_.maxima, data_.measuring, CurrentLanguage()))
-            k << row.shown << row.bold << row.label << row.limitText << row.hasMaximum << row.maximumText
-              << row.maximumTime << row.markerState;
+        // What BuildLimitRows makes its rows of.
+        k << data_.eventName << data_.locationText << data_.measuring << data_.preset.naKoS;
+        for (const TPresetMessung& m : data_.preset.messungen)
+            k << m.ART << m.Filter << m.Dauer << m.Gelb << m.Rot << m.Status;
+        for (const MeasureMaximum& m : data_.maxima)
+            k << m.valid << m.value << m.time;
         break;
     case MInfo:
         k << data_.useIntervals << intervalOffset_ << data_.decimals << s.redTextColor << int(data_.blocks.size());
@@ -257,9 +262,12 @@ quint64 MainFace::BoxKey(Box which) const
             k << blk.end << blk.leq << blk.leqK << blk.peak;
         break;
     case IpInfo:
-        k << BuildAddressText(data_.server, data_.measuring) << data_.server.note
-          << ClockText(data_.timeShowMode, data_.measuring, TimeText(data_.now), data_.runTimeText,
-                 data_.remainingTimeText);
+        // The clock shows whole seconds of the time of day.
+        k << data_.server.hasAddresses << data_.server.port << data_.server.tls << data_.server.tlsPort
+          << data_.server.note << data_.measuring << data_.timeShowMode << qint64(std::floor(data_.now * 86400.0))
+          << data_.runTimeText << data_.remainingTimeText;
+        for (const QString& address : data_.server.selected)
+            k << address;
         break;
     case Status:
         k << data_.onBattery;
