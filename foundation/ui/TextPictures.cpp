@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -48,17 +49,18 @@ void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key, co
         return;
     }
     static QCache<QString, TextPicture> cache(16 * 1024 * 1024);
-    // A font's key is long to make; the same font comes many times in a row.
-    // Kept for the life of the program, never destroyed: a font outlives the font
+    // A font's key is long to make, and the program paints with a few fonts only.
+    // Kept for the life of the program, never destroyed: fonts outlive the font
     // database at exit badly.
-    static QFont& lastFont = *new QFont;
-    static QString lastFontKey;
-    if (lastFontKey.isEmpty() || !(painter.font() == lastFont)) {
-        lastFont = painter.font();
-        lastFontKey = lastFont.key();
+    static QHash<QFont, QString>& fontKeys = *new QHash<QFont, QString>;
+    auto known = fontKeys.constFind(painter.font());
+    if (known == fontKeys.cend()) {
+        if (fontKeys.size() >= 256)
+            fontKeys.clear();
+        known = fontKeys.insert(painter.font(), painter.font().key());
     }
     const qreal dpr = painter.device()->devicePixelRatioF();
-    const QString full = lastFontKey + QChar(0) + QString::number(painter.pen().color().rgba(), 16)
+    const QString full = *known + QChar(0) + QString::number(painter.pen().color().rgba(), 16)
         + QChar(0) + QString::number(dpr) + QChar(0) + QString::number(box.x()) + QChar(',')
         + QString::number(box.y()) + QChar(',') + QString::number(box.width()) + QChar(',')
         + QString::number(box.height()) + QChar(0) + key;

@@ -186,9 +186,10 @@ TEST_F(ProgramRepaint, RefreshesOfUnchangedValuesRepaintNoPixel)
     EXPECT_EQ(recorder.Painted().value(logo), QRegion(logo->rect()));
 }
 
-// Each refresh, while the values come in, sends to the window only rectangles of
-// fields whose value, title or state changed; a field that did not change is not
-// sent again, nor is its value area or the window as a whole.
+// Each refresh, while the values come in (the program's own, eight a second),
+// sends to the window only rectangles of fields whose value, title or state
+// changed; a field that did not change is not sent again, nor is its value area or
+// the window as a whole.
 TEST_F(ProgramRepaint, ChangedValueRepaintsOnlyItsOwnField)
 {
     ValueFieldsView& view = displays().valueView();
@@ -199,23 +200,28 @@ TEST_F(ProgramRepaint, ChangedValueRepaintsOnlyItsOwnField)
         std::array<int, 2> fields;
     };
     const std::array<AreaOfFields, 2> areas{AreaOfFields{top, {0, 1}}, AreaOfFields{mitte, {2, 3}}};
+    const auto fieldsNow = [&] {
+        std::array<ValueFieldsView::PaintedField, 4> now;
+        for (int i = 0; i < 4; ++i)
+            now[size_t(i)] = view.painted(i);
+        return now;
+    };
+    std::array<ValueFieldsView::PaintedField, 4> before = fieldsNow();
     QHash<PaintBox*, QRegion> sent;
     QStringList faults;
     int singled = 0; // refreshes that sent one field of an area and kept the other
-    const bool enough = WaitUntil(
-        [&] {
-            std::array<ValueFieldsView::PaintedField, 4> before;
-            for (int i = 0; i < 4; ++i)
-                before[size_t(i)] = view.painted(i);
-            sent.clear();
-            PaintBox::SetUpdateWatcher([&](PaintBox& box, const QRegion& r) { sent[&box] += r; });
-            emit displaySignals().refreshValueDisplays(15);
-            PaintBox::SetUpdateWatcher({});
+    PaintBox::SetUpdateWatcher([&](PaintBox& box, const QRegion& r) { sent[&box] += r; });
+    // After the window's own handler of each refresh (connected before): what the
+    // refresh sent, against what changed since the refresh before.
+    const QMetaObject::Connection checked = QObject::connect(&displaySignals(), &DisplaySignals::refreshValueDisplays,
+        &window(),
+        [&](int) {
+            const std::array<ValueFieldsView::PaintedField, 4> after = fieldsNow();
             for (const AreaOfFields& a : areas) {
                 QRegion allowed;
                 int changed = 0;
                 for (int f : a.fields) {
-                    if (!SamePaintedField(before[size_t(f)], view.painted(f))) {
+                    if (!SamePaintedField(before[size_t(f)], after[size_t(f)])) {
                         allowed += DisplayAreaState().rect[size_t(f)];
                         ++changed;
                     }
@@ -223,13 +229,18 @@ TEST_F(ProgramRepaint, ChangedValueRepaintsOnlyItsOwnField)
                 const QRegion region = sent.value(a.box);
                 const QRegion outside = region - allowed;
                 if (!outside.isEmpty())
-                    faults << RepaintedWidgetName(a.box, face()) + QStringLiteral(" outside its changed fields: ") + DescribeRegion(outside);
+                    faults << RepaintedWidgetName(a.box, face()) + QStringLiteral(" outside its changed fields: ")
+                            + DescribeRegion(outside);
                 if (!region.isEmpty() && changed == 1)
                     ++singled;
             }
-            return !faults.isEmpty() || singled >= 3;
+            before = after;
+            sent.clear();
         },
-        kProgramRepaintGuardMs);
+        Qt::DirectConnection);
+    const bool enough = WaitUntil([&] { return !faults.isEmpty() || singled >= 3; }, kProgramRepaintGuardMs);
+    QObject::disconnect(checked);
+    PaintBox::SetUpdateWatcher({});
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(enough) << "no refresh changed one field of an area alone (" << singled << ")";
 }

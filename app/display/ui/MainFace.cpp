@@ -245,13 +245,21 @@ quint64 MainFace::BoxKey(Box which) const
         k << s.accentColor32;
         break;
     case Runten:
-        // What BuildLimitRows makes its rows of.
-        k << data_.eventName << data_.locationText << data_.measuring << data_.preset.naKoS;
+    {
+        // What BuildLimitRows makes its rows of, as they are shown: the maxima in the
+        // regulation's decimals, their times in whole seconds.
+        const int decimals = std::clamp(data_.preset.naKoS, 0, 2);
+        k << data_.eventName << data_.locationText << data_.measuring << decimals;
         for (const TPresetMessung& m : data_.preset.messungen)
             k << m.ART << m.Filter << m.Dauer << m.Gelb << m.Rot << m.Status;
-        for (const MeasureMaximum& m : data_.maxima)
-            k << m.valid << m.value << m.time;
+        for (size_t i = 0; i < data_.maxima.size(); ++i) {
+            const MeasureMaximum& m = data_.maxima[i];
+            const TPresetMessung& def = data_.preset.messungen[i];
+            k << m.valid << qint64(std::nearbyint(m.value * std::pow(10.0, decimals)))
+              << qint64(std::floor(m.time * 86400.0)) << LimitMarkerState(m.value, def.Gelb, def.Rot, decimals);
+        }
         break;
+    }
     case MInfo:
         k << data_.useIntervals << intervalOffset_ << data_.decimals << s.redTextColor << int(data_.blocks.size());
         for (const TPresetMessung& m : data_.preset.messungen)
