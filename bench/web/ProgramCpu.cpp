@@ -1,12 +1,17 @@
 // What the running program costs the machine: starts Orbalen measuring pink noise
-// from the virtual input with its window at 1920 x 1080 and its web server on
-// loopback, lets ten browser clients poll GETSTATUS every 500 ms over keep-alive,
-// and prints the CPU of each of the program's threads over the measured time, in
-// per cent of one core. Run it under a display of that size:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" program-cpu [seconds] [browsers] [program]
-// (program: another build's binary, e.g. the one before a change).
+// from the virtual input (a measurement that starts by itself, no test mode) with
+// its web server on loopback, at two window sizes
+// (990 x 720 and 1920 x 1080), with no browser and with ten browser clients that
+// poll GETSTATUS every 500 ms over keep-alive, and prints the CPU of the whole
+// program and of its GUI thread over the measured time, in per cent of one core,
+// for each of these runs; with --before, the same runs of another build's binary
+// (e.g. main's before a change) take turns with this build's, so that both
+// columns of the table meet the same load of the machine. Run it under a display
+// of 1920 x 1080 with a window manager:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" program-cpu [seconds] [--before PROGRAM] [--after PROGRAM]
+// (seconds per run, 30 unless given; --after: a binary other than this build's).
 
-#include "remote/TIpHandling.h"
+#include "support/LoopbackAddress.h"
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 
@@ -17,12 +22,14 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
+#include <QSize>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -103,35 +110,55 @@ private:
     QByteArray cookie_;
 };
 
-} // namespace
+struct RunSetup {
+    QString program; // empty: this build's
+    QSize window;
+    int browsers = 0;
+};
 
-int main(int argc, char** argv)
+struct RunResult {
+    bool started = false;
+    double total = 0.0; // % of one core
+    double gui = 0.0;
+    int polls = 0;
+    int failed = 0;
+    std::vector<std::pair<double, QString>> threads;
+};
+
+QString LoadAverage()
 {
-    QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 30;
-    const int browsers = argc > 2 ? std::clamp(atoi(argv[2]), 0, 10) : 10;
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
 
-    TIpHandling probe;
-    probe.FillNetList();
-    int loopback = -1;
-    for (int i = 0; i < probe.GetNumIps() && i < 32; ++i)
-        if (probe.GetIp(i) == QLatin1String("127.0.0.1"))
-            loopback = i;
+RunResult Measure(const RunSetup& setup, int seconds, std::optional<quint32> loopback)
+{
+    RunResult result;
     const ReservedPort reserved; // the program reads its port from its settings
     const int port = reserved.number();
 
     ProgramHarness h;
-    if (argc > 3)
-        h.setProgram(QString::fromLocal8Bit(argv[3]));
+    if (!setup.program.isEmpty())
+        h.setProgram(setup.program);
     h.setVirtualInput(QStringLiteral("pink:-20"));
-    h.prepareMeasurementSettings();
+    // A measurement that starts by itself: the program runs as an operator runs it,
+    // without the test mode and its view file, which would cost CPU of their own.
+    if (!h.prepareAutomaticMeasurement()) {
+        std::fprintf(stderr, "the settings could not be written\n");
+        return result;
+    }
+    h.environment().remove(QStringLiteral("ORBALEN_TEST_MODE"));
+    h.environment().remove(QStringLiteral("ORBALEN_TEST_VIEW"));
+    // The program takes its window's rectangle from these.
     h.settings().writeInteger(QStringLiteral("Left"), 0);
     h.settings().writeInteger(QStringLiteral("Top"), 0);
-    h.settings().writeInteger(QStringLiteral("Right"), 1920);
-    h.settings().writeInteger(QStringLiteral("Bottom"), 1080);
-    if (loopback >= 0 && port > 0) {
+    h.settings().writeInteger(QStringLiteral("Right"), setup.window.width());
+    h.settings().writeInteger(QStringLiteral("Bottom"), setup.window.height());
+    if (loopback && port > 0) {
         h.settings().writeInteger(QStringLiteral("IpPort"), port);
-        h.settings().writeInteger(QStringLiteral("UseIps"), int(1u << loopback));
+        h.settings().writeInteger(QStringLiteral("UseIps"), int(*loopback));
         h.settings().writeBool(QStringLiteral("UseSSL"), false);
     }
     // A real window on the display the tool runs under.
@@ -140,32 +167,33 @@ int main(int argc, char** argv)
         for (const char* name : {"DISPLAY", "XAUTHORITY"})
             h.environment().insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     }
-    if (!h.flushSettings() || !h.plantCalibratedDefaults() || !h.start() || !h.startByHand()) {
+    if (!h.flushSettings() || !h.start() || !h.waitForBackedUpValues(2, 60000)) {
         std::fprintf(stderr, "the program did not start measuring\n%s\n", qPrintable(h.log()));
-        return 2;
+        h.terminate();
+        return result;
     }
+    result.started = true;
     std::vector<std::unique_ptr<Browser>> tabs;
-    if (loopback >= 0 && port > 0) {
-        for (int i = 0; i < browsers; ++i)
+    if (loopback && port > 0) {
+        for (int i = 0; i < setup.browsers; ++i)
             tabs.push_back(std::make_unique<Browser>(port));
     }
     const qint64 pid = h.process().processId();
     const long hz = sysconf(_SC_CLK_TCK);
     std::map<int, ThreadTicks> before;
     QElapsedTimer clock;
-    int polls = 0, failed = 0;
     const int warmUp = 5;
     for (int tick = 0; tick < 2 * (warmUp + seconds); ++tick) {
         if (tick == 2 * warmUp) {
             before = ReadThreads(pid);
             clock.start();
-            polls = failed = 0;
+            result.polls = result.failed = 0;
         }
         QElapsedTimer turn;
         turn.start();
         for (auto& tab : tabs) {
-            ++polls;
-            failed += tab->poll() ? 0 : 1;
+            ++result.polls;
+            result.failed += tab->poll() ? 0 : 1;
         }
         QThread::msleep(std::max<qint64>(0, 500 - turn.elapsed()));
     }
@@ -173,24 +201,100 @@ int main(int argc, char** argv)
     const double wall = clock.elapsed() / 1000.0;
     h.terminate();
 
-    // The threads by their CPU; the program's own threads share its name, the GUI
-    // thread is the one whose id is the process's.
-    std::vector<std::pair<double, QString>> rows;
-    double total = 0.0;
+    // The program's own threads share its name; the GUI thread is the one whose id
+    // is the process's.
     for (const auto& [tid, t] : after) {
         const auto it = before.find(tid);
         const qint64 used = t.ticks - (it != before.end() ? it->second.ticks : 0);
         const double percent = 100.0 * double(used) / double(hz) / wall;
-        rows.emplace_back(percent, tid == pid ? QStringLiteral("GUI (main)") : t.name + QStringLiteral(" %1").arg(tid));
-        total += percent;
+        result.threads.emplace_back(percent, tid == pid ? QStringLiteral("GUI (main)") : t.name + QStringLiteral(" %1").arg(tid));
+        result.total += percent;
+        if (tid == pid)
+            result.gui = percent;
     }
-    std::sort(rows.rbegin(), rows.rend());
-    std::printf("program CPU over %.1f s, %d browsers polling every 500 ms (%d polls, %d failed):\n", wall,
-                int(tabs.size()), polls, failed);
-    for (const auto& [percent, name] : rows) {
-        if (percent >= 0.05)
-            std::printf("  %-24s %6.2f %%\n", qPrintable(name), percent);
+    std::sort(result.threads.rbegin(), result.threads.rend());
+    return result;
+}
+
+QString Cell(const RunResult& r, double RunResult::*field)
+{
+    return r.started ? QString::number(r.*field, 'f', 2) : QStringLiteral("failed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int seconds = 30;
+    QString beforeProgram;
+    QString afterProgram;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--before") && i + 1 < args.size())
+            beforeProgram = args[++i];
+        else if (args[i] == QLatin1String("--after") && i + 1 < args.size())
+            afterProgram = args[++i];
+        else
+            seconds = std::max(5, args[i].toInt());
     }
-    std::printf("  %-24s %6.2f %% of one core\n", "whole program", total);
-    return 0;
+
+    const std::optional<quint32> loopback = LoopbackBit();
+    if (!loopback)
+        std::fprintf(stderr, "no loopback address: the browsers cannot poll\n");
+
+    struct Row {
+        QSize window;
+        int browsers;
+        RunResult before, after;
+    };
+    std::vector<Row> rows;
+    for (const QSize window : {QSize(990, 720), QSize(1920, 1080)})
+        for (const int browsers : {0, 10})
+            rows.push_back({window, browsers, {}, {}});
+
+    const QString loadAtStart = LoadAverage();
+    for (Row& row : rows) {
+        // Before and after take turns, so that both meet the same load.
+        for (const bool isBefore : {true, false}) {
+            if (isBefore && beforeProgram.isEmpty())
+                continue;
+            const RunSetup setup{isBefore ? beforeProgram : afterProgram, row.window, row.browsers};
+            RunResult& r = isBefore ? row.before : row.after;
+            r = Measure(setup, seconds, loopback);
+            std::printf("%s %dx%d, %d browsers (%d polls, %d failed):\n", isBefore ? "before" : "after",
+                row.window.width(), row.window.height(), row.browsers, r.polls, r.failed);
+            for (const auto& [percent, name] : r.threads)
+                if (percent >= 0.05)
+                    std::printf("  %-24s %6.2f %%\n", qPrintable(name), percent);
+            std::printf("  %-24s %6.2f %% of one core\n", "whole program", r.total);
+            std::fflush(stdout);
+        }
+    }
+    const QString loadAtEnd = LoadAverage();
+
+    std::printf("\nprogram CPU in %% of one core, %d s per run; load average %s at the start, %s at the end\n\n",
+        seconds, qPrintable(loadAtStart), qPrintable(loadAtEnd));
+    const bool both = !beforeProgram.isEmpty();
+    if (both) {
+        std::printf("| window | browsers | whole program before | whole program after | GUI thread before | GUI thread after |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+    } else {
+        std::printf("| window | browsers | whole program | GUI thread |\n");
+        std::printf("|---|---|---|---|\n");
+    }
+    for (const Row& row : rows) {
+        const QString size = QStringLiteral("%1x%2").arg(row.window.width()).arg(row.window.height());
+        if (both)
+            std::printf("| %s | %d | %s | %s | %s | %s |\n", qPrintable(size), row.browsers,
+                qPrintable(Cell(row.before, &RunResult::total)), qPrintable(Cell(row.after, &RunResult::total)),
+                qPrintable(Cell(row.before, &RunResult::gui)), qPrintable(Cell(row.after, &RunResult::gui)));
+        else
+            std::printf("| %s | %d | %s | %s |\n", qPrintable(size), row.browsers,
+                qPrintable(Cell(row.after, &RunResult::total)), qPrintable(Cell(row.after, &RunResult::gui)));
+    }
+    bool allStarted = true;
+    for (const Row& row : rows)
+        allStarted = allStarted && row.after.started && (!both || row.before.started);
+    return allStarted ? 0 : 2;
 }

@@ -5,11 +5,11 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
 #include "foundation/ui/TextFit.h"
+#include "foundation/ui/TextPictures.h"
 #include "foundation/ui/UiStyle.h"
 #include "foundation/ui/WrappedText.h"
 
 #include <QApplication>
-#include <QCache>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -36,51 +36,18 @@ int AreaBaseline(int i)
     return DisplayAreaState().baseline[size_t(i)];
 }
 
-// A value text as drawn, with the offset of the image's corner from the text's
-// baseline origin.
-struct TextRun {
-    QImage image;
-    QPoint offset;
-};
-
-// The big value texts are drawn from their outlines (Qt caches glyphs only up to
-// a small size), which costs far more than copying them, and levels come back to
-// the same few texts again and again: each text is drawn once per font, colour
-// and pixel ratio and then copied. Main thread only, like all painting.
-const TextRun& CachedTextRun(const QFont& font, const QString& text, const QColor& colour, qreal dpr)
-{
-    static QCache<QString, TextRun> cache(8 * 1024 * 1024);
-    const QString key = font.key() + QChar(0) + QString::number(colour.rgba(), 16) + QChar(0)
-        + QString::number(dpr) + QChar(0) + text;
-    if (const TextRun* run = cache.object(key))
-        return *run;
-    constexpr int kPad = 2; // anti-aliasing may reach past the glyphs' box
-    const QRect box = QFontMetrics(font).boundingRect(text).adjusted(-kPad, -kPad, kPad, kPad);
-    auto run = std::make_unique<TextRun>();
-    run->offset = box.topLeft();
-    run->image = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    run->image.setDevicePixelRatio(dpr);
-    run->image.fill(Qt::transparent);
-    {
-        QPainter p(&run->image);
-        p.setFont(font);
-        p.setPen(colour);
-        p.drawText(-box.topLeft(), text);
-    }
-    // A cost above the cache's whole size would refuse (and free) the text.
-    const qsizetype cost = std::min<qsizetype>(run->image.sizeInBytes(), cache.maxCost());
-    const TextRun* kept = run.get();
-    cache.insert(key, run.release(), cost);
-    return *kept;
-}
-
-// A value text with its box's top-left corner at (x, y), through the cache.
-void DrawValueText(QPainter& p, int x, int y, const QString& text)
+// A value text with its box's top-left corner at (x, y). The big value texts are
+// drawn from their outlines (Qt caches glyphs only up to a small size), and levels
+// come back to the same few texts again and again: each is drawn once and copied.
+// Returns the box it drew in.
+QRect DrawValueText(QPainter& p, int x, int y, const QString& text)
 {
     const QFontMetrics fm = p.fontMetrics();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const TextRun& run = CachedTextRun(p.font(), text, p.pen().color(), dpr);
-    p.drawImage(QPoint(x, y + fm.ascent()) + run.offset, run.image);
+    constexpr int kPad = 2; // anti-aliasing may reach past the glyphs' box
+    const QPoint baseline(x, y + fm.ascent());
+    const QRect box = fm.boundingRect(text).adjusted(-kPad, -kPad, kPad, kPad).translated(baseline);
+    DrawTextPicture(p, box, text, [&](QPainter& q) { q.drawText(baseline, text); });
+    return box;
 }
 
 void DrawCircle(QPainter& p, QPointF centre, double radius)
@@ -90,11 +57,11 @@ void DrawCircle(QPainter& p, QPointF centre, double radius)
 
 } // namespace
 
-void DrawAreaText(QImage& image, int i, const QString& text, int fontHeight, TWinColor colour)
+QRect DrawAreaText(QImage& image, int i, const QString& text, int fontHeight, TWinColor colour)
 {
     const QRect area = AreaRect(i);
     if (area.width() < 20)
-        return;
+        return {};
     QPainter p(&image);
     QFont font = ProgramFont(fontHeight, GetBoldValues());
     p.setFont(font);
@@ -108,7 +75,7 @@ void DrawAreaText(QImage& image, int i, const QString& text, int fontHeight, TWi
     const int y = AreaBaseline(i) - p.fontMetrics().height();
     const TColorScheme& s = ColorScheme();
     p.setPen(QWinColor(s.layout == kLayoutDark ? colour : s.valueTextColor));
-    DrawValueText(p, x, y, text);
+    return DrawValueText(p, x, y, text);
 }
 
 void DrawAreaCaption(QImage& image, int i, const QString& text)
@@ -119,23 +86,26 @@ void DrawAreaCaption(QImage& image, int i, const QString& text)
     const int left = RoundToInt(area.width() * 0.5) + area.x();
     const int right = RoundToInt(RightOf(area) - area.width() * 0.02);
     const int width = std::max(0, right - left);
-    // The caption's half of the area is fixed: a caption with a word wider than it, or
-    // more lines than its height holds, is written smaller until it fits (down to
-    // six tenths of the caption font; only below that it is cut with "…").
     const int full = DisplayAreaState().captionFontHeight;
-    QFont font = ProgramFont(full);
-    for (int px = full; px >= std::max(1, RoundToInt(full * 0.6)); --px) {
-        font = ProgramFont(px);
-        int widest = 0;
-        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            widest = std::max(widest, TextRoom(font, word));
-        if (widest <= width && WrappedTextHeight(font, width, text) <= area.height())
-            break;
-    }
-    p.setFont(font);
-    const int textHeight = std::min(area.height(), WrappedTextHeight(font, width, text));
-    const QRect box(left, RoundToInt((area.height() - textHeight) * 0.5 + area.y()), width, textHeight);
-    DrawWrappedText(p, box, text, TextFitKind::MustFit);
+    const QRect room(left, area.y(), width, area.height());
+    DrawTextPicture(p, room, QString::number(full) + QChar(0) + text, [&](QPainter& q) {
+        // The caption's half of the area is fixed: a caption with a word wider than it,
+        // or more lines than its height holds, is written smaller until it fits (down
+        // to six tenths of the caption font; only below that it is cut with "…").
+        QFont font = ProgramFont(full);
+        for (int px = full; px >= std::max(1, RoundToInt(full * 0.6)); --px) {
+            font = ProgramFont(px);
+            int widest = 0;
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, TextRoom(font, word));
+            if (widest <= width && WrappedTextHeight(font, width, text) <= area.height())
+                break;
+        }
+        q.setFont(font);
+        const int textHeight = std::min(area.height(), WrappedTextHeight(font, width, text));
+        const QRect box(left, RoundToInt((area.height() - textHeight) * 0.5 + area.y()), width, textHeight);
+        DrawWrappedText(q, box, text, TextFitKind::MustFit);
+    });
 }
 
 void DrawAreaValue(QImage& image, int i, const QString& text, int fontHeight, TWinColor colour)

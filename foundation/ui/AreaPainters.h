@@ -2,6 +2,7 @@
 
 #include "foundation/TColorScheme.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -14,8 +15,9 @@ class QPainter;
 // The value text centred in area i, its text box ending on the area's baseline.
 // A text wider than 98 % of the area gets a proportionally smaller font. Areas
 // narrower than 20 pixels get nothing. The given colour is used in the dark layout,
-// the value text colour otherwise.
-void DrawAreaText(QImage& image, int area, const QString& text, int fontHeight, TWinColor colour);
+// the value text colour otherwise. Returns where the text went: its glyphs' box with
+// room for their smoothed edges (empty when nothing was drawn).
+QRect DrawAreaText(QImage& image, int area, const QString& text, int fontHeight, TWinColor colour);
 // The caption word-wrapped in the right half of area i, vertically centred.
 void DrawAreaCaption(QImage& image, int area, const QString& text);
 // A value whose text ends at 47 % of area i's width, vertically centred. The given

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -22,8 +23,13 @@ public:
     std::function<void(PaintBox&, QImage&)> onPaintBuffer;
 
     // Runs the paint handler now and returns the buffer (tests read it; paintEvent
-    // uses it).
+    // uses it). The window is sent the pixels that differ from what it shows.
     const QImage& renderBuffer();
+    // The content may have changed: the handler runs now, with a cache key only when
+    // the key answers another value than at the last rendering (or the size
+    // changed), and the window is sent only the pixels that differ from what it
+    // shows, nothing when none do. A hidden box renders when it is shown.
+    void refresh();
 
     // With a cache key the box keeps what it rendered: a paint event (an expose,
     // a window moved away) shows the buffer as it is, and the paint handler runs
@@ -35,10 +41,22 @@ public:
     void invalidate();
 
     // The box shows this image (a back buffer its owner paints and keeps) instead
-    // of running a paint handler: a paint copies the part of it that needs
-    // painting, nothing more. Null: back to the paint handler.
+    // of running a paint handler. The window shows the image as it was at the last
+    // present(): its owner paints, then presents the rectangle it painted. Null:
+    // back to the paint handler.
     void showImage(const QImage* image);
     bool showsImage() const { return shown_ != nullptr; }
+    // The owner of the shown image painted into rect (logical coordinates): the
+    // pixels of rect that differ from what the window shows are sent to it, nothing
+    // when none do. Without a shown image: refresh().
+    void present(const QRect& rect);
+    void present() { present(rect()); }
+
+    // Tests: told of every part of a box that refresh, present, renderBuffer,
+    // invalidate or showImage send to the window, as they send it; an empty function
+    // ends it. Main thread only.
+    using UpdateWatcher = std::function<void(PaintBox&, const QRegion&)>;
+    static void SetUpdateWatcher(UpdateWatcher watcher);
 
 signals:
     void clicked();
@@ -60,7 +78,16 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Renders into scratch_, swaps it with buffer_ and returns where they differ.
+    QRegion Render();
+    bool Current() const;
+    // update() of region, told to the watcher.
+    void Send(const QRegion& region);
+
+    // What the window shows (or is about to, by the updates already asked for): the
+    // handler's last rendering, or the shown image as last presented.
     QImage buffer_;
+    QImage scratch_;
     const QImage* shown_ = nullptr;
     bool valid_ = false;
     quint64 renderedKey_ = 0;

@@ -1,5 +1,7 @@
 #include "foundation/ui/TextFit.h"
 
+#include "foundation/ui/TextPictures.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -45,20 +47,28 @@ QString FitLine(const QFont& font, int width, const QString& text, Qt::TextElide
 void DrawTextLine(QPainter& painter, const QRect& box, int flags, const QString& text, TextFitKind kind,
     Qt::TextElideMode elide)
 {
-    const QString shown = FitLine(painter.font(), box.width(), text, elide);
-    const int f = flags | Qt::TextSingleLine;
-    painter.drawText(box, f, shown);
-    if (Sink()) {
-        QRect ink = painter.fontMetrics().boundingRect(box, f, shown);
-        ink.setWidth(TextRoom(painter.font(), shown));
-        const QTransform& t = painter.transform();
-        ReportPaintedText(t.mapRect(box), t.mapRect(ink), OneLine(text), shown, kind);
-    }
+    const QString key = QString::number(flags) + QChar(0) + QString::number(int(elide)) + QChar(0) + text;
+    DrawTextPicture(painter, box, key, [&](QPainter& p) {
+        const QString shown = FitLine(p.font(), box.width(), text, elide);
+        const int f = flags | Qt::TextSingleLine;
+        p.drawText(box, f, shown);
+        if (Sink()) {
+            QRect ink = p.fontMetrics().boundingRect(box, f, shown);
+            ink.setWidth(TextRoom(p.font(), shown));
+            const QTransform& t = p.transform();
+            ReportPaintedText(t.mapRect(box), t.mapRect(ink), OneLine(text), shown, kind);
+        }
+    });
 }
 
 void SetPaintedTextSink(PaintedTextSink sink)
 {
     Sink() = std::move(sink);
+}
+
+bool PaintedTextsWatched()
+{
+    return bool(Sink());
 }
 
 void ReportPaintedText(const QRect& box, const QRect& ink, const QString& text, const QString& shown, TextFitKind kind)

@@ -47,6 +47,8 @@ using PaintedTextSink = std::function<void(const PaintedText&)>;
 
 // Tests only: receives every painted text until reset with an empty sink.
 void SetPaintedTextSink(PaintedTextSink sink);
+// A sink is set: texts are drawn afresh, so that each one is reported.
+bool PaintedTextsWatched();
 // Reports a text drawn by other means than DrawTextLine (wrapped texts, graph labels).
 void ReportPaintedText(const QRect& box, const QRect& ink, const QString& text, const QString& shown,
     TextFitKind kind = TextFitKind::MustFit);

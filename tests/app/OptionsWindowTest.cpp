@@ -451,20 +451,21 @@ TEST_F(OptionsWindow, EveryPageShowsItsTextsWholeInBothLanguages)
             }
             const QTabBar* tabs = d.Pages()->tabBar();
             EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width()) << "the page tabs need scroll buttons";
+            // Checked while the dialog's controls are there: they go with the dialog.
+            EXPECT_FALSE(painted.isEmpty());
+            for (const PaintedText& t : painted) {
+                if (t.kind != TextFitKind::MustFit)
+                    continue;
+                EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+                EXPECT_TRUE(t.widget && t.widget->rect().contains(t.ink))
+                    << t.text.toStdString() << " at " << t.ink.x() << "," << t.ink.y() << " " << t.ink.width() << "x"
+                    << t.ink.height() << " in " << (t.widget ? t.widget->width() : 0) << "x"
+                    << (t.widget ? t.widget->height() : 0);
+            }
             uitest::Click(d.CancelButton());
         });
         p.OpenFromMenu();
         ASSERT_EQ(actor.opened(), 1);
         EXPECT_GT(addressRows, 0) << "no address row painted";
-        ASSERT_FALSE(painted.isEmpty());
-        for (const PaintedText& t : painted) {
-            if (t.kind != TextFitKind::MustFit)
-                continue;
-            EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
-            EXPECT_TRUE(t.widget && t.widget->rect().contains(t.ink))
-                << t.text.toStdString() << " at " << t.ink.x() << "," << t.ink.y() << " " << t.ink.width() << "x"
-                << t.ink.height() << " in " << (t.widget ? t.widget->width() : 0) << "x"
-                << (t.widget ? t.widget->height() : 0);
-        }
     }
 }

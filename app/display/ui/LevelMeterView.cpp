@@ -6,11 +6,13 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/ui/TextFit.h"
+#include "foundation/ui/TextPictures.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,8 @@ LevelMeterView::LevelMeterView(PaintBox& box, std::function<VuLevels()> levels, 
 {
     ShowBackImage(box_, image_);
     box_.installEventFilter(this);
+    nextFrame_.setSingleShot(true);
+    connect(&nextFrame_, &QTimer::timeout, this, &LevelMeterView::RepaintVu);
 }
 
 LevelMeterView::~LevelMeterView()
@@ -62,8 +66,11 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     // Painted ahead of the box's paint: its texts are the box's.
     const PaintingWidget painting(&box_);
     image_.fill(QColor32(s.formColor32));
+    drawn_ = {};
     ReportRepainted(box_.rect());
     const auto& labels = LevelLabels();
+    // The window gets the new scale with the segments over it, at their next paint.
+    scalePending_ = true;
     if (layout_.rowPitch <= 0)
         return;
     QPainter p(&image_);
@@ -88,7 +95,8 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         if (label.size() > 1) {
             const int y = RoundToInt((row.height() - fm.height()) * 0.5 + row.top());
             if (y > lastBottom) {
-                p.drawText(QPoint(x, y + fm.ascent()), label);
+                DrawTextPicture(p, QRect(x, y, TextRoom(font, label), fm.height()), label,
+                    [&](QPainter& q) { q.drawText(QPoint(x, y + fm.ascent()), label); });
                 const QRect ink(x, y, TextRoom(font, label), fm.height());
                 ReportPaintedText(QRect(x, y, box_.width() - x, fm.height()), ink, label, label);
                 lastBottom = y + fm.height();
@@ -113,10 +121,12 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     PostMainCommand(kCodeVuPaint, 0);
 }
 
-void LevelMeterView::PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column)
+void LevelMeterView::PaintColumn(int side, const std::array<QRect, kLevelSegments>& rows,
+    const LevelColumn& column, QRegion& changed)
 {
     const TColorScheme& s = ColorScheme();
-    QPainter p(&image_);
+    QPainter p; // begun at the first segment that changed
+    std::array<QRgb, kLevelSegments>& drawn = drawn_[size_t(side)];
     for (int i = 0; i < kLevelSegments; ++i) {
         QColor colour;
         switch (column.rows[size_t(i)]) {
@@ -129,10 +139,17 @@ void LevelMeterView::PaintColumn(const std::array<QRect, kLevelSegments>& rows, 
         case SegmentFill::PeakGreen:
         case SegmentFill::RmsGreen: colour = QColor32(s.greenColor32); break;
         }
+        if (i == kLevelSegments - 1 && column.faintBottomMark)
+            colour = Over(s.formColor32, s.greenColor32, 0x3C);
+        const QRgb rgb = colour.rgba();
+        if (drawn[size_t(i)] == rgb)
+            continue;
+        drawn[size_t(i)] = rgb;
+        if (!p.isActive())
+            p.begin(&image_);
         p.fillRect(rows[size_t(i)], colour);
+        changed += rows[size_t(i)];
     }
-    if (column.faintBottomMark)
-        p.fillRect(rows[kLevelSegments - 1], Over(s.formColor32, s.greenColor32, 0x3C));
 }
 
 void LevelMeterView::PaintVuMeter()
@@ -140,20 +157,35 @@ void LevelMeterView::PaintVuMeter()
     const VuLevels v = levels_ ? levels_() : VuLevels{};
     if (!v.active || layout_.rowPitch <= 0 || image_.isNull()) {
         columnsPainted_ = 0;
+        PresentScale();
         return;
     }
+    ++paints_;
     const double leftPeak = v.refRight ? v.peak1 : v.peak2;
     const double leftRms = v.refRight ? v.rms1 : v.rms2;
     const double rightPeak = v.refRight ? v.peak2 : v.peak1;
     const double rightRms = v.refRight ? v.rms2 : v.rms1;
     clip_.Update(leftPeak);
+    QRegion changed;
+    const auto sameColumn = [](const LevelColumn& a, const LevelColumn& b) {
+        return a.rows == b.rows && a.faintBottomMark == b.faintBottomMark;
+    };
+    const int columnsBefore = columnsPainted_;
+    const std::array<LevelColumn, 2> before = lastColumns_;
     lastColumns_[0] = EvaluateLevelColumn(leftPeak, leftRms, v.shade, true);
-    PaintColumn(layout_.left, lastColumns_[0]);
+    PaintColumn(0, layout_.left, lastColumns_[0], changed);
     columnsPainted_ = 1;
     if (v.twoInputs && twoColumns_) {
         lastColumns_[1] = EvaluateLevelColumn(rightPeak, rightRms, v.shade, false);
-        PaintColumn(layout_.right, lastColumns_[1]);
+        PaintColumn(1, layout_.right, lastColumns_[1], changed);
         columnsPainted_ = 2;
+    }
+    if (columnsPainted_ != columnsBefore || !sameColumn(before[0], lastColumns_[0])
+        || (columnsPainted_ == 2 && !sameColumn(before[1], lastColumns_[1])))
+        ++segmentChanges_;
+    if (!PresentScale()) {
+        for (const QRect& r : changed)
+            box_.present(r);
     }
     if (++paintCount_ >= 4) {
         paintCount_ = 0;
@@ -161,10 +193,29 @@ void LevelMeterView::PaintVuMeter()
     }
 }
 
+bool LevelMeterView::PresentScale()
+{
+    if (!scalePending_)
+        return false;
+    scalePending_ = false;
+    box_.present();
+    return true;
+}
+
 void LevelMeterView::RepaintVu()
 {
+    // No faster than the screen shows: the requests of one frame end in one paint.
+    const QScreen* screen = box_.screen();
+    const double rate = screen && screen->refreshRate() > 1.0 ? screen->refreshRate() : 60.0;
+    const qint64 frameMs = std::max<qint64>(1, qint64(std::ceil(1000.0 / rate)));
+    if (sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < frameMs) {
+        if (!nextFrame_.isActive())
+            nextFrame_.start(int(frameMs - sinceLastPaint_.elapsed()));
+        return;
+    }
+    nextFrame_.stop();
+    sinceLastPaint_.start();
     PaintVuMeter();
-    box_.update();
 }
 
 bool LevelMeterView::eventFilter(QObject* watched, QEvent* event)

@@ -3,9 +3,12 @@
 #include "engine/LevelScale.h"
 #include "foundation/ui/PaintBox.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
+#include <QTimer>
 
 #include <functional>
 
@@ -20,7 +23,8 @@ struct VuLevels {
 
 // The level meter pbVU: the scale with its labels is painted at layout time into
 // the meter's own back buffer, the segments over it at every repaint; the paint
-// box copies the buffer.
+// box copies the buffer. A repaint paints only the segments whose colour changed,
+// and the meter repaints at most at the refresh rate of its screen.
 class LevelMeterView : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +34,19 @@ public:
     // The row rectangles inside the scale rectangle (pbVU's coordinates).
     void LayoutLevelMeter(const QRect& scaleRect, bool twoColumns, double dpiFactor);
     // Clears the buffer and paints labels, row frames and, with two captions, "M"
-    // and "R" under their columns; posts command 16 with 0.
+    // and "R" under their columns; posts command 16 with 0, whose paint of the
+    // segments brings the meter to the window.
     void PaintLevelScale(bool twoCaptions, bool refRight);
-    // The segments of both columns, into the buffer.
+    // The segments of both columns whose colour changed, into the buffer and to the
+    // window.
     void PaintVuMeter();
-    // PaintVuMeter and a copy to the screen (command 16 with 2 and 5).
+    // PaintVuMeter now, or at the next frame of the screen when the last one was
+    // less than a frame ago (command 16 with 2 and 5).
     void RepaintVu();
+    // Paints of the segments so far (each one a PaintVuMeter that read the levels),
+    // and those of them that showed other segments than the paint before.
+    int paints() const { return paints_; }
+    int segmentChanges() const { return segmentChanges_; }
 
     const QImage& buffer() const { return image_; }
     const LevelMeterLayout& layout() const { return layout_; }
@@ -54,7 +65,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PaintColumn(const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column);
+    // Paints the rows whose colour differs from the one drawn; adds them to changed.
+    void PaintColumn(int side, const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column,
+        QRegion& changed);
+
+    // After a new scale: the whole meter goes to the window once; true when it did.
+    bool PresentScale();
 
     PaintBox& box_;
     QPointer<PaintBox> guard_;
@@ -68,4 +84,11 @@ private:
     int paintCount_ = 0;
     std::array<LevelColumn, 2> lastColumns_{};
     int columnsPainted_ = 0;
+    int paints_ = 0;
+    int segmentChanges_ = 0;
+    // The colour of each row as it is in the buffer; 0: not drawn since the scale.
+    std::array<std::array<QRgb, kLevelSegments>, 2> drawn_{};
+    bool scalePending_ = false;
+    QElapsedTimer sinceLastPaint_;
+    QTimer nextFrame_;
 };

@@ -4,6 +4,7 @@
 #include "app/display/ui/PanelIcons.h"
 #include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
+#include "foundation/ContentKey.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
@@ -65,6 +66,8 @@ MainFace::MainFace(TStatusLine& status, QWidget* parent) : QWidget(parent), stat
     box(MInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIntervals(img); };
     box(IpInfo)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintIpInfo(img); };
     box(Status)->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintStatus(img); };
+    for (int b = 0; b < BoxCount; ++b)
+        boxes_[size_t(b)]->cacheKey = [this, b] { return BoxKey(Box(b)); };
     WireMouse();
     ScaleToDpi(DpiFactorOf(this));
 }
@@ -197,31 +200,99 @@ void MainFace::ApplyLayout()
 void MainFace::RepaintAll()
 {
     UpdateHints();
+    // The value areas, the meter and the peak display show their owners' pictures,
+    // which send what they paint themselves.
     for (auto* b : boxes_)
-        b->update();
+        if (!b->showsImage())
+            b->refresh();
 }
 
 void MainFace::SetMiddleAreaHint(const QString& hint)
 {
     middleHint_ = hint;
     UpdateHints();
-    box(Mitte)->update();
 }
 
-void MainFace::RepaintStatusLine() { box(Status)->update(); }
-void MainFace::RepaintMessageList() { box(InfoMessung)->update(); }
-void MainFace::RepaintIntervalList() { box(MInfo)->update(); }
-void MainFace::RepaintLimitsPanel() { box(Runten)->update(); }
-void MainFace::RepaintClock() { box(IpInfo)->update(); }
-void MainFace::RepaintTopBar() { box(TopBar)->update(); }
-void MainFace::RepaintSoundBar() { box(SoundInfo)->update(); }
-void MainFace::RepaintLogo() { box(Logo)->update(); }
+void MainFace::RepaintStatusLine() { box(Status)->refresh(); }
+void MainFace::RepaintMessageList() { box(InfoMessung)->refresh(); }
+void MainFace::RepaintIntervalList() { box(MInfo)->refresh(); }
+void MainFace::RepaintLimitsPanel() { box(Runten)->refresh(); }
+void MainFace::RepaintClock() { box(IpInfo)->refresh(); }
+void MainFace::RepaintTopBar() { box(TopBar)->refresh(); }
+void MainFace::RepaintSoundBar() { box(SoundInfo)->refresh(); }
+void MainFace::RepaintLogo() { box(Logo)->refresh(); }
+
+quint64 MainFace::BoxKey(Box which) const
+{
+    const PaintBox* b = box(which);
+    const TColorScheme& s = ColorScheme();
+    ContentKey k;
+    k << int(which) << b->width() << b->height() << b->devicePixelRatioF() << s.layout << s.formColor32
+      << s.textColor << s.barColor32 << CurrentLanguage() << b->font() << b->tag() << geo_.metrics.dpiFactor;
+    switch (which) {
+    case TopBar:
+        k << menuShown_ << data_.measuring << data_.canStart;
+        break;
+    case SoundInfo:
+        k << data_.soundLabel;
+        break;
+    case InfoMessung:
+        k << infoTopId_ << s.editColor << int(data_.events.size());
+        for (const EventLine& e : data_.events)
+            k << e.time << e.text;
+        break;
+    case Logo:
+        k << s.accentColor32;
+        break;
+    case Runten:
+    {
+        // What BuildLimitRows makes its rows of, as they are shown: the maxima in the
+        // regulation's decimals, their times in whole seconds.
+        const int decimals = std::clamp(data_.preset.naKoS, 0, 2);
+        k << data_.eventName << data_.locationText << data_.measuring << decimals;
+        for (const TPresetMessung& m : data_.preset.messungen)
+            k << m.ART << m.Filter << m.Dauer << m.Gelb << m.Rot << m.Status;
+        for (size_t i = 0; i < data_.maxima.size(); ++i) {
+            const MeasureMaximum& m = data_.maxima[i];
+            const TPresetMessung& def = data_.preset.messungen[i];
+            k << m.valid << qint64(std::nearbyint(m.value * std::pow(10.0, decimals)))
+              << qint64(std::floor(m.time * 86400.0)) << LimitMarkerState(m.value, def.Gelb, def.Rot, decimals);
+        }
+        break;
+    }
+    case MInfo:
+        k << data_.useIntervals << intervalOffset_ << data_.decimals << s.redTextColor << int(data_.blocks.size());
+        for (const TPresetMessung& m : data_.preset.messungen)
+            k << m.ART << m.Filter << m.Dauer << m.Rot << m.Status;
+        for (const QString& label : data_.intervalLabels)
+            k << label;
+        for (const IntervalBlock& blk : data_.blocks)
+            k << blk.end << blk.leq << blk.leqK << blk.peak;
+        break;
+    case IpInfo:
+        // The clock shows whole seconds of the time of day.
+        k << data_.server.hasAddresses << data_.server.port << data_.server.tls << data_.server.tlsPort
+          << data_.server.note << data_.measuring << data_.timeShowMode << qint64(std::floor(data_.now * 86400.0))
+          << data_.runTimeText << data_.remainingTimeText;
+        for (const QString& address : data_.server.selected)
+            k << address;
+        break;
+    case Status:
+        k << data_.onBattery;
+        for (const QString& text : status_.Texts())
+            k << text;
+        break;
+    default:
+        break;
+    }
+    return k.value();
+}
 
 void MainFace::SetHover(PaintBox* b, int state)
 {
     if (b->tag() != state) {
         b->setTag(state);
-        b->update();
+        b->refresh();
         if (b == box(TopBar))
             UpdateHints();
     }

@@ -43,6 +43,8 @@ public:
     // Scroll offsets back to the newest entries.
     void ResetInfoPanel();
     int InfoTopId() const { return infoTopId_; }
+    // The address bar as last painted (its clock area, its address area).
+    const AddressBarLayout& AddressBar() const { return addressLayout_; }
     int IntervalOffset() const { return intervalOffset_; }
     void SetInfoTopId(int id);
     // The newest message / interval shown again (scroll offsets back to 0).
@@ -94,6 +96,9 @@ private:
     void PaintStatus(QImage& img);
     void PaintPlain(QImage& img);
     void WireMouse();
+    // What the box shows, from the parts its painter draws it from: the box renders
+    // again only when the key changes.
+    quint64 BoxKey(Box b) const;
 
     TStatusLine& status_;
     MainPanelData data_;

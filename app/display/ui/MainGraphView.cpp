@@ -7,6 +7,7 @@
 #include "app/ui/DialogColorChooser.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/ContentKey.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
@@ -52,6 +53,8 @@ MainGraphView::MainGraphView(MainFace& face, AppServices& services, QWidget* win
     PaintBox* bar = face_.box(MainFace::SliderG);
     area->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintGraph(img); };
     bar->onPaintBuffer = [this](PaintBox&, QImage& img) { PaintSlider(img); };
+    area->cacheKey = [this] { return GraphKey(); };
+    bar->cacheKey = [this] { return SliderKey(); };
     area->installEventFilter(this);
     connect(area, &PaintBox::mouseDown, this, &MainGraphView::GraphMouseDown);
     connect(area, &PaintBox::mouseUp, this, &MainGraphView::GraphMouseUp);
@@ -112,6 +115,7 @@ void MainGraphView::ResizeBitmap()
     {
         std::lock_guard<std::mutex> lock(csBmG_);
         bmGrafik_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        ++bitmapVersion_;
         shown_.reset();
         if (!bmGrafik_.isNull())
             bmGrafik_.fill(QColor32(ColorScheme().formColor32));
@@ -142,6 +146,8 @@ void MainGraphView::Redraw()
         if (bmGrafik_.isNull())
             return;
         r = DrawDirect(g->graph(), bmGrafik_, services_.protocolServices().displayData(), o, target_, shown_);
+        if (r.painted)
+            ++bitmapVersion_;
     }
     lastDrawn_ = r.drawn;
     paints_ += r.painted ? 1 : 0;
@@ -156,7 +162,51 @@ void MainGraphView::Redraw()
 
 void MainGraphView::Repaint()
 {
-    face_.box(MainFace::Grafik)->update();
+    // Only what changed reaches the window: the new part of the curves, the moved
+    // cursor line, the slider's thumb.
+    face_.box(MainFace::Grafik)->refresh();
+    face_.box(MainFace::SliderG)->refresh();
+}
+
+quint64 MainGraphView::GraphKey() const
+{
+    const PaintBox* area = face_.box(MainFace::Grafik);
+    const TColorScheme& sc = ColorScheme();
+    ContentKey k;
+    k << area->width() << area->height() << area->devicePixelRatioF() << margin() << bitmapVersion_ << sc.layout
+      << sc.formColor32 << GraphCursorLineColor(sc);
+    if (const MainGraph* g = graph())
+        k << g->CursorLineX(margin(), area->width());
+    return k.value();
+}
+
+GraphSliderLayout MainGraphView::SliderLayout() const
+{
+    const PaintBox* bar = face_.box(MainFace::SliderG);
+    GraphSliderLayout l;
+    if (const MainGraph* g = graph())
+        l = g->LayoutSlider(bar->width(), bar->height(), margin(), face_.dpiFactor(), MeasurementRunning.load());
+    else
+        l.button = QRect(margin(), 0, bar->height(), bar->height());
+    return l;
+}
+
+quint64 MainGraphView::SliderKey() const
+{
+    const PaintBox* bar = face_.box(MainFace::SliderG);
+    const TColorScheme& sc = ColorScheme();
+    const MainGraph* g = graph();
+    const GraphSliderLayout l = SliderLayout();
+    ContentKey k;
+    k << bar->width() << bar->height() << bar->devicePixelRatioF() << face_.dpiFactor() << sc.layout
+      << sc.formColor32 << sc.textColor << sc.barColor32 << sc.foreColor32 << sc.accentColor32 << hover_
+      << (g != nullptr) << (g && g->Dragging());
+    k << l.button.x() << l.button.y() << l.button.width() << l.button.height() << l.track << l.before << l.after
+      << l.lineWidth << int(l.shape);
+    for (const QPointF& p : {l.beforeFrom, l.beforeTo, l.shownFrom, l.shownTo, l.afterFrom, l.afterTo,
+             l.thumb.topLeft(), l.thumb.bottomRight(), l.triangle[0], l.triangle[1], l.triangle[2]})
+        k << p.x() << p.y();
+    return k.value();
 }
 
 void MainGraphView::PaintGraph(QImage& img)
@@ -178,7 +228,6 @@ void MainGraphView::PaintGraph(QImage& img)
             p.drawLine(x, 0, x, area->height());
         }
     }
-    face_.box(MainFace::SliderG)->update();
 }
 
 // ---------------------------------------------------------------- mouse and keys
@@ -208,14 +257,14 @@ void MainGraphView::SetHover(bool on)
     if (hover_ == on)
         return;
     hover_ = on;
-    face_.box(MainFace::SliderG)->update();
+    face_.box(MainFace::SliderG)->refresh();
 }
 
 void MainGraphView::SliderMouseDown(QPoint pos)
 {
     if (MainGraph* g = graph())
         g->SliderPress(pos);
-    face_.box(MainFace::SliderG)->update();
+    face_.box(MainFace::SliderG)->refresh();
 }
 
 void MainGraphView::SliderMouseMove(QPoint pos)
@@ -232,7 +281,7 @@ void MainGraphView::SliderMouseUp(Qt::MouseButton button, QPoint pos)
     PaintBox* bar = face_.box(MainFace::SliderG);
     if (MainGraph* g = graph())
         g->SliderRelease();
-    bar->update();
+    bar->refresh();
     const int M = margin();
     if (button == Qt::LeftButton && QRect(M, 0, bar->height(), bar->height()).contains(pos))
         popSlider_->popup(bar->mapToGlobal(QPoint(M, 0)));
@@ -245,14 +294,10 @@ void MainGraphView::PaintSlider(QImage& img)
     const TColorScheme& sc = ColorScheme();
     img.fill(QColor32(sc.formColor32));
     const PaintBox* bar = face_.box(MainFace::SliderG);
-    const int W = bar->width(), H = bar->height(), M = margin();
+    const int H = bar->height();
     const double f = face_.dpiFactor();
     MainGraph* g = graph();
-    GraphSliderLayout l;
-    if (g)
-        l = g->LayoutSlider(W, H, M, f, MeasurementRunning.load());
-    else
-        l.button = QRect(M, 0, H, H);
+    const GraphSliderLayout l = SliderLayout();
     QPainter p(&img);
     if (hover_)
         p.fillRect(l.button, QColor32(sc.barColor32));

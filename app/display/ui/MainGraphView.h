@@ -64,6 +64,10 @@ private:
     void ResizeBitmap();
     void PaintGraph(QImage& img);
     void PaintSlider(QImage& img);
+    // What the graph area and the slider bar show: they render again only when it changes.
+    quint64 GraphKey() const;
+    quint64 SliderKey() const;
+    GraphSliderLayout SliderLayout() const;
     void GraphMouseDown(Qt::MouseButton button, QPoint pos);
     void GraphMouseUp(Qt::MouseButton button, QPoint pos);
     void SliderMouseDown(QPoint pos);
@@ -89,4 +93,6 @@ private:
     bool lastDrawn_ = false;
     int errorsShown_ = 0;
     int paints_ = 0;
+    // Raised whenever bmGrafik changes (a drawing, a new size).
+    quint64 bitmapVersion_ = 0;
 };

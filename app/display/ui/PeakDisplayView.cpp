@@ -99,31 +99,53 @@ void PeakDisplayView::ShowPeakC()
     const QRect& a4 = areas_[0];
     const PeakDisplayPlan plan = model_.Plan(ctx, a4.right() > 0 && a4.bottom() > 0);
     const Shown shown{image_.cacheKey(), ColorScheme().formColor32, ColorScheme().layout};
-    // The test-noise controls follow the mouse and the output: always painted.
-    if (!dirty_ && !plan.noiseControls && plan == lastPlan_ && shown == shown_)
+    // The test-noise controls follow the mouse and the output: always painted whole.
+    const bool whole = dirty_ || plan.noiseControls || plan.noiseControls != lastPlan_.noiseControls || !(shown == shown_);
+    // A level that changes below the shown decimals changes nothing on screen.
+    const auto looksSame = [](const PeakAreaPaint& a, const PeakAreaPaint& b) {
+        return a.draw == b.draw && a.text == b.text && a.caption == b.caption && a.frameFill == b.frameFill
+            && a.textColour == b.textColour;
+    };
+    if (!whole && looksSame(plan.current, lastPlan_.current) && looksSame(plan.interval, lastPlan_.interval)
+        && looksSame(plan.measurement, lastPlan_.measurement)) {
+        lastPlan_ = plan;
         return;
+    }
     dirty_ = false;
     // Painted ahead of the box's paint: its texts are the box's.
     const PaintingWidget painting(&box_);
-    image_.fill(QColor32(ColorScheme().formColor32));
-    ReportRepainted(box_.rect());
-    lastPlan_ = plan;
-    if (plan.current.draw) {
-        DrawPeakValue(4, plan.current);
-        DrawAreaCaption(image_, 4, plan.current.caption);
+    const QColor form = QColor32(ColorScheme().formColor32);
+    QRegion painted;
+    if (whole) {
+        image_.fill(form);
+        ReportRepainted(box_.rect());
+        painted = box_.rect();
     }
-    if (plan.noiseControls) {
+    // An area is painted again only when what it shows changed; the others stay.
+    const auto area = [&](int i, const PeakAreaPaint& now, const PeakAreaPaint& before) {
+        if (!whole) {
+            if (looksSame(now, before))
+                return;
+            const QRect r = areas_[size_t(i - 4)];
+            QPainter(&image_).fillRect(r, form);
+            ReportRepainted(r);
+            painted += r;
+        }
+        if (now.draw) {
+            DrawPeakValue(i, now);
+            DrawAreaCaption(image_, i, now.caption);
+        }
+    };
+    area(4, plan.current, lastPlan_.current);
+    if (plan.noiseControls)
         DrawNoiseControls(ctx);
-    } else if (plan.interval.draw) {
-        DrawPeakValue(5, plan.interval);
-        DrawAreaCaption(image_, 5, plan.interval.caption);
-    }
-    if (plan.measurement.draw) {
-        DrawPeakValue(6, plan.measurement);
-        DrawAreaCaption(image_, 6, plan.measurement.caption);
-    }
+    else
+        area(5, plan.interval, lastPlan_.interval);
+    area(6, plan.measurement, lastPlan_.measurement);
+    lastPlan_ = plan;
     shown_ = {image_.cacheKey(), shown.form, shown.layout};
-    box_.update();
+    for (const QRect& r : painted)
+        box_.present(r);
 }
 
 void PeakDisplayView::DrawPeakValue(int area, const PeakAreaPaint& p)

@@ -5,9 +5,11 @@
 #include "app/display/ValueFieldLayout.h"
 #include "foundation/DrawingState.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/UiMetrics.h"
 #include "foundation/ui/AreaPainters.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
+#include "foundation/ui/TextPictures.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QEvent>
@@ -100,6 +102,8 @@ void ValueFieldsView::LayoutValueFields()
     model_.ForceTopRepaint();
     model_.ForceMiddleRepaint(); // with the middle fonts
     topImage_.fill(QColor32(ColorScheme().formColor32));
+    topWhole_ = true;
+    looks_ = {};
 }
 
 void ValueFieldsView::LayoutMiddle()
@@ -111,6 +115,8 @@ void ValueFieldsView::LayoutMiddle()
     Area(3) = a3;
     model_.ForceMiddleRepaint();
     midImage_.fill(QColor32(ColorScheme().formColor32));
+    midWhole_ = true;
+    looks_[2] = looks_[3] = FieldLook{};
 }
 
 void ValueFieldsView::RepaintValueDisplays()
@@ -132,6 +138,8 @@ void ValueFieldsView::ClearBackImages()
         if (!image->isNull())
             image->fill(QColor32(ColorScheme().formColor32));
     }
+    topWhole_ = midWhole_ = true;
+    looks_ = {};
     model_.ForceTopRepaint();
     model_.ForceMiddleRepaint();
 }
@@ -150,18 +158,29 @@ void ValueFieldsView::PaintTop()
         return;
     // Painted ahead of the box's paint: its texts are the box's.
     const PaintingWidget painting(&top_);
-    bool painted = false;
+    QRegion painted;
     for (const FieldPaint& p : plan) {
         if (!p.paint && !p.drawBar)
             continue;
         if (p.paint)
-            DrawField(topImage_, p, topValueFont_, p.drawTitle ? topTitleFont_ : 0);
-        if (p.drawBar)
+            painted += DrawField(topImage_, p, topValueFont_, p.drawTitle ? topTitleFont_ : 0);
+        if (p.drawBar) {
             DrawLevelBar(p.field, topImage_, ColorScheme().cornerRadius, p.progress);
-        painted = true;
+            painted += Area(p.field);
+        }
     }
-    if (painted)
-        top_.update();
+    Present(top_, topWhole_, painted);
+}
+
+void ValueFieldsView::Present(PaintBox& box, bool& whole, const QRegion& painted)
+{
+    if (whole) {
+        whole = false;
+        box.present();
+        return;
+    }
+    for (const QRect& r : painted)
+        box.present(r);
 }
 
 void ValueFieldsView::PaintMiddle()
@@ -174,36 +193,86 @@ void ValueFieldsView::PaintMiddle()
         return;
     const DisplayContext ctx = context_();
     const PaintingWidget painting(&mitte_);
-    bool painted = false;
+    QRegion painted;
     for (const FieldPaint& p : model_.PlanMiddlePaint(ctx)) {
         if (!p.paint && !p.drawBar)
             continue;
         if (p.paint)
-            DrawField(midImage_, p, midValueFont_, midTitleFont_);
-        if (p.drawBar)
+            painted += DrawField(midImage_, p, midValueFont_, midTitleFont_);
+        if (p.drawBar) {
             DrawLevelBar(p.field, midImage_, ColorScheme().cornerRadius, p.progress);
-        painted = true;
+            painted += Area(p.field);
+        }
     }
-    if (painted)
-        mitte_.update();
+    Present(mitte_, midWhole_, painted);
 }
 
-void ValueFieldsView::DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont)
+QRect ValueFieldsView::DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont)
 {
+    const PaintedField shown{true, p.type, p.drawValue ? p.info.mainText : QString(), p.info.unitText, p.info.brushId,
+        p.shownState, titleFont > 0 ? p.title : QString()};
+    if (const QRect part = DrawValueOnly(image, p, valueFont, titleFont); !part.isEmpty()) {
+        painted_[size_t(p.field)] = shown;
+        return part;
+    }
     const TColorScheme& s = ColorScheme();
+    FieldLook look;
     if (p.frame) {
+        // From the form colour: a frame drawn over its own smoothed edges would
+        // darken them, and an unchanged field would not look the same again.
+        QPainter(&image).fillRect(Area(p.field), QColor32(s.formColor32));
         DrawAreaFrame(image, p.field, p.frameFill, s.cornerRadius, true, s.areaFrame);
         ReportRepainted(Area(p.field));
+        const QPoint inside = Area(p.field).center() * image.devicePixelRatio();
+        look.fill = image.valid(inside) ? image.pixel(inside) : 0;
     }
     if (p.drawValue)
-        DrawAreaText(image, p.field, p.info.mainText, valueFont, p.textColour);
+        look.valueBox = DrawAreaText(image, p.field, p.info.mainText, valueFont, p.textColour);
     if (titleFont > 0)
-        DrawFieldLabel(image, p.field, p.title, titleFont, p.narrowTitle);
-    painted_[size_t(p.field)] = {true, p.type, p.drawValue ? p.info.mainText : QString(), p.info.unitText, p.info.brushId,
-        p.shownState, titleFont > 0 ? p.title : QString()};
+        look.titleBox = DrawFieldLabel(image, p.field, p.title, titleFont, p.narrowTitle);
+    painted_[size_t(p.field)] = shown;
+    look.known = p.frame && p.drawValue && qAlpha(look.fill) == 255;
+    look.frameFill = p.frameFill;
+    look.textColour = p.textColour;
+    look.title = shown.title;
+    look.titleFont = titleFont;
+    look.valueFont = valueFont;
+    look.shownState = p.shownState;
+    looks_[size_t(p.field)] = look;
+    return Area(p.field);
 }
 
-void ValueFieldsView::DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow)
+QRect ValueFieldsView::DrawValueOnly(QImage& image, const FieldPaint& p, int valueFont, int titleFont)
+{
+    FieldLook& look = looks_[size_t(p.field)];
+    const QString title = titleFont > 0 ? p.title : QString();
+    if (!look.known || !p.frame || !p.drawValue || p.drawBar || look.frameFill != p.frameFill
+        || look.textColour != p.textColour || look.title != title || look.titleFont != titleFont
+        || look.valueFont != valueFont || look.shownState != p.shownState)
+        return {};
+    const QRect area = Area(p.field);
+    // Away from the rounded corners, the outline, the title and the progress bar.
+    const int inset = int(std::ceil(AreaFrameRadius(area, ColorScheme().cornerRadius))) + 2;
+    const QRect inside = area.adjusted(inset, 2, -inset, -2);
+    const auto safe = [&](const QRect& r) {
+        return inside.contains(r) && !r.intersects(look.titleBox) && !r.intersects(LevelBarRect(area));
+    };
+    const QRect before = look.valueBox;
+    // Paint over the old text first, then the new one; the new one must keep to the
+    // same safe part, or the field is painted whole.
+    if (!safe(before))
+        return {};
+    QPainter(&image).fillRect(before, QColor::fromRgba(look.fill));
+    const QRect after = DrawAreaText(image, p.field, p.info.mainText, valueFont, p.textColour);
+    if (!safe(after)) {
+        look.known = false;
+        return {}; // painted whole now, over what was just drawn
+    }
+    look.valueBox = after;
+    return before.united(after);
+}
+
+QRect ValueFieldsView::DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow)
 {
     const QRect a = Area(area);
     QPainter painter(&image);
@@ -211,10 +280,14 @@ void ValueFieldsView::DrawFieldLabel(QImage& image, int area, const QString& tit
     painter.setPen(QWinColor(ColorScheme().captionColor));
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRect probe = TitleBox(a, narrow, dpiFactor_, 0);
+    const QString key = QString::number(dpiFactor_) + QChar(narrow ? 'n' : 'w') + QChar(0) + title;
     const int height = painter.fontMetrics().boundingRect(QRect(probe.left(), 0, probe.width(), a.bottom()), flags, title).height();
     const QRect box = TitleBox(a, narrow, dpiFactor_, height);
-    painter.drawText(box, flags, title);
-    ReportPaintedText(box, painter.fontMetrics().boundingRect(box, flags, title), title, title);
+    DrawTextPicture(painter, QRect(probe.left(), a.top(), probe.width(), a.height()), key, [&](QPainter& p) {
+        p.drawText(box, flags, title);
+        ReportPaintedText(box, p.fontMetrics().boundingRect(box, flags, title), title, title);
+    });
+    return box;
 }
 
 bool ValueFieldsView::eventFilter(QObject* watched, QEvent* event)

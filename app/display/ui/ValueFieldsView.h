@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 
 #include "foundation/ui/PaintBox.h"
 
@@ -67,8 +68,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont);
-    void DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow);
+    // Returns the part of the image it painted.
+    QRect DrawField(QImage& image, const FieldPaint& p, int valueFont, int titleFont);
+    // Only the value text of a field changed, the rest looks as drawn: the old and the
+    // new text are painted over in the frame's fill. Returns the part painted, empty
+    // when the field has to be painted whole.
+    QRect DrawValueOnly(QImage& image, const FieldPaint& p, int valueFont, int titleFont);
+    // Sends the window what changed in the painted fields' rectangles, or in the whole
+    // area after a layout or a clearing.
+    void Present(PaintBox& box, bool& whole, const QRegion& painted);
+    // Returns the box the title was drawn in.
+    QRect DrawFieldLabel(QImage& image, int area, const QString& title, int fontHeight, bool narrow);
 
     PaintBox& top_;
     PaintBox& mitte_;
@@ -86,4 +96,21 @@ private:
     int topTitleFont_ = 3;
     int midTitleFont_ = 3;
     std::array<PaintedField, 4> painted_{};
+    // How each field was last painted whole, for DrawValueOnly; reset by every layout
+    // and clearing of the areas.
+    struct FieldLook {
+        bool known = false;
+        TColor32 frameFill = 0;
+        TWinColor textColour = 0;
+        QRgb fill = 0;        // the frame's inside as painted
+        QString title;
+        int titleFont = 0;
+        int valueFont = 0;
+        int shownState = 0;
+        QRect valueBox;       // where the value text lies
+        QRect titleBox;
+    };
+    std::array<FieldLook, 4> looks_{};
+    bool topWhole_ = true;
+    bool midWhole_ = true;
 };
