@@ -318,16 +318,27 @@ bool ProgramHarness::pressIn(const QString& title, const QString& caption, int g
 
 bool ProgramHarness::startByHand()
 {
-    const bool ready = waitForView([](const QJsonObject& v) {
-        return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
-            && !v.value(QStringLiteral("meter")).toArray().at(0).toObject().value(QStringLiteral("lit")).toArray().isEmpty();
-    });
-    if (!ready || !clickTopBar(QStringLiteral("start")))
-        return false;
-    for (const char* answer : {"Measure", "Start Measurement"})
-        if (!answerDialog(QString::fromLatin1(answer)))
+    // Right after the input (re)started, its level may not be measured yet although
+    // the meter already shows it: the program then refuses the start with its message
+    // (closed at once in test mode), and the operator clicks again. Three clicks at most.
+    for (int click = 0; click < 3; ++click) {
+        const bool ready = waitForView([](const QJsonObject& v) {
+            return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
+                && !v.value(QStringLiteral("meter")).toArray().at(0).toObject().value(QStringLiteral("lit")).toArray().isEmpty();
+        });
+        const qsizetype from = log().size();
+        if (!ready || !clickTopBar(QStringLiteral("start")))
             return false;
-    return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
+        if (!answerDialog(QStringLiteral("Measure"))) {
+            if (log().indexOf(QStringLiteral("Orbalen test mode: message"), from) >= 0)
+                continue;
+            return false;
+        }
+        if (!answerDialog(QStringLiteral("Start Measurement")))
+            return false;
+        return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
+    }
+    return false;
 }
 
 bool ProgramHarness::terminate(int guardMs)
