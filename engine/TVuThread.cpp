@@ -72,8 +72,8 @@ void TVuThread::getLevels(double& peak1, double& peak2, double& rms1, double& rm
 
 void TVuThread::ResetIfRequested()
 {
-    // Taken before the reset: a request made while it runs stays for the next tick.
-    if (!resetRequest_.exchange(false))
+    const quint64 asked = resetsAsked_.load();
+    if (asked == resetsDone_.load())
         return;
     std::lock_guard<std::mutex> lock(csLevel_);
     ClipCounter.store(0);
@@ -89,6 +89,7 @@ void TVuThread::ResetIfRequested()
     rmsVal1_ = rmsVal2_ = 0.0;
     peakLatch1_ = peakLatch2_ = 0.0;
     outPeak1_ = outPeak2_ = outRms1_ = outRms2_ = 0.0;
+    resetsDone_.store(asked);
 }
 
 void TVuThread::Consume()

@@ -45,7 +45,10 @@ public:
     // The published amplitudes (full scale 1.0); input 1 first.
     void getLevels(double& peak1, double& peak2, double& rms1, double& rms2) const;
     // A full reset at the next tick (audio input started, or asked by the main window).
-    void resetLevelCalc() { resetRequest_.store(true); }
+    void resetLevelCalc() { resetsAsked_.fetch_add(1); }
+    // A reset asked for and not yet done: the published levels may still be those of
+    // the samples before it (a stopped input's last levels, say).
+    bool resetPending() const { return resetsAsked_.load() != resetsDone_.load(); }
     // Clears the held peaks at the next tick that has samples (without a return time).
     void resetPeakLatch() { peakResetRequest_.store(true); }
     // Samples of input 1 or 2 above the clip square, counted from the start and never
@@ -62,7 +65,10 @@ private:
     WorkerThread worker_;
 
     std::atomic<bool> peakResetRequest_{false};
-    std::atomic<bool> resetRequest_{true};
+    // Counted, not flagged: a request made while a reset runs stays for the next tick,
+    // and resetPending() turns false only once the levels are those after the reset.
+    std::atomic<quint64> resetsAsked_{1};
+    std::atomic<quint64> resetsDone_{0};
     qint32 lastReadPos_ = 0;
     bool doTwo_ = false;
     double RuecklaufZeit_ = 0.0;

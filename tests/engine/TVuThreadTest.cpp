@@ -209,8 +209,13 @@ TEST(TVuThread, RmsCoversTheLast6000SamplesAndResetSkipsOldOnes)
     // Samples written before a reset are never shown; a tick without samples posts nothing.
     const std::vector<double> loud(3000, 0.9);
     m.rings->Write(loud.data(), nullptr, 3000);
+    EXPECT_FALSE(m.vu.resetPending());
     m.vu.resetLevelCalc();
+    // Until the thread takes the reset, a reader still gets the levels from before it.
+    EXPECT_TRUE(m.vu.resetPending());
+    EXPECT_NEAR(m.Get().rms1, 0.2, 1e-12);
     m.vu.tick();
+    EXPECT_FALSE(m.vu.resetPending());
     EXPECT_EQ(m.Get().peak1, 0.0);
     EXPECT_EQ(m.Get().rms1, 0.0);
     EXPECT_EQ(rec.messages().size(), ticks);
@@ -237,10 +242,12 @@ TEST(TVuThread, ResetRequestedDuringAResetIsNotLost)
     m.vu.resetLevelCalc();
     m.vu.tick(); // the second reset, during which the third is asked for
     EXPECT_EQ(host.resets, 2);
+    EXPECT_TRUE(m.vu.resetPending());
     const std::vector<double> stale(3000, 0.9);
     m.rings->Write(stale.data(), nullptr, 3000);
     m.vu.tick();
     EXPECT_EQ(host.resets, 3);
+    EXPECT_FALSE(m.vu.resetPending());
     EXPECT_EQ(m.Get().peak1, 0.0);
 }
 
