@@ -318,9 +318,10 @@ bool ProgramHarness::pressIn(const QString& title, const QString& caption, int g
 
 bool ProgramHarness::startByHand()
 {
-    // Right after the input (re)started, its level may not be measured yet although
-    // the meter already shows it: the program then refuses the start with its message
-    // (closed at once in test mode), and the operator clicks again. Three clicks at most.
+    // Right after the input (re)started, the meter may still show the stopped input's
+    // last levels while its reset has zeroed the level the start checks: the program
+    // then refuses the start with its message (closed at once in test mode), and the
+    // operator clicks again. Three clicks at most.
     for (int click = 0; click < 3; ++click) {
         const bool ready = waitForView([](const QJsonObject& v) {
             return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
