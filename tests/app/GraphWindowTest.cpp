@@ -361,20 +361,25 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     ASSERT_TRUE(view().LastDrawn());
     const QImage bm = view().Bitmap();
 
-    // The limit line right of the curve, and the curve's rows a little left of its end.
+    // The limit line right of the curve, and the curve's rows a little left of its
+    // end. The line is looked for over a span of columns: the time grid's vertical
+    // lines move with the clock time of the start and can cover any single column.
     const int left = graph().graph().view().GetDeltaL();
-    const auto rowsOf = [&](int x, auto match) {
+    const auto rowsIn = [&](int x0, int x1, auto match) {
         std::vector<int> rows;
         for (int y = 0; y < bm.height(); ++y)
-            if (match(uitest::Pixel(bm, x, y)))
-                rows.push_back(y);
+            for (int x = x0; x <= x1; ++x)
+                if (match(uitest::Pixel(bm, x, y))) {
+                    rows.push_back(y);
+                    break;
+                }
         return rows;
     };
     const TColor32 limitLine = GraphLeqLimitLineColor(ColorScheme());
-    const std::vector<int> line = rowsOf(bm.width() - 20, [&](TColor32 c) { return uitest::Near(c, limitLine, 8); });
+    const std::vector<int> line = rowsIn(bm.width() - 30, bm.width() - 10, [&](TColor32 c) { return uitest::Near(c, limitLine, 8); });
     ASSERT_EQ(line.size(), 1u);
     const TColor32 percent = ToColor32(graph().graph().style().getLeqPColor());
-    const std::vector<int> curve = rowsOf(left + 60, [&](TColor32 c) { return uitest::Near(c, percent, 40); });
+    const std::vector<int> curve = rowsIn(left + 60, left + 60, [&](TColor32 c) { return uitest::Near(c, percent, 40); });
     ASSERT_FALSE(curve.empty());
     for (int y : curve)
         EXPECT_LE(std::abs(y - line[0]), 1) << y;
