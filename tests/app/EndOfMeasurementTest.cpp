@@ -89,10 +89,7 @@ protected:
     {
         EXPECT_TRUE(WaitUntil([&] { return services().measurementRun().CanStartMessung(); }, kEndOfMeasurementGuardMs));
         // The level meter measures the input before the start looks at its level.
-        EXPECT_TRUE(WaitUntil([&] {
-            const VuLevels v = program->window().CurrentVuLevels();
-            return v.active && (v.rms1 > 0 || v.rms2 > 0);
-        }, kEndOfMeasurementGuardMs));
+        EXPECT_TRUE(WaitUntil([&] { return program->InputMeasured(); }, kEndOfMeasurementGuardMs));
         MainFace& face = *program->window().panels().face();
         {
             ModalDialogActor<TiKal> preStart([](TiKal& k) { EndOfMeasurementClick(k.ActionButton()); });

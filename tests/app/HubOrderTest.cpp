@@ -214,10 +214,7 @@ TEST(HubOrder, StartUpMeasurementAndShutdownTakeTheirStepsInOrder)
     // measurement may start, and the level meter measures the input.
     ASSERT_TRUE(WaitUntil([&] { return program->services().measurementRun().CanStartMessung(); }, kHubOrderGuardMs))
         << "status " << program->services().measurementRun().status().statusId;
-    ASSERT_TRUE(WaitUntil([&] {
-        const VuLevels v = program->window().CurrentVuLevels();
-        return v.active && (v.rms1 > 0 || v.rms2 > 0);
-    }, kHubOrderGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return program->InputMeasured(); }, kHubOrderGuardMs));
 
     MainFace& face = *program->window().panels().face();
     ModalDialogActor<TiKal> preStart([](TiKal& k) { HubOrderClick(k.ActionButton()); });

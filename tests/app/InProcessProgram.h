@@ -5,6 +5,7 @@
 #include "app/hub/PowerHelpers.h"
 #include "app/ui/TOBProMaster.h"
 #include "engine/EngineControl.h"
+#include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "platform/registry/IniRegistryStore.h"
@@ -93,6 +94,17 @@ public:
             window_->FormCreate(o);
         window_->controller().state().testMode = false;
         return true;
+    }
+
+    // The level meter has measured the running input as the start checks it: levels
+    // taken after any reset an input restart asked for, not a stopped input's last ones.
+    bool InputMeasured()
+    {
+        const TVuThread* vu = services().engineServices().engine().VuThread();
+        if (!vu || vu->resetPending())
+            return false;
+        const VuLevels v = window_->CurrentVuLevels();
+        return v.active && (v.rms1 > 0 || v.rms2 > 0);
     }
 
     TOBProMaster& window() { return *window_; }

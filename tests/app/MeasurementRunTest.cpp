@@ -124,6 +124,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
+        // The 30-minute Leq starts anew at every whole and half hour of the clock, and
+        // the checks on what was measured assume one interval: the start keeps clear of
+        // an interval's last half minute.
+        ASSERT_TRUE(WaitUntil([] { return QDateTime::currentSecsSinceEpoch() % 1800 < 1770; }, 40000));
         ASSERT_TRUE(services.measurementHost().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(program->state().statusMessung, 2);
@@ -265,14 +269,22 @@ TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
     AppServices& services = program->services();
     const QString csv = dir.filePath("values.csv");
     bool beforeAStep = false;
+    int startMs = 30; // a quick start, until one is timed
     for (int run = 0; run < 8 && !beforeAStep; ++run) {
         SCOPED_TRACE(testing::Message() << "measurement " << run);
         if (run > 0) {
-            ASSERT_TRUE(waitUntil([] {
+            // The engine takes the start by the end of the call: each call is timed
+            // by how long the one before took, so that it ends in the second's last
+            // 100 ms, also on a machine where a start takes long.
+            const int from = std::max(0, 900 - startMs);
+            ASSERT_TRUE(waitUntil([from] {
                 const int ms = QTime::currentTime().msec();
-                return ms >= 880 && ms < 930;
+                return ms >= from && ms < from + 50;
             }));
+            QElapsedTimer call;
+            call.start();
             ASSERT_TRUE(services.measurementHost().StartDinMessung());
+            startMs = static_cast<int>(call.elapsed());
         }
         const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
         ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 2; }));

@@ -258,10 +258,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     MainFace& face = *program->window().panels().face();
     const TColorScheme& scheme = ColorScheme();
     ASSERT_TRUE(WaitUntil([&] { return services.measurementRun().CanStartMessung(); }, kProgramContrastGuardMs));
-    ASSERT_TRUE(WaitUntil([&] {
-        const VuLevels v = program->window().CurrentVuLevels();
-        return v.active && (v.rms1 > 0 || v.rms2 > 0);
-    }, kProgramContrastGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return program->InputMeasured(); }, kProgramContrastGuardMs));
 
     // The start: the pre-start window warns that the calibration is old, in red.
     int warned = 0;
@@ -308,16 +305,20 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     const Ink levels = InkIn(shot, QRect(0, 0, line->left - 2, shot.height()));
     EXPECT_GT(levels.standingOut, 60) << Where();
     EXPECT_GE(levels.strongest, kMinTextContrast) << Where();
-    // The plot's top: the first row of its panel colour, looked for from the top in a
-    // few columns (a vertical grid line may fill one).
+    // The plot's top: the first row mostly of its panel colour. Single columns can
+    // mislead: a clock time's edge can take the panel's shade, and the times (so
+    // where their glyphs fall) move with the clock.
     const TWinColor panel = Ground(shot, QRect(line->left, line->top - 3, line->right - line->left, 1));
     int plotTop = line->top;
-    for (int x : {line->left + 5, (line->left + line->right) / 3, (line->left + line->right) / 2, line->right - 5})
-        for (int y = 0; y < plotTop; ++y)
-            if (ProgramContrastAt(shot, x, y) == panel) {
-                plotTop = y;
-                break;
-            }
+    for (int y = 0; y < plotTop; ++y) {
+        int ofPanel = 0;
+        for (int x = line->left; x < line->right; ++x)
+            ofPanel += ProgramContrastAt(shot, x, y) == panel ? 1 : 0;
+        if (2 * ofPanel > line->right - line->left) {
+            plotTop = y;
+            break;
+        }
+    }
     const Ink times = InkIn(shot, QRect(line->left, 0, line->right - line->left, std::max(1, plotTop - 2)));
     EXPECT_GT(times.standingOut, 20) << Where();
     EXPECT_GE(times.strongest, kMinTextContrast) << Where();

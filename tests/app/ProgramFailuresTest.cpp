@@ -116,7 +116,14 @@ TEST_F(ProgramFailures, TheWindowGoesOnWhileTheTimeServerIsAsked)
     qToBigEndian(SntpClient::msToNtp(QDateTime::currentMSecsSinceEpoch() + 5000), answer.data() + 40);
     ASSERT_EQ(server.writeDatagram(answer, from, fromPort), 48);
     EXPECT_TRUE(p.waitForLog("network time: measured offset", 10000));
-    EXPECT_TRUE(p.log().contains(QRegularExpression("applied (49[5-9]\\d|50[0-4]\\d) ms"))) << p.log().toStdString();
+    // The answer took its way back to the program: the offset is 5 s less half the
+    // round trip, and all of it is applied.
+    const QRegularExpressionMatch m
+        = QRegularExpression("measured offset (-?\\d+) ms, round trip (\\d+) ms, applied (-?\\d+) ms").match(p.log());
+    ASSERT_TRUE(m.hasMatch()) << p.log().toStdString();
+    const qint64 offset = m.captured(1).toLongLong();
+    EXPECT_LE(std::llabs(offset - (5000 - m.captured(2).toLongLong() / 2)), 2) << p.log().toStdString();
+    EXPECT_EQ(m.captured(3).toLongLong(), offset);
     EXPECT_TRUE(p.terminate());
 }
 

@@ -140,14 +140,8 @@ TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
         services().measurementRun().EvaluateStatus();
-        // ... and the level meter shows the input again, as the start checks it: levels
-        // measured after the restart's reset, not the stopped input's last ones.
-        double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
-        const TVuThread* vu = services().engineServices().engine().VuThread();
-        if (!vu || vu->resetPending())
-            return false;
-        vu->getLevels(peak1, peak2, rms1, rms2);
-        return services().measurementRun().status().statusId == 1 && std::max(rms1, rms2) > 0.01;
+        // ... and the level meter shows the input again, as the start checks it.
+        return services().measurementRun().status().statusId == 1 && program->InputMeasured();
     }, kReadinessNoticeGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
     EXPECT_EQ(notice(), shown);
 

@@ -314,9 +314,12 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     // the request.
     const auto field0 = [&] { return window->displays().mirror().Snapshot().aFeldWert[0]; };
     ASSERT_TRUE(Wait([&] { return field0().endsWith(" dB"); })) << field0().toStdString();
+    // Browser A's session ages from its last request, the last of this loop.
+    QElapsedTimer sinceA;
     bool matched = false;
     for (int i = 0; i < 50 && !matched; ++i) {
         const QString before = field0();
+        sinceA.start();
         const QString reply = QString::fromUtf8(PostOverHttp(port, "GETWERT0", jarA));
         matched = reply == before && field0() == before;
         QCoreApplication::processEvents();
@@ -332,14 +335,12 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     ASSERT_TRUE(Wait([&] { return services.remote().serverLines().size() == 2; }))
         << services.remote().serverLines().join(" | ").toStdString();
     EXPECT_TRUE(services.remote().serverLines()[0].startsWith("127.0.0.1"));
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(Wait([&] {
         PostOverHttp(port, "GETSTATUS", jarB);
         QTest::qWait(300);
         return services.remote().serverLines().size() == 1;
     }));
-    EXPECT_GE(t.elapsed(), WebServer::kSessionTimeoutMs - 1000);
+    EXPECT_GE(sinceA.elapsed(), WebServer::kSessionTimeoutMs - 1000);
 
     // The information popup lists the address and the remaining browser.
     const std::optional<RemoteServices::ServerInfoText> info = services.remote().ServerInfo();
