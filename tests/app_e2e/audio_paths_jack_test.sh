@@ -51,7 +51,7 @@ run_one() {
   echo "$out"
   if [ $rc -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test\.' <<<"$out" || grep -q '^\[  SKIPPED \]' <<<"$out"; then
     echo "FAILED: $1"
-    tail -20 "$WORK/jackd.log" "$WORK/tone.log"
+    tail -n 20 "$WORK/jackd.log" "$WORK/tone.log"
     exit 1
   fi
 }

@@ -82,8 +82,9 @@ async function check(width, height, eventName) {
     && document.querySelector('#field' + i + ' .value').textContent.length > 0)), 'every field with value and caption');
   for (const look of ['night', 'day']) {
     if ((await page.evaluate(() => OB.look.current)) !== look) await page.click('#lookSwitch');
-    await page.waitForTimeout(300); // the sizer's frame after the last text
-    const m = await page.evaluate(measure);
+    // Fitted and measured in one turn of the page: a status poll can change a text
+    // at any time, and the sizer fits it only in the next frame.
+    const m = await page.evaluate('(OB.sizer.fitAll(), (' + measure.toString() + ')())');
     const where = width + ' px, ' + look + ': ';
     assert.ok(m.scrollWidth <= m.width, where + 'the page is ' + m.scrollWidth + ' px wide');
     for (const w of m.event.words)
