@@ -12,7 +12,6 @@
 #include "app/ui/TOBProMaster.h"
 #include "app/display/ui/TinfoWindow.h"
 #include "engine/EngineControl.h"
-#include "engine/TVuThread.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -30,7 +29,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
