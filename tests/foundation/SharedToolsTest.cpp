@@ -61,9 +61,11 @@ TEST(StreamString, ReadLengthRules)
         EXPECT_EQ(ReadStreamString(&buf), c.text);
         EXPECT_EQ(buf.pos(), c.posAfter);
     }
-    LeReader empty(QByteArray{});
+    const QByteArray none;
+    LeReader empty(none);
     EXPECT_EQ(ReadStreamString(empty), QString());
-    LeReader shortCount(QByteArray("\x02\0", 2));
+    const QByteArray halfCount("\x02\0", 2);
+    LeReader shortCount(halfCount);
     EXPECT_EQ(ReadStreamString(shortCount), QString());
 }
 
