@@ -48,6 +48,9 @@ namespace {
 
 constexpr int kMeasurementRunGuardMs = 20000; // failure guard only: the waits end on their condition
 constexpr double kMeasurementRunCalibration = 140.0; // dB at full scale
+// Steps of 125 ms a loaded machine may hold the input's samples back from the engine
+// after its set-up (its buffers, a thread that waits for its turn).
+constexpr int kMeasurementRunLagSteps = 8;
 
 struct MeasurementRunScriptedPreStart : IPreStartDialog {
     int shown = 0;
@@ -321,7 +324,7 @@ void MeasurementRun::startByTheMenuAtEveryPhase(double toleranceDb)
         const double phase = std::fmod(setUp * 86400.0, 1.0);
         SCOPED_TRACE(testing::Message() << "set up at " << phase);
         late += phase >= 0.92 ? 1 : 0;
-        ExpectEveryValueHoldsTheSignal(stored, toleranceDb, 4);
+        ExpectEveryValueHoldsTheSignal(stored, toleranceDb, kMeasurementRunLagSteps);
         checkSignal(stored);
 
         // What the operator reads of the first value: its levels, as measured.

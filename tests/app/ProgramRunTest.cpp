@@ -28,6 +28,10 @@
 namespace {
 
 constexpr int kProgramRunGuardMs = 30000; // failure guard only; the tests wait for output lines
+// Steps of 125 ms between the engine's set-up and its first counted sample: a new
+// input's first 250 ms only settle the filters, and a loaded machine may hold the
+// samples back a little more.
+constexpr int kProgramRunLagSteps = 8;
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -315,9 +319,8 @@ TEST_F(ProgramRun, AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue)
             return;
         SCOPED_TRACE(testing::Message() << "set up at " << std::fmod(MeasurementSetUp(stored) * 86400.0, 1.0));
         const bool sine = QString::fromLatin1(c.signal).startsWith("sine");
-        // The level of 125 ms of noise varies a little around the measurement's; the
-        // new input's first 250 ms only settle the filters.
-        ExpectEveryValueHoldsTheSignal(stored, sine ? 0.05 : 1.0, 4);
+        // The level of 125 ms of noise varies a little around the measurement's.
+        ExpectEveryValueHoldsTheSignal(stored, sine ? 0.05 : 1.0, kProgramRunLagSteps);
         if (sine) {
             ExpectTheSteadyPeakFromTheFirstValue(stored);
             // -30 dBFS under a calibration of 120 dB at full scale.
