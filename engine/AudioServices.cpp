@@ -8,6 +8,7 @@
 #include "engine/CoreAudioOutputPath.h"
 #include "engine/StatusEvaluation.h"
 #include "engine/TWasAudio.h"
+#include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceList.h"
 #include "platform/audio/WaveDeviceNames.h"
 
@@ -19,6 +20,12 @@ namespace {
 // sharing modes.
 constexpr int kCmdInputVolumeChanged = 259;
 constexpr int kProbeBothModes = 3;
+
+constexpr int kTextAlsa = 331;
+constexpr int kTextJackAudio = 715;
+constexpr int kTextMicChannel = 4;
+constexpr int kTextPulseAudio = 851;
+constexpr int kTextNoneChosen = 1671;
 
 } // namespace
 
@@ -142,6 +149,39 @@ bool AudioServices::StoredInputUsable() const
     if (ioMode_ == 0 && !waveInName_.isEmpty())
         return QString::compare(devices.at(id).name, waveInName_, Qt::CaseInsensitive) == 0;
     return true;
+}
+
+QString AudioServices::StoredInputText() const
+{
+    const QString none = GetTextById(kTextNoneChosen);
+    switch (ioMode_) {
+    case 0: {
+        // The stored name is the device's identity; the list gives its label while it
+        // is there, and a device that has gone is told by the name it had.
+        const QList<WaveDeviceInfo> devices = WaveInDevices();
+        const int id = frame_.settings().waveInId;
+        QString device = waveInName_;
+        for (const WaveDeviceInfo& d : devices) {
+            if (!waveInName_.isEmpty() && QString::compare(d.name, waveInName_, Qt::CaseInsensitive) == 0)
+                device = d.description;
+        }
+        if (device.isEmpty() && id >= 0 && id < devices.size())
+            device = devices.at(id).description;
+        return GetTextById(kTextAlsa) + QStringLiteral(": ") + (device.isEmpty() ? none : device);
+    }
+    case 1: {
+        const AsioSettings& s = asio_->settings();
+        if (s.deviceName.isEmpty())
+            return GetTextById(kTextJackAudio) + QLatin1Char(' ') + none;
+        // The driver names its channels only while it runs: the stored one by number.
+        return GetTextById(kTextJackAudio) + QLatin1Char(' ') + s.deviceName + GetTextById(kTextMicChannel)
+            + QString::number(s.inputId + 1);
+    }
+    case 2:
+        return GetTextById(kTextPulseAudio) + QStringLiteral(": ") + (coreSettings_.wasIn.isEmpty() ? none : coreSettings_.wasIn);
+    default:
+        return none;
+    }
 }
 
 void AudioServices::StartWatch()

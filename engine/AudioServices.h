@@ -71,6 +71,9 @@ public:
     // The stored ALSA input is a device of the current list: its id is in the list
     // and, in the ALSA mode, a stored device name is that device's.
     bool StoredInputUsable() const;
+    // The input the applied set-up names, with its audio system ("ALSA: Virtual
+    // input"), for a message about an input that does not run.
+    QString StoredInputText() const;
     // The watch that reports an input without samples as a lost device.
     void StartWatch();
     void StopWatch();

@@ -2,15 +2,26 @@
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/EngineControl.h"
+#include "engine/IMeasurementDialogs.h"
 #include "engine/IMeasurementRunHost.h"
 #include "engine/MeasurementController.h"
 #include "engine/RecordingControl.h"
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
 
 #include <QDebug>
 
 #include <stdexcept>
+
+namespace {
+
+constexpr int kRunnerDeadInputHeader = 6;
+constexpr int kRunnerGotIt = 1126;
+constexpr int kRunnerDeadInput = 1670;
+constexpr int kRunnerNoInputChosen = 1671;
+
+} // namespace
 
 MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
                                const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running)
@@ -35,6 +46,15 @@ void MeasurementRunner::FreeMeasurement()
 
 bool MeasurementRunner::IsLevelHighEnough()
 {
+    // An input that does not run has no level to ask about: a measurement on it would
+    // store nothing. The start is refused with the input the set-up names.
+    if (!IsInputRunning()) {
+        const AudioServices* audio = device_.audio();
+        const QString input = audio ? audio->StoredInputText() : GetTextById(kRunnerNoInputChosen);
+        program_.dialogs.ShowMessage(FormatText(GetTextById(kRunnerDeadInput), {input}), kRunnerDeadInputHeader,
+                                     0, 0, kRunnerGotIt);
+        return false;
+    }
     return measurement().IsLevelHighEnough();
 }
 

@@ -43,7 +43,8 @@ public:
     // after it).
     void FreeMeasurement();
 
-    // The input carries a signal, or the operator starts anyway.
+    // The input runs and carries a signal, or the operator starts anyway; an input
+    // that does not run refuses the start with a message that names it.
     bool IsLevelHighEnough();
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const { return status_; }

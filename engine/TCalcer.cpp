@@ -546,9 +546,13 @@ void TCalcer::Publish()
         saveData_.leq = std::max(saveData_.leq, values_.leqEnergy);
         saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
         if (UtcWithOffset() >= nextSaveTime_ || stopping) {
-            StoreValue();
-            recordMade = true;
-            recordId = values_.lastSaveRecord.id;
+            if (leqSamplesTotal_ > 0 || stopping) {
+                StoreValue();
+                recordMade = true;
+                recordId = values_.lastSaveRecord.id;
+            } else {
+                PassUnmeasuredSaveTimes();
+            }
         }
     }
     if (stopping) {
@@ -720,14 +724,31 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
     return true;
 }
 
+void TCalcer::AdvanceSaveTime()
+{
+    qint64 next = TDateTimeToMs(nextSaveTime_) + static_cast<qint64>(saveIntervalSec_) * 1000;
+    next -= next % 1000;
+    nextSaveTime_ = MsToTDateTime(next);
+}
+
+void TCalcer::PassUnmeasuredSaveTimes()
+{
+    // Not one step of this set-up is complete: its Leq and short Leq have no level
+    // yet, and a record now would state 0 dB for a time in which sound may well have
+    // been measured. The save times up to now pass without a record; what the turns
+    // measured since the set-up (the peak) stays in the running record, so the first
+    // record covers the time from the set-up on.
+    const TDateTime now = UtcWithOffset();
+    while (nextSaveTime_ <= now)
+        AdvanceSaveTime();
+}
+
 void TCalcer::StoreValue()
 {
     TSaveIT6& r = values_.lastSaveRecord;
     r = saveData_;
     r.TimeStamp = utcToLocal_(nextSaveTime_);
-    qint64 next = TDateTimeToMs(nextSaveTime_) + static_cast<qint64>(saveIntervalSec_) * 1000;
-    next -= next % 1000;
-    nextSaveTime_ = MsToTDateTime(next);
+    AdvanceSaveTime();
     saveData_.Peak = 0.0;
     saveData_.LeqK = 0.0;
     saveData_.leq = 0.0;

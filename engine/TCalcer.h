@@ -27,8 +27,9 @@ class SampleRings;
 // into levels. Each turn (every 25 ms) takes the new samples, copies them into the
 // recording ring, weights them, runs the per-sample and per-step sums and publishes
 // into EngineValues under EngineLock: levels, maxima, limit states, the fixed-grid
-// blocks and one stored-value record per save interval, and posts the events of the
-// turn to the main window. A set-up counts only the samples that come after it,
+// blocks and one stored-value record per save interval (the first once a step of
+// 125 ms is complete: a record never states a Leq that was not measured), and posts
+// the events of the turn to the main window. A set-up counts only the samples that come after it,
 // but the weighting filters follow the signal across it, so that a measurement's
 // first values are weighted as its later ones. turn() is the whole work of one
 // turn; the thread only adds the timer, so tests drive turn() with their own clock.
@@ -82,6 +83,8 @@ public:
     void NewOffset(qint32 timeOffsetMs);
     // The next turn with samples closes the running block, stores a record of the
     // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
+    // A stop before the set-up's first complete step stores the measured peak with
+    // the Leq and short Leq as not measured (energy 0).
     void StopIt() { stopRec_.store(true); }
     // The limits in the energy domain, the limit states and the moment the running
     // block's Leq rose above its limit (GetLeqHighTime, readable from any thread).
@@ -159,6 +162,8 @@ private:
     void EvalLimitStates();
     bool CheckBlockEnd(TDateTime t, bool stopping);
     void StoreValue();
+    void AdvanceSaveTime();
+    void PassUnmeasuredSaveTimes();
     void ClearRunningBlock();
 
     // Events found under EngineLock are posted after it is released, in order.

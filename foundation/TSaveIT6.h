@@ -24,8 +24,9 @@ struct TSaveIT6 {
 };
 
 // A level of 0 dB or less, or no number, stands for "not measured" in the stored
-// values and wherever they are shown: a Leq stored before its first 125-ms step
-// was complete has no level yet.
+// values and wherever they are shown: a measurement stopped before its first 125-ms
+// step was complete has no Leq (earlier versions also stored the first value of a
+// measurement so, when it fell before that step).
 inline bool IsMeasuredLevel(double dB)
 {
     return std::isfinite(dB) && dB > 0.0;

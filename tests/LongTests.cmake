@@ -7,12 +7,15 @@ set(_orbalen_long_tests
   "CalibrationProcedure.RefValAndCorrectionQuestion" 80
   "CalibrationProcedure.EachRunKindStoresItsValueAndLogsItsKind" 77
   "CalibrationRun.CalibrationThenCheckAfterTheMeasurement" 54
+  "ProgramRun.AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue" 47
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
   "CalibrationProgram.OnlyATakenCalibrationAsksAboutTheCorrections" 40
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30
   "CalibrationRun.DeviatingCheckAfterTheMeasurementAsksForARemark" 27
+  "MeasurementRun.StartsByTheMenuAtEveryPhaseStoreTheSineInEveryValue" 25
+  "MeasurementRun.StartsByTheMenuAtEveryPhaseStorePinkNoiseInEveryValue" 25
   "ProgramRestore.AKilledMeasurementIsRestoredFromItsArchivedBackups" 14
   "ProgramView.MeasuringShowsTheEngineLevelsInFieldsPeakAndMeter" 13
   "ProgramGraph.MeasurementFillsTheGraphAndAClickSetsTheCursor" 11

@@ -3,7 +3,10 @@
 #include "app/hub/MainState.h"
 #include "engine/SampleRings.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "support/LanguageGuard.h"
+#include "support/QStringPrinter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -58,4 +62,45 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
 
     services.engineServices().audioDevice().StopAudioDevice();
     EXPECT_FALSE(IsInputRunning());
+}
+
+// The input a message about a dead input names: the audio system and the device as
+// the set-up stores it, also when the device has gone or none was chosen.
+TEST(AudioServices, TheStoredInputIsNamedWithItsAudioSystem)
+{
+    LanguageGuard english(kLangEnglish);
+    VirtualAudio virt;
+    QTemporaryDir dir;
+    MainState state;
+    MemoryRegistryStore store;
+    store.writeBool("SyncWebTime", false);
+    AppServices services(dir.path());
+    services.attach(&state, &store);
+    services.engineServices().AllocateSampleRings();
+    services.engineServices().audioDevice().InitDeviceState();
+    struct Case {
+        const char* what;
+        std::function<void(Settings&)> set;
+        QString named;
+    };
+    const QString none = GetTextById(1671);
+    const Case cases[] = {
+        {"the virtual input by its label", [](Settings& s) { s.IOMode = 0; s.waveID = 0; s.waveInName = "orbalen-virtual"; },
+         "ALSA: Virtual input"},
+        {"a device that has gone, by its stored name",
+         [](Settings& s) { s.IOMode = 0; s.waveID = 3; s.waveInName = "hw:CARD=Gone,DEV=0"; }, "ALSA: hw:CARD=Gone,DEV=0"},
+        {"no ALSA device chosen", [](Settings& s) { s.IOMode = 0; s.waveID = -1; s.waveInName.clear(); }, "ALSA: " + none},
+        {"the JACK driver and the channel by number",
+         [](Settings& s) { s.IOMode = 1; s.ASIODeviceName = "JACK"; s.ASIOInputID = 0; },
+         GetTextById(715) + " JACK" + GetTextById(4) + "1"},
+        {"the PulseAudio source", [](Settings& s) { s.IOMode = 2; s.wasIn = "testmic"; }, "PulseAudio: testmic"},
+        {"no audio path", [](Settings& s) { s.IOMode = -1; }, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(services.settings());
+        services.programSettings().ReadOptions();
+        ASSERT_TRUE(services.engineServices().audio());
+        EXPECT_EQ(services.engineServices().audio()->StoredInputText(), c.named);
+    }
 }

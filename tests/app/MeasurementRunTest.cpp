@@ -1,6 +1,8 @@
 #include "InProcessProgram.h"
 #include "SteadyPeak.h"
+#include "StoredSignal.h"
 #include "app/hub/MainState.h"
+#include "app/ui/MainMenu.h"
 #include "engine/EngineControl.h"
 #include "engine/RecordingControl.h"
 #include "engine/TRecordIt.h"
@@ -22,6 +24,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 // A whole measurement in the program's own window with the real engine threads and
 // the virtual input device: start, a level above the peak limit, stop, the person at
@@ -44,6 +48,9 @@ namespace {
 
 constexpr int kMeasurementRunGuardMs = 20000; // failure guard only: the waits end on their condition
 constexpr double kMeasurementRunCalibration = 140.0; // dB at full scale
+// Steps of 125 ms a loaded machine may hold the input's samples back from the engine
+// after its set-up (its buffers, a thread that waits for its turn).
+constexpr int kMeasurementRunLagSteps = 8;
 
 struct MeasurementRunScriptedPreStart : IPreStartDialog {
     int shown = 0;
@@ -101,6 +108,23 @@ protected:
     // the engine has been running before the start.
     void startMeasuring()
     {
+        startProgram();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        AppServices& services = program->services();
+        ASSERT_TRUE(services.measurementHost().StartDinMessung());
+        EXPECT_EQ(preStartSeen->shown, 1);
+        EXPECT_EQ(program->state().statusMessung, 2);
+        EXPECT_EQ(program->store().readBool("Laeuft"), true);
+        ASSERT_TRUE(services.protocolServices().runningData()->techTexts().GetSaveName().startsWith(protocols()))
+            << services.protocolServices().runningData()->techTexts().GetSaveName().toStdString();
+    }
+
+    // The program with its engine running and the person at the pre-start
+    // confirmation, ready for a start.
+    MeasurementRunScriptedPreStart* preStartSeen = nullptr;
+    void startProgram()
+    {
         ASSERT_TRUE(program->Start(
             [this](IniRegistryStore& seed) {
                 seed.writeInteger("IoMode", 0);
@@ -115,11 +139,10 @@ protected:
             },
             kMeasurementRunGuardMs))
             << "the virtual input did not start";
-        IniRegistryStore& store = program->store();
         AppServices& services = program->services();
         ASSERT_TRUE(services.protocolServices().defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<MeasurementRunScriptedPreStart>();
-        MeasurementRunScriptedPreStart* preStartSeen = preStart.get();
+        preStartSeen = preStart.get();
         services.measurementHost().SetStartDialogs(std::move(preStart), nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
@@ -128,12 +151,6 @@ protected:
         // the checks on what was measured assume one interval: the start keeps clear of
         // an interval's last half minute.
         ASSERT_TRUE(WaitUntil([] { return QDateTime::currentSecsSinceEpoch() % 1800 < 1770; }, 40000));
-        ASSERT_TRUE(services.measurementHost().StartDinMessung());
-        EXPECT_EQ(preStartSeen->shown, 1);
-        EXPECT_EQ(program->state().statusMessung, 2);
-        EXPECT_EQ(store.readBool("Laeuft"), true);
-        ASSERT_TRUE(services.protocolServices().runningData()->techTexts().GetSaveName().startsWith(protocols()))
-            << services.protocolServices().runningData()->techTexts().GetSaveName().toStdString();
     }
 
     // The person at the end-of-measurement window the stop opened: skips the check
@@ -152,6 +169,10 @@ protected:
     }
 
     static bool waitUntil(const std::function<bool()>& done) { return WaitUntil(done, kMeasurementRunGuardMs); }
+
+    // What a test knows of its signal, checked in each protocol.
+    std::function<void(const TDaten&)> checkSignal = [](const TDaten&) {};
+    void startByTheMenuAtEveryPhase(double toleranceDb);
 };
 
 } // namespace
@@ -254,47 +275,60 @@ TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
     finishAtEndDialog();
 }
 
-// Under pink noise, a value stored before the measurement's first 125-ms step was
-// complete has no Leq yet. It stores "not measured", which the viewer's value
-// table, the report and the CSV export show as "---", never as a level of 0.0 dB;
-// its peak is measured. Each start falls late in a second, so that the first value
-// is due before a step can complete.
-TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
+// Measurements started by the menu (Measure, Start Measurement), one right after
+// the other, at phases spread over the second and again late in it: each start sets
+// the engine up anew, and a save time can come before its first 125-ms step. No
+// stored value of any protocol holds less than the signal gives for the time it
+// covers: the first one is stored once a step is complete, and the value list, the
+// report and the CSV export show its levels.
+void MeasurementRun::startByTheMenuAtEveryPhase(double toleranceDb)
 {
-    ::setenv("ORBALEN_VIRTUAL_AUDIO", "pink:-20", 1);
-    ScriptedMessagePrompt prompt;
-    startMeasuring();
+    ScriptedMessagePrompt prompt; // "Exit" at each stop question, then "Skip"
+    startProgram();
     if (HasFatalFailure())
         return;
     AppServices& services = program->services();
+    QAction* start = program->window().menu().action("dinStart");
+    ASSERT_TRUE(start);
     const QString csv = dir.filePath("values.csv");
-    bool beforeAStep = false;
-    int startMs = 30; // a quick start, until one is timed
-    for (int run = 0; run < 8 && !beforeAStep; ++run) {
-        SCOPED_TRACE(testing::Message() << "measurement " << run);
-        if (run > 0) {
-            // The engine takes the start by the end of the call: each call is timed
-            // by how long the one before took, so that it ends in the second's last
-            // 100 ms, also on a machine where a start takes long.
-            const int from = std::max(0, 900 - startMs);
-            ASSERT_TRUE(waitUntil([from] {
-                const int ms = QTime::currentTime().msec();
-                return ms >= from && ms < from + 50;
-            }));
-            QElapsedTimer call;
-            call.start();
-            ASSERT_TRUE(services.measurementHost().StartDinMessung());
-            startMs = static_cast<int>(call.elapsed());
-        }
-        const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
-        ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 2; }));
+    // Where in its second each start should set the engine up: spread over the
+    // second, then late in it until one set-up fell so late that the first save time
+    // came before the input could deliver a step (a buffer of the input may bring
+    // some samples of before the set-up).
+    const int spread[] = {0, 125, 250, 375, 500, 625, 750, 875};
+    constexpr int kSpread = static_cast<int>(std::size(spread));
+    constexpr int kLateAims = 10;
+    int leadMs = 40; // from the menu's start to the engine's set-up, until one is timed
+    int late = 0;
+    for (int run = 0; run < kSpread + kLateAims && (run < kSpread || late == 0); ++run) {
+        const int aim = run < kSpread ? spread[run] : 955;
+        SCOPED_TRACE(testing::Message() << "measurement " << run << " aimed at " << aim << " ms");
+        // The start is timed by how long the one before took to set the engine up, so
+        // that the set-up falls at the phase aimed at, also where a start takes long.
+        const int from = ((aim - leadMs) % 1000 + 1000) % 1000;
+        ASSERT_TRUE(waitUntil([from] { return (QTime::currentTime().msec() - from + 1000) % 1000 < 20; }));
+        const TDateTime called = NowLocal();
+        start->trigger();
+        ASSERT_TRUE(MeasurementRunning);
+        const TDaten* running = services.protocolServices().runningData();
+        const QString protocol = running->techTexts().GetSaveName();
+        ASSERT_TRUE(waitUntil([&] { return running->lists().GetWerteAnzahl() >= 2; }));
         prompt.answer(kMsgRight);
         services.measurementRun().StopMessung(1);
+        ASSERT_FALSE(MeasurementRunning);
+
         TDaten stored;
         ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
-        const TSaveIT6 first = stored.lists().GetWert(0);
-        EXPECT_GT(first.Peak, 100.0);
+        const TDateTime setUp = MeasurementSetUp(stored);
+        leadMs = static_cast<int>(std::lround((setUp - called) * 86400000.0));
+        const double phase = std::fmod(setUp * 86400.0, 1.0);
+        SCOPED_TRACE(testing::Message() << "set up at " << phase);
+        late += phase >= 0.92 ? 1 : 0;
+        ExpectEveryValueHoldsTheSignal(stored, toleranceDb, kMeasurementRunLagSteps);
+        checkSignal(stored);
 
+        // What the operator reads of the first value: its levels, as measured.
+        const TSaveIT6 first = stored.lists().GetWert(0);
         QFile::remove(csv);
         ASSERT_EQ(stored.file().SaveAsCSV(csv, ';', '.', false, true, true, true), TDatenFile::CsvResult::Written);
         QFile file(csv);
@@ -311,27 +345,44 @@ TEST_F(MeasurementRun, AValueStoredBeforeTheFirstStepHoldsNoLeq)
             QString field;
             const char* name;
         };
-        for (const Column& c : {Column{first.LeqK, row[3], "short Leq"}, Column{first.leq, row[4], "Leq"}}) {
+        for (const Column& c : {Column{first.Peak, row[2], "peak"}, Column{first.LeqK, row[3], "short Leq"},
+                                Column{first.leq, row[4], "Leq"}}) {
             SCOPED_TRACE(c.name);
-            const double level = c.level;
-            const QString& field = c.field;
-            EXPECT_NE(field, "0.0");
-            if (IsMeasuredLevel(level)) {
-                EXPECT_GT(level, 60.0);
-                EXPECT_EQ(field, FormatFixed(level, 1, '.'));
-                continue;
-            }
-            beforeAStep = true;
-            EXPECT_EQ(field, "---");
-            EXPECT_EQ(LevelText(level, 1), "---");  // the viewer's value table
-            EXPECT_EQ(FormatLevel(level, 1), "---"); // the report's value pages
-            EXPECT_TRUE(listed.contains("* ---")) << listed.toStdString();
-            EXPECT_FALSE(listed.contains(" 0.0 dB")) << listed.toStdString();
+            const QString shown = FormatFixed(c.level, 1, '.');
+            EXPECT_EQ(c.field, shown);
+            EXPECT_EQ(LevelText(c.level, 1, FormatSettings{'.'}), shown + " dB");  // the viewer's value table
+            EXPECT_EQ(FormatLevel(c.level, 1, FormatSettings{'.'}), shown + " dB"); // the report's value pages
+            const QString inList = FormatFixed(c.level, stored.limits().GetNKS(), '.') + " dB";
+            EXPECT_TRUE(listed.contains(inList)) << listed.toStdString();
         }
+        EXPECT_FALSE(listed.contains("---")) << listed.toStdString();
     }
-    EXPECT_TRUE(beforeAStep) << "no start stored its first value before the first step";
+    EXPECT_GT(late, 0) << "no start set the engine up late enough in its second";
     prompt.answer(kMsgLeft);
     finishAtEndDialog();
+}
+
+TEST_F(MeasurementRun, StartsByTheMenuAtEveryPhaseStoreTheSineInEveryValue)
+{
+    checkSignal = [](const TDaten& stored) {
+        ExpectTheSteadyPeakFromTheFirstValue(stored);
+        // A 1 kHz sine at -3 dBFS reads 3.006 dB below its peak level; the A weighting
+        // leaves 1 kHz as it is.
+        EXPECT_NEAR(stored.run().GetLeqFull(), kMeasurementRunCalibration - 3.0 - 3.006, 0.05);
+    };
+    startByTheMenuAtEveryPhase(0.05);
+}
+
+TEST_F(MeasurementRun, StartsByTheMenuAtEveryPhaseStorePinkNoiseInEveryValue)
+{
+    ::setenv("ORBALEN_VIRTUAL_AUDIO", "pink:-20", 1);
+    checkSignal = [](const TDaten& stored) {
+        // The C-weighted peak of the noise stands above its A-weighted level, in every value.
+        for (int i = 0; i < stored.lists().GetWerteAnzahl(); ++i)
+            EXPECT_GT(stored.lists().GetWert(i).Peak, stored.run().GetLeqFull()) << i;
+    };
+    // The level of 125 ms of noise varies a little around the measurement's.
+    startByTheMenuAtEveryPhase(1.0);
 }
 
 // The protocol could be saved, so no emergency copy is written beside it.

@@ -1,9 +1,11 @@
 #include "SteadyPeak.h"
+#include "StoredSignal.h"
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "support/WaitUntil.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -14,9 +16,11 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 // These tests start the real program with its own home, config, data and runtime
@@ -24,6 +28,10 @@
 namespace {
 
 constexpr int kProgramRunGuardMs = 30000; // failure guard only; the tests wait for output lines
+// Steps of 125 ms between the engine's set-up and its first counted sample: a new
+// input's first 250 ms only settle the filters, and a loaded machine may hold the
+// samples back a little more.
+constexpr int kProgramRunLagSteps = 8;
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -98,12 +106,17 @@ protected:
     // The program started with its automatic start on the virtual input (signal):
     // automatic protocol names, a calibration at 120 dB, one stored value per
     // second. Once the crash backup of the running measurement holds count stored
-    // values the session ends; stored receives the protocol the program made.
-    void measureFromTheStart(const QString& signal, int count, TDaten& stored) const
+    // values the session ends; stored receives the protocol the program made. With
+    // launchAtMs the program is started at that millisecond of a second.
+    void measureFromTheStart(const QString& signal, int count, TDaten& stored, int launchAtMs = -1) const
     {
         const QString protocols = home.filePath("protocols");
         const QString basis = home.filePath("data/Orbalen_2025");
+        // Nothing of an earlier run: its protocol, or backups that would count as this one's.
+        QDir(protocols).removeRecursively();
         QDir().mkpath(protocols);
+        for (int set : {1, 2})
+            QFile::remove(QDir(basis).filePath(BackupValueName(set)));
         {
             IniRegistryStore store(iniPath());
             store.load();
@@ -128,6 +141,10 @@ protected:
         }
         QProcessEnvironment env = environment();
         env.insert("ORBALEN_VIRTUAL_AUDIO", signal);
+        if (launchAtMs >= 0) {
+            ASSERT_TRUE(WaitUntil([launchAtMs] { return (QTime::currentTime().msec() - launchAtMs + 1000) % 1000 < 20; },
+                                  kProgramRunGuardMs));
+        }
         auto p = start(env);
         QString log;
         ASSERT_TRUE(waitFor(*p, "Orbalen: ready", log)) << log.toStdString();
@@ -277,16 +294,38 @@ TEST_F(ProgramRun, AutomaticStartMeasuresUntilTheSessionEnds)
     EXPECT_EQ(crashMarker(), false);
 }
 
-// A measurement that starts with the program starts on an input that has only just
-// begun: its first stored value, and the maximum, carry the steady sine's peak, not
-// the weighting filters' start on the signal.
-TEST_F(ProgramRun, AnAutomaticStartsFirstValueCarriesTheSteadyPeak)
+// Measurements that start with the program (the automatic start), launched at
+// phases spread over the second, under a steady sine and under pink noise. The
+// input has only just begun, and its first 250 ms only settle the weighting
+// filters; where in its second the engine sets itself up follows from the program's
+// start-up (the engine's first turn is on a whole second). No stored value holds
+// less than the signal gives for the time it covers, and the first value and the
+// maximum carry the steady sine's peak, not the filters' start on the signal.
+TEST_F(ProgramRun, AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue)
 {
-    TDaten stored;
-    measureFromTheStart("sine:1000:-30", 3, stored);
-    if (HasFatalFailure())
-        return;
-    ExpectTheSteadyPeakFromTheFirstValue(stored);
-    // -30 dBFS under a calibration of 120 dB at full scale.
-    EXPECT_NEAR(stored.lists().GetWert(0).Peak, 90.0, 0.05);
+    struct Case {
+        const char* signal;
+        int launchAtMs;
+    };
+    const Case cases[] = {
+        {"sine:1000:-30", 0}, {"sine:1000:-30", 300}, {"sine:1000:-30", 600}, {"sine:1000:-30", 850},
+        {"pink:-20", 150},    {"pink:-20", 450},      {"pink:-20", 750},      {"pink:-20", 950},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.signal << " launched at " << c.launchAtMs << " ms");
+        TDaten stored;
+        measureFromTheStart(c.signal, 3, stored, c.launchAtMs);
+        if (HasFatalFailure())
+            return;
+        SCOPED_TRACE(testing::Message() << "set up at " << std::fmod(MeasurementSetUp(stored) * 86400.0, 1.0));
+        const bool sine = QString::fromLatin1(c.signal).startsWith("sine");
+        // The level of 125 ms of noise varies a little around the measurement's.
+        ExpectEveryValueHoldsTheSignal(stored, sine ? 0.05 : 1.0, kProgramRunLagSteps);
+        if (sine) {
+            ExpectTheSteadyPeakFromTheFirstValue(stored);
+            // -30 dBFS under a calibration of 120 dB at full scale.
+            EXPECT_NEAR(stored.lists().GetWert(0).Peak, 90.0, 0.05);
+            EXPECT_NEAR(stored.run().GetLeqFull(), 90.0 - 3.006, 0.05);
+        }
+    }
 }

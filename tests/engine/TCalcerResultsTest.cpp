@@ -344,11 +344,99 @@ TEST(TCalcerResults, LateTurnsCatchUpOneRecordPerTurnOnTheGrid)
     Engine e(host);
     e.Setup(T(12, 0, 0, 500));
     e.now = T(12, 0, 4, 200);
-    e.Feed(Constant(0.5, 1200)); // 12:00:04.225: four intervals are due
+    // 12:00:04.225, a turn with more than a step of samples: four intervals are due.
+    e.Feed(Constant(0.5, 7200), nullptr, 7200);
     e.Feed(Constant(0.5, 3 * 1200));
     ASSERT_EQ(e.layer.added.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(T(12, 0, 1 + i)));
+}
+
+// A save time that comes before the set-up's first complete step makes no record:
+// its Leq and short Leq would state 0 dB for a time in which sound was measured. The
+// first record is the one of the first save time after that step, and it holds what
+// was measured from the set-up on: here a loud start whose peak lies before the
+// save time that passed.
+TEST(TCalcerResults, TheFirstRecordComesAfterTheFirstCompleteStep)
+{
+    struct Case {
+        const char* what;
+        qint32 interval;
+        TDateTime setUp;
+        bool newStream; // the input has just started: its first 250 ms only settle the filters
+        TDateTime firstRecord;
+    };
+    const Case cases[] = {
+        {"the first step ends at the save time", 1, T(12, 0, 0, 875), false, T(12, 0, 1)},
+        {"set-up 100 ms before the save time", 1, T(12, 0, 0, 900), false, T(12, 0, 2)},
+        {"set-up 25 ms before the save time", 1, T(12, 0, 0, 975), false, T(12, 0, 2)},
+        {"a new input stream", 1, T(12, 0, 0, 700), true, T(12, 0, 2)},
+        {"ten-second interval", 10, T(12, 0, 9, 925), false, T(12, 0, 20)},
+        {"one-minute interval", 60, T(12, 0, 59, 975), false, T(12, 2, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandRecorder rec;
+        CalcerResultsReady ready;
+        FakeHost host;
+        host.korr = {100.0, 100.0, 100.0};
+        host.saveInterval = c.interval;
+        host.leqSamples = -80;
+        host.leqKSamples = 80;
+        Engine e(host);
+        if (c.newStream)
+            e.rings->MarkStreamStart();
+        e.Setup(c.setUp);
+        // 50 ms at full scale, then a quiet signal, in turns as long as their samples.
+        std::vector<double> in = Constant(0.1, 48 * 2 * c.interval * 1000 + 48000);
+        std::fill(in.begin(), in.begin() + 2400, 1.0);
+        e.FeedTimed(in);
+
+        ASSERT_GE(e.layer.added.size(), 2u);
+        const TSaveIT6& first = e.layer.added.front();
+        EXPECT_EQ(first.id, 1);
+        EXPECT_EQ(Ms(first.TimeStamp), Ms(c.firstRecord));
+        EXPECT_GT(EnergyToDb(first.leq), 0.0);
+        EXPECT_GT(EnergyToDb(first.LeqK), 0.0);
+        // The peak of a new stream's first samples only settled the filters.
+        EXPECT_DOUBLE_EQ(first.Peak, c.newStream ? 2 * 0.01 : 2 * 1.0);
+        // The records go on every interval, each with a level, and each is announced.
+        for (size_t i = 1; i < e.layer.added.size(); ++i) {
+            EXPECT_EQ(e.layer.added[i].id, static_cast<qint32>(i + 1));
+            EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(c.firstRecord) + 1000 * c.interval * static_cast<qint64>(i));
+            EXPECT_GT(EnergyToDb(e.layer.added[i].leq), 0.0);
+        }
+        const auto msgs = rec.messages();
+        EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](const Msg& m) { return m.code == 47; }),
+                  static_cast<std::ptrdiff_t>(e.layer.added.size()));
+    }
+}
+
+// A stop before the first complete step still answers at once: its record holds the
+// peak measured, and no Leq (not measured, never a level of 0 dB taken for one).
+TEST(TCalcerResults, AStopBeforeTheFirstStepStoresThePeakWithoutALeq)
+{
+    FakeHost host;
+    host.korr = {100.0, 100.0, 100.0};
+    host.saveInterval = 1;
+    Engine e(host);
+    e.Setup(T(12, 0, 0, 900));
+    e.FeedTimed(Constant(0.5, 2400)); // 12:00:00.950
+    e.calcer->StopIt();
+    e.FeedTimed(Constant(0.5, 1200));
+    EXPECT_TRUE(StopAnswered());
+    ASSERT_EQ(e.layer.added.size(), 1u);
+    const TSaveIT6& r = e.layer.added.front();
+    EXPECT_EQ(r.id, 1);
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 1)));
+    EXPECT_DOUBLE_EQ(r.Peak, 2 * 0.25);
+    EXPECT_EQ(r.leq, 0.0);
+    EXPECT_EQ(r.LeqK, 0.0);
+    TWertCreate wert(*e.values);
+    wert.AddValue(r);
+    EXPECT_FALSE(IsMeasuredLevel(wert.GetSaveData(1).leq));
+    EXPECT_FALSE(IsMeasuredLevel(wert.GetSaveData(1).LeqK));
+    EXPECT_TRUE(IsMeasuredLevel(wert.GetSaveData(1).Peak));
 }
 
 TEST(TCalcerResults, MaximaAndTheRunningBlockPeak)
