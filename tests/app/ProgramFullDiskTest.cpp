@@ -466,8 +466,13 @@ TEST_P(ProgramRecordingFolder, ARecordingThatCannotBeWrittenLeavesNoFileAndIsTol
         ASSERT_TRUE(disk.fill());
     }
     // The recording meets the full disk at its next write, which a busy machine delays.
-    EXPECT_TRUE(p.waitForView([this, &c](const QJsonObject& v) { return Told(v, c.told); }, 90000))
-        << QJsonDocument(p.view()).toJson().toStdString();
+    // Meanwhile the disk is kept full: on a loaded machine the fill was seen to end
+    // with 197 MB still free, and the recording then found room.
+    EXPECT_TRUE(p.waitForView([this, &c, &disk](const QJsonObject& v) {
+        if (c.how == Unwritable::FullDuringTheRecording)
+            disk.fill();
+        return Told(v, c.told);
+    }, 90000)) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.view().value("measuring").toBool());
     EXPECT_EQ(LeftOvers(p.protocolsFolder()), QStringList());
     if (c.how == Unwritable::FullDuringTheRecording)
