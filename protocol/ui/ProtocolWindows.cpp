@@ -146,6 +146,12 @@ TProtokoll* ProtocolWindows::ProtocolViewer() const
     return viewer_.data();
 }
 
+void ProtocolWindows::ApplyColors()
+{
+    if (viewer_)
+        viewer_->ApplyColors();
+}
+
 void ProtocolWindows::ShowHinweise(int mode)
 {
     TDaten* hintsData = host_.HintsData();
