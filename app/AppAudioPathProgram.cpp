@@ -27,7 +27,7 @@ bool AppAudioPathProgram::ShowMonoInputNotice()
     r.rightCaption = GetTextById(19);
     r.rightAnswer = kAnswerClose;
     r.timeoutAnswer = kAnswerClose;
-    r.anchor = kAnchorCentre;
+    r.corner = true;
     return ShowNotice(r) != 0;
 }
 

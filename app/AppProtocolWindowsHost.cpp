@@ -6,6 +6,7 @@
 #include "app/display/MainGraph.h"
 #include "app/hub/MainState.h"
 #include "engine/EngineControl.h"
+#include "engine/MeasurementRunner.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TOBPresetHandler.h"
 
@@ -28,6 +29,13 @@ TDaten* AppProtocolWindowsHost::DefaultData()
 TDaten* AppProtocolWindowsHost::RunningData()
 {
     return services_.protocolServices().runningData();
+}
+
+TDaten* AppProtocolWindowsHost::HintsData()
+{
+    // Hints written at a measurement's end are about that event alone: the next one
+    // starts with what was entered for it before its start, or with none.
+    return services_.measurementRun().Unfinished() ? RunningData() : DefaultData();
 }
 
 QPoint AppProtocolWindowsHost::ViewerPosition() const

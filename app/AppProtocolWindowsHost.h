@@ -18,6 +18,7 @@ public:
     const TLeqGrafik* LevelGraph() const override;
     TDaten* DefaultData() override;
     TDaten* RunningData() override;
+    TDaten* HintsData() override;
     QPoint ViewerPosition() const override;
     void KeepViewerPosition(QPoint position) override;
     void ReportFailure(const QString& text) override;

@@ -4,6 +4,7 @@
 #include "app/AppRemoteHost.h"
 
 #include "app/AppServices.h"
+#include "app/display/InfoWindowModel.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
 #include "calibration/CalibrationFiles.h"
@@ -56,10 +57,12 @@ void AppRemoteHost::showNotice(const QString& text, int headerId)
     qInfo().noquote() << "web server:" << text;
     // The start-up and a measurement's start close the notification window on
     // their way: the notice comes once the step that started the server is done.
+    // It closes itself as the tray's balloons do; the address line keeps saying what
+    // runs and why.
     if (MainController* hub = services_.hub())
-        QTimer::singleShot(0, hub, [this, text, headerId] { services_.messages().Notify(text, headerId); });
+        QTimer::singleShot(0, hub, [this, text, headerId] { services_.messages().Notify(text, headerId, kBalloonTimeoutMs); });
     else
-        services_.messages().Notify(text, headerId);
+        services_.messages().Notify(text, headerId, kBalloonTimeoutMs);
 }
 
 void AppRemoteHost::refreshServerInfo()

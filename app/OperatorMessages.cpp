@@ -43,17 +43,20 @@ void OperatorMessages::WarnWhileMeasuring(const QString& text, int headerId)
 {
     // The protocol keeps what went wrong among its event messages.
     engine_.measurementRun().SpecialEvent(text, false, false);
-    Notify(text, headerId);
+    // Open until the operator has seen it: the measurement's data may be at stake.
+    Notify(text, headerId, 0);
 }
 
-void OperatorMessages::Notify(const QString& text, int headerId)
+void OperatorMessages::Notify(const QString& text, int headerId, int timeoutMs)
 {
     NoticeRequest r;
     r.header = GetTextById(headerId);
     r.info = text;
     r.rightCaption = GetTextById(kOperatorTextClose);
     r.rightAnswer = kAnswerClose;
-    r.anchor = kAnchorCentre;
+    r.timeoutMs = timeoutMs;
+    r.timeoutAnswer = kAnswerClose;
+    r.corner = true;
     if (ShowNotice(r) == 0)
         qWarning().noquote() << "Orbalen:" << text;
 }

@@ -11,7 +11,7 @@ class MainController;
 struct MainState;
 
 // What went wrong with a file or a part, told to the operator: while measuring as a
-// notice that stays open and an event message of the measurement, otherwise in the
+// corner notice that stays open and an event message of the measurement, otherwise in the
 // message form once the current handler has ended (at once while the program ends,
 // and only logged at the end of the session).
 class OperatorMessages : public ISaveFailures {
@@ -32,9 +32,10 @@ public:
     void TellNotSavedNow();
     // The notice and event message of TellOperator while measuring.
     void WarnWhileMeasuring(const QString& text, int headerId);
-    // A notice in the notification window, open until it is closed, that holds
-    // nothing meanwhile; only logged where no window shows it.
-    void Notify(const QString& text, int headerId);
+    // A notice in the main window's notice corner, clear of the values, that holds
+    // nothing meanwhile: open until it is closed, or for timeoutMs when above 0. Only
+    // logged where no window shows it.
+    void Notify(const QString& text, int headerId, int timeoutMs);
 
 private:
     // The program ends (or has no hub): a message cannot wait for the event loop.

@@ -90,7 +90,17 @@ void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
     if (!finishPending_)
         return;
     finishPending_ = false;
-    const bool saved = program_.host.SaveFinishedProtocol(mode, password);
+    // Set however the save ends.
+    struct Finishing {
+        bool& flag;
+        explicit Finishing(bool& f) : flag(f) { flag = true; }
+        ~Finishing() { flag = false; }
+    };
+    bool saved = false;
+    {
+        const Finishing finishing(finishing_);
+        saved = program_.host.SaveFinishedProtocol(mode, password);
+    }
     running_ = false;
     program_.host.MeasurementFinished(saved);
 }

@@ -76,6 +76,10 @@ public:
     // IMeasurementFinish (FinishMeasurement above)
     void MeasurementStopped() override;
 
+    // A measurement runs, or has stopped and its protocol is not finished yet (also
+    // while it is being finished): what is written about it now belongs to it.
+    bool Unfinished() const { return running_ || finishPending_ || finishing_; }
+
 private:
     Program program_;
     EngineControl& engine_;
@@ -87,4 +91,6 @@ private:
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;
+    // Its protocol is being finished.
+    bool finishing_ = false;
 };

@@ -1,5 +1,8 @@
 #include "protocol/CsvExportModel.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cmath>
 
 const std::array<CsvExportModel::Choice, 4>& CsvExportModel::Separators()
@@ -52,6 +55,14 @@ bool CsvExportModel::SelectDecimal(int index)
         return false;
     deziIndex_ = index;
     return true;
+}
+
+QString CsvExportModel::ProposedFile(const QString& protocolFile)
+{
+    const QFileInfo protocol(protocolFile);
+    if (protocolFile.isEmpty() || protocol.completeBaseName().isEmpty())
+        return {};
+    return QDir(protocol.absolutePath()).filePath(protocol.completeBaseName() + QStringLiteral(".csv"));
 }
 
 int CsvExportModel::ExportRowAt(int y, int height)

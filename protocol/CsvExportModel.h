@@ -43,6 +43,9 @@ public:
 
     void SetFile(const QString& file) { datei_ = file; }
     QString getFile() const { return datei_; }
+    // The file the save dialog proposes for a protocol: its name with ".csv" beside
+    // it; empty without a protocol file.
+    static QString ProposedFile(const QString& protocolFile);
 
     // Row of the export box under a click at y in a box height high: 0 Leq, 1 short
     // Leq, 2 Peak; -1 outside.

@@ -25,6 +25,10 @@ public:
     virtual TDaten* DefaultData() = 0;
     // The running or stopped measurement's data; null when there is none.
     virtual TDaten* RunningData() = 0;
+    // Whose hints the hints editor shows and takes: the measurement's that runs or
+    // waits for its finish, else the default data's, which the next measurement
+    // starts with. Null before the data are made.
+    virtual TDaten* HintsData() = 0;
     // Where the viewer was placed last.
     virtual QPoint ViewerPosition() const = 0;
     // Keeps where the viewer is placed now.

@@ -67,6 +67,17 @@ QPoint PlaceNotice(const NoticeRequest& r, QSize size, const QRect& workArea)
     return at;
 }
 
+NoticeRequest InCorner(NoticeRequest r, const QRect& corner, double scale)
+{
+    r.x = corner.x() + corner.width();
+    r.y = corner.y() + corner.height();
+    r.anchor = kAnchorBottomRight;
+    // Room for the scroller too, so a long text does not push the notice out of the corner.
+    const int margins = 2 * RoundToInt(15 * scale) + RoundToInt(20 * scale) + 1;
+    r.maxWidth = std::max(RoundToInt(250 * scale), corner.width() - margins);
+    return r;
+}
+
 namespace {
 
 // The text width at which the title fits between the margin and the close icon

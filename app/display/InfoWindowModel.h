@@ -14,6 +14,10 @@ constexpr int kCodeInfoWindowAnswer = 21;
 
 enum NoticeAnchor { kAnchorTopLeft = 0, kAnchorCentre = 1, kAnchorBottomRight = 2 };
 
+// How long the tray's balloon stays, and a notice the program gives by itself
+// where the balloon would be too little.
+constexpr int kBalloonTimeoutMs = 60000;
+
 // Answers the main window acts on (command 21); 0 only closes the notice.
 constexpr int kAnswerClose = 0;
 constexpr int kAnswerAudioDialog = 1;
@@ -41,6 +45,10 @@ struct NoticeRequest {
     // A rectangle in screen pixels the notice must not cover (an open menu that
     // stays above it); empty: none.
     QRect keepClear;
+    // A notice the program gives by itself rather than the answer to a click: it
+    // stands in the main window's notice corner, clear of the values, below any
+    // window the operator works in (InCorner).
+    bool corner = false;
     // Reads the texts again in the current language (a language switch while the
     // notice is open); without it the notice keeps the texts it was given.
     std::function<void(NoticeRequest&)> recaption;
@@ -53,6 +61,12 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea);
 // beside it: right of it, else left of it, else below it, wherever it lies whole in
 // the work area first.
 QPoint PlaceNotice(const NoticeRequest& request, QSize size, const QRect& workArea);
+
+// The request placed in the notice corner (screen pixels): its bottom-right corner on
+// the corner's, its text as wide as the corner holds with a scroller beside it
+// (never below the notice's minimum). The notice is laid out and placed with the
+// corner as its work area.
+NoticeRequest InCorner(NoticeRequest request, const QRect& corner, double scale);
 
 struct InfoWindowLayout {
     double scale = 1.0;

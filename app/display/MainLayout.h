@@ -64,6 +64,10 @@ struct MainLayoutGeometry {
     QRect pbIpInfo;
     QRect statusLine;
     QRect levelScale; // the level meter's scale rectangle, in pbVU's coordinates
+    // Where a notice the program gives by itself stands: the right column from the
+    // logo down to the address line, so it never covers a value field, the peak
+    // display or the level meter.
+    QRect noticeCorner;
 };
 
 MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuShown);

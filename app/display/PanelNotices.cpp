@@ -10,7 +10,6 @@ namespace {
 constexpr int kFieldInfoTimeoutMs = 5000;
 constexpr int kPanelNoticeTimeoutMs = 15000;
 constexpr int kPeakNoticeTimeoutMs = 5000;
-constexpr int kTrayBalloonTimeoutMs = 60000;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // One "Close" button; the time-out closes too.
@@ -96,8 +95,9 @@ std::optional<NoticeRequest> EventsNotice(const std::vector<EventLine>& events, 
         kPanelNoticeTimeoutMs);
 }
 
-NoticeRequest TrayEventNotice(const QString& balloon, const QRect& workArea)
+NoticeRequest TrayEventNotice(const QString& balloon)
 {
-    const QPoint corner(workArea.x() + workArea.width(), workArea.y() + workArea.height());
-    return ClosingNotice(corner, kAnchorBottomRight, GetTextById(101), balloon, kTrayBalloonTimeoutMs);
+    NoticeRequest r = ClosingNotice(QPoint(-1, -1), kAnchorBottomRight, GetTextById(101), balloon, kBalloonTimeoutMs);
+    r.corner = true;
+    return r;
 }

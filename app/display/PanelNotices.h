@@ -59,5 +59,5 @@ std::optional<NoticeRequest> MaxPeakNotice(bool measuring, double maxPeak, TDate
 std::optional<NoticeRequest> EventsNotice(const std::vector<EventLine>& events, QPoint panelTopLeft);
 
 // A special event where no tray can show it: header and text as the tray's balloon,
-// in the work area's bottom-right corner, for as long as the balloon would stay.
-NoticeRequest TrayEventNotice(const QString& balloon, const QRect& workArea);
+// in the notice corner, for as long as the balloon would stay.
+NoticeRequest TrayEventNotice(const QString& balloon);

@@ -45,7 +45,7 @@ void AttentionHost::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
     if (tray_->ShowNotice(hint, balloon))
         return;
-    window_.panels().notices().Show(TrayEventNotice(balloon, services_.frame().WorkArea()));
+    window_.panels().notices().Show(TrayEventNotice(balloon));
 }
 
 void AttentionHost::TrayClicked()

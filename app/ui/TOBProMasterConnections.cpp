@@ -208,6 +208,7 @@ void TOBProMaster::SetDisplayColors(int layout, bool forced)
     panels().ApplyColors();
     if (TSelectDisplay* chooser = attention().DisplayChooser())
         chooser->ApplyColors();
+    windowParts().protocolWindows().ApplyColors();
     displays().RedrawLevelScale();
     displays().RepaintValueDisplays();
     displays().peakView().ShowPeakC();

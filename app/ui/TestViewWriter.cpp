@@ -39,6 +39,7 @@
 #include <QStyleOptionComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 
 namespace {
@@ -97,6 +98,11 @@ QJsonObject DescribeWindow(const QWidget* open)
             continue;
         const bool secret = edit->echoMode() != QLineEdit::Normal;
         edits[edit->objectName()] = secret ? QJsonValue(!edit->text().isEmpty()) : QJsonValue(edit->text());
+    }
+    // The memos a person types into (a read-only one only shows a report).
+    for (const QPlainTextEdit* memo : open->findChildren<QPlainTextEdit*>()) {
+        if (memo->isVisible() && !memo->isReadOnly() && !memo->objectName().isEmpty())
+            edits[memo->objectName()] = memo->toPlainText();
     }
     o["edits"] = edits;
     if (const auto* files = qobject_cast<const QFileDialog*>(open))
@@ -267,6 +273,11 @@ QJsonObject TestViewWriter::Collect() const
         QJsonObject o;
         o["header"] = notice->Header();
         o["text"] = notice->Info();
+        // Held while a modal dialog is open; where it stands, in the coordinates of
+        // the boxes.
+        o["shown"] = notice->isVisible();
+        o["closesItself"] = notice->ClosesItself();
+        o["rect"] = Rect(QRect(window_.mapFromGlobal(notice->geometry().topLeft()), notice->size()));
         QJsonArray buttons;
         for (const QString& caption : {notice->LeftCaption(), notice->RightCaption()})
             if (!caption.isEmpty())

@@ -1,5 +1,6 @@
 #include "app/ui/TrayIcon.h"
 
+#include "app/display/InfoWindowModel.h"
 #include "foundation/TextTable.h"
 
 #include <QPainter>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kAnimationMs = 500;
-constexpr int kBalloonMs = 60000;
 constexpr int kTxtProgram = 101;
 
 } // namespace
@@ -71,7 +71,7 @@ bool TrayIcon::ShowNotice(const QString& hint, const QString& balloon)
     icon_->setIcon(icons_[0]);
     icon_->show();
     animation_.start();
-    icon_->showMessage(GetTextById(kTxtProgram), balloon, QSystemTrayIcon::Warning, kBalloonMs);
+    icon_->showMessage(GetTextById(kTxtProgram), balloon, QSystemTrayIcon::Warning, kBalloonTimeoutMs);
     return true;
 }
 

@@ -142,6 +142,12 @@ void ProtocolViewerMenus::Refresh(bool measuring, bool loaded, int mode)
     wPeak->setChecked(bwPeak);
 }
 
+void ProtocolViewerMenus::ApplyColors()
+{
+    StyleMenuBar(menuBar_);
+    menuBar_->update();
+}
+
 void ProtocolViewerMenus::SetTexts()
 {
     Datei1->setTitle(GetTextById(kTextReport));

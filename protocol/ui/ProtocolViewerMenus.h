@@ -41,6 +41,8 @@ public:
     ProtocolViewerMenus& operator=(const ProtocolViewerMenus&) = delete;
 
     void SetTexts();
+    // The menu bar in the scheme's colours after a change of the colour layout.
+    void ApplyColors();
     // What a menu shows as it opens: the items that depend on the running measurement,
     // the checked view, the graph settings of the data and the flags.
     void Refresh(bool measuring, bool loaded, int mode);

@@ -146,13 +146,19 @@ TProtokoll* ProtocolWindows::ProtocolViewer() const
     return viewer_.data();
 }
 
+void ProtocolWindows::ApplyColors()
+{
+    if (viewer_)
+        viewer_->ApplyColors();
+}
+
 void ProtocolWindows::ShowHinweise(int mode)
 {
-    TDaten* settingsData = host_.DefaultData();
-    if (settingsData && !hintsEditor_) {
+    TDaten* hintsData = host_.HintsData();
+    if (hintsData && !hintsEditor_) {
         hintsEditor_ = new THinweise(&owner_);
         // The text first: an editor that was just opened counts as unchanged.
-        hintsEditor_->SetTheHints(settingsData->eventTexts().GetHinweisText());
+        hintsEditor_->SetTheHints(hintsData->eventTexts().GetHinweisText());
         hintsEditor_->SetMessageInfo(kCmdHintsCancel, kCmdHintsOk);
         const QRect main = owner_.frameGeometry();
         const QSize size = hintsEditor_->frameGeometry().size();
@@ -173,12 +179,11 @@ void ProtocolWindows::EndHinweise(bool take)
         return;
     QPointer<THinweise> editor = hintsEditor_;
     hintsEditor_ = nullptr;
+    // Taken by the measurement that is current now: an editor opened before a start
+    // and applied while it runs writes into that measurement.
     if (take) {
-        const QString text = editor->GetTheHints();
-        if (TDaten* settingsData = host_.DefaultData())
-            settingsData->eventTexts().SetHinweisText(text);
-        if (TDaten* running = host_.RunningData())
-            running->eventTexts().SetHinweisText(text);
+        if (TDaten* hintsData = host_.HintsData())
+            hintsData->eventTexts().SetHinweisText(editor->GetTheHints());
     }
     editor->hide();
     editor->deleteLater();

@@ -34,6 +34,8 @@ public:
     void CloseProt() override;
     void ForgetProt() override;
     TProtokoll* ProtocolViewer() const;
+    // The colour layout changed: an open viewer follows it.
+    void ApplyColors();
     // The view a new viewer opens in; kept in memory only.
     int LastProtMode = 3;
 

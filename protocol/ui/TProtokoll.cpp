@@ -223,6 +223,18 @@ void TProtokoll::SetTexts()
         MemoProtokoll(*MemoProt, pdaten.get());
 }
 
+void TProtokoll::ApplyColors()
+{
+    StyleForm(this);
+    menus_->ApplyColors();
+    StyleMemo(MemoProt, mySf);
+    singleView_->ApplyColors();
+    for (PaintBox* b : findChildren<PaintBox*>())
+        b->update();
+    // The graph is drawn once per look; its look changed.
+    pbMain->invalidate();
+}
+
 void TProtokoll::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -393,7 +405,8 @@ void TProtokoll::ExportCsv()
 {
     if (!loaded_ || host_.GetMessungLaeuft())
         return;
-    RunCsvExport(this, *pdaten, proName.isEmpty() ? QString() : QFileInfo(proName).absolutePath(), answerCsvDialog);
+    // A copy of the running measurement has no file of its own: it is the protocol's.
+    RunCsvExport(this, *pdaten, proName.isEmpty() ? pdaten->techTexts().GetSaveName() : proName, answerCsvDialog);
 }
 
 void TProtokoll::PrintProt()

@@ -55,6 +55,8 @@ public:
     void EnableViews(bool value);
     void ApplyDpi(double ppi);
     void SetTexts();
+    // The colour layout changed: every part takes the scheme's colours and repaints.
+    void ApplyColors();
 
     // The graph navigation of the buttons, keys and wheel; "FULL".
     void ShowAll();

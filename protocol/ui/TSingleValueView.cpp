@@ -172,6 +172,13 @@ void TSingleValueView::SetTexts()
     pbInfo->update();
 }
 
+void TSingleValueView::ApplyColors()
+{
+    StyleForm(this);
+    for (PaintBox* b : findChildren<PaintBox*>())
+        b->update();
+}
+
 void TSingleValueView::LayoutChildren()
 {
     navi_ = LayoutNaviPanel(height(), buttonWidth_, mySf);

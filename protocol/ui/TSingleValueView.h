@@ -49,6 +49,8 @@ public:
     void ApplyDpi(double scale);
     // Repaints the captions after a change of language.
     void SetTexts();
+    // The colour layout changed: the scheme's colours, everything repainted.
+    void ApplyColors();
 
     // The keys of this view (no modifier): Page Up/Down, Home, End, Up, Down. True
     // when the key was one of them.

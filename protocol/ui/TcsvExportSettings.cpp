@@ -135,7 +135,7 @@ TcsvExportSettings::TcsvExportSettings(QWidget* owner)
         request.title = GetTextById(kTcsvExportSettingsTextSaveTitle);
         request.filter = GetTextById(kTcsvExportSettingsTextSaveFilter);
         request.defaultSuffix = QStringLiteral("csv");
-        request.folder = current.isEmpty() ? startFolder_ : QFileInfo(current).absolutePath();
+        request.folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
         request.fileName = current;
         return dialog.Execute(request);
     };
@@ -160,7 +160,8 @@ void TcsvExportSettings::LabelEntries(const QString& lLeq, const QString& lLeqK,
 void TcsvExportSettings::ChooseFile()
 {
     if (chooseFile) {
-        if (const auto chosen = chooseFile(model_.getFile()); chosen && !chosen->isEmpty()) {
+        const QString offered = model_.getFile().isEmpty() ? CsvExportModel::ProposedFile(protocolFile_) : model_.getFile();
+        if (const auto chosen = chooseFile(offered); chosen && !chosen->isEmpty()) {
             model_.SetFile(*chosen);
             Label3->setText(QFileInfo(*chosen).fileName());
             Label3->setToolTip(*chosen);
@@ -226,11 +227,11 @@ void TcsvExportSettings::SyncDecimalList()
     cbDezi->setCurrentIndex(model_.DecimalIndex());
 }
 
-std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
+std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& protocolFile,
                                               const std::function<void(TcsvExportSettings&)>& answer)
 {
     TcsvExportSettings dialog(owner);
-    dialog.SetStartFolder(startFolder);
+    dialog.SetProtocolFile(protocolFile);
     bool leq = true, leqK = true, peak = true;
     data.limits().GetFlags(leq, leqK, peak);
     dialog.PresetEntries(leq, leqK, peak);

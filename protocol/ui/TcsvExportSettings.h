@@ -32,9 +32,11 @@ public:
     bool GetEPeak() const { return model_.GetEPeak(); }
     QString getFile() const { return model_.getFile(); }
 
-    // Where the save dialog starts while no file is chosen (the protocol's folder).
-    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
-    // The save dialog: asked with the current name, nullopt when cancelled. The
+    // The protocol the export is of: while no file is chosen, the save dialog starts
+    // beside it and proposes its name with ".csv".
+    void SetProtocolFile(const QString& protocolFile) { protocolFile_ = protocolFile; }
+    // The save dialog: asked with the chosen file or, before one is chosen, the
+    // proposed one, and starting in its folder; nullopt when cancelled. The
     // default shows the standard save dialog without its own question about an
     // existing file, as the export asks that (tests answer it).
     std::function<std::optional<QString>(const QString& current)> chooseFile;
@@ -60,7 +62,7 @@ private:
     void SyncDecimalList();
 
     CsvExportModel model_;
-    QString startFolder_;
+    QString protocolFile_;
     double localSf = 1.0;
 
     QLabel* Label1 = nullptr;
@@ -77,10 +79,10 @@ private:
     PaintBox* pbOk = nullptr;
 };
 
-// Shows the dialog for data, its save dialog starting in startFolder, and writes the
-// file on OK. The user is told that the file was written, or why not: it could not
-// be written, or the protocol has no stored values (a replacement the user declined
-// needs no word). Returns the writer's result, nullopt when cancelled.
+// Shows the dialog for data, its save dialog proposing a file beside protocolFile, and
+// writes the file on OK. The user is told that the file was written, or why not: it
+// could not be written, or the protocol has no stored values (a replacement the user
+// declined needs no word). Returns the writer's result, nullopt when cancelled.
 class TDaten;
-std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& startFolder,
+std::optional<TDatenFile::CsvResult> RunCsvExport(QWidget* owner, const TDaten& data, const QString& protocolFile,
                                               const std::function<void(TcsvExportSettings&)>& answer = {});

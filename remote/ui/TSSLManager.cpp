@@ -8,6 +8,7 @@
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
+#include "remote/CertificatePick.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -95,11 +97,12 @@ TSSLManager::TSSLManager(QWidget* owner)
     pbOk = MakeCloseButton(this, *this, kTextSslApply, Accepted);
 
     chooseFile = [this](const QString& start) -> std::optional<QString> {
-        QFileDialog d(this, GetTextById(kTextSelect), start,
-            GetTextById(kTextFilter) + QStringLiteral(" (*.pfx)"));
+        const QFileInfo startInfo(start);
+        QFileDialog d(this, GetTextById(kTextSelect), startInfo.isFile() ? startInfo.absolutePath() : start,
+            CertificateNameFilter(GetTextById(kTextFilter)));
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setFileMode(QFileDialog::AnyFile);
-        if (!start.isEmpty())
+        if (startInfo.isFile())
             d.selectFile(start);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
             return std::nullopt;
@@ -136,7 +139,9 @@ bool TSSLManager::PasswordShown() const
 
 void TSSLManager::ChooseFile()
 {
-    if (const std::optional<QString> file = chooseFile(HasFile() ? myFileName : QString()))
+    const QString start = CertificatePickStart(myFileName,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+    if (const std::optional<QString> file = chooseFile(start))
         SetCertFileName(*file);
 }
 

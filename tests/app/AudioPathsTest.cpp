@@ -278,7 +278,8 @@ TEST_F(PathHostFixture, MonoNoticeGoesToTheNotificationWindow)
     EXPECT_EQ(shown[0].leftCaption, GetTextById(20));
     EXPECT_EQ(shown[0].leftAnswer, kAnswerAudioDialog);
     EXPECT_EQ(shown[0].rightCaption, GetTextById(19));
-    EXPECT_EQ(shown[0].anchor, kAnchorCentre);
+    // It comes by itself: in the notice corner, not over the values.
+    EXPECT_TRUE(shown[0].corner);
     EXPECT_TRUE(prompt.asked().empty());
 }
 

@@ -80,11 +80,14 @@ struct Fixture {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(target, &press);
     }
-    // A stopped measurement whose protocol waits for its finish.
+    // A stopped measurement whose protocol waits for its finish; it started with the
+    // hints entered before it.
     QString Stopped()
     {
         const QString file = dir.filePath("event.obm");
-        services.protocolServices().runningData()->techTexts().SetSaveName(file);
+        TDaten& running = *services.protocolServices().runningData();
+        running.techTexts().SetSaveName(file);
+        running.eventTexts().SetHinweisText(services.protocolServices().defaultData()->eventTexts().GetHinweisText());
         services.measurementRun().MeasurementStopped();
         store.writeInteger("Messung", 2);
         return file;
@@ -124,9 +127,12 @@ TEST(HintsEditor, CloseBoxAtOnceCancelsUnchanged)
     EXPECT_FALSE(f.parts.protocolWindows().HintsEditor());
 }
 
-TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
+// Between measurements the hints are those the next one starts with; the last
+// measurement's protocol keeps its own.
+TEST(HintsEditor, ApplyBetweenMeasurementsTakesTheTextForTheNextOne)
 {
     Fixture f;
+    f.services.protocolServices().runningData()->eventTexts().SetHinweisText("The last event's remark");
     THinweise* editor = f.Open(1);
     ASSERT_TRUE(editor);
     editor->Memo()->setPlainText("Rain from 21:30");
@@ -138,7 +144,26 @@ TEST(HintsEditor, ApplyTakesTheTextIntoSettingsAndRunningData)
     Fixture::Key(editor->ButtonPanel(), Qt::Key_Return, "\r");
     EXPECT_EQ(f.HandlePosted(), std::vector<int> {29});
     EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), text);
-    EXPECT_EQ(f.services.protocolServices().runningData()->eventTexts().GetHinweisText(), text);
+    EXPECT_EQ(f.services.protocolServices().runningData()->eventTexts().GetHinweisText(), "The last event's remark");
+}
+
+// Hints written about a measurement that has stopped and waits for its finish are
+// its own: the editor shows and takes that measurement's hints, and the next
+// measurement does not start with them.
+TEST(HintsEditor, HintsOfAStoppedMeasurementStayItsOwn)
+{
+    Fixture f;
+    f.Stopped();
+    f.services.protocolServices().runningData()->eventTexts().SetHinweisText("Support act from 20:00");
+    THinweise* editor = f.Open(1);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->GetTheHints(), "Support act from 20:00");
+    editor->Memo()->setPlainText("Support act from 20:00, rain from 21:30");
+    Fixture::Key(editor->ButtonPanel(), Qt::Key_Return, "\r");
+    EXPECT_EQ(f.HandlePosted(), std::vector<int> {29});
+    EXPECT_EQ(f.services.protocolServices().runningData()->eventTexts().GetHinweisText(),
+        "Support act from 20:00, rain from 21:30");
+    EXPECT_EQ(f.services.protocolServices().defaultData()->eventTexts().GetHinweisText(), "Stage moved at 22:00");
 }
 
 TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)

@@ -1,3 +1,4 @@
+#include "app/display/InfoWindowModel.h"
 #include "app/display/MainLayout.h"
 #include "app/display/StatusLine.h"
 #include "foundation/TextTable.h"
@@ -159,4 +160,50 @@ TEST(StatusLine, SetStatusInfoPostsOnlyOnChange)
     EXPECT_EQ(s.Text(1), QString());
     EXPECT_EQ(s.Text(2), QStringLiteral("b"));
     MainWindowReady = false;
+}
+
+// A notice the program gives by itself stands in the notice corner: whatever its
+// length, on the screens and scales an operator meets, it covers no value field, no
+// peak field, the level meter, the message list, the address line or the status line.
+TEST(MainLayout, ACornerNoticeNeverCoversTheValues)
+{
+    struct Screen {
+        QSize client;
+        double factor;
+        bool menu;
+    };
+    const Screen screens[] = {
+        {{1280, 745}, 1.0, true},  // 1280 x 800 with a frame and the menu bar
+        {{1280, 800}, 1.0, false},
+        {{1437, 975}, 1.0, false}, // the design size
+        {{1920, 1030}, 1.0, true},
+        {{1920, 1030}, 1.5, true},
+        {{2560, 1400}, 2.0, false},
+    };
+    for (const Screen& s : screens) {
+        const MainLayoutGeometry g = ComputeMainLayout(s.client, s.factor, s.menu);
+        const QRect& corner = g.noticeCorner;
+        ASSERT_FALSE(corner.isEmpty());
+        const QRect keepClear[] = {g.pbTop, g.pbMitte, g.peakDisplay, g.pbVU, g.pbInfoMessung, g.pbIpInfo,
+            g.statusLine};
+        for (int lines : {1, 6, 60}) {
+            for (bool buttons : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 @%3, %4 lines%5").arg(s.client.width()).arg(s.client.height())
+                                 .arg(s.factor).arg(lines).arg(buttons ? ", buttons" : "").toStdString());
+                NoticeRequest r;
+                r.corner = true;
+                r = InCorner(r, corner, s.factor);
+                const int lineStep = int(16 * s.factor);
+                const int width = NoticeTextWidth(s.factor, r.maxWidth, corner);
+                const InfoWindowLayout l
+                    = LayoutInfoWindow(s.factor, QSize(width, lines * lineStep), lineStep, corner, buttons);
+                const QRect notice(PlaceNotice(r, l.client, corner), l.client);
+                EXPECT_TRUE(QRect(QPoint(0, 0), s.client).contains(notice));
+                EXPECT_TRUE(g.rightColumn.contains(notice));
+                for (const QRect& area : keepClear)
+                    EXPECT_FALSE(notice.intersects(area)) << area.x() << "," << area.y() << " " << area.width() << "x"
+                                                          << area.height();
+            }
+        }
+    }
 }

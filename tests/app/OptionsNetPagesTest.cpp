@@ -507,11 +507,16 @@ TEST(TSSLManagerWindow, MissingFilePromptsAndThePickedFileIsShown)
     };
     d.show();
     uitest::Click(d.FileBox(), QPoint(5, 5));
-    EXPECT_TRUE(started.isEmpty()); // no existing file to start from
+    // The missing file's folder, where it was chosen before; then the picked file.
+    EXPECT_EQ(QDir(started), QDir(dir.path()));
     EXPECT_EQ(d.GetCertFileName(), pfx);
     EXPECT_EQ(d.BoxText(), pfx);
-    d.chooseFile = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    d.chooseFile = [&](const QString& start) -> std::optional<QString> {
+        started = start;
+        return std::nullopt;
+    };
     uitest::Click(d.FileBox(), QPoint(5, 5));
+    EXPECT_EQ(started, pfx);
     EXPECT_EQ(d.GetCertFileName(), pfx);
 
     EXPECT_EQ(d.PasswordField()->echoMode(), QLineEdit::Password);

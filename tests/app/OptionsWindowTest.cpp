@@ -25,6 +25,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/TestCertificates.h"
 #include "remote/ui/TDMXSetup.h"
+#include "remote/ui/TSSLManager.h"
 #include <QKeyEvent>
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -402,6 +404,50 @@ TEST_F(OptionsWindow, TheCertificateCheckAtOkNamesTheFaultAndKeepsHttpsChosen)
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.constData(), 1);
+}
+
+// The certificate dialog of the communication page picks the file where it was
+// chosen last (its folder, once the file is gone) and offers both extensions of a
+// PKCS#12 file, never the folder the program was started from.
+TEST_F(OptionsWindow, TheCertificateChoiceStartsWhereItWasChosenAndOffersBothExtensions)
+{
+    OptionsWindowProgram p;
+    const QString certs = p.dir.filePath("certs");
+    ASSERT_TRUE(QDir().mkpath(certs));
+    {
+        IniRegistryStore seed(p.iniPath());
+        seed.load();
+        seed.writeString("Certfile", certs + "/venue.p12"); // chosen once, gone since
+        seed.flush();
+    }
+    p.Start();
+    QString startedIn;
+    QStringList filters;
+    ModalDialogActor<QFileDialog> files([&](QFileDialog& d) {
+        startedIn = d.directory().absolutePath();
+        filters = d.nameFilters();
+    });
+    // The certificate dialog has no meta-object of its own: found by its type.
+    int certificateOpened = 0;
+    ModalWatch certificate([&](QWidget& open) {
+        auto* d = dynamic_cast<TSSLManager*>(&open);
+        if (!d)
+            return;
+        ++certificateOpened;
+        uitest::Click(d->FileBox());
+        d->reject();
+    });
+    OptionsWindowDialogActor options([](TobpOptionen& d) {
+        d.Pages()->setCurrentIndex(OptionsWindowM::PageCommunication);
+        d.PressSsl(QPoint(d.SslCheckRight() + 2, 5)); // the icon: the certificate dialog
+    });
+    p.OpenFromMenu();
+    ASSERT_EQ(options.opened(), 1);
+    ASSERT_EQ(certificateOpened, 1);
+    ASSERT_EQ(files.opened(), 1);
+    EXPECT_EQ(QDir(startedIn), QDir(certs));
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters[0].endsWith("(*.pfx *.p12)")) << filters[0].toStdString();
 }
 
 // Every page of the dialog as the program opens it, in each language: the painted

@@ -96,13 +96,13 @@ TEST(PeakNotices, EventsAreListedOldestFirst)
     EXPECT_FALSE(EventsNotice({}, QPoint()).has_value());
 }
 
-TEST(PeakNotices, TrayEventWithoutATrayEndsInTheWorkAreasCorner)
+TEST(PeakNotices, TrayEventWithoutATrayStandsInTheNoticeCorner)
 {
     PeakNoticesEnglish english;
-    const NoticeRequest r = TrayEventNotice("Exceed LAeq\n14.06.2025 20:00:05", QRect(0, 30, 1280, 740));
+    const NoticeRequest r = TrayEventNotice("Exceed LAeq\n14.06.2025 20:00:05");
     EXPECT_EQ(r.header, "Orbalen 2025");
     EXPECT_EQ(r.info, "Exceed LAeq\n14.06.2025 20:00:05");
-    EXPECT_EQ(r.anchor, kAnchorBottomRight);
-    EXPECT_EQ(QPoint(r.x, r.y), QPoint(1280, 770));
+    EXPECT_TRUE(r.corner);
     EXPECT_EQ(r.timeoutMs, 60000);
+    EXPECT_EQ(r.timeoutAnswer, kAnswerClose);
 }

@@ -5,6 +5,8 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "protocol/BackupRestore.h"
+#include "protocol/IFileSystem.h"
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
 #include "support/PasswordGiver.h"
@@ -96,6 +98,15 @@ QString LastProtocol(ProgramHarness& p)
         return !(protocol = p.settings().readString("LastProt").value_or(QString())).isEmpty();
     }, 30000, 50);
     return protocol;
+}
+
+// Types text into the open hints editor and applies it; the editor goes.
+void ApplyHints(ProgramHarness& p, const QString& text)
+{
+    p.sendTo(kHintsTitle, "type mHinweise " + text);
+    ASSERT_TRUE(p.waitForLog("test input: window \"" + kHintsTitle + "\" type mHinweise " + text));
+    ASSERT_TRUE(p.pressIn(kHintsTitle, "Apply"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
 }
 
 // "Done", confirmed once more after a skipped check (under the same title, in front);
@@ -273,4 +284,67 @@ TEST(ProgramWindows, AProtocolThatCannotBeOpenedIsNamedBeforeTheFileDialog)
             << p.log().toStdString();
         EXPECT_TRUE(p.terminate());
     }
+}
+
+// Hints belong to the measurement they were written for. The first measurement's
+// hints, typed after its stop, stay in its protocol alone: the editor between the
+// measurements shows none of them, the second measurement starts with what was
+// entered for it before its start, its crash-recovery backup (what a restore would
+// rebuild) holds only those, and so does its finished protocol.
+TEST(ProgramWindows, ASecondMeasurementHoldsNoneOfTheFirstOnesHints)
+{
+    ProgramHarness p;
+    ASSERT_TRUE(p.valid());
+    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
+    const QString first = QStringLiteral("Stage barrier moved forward at 22:10, rows 1-3 closed");
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Edit Hints")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
+    ASSERT_NO_FATAL_FAILURE(ApplyHints(p, first));
+    bool skip = false;
+    ASSERT_NO_FATAL_FAILURE(SkipTheCheckWhereDemanded(p, skip));
+    QString firstProtocol;
+    ASSERT_NO_FATAL_FAILURE(FinishWithDone(p, skip, firstProtocol));
+
+    // Between the measurements the editor holds the hints for the next one: none yet.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }));
+    p.send("menu Hinweisendern1");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());
+    EXPECT_EQ(ProgramHarness::windowIn(p.view(), kHintsTitle).value("edits").toObject().value("mHinweise").toString().toStdString(),
+        "");
+    const QString second = QStringLiteral("Second night: support act cancelled");
+    ASSERT_NO_FATAL_FAILURE(ApplyHints(p, second));
+
+    ASSERT_TRUE(p.startByHand()) << ProgramWindowsDump(p.view()) << p.log().toStdString();
+    ASSERT_TRUE(p.waitForBackedUpValues(2));
+    {
+        LocalFileSystem fs;
+        BackupRestore restore(fs);
+        restore.ReadBackupFolder(p.dataFolder());
+        ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+        const std::unique_ptr<TDaten> rebuilt = restore.BuildProtocol();
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->eventTexts().GetHinweisText().toStdString(), second.toStdString());
+    }
+    ASSERT_TRUE(p.clickTopBar("stop"));
+    ASSERT_TRUE(p.answerDialog("End Measurement")) << ProgramWindowsDump(p.view());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
+    ASSERT_NO_FATAL_FAILURE(SkipTheCheckWhereDemanded(p, skip));
+    ASSERT_TRUE(p.pressIn(kEndTitle, "Done")) << ProgramWindowsDump(p.view());
+    if (skip)
+        ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << ProgramWindowsDump(p.view());
+    QString secondProtocol;
+    ASSERT_TRUE(WaitUntil([&] {
+        QThread::msleep(50); // between looks at the file
+        p.settings().load();
+        secondProtocol = p.settings().readString("LastProt").value_or(QString());
+        return !secondProtocol.isEmpty() && secondProtocol != firstProtocol;
+    }, 30000));
+    EXPECT_TRUE(p.terminate());
+
+    TDaten one;
+    ASSERT_EQ(one.file().LoadFromFile(firstProtocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(one.eventTexts().GetHinweisText().toStdString(), first.toStdString());
+    TDaten two;
+    ASSERT_EQ(two.file().LoadFromFile(secondProtocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(two.eventTexts().GetHinweisText().toStdString(), second.toStdString());
 }

@@ -8,6 +8,7 @@
 #include "support/MeasurementSetup.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
@@ -446,8 +447,9 @@ TEST_F(ProtocolViewer, CsvExportWritesTheViewersProtocol)
     EXPECT_TRUE(lines[0].contains(','));
 }
 
-// The export's save dialog starts in the protocol's folder and does not ask about an
-// existing file itself: the export asks once, replaces it and says it has written it.
+// The export's save dialog starts in the protocol's folder, proposing the protocol's
+// name as a CSV file, and does not ask about an existing file itself: the export asks
+// once, replaces it and says it has written it.
 TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
 {
     struct Replacer : IProtocolPrompt {
@@ -472,6 +474,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
     TProtokoll* v = viewer();
     ASSERT_TRUE(v);
     QString startedIn;
+    QStringList proposed;
     bool fileDialogAsks = true;
     v->answerCsvDialog = [&](TcsvExportSettings& dlg) {
         // The real save dialog, answered once it shows.
@@ -479,6 +482,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
             auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(fd, nullptr);
             startedIn = fd->directory().absolutePath();
+            proposed = fd->selectedFiles();
             fileDialogAsks = !fd->testOption(QFileDialog::DontConfirmOverwrite);
             fd->selectFile(target);
             QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
@@ -489,6 +493,7 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
     v->menus().CsvAction()->trigger();
     SetProtocolPrompt(nullptr);
     EXPECT_EQ(startedIn, QFileInfo(protocol).absolutePath());
+    EXPECT_EQ(proposed, QStringList{dir.filePath("festival.csv")});
     EXPECT_FALSE(fileDialogAsks);
     ASSERT_EQ(replacer.asked.size(), 1);
     EXPECT_TRUE(replacer.asked[0].contains(target));
@@ -497,6 +502,39 @@ TEST_F(ProtocolViewer, CsvExportStartsInTheProtocolFolderAsksOnceAndSaysItWrote)
     EXPECT_FALSE(f.readAll().startsWith("an older export"));
     ASSERT_EQ(messages.asked().size(), 1u);
     EXPECT_EQ(messages.asked()[0].text, "The values have been exported to\r\n" + target);
+}
+
+// An open viewer follows a switch of the colour layout: its form, menu bar, report
+// memo and painted parts take the new scheme at once, in every view.
+TEST_F(ProtocolViewer, AnOpenViewerFollowsTheColourLayout)
+{
+    parts.protocolWindows().ShowProt(protocol);
+    TProtokoll* v = viewer();
+    ASSERT_TRUE(v);
+    const auto formOf = [](int layout) {
+        SetColorScheme(layout);
+        const QColor form = QColor::fromRgba(ToColor32(ColorScheme().formColor));
+        const QColor edit = QColor::fromRgba(ToColor32(ColorScheme().editColor));
+        return std::pair{form, edit};
+    };
+    const auto [lightForm, lightEdit] = formOf(kLayoutLight);
+    const auto [darkForm, darkEdit] = formOf(kLayoutDark);
+    ASSERT_NE(lightForm, darkForm);
+    for (int mode : {3, 1, 2}) {
+        SCOPED_TRACE(mode);
+        v->SetMode(mode);
+        for (int layout : {kLayoutLight, kLayoutDark}) {
+            emit services.displays().setDisplayColors(layout, true);
+            const QColor form = layout == kLayoutLight ? lightForm : darkForm;
+            EXPECT_EQ(v->palette().color(QPalette::Window), form);
+            EXPECT_EQ(v->menus().MenuBar()->palette().color(QPalette::Window), form);
+            EXPECT_EQ(v->findChild<QPlainTextEdit*>("MemoProt")->palette().color(QPalette::Base),
+                layout == kLayoutLight ? lightEdit : darkEdit);
+            // What the window shows: its left margin beside the view.
+            const QImage shown = v->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(3, shown.height() / 2), form);
+        }
+    }
 }
 
 // A protocol without stored values says so instead of writing nothing in silence.

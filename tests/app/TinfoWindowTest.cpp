@@ -4,7 +4,9 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "support/WaitUntil.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QSet>
@@ -205,4 +207,81 @@ TEST(TinfoWindow, PaintsHeaderTextAndButtons)
     const QString dir = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
     QDir().mkpath(dir);
     EXPECT_TRUE(w->grab().save(dir + QStringLiteral("/notice.png")));
+}
+
+// A notice the program gives by itself stands in the corner the main window names,
+// below the windows the operator brings forward, and follows the corner when the
+// window changes its size.
+TEST(TinfoWindow, ACornerNoticeStandsInItsCornerAndFollowsIt)
+{
+    TinfoWindowReady ready;
+    CommandRecorder rec;
+    QWidget main;
+    main.setGeometry(0, 0, 1280, 770);
+    main.show();
+    InfoWindowHost host(&main);
+    QRect cornerInMain(968, 375, 304, 312);
+    host.SetCorner(&main, [&] { return cornerInMain; });
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
+                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
+                            "8080). The choice \"Use SSL\" stays on.");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    const auto inCorner = [&] {
+        const QRect corner(main.mapToGlobal(cornerInMain.topLeft()), cornerInMain.size());
+        return corner.contains(QRect(w->pos(), w->size()));
+    };
+    EXPECT_TRUE(inCorner()) << w->x() << "," << w->y() << " " << w->width() << "x" << w->height();
+
+    // The window grows: the corner moves right and down, the notice with it.
+    cornerInMain = QRect(1448, 600, 464, 400);
+    main.resize(1920, 1040);
+    EXPECT_TRUE(WaitUntil(inCorner, 5000)) << w->x() << "," << w->y();
+    EXPECT_TRUE(rec.messages().empty());
+}
+
+// While a modal dialog is open the notice neither covers it nor waits behind it for
+// a click the dialog keeps from it: it is held, hidden with its time-out standing
+// still, and shows again with the time that was left once the dialog is gone. A
+// notice that comes while the dialog is open shows only then.
+TEST(TinfoWindow, AModalDialogHoldsTheNoticeAndItsTimeOut)
+{
+    TinfoWindowReady ready;
+    CommandRecorder rec;
+    QWidget main;
+    main.show();
+    InfoWindowHost host(&main);
+    host.SetWorkArea(kTinfoWindowWork);
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.timeoutMs = 60000;
+    host.Show(r);
+    QPointer<TinfoWindow> first = host.Current();
+    ASSERT_TRUE(first && first->isVisible() && first->Timer()->isActive());
+
+    {
+        QDialog dialog(&main);
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(WaitUntil([&] { return !first->isVisible(); }, 5000));
+        EXPECT_FALSE(first->Timer()->isActive());
+        EXPECT_TRUE(first->ClosesItself());
+
+        // Another notice meanwhile replaces it, held from the start.
+        host.Show(r);
+        QPointer<TinfoWindow> second = host.Current();
+        ASSERT_TRUE(second);
+        EXPECT_FALSE(second->isVisible());
+        EXPECT_FALSE(second->Timer()->isActive());
+        dialog.hide();
+        ASSERT_TRUE(WaitUntil([&] { return second->isVisible(); }, 5000));
+        EXPECT_TRUE(second->Timer()->isActive());
+        EXPECT_GT(second->Timer()->remainingTime(), 50000);
+    }
+    // Nothing was answered meanwhile: no time-out, no close.
+    EXPECT_TRUE(rec.messages().empty());
 }

@@ -4,6 +4,8 @@
 // from many loopback source addresses, as machines on a venue network would.
 
 #include "app/settings/Settings.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "platform/net/HttpServer.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/CertPassword.h"
@@ -654,6 +656,110 @@ TEST_F(WebServerHttpsProgram, WithTheKeyringSilentTheProgramSaysSoAndUseSslStays
     EXPECT_TRUE(WaitUntilServed(port));
     ASSERT_TRUE(p.terminate(kWebServerProgramGuardMs));
     EXPECT_EQ(SettingsAfterExit()->readBool("UseSSL"), true);
+}
+
+// The rectangle of a view entry ([x, y, width, height]).
+QRect WebNoticeRect(const QJsonValue& value)
+{
+    const QJsonArray a = value.toArray();
+    return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+// The certificate fault's notice, once the window shows it: in the notice corner,
+// clear of the value fields, the peak display and the level meter, closing by itself.
+void ExpectWebNoticeLeavesTheValuesInSight(const QJsonObject& view)
+{
+    const QJsonObject notice = view.value("notice").toObject();
+    const QRect at = WebNoticeRect(notice.value("rect"));
+    ASSERT_FALSE(at.isEmpty()) << QJsonDocument(view).toJson().toStdString();
+    EXPECT_TRUE(notice.value("closesItself").toBool());
+    const QJsonObject boxes = view.value("boxes").toObject();
+    for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung", "IpInfo"}) {
+        const QRect area = WebNoticeRect(boxes.value(box));
+        ASSERT_FALSE(area.isEmpty()) << box;
+        EXPECT_FALSE(at.intersects(area)) << box << "\n" << QJsonDocument(view).toJson().toStdString();
+    }
+}
+
+// An automatic start with a certificate that cannot be used and nobody at the screen:
+// the notice stands in the notice corner, so every value of the measurement stays in
+// sight, and it closes by itself.
+TEST_F(WebServerHttpsProgram, TheCertificateNoticeAtAnAutomaticStartLeavesTheValuesInSight)
+{
+    ASSERT_TRUE(PrepareHttps(true, true, QStringLiteral("Not-The-Password")));
+    p.settings().writeBool(QStringLiteral("AutoStart"), true);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("notice").toObject().value("shown").toBool()
+            && v.value("windowShown").toBool();
+    }, kWebServerProgramGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.view().value("notice").toObject().value("text").toString().startsWith(
+        "HTTPS could not be started: the password does not open"));
+    ExpectWebNoticeLeavesTheValuesInSight(p.view());
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
+}
+
+// The start-up offers the restore of an interrupted measurement while the certificate
+// fault is told: the notice waits while the restore dialog and its save dialog are
+// open (it would cover their buttons, and its own close could not be clicked), and
+// shows in the notice corner once they are closed. Opened again from the menu while
+// the notice shows, the restore dialog holds it the same way.
+TEST_F(WebServerHttpsProgram, TheCertificateNoticeWaitsWhileTheRestoreDialogsAreOpen)
+{
+    ASSERT_TRUE(PrepareHttps(true, true, QStringLiteral("Not-The-Password")));
+    {
+        // The backup set of an interrupted measurement, and its marker.
+        TDaten interrupted;
+        interrupted.eventTexts().SetVeranstaltung(QStringLiteral("Open air, first night"));
+        interrupted.run().SetStartTime(NowCorrected() - 1.0 / 24);
+        ASSERT_TRUE(interrupted.backup().StartMessung(p.dataFolder()));
+        TSaveIT6 value;
+        value.id = 1;
+        value.TimeStamp = NowCorrected() - 1.0 / 48;
+        value.leq = 94.0;
+        interrupted.lists().AddWert(value);
+        ASSERT_TRUE(interrupted.backup().SecSave(true));
+    }
+    p.settings().writeInteger(QStringLiteral("Messung"), 1);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+
+    const auto held = [](const QJsonObject& v) {
+        const QJsonObject notice = v.value("notice").toObject();
+        return notice.value("text").toString().startsWith("HTTPS could not be started")
+            && !notice.value("shown").toBool();
+    };
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Restore Backup"))
+            && !v.value("notice").isNull();
+    }, kWebServerProgramGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(held(p.view())) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(held(p.view())) << QJsonDocument(p.view()).toJson().toStdString();
+    p.send("type fileNameEdit " + p.protocolsFolder() + "/restored.obm");
+    ASSERT_TRUE(p.answerDialog("Save"));
+
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").isNull() && v.value("notice").toObject().value("shown").toBool();
+    }, kWebServerProgramGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+    ExpectWebNoticeLeavesTheValuesInSight(p.view());
+    EXPECT_TRUE(QFile::exists(p.protocolsFolder() + "/restored.obm"));
+
+    p.send("menu AbgebrocheneMessungwiederherstellen1");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue("Cancel Restore"));
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(held)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.view().value("notice").toObject().value("closesItself").toBool());
+    ASSERT_TRUE(p.answerDialog("Cancel Restore"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").isNull() && v.value("notice").toObject().value("shown").toBool();
+    }, kWebServerProgramGuardMs)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate(kWebServerProgramGuardMs));
 }
 
 } // namespace

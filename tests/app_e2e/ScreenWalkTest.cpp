@@ -6,12 +6,16 @@
 // Each is taken from the screen (with the window manager's frames) into
 // ORBALEN_SHOT_DIR when it is set, for a person to look at; the test checks what the
 // program's view file says of them.
+#include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
+#include "support/LoopbackAddress.h"
 #include "support/ProgramTest.h"
+#include "support/ReservedPort.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPixmap>
@@ -202,6 +206,105 @@ TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
 // Each language once and each layout once: a walk takes minutes of real time.
 INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ScreenWalk,
     ::testing::Values(Look{kLangEnglish, 1}, Look{kLangGerman, 0}),
+    [](const ::testing::TestParamInfo<Look>& info) {
+        return std::string(info.param.language == kLangGerman ? "German" : "English")
+            + (info.param.layout == 0 ? "Light" : "Dark");
+    });
+
+namespace {
+
+// The second hour's notices and windows on the same screen, in every language and
+// layout: the web server's certificate notice at an automatic start, and the
+// protocol viewer as the colour layout is switched under it.
+class ScreenNotices : public ScreenWalk {
+protected:
+    static QRect Rect(const QJsonValue& value)
+    {
+        const QJsonArray a = value.toArray();
+        return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+    }
+    // The colour a layout paints its forms in.
+    static QColor FormColour(int layout)
+    {
+        SetColorScheme(layout);
+        return QColor::fromRgba(ToColor32(ColorScheme().formColor));
+    }
+};
+
+} // namespace
+
+TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheLayout)
+{
+    const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
+    ASSERT_FALSE(display.isEmpty()) << "run through screen_walk_test.sh";
+    p.environment().insert("DISPLAY", display);
+    p.environment().insert("QT_QPA_PLATFORM", "xcb");
+
+    // An automatic start with HTTPS chosen and its certificate gone: the web server
+    // runs plain HTTP on loopback and says why.
+    const std::optional<quint32> loopback = LoopbackBit();
+    ASSERT_TRUE(loopback) << "no loopback address";
+    ReservedPort http;
+    ReservedPort https;
+    p.setVirtualInput("pink:-30");
+    p.prepareMeasurementSettings();
+    p.settings().writeInteger("Lang", GetParam().language);
+    p.settings().writeInteger("DisplayLayout", GetParam().layout);
+    p.settings().writeBool("ShowMenu", true);
+    p.settings().writeBool("AutoStart", true);
+    p.settings().writeInteger("UseIps", int(*loopback));
+    p.settings().writeInteger("IpPort", http.number());
+    p.settings().writeInteger("SslPort", https.number());
+    p.settings().writeBool("UseSSL", true);
+    p.settings().writeString("Certfile", QDir(p.home()).filePath("certificates/venue.p12"));
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    ASSERT_TRUE(p.start());
+
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("windowShown").toBool()
+            && v.value("notice").toObject().value("shown").toBool()
+            && v.value("graph").toObject().value("values").toInt() >= 4;
+    }, 60000)) << Dump(p.view());
+    const QJsonObject notice = p.view().value("notice").toObject();
+    EXPECT_TRUE(notice.value("closesItself").toBool());
+    const QRect at = Rect(notice.value("rect"));
+    const QJsonObject boxes = p.view().value("boxes").toObject();
+    for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung", "IpInfo"})
+        EXPECT_FALSE(at.intersects(Rect(boxes.value(box)))) << box << "\n" << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("certificate-notice-automatic-start"));
+
+    // The viewer of the running measurement, then the other layout from the menu.
+    p.send("menu Anzeigen1");
+    QString title;
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        title = v.value("viewer").toObject().value("title").toString();
+        return !title.isEmpty() && !ProgramHarness::windowIn(v, title).isEmpty();
+    })) << Dump(p.view());
+    const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
+    const QString grabs = dir.isEmpty() ? p.home() : dir;
+    const auto viewerColour = [&](const QString& name) {
+        const QString path = QDir(grabs).filePath(name);
+        p.sendTo(title, "grab " + path);
+        EXPECT_TRUE(p.waitForLog("test input: window \"" + title + "\" grab " + path));
+        const QImage image(path);
+        // The viewer's left margin, beside its graph, halfway down.
+        return image.isNull() ? QColor() : image.pixelColor(3, image.height() / 2);
+    };
+    const QString look = QStringLiteral("%1-%2").arg(GetParam().language == kLangGerman ? "de" : "en",
+        GetParam().layout == 0 ? "light" : "dark");
+    EXPECT_EQ(viewerColour("viewer-window-before-switch-" + look + ".png"), FormColour(GetParam().layout));
+    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-before-layout-switch"));
+    const int other = GetParam().layout == 0 ? 1 : 0;
+    p.send(other == 0 ? "menu mDLMod_D" : "menu mDlMod_N");
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("layout").toInt() == other; })) << Dump(p.view());
+    EXPECT_EQ(viewerColour("viewer-window-after-switch-" + look + ".png"), FormColour(other));
+    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-after-layout-switch"));
+    EXPECT_TRUE(p.terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenNotices,
+    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}, Look{kLangGerman, 0}),
     [](const ::testing::TestParamInfo<Look>& info) {
         return std::string(info.param.language == kLangGerman ? "German" : "English")
             + (info.param.layout == 0 ? "Light" : "Dark");

@@ -128,3 +128,21 @@ TEST(CsvExportModel, ExportWritesWithTheChosenSettings)
     const QString line = QString::fromLatin1(g.readAll()).trimmed();
     EXPECT_TRUE(line.endsWith(",94.4,0")) << line.toStdString();
 }
+
+// The save dialog proposes the protocol's own name as a CSV file beside it.
+TEST(CsvExportModel, ProposesTheProtocolsNameBesideIt)
+{
+    struct Case {
+        QString protocol;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"/home/op/Documents/Orbalen_2025/2025-06-14_Open_Air.obm", "/home/op/Documents/Orbalen_2025/2025-06-14_Open_Air.csv"},
+        // Only the last extension is the protocol's.
+        {"/data/night.2.OBM", "/data/night.2.csv"},
+        {"/data/no-extension", "/data/no-extension.csv"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsvExportModel::ProposedFile(c.protocol), c.proposed) << c.protocol.toStdString();
+}

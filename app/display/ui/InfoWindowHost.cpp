@@ -4,13 +4,74 @@
 #include "app/display/ui/TinfoWindow.h"
 #include "foundation/ui/UiStyle.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
 namespace {
 
 InfoWindowHost* gHost = nullptr;
 
+// Hears every window of the program open and close, and the owner and the corner's
+// area move: what it hears is acted on once the event loop turns, when the modal
+// state is settled.
+class NoticeWatch : public QObject {
+public:
+    NoticeWatch(std::function<bool(QObject*)> watched, std::function<void()> sync)
+        : watched_(std::move(watched))
+    {
+        later_.setSingleShot(true);
+        later_.setInterval(0);
+        QObject::connect(&later_, &QTimer::timeout, this, std::move(sync));
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (const auto* w = qobject_cast<QWidget*>(object); (w && w->isWindow() && w->isModal()) || watched_(object))
+                later_.start();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched_(object))
+                later_.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*)> watched_;
+    QTimer later_;
+};
+
+bool ModalDialogOpen()
+{
+    return QGuiApplication::modalWindow() != nullptr;
+}
+
 } // namespace
 
-InfoWindowHost::InfoWindowHost(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+InfoWindowHost::InfoWindowHost(QWidget* mainWindow) : mainWindow_(mainWindow)
+{
+    if (QCoreApplication::instance()) {
+        watch_ = std::make_unique<NoticeWatch>(
+            [this](QObject* o) {
+                return window_ && request_.corner && o
+                    && (o == mainWindow_ || o == cornerArea_.data()
+                        || (cornerArea_ && o == cornerArea_->window()));
+            },
+            [this] { Sync(); });
+    }
+}
 
 InfoWindowHost::~InfoWindowHost()
 {
@@ -19,28 +80,83 @@ InfoWindowHost::~InfoWindowHost()
         SetInfoWindowHost(nullptr);
 }
 
+void InfoWindowHost::SetCorner(QWidget* area, std::function<QRect()> cornerInArea)
+{
+    cornerArea_ = area;
+    cornerInArea_ = std::move(cornerInArea);
+}
+
+QRect InfoWindowHost::CornerOnScreen() const
+{
+    if (!cornerArea_ || !cornerInArea_ || !cornerArea_->isVisible())
+        return {};
+    const QRect c = cornerInArea_();
+    if (c.isEmpty())
+        return {};
+    return QRect(cornerArea_->mapToGlobal(c.topLeft()), c.size());
+}
+
 quint32 InfoWindowHost::Show(const NoticeRequest& r)
 {
     Close();
-    auto* w = new TinfoWindow(mainWindow_);
+    auto* w = new TinfoWindow(mainWindow_, !r.corner);
     window_ = w;
-    if (!workArea_.isEmpty())
-        w->SetWorkArea(workArea_);
+    request_ = r;
     const TColorScheme& s = ColorScheme();
     w->Set_color(s.textColor, s.panelColor32, s.frameColor32);
-    w->Set_text(r.header, r.info, r.leftCaption, r.rightCaption, r.maxWidth);
+    Lay();
     const quint32 id = tracker_.Open();
     w->Set_mess(id, r.timeoutMs, r.leftAnswer, r.rightAnswer, r.timeoutAnswer);
-    w->move(PlaceNotice(r, w->Layout().client, w->WorkArea()));
     if (r.recaption) {
-        w->onLanguageChange = [request = r](TinfoWindow& window) mutable {
-            request.recaption(request);
-            window.Set_text(request.header, request.info, request.leftCaption, request.rightCaption, request.maxWidth);
-            window.move(PlaceNotice(request, window.Layout().client, window.WorkArea()));
+        w->onLanguageChange = [this](TinfoWindow& window) {
+            if (&window != window_.data())
+                return;
+            request_.recaption(request_);
+            Lay();
         };
     }
-    w->show();
+    if (MustWait())
+        w->Hold(true);
+    else
+        w->show();
     return id;
+}
+
+void InfoWindowHost::Lay()
+{
+    TinfoWindow& w = *window_;
+    NoticeRequest r = request_;
+    w.SetWorkArea(workArea_);
+    if (r.corner) {
+        const QRect corner = CornerOnScreen();
+        if (!corner.isEmpty()) {
+            w.SetWorkArea(corner);
+            r = InCorner(r, corner, w.Scale());
+        } else {
+            const QRect wa = w.WorkArea();
+            r.x = wa.x() + wa.width();
+            r.y = wa.y() + wa.height();
+            r.anchor = kAnchorBottomRight;
+        }
+    }
+    w.Set_text(r.header, r.info, r.leftCaption, r.rightCaption, r.maxWidth);
+    w.move(PlaceNotice(r, w.Layout().client, w.WorkArea()));
+}
+
+bool InfoWindowHost::MustWait() const
+{
+    // A corner notice also waits for its corner: the main window is not shown yet.
+    return ModalDialogOpen() || (request_.corner && cornerArea_ && !cornerArea_->isVisible());
+}
+
+void InfoWindowHost::Sync()
+{
+    if (!window_)
+        return;
+    const bool wait = MustWait();
+    if (request_.corner && !wait)
+        Lay();
+    window_->Hold(wait);
 }
 
 std::optional<int> InfoWindowHost::TakeAnswer(qint32 arg)

@@ -5,18 +5,32 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 class TinfoWindow;
 
 // Keeps the one notification window of the main window: shows a notice (replacing
 // the open one, which then posts nothing more), and takes the answers of command 21.
+// While a modal dialog is open the notice is held (hidden, its time-out standing
+// still), so it never covers the dialog or waits behind it for a click it cannot get.
+// A corner notice waits for its corner to show and follows it when the window moves
+// or changes its size.
 // Main thread only.
 class InfoWindowHost {
 public:
     explicit InfoWindowHost(QWidget* mainWindow);
     ~InfoWindowHost();
+
+    // Where corner notices stand: a rectangle in area's coordinates, asked anew for
+    // each placement. Without it (or while area is hidden) they stand in the work
+    // area's bottom-right corner.
+    void SetCorner(QWidget* area, std::function<QRect()> cornerInArea);
+    // The notice corner on the screen; empty while there is none.
+    QRect CornerOnScreen() const;
 
     // Creates, fills, places and shows the notice; returns its id.
     quint32 Show(const NoticeRequest& request);
@@ -35,10 +49,21 @@ public:
     void SetWorkArea(const QRect& workArea) { workArea_ = workArea; }
 
 private:
+    // Lays the open notice out and places it as its request asks.
+    void Lay();
+    // The notice must not show now: a modal dialog is open, or its corner is not.
+    bool MustWait() const;
+    // A modal dialog opened or closed, or the corner moved: hold, let go or move the notice.
+    void Sync();
+
     QWidget* mainWindow_;
     QPointer<TinfoWindow> window_;
+    NoticeRequest request_;
     TNoticeTracker tracker_;
     QRect workArea_;
+    QPointer<QWidget> cornerArea_;
+    std::function<QRect()> cornerInArea_;
+    std::unique_ptr<QObject> watch_;
 };
 
 // The program's host, installed by the main window; ShowInfoWindow uses it.

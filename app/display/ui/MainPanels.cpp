@@ -8,6 +8,7 @@
 MainPanels::MainPanels(QWidget* window) : QObject(window), notices_(window)
 {
     face_ = new MainFace(status_, window);
+    notices_.SetCorner(face_, [this] { return face_->geometry().noticeCorner; });
     if (!GetInfoWindowHost())
         SetInfoWindowHost(&notices_);
     connect(face_, &MainFace::valueFieldClicked, this, [this](int field, QPoint pos) {

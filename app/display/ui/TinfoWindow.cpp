@@ -25,8 +25,8 @@ constexpr double kAlpha = 240.0 / 255.0;
 
 } // namespace
 
-TinfoWindow::TinfoWindow(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TinfoWindow::TinfoWindow(QWidget* owner, bool onTop)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
 {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setWindowOpacity(kAlpha);
@@ -143,12 +143,35 @@ void TinfoWindow::Set_mess(quint32 noticeId, int timeOut, int mLeft, int mRight,
     mR = mRight;
     mC = mRest;
     tEnd->stop();
+    timeLeftMs_ = -1;
     if (timeOut > 0) {
         tEnd->setInterval(timeOut);
-        tEnd->start();
+        if (held_)
+            timeLeftMs_ = timeOut;
+        else
+            tEnd->start();
     }
     pbTop->update();
     pbBottom->update();
+}
+
+void TinfoWindow::Hold(bool held)
+{
+    if (held == held_)
+        return;
+    held_ = held;
+    if (held) {
+        if (tEnd->isActive()) {
+            timeLeftMs_ = std::max(1, tEnd->remainingTime());
+            tEnd->stop();
+        }
+        hide();
+        return;
+    }
+    show();
+    if (timeLeftMs_ > 0 && !silenced_)
+        tEnd->start(timeLeftMs_);
+    timeLeftMs_ = -1;
 }
 
 void TinfoWindow::ApplyDpi(double scale)
@@ -171,10 +194,16 @@ void TinfoWindow::showEvent(QShowEvent* event)
     }
 }
 
+bool TinfoWindow::ClosesItself() const
+{
+    return tEnd->isActive() || timeLeftMs_ > 0;
+}
+
 void TinfoWindow::Silence()
 {
     silenced_ = true;
     tEnd->stop();
+    timeLeftMs_ = -1;
 }
 
 void TinfoWindow::LayoutText()

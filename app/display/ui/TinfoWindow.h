@@ -13,15 +13,17 @@ class PaintBox;
 class QScrollBar;
 class QTimer;
 
-// The notification window: borderless, always on top, slightly transparent, with a
-// header (title and close icon), a word-wrapped text that scrolls when it is taller
-// than 80 % of the work area, and up to two text buttons. It never acts itself:
-// every answer (button, close icon, time-out) goes to the main window as command 21
-// tagged with the notice's id, and the main window closes it.
+// The notification window: borderless, slightly transparent, with a header (title
+// and close icon), a word-wrapped text that scrolls when it is taller than 80 % of
+// the work area, and up to two text buttons. It never acts itself: every answer
+// (button, close icon, time-out) goes to the main window as command 21 tagged with
+// the notice's id, and the main window closes it.
 class TinfoWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TinfoWindow(QWidget* owner = nullptr);
+    // onTop: above every window (the answer to a click); otherwise above its owner
+    // only, so a window the operator brings forward covers it.
+    explicit TinfoWindow(QWidget* owner = nullptr, bool onTop = true);
 
     void Set_color(TWinColor font, TColor32 hintergrund, TColor32 rahmen);
     void Set_text(const QString& header, const QString& info, const QString& btt1, const QString& btt2,
@@ -32,6 +34,12 @@ public:
     void ApplyDpi(double scale);
     // Replaced or closed: from now on the window posts nothing.
     void Silence();
+    // Held (while a modal dialog is open) the window is hidden and its time-out stands
+    // still; let go, it shows with the time that was left.
+    void Hold(bool held);
+    bool Held() const { return held_; }
+    // The time-out runs, or stands still while held: the notice closes by itself.
+    bool ClosesItself() const;
     // Run when the interface language changed: the owner gives the texts again.
     std::function<void(TinfoWindow&)> onLanguageChange;
 
@@ -40,6 +48,8 @@ public:
     QRect WorkArea() const;
 
     const InfoWindowLayout& Layout() const { return layout_; }
+    // Logical DPI / 96 the window is laid out for.
+    double Scale() const { return mySf; }
     const NoticeBar& Bar() const { return bar_; }
     quint32 NoticeId() const { return noticeId_; }
     const QString& Header() const { return head; }
@@ -82,6 +92,8 @@ private:
     int myMaxWidth = -1;
     quint32 noticeId_ = 0;
     bool silenced_ = false;
+    bool held_ = false;
+    int timeLeftMs_ = -1; // of a held time-out; -1: none waits
     bool screenHooked_ = false;
     QImage bmText;
     InfoWindowLayout layout_;
