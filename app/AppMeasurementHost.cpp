@@ -266,11 +266,6 @@ void AppMeasurementHost::PrepareDisplays()
     PostMainCommand(70, 1);
 }
 
-void AppMeasurementHost::SetLastProt(const QString& file)
-{
-    s_.settings().lastProt = file;
-}
-
 void AppMeasurementHost::CheckCalData()
 {
     s_.calibrationServices().CheckCalData();

@@ -49,8 +49,6 @@ public:
     virtual bool BeginMeasuringHold() = 0;
     // Caption, menus and graph of a measuring window.
     virtual void PrepareDisplays() = 0;
-    // The protocol file the next start of the program offers again.
-    virtual void SetLastProt(const QString& file) = 0;
     // Full-scale levels from the calibration; restarts the engine's calculation.
     virtual void CheckCalData() = 0;
     // The value fields of the Leq and the short Leq shown.
