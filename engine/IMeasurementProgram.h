@@ -66,7 +66,7 @@ public:
     virtual void PrepareStop() = 0;
     // Crash markers of a stopped measurement ("Laeuft" false, "Messung" 2).
     virtual void WriteStoppedMarkers() = 0;
-    // The stopped measurement's protocol saved.
+    // The stopped measurement's protocol saved; once it is on disk it is the last protocol.
     virtual void SaveRunningProtocol() = 0;
     // Measuring status 0 and the change counter after a stop.
     virtual void SetIdleAfterStop() = 0;
