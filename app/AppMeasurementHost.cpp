@@ -266,11 +266,6 @@ void AppMeasurementHost::PrepareDisplays()
     PostMainCommand(70, 1);
 }
 
-void AppMeasurementHost::SetLastProt(const QString& file)
-{
-    s_.settings().lastProt = file;
-}
-
 void AppMeasurementHost::CheckCalData()
 {
     s_.calibrationServices().CheckCalData();
@@ -313,7 +308,12 @@ void AppMeasurementHost::WriteStoppedMarkers()
 
 void AppMeasurementHost::SaveRunningProtocol()
 {
-    s_.protocolServices().protocolFiles().SaveRunningProtocol();
+    // Once it is on disk the stopped protocol is the last one (stored with the other
+    // settings; the finish stores it at once); never before, so that a protocol that
+    // could not be written is never named.
+    TDaten* running = s_.protocolServices().runningData();
+    if (s_.protocolServices().protocolFiles().SaveRunningProtocol() && running)
+        s_.settings().lastProt = running->techTexts().GetSaveName();
 }
 
 void AppMeasurementHost::SetIdleAfterStop()

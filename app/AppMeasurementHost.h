@@ -47,7 +47,6 @@ public:
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;
     void PrepareDisplays() override;
-    void SetLastProt(const QString& file) override;
     void CheckCalData() override;
     void ShowLeqFields() override;
     void ResetCalculation() override;

@@ -100,9 +100,18 @@ void AppProtocolWindowsHost::RepaintLimitsPanel()
     emit services_.displays().repaintLimitsPanel();
 }
 
-void AppProtocolWindowsHost::RememberLastProtocol(const QString& file)
+void AppProtocolWindowsHost::ProtocolRestored(const QString& file)
 {
     services_.programSettings().RememberLastProtocol(file);
+    // The interrupted measurement is dealt with; a running one keeps its marker.
+    if (!MeasurementRunning())
+        services_.protocolServices().protocolFiles().RegMarkRestored();
+}
+
+bool AppProtocolWindowsHost::SessionEnding() const
+{
+    const MainState* state = services_.state();
+    return state && state->windowsEnde;
 }
 
 TPrintColors AppProtocolWindowsHost::PrintColors() const

@@ -29,7 +29,8 @@ public:
     void KeepHeaderPage(int page) override;
     void HeaderChanged() override;
     void RepaintLimitsPanel() override;
-    void RememberLastProtocol(const QString& file) override;
+    void ProtocolRestored(const QString& file) override;
+    bool SessionEnding() const override;
     TPrintColors PrintColors() const override;
     QString ProtocolFolder() const override;
     bool PasswordAllowed() const override;

@@ -80,6 +80,13 @@ int main(int argc, char** argv)
     if (!systemEvents.start())
         qWarning() << "system events: clock changes are not watched";
     QObject::connect(&systemEvents, &SystemEvents::sessionEnding, &controller, &MainController::SessionSignal);
+    // The end of the session ends the program whatever waits for an answer. The
+    // window's own close runs first (it was connected first); then every event loop,
+    // nested waits included, is left at once. Not through quit(): it asks every open
+    // window to close first, and the windows that never close themselves (the end
+    // window asks its question again) would refuse, and the program run on. A close
+    // already under way (the exit question) swallows the window's close.
+    QObject::connect(&controller, &MainController::closeRequested, &app, [] { QCoreApplication::exit(0); });
     QObject::connect(&systemEvents, &SystemEvents::timeChanged, &controller, &MainController::TimeChanged);
     // A session manager that asks first: the measurement is saved before it answers.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager& manager) {

@@ -138,6 +138,7 @@ void EngineEvents::SpecialEvent(const QString& text, bool showIcon, bool showNoR
         const TDateTime now = core_.Now();
         if (core_.Measuring() && core_.running) {
             core_.running->lists().AddSmsAt(text, now);
+            EngineRecords::RequestBackup();
             emit core_.status.showNewestMessage();
         } else if (showNoRun) {
             core_.view.notices.ShowMessageText(text, kTxtSpecialEvents, kEngineEventsTxtOkay);

@@ -92,8 +92,13 @@ void EngineRecords::StoreNewValues(qint32 upToId)
     for (qint32 id = from; id <= upTo; ++id)
         StoreRecord(id);
     lastStoredValue_ = upTo;
-    PostMainCommand(kCmdBackup, 0);
+    RequestBackup();
     StoreRecordDisplay(upTo);
+}
+
+void EngineRecords::RequestBackup()
+{
+    PostMainCommand(kCmdBackup, 0);
 }
 
 void EngineRecords::StoreRecord(qint32 id)
@@ -149,6 +154,8 @@ void EngineRecords::StoreBlock()
             core_.display->lists().AddBlock(b);
         emit core_.status.showNewestInterval();
     }
+    if (index >= 0)
+        RequestBackup();
     ShowMeasuringStatus(index, b);
 }
 

@@ -29,6 +29,9 @@ public:
     void RestartRecordNumbering() { lastStoredValue_ = 0; }
     void LeqBlockFinished();
     void StoreBlock();
+    // Asks the main window for the crash-recovery backup step: after each stored
+    // value, block and event message of the running measurement.
+    static void RequestBackup();
     void ShowNextBlockTime();
     // Status slot 0 of a running measurement in the current language: the start for
     // a moving or whole-measurement Leq, the next interval end for a fixed grid.

@@ -49,8 +49,6 @@ public:
     virtual bool BeginMeasuringHold() = 0;
     // Caption, menus and graph of a measuring window.
     virtual void PrepareDisplays() = 0;
-    // The protocol file the next start of the program offers again.
-    virtual void SetLastProt(const QString& file) = 0;
     // Full-scale levels from the calibration; restarts the engine's calculation.
     virtual void CheckCalData() = 0;
     // The value fields of the Leq and the short Leq shown.
@@ -68,7 +66,7 @@ public:
     virtual void PrepareStop() = 0;
     // Crash markers of a stopped measurement ("Laeuft" false, "Messung" 2).
     virtual void WriteStoppedMarkers() = 0;
-    // The stopped measurement's protocol saved.
+    // The stopped measurement's protocol saved; once it is on disk it is the last protocol.
     virtual void SaveRunningProtocol() = 0;
     // Measuring status 0 and the change counter after a stop.
     virtual void SetIdleAfterStop() = 0;

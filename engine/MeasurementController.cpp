@@ -241,8 +241,9 @@ bool MeasurementController::MessungStarten(bool autoStart)
     engine_.live().ResetLeqDisplayValues();
     program_.PrepareDisplays();
 
+    // The last protocol stays the one before until this one is on disk: a session
+    // end on a full disk must not leave it naming a file never written.
     const QString file = StartSaveName(d);
-    program_.SetLastProt(file);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     program_.CheckCalData();
     program_.ShowLeqFields();

@@ -23,10 +23,15 @@ QString BackupTextName()
     return QStringLiteral("SBU1.obb");
 }
 
+QString BackupMessageName(int n)
+{
+    return QStringLiteral("SmsBackup%1.obb").arg(n);
+}
+
 QStringList BackupSetNames()
 {
-    return {BackupHeaderName(1), BackupHeaderName(2), BackupValueName(1), BackupValueName(2),
-            BackupBlockName(1),  BackupBlockName(2),  BackupTextName()};
+    return {BackupHeaderName(1), BackupHeaderName(2), BackupValueName(1),   BackupValueName(2), BackupBlockName(1),
+            BackupBlockName(2),  BackupTextName(),    BackupMessageName(1), BackupMessageName(2)};
 }
 
 QStringList FindAllNoCase(const QString& folder, const QString& name)

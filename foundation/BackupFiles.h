@@ -9,7 +9,9 @@ QString BackupHeaderName(int n); // "DatenBackup<n>.obb": header image
 QString BackupValueName(int n);  // "werteBackup<n>.obb": stored values
 QString BackupBlockName(int n);  // "BlockBackup<n>.obb": interval blocks
 QString BackupTextName();        // "SBU1.obb": the 29 header texts
-// All seven, in the order an archive moves them.
+QString BackupMessageName(int n); // "SmsBackup<n>.obb": event messages
+// All nine, in the order an archive moves them (the message files, which older
+// builds did not write, last).
 QStringList BackupSetNames();
 
 // Path of the file in folder whose name equals name without regard to letter case:

@@ -27,33 +27,47 @@ QString backupPath(const QString& folder, const QString& name)
     return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
-// The backup files are the crash record: a step counts only once its bytes are on
-// the disk. why receives the reason of a failure.
-bool writeNewFile(const QString& path, const QByteArray& data, QString& why)
+// Puts records into a backup file from byte offset `at` on and cuts the file right
+// behind them. Writing at the computed offset rather than at the end keeps a record
+// that was cut short by a failed write from shifting every later one. The backup
+// files are the crash record: a step counts only once its bytes are on the disk.
+bool writeRecordsAt(QFile& f, qint64 at, const QByteArray& records, QString& why)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
-        why = path + QStringLiteral(": ") + f.errorString();
+    const qint64 end = at + records.size();
+    if (!f.seek(at) || f.write(records) != records.size() || !f.resize(end)) {
+        why = f.errorString();
         return false;
     }
-    if (!FlushToDisk(f, &why)) {
+    return FlushToDisk(f, &why);
+}
+
+// Writes records into the backup file at path from byte offset `at` on. A file that
+// is not there yet is made whole at once with them (at is then 0): a kill while it is
+// made leaves no empty file that a start could take for a backup. why receives the
+// file and the reason of a failure.
+bool putRecords(const QString& path, bool exists, qint64 at, const QByteArray& records, QString& why)
+{
+    if (!exists) {
+        if (ReplaceFile(path, records, &why))
+            return true;
+        why = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !writeRecordsAt(f, at, records, why)) {
+        if (why.isEmpty())
+            why = f.errorString();
         why = path + QStringLiteral(": ") + why;
         return false;
     }
     return true;
 }
 
-// Puts records into a backup file from record index `from` on and cuts the file
-// right behind them. Writing at the computed offset rather than at the end keeps a
-// record that was cut short by a failed write from shifting every later one.
-bool writeRecordsAt(QFile& f, qsizetype recordSize, qint64 from, const QByteArray& records, QString& why)
+qint64 fileSize(const QString& path, bool& exists)
 {
-    const qint64 end = from * recordSize + records.size();
-    if (!f.seek(from * recordSize) || f.write(records) != records.size() || !f.resize(end)) {
-        why = f.errorString();
-        return false;
-    }
-    return FlushToDisk(f, &why);
+    const QFileInfo info(path);
+    exists = info.isFile();
+    return exists ? info.size() : 0;
 }
 
 } // namespace
@@ -84,6 +98,11 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
         lastSavedBlock = -1;
         firstWertToSave[1] = 0;
         firstWertToSave[2] = 0;
+        smsSaveID = 1;
+        for (int n : {1, 2}) {
+            smsInFile[n] = 0;
+            smsBytes[n] = 0;
+        }
     }
 
     backupError_.clear();
@@ -91,7 +110,8 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
     if (!ok)
         backupError_ = BackUpPfad + QStringLiteral(": not a folder");
     // Records of an earlier set must not be taken for this measurement's.
-    for (const QString& name : {BackupValueName(1), BackupValueName(2), BackupBlockName(1), BackupBlockName(2)}) {
+    for (const QString& name : {BackupValueName(1), BackupValueName(2), BackupBlockName(1), BackupBlockName(2),
+             BackupMessageName(1), BackupMessageName(2)}) {
         for (const QString& p : FindAllNoCase(BackUpPfad, name))
             ok = QFile::remove(p) && ok;
     }
@@ -112,13 +132,14 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
         TDatenFile::WriteHeaderStrings(out, d_.DatenLatch);
     }
     const QDir dir(BackUpPfad);
-    QString why;
     for (const auto& [name, data] : {std::pair{BackupHeaderName(1), image}, std::pair{BackupHeaderName(2), image},
              std::pair{BackupTextName(), texts}}) {
-        if (!writeNewFile(dir.filePath(name), data, why)) {
+        // Replaced whole: a kill meanwhile leaves the earlier file or this one, never an empty one.
+        QString why;
+        if (!ReplaceFile(dir.filePath(name), data, &why)) {
             ok = false;
             if (backupError_.isEmpty())
-                backupError_ = why;
+                backupError_ = dir.filePath(name) + QStringLiteral(": ") + why;
         }
     }
     return ok;
@@ -138,11 +159,11 @@ bool TDatenBackupSet::saveValueBackup(bool& written)
     // the pair keeps up.
     werteSaveID = otherFile(id);
 
-    QFile f(backupPath(BUP, BackupValueName(id)));
-    if (!f.open(QIODevice::ReadWrite))
-        return backupFailed(f, f.errorString());
+    const QString path = backupPath(BUP, BackupValueName(id));
+    bool exists = false;
+    const qint64 size = fileSize(path, exists);
     // A file that lost records behind our back is refilled from where it really ends.
-    const qint64 k = qMin<qint64>(firstWertToSave[id], f.size() / TSaveIT6::kSize);
+    const qint64 k = exists ? qMin<qint64>(firstWertToSave[id], size / TSaveIT6::kSize) : 0;
     if (k >= n)
         return true;
     QByteArray records;
@@ -155,8 +176,8 @@ bool TDatenBackupSet::saveValueBackup(bool& written)
             d_.aW6.at(i).encode(out);
     }
     QString why;
-    if (!writeRecordsAt(f, TSaveIT6::kSize, k, records, why))
-        return backupFailed(f, why);
+    if (!putRecords(path, exists, k * TSaveIT6::kSize, records, why))
+        return backupFailed(why);
     firstWertToSave[id] = static_cast<qint32>(k + records.size() / TSaveIT6::kSize);
     written = true;
     return true;
@@ -174,13 +195,13 @@ bool TDatenBackupSet::saveBlockBackup()
     const int id = blockSaveID;
     blockSaveID = otherFile(id);
 
-    const QString existing = FindFileNoCase(BUP, BackupBlockName(id));
-    const bool create = existing.isEmpty();
-    QFile f(create ? QDir(BUP).filePath(BackupBlockName(id)) : existing);
-    if (!f.open(QIODevice::ReadWrite))
-        return backupFailed(f, f.errorString());
+    const QString path = backupPath(BUP, BackupBlockName(id));
+    bool exists = false;
+    const qint64 size = fileSize(path, exists);
     // The file's own length tells which blocks it holds; only whole records count.
-    const qint64 from = create ? 0 : qMin<qint64>(f.size() / TBlockDaten7::kSize, m);
+    const qint64 from = exists ? qMin<qint64>(size / TBlockDaten7::kSize, m) : 0;
+    if (from >= m)
+        return true; // holds every block already: nothing to push to the disk
     QByteArray records;
     {
         LeWriter out(records);
@@ -189,10 +210,51 @@ bool TDatenBackupSet::saveBlockBackup()
             d_.aB7.at(i).encode(out);
     }
     QString why;
-    if (!writeRecordsAt(f, TBlockDaten7::kSize, from, records, why))
-        return backupFailed(f, why);
-    if (create)
+    if (!putRecords(path, exists, from * TBlockDaten7::kSize, records, why))
+        return backupFailed(why);
+    if (!exists)
         lastSavedBlock = m - 1;
+    return true;
+}
+
+bool TDatenBackupSet::saveMessageBackup(bool& written)
+{
+    qint32 n;
+    {
+        TDatenShared::ReadLock lock(d_.DataSync);
+        n = static_cast<qint32>(d_.aSms.size());
+    }
+    if (n <= smsInFile[1] && n <= smsInFile[2])
+        return true; // nothing new for either file
+    const int id = smsSaveID;
+    smsSaveID = otherFile(id);
+
+    const QString path = backupPath(BUP, BackupMessageName(id));
+    bool exists = false;
+    const qint64 size = fileSize(path, exists);
+    // Messages differ in length: a file that is not what this set last made of it
+    // (cut short, or longer by a write that failed) is written anew from the first.
+    qint32 k = smsInFile[id];
+    qint64 at = smsBytes[id];
+    if (!exists || size != at) {
+        k = 0;
+        at = 0;
+    }
+    if (k >= n)
+        return true;
+    QByteArray records;
+    {
+        LeWriter out(records);
+        TDatenShared::ReadLock lock(d_.DataSync);
+        for (qint32 i = k; i < n && i < d_.aSms.size(); ++i)
+            TDatenFile::WriteMessage(out, d_.aSms.at(i));
+    }
+    QString why;
+    if (!putRecords(path, exists, at, records, why))
+        return backupFailed(why);
+    smsInFile[id] = n;
+    smsBytes[id] = at + records.size();
+    written = true;
     return true;
 }
 
@@ -212,21 +274,18 @@ bool TDatenBackupSet::saveHeaderBackup()
         TDatenShared::ReadLock lock(d_.DataSync);
         image = backupHeaderImageUnlocked();
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return backupFailed(f, f.errorString());
     QString why;
-    if (!writeRecordsAt(f, image.size(), 0, image, why))
-        return backupFailed(f, why);
+    if (!putRecords(path, true, 0, image, why))
+        return backupFailed(why);
     d_.saveDaten = false;
     return true;
 }
 
-bool TDatenBackupSet::backupFailed(const QFile& f, const QString& why)
+bool TDatenBackupSet::backupFailed(const QString& why)
 {
     // The first failure of a step is the one the operator is told of.
     if (backupError_.isEmpty())
-        backupError_ = f.fileName() + QStringLiteral(": ") + why;
+        backupError_ = why;
     return false;
 }
 
@@ -242,6 +301,7 @@ bool TDatenBackupSet::SecSave(bool saveBlock)
             failed = !saveValueBackup(written);
             failed = !saveBlockBackup() || failed;
         }
+        failed = !saveMessageBackup(written) || failed;
         if (d_.saveDaten) {
             if (saveHeaderBackup())
                 written = true;

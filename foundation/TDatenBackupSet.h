@@ -6,14 +6,15 @@
 #include <QByteArray>
 #include <QString>
 
-class QFile;
 class TDaten;
 struct TDatenShared;
 
 // The crash-recovery backup set of a running measurement: a pair of value files,
-// a pair of block files, a pair of header images and the text file in the backup
-// folder, brought up to date step by step. Its bookkeeping is used on the main
-// thread only; the protocol's data it reads under DataSync (see TDatenShared).
+// a pair of block files, a pair of message files, a pair of header images and the
+// text file in the backup folder, brought up to date step by step. No file of the
+// set is ever left empty by a kill: each is made whole at once and then appended to
+// in place. Its bookkeeping is used on the main thread only; the protocol's data it
+// reads under DataSync (see TDatenShared).
 class TDatenBackupSet {
 public:
     // Size of a header image in the backup set: the header record and 29 empty
@@ -26,12 +27,14 @@ public:
     TDatenBackupSet& operator=(const TDatenBackupSet&) = delete;
 
     // Empties the lists and starts a new backup set in folder BackUpPfad: removes the
-    // value and block files of an earlier set and writes both header images and the
-    // text file. False when the folder cannot be written (the set is then incomplete).
+    // value, block and message files of an earlier set and writes both header images
+    // and the text file. False when the folder cannot be written (the set is then
+    // incomplete).
     bool StartMessung(const QString& BackUpPfad);
     // One backup step: with saveBlock the values and blocks not yet in the next file of
-    // each pair; in any case the next header image when the header changed. True when
-    // a value file or a header image was written and nothing failed; never throws.
+    // each pair; in any case the event messages not yet in the next message file and
+    // the next header image when the header changed. True when a value file, a
+    // message file or a header image was written and nothing failed; never throws.
     bool SecSave(bool saveBlock);
     // Why the last backup step (or StartMessung) failed, with the file it failed on;
     // empty when it did not fail. Every backup file written is on the disk (synced)
@@ -46,8 +49,9 @@ private:
     QByteArray backupHeaderImageUnlocked() const;
     bool saveValueBackup(bool& written);
     bool saveBlockBackup();
+    bool saveMessageBackup(bool& written);
     bool saveHeaderBackup();
-    bool backupFailed(const QFile& f, const QString& why);
+    bool backupFailed(const QString& why);
 
     TDatenShared& d_;
     TDaten& owner_;
@@ -58,4 +62,8 @@ private:
     qint32 datenSaveId = 1;
     qint32 firstWertToSave[3] = {0, 0, 0}; // indexed 1 and 2
     qint32 lastSavedBlock = -1;
+    qint32 smsSaveID = 1;
+    // Per message file (indexed 1 and 2): the messages in it and its length in bytes.
+    qint32 smsInFile[3] = {0, 0, 0};
+    qint64 smsBytes[3] = {0, 0, 0};
 };

@@ -92,13 +92,24 @@ bool TDatenFile::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
         return false;
     out.resize(count);
     for (TSMS& m : out) {
-        m.zeitpunkt = in.f64();
-        if (!in.ok() || !ReadStreamStringChecked(in, m.meldung)) {
+        if (!ReadMessage(in, m)) {
             out.clear();
             return false;
         }
     }
     return true;
+}
+
+void TDatenFile::WriteMessage(LeWriter& out, const TSMS& m)
+{
+    out.f64(m.zeitpunkt);
+    writeText(out, m.meldung);
+}
+
+bool TDatenFile::ReadMessage(LeReader& in, TSMS& m)
+{
+    m.zeitpunkt = in.f64();
+    return in.ok() && ReadStreamStringChecked(in, m.meldung);
 }
 
 // ---------------------------------------------------------------- saving
@@ -129,10 +140,8 @@ QByteArray TDatenFile::buildImage()
         k.encode(out);
     for (const TSaveIT6& w : d_.aW6)
         w.encode(out);
-    for (const TSMS& m : d_.aSms) {
-        out.f64(m.zeitpunkt);
-        writeText(out, m.meldung);
-    }
+    for (const TSMS& m : d_.aSms)
+        WriteMessage(out, m);
     out.i32(kTrailerMark);
     out.i32(0);
     return image;

@@ -78,6 +78,11 @@ public:
     static bool ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out);
     static bool ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out);
     static bool ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out);
+    // One event message as the protocol and the backup set store it: the time stamp,
+    // then the text as a stream text (cut to what a reader accepts).
+    static void WriteMessage(LeWriter& out, const TSMS& m);
+    // False, with the position unknown, when the data end inside the message.
+    static bool ReadMessage(LeReader& in, TSMS& m);
 
     // What an export did: the file was written; nothing was written because the user
     // kept an existing file or the protocol has no values (nothing to report); or the

@@ -3,6 +3,7 @@
 #include "foundation/BackupFiles.h"
 #include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
+#include "foundation/StreamString.h"
 #include "foundation/TextTable.h"
 #include "protocol/IFileSystem.h"
 
@@ -42,6 +43,38 @@ void forEachRecord(const QString& path, Take take)
         Record r;
         r.decode(in);
         take(r);
+    }
+}
+
+// Reads the whole event messages of a message backup file in order, one at a time;
+// a message cut short at the end, or a length no writer makes, ends the reading.
+// Returns how many were read.
+template<typename Take>
+qint64 forEachMessage(const QString& path, Take take)
+{
+    constexpr qsizetype kHead = 8 + 4; // the time stamp and the text's byte count
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 count = 0;
+    for (;;) {
+        QByteArray record = f.read(kHead);
+        if (record.size() != kHead)
+            return count;
+        LeReader head(record);
+        head.f64();
+        const qint32 length = head.i32();
+        if (length < 0 || length > kStreamStringMaxBytes)
+            return count;
+        record += f.read(length);
+        if (record.size() != kHead + length)
+            return count;
+        LeReader in(record);
+        TSMS m;
+        if (!TDatenFile::ReadMessage(in, m))
+            return count;
+        take(m);
+        ++count;
     }
 }
 
@@ -95,6 +128,17 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     return c;
 }
 
+BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
+{
+    Copy c;
+    c.path = fs_.FindFile(folder_, name);
+    if (c.path.isEmpty())
+        return c;
+    c.records = forEachMessage(c.path, [](const TSMS&) {});
+    c.written = writeTime(c.path);
+    return c;
+}
+
 const BackupRestore::Copy& BackupRestore::newer(const Copy& one, const Copy& two)
 {
     if (one.records != two.records)
@@ -111,6 +155,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     headerFile_.clear();
     valuesFile_.clear();
     blockFile_.clear();
+    messagesFile_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -171,6 +216,10 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         if (!b1.path.isEmpty() || !b2.path.isEmpty())
             blockFile_ = newer(b1, b2).path;
     }
+    const Copy s1 = messageCopy(BackupMessageName(1));
+    const Copy s2 = messageCopy(BackupMessageName(2));
+    if (!s1.path.isEmpty() || !s2.path.isEmpty())
+        messagesFile_ = newer(s1, s2).path;
 }
 
 std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
@@ -237,6 +286,9 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
             data->lists().AddBlock(closing);
     }
 
+    // The measurement's own messages in the order they were written, then the restore's.
+    if (!messagesFile_.isEmpty())
+        forEachMessage(messagesFile_, [&](const TSMS& m) { data->lists().AddSmsAt(m.meldung, m.zeitpunkt); });
     data->lists().AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
     return data;
 }

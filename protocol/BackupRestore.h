@@ -30,11 +30,13 @@ public:
     const QString& RestoreDir() const { return restoreDir_; }
     bool CanRestore() const { return !restoreDir_.isEmpty(); }
     const TsaveItHeader13& Header() const { return header_; }
-    // The files a restore takes (empty when none): the header image, the values
-    // and, in interval mode, the blocks.
+    // The files a restore takes (empty when none): the header image, the values,
+    // in interval mode the blocks, and the event messages (a set that older builds
+    // wrote has none).
     const QString& HeaderFile() const { return headerFile_; }
     const QString& ValuesFile() const { return valuesFile_; }
     const QString& BlockFile() const { return blockFile_; }
+    const QString& MessagesFile() const { return messagesFile_; }
 
     // The protocol rebuilt from the last reading, not saved; null when the reading
     // offers no restore.
@@ -55,6 +57,8 @@ private:
     Copy recordCopy(const QString& name, qsizetype recordSize) const;
     // A header image: its value count, when the header record is whole.
     Copy headerCopy(const QString& name, TSaveData13& record) const;
+    // A copy of the event messages: its whole messages count.
+    Copy messageCopy(const QString& name) const;
     static const Copy& newer(const Copy& one, const Copy& two);
 
     IFileSystem& fs_;
@@ -65,4 +69,5 @@ private:
     QString headerFile_;
     QString valuesFile_;
     QString blockFile_;
+    QString messagesFile_;
 };

@@ -49,8 +49,11 @@ public:
     virtual void HeaderChanged() = 0;
     // Repaints the limits panel, which shows the header.
     virtual void RepaintLimitsPanel() = 0;
-    // A restored protocol becomes the last protocol.
-    virtual void RememberLastProtocol(const QString& file) = 0;
+    // A protocol restored from an interrupted measurement's backups becomes the last
+    // protocol, and the crash marker of the running measurement is cleared.
+    virtual void ProtocolRestored(const QString& file) = 0;
+    // The session is ending: nothing more is started, shown or printed.
+    virtual bool SessionEnding() const = 0;
     // The printer colours of the level graph.
     virtual TPrintColors PrintColors() const = 0;
     // The protocol folder: where the file choice of the print command starts, and the

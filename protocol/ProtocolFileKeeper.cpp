@@ -362,17 +362,27 @@ void ProtocolFileKeeper::RegMarkIdle()
     store_.flush();
 }
 
+void ProtocolFileKeeper::RegMarkRestored()
+{
+    store_.writeBool(QString::fromLatin1(SettingName::Laeuft), false);
+    store_.flush();
+}
+
 bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec)
 {
     if (!runningData_ || !measurementRunning)
         return false;
+    // Every stored value and block goes into the backup at once: waiting for more
+    // than the storage interval lost every second value of a measurement that stores
+    // them once a minute, and the block closed just before a crash. The interval only
+    // paces the free-space watch.
     const TDateTime now = clock_();
-    const bool saveBlock = SecondsBetween(now, lastBackup_) > saveIntervalSec;
-    if (saveBlock)
+    const bool intervalOver = SecondsBetween(now, lastBackup_) > saveIntervalSec;
+    if (intervalOver)
         lastBackup_ = now;
     runningData_->run().SetLEQ120(leq120);
     runningData_->run().SetLeqFull(leqFull);
-    const bool written = runningData_->backup().SecSave(saveBlock);
+    const bool written = runningData_->backup().SecSave(true);
     const QString why = runningData_->backup().BackupError();
     if (!why.isEmpty()) {
         // Told once while the backups keep failing, again after they worked once more.
@@ -381,10 +391,10 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
         else if (!backupFailureTold_)
             tell(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
         backupFailureTold_ = true;
-    } else if (saveBlock) {
+    } else {
         backupFailureTold_ = false;
     }
-    if (saveBlock)
+    if (intervalOver)
         WatchFreeSpace();
     return written;
 }

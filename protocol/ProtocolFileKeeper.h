@@ -115,6 +115,9 @@ public:
     void RegMarkStart(TDateTime start);
     void RegMarkEnded();
     void RegMarkIdle();
+    // A protocol was restored from an interrupted measurement's backups: "Laeuft"
+    // false, so later starts no longer take that measurement for a running one.
+    void RegMarkRestored();
 
     // Moves the backup set from basisPfad into a new "Backup_YYYY_MM_DD_NNNN" folder
     // of userPfad, which becomes RestorePfad, and tells where the interrupted
@@ -128,10 +131,11 @@ public:
     // An archive folder a killed run left unfinished.
     bool HasUnfinishedArchive() const;
 
-    // The periodic crash-recovery backup after new stored records: copies the two
-    // Leq values into the running measurement and writes the backup set, with values
-    // and blocks once more than saveIntervalSec whole seconds have passed since the
-    // last such backup. True when something was written.
+    // The crash-recovery backup after new stored records, blocks or event messages:
+    // copies the two Leq values into the running measurement and brings the backup
+    // set up to date with everything stored so far. The free space is looked at once
+    // more than saveIntervalSec whole seconds have passed since it was last. True
+    // when something was written.
     bool BackupRunningData(bool measurementRunning, double leq120, double leqFull, int saveIntervalSec);
 
     TDateTime LastBackup() const { return lastBackup_; }

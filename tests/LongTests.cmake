@@ -3,6 +3,7 @@
 # without the timings of an earlier one starts them first. A name that no longer
 # exists is ignored.
 set(_orbalen_long_tests
+  "ProgramRestore.AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent" 200
   "CalibrationProcedure.MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEditor" 85
   "CalibrationProcedure.RefValAndCorrectionQuestion" 80
   "CalibrationProcedure.EachRunKindStoresItsValueAndLogsItsKind" 77
@@ -26,3 +27,7 @@ while(_orbalen_long_tests)
   list(POP_FRONT _orbalen_long_tests _name _cost)
   set_tests_properties("${_name}" PROPERTIES COST ${_cost})
 endwhile()
+
+# Three values stored a minute apart, then the restore: more than the usual timeout
+# on a busy machine.
+set_tests_properties("ProgramRestore.AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent" PROPERTIES TIMEOUT 480)

@@ -38,6 +38,7 @@ std::atomic<bool> MeasurementRunning{false};
 namespace {
 
 const QString kIamRunning = QString::fromLatin1(SettingName::IamRunning);
+const QString kLaeuft = QString::fromLatin1(SettingName::Laeuft);
 
 // The crash marker must survive a crash that follows it: written through at once.
 void writeCrashMarker(RegistryStore& store, bool running)
@@ -184,6 +185,9 @@ void MainController::AfterCreateStart(bool wasRunning)
     // The archive step points this at the new archive folder; when it cannot make
     // one, the restore dialog still opens in a real folder.
     state_.restorePfad = state_.paths.userPfad;
+    // As the interrupted run left it: a restore clears it for the starts to come,
+    // while this start still treats that measurement as interrupted.
+    const bool interrupted = store_.readBool(kLaeuft).value_or(false);
     if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasUnfinishedArchive()) {
         hooks_.protocolData.ArchiveBackups();
         if (!state_.autoStart)
@@ -193,7 +197,7 @@ void MainController::AfterCreateStart(bool wasRunning)
             return;
     }
 
-    const bool stillMeasuring = hooks_.settings.LoadSettings();
+    const bool stillMeasuring = hooks_.settings.LoadSettings() || interrupted;
     if (!stillMeasuring && hooks_.calibration.CheckCorrectionsAtStart() && hooks_.calibration.HasCorrectionData() && !state_.autoStart) {
         if (hooks_.frame.ShowMessage(GetTextById(266), 101, 1012, 0, 1127) == 2)
             hooks_.calibration.ClearKorrValues();
@@ -266,9 +270,12 @@ bool MainController::FormCloseQuery()
         state_.canSetForeGround = false;
         hooks_.frame.ShowMessage(GetTextById(76) + QStringLiteral("\r\n") + GetTextById(77), 78, 0, 0, 1054);
         state_.canSetForeGround = true;
-        return false;
+        // The session may end while the message waits: its close comes in here, where
+        // the window is closing already, and must not be refused.
+        return state_.windowsEnde;
     }
-    return hooks_.frame.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
+    const bool exit = hooks_.frame.ShowMessage(GetTextById(1406), 101, 1125, 0, 208) == 4;
+    return exit || state_.windowsEnde;
 }
 
 bool MainController::QueryEndSession()

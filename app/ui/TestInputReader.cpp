@@ -43,6 +43,14 @@ void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button
     QCoreApplication::sendEvent(target, &e);
 }
 
+// A person reaches a part of a window only while no modal dialog is open, or inside
+// the open one.
+bool Reachable(const QWidget* part)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || (part && (part == modal || modal->isAncestorOf(part)));
+}
+
 PaintBox* FindBox(MainFace* face, const QString& name)
 {
     for (int b = 0; b < MainFace::BoxCount; ++b) {
@@ -374,6 +382,10 @@ void TestInputReader::Handle(const QString& line)
             box = chooser->List();
         const QPoint pos(parts[2].toInt(), parts[3].toInt());
         const QString how = parts.size() > 4 ? parts[4] : QStringLiteral("left");
+        if (box && !Reachable(box)) {
+            qWarning().noquote() << "test input: not done:" << line << "(a modal dialog is open)";
+            return;
+        }
         if (box) {
             const Qt::MouseButton button = how == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
             PressAndRelease(box, pos, button);
@@ -387,6 +399,10 @@ void TestInputReader::Handle(const QString& line)
     }
     if (parts.size() == 6 && parts[0] == QLatin1String("drag")) {
         if (PaintBox* box = FindBox(window_.panels().face(), parts[1])) {
+            if (!Reachable(box)) {
+                qWarning().noquote() << "test input: not done:" << line << "(a modal dialog is open)";
+                return;
+            }
             const QPoint from(parts[2].toInt(), parts[3].toInt());
             const QPoint to(parts[4].toInt(), parts[5].toInt());
             Send(box, QEvent::MouseButtonPress, from, Qt::LeftButton);
@@ -435,6 +451,10 @@ void TestInputReader::Handle(const QString& line)
         }
     }
     if (parts.size() == 2 && parts[0] == QLatin1String("menu")) {
+        if (!Reachable(&window_)) {
+            qWarning().noquote() << "test input: not done:" << line << "(a modal dialog is open)";
+            return;
+        }
         const bool chosen = window_.menu().Choose(parts[1]);
         qInfo().noquote() << "test input:" << line << (chosen ? "" : "(not available)");
         return;

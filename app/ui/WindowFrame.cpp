@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 
@@ -134,8 +136,19 @@ void WindowFrame::SetStatusInfo(const QString& text, int slot)
 void WindowFrame::CloseOpenQuestions()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-            dialog->reject();
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible())
+            continue;
+        // A message box of Qt's own dialogs answers as its Esc key does ("No",
+        // "Cancel"): closed without a button, the print dialog's question whether to
+        // replace a file let the print go ahead.
+        if (qobject_cast<QMessageBox*>(dialog)) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(dialog, &escape);
+            if (!dialog->isVisible())
+                continue;
+        }
+        dialog->reject();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 static_assert(IProtocolPrompt::kLeft == kMsgLeft && IProtocolPrompt::kRight == kMsgRight
@@ -13,23 +14,29 @@ static_assert(IProtocolPrompt::kLeft == kMsgLeft && IProtocolPrompt::kRight == k
 
 bool WidgetProtocolPrompt::askPassword(const QString& fileName, QString& password)
 {
-    TAskPW dialog(owner_);
-    dialog.SetFileName(fileName);
-    dialog.adjustSize();
+    // Made on the heap: an owner released while the question waits takes the dialog
+    // with it, which must not be one on this stack.
+    QPointer<TAskPW> dialog = new TAskPW(owner_);
+    dialog->SetFileName(fileName);
+    dialog->adjustSize();
     const QPoint pointer = QCursor::pos();
-    dialog.move(FitRectToWorkArea(QRect(pointer, dialog.frameGeometry().size())));
+    dialog->move(FitRectToWorkArea(QRect(pointer, dialog->frameGeometry().size())));
     // The window frame is known only once the dialog shows: fitted again then, so
     // the whole frame stays on the work area.
-    QTimer::singleShot(0, &dialog, [&dialog, pointer] {
-        const QPoint fitted = FitRectToWorkArea(QRect(pointer, dialog.frameGeometry().size()));
-        if (fitted != dialog.pos())
-            dialog.move(fitted);
+    TAskPW* shown = dialog.data();
+    QTimer::singleShot(0, shown, [shown, pointer] {
+        const QPoint fitted = FitRectToWorkArea(QRect(pointer, shown->frameGeometry().size()));
+        if (fitted != shown->pos())
+            shown->move(fitted);
     });
-    dialog.exec();
-    if (!dialog.Confirmed())
+    dialog->exec();
+    if (!dialog)
         return false;
-    password = dialog.GetPW();
-    return true;
+    const bool confirmed = dialog->Confirmed();
+    if (confirmed)
+        password = dialog->GetPW();
+    delete dialog.data();
+    return confirmed;
 }
 
 int WidgetProtocolPrompt::showMessage(const QString& header, const QString& text, const QString& leftButton,

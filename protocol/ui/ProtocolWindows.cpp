@@ -59,6 +59,8 @@ bool ProtocolWindows::NeedHighSpeed() const
 
 void ProtocolWindows::ShowProt(const QString& file)
 {
+    if (host_.SessionEnding())
+        return;
     try {
         bool isNew = false;
         if (!viewer_) {
@@ -68,6 +70,11 @@ void ProtocolWindows::ShowProt(const QString& file)
         const TLeqGrafik* graph = host_.LevelGraph();
         if (!graph)
             return;
+        // The load may wait for a password or a file; the session may end meanwhile
+        // and let the viewer go (it stays until this returns). Nothing more is done
+        // with one that was let go.
+        const QPointer<TProtokoll> shown = viewer_;
+        const auto letGo = [this, &shown] { return !shown || shown != viewer_ || shown->Released(); };
         TProtokoll& v = *viewer_;
         v.Set_msg(CommandSink(), kMsgCommand, 22);
         const TLeqGrafik& g = *graph;
@@ -86,6 +93,8 @@ void ProtocolWindows::ShowProt(const QString& file)
         } else if (source == ProtSource::File) {
             loaded = v.LoadProt(file);
         }
+        if (letGo())
+            return;
         if (isNew)
             v.SetMode(ViewForNewViewer(LastProtMode, measuring));
 
@@ -103,12 +112,16 @@ void ProtocolWindows::ShowProt(const QString& file)
             break;
         case AfterLoad::StayHidden:
             break;
-        case AfterLoad::FileDialog:
-            if (FileSelectClosesViewer(v.DoFileSelect()))
+        case AfterLoad::FileDialog: {
+            const int chosen = v.DoFileSelect();
+            if (letGo())
+                return;
+            if (FileSelectClosesViewer(chosen))
                 PostMainCommand(22, 2);
             else
                 BringProtToFront();
             break;
+        }
         }
     } catch (const std::exception&) {
         host_.ReportFailure(GetTextById(1411));
@@ -130,9 +143,9 @@ void ProtocolWindows::CloseProt()
     viewer_.clear();
     LastProtMode = v->getMode();
     host_.KeepViewerPosition(v->pos());
-    v->hide();
-    // Freed after the current message: the request may come from the viewer's own handler.
-    v->deleteLater();
+    // Freed after the current message (the request may come from the viewer's own
+    // handler), and not before a step of the viewer that waits for an answer is done.
+    v->Release();
 }
 
 void ProtocolWindows::ForgetProt()
@@ -249,7 +262,7 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
     const QString file = dialog.GetRestoreFile();
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    host_.RememberLastProtocol(file);
+    host_.ProtocolRestored(file);
     ShowProt(file);
 }
 

@@ -29,7 +29,12 @@ void ProtocolWindows::PrintProtFile(const QString& fileName)
 
 std::unique_ptr<IReportPrinter> ProtocolWindows::MakeReportPrinter()
 {
-    return std::make_unique<QtReportPrinter>(&owner_);
+    // A print whose dialog the end of the session interrupted does not run: the
+    // answers the dialog gives then (a question about replacing the file, closed
+    // unanswered) are nobody's.
+    return std::make_unique<QtReportPrinter>(&owner_, [this](QPrinter& printer) {
+        return QtReportPrinter::ShowPrintDialog(printer, &owner_) && !host_.SessionEnding();
+    });
 }
 
 std::unique_ptr<IOpenFileDialog> ProtocolWindows::MakeOpenFileDialog()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -174,7 +175,13 @@ void TEndOfMeasurement::closeEvent(QCloseEvent* event)
 
 void TEndOfMeasurement::RequestClose()
 {
-    if (model_.RequestClose(this))
+    // The question about skipping the check waits for its answer; meanwhile the
+    // session may end, or the next stop take a fresh window, and this one be let go
+    // (hidden, freed later) or freed. Such a window finishes nothing: the request
+    // would finish the measurement of the window that took its place.
+    const QPointer<TEndOfMeasurement> self(this);
+    const bool close = model_.RequestClose(this);
+    if (close && self && self->isVisible())
         PostMainCommand(kCmdEndOfMeasurement, 0);
 }
 

@@ -97,7 +97,10 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     commands.print = [this] { PrintProt(); };
     commands.close = [this] { RequestClose(); };
     commands.setMode = [this](int mode) { SetMode(mode); };
-    commands.lookForTimestamp = [this] { singleView_->LookForTimestamp(); };
+    commands.lookForTimestamp = [this] {
+        Waiting wait(*this);
+        singleView_->LookForTimestamp();
+    };
     commands.showAll = [this] { ShowAll(); };
     commands.refresh = [this] { RefreshMenus(); };
     commands.graphChanged = [this] { pbMain->invalidate(); };
@@ -322,6 +325,7 @@ void TProtokoll::SetCaptionFromData()
 
 bool TProtokoll::LoadProt(const QString& fn)
 {
+    Waiting wait(*this);
     if (!QFileInfo::exists(fn)) {
         setWindowTitle(GetTextById(kProtokollTextReport));
         MessageTextIds msg;
@@ -338,6 +342,8 @@ bool TProtokoll::LoadProt(const QString& fn)
     TDaten fresh;
     AskedPrompt ask;
     const int loaded = fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull, &ask);
+    if (released_)
+        return false;
     if (loaded != TDatenFile::kLoadOk || !fresh.Loaded()) {
         // Said before anything else opens (the file dialog), unless a question about
         // the file (its password, whether to reset it) was its answer already.
@@ -384,6 +390,7 @@ bool TProtokoll::LoadProt(const TDaten& daten)
 
 int TProtokoll::DoFileSelect()
 {
+    Waiting wait(*this);
     const std::unique_ptr<IOpenFileDialog> opd = host_.MakeOpenFileDialog();
     if (!opd)
         return kFileSelectCancelled;
@@ -392,7 +399,7 @@ int TProtokoll::DoFileSelect()
     request.filter = GetTextById(kTextReportFilter);
     request.folder = proName.isEmpty() ? QString() : QFileInfo(proName).absolutePath();
     const std::optional<QString> chosen = opd->Execute(request);
-    if (!chosen)
+    if (!chosen || released_)
         return kFileSelectCancelled;
     if (!QFileInfo::exists(*chosen))
         return kFileSelectNotLoaded;
@@ -405,6 +412,7 @@ void TProtokoll::ExportCsv()
 {
     if (!loaded_ || host_.GetMessungLaeuft())
         return;
+    Waiting wait(*this);
     // A copy of the running measurement has no file of its own: it is the protocol's.
     RunCsvExport(this, *pdaten, proName.isEmpty() ? pdaten->techTexts().GetSaveName() : proName, answerCsvDialog);
 }
@@ -413,6 +421,7 @@ void TProtokoll::PrintProt()
 {
     if (!loaded_ || host_.GetMessungLaeuft() || !CanPrintProtocol(pdaten->run().GetStartTime(), pdaten->run().GetStopTime()))
         return;
+    Waiting wait(*this);
     const std::unique_ptr<TAuswertung> writer = host_.MakeReportWriter();
     if (writer)
         writer->DoProt(pdaten.get(), false);
@@ -436,6 +445,26 @@ void TProtokoll::PostClose(int arg)
 void TProtokoll::RequestClose()
 {
     PostClose(2);
+}
+
+void TProtokoll::Release()
+{
+    released_ = true;
+    hide();
+    if (waiting_ == 0)
+        deleteLater();
+}
+
+TProtokoll::Waiting::Waiting(TProtokoll& viewer) : viewer_(viewer)
+{
+    ++viewer_.waiting_;
+}
+
+TProtokoll::Waiting::~Waiting()
+{
+    // Freed after the step that waited has returned all the way.
+    if (--viewer_.waiting_ == 0 && viewer_.released_)
+        viewer_.deleteLater();
 }
 
 void TProtokoll::closeEvent(QCloseEvent* event)

@@ -65,6 +65,11 @@ public:
     void PrintProt();
     // The close box and "Close this window".
     void RequestClose();
+    // Lets the viewer go: hidden at once and freed once none of its steps waits for an
+    // answer any more (a password, a file, the print dialog), so that no such step
+    // returns into a viewer that is gone. A step that finds it released stops there.
+    void Release();
+    bool Released() const { return released_; }
 
     TDaten& data() { return *pdaten; }
     TLeqGrafik& graph() { return lg; }
@@ -109,6 +114,18 @@ private:
     void SwitchLanguage(int language);
     void PostClose(int arg);
 
+    // Marks one of the viewer's steps that may wait in a nested event loop.
+    class Waiting {
+    public:
+        explicit Waiting(TProtokoll& viewer);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        TProtokoll& viewer_;
+    };
+
     IProtocolViewerHost& host_;
     std::unique_ptr<TDaten> pdaten;
     TLeqGrafik lg;
@@ -121,6 +138,8 @@ private:
     QString fnt;
     double mySf = 1.0;
     bool loaded_ = false;
+    int waiting_ = 0;
+    bool released_ = false;
 
     std::unique_ptr<ProtocolViewerMenus> menus_;
 

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The end-of-measurement window of the program's own main window, after a real
 // measurement on the virtual input was started and stopped from the top bar. Only the
@@ -184,6 +185,47 @@ TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(stored.eventTexts().GetHinweisText(), "Rain from 22:10");
+}
+
+// The end window asks whether the skipped check is meant; while it waits, the next
+// measurement is started and stopped (the first protocol is finished at that start,
+// and the stop opens a fresh end window). The answer the old window's question gets
+// afterwards finishes nothing, whether the old window is only let go or already
+// freed: the fresh window still waits for its own "Done".
+TEST_F(EndOfMeasurement, AnAnswerToALetGoEndWindowFinishesNothing)
+{
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "let go");
+        QPointer<TEndOfMeasurement> old = MeasureAndStop();
+        ASSERT_TRUE(old);
+        if (!old->DoneShown())
+            EndOfMeasurementClick(old->SkipBox());
+        ASSERT_TRUE(old->DoneShown());
+        QPointer<TEndOfMeasurement> fresh;
+        bool once = false;
+        person.whileAsked = [&] {
+            if (std::exchange(once, true))
+                return;
+            fresh = MeasureAndStop();
+            if (freed)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // Closing the window asks as "Done" does; "Skip Check" is the left button.
+        person.answerLeft = true;
+        old->close();
+        person.answerLeft = false;
+        person.whileAsked = nullptr;
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh.data(), old.data());
+        EXPECT_EQ(old.isNull(), freed);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), fresh.data());
+        EXPECT_TRUE(fresh->isVisible());
+        // Finished only by its own window.
+        controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+        EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), nullptr);
+    }
 }
 
 TEST_F(EndOfMeasurement, PasswordSettingsReachTheDialog)

@@ -1108,11 +1108,6 @@ public:
         steps_.add("PrepareDisplays");
         parts_.PrepareDisplays();
     }
-    void SetLastProt(const QString& file) override
-    {
-        steps_.add("SetLastProt");
-        parts_.SetLastProt(file);
-    }
     void CheckCalData() override
     {
         steps_.add("CheckCalData");

@@ -20,10 +20,14 @@ public:
             return kMsgRight;
         if (whileAsked)
             whileAsked();
+        if (answerLeft)
+            return kMsgLeft;
         return r.right == GetTextById(843) ? kMsgRight : kMsgClosed;
     }
     QStringList asked;
     std::function<void()> whileAsked;
+    // Every other question is answered with its left button.
+    bool answerLeft = false;
 
 private:
     IMessagePrompt* previous_;

@@ -7,6 +7,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
+#include "support/RestoreSteps.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
@@ -121,6 +122,32 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
     const int copied = StoredValues(copy);
     EXPECT_GE(copied, 3);
     EXPECT_GE(StoredValues(elsewhere), copied);
+}
+
+// The end of the session with only the protocol disk full: the measurement's
+// protocol is never written, so the last protocol stays the one finished before (a
+// file that holds a protocol), not the name the measurement was to have.
+TEST_F(ProgramFullDisk, AProtocolNeverWrittenDoesNotBecomeTheLastOne)
+{
+    SmallDisk protocols;
+    if (!mount(protocols, p.protocolsFolder()))
+        GTEST_SKIP() << skip_.toStdString();
+    const QString earlier = QDir(p.home()).filePath("earlier.obm");
+    {
+        TDaten d;
+        d.eventTexts().SetVeranstaltung("Earlier event");
+        ASSERT_TRUE(d.file().SaveToFile(earlier));
+    }
+    p.settings().writeString("LastProt", earlier);
+    ASSERT_NO_FATAL_FAILURE(measureWithBackups());
+    ASSERT_TRUE(protocols.fill());
+
+    ASSERT_TRUE(p.terminate());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_GE(StoredValues(QDir(userFolder()).filePath("Notstop0.obm")), 3);
+    EXPECT_EQ(QDir(p.protocolsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(p.settings().readString("LastProt").value_or(QString()), earlier);
 }
 
 // The end of the session with every disk of the program full: the protocol, the
@@ -306,14 +333,8 @@ TEST_F(ProgramFullDisk, AKillWhileArchivingLosesNoValue)
     // The start after that offers the restore of the whole set.
     p.environment().remove("ORBALEN_TEST_ARCHIVE_KILL_AFTER");
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
     const QString restored = QDir(p.home()).filePath("restored.obm");
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
-    })) << QJsonDocument(p.view()).toJson().toStdString();
-    p.send("type fileNameEdit " + restored);
-    ASSERT_TRUE(p.answerDialog("Save"));
-    ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | The report has been restored and saved as"));
+    ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored)) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.terminate());
 
     TDaten d;

@@ -9,6 +9,7 @@
 #include "foundation/TOBPresetHandler.h"
 #include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
+#include "support/RestoreSteps.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
 
@@ -203,4 +204,75 @@ TEST_F(ProgramRestore, AFinishedProtocolStaysTheLastOneWhenTheProgramIsKilledRig
         return v.value("viewer").toObject().value("file").toString() == protocol;
     })) << QJsonDocument(p.view()).toJson().toStdString();
     EXPECT_TRUE(p.terminate());
+}
+
+// A measurement storing a value once a minute (a usual venue setting) with a block
+// every minute, killed right after its third stored value: the restore holds every
+// value and block the program had stored and every event it had logged, in order.
+// The crash marker of the running measurement stays set after the kill and is
+// cleared by the restore.
+TEST_F(ProgramRestore, AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent)
+{
+    p.setVirtualInput("sine:1000:-10"); // above the limit: the limit is exceeded, an event
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    TOBPreset regulation = TOBPresetHandler::DinPreset();
+    regulation.offCheck = false;
+    regulation.endDirect = true;
+    regulation.messungen[0].Dauer = 60; // a block every minute
+    ASSERT_TRUE(p.setCurrentRegulation(regulation));
+    {
+        const QString defaults = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(defaults, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+        d.limits().SetDrawInterval(60);
+        ASSERT_TRUE(d.file().SaveToFile(defaults));
+    }
+    ASSERT_TRUE(p.start());
+    // The values are stored on the whole minutes: the third comes two to three minutes in.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && v.value("graph").toObject().value("values").toInt() >= 3;
+    }, 240000)) << QJsonDocument(p.view()).toJson().toStdString();
+    // One more look, so that the block and the events of that minute are in it too;
+    // the next value is a minute away.
+    const double third = p.view().value("seq").toDouble();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > third; }));
+    p.process().kill(); // SIGKILL: nothing is finished or saved
+    ASSERT_TRUE(p.waitForExit());
+    const QJsonObject seen = p.view();
+    const int values = seen.value("graph").toObject().value("values").toInt();
+    const int blocks = seen.value("panels").toObject().value("intervals").toInt();
+    QStringList events;
+    // The panel shows the newest message first.
+    for (const QJsonValue& line : seen.value("panels").toObject().value("messages").toArray())
+        events.prepend(line.toString().section(QStringLiteral(": "), 1, -1));
+    ASSERT_GE(blocks, 1);
+    ASSERT_GE(events.size(), 1);
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(p.settings().readBool("Laeuft"), true);
+
+    // The next start, by hand: the restore of the archived set.
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    const QString restored = QDir(p.home()).filePath("restored.obm");
+    ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored)) << QJsonDocument(p.view()).toJson().toStdString();
+    // Cleared once the restore dialog has closed.
+    EXPECT_TRUE(WaitUntil([&] {
+        QThread::msleep(50); // between looks at the file
+        p.settings().load();
+        return p.settings().readBool("Laeuft") == false;
+    }, 30000));
+    EXPECT_TRUE(p.terminate());
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(p.settings().readBool("Laeuft"), false);
+
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(restored, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), values);
+    // Every stored block, then the closing block the restore adds.
+    EXPECT_EQ(d.lists().GetNumBlocks(), blocks + 1);
+    ASSERT_EQ(d.lists().GetSmsCount(), events.size() + 1);
+    for (int i = 0; i < events.size(); ++i)
+        EXPECT_EQ(d.lists().GetSms(i).meldung, events[i]) << i;
+    EXPECT_TRUE(d.lists().GetSms(events.size()).meldung.startsWith("Restored "));
 }

@@ -69,6 +69,21 @@ QList<TBlockDaten7> blocksIn(const QByteArray& b)
     return out;
 }
 
+QList<TSMS> messagesIn(const QByteArray& b)
+{
+    QList<TSMS> out;
+    LeReader in(b);
+    while (in.remaining() > 0) {
+        TSMS m;
+        if (!TDatenFile::ReadMessage(in, m)) {
+            ADD_FAILURE() << "a message cut short at " << in.pos();
+            break;
+        }
+        out << m;
+    }
+    return out;
+}
+
 TSaveData13 headerIn(const QByteArray& b)
 {
     TSaveData13 d;
@@ -161,6 +176,45 @@ TEST_F(BackupSet, ValueFilesTakeTurns)
     EXPECT_FALSE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(1)).size(), 176);
     EXPECT_EQ(file(BackupValueName(2)).size(), 176);
+}
+
+// Each event message reaches the backup with the next step, whether or not the step
+// takes values: the message files take turns, each one appended to, never rewritten,
+// unless it is not what the writer last made of it.
+TEST_F(BackupSet, EventMessagesAreBackedUpAsTheyAreWritten)
+{
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
+    const TSMS start{kT0, QStringLiteral("System did not agree to stay awake")};
+    d.lists().AddSmsAt(start.meldung, start.zeitpunkt);
+    EXPECT_TRUE(d.backup().SecSave(false));
+    EXPECT_EQ(messagesIn(file(BackupMessageName(1))), QList<TSMS>({start}));
+    EXPECT_FALSE(QFileInfo::exists(path(BackupMessageName(2))));
+    EXPECT_TRUE(d.backup().SecSave(false)); // the other file catches up
+    EXPECT_EQ(file(BackupMessageName(2)), file(BackupMessageName(1)));
+    EXPECT_FALSE(d.backup().SecSave(false)); // both whole: nothing to write
+
+    const QByteArray before = file(BackupMessageName(1));
+    const TSMS exceeded{kT0 + 1.0 / 1440.0, QStringLiteral("Exceeded LAeq 30 min — recording")};
+    d.lists().AddSmsAt(exceeded.meldung, exceeded.zeitpunkt);
+    addValues(0, 1);
+    EXPECT_TRUE(d.backup().SecSave(true));
+    const QByteArray after = file(BackupMessageName(1));
+    EXPECT_EQ(after.left(before.size()), before);
+    EXPECT_EQ(messagesIn(after), QList<TSMS>({start, exceeded}));
+    // In the protocol's own form: the protocol's message section is the same bytes.
+    QByteArray section;
+    LeWriter out(section);
+    TDatenFile::WriteMessage(out, start);
+    TDatenFile::WriteMessage(out, exceeded);
+    EXPECT_EQ(after, section);
+
+    // A file cut short behind the writer's back is written anew from the first message.
+    {
+        QFile cut(path(BackupMessageName(2)));
+        ASSERT_TRUE(cut.resize(cut.size() - 3));
+    }
+    EXPECT_TRUE(d.backup().SecSave(false));
+    EXPECT_EQ(file(BackupMessageName(2)), section);
 }
 
 TEST_F(BackupSet, HeaderImagesTakeTurnsOnlyWhenTheHeaderChanged)
@@ -256,7 +310,7 @@ TEST_F(BackupSet, AMissingHeaderImageLeavesTheOtherToTakeTheHeader)
 TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
 {
     for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
-                               "datenbackup1.obb", "sbu1.OBB", "other.obb"})
+                               "datenbackup1.obb", "sbu1.OBB", "SMSBACKUP1.obb", "SmsBackup2.obb", "other.obb"})
         WriteFileOrFail(path(name), QByteArray(500, 'x'));
     ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
@@ -297,6 +351,8 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
             addBlocks(blocks, blocks + 1);
             ++blocks;
         }
+        if (step % 7 == 2)
+            d.lists().AddSmsAt(QStringLiteral("Event %1").arg(step), kT0 + step / 1440.0);
         d.run().SetLEQKmax(100.0 + step, kT0 + step / 1440.0);
         d.backup().SecSave(step % 3 != 1);
     }
@@ -323,6 +379,8 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
         rebuilt.lists().AddWert(w);
     for (const TBlockDaten7& k : blocksIn(newest(BackupBlockName(1), BackupBlockName(2))))
         rebuilt.lists().AddBlock(k);
+    for (const TSMS& m : messagesIn(newest(BackupMessageName(1), BackupMessageName(2))))
+        rebuilt.lists().AddSmsAt(m.meldung, m.zeitpunkt);
 
     TDaten saved;
     ASSERT_EQ(saved.file().LoadFromFile(d.techTexts().GetSaveName(), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
@@ -339,6 +397,10 @@ TEST_F(BackupSet, ProtocolRebuiltFromTheSetEqualsTheSavedOne)
         saved.lists().GetBlock(i, y);
         EXPECT_EQ(x, y) << i;
     }
+    ASSERT_EQ(saved.lists().GetSmsCount(), 3);
+    ASSERT_EQ(rebuilt.lists().GetSmsCount(), saved.lists().GetSmsCount());
+    for (int i = 0; i < saved.lists().GetSmsCount(); ++i)
+        EXPECT_EQ(rebuilt.lists().GetSms(i), saved.lists().GetSms(i)) << i;
     EXPECT_EQ(rebuilt.run().GetStopTime(), saved.run().GetStopTime());
     EXPECT_EQ(rebuilt.run().GetLEQ120(), 96.5);
     EXPECT_EQ(rebuilt.run().GetMaxData().maxLeqKVal, saved.run().GetMaxData().maxLeqKVal);

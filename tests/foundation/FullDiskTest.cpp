@@ -142,6 +142,8 @@ TEST_F(FullDisk, ABackupStepThatCannotBeWrittenSaysSo)
     ASSERT_TRUE(disk.fill());
     EXPECT_FALSE(d.backup().SecSave(true));
     EXPECT_TRUE(d.backup().BackupError().contains(BackupValueName(1))) << d.backup().BackupError().toStdString();
+    // No empty value file: the next start would take it for the backup of a measurement.
+    EXPECT_FALSE(QFileInfo::exists(file(BackupValueName(1))));
 
     disk.release();
     for (int i = 100; i < 200; ++i)
@@ -153,12 +155,21 @@ TEST_F(FullDisk, ABackupStepThatCannotBeWrittenSaysSo)
         EXPECT_EQ(QFileInfo(file(BackupValueName(n))).size(), 200 * TSaveIT6::kSize);
 }
 
-// A measurement started on a full disk: the set cannot be made and the reason says
-// where.
+// A measurement started on a full disk: the set cannot be made, the reason says
+// where, and no file of the set is left empty (a kill in the middle of the start
+// leaves none either: each file is made whole or not at all). The earlier set's
+// header images stay as they were.
 TEST_F(FullDisk, ABackupSetThatCannotBeStartedSaysWhere)
 {
+    const QByteArray earlier(TDatenBackupSet::kBackupHeaderSize, '\x0d');
+    ASSERT_TRUE(WriteFileBytes(file(BackupHeaderName(1)), earlier));
     ASSERT_TRUE(disk.fill());
     TDaten d;
     EXPECT_FALSE(d.backup().StartMessung(disk.folder()));
     EXPECT_TRUE(d.backup().BackupError().startsWith(disk.folder())) << d.backup().BackupError().toStdString();
+    EXPECT_EQ(ReadFileBytes(file(BackupHeaderName(1))), earlier);
+    for (const QString& name : BackupSetNames()) {
+        const QFileInfo info(file(name));
+        EXPECT_TRUE(!info.exists() || info.size() > 0) << name.toStdString();
+    }
 }

@@ -85,6 +85,14 @@ public:
             b.encode(out);
         write(BackupBlockName(n), bytes, secondsAgo);
     }
+    void messages(int n, const QList<TSMS>& messages, int secondsAgo = 60, const QByteArray& tail = {}) const
+    {
+        QByteArray bytes;
+        LeWriter out(bytes);
+        for (const TSMS& m : messages)
+            TDatenFile::WriteMessage(out, m);
+        write(BackupMessageName(n), bytes + tail, secondsAgo);
+    }
     void write(const QString& name, const QByteArray& bytes, int secondsAgo) const
     {
         WriteFile(file(name), bytes);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace backupfixture;
@@ -328,6 +330,86 @@ TEST_F(BackupRestoreTest, RestoredProtocolLoadsBackWithEveryValue)
     EXPECT_EQ(loaded.GetHeader().Veranstaltung, "Event");
     // The backup set stays as it was.
     EXPECT_EQ(QDir(f.path()).entryList(QDir::Files).size(), 4);
+}
+
+// The measurement's event messages come back in the order they were written, from
+// the copy further along (a message cut short at its end is left out), followed by
+// the restore's own message.
+TEST_F(BackupRestoreTest, TheMeasurementsMessagesComeBackInOrderBeforeTheRestoresOwn)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(3, 1800, 60));
+    f.values(1, Minutes(3));
+    const QList<TSMS> messages = {
+        {kStart, "The system did not agree to stay awake"},
+        {kStart + 2 * kMinute, "Exceeded LAeq 30 min"},
+        {kStart + 3 * kMinute, "Fell below LAeq 30 min"},
+    };
+    f.messages(1, messages.mid(0, 2), 30);
+    QByteArray cut;
+    LeWriter out(cut);
+    TDatenFile::WriteMessage(out, {kStart + 4 * kMinute, "Exceeded LCpeak"});
+    // Dated earlier, but further along: the clock may have been set back.
+    f.messages(2, messages, 90, cut.left(cut.size() - 5));
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    EXPECT_EQ(restore.MessagesFile(), f.file(BackupMessageName(2)));
+    const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->lists().GetSmsCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(d->lists().GetSms(i), messages[i]) << i;
+    EXPECT_EQ(d->lists().GetSms(3).meldung, "Restored " + f.file(BackupValueName(1)));
+
+    // A length no writer makes ends the reading there.
+    BackupFolder damaged;
+    damaged.header(1, BackupFolder::Record(3));
+    damaged.values(1, Minutes(3));
+    QByteArray huge;
+    LeWriter h(huge);
+    h.f64(kStart);
+    h.i32(0x7fffffff);
+    damaged.messages(1, messages.mid(0, 1), 60, huge + QByteArray(64, 'x'));
+    restore.ReadBackupFolder(damaged.path());
+    const std::unique_ptr<TDaten> d2 = restore.BuildProtocol();
+    ASSERT_NE(d2, nullptr);
+    ASSERT_EQ(d2->lists().GetSmsCount(), 2);
+    EXPECT_EQ(d2->lists().GetSms(0), messages[0]);
+}
+
+// A backup set as builds before the message backups left it (kept in tests/data:
+// header images, texts, values and blocks, no message files) restores as it always
+// did: every value, the blocks and the closing block, and the restore's message alone.
+TEST_F(BackupRestoreTest, ASetWrittenBeforeTheMessageBackupsStillRestores)
+{
+    const QString folder = QStringLiteral(ORBALEN_TEST_DATA) + "/backup-old-layout";
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    restore.ReadBackupFolder(folder);
+    ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+    EXPECT_TRUE(restore.MessagesFile().isEmpty());
+    EXPECT_EQ(restore.Header().Veranstaltung, "Stadtfest");
+    QTemporaryDir out;
+    const QString target = out.filePath("restored.obm");
+    ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::Restored);
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(d.lists().GetWerteAnzahl(), 3);
+    const QList<TSaveIT6> values = Minutes(3, kStart + 29 * kMinute);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(d.lists().GetWert(i), values[i]) << i;
+    // Two quarter-hour blocks (the second from the block file further along) and the
+    // closing block over the values from 18:30 on.
+    ASSERT_EQ(d.lists().GetNumBlocks(), 3);
+    TBlockDaten7 second, closing;
+    d.lists().GetBlock(1, second);
+    d.lists().GetBlock(2, closing);
+    EXPECT_NEAR(second.ende, kStart + 30 * kMinute, 1e-9);
+    EXPECT_EQ(closing.start, second.ende);
+    EXPECT_EQ(closing.ende, values[2].TimeStamp);
+    EXPECT_EQ(closing.id, 2);
+    EXPECT_EQ(closing.leq, std::max(values[1].leq, values[2].leq));
+    ASSERT_EQ(d.lists().GetSmsCount(), 1);
+    EXPECT_EQ(d.lists().GetSms(0).meldung, "Restored " + QDir(folder).filePath(BackupBlockName(2)));
 }
 
 TEST_F(BackupRestoreTest, ASaveIntoAFolderTheUserCannotWriteFails)

@@ -9,6 +9,9 @@
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
+#include "foundation/BackupFiles.h"
+#include "support/BackupRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -481,38 +484,45 @@ UNPRIVILEGED_TEST(ProtocolProbeAsUser, ReadOnlyFileOrFolderGivesTwo)
 
 namespace {
 
-TEST_F(ProtocolFileKeeperTest, BackupOfValuesOnlyOnceTheIntervalIsOver)
+// Values stored once a minute arrive exactly one storage interval apart: each one
+// is in the backup with the step that follows it, and so is a block. (Waiting for
+// more than the interval left every second value and the last block out.)
+TEST_F(ProtocolFileKeeperTest, EveryStoredValueAndBlockIsBackedUpAtOnce)
 {
     const TDateTime start = now;
+    fs.freeBytes = 1000 * kMB; // the space watch stays quiet
     keeper.SetLastBackup(start);
     ASSERT_TRUE(running.backup().StartMessung(basis));
-    auto addValue = [this](int id) {
+    EXPECT_FALSE(keeper.BackupRunningData(false, 91.0, 92.0, 60)); // no measurement runs
+    QByteArray stored;
+    LeWriter out(stored);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        now = start + i * 60.0 / 86400.0;
         TSaveIT6 w;
-        w.id = id;
+        w.id = i;
         w.TimeStamp = now;
-        w.leq = 90.0 + id;
+        w.leq = 90.0 + i;
         running.lists().AddWert(w);
-    };
-    auto valueBytes = [this] {
-        return QFileInfo(inBasis("werteBackup1.obb")).size() + QFileInfo(inBasis("werteBackup2.obb")).size();
-    };
-    EXPECT_FALSE(keeper.BackupRunningData(false, 91.0, 92.0, 10)); // no measurement runs
-    addValue(1);
-    now = start + 10.0 / 86400.0; // exactly the interval: the header only
-    EXPECT_TRUE(keeper.BackupRunningData(true, 91.0, 92.0, 10));
-    EXPECT_EQ(valueBytes(), 0);
-    EXPECT_EQ(keeper.LastBackup(), start);
-    EXPECT_EQ(running.run().GetLEQ120(), 91.0);
+        w.encode(out);
+        if (i == 3) {
+            TBlockDaten7 b;
+            b.start = start;
+            b.ende = now;
+            b.leq = 93.0;
+            running.lists().AddBlock(b);
+        }
+        EXPECT_TRUE(keeper.BackupRunningData(true, 91.0 + i, 92.0, 60));
+        EXPECT_EQ(NewerRecords(basis, BackupValueName, TSaveIT6::kSize), stored);
+        EXPECT_EQ(WholeRecords(inBasis(BackupBlockName(1)), TBlockDaten7::kSize), i >= 3 ? 1 : 0);
+    }
+    EXPECT_EQ(running.run().GetLEQ120(), 95.0);
     EXPECT_EQ(running.run().GetLeqFull(), 92.0);
-    now = start + 11.0 / 86400.0; // more than the interval: the values follow
-    EXPECT_TRUE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
-    EXPECT_EQ(valueBytes(), qint64(TSaveIT6::kSize));
-    EXPECT_EQ(keeper.LastBackup(), now);
     // Without a backup folder nothing can be written, and the measurement goes on.
     TDaten other;
     keeper.SetDataObjects(&settingsData, &other);
-    now = start + 30.0 / 86400.0;
-    EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 10));
+    now = start + 300.0 / 86400.0;
+    EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 60));
 }
 
 } // namespace

@@ -20,7 +20,6 @@ struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
     MOCK_METHOD(void, PrepareDisplays, (), (override));
-    MOCK_METHOD(void, SetLastProt, (const QString& file), (override));
     MOCK_METHOD(void, CheckCalData, (), (override));
     MOCK_METHOD(void, ShowLeqFields, (), (override));
     MOCK_METHOD(void, ResetCalculation, (), (override));
