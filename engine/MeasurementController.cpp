@@ -241,13 +241,15 @@ bool MeasurementController::MessungStarten(bool autoStart)
     engine_.live().ResetLeqDisplayValues();
     program_.PrepareDisplays();
 
-    const QString file = StartSaveName(d);
-    program_.SetLastProt(file);
-    const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     program_.CheckCalData();
     program_.ShowLeqFields();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
+    // An automatic name tells the start, not when the confirmation opened.
+    dialogs_.NameProtocolAt(start);
+    const QString file = StartSaveName(d);
+    program_.SetLastProt(file);
+    const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
         d->run().SetStartTime(start);
     engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.basePath, o.defaultDataFile);

@@ -546,7 +546,7 @@ void TCalcer::Publish()
         saveData_.leq = std::max(saveData_.leq, values_.leqEnergy);
         saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
         if (UtcWithOffset() >= nextSaveTime_ || stopping) {
-            StoreValue();
+            StoreValue(stopping);
             recordMade = true;
             recordId = values_.lastSaveRecord.id;
         }
@@ -720,11 +720,15 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
     return true;
 }
 
-void TCalcer::StoreValue()
+void TCalcer::StoreValue(bool stopping)
 {
     TSaveIT6& r = values_.lastSaveRecord;
     r = saveData_;
     r.TimeStamp = utcToLocal_(nextSaveTime_);
+    // The unfinished interval of a stop ends with the measurement: its record never
+    // carries a time after the measurement's end.
+    if (stopping)
+        r.TimeStamp = std::min(r.TimeStamp, NowCorrectedAt(now_));
     qint64 next = TDateTimeToMs(nextSaveTime_) + static_cast<qint64>(saveIntervalSec_) * 1000;
     next -= next % 1000;
     nextSaveTime_ = MsToTDateTime(next);

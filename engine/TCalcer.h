@@ -158,7 +158,7 @@ private:
     void UpdateBlockMaxima(TDateTime t);
     void EvalLimitStates();
     bool CheckBlockEnd(TDateTime t, bool stopping);
-    void StoreValue();
+    void StoreValue(bool stopping);
     void ClearRunningBlock();
 
     // Events found under EngineLock are posted after it is released, in order.

@@ -62,8 +62,8 @@ const QStringList kStart = {
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "Options",
     "AskSaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
-    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "SetLastProt", "CheckCalData", "ShowLeqFields",
-    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
+    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "CheckCalData", "ShowLeqFields", "NameProtocolAt",
+    "SetLastProt", "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
     "SetStatusInfo", "WriteRunningMarkers", "ShowNewestMessage", "StartSpaceWatch", "RepaintStartPanels",
 };
 
