@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, DisplayScreenshot, ::testing::Values(kLayo
 
 // The lower-left field with the Leq's share of the limit, in German at its longest
 // (the Leq's time all passed), in the size of a 1280 x 800 window: the title says what
-// the big percentage is, stays on one line, and keeps clear of the value.
+// the big percentage is, and the lines it wraps to keep clear of the value.
 TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
 {
     for (int layout : {kLayoutLight, kLayoutDark}) {
@@ -179,7 +179,7 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
         EXPECT_EQ(view.painted(2).title, "LAeq30min (Fest), % des Grenzwerts, verstrichen: 100%");
         const QImage mid = view.middleBuffer().convertToFormat(QImage::Format_ARGB32);
         Save(mid, QStringLiteral("value_share_of_limit_%1.png").arg(layout));
-        // Rows with ink between the frame's sides: the value, a gap, the title's one line.
+        // Rows with ink between the frame's sides: the value, a gap, the title's lines.
         const QRect area = DisplayAreaState().rect[2];
         const QRgb fill = mid.pixel(area.center().x(), area.top() + 4);
         std::vector<std::pair<int, int>> runs; // first and last row of each run of inked rows
@@ -194,10 +194,12 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
             else
                 runs.push_back({y, y});
         }
-        ASSERT_EQ(runs.size(), 2u) << "value and title apart, layout " << layout;
+        ASSERT_GE(runs.size(), 2u) << "value and title apart, layout " << layout;
         EXPECT_GE(runs[1].first - runs[0].second, 3) << "layout " << layout;
+        // The value keeps its size: taller than two lines of the title.
         const int titleLine = QFontMetrics(ProgramFont(view.middleTitleFont())).height();
-        EXPECT_LE(runs[1].second - runs[1].first + 1, titleLine) << "one line, layout " << layout;
+        EXPECT_GT(runs[0].second - runs[0].first + 1, 2 * titleLine) << "layout " << layout;
+        EXPECT_LE(runs.back().second - runs[1].first + 1, 2 * titleLine) << "two lines at most, layout " << layout;
     }
     SetCurrentLanguage(kLangEnglish);
     SetColorScheme(kLayoutDark);

@@ -114,6 +114,7 @@ TEST(MainFace, ALongEventShowsWholeInThePanel)
     const QString longEvent = GetTextById(1407); // the system refused to stay awake
     face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 0), QStringLiteral("Messung gestartet")});
     face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 1), longEvent});
+    face.show();
     face.resize(1280, 800);
     PaintBox* msg = face.box(MainFace::InfoMessung);
     QList<PaintedText> painted;
