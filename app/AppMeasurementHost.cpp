@@ -344,6 +344,11 @@ int AppMeasurementHost::AskSaveName()
     return s_.protocolServices().protocolFiles().AskSaveName();
 }
 
+void AppMeasurementHost::NameProtocolAt(TDateTime start)
+{
+    s_.protocolServices().protocolFiles().NameProtocolAt(start);
+}
+
 int AppMeasurementHost::ShowPreStartDialog(int space)
 {
     const TDaten* d = s_.protocolServices().defaultData();

@@ -64,6 +64,7 @@ public:
     int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
     void RunKorrWizard() override;
     int AskSaveName() override;
+    void NameProtocolAt(TDateTime start) override;
     int ShowPreStartDialog(int space) override;
     int RunHeadroomCheck(double peakFullScale) override;
     void RunCalibration() override;

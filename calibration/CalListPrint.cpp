@@ -36,7 +36,7 @@ double R(double x)
 
 QString Db(double value)
 {
-    return FormatFixed(value, 2) + QStringLiteral("dB");
+    return FormatFixed(value, 2) + QStringLiteral(" dB");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/StatusEvaluation.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -159,9 +160,9 @@ void CalibrationServices::ShowKorrText()
     const TDaten* d = program_.storedData();
     if (!d)
         return;
-    reports_.showCorrectionLine(GetTextById(116) + FormatFixed(d->correction().GetKorr(TDaten::kWeightA), 1)
-                                + QStringLiteral("dB, ") + GetTextById(115)
-                                + FormatFixed(d->correction().GetKorr(TDaten::kWeightC), 1) + QStringLiteral("dB"));
+    reports_.showCorrectionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
+                                + QStringLiteral(", ") + GetTextById(115)
+                                + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightC)));
 }
 
 int CalibrationServices::CalLogEntryCount() const

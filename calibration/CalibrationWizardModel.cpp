@@ -298,8 +298,10 @@ void CalibrationWizardModel::UpdateCaption()
 void CalibrationWizardModel::UpdateStatusTexts()
 {
     if (IsVerification()) {
-        view_.statusL = results_.Cal_Time_M_ > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(results_.Cal_Time_M_)
-                                        : Text(1091);
+        // The last verification is the log's; the calibration's time is not one.
+        const qint32 last = env_.log ? env_.log->GetLastOffId() : -1;
+        const TDateTime verified = last >= 0 ? env_.log->GetEntryDateTime(last) : 0.0;
+        view_.statusL = verified > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(verified) : Text(1091);
     } else {
         view_.statusL = results_.Cal_Time_M_ > 1 ? Text(503) + DateTimeText(results_.Cal_Time_M_) : Text(504);
         if (results_.Cal_Time_R_ > 1)
@@ -905,7 +907,7 @@ void CalibrationWizardModel::LevelTick()
                 else
                     sq[5] = SquareColour::Green;
                 maxDb_ = vWert;
-                view_.bigText = QString::number(Trunc(vWert)) + QStringLiteral("dB");
+                view_.bigText = QString::number(Trunc(vWert)) + QStringLiteral(" dB");
             }
             bad = low;
         }
@@ -1164,7 +1166,7 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
             view_.resultInfoVisible = false;
         }
     }
-    view_.label13 = Text(527) + QString::number(q) + QStringLiteral("dB.");
+    view_.label13 = Text(527) + QString::number(q) + QStringLiteral(" dB.");
     view_.label14 = Text(528) + FormatFixed(crest, 1) + QStringLiteral(" dB.");
     view_.label15 = Text(529);
     if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 1) {

@@ -6,6 +6,7 @@
 #include "calibration/CorrectionWizardTexts.h"
 #include "calibration/TKorrLocation.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
 
@@ -320,7 +321,7 @@ void CorrectionWizardModel::CheckPositiveFactors()
         const int label[3] = {580, 581, 922};
         for (int i = 0; i < 3; ++i) {
             if (f[i] > 0.0)
-                lines << Tx(label[i]) + QStringLiteral(": ") + FormatFixed(f[i], 1) + QStringLiteral(" dB");
+                lines << Tx(label[i]) + QStringLiteral(": ") + FormatCorrectionDb(f[i]);
         }
         view_.warnHeader_ = Tx(lines.size() >= 2 ? 959 : 786);
         view_.warnText_ = lines.join(CorrectionWizardMeasureCrlf()) + Tx(785);

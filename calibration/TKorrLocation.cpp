@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kTextLocationLevels = 1443;  // "SPL A: %s dB, SPL C: %s dB, SPL Z: %s dB"
-constexpr int kTextLocationFactors = 1444; // "CF A: %s dB, CF C: %s dB, CF Z: %s dB"
+constexpr int kTextLocationFactors = 1444; // "CF A: %s, CF C: %s, CF Z: %s"
 constexpr int kWeightA = 1;
 constexpr int kWeightC = 2;
 constexpr int kWeightZ = 4;
@@ -337,7 +337,7 @@ QString TKorrLocation::GetValueInfoString(qint32 entryId) const
     if (!IsDualKorr())
         return levels;
     return FormatText(GetTextById(kTextLocationFactors),
-                      {FormatFixed(loc.kFA, 3), FormatFixed(loc.kFC, 3), FormatFixed(loc.kFZ, 3)})
+                      {FormatCorrectionDb(loc.kFA), FormatCorrectionDb(loc.kFC), FormatCorrectionDb(loc.kFZ)})
          + QStringLiteral("\r\n") + levels;
 }
 

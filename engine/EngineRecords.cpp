@@ -265,7 +265,7 @@ void EngineRecords::AddBlockSummary(qint32 index)
         // The block knows only when its short Leq was highest; that moment lies in
         // the exceedance, so it is shown when the highest value was over the limit.
         if (core_.running->measures().ForceProt(1) && b.LeqKHighTime > 0.0 && b.leqK > core_.running->limits().GetRealLeqKLimit())
-            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLeqK()) + QStringLiteral("dB ")
+            mMemoLines_ << label + QStringLiteral(" > ") + QString::number(core_.running->limits().GetMaxLeqK()) + kRecordDb + QLatin1Char(' ')
                                + startingAt + QLatin1Char(' ') + DateTimeText(b.LeqKHighTime);
     }
     if (core_.running->measures().InsProtokoll(2)) {

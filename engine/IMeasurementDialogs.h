@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/DateTime.h"
+
 #include <QString>
 
 // The questions a measurement's start and stop put to the operator, and the
@@ -14,6 +16,9 @@ public:
     virtual void RunKorrWizard() = 0;
     // Asks for the protocol file's name: 0 when the name is in the default data.
     virtual int AskSaveName() = 0;
+    // At the start: a name AskSaveName made from the time is made again from the
+    // measurement's start; a name the operator chose or set stays.
+    virtual void NameProtocolAt(TDateTime start) = 0;
     // Pre-start confirmation: 0 or 2 go, 3 calibrate, 4 free settings, 5 header, other stop.
     virtual int ShowPreStartDialog(int space) = 0;
     // Headroom of the peak against full scale: 3 go on, 1 cancel, 2 calibrate; the justification is kept.

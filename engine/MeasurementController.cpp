@@ -241,14 +241,16 @@ bool MeasurementController::MessungStarten(bool autoStart)
     engine_.live().ResetLeqDisplayValues();
     program_.PrepareDisplays();
 
-    // The last protocol stays the one before until this one is on disk: a session
-    // end on a full disk must not leave it naming a file never written.
-    const QString file = StartSaveName(d);
-    const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     program_.CheckCalData();
     program_.ShowLeqFields();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
+    // An automatic name tells the start, not when the confirmation opened. The last
+    // protocol stays the one before until this one is on disk: a session end on a
+    // full disk must not leave it naming a file never written.
+    dialogs_.NameProtocolAt(start);
+    const QString file = StartSaveName(d);
+    const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
         d->run().SetStartTime(start);
     engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.basePath, o.defaultDataFile);

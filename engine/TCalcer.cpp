@@ -547,7 +547,7 @@ void TCalcer::Publish()
         saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
         if (UtcWithOffset() >= nextSaveTime_ || stopping) {
             if (leqSamplesTotal_ > 0 || stopping) {
-                StoreValue();
+                StoreValue(stopping);
                 recordMade = true;
                 recordId = values_.lastSaveRecord.id;
             } else {
@@ -743,11 +743,15 @@ void TCalcer::PassUnmeasuredSaveTimes()
         AdvanceSaveTime();
 }
 
-void TCalcer::StoreValue()
+void TCalcer::StoreValue(bool stopping)
 {
     TSaveIT6& r = values_.lastSaveRecord;
     r = saveData_;
     r.TimeStamp = utcToLocal_(nextSaveTime_);
+    // The unfinished interval of a stop ends with the measurement: its record never
+    // carries a time after the measurement's end.
+    if (stopping)
+        r.TimeStamp = std::min(r.TimeStamp, NowCorrectedAt(now_));
     AdvanceSaveTime();
     saveData_.Peak = 0.0;
     saveData_.LeqK = 0.0;

@@ -161,7 +161,7 @@ private:
     void UpdateBlockMaxima(TDateTime t);
     void EvalLimitStates();
     bool CheckBlockEnd(TDateTime t, bool stopping);
-    void StoreValue();
+    void StoreValue(bool stopping);
     void AdvanceSaveTime();
     void PassUnmeasuredSaveTimes();
     void ClearRunningBlock();

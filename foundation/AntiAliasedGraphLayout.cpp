@@ -127,8 +127,8 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     // paper).
     const bool outlineOnly = ToWinColor(g.style().ClearBrush()) == 0xFFFFFF;
     const TWinColor ground = outlineOnly ? o.surface : ToWinColor(g.style().ClearBrush());
-    const auto readable = [ground](TGraphPen pen) {
-        pen.color = OpaqueReadableOn(pen.color, ground);
+    const auto readable = [ground](TGraphPen pen, double minimum = kMinGraphContrast) {
+        pen.color = OpaqueReadableOn(pen.color, ground, minimum);
         return pen;
     };
     const TGraphPen gridPen = readable(g.style().GridPen());
@@ -145,7 +145,13 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     const int W = Rnd(A.width() - tw - f);
     const double top = A.y();
     const double height = A.height();
-    const GraphLevelScale sc = GraphLevelScale::Read(d, height);
+    // The clock times head the drawing in a band of their own: the level scale, and
+    // every curve with it, starts below them, so a peak above the scale's top never
+    // runs over a time.
+    const double labelTop = Rnd(5 * f + top);
+    const double plotTop = std::min(top + height, double(Rnd(labelTop + m.TextHeight(QStringLiteral("00:00"), false) + 2 * f)));
+    const double bottom = top + height;
+    const GraphLevelScale sc = GraphLevelScale::Read(d, bottom - plotTop);
     const int dbStep = TLeqGrafik::GetDbStep(sc.range);
 
     int interval = d.limits().GetDrawInterval();
@@ -159,7 +165,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
 
     // dB grid.
     {
-        double y = Rnd(dbStep * 0.5 * sc.pixelsPerDb + top);
+        double y = Rnd(dbStep * 0.5 * sc.pixelsPerDb + plotTop);
         for (int c = 0; y < top + height; ++c) {
             list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(gridPen, f), aa});
             list.items.append(GraphText{QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB"),
@@ -190,8 +196,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             offset = double(tick - t) / kSecond / interval;
         }
         const qint64 labelStep = RoundHalfEven(std::min(interval * v.k / 60.0, 1e12)) * kMinute;
-        const double lineTop = Rnd(12 * f + top);
-        const double labelTop = Rnd(5 * f + top);
+        const double lineTop = plotTop;
         const int maxTicks = W + 16;
         for (int i = 0; i < maxTicks; ++i, tick += labelStep) {
             const double x = (i * v.k + offset) * v.w;
@@ -213,9 +218,10 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     // Leq limit.
     {
         const double y = Rnd(top + height - (d.limits().GetMaxLEQ() - sc.bottomLevel) * sc.pixelsPerDb);
-        if (y >= top && y <= top + height)
+        if (y >= plotTop && y <= bottom)
             list.items.append(
-                GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(readable(g.style().LeqLimitPen()), f), aa});
+                GraphLine{QPointF(xOff, y), QPointF(xOff + W, y),
+                          Scaled(readable(g.style().LeqLimitPen(), kMinTextContrast), f), aa});
     }
 
     // Curves.
@@ -237,7 +243,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
         c.blockStartLeq = v.blockStartLeq;
         curves = BuildCurves(d, c);
     }
-    const QRectF plot(xOff, top, W, height);
+    const QRectF plot(xOff, plotTop, W, bottom - plotTop);
     const double side = g.style().GetWidth() * f;
     auto curve = [&](bool show, const QList<QPointF>& points, TGraphPen pen, TColor32 brush) {
         if (!show || points.isEmpty())
@@ -265,7 +271,8 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             if (!show)
                 return;
             pen = readable(pen);
-            brush = ReadableOn32(brush, ToColor32(ground));
+            // The name is read: its colour goes as far as reading takes.
+            brush = ReadableOn32(brush, ToColor32(ground), kMinSmallTextContrast);
             // On a backing of the ground's colour above the frame's lower edge: no
             // grid line runs through the name.
             const double th = m.TextHeight(text, false);
@@ -277,8 +284,9 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
             x += 35 * f + m.TextWidth(text, false) + 10 * f;
         };
         entry(o.showLeqK, d.measures().GetLEQKLabel(o.langId), g.style().LeqKPen(), g.style().LeqKBrush());
-        entry(o.showLeq, QStringLiteral("LEQ"), g.style().LeqPen(), g.style().LeqBrush());
-        entry(o.showPeak, QStringLiteral("PEAK"), g.style().PeakPen(), g.style().PeakBrush());
+        // The curves by the names the window and the report give the measures.
+        entry(o.showLeq, d.measures().GetLEQLabel(o.langId), g.style().LeqPen(), g.style().LeqBrush());
+        entry(o.showPeak, d.measures().GetPeakLabel(), g.style().PeakPen(), g.style().PeakBrush());
     }
     list.drawn = true;
 }

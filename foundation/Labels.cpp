@@ -4,6 +4,7 @@
 #include "foundation/TPresetMessung.h"
 #include "foundation/TextTable.h"
 
+#include <cmath>
 #include <cstdlib>
 
 QString GetLeqTypeLabel(int weighting)
@@ -91,6 +92,25 @@ QString GetPrecisionClassText(int accuracyClass, int language)
 QString GetNoValueText()
 {
     return QStringLiteral("---");
+}
+
+QString FormatSignedDb(double value, int decimals, const FormatSettings& settings)
+{
+    if (!std::isfinite(value))
+        return GetNoValueText();
+    const QString dB = QStringLiteral(" dB");
+    // The sign is the one of the written number: a value that rounds to zero is
+    // written as zero, whichever side of it the value lies.
+    const QString number = FormatFixed(value, decimals, settings);
+    if (number.startsWith(QLatin1Char('-')))
+        return number + dB;
+    const bool zero = FormatFixed(0.0, decimals, settings) == number;
+    return (zero ? QChar(0x00B1) : QLatin1Char('+')) + number + dB;
+}
+
+QString FormatCorrectionDb(double value, const FormatSettings& settings)
+{
+    return FormatSignedDb(value, kCorrectionDecimals, settings);
 }
 
 QString GetBulletSeparator()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NumberFormat.h"
+
 #include <QString>
 
 struct TPresetMessung;
@@ -22,6 +24,14 @@ QString GetPeakMeasureLabel(const TPresetMessung& messung);
 QString GetMeasureLabel(const TPresetMessung& messung);
 QString GetPrecisionClassText(int accuracyClass, int language);
 QString GetNoValueText();
+// A level difference with its sign and `decimals` decimals: "+" above 0, "±" at 0
+// (also for a value that rounds to 0, so -0.0001 gives "±0.000"), the value's own
+// "-" below 0; then " dB". A value that is not finite gives the missing-value text.
+QString FormatSignedDb(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
+// A correction factor, said the same way wherever it is shown (the wizard, the
+// settings window, the status line, the protocol and the report).
+constexpr int kCorrectionDecimals = 2;
+QString FormatCorrectionDb(double value, const FormatSettings& settings = UserFormatSettings());
 QString GetBulletSeparator();
 QString GetArtNetNotice();
 QString GetTooManyClientsHtml(int language, int clientLimit);

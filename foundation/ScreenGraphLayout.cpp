@@ -181,7 +181,7 @@ void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, c
         const int yL = ScreenGraphLayoutRnd(y(leqLimit));
         if (yL > P.top + 1 && yL < P.bottom)
             AddLine(list, QPointF(P.left + 1, yL), QPointF(P.right - 1, yL),
-                    {GraphLeqLimitLineColor(scheme), 1.0, TDashStyle::Solid});
+                    {GraphLeqLimitLineColor(scheme), kGraphLimitLineWidth, TDashStyle::Solid});
     }
 
     ScreenGraphLayoutWindow v = ScreenGraphLayoutChooseWindow(g, d, o, n, W, interval, block, blockSize, now);
@@ -284,8 +284,9 @@ void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, c
             list.items.append(GraphFill{QRectF(x + 1, P.bottom - th - 1, 35 + m.TextWidth(text, false) + 4, th),
                                         scheme.panelColor32});
             AddLine(list, QPointF(x, ly), QPointF(x + 30, ly), Pen(c, traceWidth));
-            AddText(list, text, QPointF(x + 35, P.bottom - th - 1), GraphText::Left, GraphText::Top, ToColor32(c),
-                    fontPx);
+            // The name is read: its colour goes as far as reading takes.
+            AddText(list, text, QPointF(x + 35, P.bottom - th - 1), GraphText::Left, GraphText::Top,
+                    ToColor32(ReadableOn(c, panel, kMinSmallTextContrast)), fontPx);
             x += 35 + m.TextWidth(text, false) + 10;
         };
         const QString leqLabel = d.measures().GetLEQLabel(o.langId);
@@ -312,7 +313,7 @@ void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, c
 
 TColor32 GraphLeqLimitLineColor(const TColorScheme& scheme)
 {
-    return OpaqueReadableOn(kGraphLeqMarkColor, ToWinColor(scheme.panelColor32));
+    return OpaqueReadableOn(kGraphLeqMarkColor, ToWinColor(scheme.panelColor32), kMinTextContrast);
 }
 
 TColor32 GraphCursorLineColor(const TColorScheme& scheme)

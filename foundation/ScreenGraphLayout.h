@@ -45,6 +45,8 @@ GraphDisplayList LayoutScreenGraph(TLeqGrafik& g, TDaten* data, const ScreenGrap
 constexpr TColor32 kGraphLeqMarkColor = 0xFFEFB118u;
 constexpr TColor32 kGraphPeakMarkColor = 0xFFFF0000u;
 // The Leq limit's line of the unmarked view and the cursor's line, as they are drawn
-// over the scheme's panel: readable on it.
+// over the scheme's panel: readable on it, the limit as well as a text (it must stand
+// out from the grid) and twice as wide as the grid's lines.
 TColor32 GraphLeqLimitLineColor(const TColorScheme& scheme);
+constexpr double kGraphLimitLineWidth = 2.0;
 TColor32 GraphCursorLineColor(const TColorScheme& scheme);

@@ -58,6 +58,7 @@ void Derive(TColorScheme& s)
     s.redColor32 = ToColor32(s.redColor);
     s.switchOnColor32 = s.greenColor32;
     s.switchDisabledColor32 = s.formColor32;
+    s.pendingTextColor = ReadableOn(s.dimTextColor, s.formColor, kMinTextContrast);
     s.redTextColor = ReadableOn(s.redColor, s.formColor, kMinTextContrast);
     s.redTextColor32 = ToColor32(s.redTextColor);
     s.yellowTextColor32 = ToColor32(ReadableOn(s.yellowColor, s.formColor, kMinTextContrast));

@@ -41,6 +41,9 @@ struct TColorScheme {
     TWinColor textColor = 0;
     TColor32 textColor32 = 0;
     TWinColor dimTextColor = 0;
+    // Texts of what is still to come (a wizard's later steps): set back from the
+    // text colour, yet read as easily as any other text (kMinTextContrast).
+    TWinColor pendingTextColor = 0;
     TColor32 frameColor32 = 0;
     TColor32 foreColor32 = 0;
     TWinColor captionColor = 0;
@@ -102,9 +105,14 @@ double ContrastRatio(TWinColor a, TWinColor b);
 // Curves, their legends and other lines of meaning keep at least this contrast to the
 // surface they are drawn on, in either layout and with any colour a user chose.
 constexpr double kMinGraphContrast = 3.0;
-// Texts that are read rather than told apart by their colour (axis labels, warnings)
-// keep at least this contrast.
+// Texts that are read rather than told apart by their colour (axis labels, warnings,
+// the curves' names) keep at least this contrast, and so do the limit lines, which
+// must stand out from the grid and the curves around them.
 constexpr double kMinTextContrast = 4.5;
+// Small painted names (of a graph's curves and limits) lose some of their colour to
+// the smoothing of their strokes: their colour is chosen with this margin, so what
+// shows on the screen keeps kMinTextContrast.
+constexpr double kMinSmallTextContrast = 5.5;
 
 // The colour as it is drawn on the background: unchanged when it has the contrast;
 // otherwise mixed towards white (on a dark background) or black (on a light one),

@@ -25,7 +25,8 @@ TGraphStyle::TGraphStyle()
     bPeak = ToColor32(kWhite);
     bLabel = ToColor32(kYellow);
     pGitter = {ToColor32(kLime), 1.0, TDashStyle::Dot};
-    pmaxLEQ = {ColorToArgb(120, kRed), 1.0, TDashStyle::Solid};
+    // The limit twice as wide as the grid: it stands out from it.
+    pmaxLEQ = {ColorToArgb(120, kRed), 2.0, TDashStyle::Solid};
 }
 
 void TGraphStyle::SetBackgroundColor(TColor32 c)

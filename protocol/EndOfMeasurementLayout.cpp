@@ -26,7 +26,7 @@ EndOfMeasurementGeometry EndOfMeasurementLayout::Layout(double scale, const EndO
     int symbolTop = m;
     int passwordBottom = 0; // below the second entry, nothing else may start
     if (in.allowPW) {
-        const int editWidth = EditWidth(scale);
+        const int editWidth = std::max(EditWidth(scale), in.editHintWidth);
         g.label1 = QRect(QPoint(m, m), in.label1);
         g.edPW = QRect(m, BottomOf(g.label1) + m, editWidth, in.editHeight);
         g.showBox = QRect(RightOf(g.edPW) + m, g.edPW.y(), in.showBoxWidth, in.editHeight);

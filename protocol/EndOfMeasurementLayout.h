@@ -29,6 +29,8 @@ struct EndOfMeasurementLayoutInput {
     bool symbolShown = false;
     QSize label1;      // the caption's text size
     int editHeight = 22;
+    // The width an entry needs to show its hint whole (frame and margins included).
+    int editHintWidth = 0;
     int showBoxWidth = 0; // the box with its label (at least; it takes the free room)
     QSize labelPW2;
     QSize button;      // the widest caption's button (GetButtonWidth) x standard height
@@ -40,7 +42,7 @@ struct EndOfMeasurementLayoutInput {
 
 class EndOfMeasurementLayout {
 public:
-    // Width of the password entries: round(220 x scale).
+    // Width of the password entries: round(220 x scale), wider when their hint needs it.
     static int EditWidth(double scale);
     // Side of the symbol's square: round(40 x scale).
     static int SymbolSide(double scale);

@@ -25,7 +25,7 @@ bool HeadroomWarningApplies(const TOBPreset& regulation, double realPeakLimit, d
 
 QString HeadroomHeader(double fullScalePeak)
 {
-    return GetTextById(kTextMaxSpl) + QString::number(RoundHalfEven(fullScalePeak)) + QStringLiteral("dB.");
+    return GetTextById(kTextMaxSpl) + QString::number(RoundHalfEven(fullScalePeak)) + QStringLiteral(" dB.");
 }
 
 QString HeadroomText(double fullScalePeak)

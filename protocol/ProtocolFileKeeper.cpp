@@ -101,7 +101,12 @@ int ProtocolFileKeeper::CheckFileSpace(const QString& fileName, int minMB)
 
 QString ProtocolFileKeeper::MakeAutoFileName()
 {
-    const QString once = FormatDateTime(clock_(), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    return MakeAutoFileName(clock_());
+}
+
+QString ProtocolFileKeeper::MakeAutoFileName(TDateTime at)
+{
+    const QString once = FormatDateTime(at, QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QDir dir(settings_.sRecDir);
     QString stem = once;
     QString name = dir.filePath(stem + QStringLiteral(".obm"));
@@ -147,6 +152,7 @@ SaveDialogRequest ProtocolFileKeeper::saveDialogRequest(const QString& fileName)
 
 int ProtocolFileKeeper::AskSaveName()
 {
+    autoName_.clear();
     if (!settingsData_)
         return kSaveNameCancelled;
     settingsData_->techTexts().SetSaveName(QString());
@@ -167,7 +173,8 @@ int ProtocolFileKeeper::AskSaveName()
             return kSaveNameChosen;
         }
     } else if (settings_.DoAutoFileName && fs_.FolderExists(settings_.sRecDir)) {
-        settingsData_->techTexts().SetSaveName(MakeAutoFileName());
+        autoName_ = MakeAutoFileName();
+        settingsData_->techTexts().SetSaveName(autoName_);
         return kSaveNameChosen;
     }
     SetSaveDialogOptions();
@@ -176,6 +183,14 @@ int ProtocolFileKeeper::AskSaveName()
         return kSaveNameCancelled;
     settingsData_->techTexts().SetSaveName(*chosen);
     return kSaveNameChosen;
+}
+
+void ProtocolFileKeeper::NameProtocolAt(TDateTime start)
+{
+    if (!settingsData_ || autoName_.isEmpty() || settingsData_->techTexts().GetSaveName() != autoName_)
+        return;
+    settingsData_->techTexts().SetSaveName(MakeAutoFileName(start));
+    autoName_.clear();
 }
 
 bool ProtocolFileKeeper::trySave(TDaten& data, const QString& fileName, QString* error)

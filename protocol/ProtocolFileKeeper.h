@@ -79,10 +79,16 @@ public:
     // 3 name shorter than 6 characters (nothing touched), 2 cannot be written,
     // 1 less than minMB whole megabytes free, 0 fine.
     int CheckFileSpace(const QString& fileName, int minMB);
+    // The automatic protocol name of a time (now by the corrected clock): its date
+    // and time to the second, taken once, in sRecDir; repeated until no file has it.
     QString MakeAutoFileName();
+    QString MakeAutoFileName(TDateTime at);
     // Puts the protocol name into the settings data object: kSaveNameChosen, or
     // kSaveNameCancelled with an empty save name.
     int AskSaveName();
+    // When AskSaveName made the settings data object's name automatically: made
+    // again from the measurement's start, which the name then tells.
+    void NameProtocolAt(TDateTime start);
     void SetSaveDialogOptions();
     SaveDialogOptions CurrentSaveDialogOptions() const;
 
@@ -163,6 +169,7 @@ private:
     QString basisPfad_;
     QString userPfad_;
     QString restorePfad_;
+    QString autoName_; // the name AskSaveName made from the time, until the start
     QString lastResort_;
     TDaten* settingsData_ = nullptr;
     TDaten* runningData_ = nullptr;

@@ -29,20 +29,6 @@ bool isRealTime(TDateTime t)
 
 } // namespace
 
-QString FormatSignedDb(double value, int precision, int digits, const FormatSettings& settings)
-{
-    Q_UNUSED(precision);
-    if (!std::isfinite(value))
-        return GetNoValueText();
-    // The sign is the one of the written number: a value that rounds to zero is
-    // written as zero, whichever side of it the value lies.
-    const QString number = FormatFixed(value, digits, settings);
-    if (number.startsWith(QLatin1Char('-')))
-        return number + kDb;
-    const bool zero = FormatFixed(0.0, digits, settings) == number;
-    return (zero ? QChar(0x00B1) : QLatin1Char('+')) + number + kDb;
-}
-
 QString FormatLevel(double value, int decimals, const FormatSettings& settings)
 {
     if (!IsMeasuredLevel(value))

@@ -19,12 +19,6 @@ struct ReportLocale {
 // Clip counts are samples at this rate.
 constexpr double kClipSampleRate = 48000.0;
 
-// Fixed point with `digits` decimals and a sign: "+" above 0, "±" at 0 (also for a
-// value that rounds to 0, so -0.0001 gives "±0.000"), the value's own "-" below 0;
-// then " dB". Precision is the number of significant
-// digits the callers plan for (3 for deviations, 5 for correction factors); a larger
-// value keeps all its integer digits rather than switch to an exponent.
-QString FormatSignedDb(double value, int precision, int digits, const FormatSettings& settings = UserFormatSettings());
 // A level above 0 with `decimals` decimals and " dB"; 0 or less gives "---".
 QString FormatLevel(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
 // Any value with `decimals` decimals and " dB" (limits, the clipping level).

@@ -172,12 +172,12 @@ QString ReportJob::Db(double value) const
 
 QString ReportJob::Deviation(double value) const
 {
-    return FormatSignedDb(value, 3, 1, setup_.locale.numbers);
+    return FormatSignedDb(value, 1, setup_.locale.numbers);
 }
 
 QString ReportJob::Factor(double value) const
 {
-    return FormatSignedDb(value, 5, 3, setup_.locale.numbers);
+    return FormatCorrectionDb(value, setup_.locale.numbers);
 }
 
 QString ReportJob::Fixed(double value, int decimals) const

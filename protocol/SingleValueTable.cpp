@@ -8,15 +8,17 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-TableColumns LayoutTableColumns(int width, const ITextMeasurer& font, const QString& timeSample, bool showLeq,
-    bool showLeqK, bool showPeak)
+TableColumns LayoutTableColumns(int width, const ITextMeasurer& font, const QString& timeSample,
+    const QString& timeHeader, bool showLeq, bool showLeqK, bool showPeak)
 {
     TableColumns c;
     c.xTime = c.xId + font.TextWidth(QStringLiteral("12345678"), false);
-    c.xValues = c.xTime + font.TextWidth(timeSample + QStringLiteral("  "), false);
+    const QString gap = QStringLiteral("  ");
+    c.xValues = c.xTime + std::max(font.TextWidth(timeSample + gap, false), font.TextWidth(timeHeader + gap, false));
     c.xClip = width - font.TextWidth(GetTextById(682), false);
     c.leqEnd = c.xClip;
 

@@ -27,11 +27,12 @@ struct TableColumns {
 };
 
 // Columns for a table width W, measured in the list font: the id, the time (as wide
-// as timeSample and two blanks), the shown value columns sharing what is left up to
-// the clipping column in the order Leq, short Leq, Peak. With no value column shown
-// the table has id, time and clipping only.
-TableColumns LayoutTableColumns(int width, const ITextMeasurer& font, const QString& timeSample, bool showLeq,
-    bool showLeqK, bool showPeak);
+// as timeSample or its header timeHeader, whichever is wider, and two blanks), the
+// shown value columns sharing what is left up to the clipping column in the order
+// Leq, short Leq, Peak. With no value column shown the table has id, time and
+// clipping only.
+TableColumns LayoutTableColumns(int width, const ITextMeasurer& font, const QString& timeSample,
+    const QString& timeHeader, bool showLeq, bool showLeqK, bool showPeak);
 
 // One line below the header: a date line before the first value of a new day, or a
 // value row.

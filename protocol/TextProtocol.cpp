@@ -83,7 +83,7 @@ private:
     QString DateTime(TDateTime t) const { return FormatReportDateTime(t, lang); }
     QString DateHhMm(TDateTime t) const { return FormatReportDateHhMm(t, lang); }
     QString Db(double v) const { return FormatDb(v, d.limits().GetNKS(), loc.numbers); }
-    QString Deviation(double v) const { return FormatSignedDb(v, 3, 1, loc.numbers); }
+    QString Deviation(double v) const { return FormatSignedDb(v, 1, loc.numbers); }
     QString ReferenceSpl(double v) const { return FormatDb(v, 1, loc.numbers); }
 
     void Event()
@@ -261,6 +261,8 @@ private:
         Line(T(kSummary));
         Empty();
         const TMaxInfo m = d.run().GetMaxData();
+        // "Max" as a word of its own after the measure's name.
+        const QString max = QLatin1Char(' ') + T(128).trimmed();
         struct Measure {
             int id;
             QString rating;
@@ -268,11 +270,11 @@ private:
             double max;
             TDateTime at;
         } measures[] = {
-            {TDaten::kMessLeq, d.measures().GetLEQLabel(lang) + QStringLiteral("Max"), double(d.limits().GetMaxLEQ()), m.maxLeqVal,
+            {TDaten::kMessLeq, d.measures().GetLEQLabel(lang) + max, double(d.limits().GetMaxLEQ()), m.maxLeqVal,
              m.maxLeqTime},
             {TDaten::kMessLeqK, d.measures().GetLEQKLabel(lang), double(d.limits().GetMaxLeqK()), m.maxLeqKVal, m.maxLeqKTime},
             {TDaten::kMessPeak,
-             BuildLevelLabel(d.measures().GetFilter(TDaten::kMessPeak), d.measures().GetPeakWerte()) + QStringLiteral("Max"),
+             BuildLevelLabel(d.measures().GetFilter(TDaten::kMessPeak), d.measures().GetPeakWerte()) + max,
              double(d.limits().GetMaxPeak()), m.maxPeakVal, m.maxPeakTime},
         };
         for (const Measure& k : measures) {
@@ -311,8 +313,7 @@ private:
         const ReportColumns cols = ReportColumns::Of(d);
         auto factor = [&](int id) {
             const double k = d.correction().GetKorr(id);
-            return std::isfinite(k) && k > -100 ? FormatFixed(k, 2, loc.numbers) + QStringLiteral(" dB")
-                                                : GetNoValueText();
+            return std::isfinite(k) && k > -100 ? FormatCorrectionDb(k, loc.numbers) : GetNoValueText();
         };
         if (cols.useA)
             Row(T(kFactorA), factor(TDaten::kWeightA));
@@ -331,7 +332,7 @@ private:
     {
         if (!(v >= 0.1 && v <= 300))
             return GetNoValueText();
-        return FormatFixed(v, d.limits().GetNKS(), loc.numbers) + QStringLiteral("  dB");
+        return Db(v);
     }
 
     QString BlockValue(int measure, const TBlockDaten7& b) const

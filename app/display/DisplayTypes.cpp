@@ -15,6 +15,8 @@ namespace {
 constexpr double kMinLevel = 0.000001;
 constexpr double kMaxLevel = 200.0;
 constexpr double kMaxAmplitude = 5.0;
+constexpr int kTextOneSecondClose = 1725; // " Second)": the short Leq after its first second
+constexpr int kTextShareOfLimit = 1726;   // "%s, % of the limit"
 
 // Types that show a value only while a measurement runs.
 bool OnlyWhileRunning(int type)
@@ -304,12 +306,16 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     case 1: {
         QString t = BuildLeqLabel(leqK.Filter, leqK.Dauer, false, lang);
         if (ctx.leqKSeconds < std::abs(leqK.Dauer))
-            t += open + QString::number(ctx.leqKSeconds) + GetTextById(124);
+            t += open + QString::number(ctx.leqKSeconds) + GetTextById(ctx.leqKSeconds == 1 ? kTextOneSecondClose : 124);
         return t;
     }
     case 2:
     case 3: {
+        // The value of type 3 is a share of the limit; the title's own percentage is
+        // how much of the Leq's time has passed: each says which it is.
         QString t = BuildLeqLabel(leq.Filter, leq.Dauer, true, lang);
+        if (type == 3)
+            t = Fmt(GetTextById(kTextShareOfLimit), t);
         if (ctx.running && leq.Dauer != -2)
             t += GetTextById(123) + QString::number(qint64(std::trunc(ctx.leqProgress * 100))) + QLatin1Char('%');
         return t;

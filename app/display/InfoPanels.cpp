@@ -197,22 +197,40 @@ bool StatusLineBatteryHit(int x, int M, int H, bool onBattery)
 
 // ---- Message list -------------------------------------------------------------------
 
-MessageListLayout LayoutMessageList(QSize size, int count, int infoTopId, int lineHeight, int iconSize)
+MessageListLayout LayoutMessageList(QSize size, int count, int infoTopId, int lineHeight, int iconSize,
+    const std::function<int(int index, int width)>& linesOf)
 {
     const int W = size.width();
     const int H = size.height();
     MessageListLayout l;
     l.lineHeight = std::max(1, lineHeight);
     infoTopId = std::clamp(infoTopId, 0, std::max(0, count));
-    const int remaining = count - infoTopId;
-    const bool overflow = qint64(remaining) * l.lineHeight > H;
+    // Places the messages in a width; true when some are left below.
+    const auto place = [&](int width) {
+        l.lineIndex.clear();
+        l.lineCount.clear();
+        qint64 y = 0;
+        for (int i = count - infoTopId - 1; i >= 0; --i) {
+            const int lines = linesOf ? std::max(1, linesOf(i, width)) : 1;
+            if (y + qint64(lines) * l.lineHeight > H) {
+                const int room = int((H - y) / l.lineHeight);
+                if (l.lineIndex.empty() && room > 0) {
+                    l.lineIndex.push_back(i);
+                    l.lineCount.push_back(room);
+                }
+                return true;
+            }
+            l.lineIndex.push_back(i);
+            l.lineCount.push_back(lines);
+            y += qint64(lines) * l.lineHeight;
+        }
+        return false;
+    };
+    bool overflow = place(W);
     l.strip = infoTopId > 0 || overflow;
+    if (l.strip)
+        overflow = place(std::max(0, W - iconSize));
     l.textArea = QRect(0, 0, std::max(0, W - (l.strip ? iconSize : 0)), H);
-    int y = 0;
-    for (int i = count - infoTopId - 1; i >= 0 && y + l.lineHeight <= H; --i) {
-        l.lineIndex.push_back(i);
-        y += l.lineHeight;
-    }
     l.moreToShow = (infoTopId > 0 ? 1 : 0) + (overflow ? 2 : 0);
     if (l.moreToShow & 1)
         l.upRect = QRect(W - iconSize, 0, iconSize, iconSize);

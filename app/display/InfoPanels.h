@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class ITextMeasurer;
@@ -89,9 +90,15 @@ struct MessageListLayout {
     bool strip = false;   // the arrow strip on the right is reserved
     int moreToShow = 0;   // bit 1: scrolled (up arrow), bit 2: more than fit (down arrow)
     QRect upRect, downRect;
-    std::vector<int> lineIndex; // message indices of the drawn lines, top to bottom
+    std::vector<int> lineIndex; // message indices of the drawn messages, top to bottom
+    std::vector<int> lineCount; // the lines each of them takes
 };
-MessageListLayout LayoutMessageList(QSize size, int count, int infoTopId, int lineHeight, int iconSize);
+// Newest first, each message whole on as many lines as it wraps to in the text
+// area's width (linesOf(index, width); one line each without it); a message that
+// does not fit whole is left for the down arrow, unless it is the first one, which
+// shows as many of its lines as there is room for.
+MessageListLayout LayoutMessageList(QSize size, int count, int infoTopId, int lineHeight, int iconSize,
+    const std::function<int(int index, int width)>& linesOf = {});
 QString MessageLineText(const EventLine& line);
 // Hover state: 1 up arrow, 2 down arrow, 3 text area (when there are messages), 0 none.
 int MessageListHover(const MessageListLayout& l, QPoint pos, int count);

@@ -35,7 +35,7 @@ QString BuildCurrentSettingsText(const CurrentSettingsInput& in)
         lines << GetTextById(164) + FormatFixed(def.Gelb, 1) + dB;
         const auto& corr = in.correction[size_t(WeightingIndex(def.Filter))];
         if (corr.dated)
-            lines << GetTextById(115) + FormatFixed(corr.value, 2) + dB;
+            lines << GetTextById(115) + FormatCorrectionDb(corr.value);
     }
 
     lines << QString();

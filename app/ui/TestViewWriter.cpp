@@ -38,6 +38,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeView>
@@ -74,6 +75,23 @@ QJsonObject DescribeWindow(const QWidget* open)
             controls[box->objectName()] = Rect(QRect(QPoint(0, 0), box->size()));
     }
     o["controls"] = controls;
+    // Where the named painted controls and labels lie in the window, and what they
+    // say (a painted one: its accessible name), for checks that nothing is painted
+    // over another.
+    QJsonObject placed;
+    for (const QWidget* w : open->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (!w->isVisible() || w->objectName().isEmpty() || (!label && !qobject_cast<const PaintBox*>(w)))
+            continue;
+        QJsonObject at{{"rect", Rect(QRect(w->mapTo(open, QPoint(0, 0)), w->size()))}};
+        at["text"] = label ? label->text() : w->accessibleName();
+        placed[w->objectName()] = at;
+    }
+    o["placed"] = placed;
+    // Where the window lies with its frame and without, and the screen's room for windows.
+    o["frame"] = Rect(open->frameGeometry());
+    o["client"] = Rect(open->geometry());
+    o["workArea"] = open->screen() ? Rect(open->screen()->availableGeometry()) : QJsonArray();
     // The dialog's folder trees: the node shown as current, and whether the tree
     // shows it (its folders opened, its row in view).
     QJsonObject trees;

@@ -257,6 +257,7 @@ void TKalibrierung::CreateControls()
     for (QLabel*& l : lblVgl)
         l = label(tsVGL);
     lKalOn = new QLabel(tsVGL);
+    lKalOn->setObjectName(QStringLiteral("lKalOn"));
     for (int i = 0; i < 6; ++i) {
         sl[i] = new PaintBox(tsVGL);
         sl[i]->onPaintBuffer = [this, i](PaintBox&, QImage& image) {
@@ -271,6 +272,7 @@ void TKalibrierung::CreateControls()
     lLowInput = label(tsVGL);
     lLowInput2 = label(tsVGL);
     pBCrestCheck = new PaintBox(tsVGL);
+    pBCrestCheck->setObjectName(QStringLiteral("pBCrestCheck"));
     pBCrestCheck->onPaintBuffer = [this](PaintBox&, QImage& image) { PaintCrest(image); };
     pbCalDataInfo = new PaintBox(tsVGL);
     pbCalDataInfo->setMouseTracking(true);
@@ -519,9 +521,12 @@ void TKalibrierung::LayoutPages()
     const int squaresTop = m + bigH + px(kSmallMargin);
     for (int i = 0; i < 6; ++i)
         sl[i]->setGeometry(m + i * (sq + px(6)), squaresTop, sq, sq);
+    // The crest factor beside the squares, below the big reading: the reading and a
+    // long heading ("Prüfung läuft...") keep the page's whole width.
     const int crestLeft = m + 6 * (sq + px(6)) + m;
-    pBCrestCheck->setGeometry(crestLeft, m, w - crestLeft - m, bigH + lineH(pbCalDataInfo) + px(8));
-    const int belowTop = std::max(y, squaresTop + sq + px(kSmallMargin));
+    pBCrestCheck->setGeometry(crestLeft, squaresTop, w - crestLeft - m, bigH + lineH(pbCalDataInfo) + px(8));
+    const int belowTop = std::max({y, squaresTop + sq + px(kSmallMargin),
+        pBCrestCheck->geometry().bottom() + 1 + px(kSmallMargin)});
     const int label6H = std::max(wrappedH(lblVgl[3]), lineH(lblVgl[3]));
     lblVgl[3]->setGeometry(m, belowTop, inner, label6H);
     lLowInput->setGeometry(m, belowTop, inner, lineH(lLowInput));
@@ -614,6 +619,8 @@ void TKalibrierung::Sync()
     lLowInput->setVisible(v.lowInputVisible);
     lLowInput2->setVisible(v.lowInputVisible);
     pBCrestCheck->setVisible(v.crestVisible);
+    // The painted reading, for assistive tools.
+    pBCrestCheck->setAccessibleName(GetTextById(915) + QStringLiteral(": ") + v.crestText);
     pbCalDataInfo->setVisible(v.calDataVisible);
     pbUseIpControl->setVisible(v.ipBoxVisible);
     pbFortschritt->setVisible(v.remainingVisible);
@@ -787,7 +794,7 @@ void TKalibrierung::PaintSteps(QImage& image)
             p.setBrush(QColor32(v.markerColour));
             p.drawRoundedRect(mark, 6 * mySf / 2, 6 * mySf / 2);
         }
-        p.setPen(QWinColor(i > v.markerIndex ? s.dimTextColor : s.textColor));
+        p.setPen(QWinColor(i > v.markerIndex ? s.pendingTextColor : s.textColor));
         DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, v.stepLabels[i]);
         ++row;
     }

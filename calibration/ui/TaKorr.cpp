@@ -2,6 +2,7 @@
 
 #include "calibration/CorrectionWebState.h"
 #include "foundation/DateTime.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
@@ -907,7 +908,7 @@ void TaKorr::PaintSidebar(QImage& image)
             p.setBrush(QColor32(model_.View().SidebarMarkerRed() ? s.redColor32 : s.accentColor32));
             p.drawRoundedRect(mark, 6 * mySf / 2, 6 * mySf / 2);
         }
-        p.setPen(QWinColor(i > current ? s.dimTextColor : s.textColor));
+        p.setPen(QWinColor(i > current ? s.pendingTextColor : s.textColor));
         const QRect line(textLeft, static_cast<int>(centre) - fm.height() / 2, int(size.width()) - textLeft, fm.height());
         DrawTextLine(p, line, Qt::AlignLeft | Qt::AlignVCenter, model_.View().SidebarLabel(i));
         ++row;
@@ -976,7 +977,7 @@ void TaKorr::PaintResults(QImage& image)
     QString factorText[3];
     int widest = 0;
     for (int i = 0; i < 3; ++i) {
-        factorText[i] = FormatFixed(model_.Values().Result(i).factor, 1) + QStringLiteral(" dB");
+        factorText[i] = FormatCorrectionDb(model_.Values().Result(i).factor);
         widest = std::max(widest, bm.horizontalAdvance(factorText[i]));
     }
     const int factorX = static_cast<int>(0.8 * w) - widest;

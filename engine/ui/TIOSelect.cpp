@@ -21,7 +21,20 @@
 
 namespace {
 
-// The picture beside the pages that stands for the driver mode.
+// How a mode button looks: the chosen one in the text colour with the form's colour
+// as its text, the others in the edit colour; the two differ as black and white do,
+// in either layout.
+QString ModeButtonSheet(bool chosen)
+{
+    const TColorScheme& s = ColorScheme();
+    const auto hex = [](TWinColor c) { return QWinColor(c).name(); };
+    const TWinColor face = chosen ? s.textColor : s.editColor;
+    const TWinColor text = chosen ? s.formColor : s.editTextColor;
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; padding: 5px 12px; }")
+        .arg(hex(face), hex(text), hex(s.textColor));
+}
+
+// The picture beside the JACK page.
 QPixmap DriverPicture(const QPalette& palette)
 {
     QPixmap pixmap(120, 72);
@@ -276,8 +289,12 @@ void TIOSelect::SetMode(int mode)
     const int m = model_.GetAudioMode();
     if (m >= 0 && m < 3)
         pages_->setCurrentIndex(m);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         modeButtons_[i]->setChecked(i == m);
+        modeButtons_[i]->setStyleSheet(ModeButtonSheet(i == m));
+    }
+    // The picture and the details belong to the JACK page only.
+    side_->setVisible(m == 1);
     side_->setCurrentWidget(m == 1 && detailsShown_ ? details_ : static_cast<QWidget*>(picture_));
     ok_->setVisible(model_.OkVisible());
 }

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <limits>
 
@@ -27,4 +28,14 @@ QPoint FitRectToWorkArea(const QRect& rect)
     if (!screen)
         return rect.topLeft();
     return FitRectToArea(rect, screen->availableGeometry());
+}
+
+QMargins WindowFrameMargins(const QWidget* window)
+{
+    if (!window)
+        return {};
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
 }

@@ -4,6 +4,7 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
+#include "foundation/UiMetrics.h"
 #include "foundation/ui/AreaPainters.h"
 #include "foundation/ui/BulletMask.h"
 #include "foundation/ui/PaintBox.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QWindow>
 
@@ -274,6 +277,18 @@ void TEndOfMeasurement::LayoutForScale(double scale)
     in.symbolShown = model_.SymbolShown();
     in.label1 = fm.size(Qt::TextSingleLine, Label1->text());
     in.editHeight = edPW->sizeHint().height();
+    {
+        // The hint in an empty entry shows whole: its text, the entry's text margins
+        // and frame, and the cursor's room.
+        QStyleOptionFrame frame;
+        frame.initFrom(edPW);
+        frame.lineWidth = edPW->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edPW);
+        const QMargins margins = edPW->textMargins();
+        const QSize text(fm.horizontalAdvance(edPW->placeholderText()) + margins.left() + margins.right()
+                + 2 * ScaledPx(2, mySf) + 1,
+            fm.height());
+        in.editHintWidth = edPW->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edPW).width();
+    }
     in.showBoxWidth = SelBoxWidth(CshowPW, {}, mySf);
     in.labelPW2 = fm.size(Qt::TextSingleLine, labelPW2->text());
     in.button = QSize(bw, pbHints->height());

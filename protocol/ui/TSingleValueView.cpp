@@ -31,7 +31,7 @@ namespace {
 constexpr int kTextButtonIds[NaviPanelLayout::kTextButtons] = {323, 322, 319, 318, 321, 320};
 constexpr ListStep kTextButtonSteps[NaviPanelLayout::kTextButtons] = {ListStep::PreviousMark, ListStep::NextMark,
     ListStep::StartOfThisHour, ListStep::StartOfNextHour, ListStep::HourEarlier, ListStep::HourLater};
-constexpr int kTextTime = 681;
+constexpr int kTextTimeEnd = 835; // "Time (End)": a value's time is the end of its second
 constexpr int kTextClipping = 682;
 
 struct GlyphButtonSpec {
@@ -361,12 +361,12 @@ void TSingleValueView::paintTable(QImage& image)
     const int lang = CurrentLanguage();
 
     const QtTextMeasurer measurer(fNormal);
-    columns_ = LayoutTableColumns(W, measurer, TimeText(NowLocal()), bwleq, bwleqk, bwPeak);
+    columns_ = LayoutTableColumns(W, measurer, TimeText(NowLocal()), GetTextById(kTextTimeEnd), bwleq, bwleqk, bwPeak);
     const TableColumns& c = columns_;
 
     // Header.
     TextAt(p, c.xId, 0, QStringLiteral("ID"));
-    TextAt(p, c.xTime, 0, GetTextById(kTextTime));
+    TextAt(p, c.xTime, 0, GetTextById(kTextTimeEnd));
     const QFontMetrics fm(fNormal);
     auto headerFont = [&](bool limit) { return limit ? fBold : fNormal; };
     if (c.xLeq >= 0) {
@@ -462,12 +462,14 @@ void TSingleValueView::paintOverview(QImage& image)
     for (const QRect& r : d.markRects)
         p.fillRect(r, QColor32(kOverviewMarkColor));
     // Stipple: transparent, red, transparent, transparent, restarted for each line.
+    // The limits and the names stand out as texts do.
+    const QColor limit = QColor32(ReadableOn32(kOverviewMarkColor, s.formColor32, kMinTextContrast));
     for (int y : d.limitLineYs)
         for (int x = 1; x < W; x += 4)
-            p.fillRect(QRect(x, y, 1, 1), QColor32(kOverviewMarkColor));
+            p.fillRect(QRect(x, y, 1, 1), limit);
     p.setFont(fInfo);
     for (const OverviewLabel& l : d.labels) {
-        p.setPen(QColor32(ReadableOn32(l.color, s.formColor32)));
+        p.setPen(QColor32(ReadableOn32(l.color, s.formColor32, kMinSmallTextContrast)));
         TextAt(p, l.pos.x(), l.pos.y(), l.text);
     }
 }

@@ -137,7 +137,7 @@ TEST_F(CalibrationRun, CalibrationThenCheckAfterTheMeasurement)
     const TDateTime started = NowLocal();
     services().calibrationServices().calibration().RunCalibration(true, false);
     EXPECT_EQ(person.runs, 1);
-    EXPECT_EQ(person.levelText, "139dB");
+    EXPECT_EQ(person.levelText, "139 dB");
     EXPECT_EQ(person.crestText, "3.0");
 
     const TDaten& d = *services().protocolServices().defaultData();

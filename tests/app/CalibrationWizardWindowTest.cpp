@@ -166,7 +166,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     CalibrationWizardWindowClick(wizard->RightButton());
     ASSERT_TRUE(wizard->LevelTimerActive());
     ASSERT_TRUE(CalibrationWizardWindowWait([&] { return wizard->RightButton()->isVisible(); })) << v.bigText.toStdString();
-    EXPECT_EQ(wizard->BigLabel()->text(), "139dB");
+    EXPECT_EQ(wizard->BigLabel()->text(), "139 dB");
     EXPECT_EQ(v.crestText, "3.0");
     EXPECT_EQ(v.crestColour, CrestColour::Text);
     // The regulation's highest limit is its peak limit of 135 dB: the tone reaches
@@ -192,7 +192,7 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     ASSERT_EQ(v.page, CalPage::Ende) << v.warningHeader.toStdString() << ": " << v.warningText.toStdString();
     EXPECT_EQ(wizard->RightButton()->accessibleName(), v.rightCaption);
     EXPECT_EQ(v.rightCaption, "Apply");
-    EXPECT_EQ(v.label13, GetTextById(527) + "139dB.");
+    EXPECT_EQ(v.label13, GetTextById(527) + "139 dB.");
     wizard->grab().save(artifacts + "/calibration_program_result.png");
     // The newest logged calibration was 142.0 dB: the note names the difference.
     EXPECT_TRUE(v.resultInfoVisible);

@@ -318,7 +318,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
     EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightA), 1.24);
     EXPECT_DOUBLE_EQ(d.correction().GetKorr(TDaten::kWeightC), -3.0);
     EXPECT_EQ(window().panels().status().Text(1),
-        GetTextById(116) + "1.2dB, " + GetTextById(115) + "-3.0dB");
+        GetTextById(116) + "+1.24 dB, " + GetTextById(115) + "-3.00 dB");
 
     // Run again: the stored factors come back in the edits with two decimals, and a
     // cancel leaves everything as it was.

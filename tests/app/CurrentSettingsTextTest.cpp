@@ -81,7 +81,7 @@ TEST(CurrentSettingsText, BatteryCorrectionValuesAndRecording)
     EXPECT_EQ(lines[2], QString());
     EXPECT_EQ(lines[3], QStringLiteral("Selected Configuration: DIN 15905-5"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data Peak: -2.25 dB")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data Peak: 0.50 dB")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Correction Data Peak: +0.50 dB")));
     EXPECT_TRUE(lines.contains(QStringLiteral("using: In 1 (JACK)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("(Copied from file: old.ond)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("of recording before exceeding: 2 s")));

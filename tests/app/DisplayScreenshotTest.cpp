@@ -3,15 +3,18 @@
 #include "foundation/DrawingState.h"
 #include "DisplayFixture.h"
 #include "foundation/UiTestTools.h"
+#include "foundation/ui/UiStyle.h"
 #include "support/CommandRecorder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,61 @@ TEST_P(DisplayScreenshot, StateColoursAtTheFieldCentres)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, DisplayScreenshot, ::testing::Values(kLayoutLight, kLayoutDark));
+
+// The lower-left field with the Leq's share of the limit, in German at its longest
+// (the Leq's time all passed), in the size of a 1280 x 800 window: the title says what
+// the big percentage is, and the lines it wraps to keep clear of the value.
+TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
+{
+    for (int layout : {kLayoutLight, kLayoutDark}) {
+        SetColorScheme(layout);
+        DisplayContext ctx = MeasuringContext();
+        SetCurrentLanguage(kLangGerman);
+        ctx.displayLayout = layout;
+        ctx.refEnergyType3 = std::pow(10.0, 9.9) / 100; // a hundredth of the limit's energy (99 dB)
+        QWidget window;
+        window.resize(1200, 700);
+        PaintBox top(&window);
+        PaintBox mitte(&window);
+        top.setGeometry(0, 0, 640, 300);
+        mitte.setGeometry(0, 300, 640, 136);
+        window.show();
+        TValueFields fields;
+        fields.fields = {2, 1, 3, 4};
+        ValueFieldsView view(top, mitte, fields, [&] { return ctx; });
+        view.SetMetrics(1.0, 16, 8);
+        view.LayoutMiddle();
+        view.LayoutValueFields();
+        view.RepaintValueDisplays();
+        EXPECT_EQ(view.painted(2).value, "13%");
+        EXPECT_EQ(view.painted(2).title, "LAeq30min (Fest), % des Grenzwerts, verstrichen: 100%");
+        const QImage mid = view.middleBuffer().convertToFormat(QImage::Format_ARGB32);
+        Save(mid, QStringLiteral("value_share_of_limit_%1.png").arg(layout));
+        // Rows with ink between the frame's sides: the value, a gap, the title's lines.
+        const QRect area = DisplayAreaState().rect[2];
+        const QRgb fill = mid.pixel(area.center().x(), area.top() + 4);
+        std::vector<std::pair<int, int>> runs; // first and last row of each run of inked rows
+        for (int y = area.top() + 3; y <= area.bottom() - 3; ++y) {
+            bool ink = false;
+            for (int x = area.left() + 12; x <= area.right() - 30 && !ink; ++x)
+                ink = mid.pixel(x, y) != fill;
+            if (!ink)
+                continue;
+            if (!runs.empty() && runs.back().second == y - 1)
+                runs.back().second = y;
+            else
+                runs.push_back({y, y});
+        }
+        ASSERT_GE(runs.size(), 2u) << "value and title apart, layout " << layout;
+        EXPECT_GE(runs[1].first - runs[0].second, 3) << "layout " << layout;
+        // The value keeps its size: taller than two lines of the title.
+        const int titleLine = QFontMetrics(ProgramFont(view.middleTitleFont())).height();
+        EXPECT_GT(runs[0].second - runs[0].first + 1, 2 * titleLine) << "layout " << layout;
+        EXPECT_LE(runs.back().second - runs[1].first + 1, 2 * titleLine) << "two lines at most, layout " << layout;
+    }
+    SetCurrentLanguage(kLangEnglish);
+    SetColorScheme(kLayoutDark);
+}
 
 TEST(DisplayScreenshot, FlashingFieldAlternatesWithTheNeutralColour)
 {

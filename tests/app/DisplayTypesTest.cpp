@@ -1,6 +1,7 @@
 #include "app/display/DisplayTypes.h"
 #include "app/display/FieldAssignment.h"
 #include "DisplayFixture.h"
+#include "support/LanguageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -209,12 +210,26 @@ TEST(DisplayTypes, Titles)
     DisplayContext c = MeasuringContext();
     c.leqKSeconds = 4;
     EXPECT_EQ(GetFieldLabel(1, c), "LAeq10s (4 Seconds)");
+    // The first second in the singular, in either language.
+    c.leqKSeconds = 1;
+    EXPECT_EQ(GetFieldLabel(1, c), "LAeq10s (1 Second)");
+    {
+        LanguageGuard german(kLangGerman);
+        EXPECT_EQ(GetFieldLabel(1, c), "LAeq10s (1 Sekunde)");
+    }
     c.leqKSeconds = 10;
     EXPECT_EQ(GetFieldLabel(1, c), "LAeq10s");
     c.leqProgress = 0.347;
-    EXPECT_TRUE(GetFieldLabel(2, c).endsWith(", Current: 34%")) << GetFieldLabel(2, c).toStdString();
+    EXPECT_TRUE(GetFieldLabel(2, c).endsWith(", elapsed: 34%")) << GetFieldLabel(2, c).toStdString();
+    // The share of the limit and the time passed, each named.
+    EXPECT_EQ(GetFieldLabel(3, c), "LAeq30min (Fixed), % of the limit, elapsed: 34%");
+    {
+        LanguageGuard german(kLangGerman);
+        EXPECT_EQ(GetFieldLabel(3, c), "LAeq30min (Fest), % des Grenzwerts, verstrichen: 34%");
+    }
     c.running = false;
-    EXPECT_FALSE(GetFieldLabel(2, c).contains("Current"));
+    EXPECT_FALSE(GetFieldLabel(2, c).contains("elapsed"));
+    EXPECT_EQ(GetFieldLabel(3, c), "LAeq30min (Fixed), % of the limit");
     EXPECT_EQ(GetFieldLabel(0, c), "No Display Selected");
     EXPECT_EQ(GetFieldLabel(13, c), "RMS A Fast");
     EXPECT_EQ(GetFieldLabel(20, c), "RMS C Slow");

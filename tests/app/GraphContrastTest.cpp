@@ -1,9 +1,10 @@
 // Every curve and legend of the graphs stands out from what it is drawn on, in both
 // layouts: the main window's graph on its panel, the viewer's graph on the form colour,
 // the printed graph on paper; with the stored default colours and with colours a
-// user may pick. So does every other line and text they draw (the limit line, the
-// grid, the axis labels), each on what lies under it, and the cursor line and the
-// warning texts of the windows.
+// user may pick. So does every other line and text they draw (the grid, the axis
+// labels), each on what lies under it, and the cursor line and the warning texts of
+// the windows. The curves' names and the limit line are read as texts are (4.5:1),
+// and the limit line is twice as wide as the grid, so it stands out from it.
 #include "app/display/MainGraph.h"
 #include "app/settings/Settings.h"
 #include "foundation/AntiAliasedGraphLayout.h"
@@ -126,9 +127,9 @@ protected:
                 expect(f->pen.color, f->rect.topLeft(), i, kMinGraphContrast, QStringLiteral("frame"));
                 ++lines;
             } else if (const auto* t = std::get_if<GraphText>(&item)) {
-                const bool axis = IsAxisLabel(t->text);
-                expect(t->color, TextBox(*t, m).center(), i, axis ? kMinTextContrast : kMinGraphContrast, t->text);
-                labels += axis ? 1 : 0;
+                // Axis labels and the curves' names alike are read.
+                expect(t->color, TextBox(*t, m).center(), i, kMinTextContrast, t->text);
+                labels += IsAxisLabel(t->text) ? 1 : 0;
             }
         }
         // The drawing had its grid, its limit and its labels to check.
@@ -150,6 +151,21 @@ protected:
         ASSERT_TRUE(list.drawn);
         ExpectReadable(Colours(list, 200 - 5), ToWinColor(ColorScheme().panelColor32), where);
         ExpectEveryLineAndTextStandsOut(list, ColorScheme().formColor, where);
+        ExpectLimitLine(list, ToWinColor(ColorScheme().panelColor32), 1.0, where);
+    }
+
+    // The limit line: the widest horizontal line across the plot, read as a text is
+    // and twice as wide as the grid's lines.
+    void ExpectLimitLine(const GraphDisplayList& list, TWinColor ground, double gridWidth, const char* where)
+    {
+        const GraphLine* limit = nullptr;
+        for (const GraphLine& l : ItemsOf<GraphLine>(list))
+            if (l.from.y() == l.to.y() && l.to.x() - l.from.x() > 300 && (!limit || l.pen.width > limit->pen.width))
+                limit = &l;
+        ASSERT_NE(limit, nullptr) << where;
+        EXPECT_GE(limit->pen.width, 2 * gridWidth) << where;
+        EXPECT_GE(ContrastRatio(ShownOn(limit->pen.color, ground), ground), kMinTextContrast)
+            << where << " limit " << std::hex << limit->pen.color << " on " << ground << " layout " << GetParam();
     }
 
     // The viewer's graph (white background: outline only, on the form colour) and the
@@ -164,6 +180,7 @@ protected:
         ASSERT_TRUE(list.drawn);
         ExpectReadable(Colours(list, 300 - 5), surface, where);
         ExpectEveryLineAndTextStandsOut(list, surface, where);
+        ExpectLimitLine(list, surface, g.style().GridPen().width, where);
     }
 
     FakeTextMeasurer m{7, 12};
@@ -216,7 +233,7 @@ TEST_P(GraphContrast, CursorLineAndWarningTextsStandOut)
 {
     const TColorScheme& s = ColorScheme();
     EXPECT_GE(ContrastRatio(ToWinColor(GraphCursorLineColor(s)), ToWinColor(s.panelColor32)), kMinGraphContrast);
-    EXPECT_GE(ContrastRatio(ToWinColor(GraphLeqLimitLineColor(s)), ToWinColor(s.panelColor32)), kMinGraphContrast);
+    EXPECT_GE(ContrastRatio(ToWinColor(GraphLeqLimitLineColor(s)), ToWinColor(s.panelColor32)), kMinTextContrast);
     EXPECT_GE(ContrastRatio(s.redTextColor, s.formColor), kMinTextContrast);
     EXPECT_GE(ContrastRatio(ToWinColor(s.redTextColor32), s.formColor), kMinTextContrast);
     EXPECT_GE(ContrastRatio(ToWinColor(s.yellowTextColor32), s.formColor), kMinTextContrast);

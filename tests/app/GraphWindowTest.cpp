@@ -377,12 +377,16 @@ TEST_F(GraphWindow, LeqPercentIsHundredAtTheEffectiveLimitAndLiesOnTheLimitLine)
     };
     const TColor32 limitLine = GraphLeqLimitLineColor(ColorScheme());
     const std::vector<int> line = rowsIn(bm.width() - 30, bm.width() - 10, [&](TColor32 c) { return uitest::Near(c, limitLine, 8); });
-    ASSERT_EQ(line.size(), 1u);
+    // Two pixel rows wide, the limit between them.
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[1], line[0] + 1);
     const TColor32 percent = ToColor32(graph().graph().style().getLeqPColor());
     const std::vector<int> curve = rowsIn(left + 60, left + 60, [&](TColor32 c) { return uitest::Near(c, percent, 40); });
     ASSERT_FALSE(curve.empty());
-    for (int y : curve)
-        EXPECT_LE(std::abs(y - line[0]), 1) << y;
+    for (int y : curve) {
+        EXPECT_GE(y, line[0] - 1) << y;
+        EXPECT_LE(y, line[1] + 1) << y;
+    }
 }
 
 // The idle timer asks for a redraw every 300 ms: one that would paint what the

@@ -62,7 +62,7 @@ const QStringList kStart = {
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "Options",
     "AskSaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
-    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "CheckCalData", "ShowLeqFields",
+    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "CheckCalData", "ShowLeqFields", "NameProtocolAt",
     "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
     "SetStatusInfo", "WriteRunningMarkers", "ShowNewestMessage", "StartSpaceWatch", "RepaintStartPanels",
 };

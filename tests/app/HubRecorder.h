@@ -1198,6 +1198,11 @@ public:
         steps_.add("AskSaveName");
         return parts_.AskSaveName();
     }
+    void NameProtocolAt(TDateTime start) override
+    {
+        steps_.add("NameProtocolAt");
+        parts_.NameProtocolAt(start);
+    }
     int ShowPreStartDialog(int space) override
     {
         steps_.add("ShowPreStartDialog");

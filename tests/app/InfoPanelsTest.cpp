@@ -163,6 +163,38 @@ TEST(InfoPanels, MessageListScrollsAndShowsArrows)
     EXPECT_EQ(MessageListHover(LayoutMessageList(QSize(200, 100), 0, 0, 20, 22), QPoint(5, 5), 0), 0);
 }
 
+// A long event takes the lines it wraps to: the list never shortens it, and one that
+// does not fit whole waits below the down arrow.
+TEST(InfoPanels, MessageListGivesALongEventItsLines)
+{
+    struct Case {
+        std::vector<int> lines; // per message, oldest first, at any width
+        int infoTopId;
+        std::vector<int> shown; // newest first
+        std::vector<int> counts;
+        int moreToShow;
+    } cases[] = {
+        {{1, 3, 1}, 0, {2, 1, 0}, {1, 3, 1}, 0},        // 5 lines of 5
+        {{1, 3, 2}, 0, {2, 1}, {2, 3}, 2},              // the oldest waits
+        {{2, 1, 1}, 1, {1, 0}, {1, 2}, 1},              // scrolled by one
+        {{1, 7}, 0, {1}, {5}, 2},                       // taller than the list: what fits
+    };
+    for (const Case& c : cases) {
+        std::vector<int> widths;
+        const MessageListLayout l = LayoutMessageList(QSize(200, 100), int(c.lines.size()), c.infoTopId, 20, 22,
+            [&](int i, int width) {
+                widths.push_back(width);
+                return c.lines[size_t(i)];
+            });
+        EXPECT_EQ(l.lineIndex, c.shown);
+        EXPECT_EQ(l.lineCount, c.counts);
+        EXPECT_EQ(l.moreToShow, c.moreToShow);
+        // Measured in the width they are drawn in: beside the arrows when there are any.
+        EXPECT_EQ(widths.back(), l.textArea.width());
+        EXPECT_EQ(l.textArea.width(), c.moreToShow ? 178 : 200);
+    }
+}
+
 TEST(InfoPanels, IntervalListNeverScrollsPastEitherEnd)
 {
     const std::array<int, 3> roles{2, 1, 2};

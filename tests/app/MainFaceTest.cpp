@@ -4,10 +4,12 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/TextFit.h"
 #include "support/CommandRecorder.h"
 #include "support/DemoPanelData.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -98,6 +100,38 @@ TEST(MainFace, MessageListArrowsScrollAndOtherClicksAskForTheBalloon)
     EXPECT_EQ(face.InfoTopId(), 0);
     uitest::Press(msg, QPoint(10, 10));
     EXPECT_EQ(balloon.count(), 1);
+}
+
+// A long event in the panel is shown whole on the lines it wraps to, in the German
+// wording the operator met cut.
+TEST(MainFace, ALongEventShowsWholeInThePanel)
+{
+    SetCurrentLanguage(kLangGerman);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    face.data().events.clear();
+    const QString longEvent = GetTextById(1407); // the system refused to stay awake
+    face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 0), QStringLiteral("Messung gestartet")});
+    face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 1), longEvent});
+    face.show();
+    face.resize(1280, 800);
+    PaintBox* msg = face.box(MainFace::InfoMessung);
+    QList<PaintedText> painted;
+    SetPaintedTextSink([&](const PaintedText& t) { painted << t; });
+    msg->renderBuffer();
+    SetPaintedTextSink({});
+    bool seen = false;
+    for (const PaintedText& t : painted)
+        if (t.text.endsWith(longEvent)) {
+            seen = true;
+            EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
+            EXPECT_LE(t.ink.right(), t.box.right());
+            EXPECT_LE(t.ink.bottom(), t.box.bottom());
+            EXPECT_GT(t.ink.height(), 2 * QFontMetrics(msg->font()).height()) << "wrapped, not cut";
+        }
+    EXPECT_TRUE(seen);
+    SetCurrentLanguage(kLangEnglish);
 }
 
 TEST(MainFace, RendersNonBlankPanelsInBothLayouts)

@@ -226,6 +226,12 @@ TEST_F(MeasurementRun, StartSignalAboveTheLimitStopAndTheFilesOnDisk)
     EXPECT_GT(stored.run().GetStopTime(), stored.run().GetStartTime());
     EXPECT_DOUBLE_EQ(stored.calibration().GetOffValVor(), 0.25); // the verification before the measurement
     ASSERT_GE(stored.lists().GetWerteAnzahl(), 3);
+    // The file's name tells the start, not when the confirmation opened; no stored
+    // value lies after the end.
+    EXPECT_EQ(QFileInfo(protocol).completeBaseName(),
+        FormatDateTime(stored.run().GetStartTime(), QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    EXPECT_LE(TDateTimeToMs(stored.lists().GetWert(stored.lists().GetWerteAnzahl() - 1).TimeStamp),
+        TDateTimeToMs(stored.run().GetStopTime()));
     // A 1 kHz sine at -3 dBFS peaks 3 dB below the calibration's full-scale level
     // (C weighting leaves 1 kHz alone), in the first second as in every later one.
     // Its energy fills the 30-minute Leq only for the seconds measured: between one

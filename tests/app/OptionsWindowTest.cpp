@@ -15,6 +15,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
+#include "foundation/ui/FitRectToWorkArea.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
 #include "platform/audio/WaveDeviceNames.h"
@@ -268,19 +269,27 @@ TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)
     OptionsWindowProgram p;
     p.Start();
     QPoint at;
-    int width = 0;
+    QSize framed;
     int shown = -1;
     OptionsWindowDialogActor actor([&](TobpOptionen& d) {
         at = d.pos();
-        width = d.width();
+        framed = d.frameGeometry().size();
         shown = d.Pages()->currentIndex();
         uitest::Click(d.CancelButton());
     });
     p.services().programSettings().ShowOptionsDialog(OptionsWindowM::PageCommunication, 40, 30);
     ASSERT_EQ(actor.opened(), 1);
-    // At the bar, moved left only as far as the wider dialog needs to stay on the screen.
-    EXPECT_EQ(at.y(), 30);
-    EXPECT_EQ(at.x(), std::max(0, std::min(40, QGuiApplication::primaryScreen()->availableGeometry().right() + 1 - width)));
+    // At the bar, moved left and up only as far as the dialog needs to stay on the
+    // screen with its frame (before it shows, one like its owner's); a dialog wider
+    // than the screen starts at its left edge.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins owner = WindowFrameMargins(p.window.get());
+    EXPECT_GE(at.y(), room.top());
+    EXPECT_LE(at.y() + framed.height(), room.bottom() + 1);
+    EXPECT_LE(at.y(), 30);
+    EXPECT_GE(at.y(), std::min(30, room.bottom() + 1 - framed.height()) - owner.top() - owner.bottom());
+    EXPECT_LE(at.x(), std::max(room.left(), std::min(40, room.right() + 1 - framed.width())));
+    EXPECT_GE(at.x(), std::max(room.left(), std::min(40, room.right() + 1 - framed.width()) - owner.left() - owner.right()));
     EXPECT_EQ(shown, OptionsWindowM::PageCommunication);
     EXPECT_EQ(p.state().lastOptionID, 0) << "Cancel keeps the page shown last";
 }

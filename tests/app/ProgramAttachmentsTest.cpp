@@ -106,8 +106,8 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
 
     // The graph page: the curves in the printer colours inside the picture's box.
     const QString graphText = RunTool("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
-    EXPECT_TRUE(graphText.contains("LEQ"));
-    EXPECT_TRUE(graphText.contains("PEAK"));
+    EXPECT_TRUE(graphText.contains("LAeq30min (Fixed)")) << graphText.toStdString();
+    EXPECT_TRUE(graphText.contains("LCpeak"));
     QTemporaryDir shots;
     RunTool("pdftoppm", {"-r", "50", "-f", QString::number(pages), "-l", QString::number(pages), "-png", pdf,
                          shots.filePath("graph")});

@@ -2,7 +2,8 @@
 // program's own windows in-process, in both colour layouts: the main window measuring
 // the virtual input with its graph and limit line, the pre-start window's warning about
 // an old calibration, and the protocol viewer's graph of the running measurement. Each
-// line and text stands out at least 3:1 from what lies behind it on the screen.
+// line and text stands out at least 3:1 from what lies behind it on the screen, and the
+// limit lines, two pixels wide, as much as a text (4.5:1).
 #include "InProcessProgram.h"
 #include "Operator.h"
 #include "app/display/ui/MainFace.h"
@@ -13,6 +14,7 @@
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
+#include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "protocol/ui/ProtocolWindows.h"
 #include "protocol/ui/TProtokoll.h"
@@ -24,7 +26,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,24 +46,6 @@ TWinColor ProgramContrastAt(const QImage& img, int x, int y)
     return TWinColor(img.pixel(x, y) & 0xFFFFFF);
 }
 
-// The colour most pixels of r have: what the rest is drawn on.
-TWinColor Ground(const QImage& img, const QRect& r)
-{
-    QHash<TWinColor, int> counts;
-    const QRect in = r.intersected(img.rect());
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x)
-            ++counts[ProgramContrastAt(img, x, y)];
-    TWinColor best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    return best;
-}
-
 // The ink of what is drawn in r on its ground: how many pixels stand out at least
 // 3:1, and the strongest contrast there.
 struct Ink {
@@ -74,7 +57,7 @@ struct Ink {
 Ink InkIn(const QImage& img, const QRect& r)
 {
     Ink ink;
-    ink.ground = Ground(img, r);
+    ink.ground = uitest::MostCommonColour(img, r);
     const QRect in = r.intersected(img.rect());
     for (int y = in.top(); y <= in.bottom(); ++y)
         for (int x = in.left(); x <= in.right(); ++x) {
@@ -120,14 +103,15 @@ struct FoundLine {
     int left = -1;
     int right = -1;
     int columns = 0;           // columns measured
-    int weakColumns = 0;       // of them, below 3:1 against their own ground
+    int weakColumns = 0;       // of them, below the limit lines' contrast against their own ground
     double weakest = 1e9;      // the lowest contrast among the measured columns
+    int rows() const { return bottom - top + 1; }
 };
 
 std::optional<FoundLine> FindLine(const QImage& img, const QRect& r, TWinColor line)
 {
     const QRect in = r.intersected(img.rect());
-    const TWinColor ground = Ground(img, in);
+    const TWinColor ground = uitest::MostCommonColour(img, in);
     FoundLine f;
     for (int y = in.top(); y <= in.bottom(); ++y) {
         int on = 0;
@@ -171,7 +155,7 @@ std::optional<FoundLine> FindLine(const QImage& img, const QRect& r, TWinColor l
         if (!onLine)
             continue; // a curve crosses the line here
         ++f.columns;
-        f.weakColumns += best < kMinGraphContrast ? 1 : 0;
+        f.weakColumns += best < kMinTextContrast ? 1 : 0;
         f.weakest = std::min(f.weakest, best);
     }
     return f;
@@ -300,7 +284,8 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     SaveShot(program->window().grab().toImage(), ShotName("main"));
     EXPECT_GT(line->columns, shot.width() / 3) << Where();
     EXPECT_EQ(line->weakColumns, 0) << Where() << " weakest " << line->weakest;
-    EXPECT_GE(line->weakest, kMinGraphContrast) << Where();
+    EXPECT_GE(line->weakest, kMinTextContrast) << Where();
+    EXPECT_GE(line->rows(), 2) << Where();
     // The level labels left of the plot and the clock times above it.
     const Ink levels = InkIn(shot, QRect(0, 0, line->left - 2, shot.height()));
     EXPECT_GT(levels.standingOut, 60) << Where();
@@ -308,7 +293,7 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     // The plot's top: the first row mostly of its panel colour. Single columns can
     // mislead: a clock time's edge can take the panel's shade, and the times (so
     // where their glyphs fall) move with the clock.
-    const TWinColor panel = Ground(shot, QRect(line->left, line->top - 3, line->right - line->left, 1));
+    const TWinColor panel = uitest::MostCommonColour(shot, QRect(line->left, line->top - 3, line->right - line->left, 1));
     int plotTop = line->top;
     for (int y = 0; y < plotTop; ++y) {
         int ofPanel = 0;
@@ -336,13 +321,15 @@ TEST_P(ProgramContrast, GraphLinesLabelsAndWarningsStandOutOnTheScreen)
     const TColor32 pen = viewer->graph().style().LeqLimitPen().color;
     ASSERT_TRUE(WaitUntil([&] {
         seen = viewer->GraphBox()->grab().toImage();
-        const TWinColor ground = Ground(seen, seen.rect());
-        viewerLine = FindLine(seen, seen.rect(), ToWinColor(OpaqueReadableOn(pen, ground)));
+        const TWinColor ground = uitest::MostCommonColour(seen, seen.rect());
+        viewerLine = FindLine(seen, seen.rect(), ToWinColor(OpaqueReadableOn(pen, ground, kMinTextContrast)));
         return viewerLine.has_value() && viewerLine->columns > 0;
     }, kProgramContrastGuardMs)) << Where();
     SaveShot(viewer->grab().toImage(), ShotName("viewer"));
     EXPECT_GT(viewerLine->columns, seen.width() / 3) << Where();
     EXPECT_EQ(viewerLine->weakColumns, 0) << Where() << " weakest " << viewerLine->weakest;
+    EXPECT_GE(viewerLine->weakest, kMinTextContrast) << Where();
+    EXPECT_GE(viewerLine->rows(), 2) << Where();
     const Ink viewerLevels = InkIn(seen, QRect(0, 0, viewerLine->left - 2, seen.height()));
     EXPECT_GT(viewerLevels.standingOut, 60) << Where();
     EXPECT_GE(viewerLevels.strongest, kMinTextContrast) << Where();

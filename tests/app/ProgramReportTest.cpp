@@ -92,7 +92,7 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     EXPECT_FALSE(all[town].contains(", 20095")) << all[town].toStdString();
     const int ka = FindLine(all, "Correction factor KA");
     ASSERT_GE(ka, 0);
-    EXPECT_TRUE(all[ka].endsWith(QStringLiteral("\u00B10.000 dB"))) << all[ka].toStdString();
+    EXPECT_TRUE(all[ka].endsWith(QStringLiteral("\u00B10.00 dB"))) << all[ka].toStdString();
     EXPECT_EQ(FindLine(all, "-0.000"), -1);
     const int reference = FindLine(all, "Reference SPL");
     ASSERT_GE(reference, 0);

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,24 @@ protected:
             << english.toStdString() << "\n" << Dump(p.view());
         ASSERT_TRUE(p.sendDone("press " + caption)) << caption.toStdString();
     }
+    // The real program on the walk's screen, with the real dialogs, the calibrator's
+    // tone (1 kHz at -45.5 dBFS) as its input, in the look's language and layout, its
+    // menu shown, without reminders.
+    void PrepareOnTheScreen()
+    {
+        const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
+        ASSERT_FALSE(display.isEmpty()) << "run through screen_walk_test.sh";
+        p.environment().insert("DISPLAY", display);
+        p.environment().insert("QT_QPA_PLATFORM", "xcb");
+        p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
+        p.setVirtualInput("sine:1000:-45.5");
+        p.prepareMeasurementSettings();
+        p.settings().writeInteger("Lang", GetParam().language);
+        p.settings().writeInteger("DisplayLayout", GetParam().layout);
+        p.settings().writeBool("ShowMenu", true);
+        p.settings().writeBool("offErinnern", false);
+        p.settings().writeBool("kalErinnern", false);
+    }
     // The whole screen as the person sees it, when pictures are kept.
     void Shoot(const QString& what)
     {
@@ -102,21 +121,8 @@ protected:
 
 TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
 {
-    const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
-    ASSERT_FALSE(display.isEmpty()) << "run through screen_walk_test.sh";
-    p.environment().insert("DISPLAY", display);
-    p.environment().insert("QT_QPA_PLATFORM", "xcb");
-    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
-
-    // The calibrator's tone: 1 kHz at -45.5 dBFS.
-    p.setVirtualInput("sine:1000:-45.5");
-    p.prepareMeasurementSettings();
-    p.settings().writeInteger("Lang", GetParam().language);
-    p.settings().writeInteger("DisplayLayout", GetParam().layout);
-    p.settings().writeBool("ShowMenu", true);
+    ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
     p.settings().writeBool("CheckStart", false);
-    p.settings().writeBool("offErinnern", false);
-    p.settings().writeBool("kalErinnern", false);
     // The test noise on ALSA's null output, which every system has.
     p.settings().writeString("WaveOutName", "null");
     ASSERT_TRUE(p.flushSettings());
@@ -211,6 +217,118 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ScreenWalk,
             + (info.param.layout == 0 ? "Light" : "Dark");
     });
 
+// ---- The second hour: the verification's level check, and the options dialog opened
+// from the address line at the foot of a full-HD screen ------------------------------
+
+namespace {
+
+QRect RectOf(const QJsonValue& v)
+{
+    const QJsonArray a = v.toArray();
+    return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+// The program on the walk's screen, calibrated and shown (maximised when asked). Its
+// input is the calibrator's sine: the crest factor reads 3.0.
+class SecondHourWalk : public ScreenWalk {
+protected:
+    void StartShown(bool maximised)
+    {
+        ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
+        if (maximised)
+            p.settings().writeInteger("ShowCMD", 3);
+        ASSERT_TRUE(p.flushSettings());
+        // The default texts of the planted data in the walk's language.
+        SetCurrentLanguage(GetParam().language);
+        ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+            return v.value("windowShown").toBool() && v.value("dialog").isNull();
+        })) << Dump(p.view());
+    }
+};
+
+class VerificationWalk : public SecondHourWalk {};
+class FullHdWalk : public SecondHourWalk {};
+
+} // namespace
+
+// The verification's level check with the calibrator's tone: the heading, the squares
+// and the crest factor each in their own place, nothing painted over another.
+TEST_P(VerificationWalk, TheLevelCheckShowsEveryTextWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShown(false));
+    // Offered once the input runs.
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        const QJsonObject item = v.value("menu").toObject().value("items").toObject().value("miVerify").toObject();
+        return item.value("visible").toBool() && item.value("enabled").toBool();
+    })) << Dump(p.view());
+    p.send("menu miVerify");
+    ASSERT_NO_FATAL_FAILURE(Press("Start Verification"));
+    // Once the crest factor of the calibrator's sine reads about 3.
+    QJsonObject placed;
+    static const QRegularExpression aboutThree(QStringLiteral("[23][.,][0-9]$"));
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        placed = Dialog(v).value("placed").toObject();
+        return placed.contains("lKalOn")
+            && aboutThree.match(placed.value("pBCrestCheck").toObject().value("text").toString()).hasMatch();
+    }, 60000)) << Dump(p.view());
+    EXPECT_EQ(placed.value("lKalOn").toObject().value("text").toString(), GetTextByIdLang(1113, GetParam().language)); // "Checking..."
+    const QRect heading = RectOf(placed.value("lKalOn").toObject().value("rect"));
+    const QRect crest = RectOf(placed.value("pBCrestCheck").toObject().value("rect"));
+    EXPECT_FALSE(heading.intersects(crest)) << Dump(p.view());
+    const QRect frame = RectOf(Dialog(p.view()).value("frame"));
+    EXPECT_TRUE(RectOf(Dialog(p.view()).value("workArea")).contains(frame)) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("verification-level-check"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+    EXPECT_TRUE(p.terminate());
+}
+
+// A click on the address line at the foot of a maximised window on 1920 x 1080 opens
+// the options on their communication page, with the whole window, its buttons and its
+// frame, on the screen.
+TEST_P(FullHdWalk, TheOptionsFromTheAddressLineStayOnTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080)) << "run with a screen of 1920 x 1080";
+    ASSERT_NO_FATAL_FAILURE(StartShown(true));
+    QRect bar;
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        bar = RectOf(v.value("boxes").toObject().value("IpInfo"));
+        return bar.isValid() && bar.bottom() > 1000;
+    })) << Dump(p.view());
+    // The dialog is modal: the click is done once it closes.
+    p.send(QStringLiteral("click IpInfo 10 %1").arg(bar.height() / 2));
+    QRect frame;
+    QRect room;
+    // Once the window manager has framed it, the dialog's frame lies on the work area.
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QJsonObject d = Dialog(v);
+        frame = RectOf(d.value("frame"));
+        room = RectOf(d.value("workArea"));
+        return frame.height() > RectOf(d.value("client")).height() && room.contains(frame);
+    })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("options-from-address-line"));
+    ASSERT_NO_FATAL_FAILURE(Press("Cancel"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+    EXPECT_TRUE(p.terminate());
+}
+
+namespace {
+
+// Both languages in both layouts: the second hour's pictures of each.
+const Look kSecondHourLooks[] = {
+    Look{kLangGerman, 0}, Look{kLangGerman, 1}, Look{kLangEnglish, 0}, Look{kLangEnglish, 1}};
+std::string SecondHourLookName(const ::testing::TestParamInfo<Look>& info)
+{
+    return std::string(info.param.language == kLangGerman ? "German" : "English")
+        + (info.param.layout == 0 ? "Light" : "Dark");
+}
+
+} // namespace
+INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, VerificationWalk, ::testing::ValuesIn(kSecondHourLooks), SecondHourLookName);
+INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, FullHdWalk, ::testing::ValuesIn(kSecondHourLooks), SecondHourLookName);
+
 namespace {
 
 // The second hour's notices and windows on the same screen, in every language and
@@ -218,11 +336,6 @@ namespace {
 // protocol viewer as the colour layout is switched under it.
 class ScreenNotices : public ScreenWalk {
 protected:
-    static QRect Rect(const QJsonValue& value)
-    {
-        const QJsonArray a = value.toArray();
-        return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
-    }
     // The colour a layout paints its forms in.
     static QColor FormColour(int layout)
     {
@@ -268,10 +381,10 @@ TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheL
     }, 60000)) << Dump(p.view());
     const QJsonObject notice = p.view().value("notice").toObject();
     EXPECT_TRUE(notice.value("closesItself").toBool());
-    const QRect at = Rect(notice.value("rect"));
+    const QRect at = RectOf(notice.value("rect"));
     const QJsonObject boxes = p.view().value("boxes").toObject();
     for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung", "IpInfo"})
-        EXPECT_FALSE(at.intersects(Rect(boxes.value(box)))) << box << "\n" << Dump(p.view());
+        EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(p.view());
     ASSERT_NO_FATAL_FAILURE(Shoot("certificate-notice-automatic-start"));
 
     // The viewer of the running measurement, then the other layout from the menu.

@@ -103,10 +103,10 @@ TEST_F(CalListPrintTest, PageFrameTitlesColumnsValuesAndChange)
     for (const char* heading : {"Time", "Date", "Reference", "\u0394:Previous", "Calibrator", "Remark"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(heading))) << heading;
     // The newest first: its change against the older one, then the older without one.
-    const int newest = t.indexOf("124.00dB");
+    const int newest = t.indexOf("124.00 dB");
     ASSERT_GE(newest, 0);
-    EXPECT_EQ(t.at(newest + 1), "-0.57dB");
-    const int older = t.indexOf("124.57dB");
+    EXPECT_EQ(t.at(newest + 1), "-0.57 dB");
+    const int older = t.indexOf("124.57 dB");
     ASSERT_GT(older, newest);
     EXPECT_EQ(t.at(older + 1), "---");
     EXPECT_TRUE(t.contains("On Start"));

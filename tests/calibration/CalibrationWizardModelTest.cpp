@@ -2,6 +2,7 @@
 
 #include "calibration/TCalLog.h"
 #include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
@@ -160,7 +161,7 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     ticks(*m, 2);
     const CalibrationView& v = m->View();
     // Peak -16.99 dBFS against 94 dB: the input reaches full scale at 110.99 dB.
-    EXPECT_EQ(v.bigText, "110dB");
+    EXPECT_EQ(v.bigText, "110 dB");
     EXPECT_EQ(v.crestText, "3.0");
     EXPECT_EQ(v.crestColour, CrestColour::Text);
     EXPECT_TRUE(v.crestVisible);
@@ -182,7 +183,7 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     EXPECT_EQ(m->Step(), 15);
     EXPECT_EQ(m->Web().GetMaxDb(), 110);
     EXPECT_NEAR(m->Web().GetCrest(), 2.9419, 1e-4);
-    EXPECT_EQ(v.label13, GetTextById(527) + "110dB.");
+    EXPECT_EQ(v.label13, GetTextById(527) + "110 dB.");
     EXPECT_EQ(v.label14, GetTextById(528) + "2.9 dB.");
     EXPECT_EQ(v.modeRight, 1);
     EXPECT_EQ(v.modeMiddle, 4);
@@ -454,7 +455,21 @@ TEST_F(CalWizard, OpeningPages)
         EXPECT_EQ(m->Mode().CurrentMic(), 1);
         EXPECT_EQ(m->View().caption, GetTextById(kalPos == 3 ? 1080 : 66));
         EXPECT_EQ(m->View().stepLabels[7], GetTextById(1087));
-        EXPECT_TRUE(m->View().statusL.startsWith(GetTextById(1094) + ": "));
+        // No verification in the log yet: it says so, and never shows the
+        // calibration's time as one.
+        EXPECT_EQ(m->View().statusL, GetTextById(1091));
+    }
+    // With verifications in the log: the newest one's time, though calibrations
+    // came after it.
+    {
+        const TDateTime verified = kStoredCal - 1.5;
+        log.AddOff(113.2, "CA-1", "", "hw:0", kCalKindVerificationBefore, 65551, verified - 2.0);
+        log.AddOff(113.1, "CA-1", "", "hw:0", kCalKindVerificationAfter, 65551, verified);
+        log.AddOff(113.0, "CA-1", "", "hw:0", kCalKindCalibration, 65551, kStoredCal);
+        auto m = make();
+        m->SetMode(1, 94.0, kStoredCal, 1, 113.0, 3, false, 0, 0);
+        m->WindowShown();
+        EXPECT_EQ(m->View().statusL, GetTextById(1094) + ": " + DateTimeText(verified));
     }
     // The sound-level-meter method opens on the mode page.
     {

@@ -280,7 +280,7 @@ TEST_F(Measurement, PositiveFactorsAboveOneDecibelAreWarnedAbout)
         const QString lines = model->View().WarnText().left(model->View().WarnText().size() - GetTextById(785).size());
         EXPECT_EQ(lines.split("\r\n").size(), c.lines) << lines.toStdString();
         if (c.a > 0)
-            EXPECT_TRUE(lines.startsWith(GetTextById(580) + ": 1.2 dB"));
+            EXPECT_TRUE(lines.startsWith(GetTextById(580) + ": +1.20 dB")) << lines.toStdString();
         EXPECT_TRUE(model->View().MiddleShown());
         EXPECT_TRUE(model->View().RightShown());
         Right(); // ignore: the results

@@ -128,7 +128,7 @@ TEST_F(CalWindow, ClicksThroughACalibration)
     EXPECT_TRUE(w->LevelTimerActive());
     for (int i = 0; i < 8; ++i)
         w->LevelTimerTick();
-    EXPECT_EQ(w->BigLabel()->text(), "110dB");
+    EXPECT_EQ(w->BigLabel()->text(), "110 dB");
     EXPECT_NEAR(web.Snapshot()->maxDb, 110.99, 0.01);
     click(w->RightButton()); // Next
     EXPECT_FALSE(w->LevelTimerActive());
@@ -296,5 +296,33 @@ TEST_F(CalWindow, PaintedTextsWholeInBothLanguages)
                 if (t.kind == TextFitKind::MustFit)
                     EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
         }
+    SetCurrentLanguage(kLangEnglish);
+}
+
+// The level check of a verification in German: the heading ("Prüfung läuft...") shows
+// whole, and the crest factor beside the squares lies clear of it, at either scale.
+TEST_F(CalWindow, TheCrestFactorLiesClearOfTheHeading)
+{
+    SetCurrentLanguage(kLangGerman);
+    for (double scale : {1.0, 1.5}) {
+        auto w = make();
+        w->SetMode(0, 94.0, 45990.0, 0, 120.0, 3, false, 0, 0);
+        w->ApplyDpi(scale);
+        w->show();
+        click(w->RightButton()); // Start Verification
+        for (int i = 0; i < 4; ++i)
+            w->LevelTimerTick();
+        QLabel* heading = w->BigLabel();
+        auto* crest = w->findChild<PaintBox*>(QStringLiteral("pBCrestCheck"));
+        ASSERT_TRUE(heading && crest);
+        ASSERT_TRUE(heading->isVisible());
+        ASSERT_TRUE(crest->isVisible()) << "scale " << scale;
+        EXPECT_EQ(heading->text(), GetTextById(1113));
+        const QRect h(heading->mapTo(w.get(), QPoint(0, 0)), heading->size());
+        const QRect c(crest->mapTo(w.get(), QPoint(0, 0)), crest->size());
+        EXPECT_FALSE(h.intersects(c)) << "scale " << scale;
+        EXPECT_LE(TextRoom(heading->font(), heading->text()), heading->width()) << "scale " << scale;
+        w->ControlKal(0);
+    }
     SetCurrentLanguage(kLangEnglish);
 }

@@ -233,9 +233,9 @@ TEST_F(Locations, ValueTextsAndLabels)
     list.Setup().SetKorrConfig(114.0, 113.0, 2);
     list.Add(1.5, -0.25, 3.1416, kWhen, 0.1, 1.0, 0.01, "Dual");
     EXPECT_EQ(list.GetValueInfoString(1),
-        "CF A: 1.500 dB, CF C: -0.250 dB, CF Z: 3.142 dB\r\nSPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
+        "CF A: +1.50 dB, CF C: -0.25 dB, CF Z: +3.14 dB\r\nSPL A: 94.0 dB, SPL C: 114.0 dB, SPL Z: 74.0 dB");
     LanguageGuard german(kLangGerman);
-    EXPECT_TRUE(list.GetValueInfoString(1).startsWith("KF A: 1.500 dB"));
+    EXPECT_TRUE(list.GetValueInfoString(1).startsWith("KF A: +1.50 dB"));
     EXPECT_EQ(list.GetLocText(1, true), DateTimeText(kWhen) + " Dual");
     EXPECT_EQ(list.GetLocText(2, true), "---");
     EXPECT_EQ(list.GetDateTime(2), -1.0);

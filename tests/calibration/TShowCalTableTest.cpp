@@ -271,7 +271,7 @@ TEST_F(ShowCalTable, PrintsTheListToAPdfFile)
     const int oldest = text.indexOf("CA-0\n");
     ASSERT_GE(newest, 0);
     EXPECT_GT(oldest, newest);
-    EXPECT_TRUE(text.contains("120.29dB"));
+    EXPECT_TRUE(text.contains("120.29 dB"));
     const int pages = PdfPages(pdf);
     EXPECT_GE(pages, 2);
 

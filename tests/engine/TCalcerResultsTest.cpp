@@ -253,10 +253,12 @@ TEST(TCalcerResults, StopClosesTheBlockAtTheStopTimeAndStoresThePartialRecord)
     EXPECT_EQ(Ms(b.next), Ms(T(12, 1, 0)));
     EXPECT_EQ(b.valDif, 0);
     EXPECT_DOUBLE_EQ(b.leq, before.leqEnergy);
-    // The record of the unfinished interval, with its scheduled time stamp.
+    // The record of the unfinished interval ends with the stop, as the block does:
+    // never at its scheduled time, which the measurement did not reach.
     const TSaveIT6 r = v.lastSaveRecord;
     EXPECT_EQ(r.id, 1);
-    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 10)));
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(stopAt));
+    EXPECT_LT(Ms(r.TimeStamp), Ms(T(12, 0, 10)));
     EXPECT_NEAR(EnergyToDb(r.LeqK), 100.0 + 20 * std::log10(0.5), 1e-9);
     EXPECT_DOUBLE_EQ(r.leq, v.leqEnergy);
     EXPECT_DOUBLE_EQ(r.Peak, 2 * 0.25);

@@ -1,5 +1,6 @@
 #include "engine/ui/TIOSelect.h"
 #include "foundation/TColorScheme.h"
+#include "foundation/UiTestTools.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
 
@@ -7,11 +8,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(TIOSelect, OkFollowsTheSecondInputChoice)
 {
@@ -47,23 +52,25 @@ void Mouse(QWidget* w, QEvent::Type type)
 
 } // namespace
 
-// Holding the button on the driver picture in the driver mode reveals the details;
-// letting go earlier does not, and a click on the picture chooses the driver mode.
+// The driver picture shows beside the JACK page only; holding the button on it
+// reveals the details, letting go earlier does not.
 TEST(TIOSelect, HoldingThePictureRevealsTheDriverDetails)
 {
     AudioSetupModel model;
     model.SetAsioDrivers({{QStringLiteral("jack"), QUuid::createUuid()}});
     model.SetAudioMode(0);
     TIOSelect dialog(model, true);
+    dialog.show();
     auto* picture = dialog.findChild<QWidget*>(QStringLiteral("asioPicture"));
     auto* timer = dialog.findChild<QTimer*>(QStringLiteral("asioDetailsTimer"));
     ASSERT_TRUE(picture && timer);
     EXPECT_EQ(timer->interval(), 3000);
-
-    Mouse(picture, QEvent::MouseButtonPress);
-    EXPECT_FALSE(timer->isActive()); // not in the driver mode yet
-    Mouse(picture, QEvent::MouseButtonRelease);
+    EXPECT_FALSE(picture->isVisible()); // beside the ALSA page: no JACK picture
+    dialog.findChild<QPushButton*>(QStringLiteral("mode2"))->click();
+    EXPECT_FALSE(picture->isVisible());
+    dialog.findChild<QPushButton*>(QStringLiteral("mode1"))->click();
     EXPECT_EQ(model.GetAudioMode(), 1);
+    EXPECT_TRUE(picture->isVisible());
     EXPECT_FALSE(dialog.IsAsioDetails());
 
     Mouse(picture, QEvent::MouseButtonPress);
@@ -80,6 +87,45 @@ TEST(TIOSelect, HoldingThePictureRevealsTheDriverDetails)
     dialog.findChildren<QPushButton*>().front()->click(); // the wave mode button
     EXPECT_EQ(model.GetAudioMode(), 0);
     EXPECT_FALSE(dialog.IsAsioDetails());
+    EXPECT_FALSE(picture->isVisible());
+}
+
+// Which audio path is chosen shows at a glance on the screen: the chosen mode button
+// and the others differ as strongly as a text from its ground, in either layout, and
+// each caption reads on its own face.
+TEST(TIOSelect, TheChosenModeStandsOutFromTheOthers)
+{
+    for (int layout : {kLayoutLight, kLayoutDark}) {
+        SetColorScheme(layout);
+        AudioSetupModel model;
+        model.SetAsioDrivers({{QStringLiteral("jack"), QUuid::createUuid()}});
+        model.SetWaveDevices({{QStringLiteral("hw:0"), 0}}, {{QStringLiteral("out"), 0}}, 0, 0);
+        for (int chosen : {0, 1}) {
+            model.SetAudioMode(chosen);
+            TIOSelect dialog(model, true);
+            dialog.show();
+            const QImage shot = dialog.grab().toImage();
+            TWinColor face[3] = {};
+            for (int m = 0; m < 3; ++m) {
+                auto* b = dialog.findChild<QPushButton*>(QStringLiteral("mode%1").arg(m));
+                ASSERT_NE(b, nullptr);
+                const QRect r(b->mapTo(&dialog, QPoint(0, 0)) * shot.devicePixelRatio(), b->size() * shot.devicePixelRatio());
+                face[m] = uitest::MostCommonColour(shot, r.adjusted(2, 2, -2, -2));
+                // The caption: the strongest ink on the face.
+                double ink = 1.0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        ink = std::max(ink, ContrastRatio(TWinColor(shot.pixel(x, y) & 0xFFFFFF), face[m]));
+                EXPECT_GE(ink, kMinTextContrast) << "layout " << layout << " button " << m;
+            }
+            for (int m = 0; m < 3; ++m)
+                if (m != chosen)
+                    EXPECT_GE(ContrastRatio(face[chosen], face[m]), kMinTextContrast)
+                        << "layout " << layout << " chosen " << chosen << " other " << m << std::hex << " "
+                        << face[chosen] << " " << face[m];
+        }
+    }
+    SetColorScheme(kLayoutDark);
 }
 
 // The endpoint page shows the format line of the selected input, and the channel

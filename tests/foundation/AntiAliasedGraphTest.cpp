@@ -67,8 +67,8 @@ TEST_F(AntiAliased, LegendLinesScaleWithThePrintAndLieLevel)
     EXPECT_EQ(legend[1].pen.color, ToColor32(kLeq));
     EXPECT_EQ(legend[2].pen.color, ToColor32(kPeak));
     const QStringList texts = TextsOf(list);
-    EXPECT_TRUE(texts.contains(QStringLiteral("LEQ")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("PEAK")));
+    EXPECT_TRUE(texts.contains(d->measures().GetLEQLabel(2)));
+    EXPECT_TRUE(texts.contains(d->measures().GetPeakLabel()));
     EXPECT_TRUE(texts.contains(d->measures().GetLEQKLabel(2)));
     for (const GraphText& t : ItemsOf<GraphText>(list))
         EXPECT_EQ(t.fontPx, 38) << t.text.toStdString(); // 7 points at 4: round(38.5)
@@ -81,6 +81,64 @@ TEST_F(AntiAliased, LegendLinesScaleWithThePrintAndLieLevel)
         EXPECT_LT(f.rect.height(), 4.0 * 20);
     }
     EXPECT_EQ(ItemsOf<GraphFrame>(list).size(), 1);
+}
+
+// Peaks above the scale's top are cut at the top of the plot, which lies below the
+// clock times: a peak never runs over them, on paper or in the viewer.
+TEST_F(AntiAliased, APeakAboveTheScaleStaysBelowTheClockTimes)
+{
+    PrintColours(g);
+    auto d = SawToothData(3600);
+    d->limits().SetGraGap(112); // the peaks reach 118 dB
+    for (double scale : {1.0, 4.0}) {
+        AntiAliasedGraphOptions o;
+        o.scale = scale;
+        o.drawAll = true;
+        const GraphDisplayList list = Draw(d.get(), o, QRectF(0, 0, 800 * scale, 300 * scale));
+        ASSERT_TRUE(list.drawn);
+        static const QRegularExpression clock(QStringLiteral("^[0-9]{1,2}:[0-9]{2}$"));
+        double timesBottom = -1.0;
+        for (const GraphText& t : ItemsOf<GraphText>(list))
+            if (clock.match(t.text).hasMatch()) {
+                ASSERT_EQ(t.vAlign, GraphText::Top);
+                timesBottom = std::max(timesBottom, t.anchor.y() + m.TextHeight(t.text, false));
+            }
+        ASSERT_GT(timesBottom, 0.0) << "scale " << scale;
+        const QList<GraphPolyline> curves = ItemsOf<GraphPolyline>(list);
+        ASSERT_EQ(curves.size(), 3);
+        bool cut = false;
+        for (const GraphPolyline& c : curves) {
+            EXPECT_GE(c.clip.top(), timesBottom) << "scale " << scale;
+            for (const QPointF& pt : c.points)
+                cut = cut || pt.y() < c.clip.top();
+        }
+        EXPECT_TRUE(cut) << "a peak above the scale";
+    }
+
+    // On paper: no pixel of the peak's colour in the band of the clock times.
+    TLeqGrafik printed;
+    PrintColours(printed);
+    QImage page(800, 300, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        AntiAliasedGraphOptions o;
+        o.drawAll = true;
+        ASSERT_TRUE(DrawDirect(printed, p, d.get(), o, QRectF(0, 0, 800, 300)).drawn);
+    }
+    const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    page.save(artifacts + QStringLiteral("/graph-print-peak-above-scale.png"));
+    const QtTextMeasurer font(GraphFont(-TGraphView::FontHeightFor(1.0)));
+    const int band = int(RoundHalfEven(5.0)) + font.TextHeight(QStringLiteral("00:00"), false);
+    int inBand = 0;
+    int below = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == ToColor32(kPeak))
+                ++(y <= band ? inBand : below);
+    EXPECT_EQ(inBand, 0);
+    EXPECT_GT(below, 100);
 }
 
 TEST_F(AntiAliased, ScrollingViewSetsTheCursorToTheFirstValueShown)
@@ -271,8 +329,9 @@ TEST(AntiAliasedPdf, PrintAtScale4ReadsBackAndKeepsItsLegend)
     }
     QString text;
     ASSERT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text)) << "pdftotext (poppler-utils)";
-    for (const char* s : {"130dB", "50dB", "LEQ", "PEAK"})
-        EXPECT_TRUE(text.contains(QLatin1String(s))) << s << "\n" << text.toStdString();
+    for (const QString& s : {QStringLiteral("130dB"), QStringLiteral("50dB"), d->measures().GetLEQLabel(2),
+             d->measures().GetPeakLabel()})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     // Ticks every 5 minutes (at least 50 units at scale 1, so 200 here).
     EXPECT_GE(text.count(QRegularExpression(QStringLiteral("\\b20:[0-5][0-9]\\b"))), 5) << text.toStdString();
     EXPECT_TRUE(text.contains(d->measures().GetLEQKLabel(2))) << text.toStdString();

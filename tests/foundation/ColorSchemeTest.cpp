@@ -69,6 +69,20 @@ TEST(ColorScheme, BothLayoutsHaveTheirColours)
     }
 }
 
+// A wizard's later steps are set back from the current ones, yet read as any text
+// does (the dark layout's dim grey on black did not).
+TEST(ColorScheme, LaterStepsAreSetBackYetReadable)
+{
+    uitest::SchemeGuard guard;
+    for (int layout : {kLayoutLight, kLayoutDark}) {
+        SetColorScheme(layout);
+        const TColorScheme& s = ColorScheme();
+        EXPECT_GE(ContrastRatio(s.pendingTextColor, s.formColor), kMinTextContrast) << "layout " << layout;
+        EXPECT_LT(ContrastRatio(s.pendingTextColor, s.formColor), ContrastRatio(s.textColor, s.formColor) / 2)
+            << "layout " << layout;
+    }
+}
+
 TEST(ColorScheme, ProgramStartsWithTheDarkLayout)
 {
     // The stored display layout defaults to dark; the first paint before it is

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 } // namespace
@@ -125,4 +127,42 @@ TEST(Labels, MeasurementDefinitionLabels)
     EXPECT_EQ(GetMeasureLabel(leq), QStringLiteral("LAeq30min"));
     EXPECT_EQ(GetMeasureLabel(peak), QStringLiteral("LCpeak"));
     EXPECT_EQ(GetMeasureLabel(unused), QString());
+}
+
+TEST(Labels, SignedDecibelsWithEitherSeparator)
+{
+    struct Case {
+        double value;
+        int digits;
+        const char* point;
+        const char* comma;
+    } cases[] = {
+        {0.0, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {-0.3, 1, "-0.3 dB", "-0,3 dB"},
+        {0.3, 1, "+0.3 dB", "+0,3 dB"},
+        {1.25, 3, "+1.250 dB", "+1,250 dB"},
+        {0.0, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
+        // A value that rounds to zero is written as zero, never "-0.0".
+        {-0.04, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {0.04, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
+        {-0.0004, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
+        {-0.0006, 3, "-0.001 dB", "-0,001 dB"},
+        {-12.5, 3, "-12.500 dB", "-12,500 dB"},
+        {std::numeric_limits<double>::quiet_NaN(), 1, "---", "---"},
+        {-std::numeric_limits<double>::infinity(), 1, "---", "---"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatSignedDb(c.value, c.digits, {QLatin1Char('.')}), QString::fromUtf8(c.point)) << c.value;
+        EXPECT_EQ(FormatSignedDb(c.value, c.digits, {QLatin1Char(',')}), QString::fromUtf8(c.comma)) << c.value;
+    }
+}
+
+// A correction reads the same wherever it is shown: signed, two decimals, " dB".
+TEST(Labels, CorrectionsSaidOneWay)
+{
+    EXPECT_EQ(FormatCorrectionDb(3.5, {QLatin1Char('.')}), "+3.50 dB");
+    EXPECT_EQ(FormatCorrectionDb(3.5, {QLatin1Char(',')}), "+3,50 dB");
+    EXPECT_EQ(FormatCorrectionDb(-0.5, {QLatin1Char('.')}), "-0.50 dB");
+    EXPECT_EQ(FormatCorrectionDb(0.004, {QLatin1Char('.')}), QString::fromUtf8("\u00B10.00 dB"));
+    EXPECT_EQ(FormatCorrectionDb(1.256, {QLatin1Char('.')}), "+1.26 dB");
 }

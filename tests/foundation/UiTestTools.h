@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
@@ -61,6 +62,25 @@ inline bool Near(TColor32 a, TColor32 b, int tolerance = 2)
         if (std::abs(ch(a, shift) - ch(b, shift)) > tolerance)
             return false;
     return true;
+}
+
+// The colour most pixels of the rectangle (within the image) have: what the rest is
+// drawn on.
+inline TWinColor MostCommonColour(const QImage& image, const QRect& r)
+{
+    QHash<TWinColor, int> counts;
+    const QRect in = r.intersected(image.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            ++counts[TWinColor(image.pixel(x, y) & 0xFFFFFF)];
+    TWinColor best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
 }
 
 inline TColor32 Blend(TColor32 fg, int alpha, TColor32 bg)

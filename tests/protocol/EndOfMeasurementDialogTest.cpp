@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -203,7 +204,8 @@ TEST(TEndOfMeasurement, WithoutPasswordsOnlyTheCheckRemains)
 }
 
 // The frame has room for the whole title (with the program's name the desktop adds),
-// in both languages; the password hints are readable on the fields in both layouts.
+// in both languages; the password hints are readable on the fields in both layouts,
+// and show whole in the empty fields.
 TEST(TEndOfMeasurement, TitleFitsAndPasswordHintsAreReadable)
 {
     const QString program = QGuiApplication::applicationDisplayName();
@@ -220,6 +222,15 @@ TEST(TEndOfMeasurement, TitleFitsAndPasswordHintsAreReadable)
                               ToWinColor(pal.color(QPalette::Base).rgb())),
                     4.5)
                     << "layout " << layout;
+                // The room for text inside the frame, less the entry's own margin of
+                // two pixels on each side, holds the whole hint.
+                QStyleOptionFrame frame;
+                frame.initFrom(e);
+                frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+                const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e)
+                                       .marginsRemoved(e->textMargins());
+                EXPECT_GE(room.width() - 2 * 2, e->fontMetrics().horizontalAdvance(e->placeholderText()))
+                    << e->placeholderText().toStdString();
             }
         }
     }

@@ -224,7 +224,7 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
     dlg.edit = "Limiter at 128 dB";
     const TOBPreset r = RegulationWith(true, false, true);
     EXPECT_EQ(RunHeadroomCheck(settings, r, 128.4, &dlg), kHeadroomStart);
-    EXPECT_EQ(dlg.header, "The input can handle a max SPL of 128dB.");
+    EXPECT_EQ(dlg.header, "The input can handle a max SPL of 128 dB.");
     EXPECT_TRUE(dlg.text.startsWith("Therefore the software is not able to monitor the PEAK correctly!!\r\n"));
     EXPECT_EQ(dlg.text, "Therefore the software is not able to monitor the PEAK correctly!!\r\n"
                         "The duration of clipping will be counted and shown in the report.\r\n"
@@ -236,8 +236,8 @@ TEST(HeadroomWarningTest, FullScaleBelowThePeakLimit)
     EXPECT_EQ(settings.techTexts().GetLimitText(), "Limiter at 128 dB");
     EXPECT_TRUE(HeadroomText(105.0).startsWith("Therefore the software is not able to monitor the LEQ and the PEAK correctly!\r\n"));
     EXPECT_TRUE(HeadroomText(110.0).startsWith("Therefore the software is not able to monitor the PEAK correctly!!"));
-    EXPECT_EQ(HeadroomHeader(128.5), "The input can handle a max SPL of 128dB.");
-    EXPECT_EQ(HeadroomHeader(129.5), "The input can handle a max SPL of 130dB.");
+    EXPECT_EQ(HeadroomHeader(128.5), "The input can handle a max SPL of 128 dB.");
+    EXPECT_EQ(HeadroomHeader(129.5), "The input can handle a max SPL of 130 dB.");
 }
 
 TEST(HeadroomWarningTest, CancelKeepsTheEditedJustification)

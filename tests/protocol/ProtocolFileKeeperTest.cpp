@@ -121,6 +121,39 @@ TEST_F(ProtocolFileKeeperTest, AutoFileNameDoublesItsStemOnAClash)
     EXPECT_EQ(keeper.MakeAutoFileName(), inUser("2026-12-31_23-59-59.obm"));
 }
 
+// The automatic name is made before the confirmation opens; the measurement starts
+// when the operator has answered it. The file tells the start: the name is made again
+// from it. A name the operator set or chose stays as it is.
+TEST_F(ProtocolFileKeeperTest, AnAutomaticNameTellsTheStart)
+{
+    ProtocolFileSettings s;
+    s.sRecDir = user;
+    s.DoAutoFileName = true;
+    keeper.SetSettings(s);
+    ASSERT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("2026-03-07_09-05-03.obm"));
+    keeper.NameProtocolAt(EncodeDateTime(2026, 3, 7, 9, 5, 17, 400));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("2026-03-07_09-05-17.obm"));
+    // Once only: a later call leaves the measurement's name alone.
+    keeper.NameProtocolAt(EncodeDateTime(2026, 3, 7, 9, 6, 0));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("2026-03-07_09-05-17.obm"));
+
+    // A fixed name, and one chosen in the save dialog, stay.
+    s.DoFileName = true;
+    s.sRecFileName = inUser("fixed.obm");
+    keeper.SetSettings(s);
+    ASSERT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+    keeper.NameProtocolAt(EncodeDateTime(2026, 3, 7, 9, 5, 17));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("fixed.obm"));
+    s.DoFileName = false;
+    s.DoAutoFileName = false;
+    keeper.SetSettings(s);
+    dialog.answers = {inUser("chosen.obm")};
+    ASSERT_EQ(keeper.AskSaveName(), kSaveNameChosen);
+    keeper.NameProtocolAt(EncodeDateTime(2026, 3, 7, 9, 5, 17));
+    EXPECT_EQ(settingsData.techTexts().GetSaveName(), inUser("chosen.obm"));
+}
+
 TEST_F(ProtocolFileKeeperTest, FixedNameAskedBeforeItIsReplaced)
 {
     ProtocolFileSettings s;

@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 #include "SingleValueFixture.h"
 
+#include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "protocol/ui/QtReportPrinter.h"
@@ -273,10 +274,10 @@ TEST(AttachmentsPdf, GraphPageFillsItsBoxInColourOrInBlack)
         ASSERT_EQ(pages.size(), 1);
         EXPECT_EQ(pages[0][0], "Measurement Log");
         EXPECT_GE(FindLine(pages[0], "Page: 1"), 0);
-        // The picture's texts stay texts.
+        // The picture's texts stay texts, the curves named as the report names them.
         const QString text = RunTool("pdftotext", {job.pdf, "-"});
-        EXPECT_TRUE(text.contains("LEQ")) << text.toStdString();
-        EXPECT_TRUE(text.contains("PEAK"));
+        EXPECT_TRUE(text.contains(job.data.measures().GetLEQLabel(kLangEnglish))) << text.toStdString();
+        EXPECT_TRUE(text.contains(job.data.measures().GetPeakLabel()));
         (coloured ? colouredInk : blackInk) = InkOf(job.pdf, 1);
     }
     for (const Ink& ink : {colouredInk, blackInk}) {

@@ -15,34 +15,6 @@ TDateTime Day(int day, int h, int m, int s, int ms = 0)
 
 } // namespace
 
-TEST(ReportFormat, SignedDecibelsWithEitherSeparator)
-{
-    struct Case {
-        double value;
-        int precision, digits;
-        const char* point;
-        const char* comma;
-    } cases[] = {
-        {0.0, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
-        {-0.3, 3, 1, "-0.3 dB", "-0,3 dB"},
-        {0.3, 3, 1, "+0.3 dB", "+0,3 dB"},
-        {1.25, 5, 3, "+1.250 dB", "+1,250 dB"},
-        {0.0, 5, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
-        // A value that rounds to zero is written as zero, never "-0.0".
-        {-0.04, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
-        {0.04, 3, 1, "\u00B10.0 dB", "\u00B10,0 dB"},
-        {-0.0004, 5, 3, "\u00B10.000 dB", "\u00B10,000 dB"},
-        {-0.0006, 5, 3, "-0.001 dB", "-0,001 dB"},
-        {-12.5, 5, 3, "-12.500 dB", "-12,500 dB"},
-        {std::numeric_limits<double>::quiet_NaN(), 3, 1, "---", "---"},
-        {-std::numeric_limits<double>::infinity(), 3, 1, "---", "---"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FormatSignedDb(c.value, c.precision, c.digits, {QLatin1Char('.')}), QString::fromUtf8(c.point)) << c.value;
-        EXPECT_EQ(FormatSignedDb(c.value, c.precision, c.digits, {QLatin1Char(',')}), QString::fromUtf8(c.comma)) << c.value;
-    }
-}
-
 TEST(ReportFormat, LevelsAboveZeroOnly)
 {
     const FormatSettings comma{QLatin1Char(',')};

@@ -161,8 +161,8 @@ TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
     EXPECT_EQ(c.texts[size_t(foh) + 1].text, "FoH tower");
     EXPECT_EQ(c.texts[size_t(foh) + 2].text, "Timestamp");
     EXPECT_EQ(c.IndexOf("The factors were determined by comparing measurements."), mia - 1);
-    EXPECT_EQ(ValueAfter(c, "Correction factor KA (used for Leq)"), "+1.250 dB");
-    EXPECT_EQ(ValueAfter(c, "Correction factor KC (used for peak)"), "-0.500 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KA (used for Leq)"), "+1.25 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KC (used for peak)"), "-0.50 dB");
 }
 
 TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophoneTime)
@@ -323,9 +323,9 @@ TEST(ReportWriter, SummaryAndInformativeReadings)
     };
     ASSERT_EQ(f.Print(), PrintOutcome::Printed);
     const RecordingReportCanvas& c = f.w.doc();
-    EXPECT_EQ(ValueAfter(c, "Benchmark"), "99.0 dB");
+    EXPECT_EQ(ValueAfter(c, "Limit"), "99.0 dB");
     EXPECT_EQ(ValueAfter(c, "Maximum value"), "97.4 dB, " + DateTimeText(At(21, 30)));
-    EXPECT_EQ(ValueAfter(c, "Benchmark", c.IndexOf("Benchmark") + 1), "135.0 dB");
+    EXPECT_EQ(ValueAfter(c, "Limit", c.IndexOf("Limit") + 1), "135.0 dB");
     EXPECT_GE(c.IndexOf("Informative readings"), 0);
     EXPECT_EQ(ValueAfter(c, f.data.measures().GetLEQKLabel(kLangEnglish), c.IndexOf("Informative readings")),
               "101.3 dB, " + DateTimeText(At(21, 42, 10)));

@@ -223,7 +223,7 @@ TEST(SingleValueTexts, ColumnsShareTheRoomOfTheShownValues)
         {false, false, false, -1, -1, -1, 520},     // id, time and clipping only
     };
     for (const Case& c : cases) {
-        const TableColumns t = LayoutTableColumns(600, font, sample, c.leq, c.leqK, c.peak);
+        const TableColumns t = LayoutTableColumns(600, font, sample, QStringLiteral("Time"), c.leq, c.leqK, c.peak);
         EXPECT_EQ(t.xId, 7);
         EXPECT_EQ(t.xTime, 87);
         EXPECT_EQ(t.xValues, 187);
@@ -233,6 +233,17 @@ TEST(SingleValueTexts, ColumnsShareTheRoomOfTheShownValues)
         EXPECT_EQ(t.xPeak, c.xPeak);
         EXPECT_EQ(t.leqEnd, c.leqEnd);
     }
+}
+
+// A time header wider than the times ("Zeit (Ende)") widens the time column: the
+// first value column starts after it.
+TEST(SingleValueTexts, TheTimeColumnHoldsItsHeader)
+{
+    const FakeTextMeasurer font(10, 12);
+    const TableColumns t = LayoutTableColumns(600, font, QStringLiteral("22:00:00"), QStringLiteral("Zeit (Ende)"), true,
+        false, false);
+    EXPECT_EQ(t.xValues, 87 + (11 + 2) * 10);
+    EXPECT_EQ(t.xLeq, t.xValues);
 }
 
 TEST(SingleValueTexts, PageReadsOnlyWhatFitsAndMarksANewDay)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace uitest;
@@ -391,6 +393,26 @@ TEST_F(SingleValueViewTest, OverviewCurvesAndMarks)
     // The dashed Peak limit line at 150 - 135: every fourth pixel from x 1.
     EXPECT_EQ(Pixel(img, 61, 15), 0xFFFF0000u);
     EXPECT_EQ(Pixel(img, 62, 15), ColorScheme().formColor32);
+}
+
+// The names of the monitored measures (the blue peak label at the top left) and the
+// limit lines read on the form as texts do, in either layout.
+TEST_F(SingleValueViewTest, OverviewNamesAndLimitsReadInEitherLayout)
+{
+    for (int layout : {kLayoutDark, kLayoutLight}) {
+        SetColorScheme(layout);
+        Show(kLate, 1, SvMarkedRows(600, {300, 301, 302}));
+        const QImage img = view->Overview()->renderBuffer().copy();
+        const TWinColor ground = ToWinColor(ColorScheme().formColor32);
+        double strongest = 1.0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < img.width() / 3; ++x)
+                strongest = std::max(strongest, ContrastRatio(ToWinColor(Pixel(img, x, y)), ground));
+        EXPECT_GE(strongest, kMinTextContrast) << "the peak's name, layout " << layout;
+        // The dashed Peak limit line at 150 - 135.
+        EXPECT_GE(ContrastRatio(ToWinColor(Pixel(img, 61, 15)), ground), kMinTextContrast) << "layout " << layout;
+    }
+    SetColorScheme(kLayoutDark);
 }
 
 // ---------------------------------------------------------------- the search dialog

@@ -120,27 +120,27 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "",
         "Summary of results",
         "",
-        "Benchmark (LAeq30min (Fixed)Max Rating level)\t99.0 dB",
+        "Limit (LAeq30min (Fixed) Max rating level)\t99.0 dB",
         "Peak measured: LAeq30min (Fixed)\t97.4 dB, 05/06/2026 21:30:00",
         "",
         "Peak measured: LAeq10s\t101.3 dB, 05/06/2026 21:42:10",
         "",
-        "Benchmark (LCpeakMax Rating level)\t135.0 dB",
+        "Limit (LCpeak Max rating level)\t135.0 dB",
         "Peak measured: LCpeak\t131.2 dB, 05/06/2026 22:05:03",
         "",
         "LAeq120min\t96.1 dB",
         "",
         "LAeq of the whole measurement\t95.0 dB",
         "",
-        "Correction factor KA (used for Leq)\t1.25 dB",
+        "Correction factor KA (used for Leq)\t+1.25 dB",
         "Correction factor KC (used for peak)\t-0.50 dB",
         "",
         "",
         "Date\tDuration [hh:mm:ss]\tLAeq30min (Fixed)\tLAeq10s",
         "Start [hh:mm:ss]\tEnd [hh:mm:ss]\tLCpeak\tRemark",
         QString(65, QLatin1Char('*')),
-        "05/06/2026\t00:30:00\t90.0  dB\t95.0  dB",
-        "18:00:00\t18:30:00\t125.0  dB\t---",
+        "05/06/2026\t00:30:00\t90.0 dB\t95.0 dB",
+        "18:00:00\t18:30:00\t125.0 dB\t---",
         QString(65, QLatin1Char('*')),
     };
     ASSERT_GE(lines.size(), head.size());
@@ -149,12 +149,12 @@ TEST(TextProtocol, TheFixtureLineByLine)
 
     // The interval across midnight, the "delta" remark before the last row, the
     // footnote for it, the events and the signer.
-    const int midnight = IndexOf(lines, "23:30:00\t24:00:00\t126.0  dB\t---");
+    const int midnight = IndexOf(lines, "23:30:00\t24:00:00\t126.0 dB\t---");
     ASSERT_GT(midnight, 0);
-    EXPECT_EQ(lines[midnight + 2], "06/06/2026\t00:30:00\t91.0  dB\t96.0  dB");
-    EXPECT_GT(IndexOf(lines, "01:00:00\t01:30:00\t129.0  dB\tdelta 2.2%"), midnight);
+    EXPECT_EQ(lines[midnight + 2], "06/06/2026\t00:30:00\t91.0 dB\t96.0 dB");
+    EXPECT_GT(IndexOf(lines, "01:00:00\t01:30:00\t129.0 dB\tdelta 2.2%"), midnight);
     const QStringList tail = {
-        "01:30:00\t02:00:00\t130.0  dB\t---",
+        "01:30:00\t02:00:00\t130.0 dB\t---",
         QString(65, QLatin1Char('*')),
         "* The data-size of the interval deviates from the size calculated by the percentage shown.",
         "",
@@ -298,7 +298,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
     const struct {
         double leq;
         QString text;
-    } levels[] = {{0.05, "---"}, {0.1, "0.1  dB"}, {300.0, "300.0  dB"}, {301.0, "---"}};
+    } levels[] = {{0.05, "---"}, {0.1, "0.1 dB"}, {300.0, "300.0 dB"}, {301.0, "---"}};
     for (const auto& l : levels) {
         TBlockDaten7 b;
         b.start = At(18, 0);
@@ -312,7 +312,7 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
     EXPECT_GE(IndexOf(lines, "Correction factor KA (used for Leq)\t---"), 0);
     EXPECT_GE(IndexOf(lines, "Correction factor KC (used for peak)\t-99.99 dB"), 0);
     for (const auto& l : levels)
-        EXPECT_GE(IndexOf(lines, "05/06/2026\t00:30:00\t" + l.text + "\t95.0  dB"), 0) << l.leq;
+        EXPECT_GE(IndexOf(lines, "05/06/2026\t00:30:00\t" + l.text + "\t95.0 dB"), 0) << l.leq;
 }
 
 TEST(TextProtocol, WithoutThePeakAsThirdMeasureTheTableShowsTheClipping)

@@ -40,6 +40,7 @@ struct MockMeasurementDialogs : IMeasurementDialogs {
                 (override));
     MOCK_METHOD(void, RunKorrWizard, (), (override));
     MOCK_METHOD(int, AskSaveName, (), (override));
+    MOCK_METHOD(void, NameProtocolAt, (TDateTime start), (override));
     MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
     MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
     MOCK_METHOD(void, RunCalibration, (), (override));

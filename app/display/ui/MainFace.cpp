@@ -12,7 +12,9 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
+#include "foundation/ui/WrappedText.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWindow>
@@ -355,19 +357,24 @@ void MainFace::PaintMessageList(QImage& img)
     const int lh = RoundToInt(m.TextHeight(QStringLiteral("Igq1"), false) * 1.05);
     const int count = int(data_.events.size());
     infoTopId_ = std::clamp(infoTopId_, 0, std::max(0, count - 1));
-    msgLayout_ = LayoutMessageList(b->size(), count, infoTopId_, lh, geo_.metrics.iconSize);
+    const int fontLine = std::max(1, QFontMetrics(b->font()).height());
+    msgLayout_ = LayoutMessageList(b->size(), count, infoTopId_, lh, geo_.metrics.iconSize, [&](int i, int width) {
+        const int h = WrappedTextHeight(b->font(), width, MessageLineText(data_.events[size_t(i)]));
+        return (h + fontLine - 1) / fontLine;
+    });
     QPainter p(&img);
     p.setFont(b->font());
     if (b->tag() == 3 && count > 0)
         p.fillRect(msgLayout_.textArea, QWinColor(s.editColor));
     p.setPen(TextColour());
     int y = 0;
-    // One line per event in the width of the peak area above: a long event is shortened
-    // here and shown whole by a click on the list (the events notice) and in the protocol.
-    for (int i : msgLayout_.lineIndex) {
-        DrawSingleLine(p, QRect(0, y, msgLayout_.textArea.width(), lh), MessageLineText(data_.events[size_t(i)]),
-            Qt::AlignLeft | Qt::AlignVCenter, TextFitKind::MayShorten);
-        y += lh;
+    // Each event whole, wrapped in the width of the peak area above; what does not fit
+    // waits below the down arrow, and a click shows every event (the events notice).
+    for (size_t k = 0; k < msgLayout_.lineIndex.size(); ++k) {
+        const int h = msgLayout_.lineCount[k] * lh;
+        DrawWrappedText(p, QRect(0, y, msgLayout_.textArea.width(), h),
+            MessageLineText(data_.events[size_t(msgLayout_.lineIndex[k])]));
+        y += h;
     }
     if (!msgLayout_.upRect.isEmpty()) {
         if (b->tag() == 1)

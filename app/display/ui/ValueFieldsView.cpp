@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -78,26 +80,49 @@ void ValueFieldsView::LayoutValueFields()
     const auto [a0, a1] = LayoutTopFields(client, marginUnit_);
     Area(0) = a0;
     Area(1) = a1;
-    const QSize sample = TextSize(ValueSampleText(ctx.nks, UserFormatSettings().decimalSeparator), kFitReferenceHeight);
-    topValueFont_ = FitTopValueFont(a1.size(), sample);
-    const bool bold = GetBoldValues();
-    DisplayAreaState().baseline[0] = FieldBaseline(a0, TextHeight(topValueFont_, bold), false);
-    DisplayAreaState().baseline[1] = FieldBaseline(a1, TextHeight(topValueFont_, bold), false);
-
-    // The middle fonts follow the top layout too: both areas share one sample.
     if (Area(3).isEmpty())
         LayoutMiddle();
-    midValueFont_ = FitMiddleValueFont(Area(3).size(), sample);
-    DisplayAreaState().baseline[2] = FieldBaseline(Area(2), TextHeight(midValueFont_, bold), false);
-    DisplayAreaState().baseline[3] = FieldBaseline(Area(3), TextHeight(midValueFont_, bold), false);
 
+    // The title fonts fit the titles as they read before a measurement, the same
+    // whenever the fields are laid out.
+    DisplayContext idle = ctx;
+    idle.running = false;
+    const auto title = [&](int field, const DisplayContext& c) {
+        return GetFieldLabel(ShownFieldType(model_.fields, field, ctx.spotSearch), c);
+    };
     const auto widerTitle = [&](int first, int second) {
-        const QSize s1 = TextSize(GetFieldLabel(ShownFieldType(model_.fields, first, ctx.spotSearch), ctx), kFitReferenceHeight);
-        const QSize s0 = TextSize(GetFieldLabel(ShownFieldType(model_.fields, second, ctx.spotSearch), ctx), kFitReferenceHeight);
+        const QSize s1 = TextSize(title(first, idle), kFitReferenceHeight);
+        const QSize s0 = TextSize(title(second, idle), kFitReferenceHeight);
         return s1.width() > s0.width() ? s1 : s0;
     };
     topTitleFont_ = FitTopTitleFont(top_.size(), widerTitle(1, 0));
     midTitleFont_ = FitMiddleTitleFont(mitte_.size(), widerTitle(3, 2));
+
+    // While measuring a title grows (", elapsed: 100%") and may wrap: the lines it
+    // then takes beyond its first are left free below the value, which is laid out
+    // in the rest of its field and never touches the title.
+    DisplayContext longest = ctx;
+    longest.running = true;
+    longest.leqProgress = 1.0;
+    std::array<int, 4> extra{};
+    for (int f = 0; f < 4; ++f) {
+        const QFontMetrics fm(ProgramFont(f < 2 ? topTitleFont_ : midTitleFont_));
+        const int width = TitleBox(Area(f), true, dpiFactor_, 0).width();
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        const int lines = fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, title(f, longest)).height();
+        extra[size_t(f)] = std::max(0, lines - fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, QStringLiteral("X")).height());
+    }
+    const auto above = [&](int f, int room) { return Area(f).adjusted(0, 0, 0, -room); };
+
+    const QSize sample = TextSize(ValueSampleText(ctx.nks, UserFormatSettings().decimalSeparator), kFitReferenceHeight);
+    const bool bold = GetBoldValues();
+    topValueFont_ = FitTopValueFont(above(1, std::max(extra[0], extra[1])).size(), sample);
+    DisplayAreaState().baseline[0] = FieldBaseline(above(0, extra[0]), TextHeight(topValueFont_, bold), false);
+    DisplayAreaState().baseline[1] = FieldBaseline(above(1, extra[1]), TextHeight(topValueFont_, bold), false);
+    // The middle fonts follow the top layout too: both areas share one sample.
+    midValueFont_ = FitMiddleValueFont(above(3, std::max(extra[2], extra[3])).size(), sample);
+    DisplayAreaState().baseline[2] = FieldBaseline(above(2, extra[2]), TextHeight(midValueFont_, bold), false);
+    DisplayAreaState().baseline[3] = FieldBaseline(above(3, extra[3]), TextHeight(midValueFont_, bold), false);
 
     model_.ForceTopRepaint();
     model_.ForceMiddleRepaint(); // with the middle fonts
