@@ -430,7 +430,7 @@ TEST(TCalcerResults, AStopBeforeTheFirstStepStoresThePeakWithoutALeq)
     ASSERT_EQ(e.layer.added.size(), 1u);
     const TSaveIT6& r = e.layer.added.front();
     EXPECT_EQ(r.id, 1);
-    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 1)));
+    EXPECT_EQ(Ms(r.TimeStamp), Ms(T(12, 0, 0, 975))); // the stop's time, not the next save time
     EXPECT_DOUBLE_EQ(r.Peak, 2 * 0.25);
     EXPECT_EQ(r.leq, 0.0);
     EXPECT_EQ(r.LeqK, 0.0);
