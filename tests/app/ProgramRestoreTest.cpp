@@ -68,7 +68,8 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     {
         QFile texts(QDir(data).filePath(BackupTextName()));
         ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
-        LeReader in(texts.readAll());
+        const QByteArray bytes = texts.readAll();
+        LeReader in(bytes);
         ASSERT_TRUE(TDatenFile::ReadHeaderStrings(in, backedUp));
     }
     const QFileInfo original(backedUp.myOwnName);

@@ -143,7 +143,8 @@ TEST_F(CalLog, OldFormatLoadsAndIsSavedAsVersionOne)
     EXPECT_EQ(log.GetEntryCalStr(1), "");
 
     ASSERT_TRUE(log.SaveData(file()));
-    LeReader r(ReadFileBytes(file()));
+    const QByteArray saved = ReadFileBytes(file());
+    LeReader r(saved);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.i32(), 2);
     TCalLog back;
