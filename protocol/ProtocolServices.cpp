@@ -45,6 +45,7 @@ void ProtocolServices::CreateRegulationStore(const QString& libraryDir, const QS
     presets_->SetCurrent(TOBPresetHandler::kDinId);
     if (store)
         presets_->GetPresetIntern(*store);
+    regulation_.TellDamagedRegulationFiles();
     // The stored regulations were brought to values the engine measures with.
     regulation_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     regulation_.TellRegulationCorrections(TOBPresetHandler::kUserId);
