@@ -36,13 +36,22 @@ constexpr Key kMeasureKeys[] = {
 constexpr double kLowestLevel = 0.0;
 constexpr double kHighestLevel = 200.0;
 
+// No control characters, no replacement or non-characters, and surrogates only in
+// pairs (the UTF-16 decoder lets a lone one through).
 bool cleanText(const QString& text)
 {
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
         if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
             return false;
-        if (u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFFFD)
+        if (u == 0x7F || (u >= 0x80 && u < 0xA0) || u >= 0xFFFD)
+            return false;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
             return false;
     }
     return true;

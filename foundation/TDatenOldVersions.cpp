@@ -211,7 +211,8 @@ ProtocolProblem readOldLists(const QByteArray& image, qsizetype pos, qint32 vers
         if (layout) {
             blocks.append(oldBlock(Record(image, pos, bSize), *layout, i, garbled));
         } else {
-            garbled = garbled || static_cast<quint8>(image.at(pos + TBlockDaten7::kRemarkOffset)) > TBlockDaten7::kRemarkChars;
+            const auto remarkLength = static_cast<quint8>(image.at(pos + TBlockDaten7::kRemarkOffset));
+            garbled = garbled || remarkLength > TBlockDaten7::kRemarkChars;
             LeReader in(image.constData() + pos, bSize);
             TBlockDaten7 k;
             k.decode(in);
@@ -314,7 +315,7 @@ constexpr int kProtokollStatus = 8000; // versions 8 and 9
 constexpr int kNumSms = 8004;          // versions 8 and 9
 constexpr int kPeakWeighting = 848;    // versions 2 and 3
 constexpr qint32 kOldLimitRoles = 37;  // Leq and peak limit measures, short Leq for information
-constexpr int kOldMaxTimes[3] = {5224, 5240, 5256}; // version 2
+constexpr int kOldMaxTimes[3] = {5224, 5240, 5256}; // version 2: Leq, peak, short Leq
 
 const int* const kNumberFields[] = {kStart, kLimitLeq, kLimitPeak, kStop, kKalTime, kKalVal, kKorrTimeA, kKorrC,
     kKorrA, kKorrTyp, kMaxVal, kWarnPeak, kWarnLeq, kInterval, kModusId, kLeqMaxVal, kPeakMaxVal, kLeqKMaxVal,
@@ -473,9 +474,9 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     }
     d.LEQKMaxVal = r.f64(kLeqKMaxVal[c]);
     if (version == 2) {
-        d.LEQMaxTime = r.f64(5224);
-        d.PEAKMaxTime = r.f64(5240);
-        d.LEQKMaxTime = r.f64(5256);
+        d.LEQMaxTime = r.f64(kOldMaxTimes[0]);
+        d.PEAKMaxTime = r.f64(kOldMaxTimes[1]);
+        d.LEQKMaxTime = r.f64(kOldMaxTimes[2]);
     }
     d.GRANGE = r.i32(kGrange[c]);
     d.GTOP = r.i32(kGtop[c]);

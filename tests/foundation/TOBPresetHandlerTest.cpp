@@ -300,6 +300,19 @@ TEST_F(PresetFolders, DamagedOrForeignLibraryReadsDefaultsAndSaysWhy)
     EXPECT_EQ(other.GetPresetText(1, kLangEnglish), QStringLiteral("good"));
 }
 
+namespace {
+
+// Text as UTF-16LE bytes, with the byte-order mark when asked.
+QByteArray presetUtf16(const char* text, bool mark = false)
+{
+    QByteArray out = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    for (const char* c = text; *c; ++c)
+        out += QByteArray(1, *c) + QByteArray(1, '\0');
+    return out;
+}
+
+} // namespace
+
 // A user regulation that cannot be what a writer made: nothing of it is taken, the
 // built-in default stands in under its name, and the reason is given.
 TEST_F(PresetFolders, DamagedUserRegulationsAreNamedAndNeverReadAsGood)
@@ -333,6 +346,10 @@ TEST_F(PresetFolders, DamagedUserRegulationsAreNamedAndNeverReadAsGood)
         {"no regulation section", "[Other]\r\nx=1\r\n"},
         {"line that is no INI line", "[Info]\r\nInfoE=a\r\nnothing here\r\n"},
         {"malformed UTF-8", "\xEF\xBB\xBF[Info]\r\nInfoE=\xC3\x28\r\n"},
+        {"UTF-16 with a lone surrogate",
+         presetUtf16("[Info]\r\nInfoE=a", true) + QByteArray("\x00\xD8", 2) + presetUtf16("b\r\n")},
+        {"UTF-16 with a non-character",
+         presetUtf16("[Info]\r\nInfoE=a", true) + QByteArray("\xFF\xFF", 2) + presetUtf16("\r\n")},
     };
     TOBPresetHandler h(lib, user, kPass);
     const TOBPreset userBefore = sampleUserPreset();
@@ -365,6 +382,8 @@ TEST_F(PresetFolders, DamagedUserRegulationsAreNamedAndNeverReadAsGood)
     for (const QByteArray& fine : {QByteArray("; by hand\r\n[Messung 3]\r\nRot=137,5\r\n"),
                                    QByteArray("[Messung 1]\r\nGelb=0\r\nRot=200\r\n[Info]\r\nLastModDate=-1\r\n"),
                                    QByteArray("[Messung 2]\nStatus=0\nFilter=7\n[Unknown]\nAnything=at all\n"),
+                                   presetUtf16("[Info]\r\nInfoE=", true) + QByteArray("\x3D\xD8\x00\xDE", 4)
+                                       + presetUtf16("\r\n"),
                                    whole}) {
         const QString f = userFile(QStringLiteral("fine.oup"));
         oBPresetHandlerWriteBytes(f, fine);
