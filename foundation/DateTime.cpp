@@ -1,11 +1,13 @@
 #include "foundation/DateTime.h"
 
+#include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 
 #include <QDate>
 #include <QTime>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,8 +28,17 @@ TDateTime ToTDateTime(const QDateTime& dt)
     return days >= 0 ? days + frac : days - frac;
 }
 
+bool IsTDateTimeInRange(TDateTime t)
+{
+    // Before the epoch the day part counts down while the time of day counts up, so
+    // the first day's times lie between -693593 and -693594.
+    return std::isfinite(t) && t > kFirstTDateTime - 1.0 && t < kEndTDateTime;
+}
+
 QDateTime FromTDateTime(TDateTime t)
 {
+    if (!IsTDateTimeInRange(t))
+        return {};
     const double whole = std::trunc(t);
     double frac = std::fabs(t - whole);
     qint64 ms = static_cast<qint64>(std::nearbyint(frac * kMsPerDay));
@@ -51,7 +62,7 @@ TDateTime NowLocal()
 
 qint64 TDateTimeToMs(TDateTime t)
 {
-    return static_cast<qint64>(std::nearbyint(t * kMsPerDay));
+    return RoundHalfEven(t * kMsPerDay);
 }
 
 TDateTime MsToTDateTime(qint64 ms)
@@ -61,8 +72,11 @@ TDateTime MsToTDateTime(qint64 ms)
 
 qint64 SecondsBetween(TDateTime a, TDateTime b)
 {
-    const qint64 ms = std::llabs(TDateTimeToMs(a) - TDateTimeToMs(b));
-    return ms / 1000;
+    // Times read from files can be anything: a difference beyond qint64 stops at its end.
+    qint64 ms = 0;
+    if (__builtin_sub_overflow(TDateTimeToMs(a), TDateTimeToMs(b), &ms) || ms == std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::max() / 1000;
+    return std::llabs(ms) / 1000;
 }
 
 QString FormatDateTime(TDateTime t, const QString& pattern)

@@ -10,8 +10,15 @@ using TDateTime = double;
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kSecondsPerDay = 86400.0;
 
+// The days a TDateTime can name: 1 January of the year 1 to 31 December 9999.
+constexpr TDateTime kFirstTDateTime = -693593.0;
+constexpr TDateTime kEndTDateTime = 2958466.0; // 1 January 10000, the first day past the range
+// Whether t names a moment of that range (a number read from a file may not).
+bool IsTDateTimeInRange(TDateTime t);
+
 // Local wall time <-> TDateTime. The conversion uses the clock reading as shown
 // (no time zone arithmetic), so a stored time reads back as the same wall time.
+// A time outside the range gives an invalid QDateTime (its texts are empty).
 TDateTime ToTDateTime(const QDateTime& dt);
 QDateTime FromTDateTime(TDateTime t);
 
@@ -20,7 +27,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute 
 // Local time now, without any network correction (see NowCorrected for time stamps).
 TDateTime NowLocal();
 
-// The millisecond count of a TDateTime from the epoch, rounded half to even, and back.
+// The millisecond count of a TDateTime from the epoch, rounded half to even (held to
+// the ends of qint64, NaN gives 0), and back.
 qint64 TDateTimeToMs(TDateTime t);
 TDateTime MsToTDateTime(qint64 ms);
 

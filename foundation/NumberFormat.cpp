@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -35,7 +36,17 @@ void SetUserFormatSettings(const FormatSettings& settings)
 
 qint64 RoundHalfEven(double value)
 {
-    return static_cast<qint64>(std::nearbyint(value));
+    // Values read from files can be anything: beyond the range of the result they
+    // stop at its ends, and no number at all gives 0.
+    constexpr double kEdge = 9223372036854775808.0; // 2^63
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= kEdge)
+        return std::numeric_limits<qint64>::max();
+    if (r < -kEdge)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(r);
 }
 
 QString FormatFixed(double value, int decimals, const FormatSettings& settings)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+
 // The one place where numbers become text and text becomes numbers. The decimal
 // separator is injected (the user's by default), never changed globally.
 struct FormatSettings {
@@ -15,10 +17,17 @@ const FormatSettings& UserFormatSettings();
 // Replaces the user's settings (tests, or a change of the system locale).
 void SetUserFormatSettings(const FormatSettings& settings);
 
-// Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4). Values beyond the range
+// of the result give its ends, NaN gives 0.
 qint64 RoundHalfEven(double value);
-// The same for pixel sizes and other small whole numbers.
-inline int RoundToInt(double value) { return int(RoundHalfEven(value)); }
+// The same for pixel sizes and other small whole numbers, held to the range of int.
+inline int RoundToInt(double value)
+{
+    constexpr qint64 kLow = std::numeric_limits<int>::min();
+    constexpr qint64 kHigh = std::numeric_limits<int>::max();
+    const qint64 r = RoundHalfEven(value);
+    return int(r < kLow ? kLow : r > kHigh ? kHigh : r);
+}
 
 // Fixed-point text with exactly `decimals` decimals (0..15), rounded half to even
 // on the decimal value; NaN gives "NaN", infinities "INF"/"-INF".

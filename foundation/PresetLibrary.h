@@ -21,6 +21,6 @@ QByteArray EncryptPresetLibrary(const QByteArray& plain, const QString& passphra
 QByteArray DecryptPresetLibrary(const QByteArray& data, const QString& passphrase, bool* ok = nullptr);
 
 // Deciphers a library and reads it into ini. The cipher cannot tell a wrong key,
-// so the plain text is checked: it must be clean text holding at least one INI
-// section. False (ini left empty, error set) for a damaged file or another key.
+// so the plain text is checked as every regulation text is (ReadRegulationText).
+// False (ini left empty, error set) for a damaged file or another key.
 bool ReadPresetLibrary(const QByteArray& data, const QString& passphrase, IniFile* ini, QString* error = nullptr);

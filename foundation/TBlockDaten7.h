@@ -11,6 +11,8 @@ struct TBlockDaten7 {
     static constexpr qsizetype kSize = 192;
     // The remark is a short text: a length byte and room for this many 8-bit characters.
     static constexpr int kRemarkChars = 100;
+    // Where the remark's length byte lies in the record.
+    static constexpr qsizetype kRemarkOffset = 88;
 
     qint32 id = 0;                //   0 running number
     qint32 valDif = 0;            //   4

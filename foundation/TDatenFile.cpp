@@ -8,6 +8,7 @@
 #include "foundation/TextTable.h"
 #include "platform/crypto/Cipher.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +22,11 @@ const QString kCryptSalt = QStringLiteral("KpV52wjsd%");
 constexpr qint32 kTrailerMark = 255;
 // A message in a file: its time stamp and at least the length of its text.
 constexpr qsizetype kMinMessageBytes = 8 + 4;
+// The smallest protocol any release wrote: the shortest header record (versions 10 to
+// 12) and 29 empty texts. An encrypted file holds its tag, then the enciphered tag and
+// such a protocol; a shorter one was cut, whatever its password.
+constexpr qsizetype kSmallestProtocol = 344 + 4 * TsaveItHeader13::kTextCount;
+constexpr qsizetype kSmallestEncryptedFile = 4 + 4 + kSmallestProtocol;
 
 constexpr int kTextProgramName = 101;
 constexpr int kDatenFileTextCancel = 403;
@@ -31,10 +37,43 @@ constexpr int kTextRepeat = 938;
 constexpr int kTextEncryption = 998;
 constexpr int kTextWrongPassword = 999;
 constexpr int kTextReset = 1122;
+constexpr int kTextNoEndMarkNotice = 1636;
+constexpr int kDatenFileTextOkay = 1054;
 
 void writeText(LeWriter& out, const QString& text)
 {
     WriteStreamString(out, CapStreamString(text));
+}
+
+// The stored length of a text some writer gives: 0, or an even count of 2 or more
+// (the first releases limited no text; the reader skips what it does not take).
+bool writtenTextLength(qint32 n)
+{
+    return n == 0 || (n >= 2 && n % 2 == 0);
+}
+
+ProtocolProblem readProtocolText(LeReader& in, QString& out)
+{
+    if (in.remaining() < 4)
+        return ProtocolProblem::Cut;
+    LeReader peek = in;
+    const qint32 n = peek.i32();
+    if (!writtenTextLength(n))
+        return ProtocolProblem::Text;
+    if (n > peek.remaining())
+        return ProtocolProblem::Cut;
+    out = ReadStreamString(in);
+    return in.ok() ? ProtocolProblem::None : ProtocolProblem::Cut;
+}
+
+// The end mark behind the records.
+bool readEndMark(LeReader& in)
+{
+    if (in.remaining() < 8)
+        return false;
+    const qint32 mark = in.i32();
+    const qint32 zero = in.i32();
+    return in.ok() && mark == kTrailerMark && zero == 0;
 }
 
 } // namespace
@@ -63,6 +102,57 @@ bool TDatenFile::ReadHeaderStrings(LeReader& in, TsaveItHeader13& header)
     return true;
 }
 
+ProtocolProblem TDatenFile::ReadProtocolTexts(LeReader& in, TsaveItHeader13& header)
+{
+    for (QString* t : header.textsInFileOrder()) {
+        const ProtocolProblem p = readProtocolText(in, *t);
+        if (p != ProtocolProblem::None)
+            return p;
+    }
+    return ProtocolProblem::None;
+}
+
+ProtocolProblem TDatenFile::ReadProtocolRecords(LeReader& in, const TSaveData13& header, QList<TBlockDaten7>& blocks,
+                                                QList<TSaveIT6>& values, QList<TSMS>& messages)
+{
+    const qint32 numBlock = header.NumBlock;
+    if (numBlock < 0 || static_cast<qint64>(numBlock) * TBlockDaten7::kSize > in.remaining())
+        return ProtocolProblem::Cut;
+    // A remark's length byte beyond its room: the reader would only cut it.
+    {
+        LeReader at = in;
+        for (qint32 i = 0; i < numBlock; ++i) {
+            at.seek(in.pos() + i * TBlockDaten7::kSize + TBlockDaten7::kRemarkOffset);
+            if (at.u8() > TBlockDaten7::kRemarkChars)
+                return ProtocolProblem::Text;
+        }
+    }
+    QList<TBlockDaten7> b;
+    QList<TSaveIT6> v;
+    QList<TSMS> m;
+    if (!ReadBlocks(in, numBlock, b) || !ReadValues(in, header.NumWerte, v))
+        return ProtocolProblem::Cut;
+    const qint32 numSms = header.NumSMS;
+    if (numSms < 0 || static_cast<qint64>(numSms) * kMinMessageBytes > in.remaining())
+        return ProtocolProblem::Cut;
+    m.resize(numSms);
+    for (TSMS& s : m) {
+        s.zeitpunkt = in.f64();
+        if (!in.ok())
+            return ProtocolProblem::Cut;
+        const ProtocolProblem p = readProtocolText(in, s.meldung);
+        if (p != ProtocolProblem::None)
+            return p;
+    }
+    const ProtocolProblem p = CheckProtocolRecords(b, v, m);
+    if (p != ProtocolProblem::None)
+        return p;
+    blocks = std::move(b);
+    values = std::move(v);
+    messages = std::move(m);
+    return ProtocolProblem::None;
+}
+
 bool TDatenFile::ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out)
 {
     out.clear();
@@ -83,21 +173,6 @@ bool TDatenFile::ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out)
     for (TSaveIT6& w : out)
         w.decode(in);
     return in.ok();
-}
-
-bool TDatenFile::ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out)
-{
-    out.clear();
-    if (count < 0 || static_cast<qint64>(count) * kMinMessageBytes > in.remaining())
-        return false;
-    out.resize(count);
-    for (TSMS& m : out) {
-        if (!ReadMessage(in, m)) {
-            out.clear();
-            return false;
-        }
-    }
-    return true;
 }
 
 void TDatenFile::WriteMessage(LeWriter& out, const TSMS& m)
@@ -229,10 +304,18 @@ int TDatenFile::askPasswordLoop(QByteArray& image, const QString& fn, IProtocolP
     }
 }
 
+bool TDatenFile::takeRecordProblem(ProtocolProblem problem, int loadMode)
+{
+    problem_ = problem;
+    return problem == ProtocolProblem::None || problem == ProtocolProblem::NoEndMark || loadMode != kLoadFull;
+}
+
 bool TDatenFile::readVersion13(const QByteArray& image, int loadMode)
 {
-    if (image.size() < TSaveData13::kSize)
+    if (image.size() < TSaveData13::kSize) {
+        problem_ = ProtocolProblem::Cut;
         return false;
+    }
     LeReader in(image);
     TsaveItHeader13 header;
     {
@@ -240,21 +323,25 @@ bool TDatenFile::readVersion13(const QByteArray& image, int loadMode)
         header = d_.DatenLatch;
     }
     header.theData.decode(in);
-    if (!ReadHeaderStrings(in, header))
+    problem_ = ReadProtocolTexts(in, header);
+    if (problem_ == ProtocolProblem::None)
+        problem_ = CheckProtocolHeader(header.theData);
+    if (problem_ != ProtocolProblem::None)
         return false;
-    const bool full = loadMode == kLoadFull;
+    // The records are read in every mode, so that a header load also knows whether
+    // the file is whole; only a full load keeps them.
     QList<TBlockDaten7> blocks;
     QList<TSaveIT6> values;
     QList<TSMS> messages;
-    if (full) {
-        const TSaveData13& d = header.theData;
-        if (!ReadBlocks(in, d.NumBlock, blocks) || !ReadValues(in, d.NumWerte, values)
-            || !ReadMessages(in, d.NumSMS, messages))
-            return false;
-    }
+    ProtocolProblem rest = ReadProtocolRecords(in, header.theData, blocks, values, messages);
+    if (rest == ProtocolProblem::None && !readEndMark(in))
+        rest = ProtocolProblem::NoEndMark;
+    if (!takeRecordProblem(rest, loadMode))
+        return false;
+    const bool full = loadMode == kLoadFull;
     TDatenShared::WriteLock lock(d_.DataSync);
     d_.DatenLatch = std::move(header);
-    d_.aW6 = std::move(values);
+    d_.aW6 = full ? std::move(values) : QList<TSaveIT6>();
     if (full) {
         d_.aB7 = std::move(blocks);
         d_.aSms = std::move(messages);
@@ -267,26 +354,44 @@ int TDatenFile::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& p
                          QString& password)
 {
     QFile file(fn);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem_ = ProtocolProblem::Unreadable;
         return kLoadFailed;
+    }
     QByteArray image = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        problem_ = ProtocolProblem::Unreadable;
         return kLoadFailed;
+    }
     file.close();
 
     owner_.lists().ClearWerte();
     qint32 version = LeReader(image).i32();
     if (version == kCryptTag && loadMode != kLoadHeaderQuiet) {
+        // Cut before it could hold any protocol: no password opens it, so none is asked.
+        if (image.size() < kSmallestEncryptedFile) {
+            problem_ = ProtocolProblem::Cut;
+            return kLoadFailed;
+        }
         const int r = askPasswordLoop(image, fn, prompt, password);
         if (r == kDecryptCancelled)
             return kLoadCancelled;
-        if (r != kDecryptOk)
+        if (r != kDecryptOk) {
+            problem_ = ProtocolProblem::Unreadable;
             return kLoadFailed;
+        }
         version = LeReader(image).i32();
     }
 
-    if (version == TSaveData13::kCurrentVersion)
-        return readVersion13(image, loadMode) ? kLoadOk : kLoadFailed;
+    if (version == TSaveData13::kCurrentVersion) {
+        if (!readVersion13(image, loadMode))
+            return kLoadFailed;
+        if (problem_ == ProtocolProblem::NoEndMark && loadMode == kLoadFull)
+            prompt.showMessage(QFileInfo(fn).fileName(),
+                               FormatText(GetTextById(kTextNoEndMarkNotice), {QDir::toNativeSeparators(fn)}), QString(),
+                               GetTextById(kDatenFileTextOkay));
+        return kLoadOk;
+    }
 
     if (ConvertOldFile(image, loadMode, version) == 0) {
         if (loadMode != kLoadFull) {
@@ -300,6 +405,11 @@ int TDatenFile::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& p
         resave = answer == IProtocolPrompt::kLeft;
         return kLoadOk;
     }
+    // A damaged file of an earlier release is named as such: converting it would take
+    // its garbage for a protocol, and resetting it would show an empty one in its place.
+    if (IsOldVersion(version))
+        return oldHeaderCutShort(image, version) ? kLoadRefusedUnchanged : kLoadFailed;
+    problem_ = ProtocolProblem::Unsupported;
     if (loadMode == kLoadFull) {
         const int answer = prompt.showMessage(QFileInfo(fn).fileName(), GetTextById(kTextInvalidFile),
                                               GetTextById(kTextReset), GetTextById(kDatenFileTextCancel));
@@ -309,7 +419,7 @@ int TDatenFile::loadExisting(const QString& fn, int loadMode, IProtocolPrompt& p
             return kLoadOk;
         }
     }
-    return oldHeaderCutShort(image, version) ? kLoadRefusedUnchanged : kLoadFailed;
+    return kLoadFailed;
 }
 
 int TDatenFile::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt)
@@ -318,10 +428,12 @@ int TDatenFile::LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* p
     bool resave = false;
     QString password;
     int result = kLoadFailed;
+    problem_ = ProtocolProblem::None;
     if (QFileInfo::exists(fn)) {
         try {
             result = loadExisting(fn, loadMode, ask, resave, password);
         } catch (const std::bad_alloc&) {
+            problem_ = ProtocolProblem::Damaged;
             result = kLoadFailed;
         }
     }

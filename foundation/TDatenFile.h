@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ProtocolCheck.h"
 #include "foundation/TBlockDaten7.h"
 #include "foundation/TSMS.h"
 #include "foundation/TSaveIT6.h"
@@ -56,7 +57,16 @@ public:
     // Load modes: 1 whole protocol, may ask; 2 header and texts only, never asks and
     // opens no encrypted file; 3 (and others) header and texts, asks for a password.
     // Questions go to prompt, or to the installed ProtocolPrompt() when it is null.
+    //
+    // Every file is checked whole, in each mode: its structure (counts, texts, records,
+    // the end mark) and that its times and levels can be what the program wrote. A
+    // damaged file (of any version) fails without the offer to reset or convert it;
+    // LastLoadProblem() then says why. A header load fails only when the header or its
+    // texts are damaged; damage behind them is recorded all the same. A whole file
+    // without its end mark loads, and a full load tells the user first.
     int LoadFromFile(const QString& fn, int loadMode, IProtocolPrompt* prompt = nullptr);
+    // What the last LoadFromFile found wrong with the file; None when nothing.
+    ProtocolProblem LastLoadProblem() const { return problem_; }
     // Deciphers an encrypted file image in place (kDecryptOk). With an empty pw the
     // password is asked first. kDecryptWrongPassword leaves the image unchanged.
     // usedPassword, when given, receives the password that opened the file.
@@ -73,16 +83,23 @@ public:
     // Reads the 29 texts in file order. False when the data end inside the text
     // section: the texts read so far are set, the others keep their values.
     static bool ReadHeaderStrings(LeReader& in, TsaveItHeader13& header);
+    // The same as the protocol reader takes them: also a stored length no writer gives
+    // (below zero, one byte, an odd count) is damage (Text); Cut when the data end.
+    static ProtocolProblem ReadProtocolTexts(LeReader& in, TsaveItHeader13& header);
     // Read count records; false, with nothing read, when the count is negative or
     // more records than the remaining bytes can hold.
     static bool ReadBlocks(LeReader& in, qint32 count, QList<TBlockDaten7>& out);
     static bool ReadValues(LeReader& in, qint32 count, QList<TSaveIT6>& out);
-    static bool ReadMessages(LeReader& in, qint32 count, QList<TSMS>& out);
     // One event message as the protocol and the backup set store it: the time stamp,
     // then the text as a stream text (cut to what a reader accepts).
     static void WriteMessage(LeWriter& out, const TSMS& m);
     // False, with the position unknown, when the data end inside the message.
     static bool ReadMessage(LeReader& in, TSMS& m);
+    // The records of a protocol file as its reader takes them: Cut for a count that
+    // does not fit, Text for a remark or message whose stored length cannot be right,
+    // then CheckProtocolRecords. Nothing is kept unless all is None.
+    static ProtocolProblem ReadProtocolRecords(LeReader& in, const TSaveData13& header, QList<TBlockDaten7>& blocks,
+                                               QList<TSaveIT6>& values, QList<TSMS>& messages);
 
     // What an export did: the file was written; nothing was written because the user
     // kept an existing file or the protocol has no values (nothing to report); or the
@@ -101,19 +118,26 @@ private:
     // Also kLoadRefusedUnchanged: not loaded, and the object keeps its header.
     int loadExisting(const QString& fn, int loadMode, IProtocolPrompt& prompt, bool& resave, QString& password);
     static constexpr int kLoadRefusedUnchanged = 3;
+    // Whether the file was taken; problem_ says what was wrong with it either way.
     bool readVersion13(const QByteArray& image, int loadMode);
     int askPasswordLoop(QByteArray& image, const QString& fn, IProtocolPrompt& prompt, QString& password);
     // Older protocol versions: converts the whole file image of the given version
     // into this object. 0 converted, 1 not converted (the object then holds the
-    // defaults, unless the oldest version's header was cut short).
+    // defaults, unless the oldest version's header was cut short). problem_ says why.
     int ConvertOldFile(const QByteArray& image, int loadMode, qint32 version);
+    // The versions earlier releases wrote.
+    static bool IsOldVersion(qint32 version);
     // A file of the oldest version too short for its header: refused before
     // anything of the object changes.
     static bool oldHeaderCutShort(const QByteArray& image, qint32 version);
     bool convertShortTextVersion(const QByteArray& image, int loadMode, qint32 version);
     bool convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version);
+    // Takes what a reader found: true to go on. A problem in the records fails a full
+    // load; a header load goes on and keeps it in problem_.
+    bool takeRecordProblem(ProtocolProblem problem, int loadMode);
     void finishLoad();
 
     TDatenShared& d_;
     TDaten& owner_;
+    ProtocolProblem problem_ = ProtocolProblem::None;
 };

@@ -82,7 +82,9 @@ const BlockLayout* blockLayout(qint32 version)
     return nullptr; // version 12: the current block record
 }
 
-// Fixed-offset reads inside one record of the file image.
+// Fixed-offset reads inside one record of the file image. A short text whose length
+// byte passes its room, or that holds control characters no typed text has, marks
+// the record as garbled.
 class Record {
 public:
     Record(const QByteArray& image, qsizetype offset, qsizetype size) : data_(image.constData() + offset), size_(size) {}
@@ -92,18 +94,26 @@ public:
     qint64 i64(int off) const { return at(off).i64(); }
     double f64(int off) const { return at(off).f64(); }
     double extended(int off) const { return off + 10 <= size_ ? DecodeExtended80(data_ + off) : 0.0; }
-    // A length byte followed by that many 8-bit characters, at most maxChars.
-    QString shortText(int off, int maxChars = 255) const
+    // A length byte followed by that many 8-bit characters; room is how many fit.
+    QString shortText(int off, int room) const
     {
         LeReader in = at(off);
-        const int n = qMin<int>(in.u8(), maxChars);
-        return FromWindows1252(in.bytes(qMin<qsizetype>(n, in.remaining())));
+        const int n = in.u8();
+        if (n > room || n > in.remaining())
+            garbled_ = true;
+        const QByteArray text = in.bytes(qMin<qsizetype>(qMin(n, room), in.remaining()));
+        for (char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 && u != '\t' && u != '\r' && u != '\n')
+                garbled_ = true;
+        }
+        return FromWindows1252(text);
     }
     // Short texts of stride bytes each; every further line that is not empty joins
     // with CR LF, but only when there is text before it.
-    QString lines(int off, int count, int stride) const
+    QString lines(int off, int count, int stride, int firstRoom) const
     {
-        QString text = shortText(off, count > 1 ? stride - 1 : 255);
+        QString text = shortText(off, count > 1 ? stride - 1 : firstRoom);
         for (int i = 1; i < count; ++i) {
             const QString line = shortText(off + i * stride, stride - 1);
             if (!line.isEmpty() && !text.isEmpty())
@@ -111,6 +121,7 @@ public:
         }
         return text;
     }
+    bool garbled() const { return garbled_; }
 
 private:
     LeReader at(int off) const
@@ -121,9 +132,11 @@ private:
     }
     const char* data_;
     qsizetype size_;
+    mutable bool garbled_ = false;
 };
 
-TBlockDaten7 oldBlock(const Record& r, const BlockLayout& l, qint32 index)
+// A block record of an earlier release; garbled set when its remark is.
+TBlockDaten7 oldBlock(const Record& r, const BlockLayout& l, qint32 index, bool& garbled)
 {
     TBlockDaten7 k;
     k.id = l.id < 0 ? index + 1 : r.i32(l.id);
@@ -140,6 +153,7 @@ TBlockDaten7 oldBlock(const Record& r, const BlockLayout& l, qint32 index)
     k.LeqKHighTime = 0.0;
     k.clipCount = r.i32(l.clipCount);
     k.remark = r.shortText(l.remark, kShortTextRemarkChars);
+    garbled = garbled || r.garbled();
     return k;
 }
 
@@ -178,31 +192,37 @@ QString storedForm(const QString& text)
 // Whether count records of size bytes fit into what is left of the file.
 bool fits(qint64 count, qsizetype size, qsizetype remaining)
 {
-    return count < 1 || count <= remaining / size;
+    return count >= 0 && count <= remaining / size;
 }
 
 // The interval blocks and stored values behind the header (and texts) of an old
-// file; false when the counts promise more records than the file holds.
-bool readOldLists(const QByteArray& image, qsizetype pos, qint32 version, qint32 numBlock, qint32 numWerte,
-                  QList<TBlockDaten7>& blocks, QList<TSaveIT6>& values, qsizetype& end)
+// file: Cut when a count is below zero or promises more records than the file
+// holds, Text for a garbled remark.
+ProtocolProblem readOldLists(const QByteArray& image, qsizetype pos, qint32 version, qint32 numBlock,
+                             qint32 numWerte, QList<TBlockDaten7>& blocks, QList<TSaveIT6>& values, qsizetype& end)
 {
     const BlockLayout* layout = blockLayout(version);
     const qsizetype bSize = layout ? layout->size : TBlockDaten7::kSize;
     const qsizetype vSize = valueSize(version);
     if (!fits(numBlock, bSize, image.size() - pos))
-        return false;
+        return ProtocolProblem::Cut;
+    bool garbled = false;
     for (qint32 i = 0; i < numBlock; ++i, pos += bSize) {
         if (layout) {
-            blocks.append(oldBlock(Record(image, pos, bSize), *layout, i));
+            blocks.append(oldBlock(Record(image, pos, bSize), *layout, i, garbled));
         } else {
+            const auto remarkLength = static_cast<quint8>(image.at(pos + TBlockDaten7::kRemarkOffset));
+            garbled = garbled || remarkLength > TBlockDaten7::kRemarkChars;
             LeReader in(image.constData() + pos, bSize);
             TBlockDaten7 k;
             k.decode(in);
             blocks.append(k);
         }
     }
+    if (garbled)
+        return ProtocolProblem::Text;
     if (!fits(numWerte, vSize, image.size() - pos))
-        return false;
+        return ProtocolProblem::Cut;
     for (qint32 i = 0; i < numWerte; ++i, pos += vSize) {
         if (vSize == kOldValueSize) {
             values.append(oldValue(Record(image, pos, vSize), i));
@@ -214,7 +234,7 @@ bool readOldLists(const QByteArray& image, qsizetype pos, qint32 version, qint32
         }
     }
     end = pos;
-    return true;
+    return ProtocolProblem::None;
 }
 
 // Text fields of versions 2 to 9: offset of the first line per layout column
@@ -295,8 +315,53 @@ constexpr int kProtokollStatus = 8000; // versions 8 and 9
 constexpr int kNumSms = 8004;          // versions 8 and 9
 constexpr int kPeakWeighting = 848;    // versions 2 and 3
 constexpr qint32 kOldLimitRoles = 37;  // Leq and peak limit measures, short Leq for information
+constexpr int kOldMaxTimes[3] = {5224, 5240, 5256}; // version 2: Leq, peak, short Leq
+
+const int* const kNumberFields[] = {kStart, kLimitLeq, kLimitPeak, kStop, kKalTime, kKalVal, kKorrTimeA, kKorrC,
+    kKorrA, kKorrTyp, kMaxVal, kWarnPeak, kWarnLeq, kInterval, kModusId, kLeqMaxVal, kPeakMaxVal, kLeqKMaxVal,
+    kGrange, kGtop, kDauerLeq, kDauerLeqKurz, kPeakWerte, kNumBlock, kNumWerte, kCopyState, kObVersion,
+    kCalTimeVMic, kCalValVMic, kNachKomma, kMessDauerFree, kLeqFull};
+
+// The room of the single-line short text at off: up to the next field of the layout
+// (at most 255 characters). Where the layout has padding the room is larger than the
+// field, never smaller, so no text the old release wrote is taken for garbled.
+int textRoom(qint32 version, int off)
+{
+    const int c = layoutColumn(version);
+    int next = static_cast<int>(headerSize(version));
+    auto consider = [&next, off](int o) {
+        if (o > off && o < next)
+            next = o;
+    };
+    for (const TextField& t : kTextFields) {
+        if (t.offset[c] < 0)
+            continue;
+        for (int i = 0; i < t.lines[c]; ++i)
+            consider(t.offset[c] + i * t.stride);
+    }
+    consider(kLocationFirst[c]);
+    consider(kLocationSecond[c]);
+    for (const int* field : kNumberFields)
+        if (field[c] >= 0)
+            consider(field[c]);
+    if (version >= 8) {
+        consider(kProtokollStatus);
+        consider(kNumSms);
+    }
+    if (version <= 3)
+        consider(kPeakWeighting);
+    if (version == 2)
+        for (int o : kOldMaxTimes)
+            consider(o);
+    return qMin(255, next - off - 1);
+}
 
 } // namespace
+
+bool TDatenFile::IsOldVersion(qint32 version)
+{
+    return layoutColumn(version) >= 0 || (version >= 10 && version <= 12);
+}
 
 bool TDatenFile::oldHeaderCutShort(const QByteArray& image, qint32 version)
 {
@@ -305,8 +370,11 @@ bool TDatenFile::oldHeaderCutShort(const QByteArray& image, qint32 version)
 
 int TDatenFile::ConvertOldFile(const QByteArray& image, int loadMode, qint32 version)
 {
-    if (oldHeaderCutShort(image, version))
+    problem_ = ProtocolProblem::None;
+    if (oldHeaderCutShort(image, version)) {
+        problem_ = ProtocolProblem::Cut;
         return 1;
+    }
     owner_.lists().ClearSms();
     bool converted = false;
     try {
@@ -314,7 +382,10 @@ int TDatenFile::ConvertOldFile(const QByteArray& image, int loadMode, qint32 ver
             converted = convertShortTextVersion(image, loadMode, version);
         else if (version >= 10 && version <= 12)
             converted = convertStreamTextVersion(image, loadMode, version);
+        else
+            problem_ = ProtocolProblem::Unsupported;
     } catch (const std::bad_alloc&) {
+        problem_ = ProtocolProblem::Damaged;
         converted = false;
     }
     if (!converted)
@@ -327,8 +398,10 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     const int c = layoutColumn(version);
     const qsizetype size = headerSize(version);
     // A header cut short holds no trustworthy numbers.
-    if (image.size() < size)
+    if (image.size() < size) {
+        problem_ = ProtocolProblem::Cut;
         return false;
+    }
     const Record r(image, 0, size);
 
     TsaveItHeader13 h;
@@ -340,10 +413,14 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
 
     for (const TextField& t : kTextFields) {
         if (t.offset[c] >= 0)
-            h.*t.field = r.lines(t.offset[c], t.lines[c], t.stride);
+            h.*t.field = r.lines(t.offset[c], t.lines[c], t.stride, textRoom(version, t.offset[c]));
     }
-    h.LocationText = r.lines(kLocationFirst[c], 1, 0);
-    const QString second = r.shortText(kLocationSecond[c], 100);
+    h.LocationText = r.lines(kLocationFirst[c], 1, 0, textRoom(version, kLocationFirst[c]));
+    const QString second = r.shortText(kLocationSecond[c], textRoom(version, kLocationSecond[c]));
+    if (r.garbled()) {
+        problem_ = ProtocolProblem::Text;
+        return false;
+    }
     if (!second.isEmpty() && !h.LocationText.isEmpty())
         h.LocationText += QStringLiteral("\r\n") + second;
     h.KALOFF = h.KALTEXT;
@@ -397,9 +474,9 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     }
     d.LEQKMaxVal = r.f64(kLeqKMaxVal[c]);
     if (version == 2) {
-        d.LEQMaxTime = r.f64(5224);
-        d.PEAKMaxTime = r.f64(5240);
-        d.LEQKMaxTime = r.f64(5256);
+        d.LEQMaxTime = r.f64(kOldMaxTimes[0]);
+        d.PEAKMaxTime = r.f64(kOldMaxTimes[1]);
+        d.LEQKMaxTime = r.f64(kOldMaxTimes[2]);
     }
     d.GRANGE = r.i32(kGrange[c]);
     d.GTOP = r.i32(kGtop[c]);
@@ -450,22 +527,36 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     if (version == 3)
         d.GRANGE |= 0x700;
 
+    problem_ = CheckProtocolHeader(d);
+    if (problem_ != ProtocolProblem::None)
+        return false;
+
+    // The records are read in every mode, so that a header load also knows whether
+    // the file is whole; only a full load keeps them.
     QList<TBlockDaten7> blocks;
     QList<TSaveIT6> values;
     QList<TSMS> messages;
     const bool full = loadMode == kLoadFull;
-    if (full) {
-        qsizetype pos = size;
-        if (!readOldLists(image, pos, version, numBlock, numWerte, blocks, values, pos))
-            return false;
-        if (version >= 8) {
-            if (!fits(numSms, kOldMessageSize, image.size() - pos))
-                return false;
-            for (qint32 i = 0; i < numSms; ++i, pos += kOldMessageSize) {
-                const Record m(image, pos, kOldMessageSize);
-                messages.append(TSMS{m.f64(0), storedForm(m.shortText(8, kShortTextRemarkChars))});
-            }
+    qsizetype pos = size;
+    ProtocolProblem rest = readOldLists(image, pos, version, numBlock, numWerte, blocks, values, pos);
+    if (rest == ProtocolProblem::None && version >= 8) {
+        if (!fits(numSms, kOldMessageSize, image.size() - pos))
+            rest = ProtocolProblem::Cut;
+        for (qint32 i = 0; rest == ProtocolProblem::None && i < numSms; ++i, pos += kOldMessageSize) {
+            const Record m(image, pos, kOldMessageSize);
+            messages.append(TSMS{m.f64(0), storedForm(m.shortText(8, kShortTextRemarkChars))});
+            if (m.garbled())
+                rest = ProtocolProblem::Text;
         }
+    }
+    if (rest == ProtocolProblem::None)
+        rest = CheckProtocolRecords(blocks, values, messages);
+    if (!takeRecordProblem(rest, loadMode))
+        return false;
+    if (!full) {
+        blocks.clear();
+        values.clear();
+        messages.clear();
     }
     d.NumBlock = static_cast<qint32>(blocks.size());
     d.NumWerte = static_cast<qint32>(values.size());
@@ -481,8 +572,10 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
 
 bool TDatenFile::convertStreamTextVersion(const QByteArray& image, int loadMode, qint32 version)
 {
-    if (image.size() < kStreamHeaderSize)
+    if (image.size() < kStreamHeaderSize) {
+        problem_ = ProtocolProblem::Cut;
         return false;
+    }
     TsaveItHeader13 h;
     {
         TDatenShared::ReadLock lock(d_.DataSync);
@@ -568,30 +661,46 @@ bool TDatenFile::convertStreamTextVersion(const QByteArray& image, int loadMode,
     d.leqKWarn = static_cast<quint32>(d.WARNLEQ);
 
     in.seek(kStreamHeaderSize);
-    if (!ReadHeaderStrings(in, h))
+    problem_ = ReadProtocolTexts(in, h);
+    if (problem_ == ProtocolProblem::None)
+        problem_ = CheckProtocolHeader(d);
+    if (problem_ != ProtocolProblem::None)
         return false;
 
+    // The records are read in every mode, so that a header load also knows whether
+    // the file is whole; only a full load keeps them.
     QList<TBlockDaten7> blocks;
     QList<TSaveIT6> values;
     QList<TSMS> messages;
     const bool full = loadMode == kLoadFull;
+    qsizetype pos = in.pos();
+    ProtocolProblem rest = readOldLists(image, pos, version, d.NumBlock, d.NumWerte, blocks, values, pos);
+    // Only version 12 stores its messages where the reader finds their count.
+    if (rest == ProtocolProblem::None && version == 12) {
+        LeReader tail(image);
+        tail.seek(pos);
+        TSaveData13 counts;
+        counts.NumSMS = d.NumSMS;
+        QList<TBlockDaten7> noBlocks;
+        QList<TSaveIT6> noValues;
+        rest = ReadProtocolRecords(tail, counts, noBlocks, noValues, messages);
+    }
+    if (rest == ProtocolProblem::None)
+        rest = CheckProtocolRecords(blocks, values, messages);
+    if (!takeRecordProblem(rest, loadMode))
+        return false;
     if (full) {
-        qsizetype pos = in.pos();
-        if (!readOldLists(image, pos, version, d.NumBlock, d.NumWerte, blocks, values, pos))
-            return false;
-        // Only version 12 stores its messages where the reader finds their count.
-        if (version == 12) {
-            LeReader rest(image);
-            rest.seek(pos);
-            if (d.NumSMS > 0 && !ReadMessages(rest, d.NumSMS, messages))
-                return false;
-        }
         d.NumBlock = static_cast<qint32>(blocks.size());
         d.NumWerte = static_cast<qint32>(values.size());
         d.NumSMS = static_cast<qint32>(messages.size());
-    } else if (version == 12) {
-        d.NumBlock = 0;
-        d.NumWerte = 0;
+    } else {
+        blocks.clear();
+        values.clear();
+        messages.clear();
+        if (version == 12) {
+            d.NumBlock = 0;
+            d.NumWerte = 0;
+        }
     }
     if (version != 12)
         d.NumSMS = static_cast<qint32>(messages.size());

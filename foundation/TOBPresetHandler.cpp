@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Labels.h"
 #include "foundation/PresetLibrary.h"
+#include "foundation/RegulationText.h"
 #include "foundation/RegulationValues.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
@@ -394,21 +395,24 @@ TOBPreset TOBPresetHandler::LoadPreset(const QString& fn, QString* error, QStrin
         return dinPreset;
     }
     IniFile ini;
+    QString why;
     QFile f(fn);
     if (!f.open(QIODevice::ReadOnly)) {
-        fail(f.errorString());
+        why = f.errorString();
     } else {
         const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            fail(f.errorString());
-        } else if (library) {
-            // A library that cannot be read leaves every key at its default.
-            QString why;
-            if (!ReadPresetLibrary(bytes, passphrase_, &ini, &why))
-                fail(why);
-        } else {
-            ini.setBytes(bytes);
-        }
+        if (f.error() != QFileDevice::NoError)
+            why = f.errorString();
+        else if (library ? !ReadPresetLibrary(bytes, passphrase_, &ini, &why) : !ReadRegulationText(bytes, &ini, &why))
+            why = why.isEmpty() ? QStringLiteral("the file is damaged") : why;
+    }
+    if (!why.isEmpty()) {
+        // Nothing of a file that cannot be read is taken: the built-in default stands
+        // in for it, under the file's name, and the caller says so.
+        fail(why);
+        TOBPreset standIn = dinPreset;
+        standIn.fn = fn;
+        return standIn;
     }
     TOBPreset p;
     readFromIni(ini, p);
@@ -426,12 +430,16 @@ TOBPreset TOBPresetHandler::LoadPreset(const QString& fn, QString* error, QStrin
 
 bool TOBPresetHandler::LoadUserPreset(const QString& fn, QString* error)
 {
-    if (!QFileInfo::exists(fn)) {
-        if (error)
-            *error = QStringLiteral("Regulation file \"%1\": the file does not exist").arg(QDir::toNativeSeparators(fn));
+    QString why;
+    QStringList corrections;
+    const TOBPreset read = LoadPreset(fn, &why, &corrections);
+    if (error)
+        *error = why;
+    // A file that cannot be read leaves the user regulation as it was.
+    if (!why.isEmpty())
         return false;
-    }
-    userPreset = LoadPreset(fn, error, &userCorrections_);
+    userPreset = read;
+    userCorrections_ = corrections;
     return true;
 }
 

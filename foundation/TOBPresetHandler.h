@@ -57,11 +57,13 @@ public:
     bool IsUserPreset(int presetId) const;
 
     // Reads one regulation file; a missing file or another extension gives the
-    // built-in default. Missing keys take their defaults. error (when given)
-    // receives why a file could not be read, and is cleared otherwise; corrections
-    // (when given) the values that had to be replaced.
+    // built-in default. Missing keys take their defaults. A damaged file (see
+    // ReadRegulationText) gives the built-in default with the file's name. error (when
+    // given) receives why a file could not be read, and is cleared otherwise;
+    // corrections (when given) the values that had to be replaced.
     TOBPreset LoadPreset(const QString& fn, QString* error = nullptr, QStringList* corrections = nullptr) const;
-    // When the file exists, loads it as the user regulation.
+    // Loads the file as the user regulation when it can be read; false (the user
+    // regulation as it was, error set) for a missing or damaged file.
     bool LoadUserPreset(const QString& fn, QString* error = nullptr);
     // Why list entry presetId could not be read at the last scan; empty when it was.
     QString GetLoadError(int presetId) const;

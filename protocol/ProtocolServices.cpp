@@ -45,6 +45,7 @@ void ProtocolServices::CreateRegulationStore(const QString& libraryDir, const QS
     presets_->SetCurrent(TOBPresetHandler::kDinId);
     if (store)
         presets_->GetPresetIntern(*store);
+    regulation_.TellDamagedRegulationFiles();
     // The stored regulations were brought to values the engine measures with.
     regulation_.TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     regulation_.TellRegulationCorrections(TOBPresetHandler::kUserId);
@@ -65,17 +66,24 @@ bool ProtocolServices::LoadDefaultData(const QString& file)
 {
     if (!default_)
         return false;
-    if (default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk)
+    const bool loaded = default_->file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet) == TDatenFile::kLoadOk;
+    const ProtocolProblem problem = default_->file().LastLoadProblem();
+    if (loaded && problem == ProtocolProblem::None)
         return true;
+    // A file that is not whole holds calibration values nobody can vouch for: reset
+    // like one that cannot be read at all.
+    if (loaded)
+        default_->InitValues();
     // The calibration cannot be read: the file is kept for recovery by hand, so the
     // save at the end cannot destroy it, and the operator learns what was reset.
     if (QFileInfo::exists(file)) {
         const QString kept = KeepDamagedFile(file);
-        qWarning().noquote() << "the default data could not be read from" << file << "; kept as" << kept;
+        const QString why = problem == ProtocolProblem::None ? GetTextById(kProtocolTextNoValidData)
+                                                             : ProtocolProblemText(problem);
+        qWarning().noquote() << "the default data could not be read from" << file << "(" << why << "); kept as" << kept;
         reports_.tellOperator(FormatText(GetTextById(kProtocolTextDefaultDataReset),
-                                         {GetTextById(kProtocolTextNoValidData),
-                                          kept.isEmpty() ? GetTextById(kProtocolTextNotMovedAside)
-                                                         : QDir::toNativeSeparators(kept)}),
+                                         {why, kept.isEmpty() ? GetTextById(kProtocolTextNotMovedAside)
+                                                              : QDir::toNativeSeparators(kept)}),
                               kProtocolTextWarning);
     }
     return false;

@@ -78,3 +78,16 @@ bool CanPrintProtocol(double startTime, double stopTime)
 {
     return stopTime > startTime;
 }
+
+QString ProtocolOpenFailureReason(ProtocolProblem problem, const QString& systemReason)
+{
+    switch (problem) {
+    case ProtocolProblem::None:
+    case ProtocolProblem::Unsupported:
+        return {};
+    case ProtocolProblem::Unreadable:
+        return systemReason.isEmpty() ? ProtocolProblemText(problem) : systemReason;
+    default:
+        return ProtocolProblemText(problem);
+    }
+}

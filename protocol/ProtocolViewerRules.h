@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/ProtocolCheck.h"
+
+#include <QString>
 #include <QtGlobal>
 
 // The decisions of the protocol viewer and of the main window that owns it, as plain
@@ -73,3 +76,9 @@ GraphStep GraphStepForWheel(int delta);
 
 // A protocol is printed only when its stop time lies after its start time.
 bool CanPrintProtocol(double startTime, double stopTime);
+
+// The reason a protocol the operator opened could not be: the reader's problem, or the
+// system's reason for a file it could not read. Empty when the reader's own question
+// was the answer already (a version no release wrote: whether to reset it) or when it
+// found nothing to name.
+QString ProtocolOpenFailureReason(ProtocolProblem problem, const QString& systemReason);

@@ -2,6 +2,7 @@
 
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
+#include "foundation/TextTable.h"
 #include "protocol/IProtocolOptions.h"
 #include "protocol/IProtocolProgram.h"
 #include "protocol/IProtocolReports.h"
@@ -9,8 +10,14 @@
 #include "protocol/IRegulationProgram.h"
 #include "protocol/ProtocolServices.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 constexpr int kRegulationTextWarning = 900;
+constexpr int kTextDamagedRegulations = 1637;
+constexpr int kTextDamagedRegulationChosen = 1638;
 } // namespace
 
 RegulationControl::RegulationControl(ProtocolServices& protocol, IProtocolProgram& program, IProtocolOptions& options,
@@ -31,6 +38,24 @@ void RegulationControl::TellRegulationCorrections(int presetId)
         reports_.tellOperator(text, kRegulationTextWarning);
 }
 
+void RegulationControl::TellDamagedRegulationFiles()
+{
+    const TOBPresetHandler* presets = protocol_.presets();
+    if (!presets)
+        return;
+    QStringList files;
+    for (int id = 0; id < presets->GetPresetCount(); ++id) {
+        const QString why = presets->GetLoadError(id);
+        if (why.isEmpty())
+            continue;
+        qWarning().noquote() << why;
+        files << QDir::toNativeSeparators(presets->GetPreset(id).fn);
+    }
+    if (!files.isEmpty())
+        reports_.tellOperator(FormatText(GetTextById(kTextDamagedRegulations), {files.join(QStringLiteral("\r\n"))}),
+                              kRegulationTextWarning);
+}
+
 void RegulationControl::SetRegulationDialogs(std::unique_ptr<IRegulationChooserDialog> chooser,
                                              std::unique_ptr<IDefinitionEditorDialog> editor)
 {
@@ -49,6 +74,10 @@ void RegulationControl::SelectRegulation()
     if (!chosen)
         return;
     presets->SetCurrent(*chosen);
+    if (!presets->GetLoadError(*chosen).isEmpty())
+        reports_.tellOperator(FormatText(GetTextById(kTextDamagedRegulationChosen),
+                                         {QFileInfo(presets->GetPreset(*chosen).fn).fileName()}),
+                              kRegulationTextWarning);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     program_.applySettings();
     regulationProgram_.repaintInfoPanel();

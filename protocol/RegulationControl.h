@@ -33,6 +33,9 @@ public:
     void LimitsPanelClicked(int area);
     // Says once which values of a regulation were replaced when it was read.
     void TellRegulationCorrections(int presetId);
+    // Names the regulation files the store could not read, with what stands in for
+    // them; nothing when every file was read.
+    void TellDamagedRegulationFiles();
 
 private:
     ProtocolServices& protocol_;

@@ -31,6 +31,7 @@ constexpr int kTextSelectFile = 589;
 constexpr int kRegulationImportTextReplace = 1123;
 constexpr int kTextStartImport = 1158;
 constexpr int kTextChangeName = 1159;
+constexpr int kTextDamagedRegulation = 1639;
 
 const QString kLine = QStringLiteral("\r\n");
 
@@ -83,8 +84,12 @@ RegulationImport::RegulationImport(const TOBPresetHandler& store, const QString&
         step_ = Step::Refused;
         return;
     }
-    read_ = store.LoadPreset(chosenFile);
-    step_ = Step::Summary;
+    // A file of another type reads as the built-in default and is offered as such; a
+    // user regulation that cannot be read is named and not imported.
+    QString why;
+    read_ = store.LoadPreset(chosenFile, &why);
+    const bool userFile = chosenFile.endsWith(QStringLiteral(".oup"), Qt::CaseInsensitive);
+    step_ = userFile && !why.isEmpty() ? Step::Damaged : Step::Summary;
 }
 
 void RegulationImport::aimAt(const QString& fileName)
@@ -101,6 +106,9 @@ MessageTextIds RegulationImport::Question() const
     case Step::Refused:
         q.text = QFileInfo(chosen_).fileName() + kLine + kLine + GetTextById(kTextSelectFile) + kLine + userPresetKind();
         q.right = kTextImportOkay;
+        break;
+    case Step::Damaged:
+        q = DamagedRegulationMessage(chosen_);
         break;
     case Step::Summary:
         q.text = RegulationImportSummary(read_);
@@ -140,6 +148,7 @@ void RegulationImport::Answer(int result)
             step_ = Step::Done;
         break;
     case Step::Refused:
+    case Step::Damaged:
     case Step::Failed:
         step_ = Step::Done;
         break;
@@ -180,6 +189,15 @@ void RegulationImport::Copied(bool ok, const QString& why)
     step_ = ok ? Step::Done : Step::Failed;
 }
 
+MessageTextIds DamagedRegulationMessage(const QString& file)
+{
+    MessageTextIds msg;
+    msg.header = kTextLoadPreset;
+    msg.text = FormatText(GetTextById(kTextDamagedRegulation), {QDir::toNativeSeparators(file)});
+    msg.right = kTextImportOkay;
+    return msg;
+}
+
 MessageTextIds FileNotSavedMessage(const QString& file, const QString& why)
 {
     MessageTextIds msg;
@@ -216,6 +234,7 @@ RegulationImport RunRegulationImport(const TOBPresetHandler& store, const QStrin
     for (;;) {
         switch (import.step()) {
         case RegulationImport::Step::Refused:
+        case RegulationImport::Step::Damaged:
         case RegulationImport::Step::Summary:
         case RegulationImport::Step::Exists:
         case RegulationImport::Step::Failed: {

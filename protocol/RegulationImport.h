@@ -30,6 +30,7 @@ class RegulationImport {
 public:
     enum class Step {
         Refused, // a library file: they are listed only from the program's own folder
+        Damaged, // the file cannot be read: named, nothing is imported
         Summary, // what was read; the right button starts the import
         Exists,  // the target exists: left cancels, centre replaces, right renames
         Rename,  // the input box for another name
@@ -41,7 +42,7 @@ public:
     RegulationImport(const TOBPresetHandler& store, const QString& chosenFile);
 
     Step step() const { return step_; }
-    // The message of the Refused, Summary, Exists and Failed steps.
+    // The message of the Refused, Damaged, Summary, Exists and Failed steps.
     MessageTextIds Question() const;
     void Answer(int result);
     // Rename: the caption and prompt of the input box, the name it proposes (the
@@ -71,6 +72,9 @@ private:
     QString copyError_;
     bool imported_ = false;
 };
+
+// The report that the regulation file cannot be read and nothing was taken from it.
+MessageTextIds DamagedRegulationMessage(const QString& file);
 
 // The report that file could not be written, with the system's reason when there is one.
 MessageTextIds FileNotSavedMessage(const QString& file, const QString& why);

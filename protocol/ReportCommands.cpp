@@ -5,6 +5,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "protocol/IOpenFileDialog.h"
+#include "protocol/ProtocolViewerRules.h"
 #include "protocol/TAuswertung.h"
 
 #include <QFileInfo>
@@ -53,7 +54,11 @@ PrintOutcome PrintProtFile(const QString& fileName, TAuswertung& writer, IProtoc
     if (loaded == TDatenFile::kLoadCancelled)
         return PrintOutcome::Cancelled;
     if (loaded != TDatenFile::kLoadOk) {
-        ShowMessageText({FormatText(GetTextById(kTextNotRead), {fileName}), kTextReportPrintOut, 0, 0, kTextCommandOkay});
+        QString text = FormatText(GetTextById(kTextNotRead), {fileName});
+        const QString why = ProtocolOpenFailureReason(data.file().LastLoadProblem(), QString());
+        if (!why.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + why;
+        ShowMessageText({text, kTextReportPrintOut, 0, 0, kTextCommandOkay});
         return PrintOutcome::Failed;
     }
     return writer.DoProt(&data, false);

@@ -24,7 +24,7 @@ QString clockText(int secondsOfDay)
 
 bool isRealTime(TDateTime t)
 {
-    return std::isfinite(t) && t > 0;
+    return IsTDateTimeInRange(t) && t > 0;
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QString FormatDb(double value, int decimals, const FormatSettings& settings)
 
 QString FormatTimeOfDay(TDateTime t)
 {
-    if (!std::isfinite(t))
+    if (!IsTDateTimeInRange(t))
         return GetNoValueText();
     const QTime time = FromTDateTime(t).time();
     const int seconds = time.hour() * 3600 + time.minute() * 60
@@ -55,7 +55,7 @@ QString FormatTimeOfDay(TDateTime t)
 
 QString FormatEndOfInterval(TDateTime start, TDateTime end)
 {
-    if (!std::isfinite(start) || !std::isfinite(end))
+    if (!IsTDateTimeInRange(start) || !IsTDateTimeInRange(end))
         return GetNoValueText();
     const QDateTime s = FromTDateTime(start);
     const QDateTime e = FromTDateTime(end);

@@ -39,7 +39,7 @@ class LeReader {
 public:
     LeReader(const char* data, qsizetype size) : data_(data), size_(size) {}
     explicit LeReader(const QByteArray& data) : data_(data.constData()), size_(data.size()) {}
-    // The reader keeps no copy: the bytes must outlive it.
+    // The reader only views the bytes: a temporary array would be gone before the first read.
     explicit LeReader(QByteArray&&) = delete;
 
     qint32 i32() { return get<qint32>(); }

@@ -333,6 +333,12 @@ IniRegistryStore::LoadStatus IniRegistryStore::load()
         keepBadFile(why);
         return LoadStatus::Damaged;
     }
+    // The program writes its values within moments of the first start: a file with its
+    // header and nothing behind it was cut short, like an empty one.
+    if (parsed.isEmpty()) {
+        keepBadFile(QStringLiteral("the file holds no values"));
+        return LoadStatus::Damaged;
+    }
     entries_ = std::move(parsed);
     return LoadStatus::Loaded;
 }

@@ -295,6 +295,12 @@ bool TOptionenMessung::LoadFrom(const QString& file)
 {
     const bool loaded = model_->LoadFile(file);
     showModel();
+    if (!loaded) {
+        // The operator must know that the editor still shows what it showed before.
+        MessageTextIds msg = DamagedRegulationMessage(file);
+        msg.owner = this;
+        ShowMessageText(msg);
+    }
     return loaded;
 }
 

@@ -43,25 +43,6 @@ constexpr int kTextSelectReport = 204;
 constexpr int kTextReportFilter = 39;
 constexpr int kProtokollTextOkay = 1054;
 constexpr int kTextCannotOpen = 1605;
-constexpr int kTextDamagedProtocol = 1606;
-
-// The program's questions about a protocol file, noting whether one was asked.
-class AskedPrompt : public IProtocolPrompt {
-public:
-    bool asked = false;
-    bool askPassword(const QString& fileName, QString& password) override
-    {
-        asked = true;
-        return ProtocolPrompt().askPassword(fileName, password);
-    }
-    int showMessage(const QString& header, const QString& text, const QString& leftButton,
-                    const QString& rightButton) override
-    {
-        asked = true;
-        return ProtocolPrompt().showMessage(header, text, leftButton, rightButton);
-    }
-    void sleepMs(int ms) override { ProtocolPrompt().sleepMs(ms); }
-};
 
 constexpr int kDesignWidth = 979;
 constexpr int kDesignHeight = 690;
@@ -340,16 +321,18 @@ bool TProtokoll::LoadProt(const QString& fn)
     // Loaded aside: a protocol that does not load leaves the shown one, its name and
     // its actions as they were.
     TDaten fresh;
-    AskedPrompt ask;
-    const int loaded = fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull, &ask);
+    const int loaded = fresh.file().LoadFromFile(fn, TDatenFile::kLoadFull);
     if (released_)
         return false;
     if (loaded != TDatenFile::kLoadOk || !fresh.Loaded()) {
-        // Said before anything else opens (the file dialog), unless a question about
-        // the file (its password, whether to reset it) was its answer already.
-        if (loaded == TDatenFile::kLoadFailed && !ask.asked) {
-            QFile file(fn);
-            const QString why = file.open(QIODevice::ReadOnly) ? GetTextById(kTextDamagedProtocol) : file.errorString();
+        // Said before anything else opens (the file dialog), also after the right
+        // password of a damaged encrypted file.
+        QFile file(fn);
+        const QString why = loaded != TDatenFile::kLoadFailed
+            ? QString()
+            : ProtocolOpenFailureReason(fresh.file().LastLoadProblem(),
+                                        file.open(QIODevice::ReadOnly) ? QString() : file.errorString());
+        if (!why.isEmpty()) {
             MessageTextIds msg;
             msg.text = FormatText(GetTextById(kTextCannotOpen), {QDir::toNativeSeparators(fn), why});
             msg.header = kProtokollTextReport;

@@ -36,7 +36,7 @@ TEST(ProgramRegulation, TheLimitsPanelOpensTheChooserAndItsOkPutsTheRegulationIn
     ASSERT_TRUE(p.plantCalibratedDefaults());
     // The club's regulation file, and the settings' copy of it from before the file
     // was raised to 102 dB.
-    const QString presets = QDir(p.home()).filePath("Documents/Orbalen_2025/OB_PRESETS");
+    const QString presets = p.userPresetsFolder();
     ASSERT_TRUE(QDir().mkpath(presets));
     {
         QFile f(QDir(presets).filePath("Club.oup"));
@@ -79,10 +79,10 @@ TEST(ProgramRegulation, TheLimitsPanelOpensTheChooserAndItsOkPutsTheRegulationIn
     EXPECT_FALSE(stored.readInteger("LastPresetId").has_value() && stored.readInteger("LastPresetId") != -2);
 }
 
-// A regulation library beside the program that cannot be read: the chooser names the
-// file and says that the built-in defaults stand in for it. The program runs from a
-// folder of its own (a link to the built program) so the library of the build stays
-// untouched.
+// A regulation library beside the program that cannot be read: the start names it once,
+// and the chooser names the file and says that the built-in defaults stand in for it.
+// The program runs from a folder of its own (a link to the built program) so the
+// library of the build stays untouched.
 TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
 {
     ProgramHarness p;
@@ -104,6 +104,10 @@ TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return v.value("windowShown").toBool() && v.value("boxes").toObject().contains("Runten");
     })) << QJsonDocument(p.view()).toJson().toStdString() << p.log().toStdString();
+    const QString atStart = "Orbalen test mode: message Warning | Regulation files that cannot be read were found. "
+                            "Until they are replaced, the built-in defaults (DIN 15905-5) stand in for them:\r\n"
+        + QDir(bin).filePath("Presets/Club.obl") + " -> closed";
+    ASSERT_TRUE(p.waitForLog(atStart)) << p.log().toStdString();
     const QJsonArray r = p.view().value("boxes").toObject().value("Runten").toArray();
     p.send(QStringLiteral("click Runten %1 %2").arg(r[2].toInt() / 2).arg(r[3].toInt() * 3 / 4));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
@@ -111,6 +115,7 @@ TEST(ProgramRegulation, ADamagedLibraryIsNamedInTheChooser)
     })) << QJsonDocument(p.view()).toJson().toStdString() << p.log().toStdString();
     const QJsonArray items =
         p.view().value("dialog").toObject().value("lists").toObject().value("cbEntries").toObject().value("items").toArray();
+    EXPECT_EQ(p.log().count(atStart), 1) << p.log().toStdString(); // once, not again with the chooser
     EXPECT_TRUE(items.contains(QJsonValue("Club.obl: damaged file, the built-in defaults stand in")))
         << QJsonDocument(p.view()).toJson().toStdString();
     // The list is as wide as that entry: chosen, it shows whole.

@@ -280,7 +280,7 @@ TEST(ProgramWindows, AProtocolThatCannotBeOpenedIsNamedBeforeTheFileDialog)
         ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !v.value("dialog").isNull(); })) << ProgramWindowsDump(p.view());
         // The message came first: the file dialog is open and the message was answered.
         EXPECT_TRUE(p.log().contains("The protocol could not be opened:\r\n" + protocol
-                                     + "\r\n\r\nReason: the file is damaged or is not a protocol"))
+                                     + "\r\n\r\nReason: the file is cut short or damaged: parts it announces are missing"))
             << p.log().toStdString();
         EXPECT_TRUE(p.terminate());
     }

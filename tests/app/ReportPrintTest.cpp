@@ -113,7 +113,7 @@ TEST_F(ReportPrint, MissingAndDamagedFilesAreReportedAndPrintNothing)
     out.close();
     parts.protocolWindows().PrintProtFile(damaged);
     ASSERT_EQ(prompt.asked().size(), 2u);
-    EXPECT_EQ(prompt.asked()[1].text, FormatText(GetTextById(717), {damaged}));
+    EXPECT_EQ(prompt.asked()[1].text, FormatText(GetTextById(717), {damaged}) + "\r\n\r\n" + GetTextById(1630));
     EXPECT_FALSE(QFileInfo::exists(person.pdf));
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -481,12 +483,13 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
             EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
         }
         EXPECT_EQ(load(d, oldProtocol(l).chopped(l.version >= 8 ? 113 : 1)), TDatenFile::kLoadFailed);
-        // Negative counts read as empty lists.
+        // No release wrote a count below zero: as in the current version, it is damage.
         Image h;
         h.b = oldProtocol(l, 0, 0);
         h.i32(l.numBlock, -1);
         h.i32(l.numWerte, -1);
-        EXPECT_EQ(load(d, h.b), TDatenFile::kLoadOk);
+        EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed);
+        EXPECT_EQ(d.file().LastLoadProblem(), ProtocolProblem::Cut);
         EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
     }
     for (qint32 version : {1, 6, 14, -1}) {
@@ -498,6 +501,68 @@ TEST_F(OldVersions, DamagedFilesAreRefused)
         EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed) << version;
         EXPECT_EQ(prompt.texts, QStringList{GetTextById(784)}) << version;
     }
+}
+
+// Files of earlier releases are checked as strictly as the current version: a time no
+// calendar holds, a level no measurement gives, a short text whose length passes its
+// room or that holds control characters, a count below zero. Such a file is named as
+// damaged: neither the offer to save it converted nor the offer to reset it is made.
+TEST_F(OldVersions, DamagedFilesAreNamedAndNeverOfferedForConversion)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(l.version);
+        const qsizetype firstValue = l.header + 2 * l.blockSize;
+        const qsizetype firstBlock = l.header;
+        const int blockStart = l.blockSize == 167 ? 30 : l.blockSize == 172 ? 32 : 40;
+        const int remark = l.blockSize == 167 ? 66 : l.blockSize == 172 ? 68 : 76;
+        struct Case {
+            const char* what;
+            std::function<void(Image&)> damage;
+            ProtocolProblem problem;
+            bool inHeader;
+        } cases[] = {
+            {"start time 1.25e58", [&](Image& h) { h.f64(l.start, 1.25e58); }, ProtocolProblem::Time, true},
+            {"stop time NaN", [&](Image& h) { h.f64(l.stop, nan); }, ProtocolProblem::Time, true},
+            {"maximum level 1e300", [&](Image& h) { h.f64(l.maxVal, 1e300); }, ProtocolProblem::Level, true},
+            {"text length past its room", [&](Image& h) { h.b[l.ort] = char(200); }, ProtocolProblem::Text, true},
+            {"line length past its stride", [&](Image& h) { h.b[l.hinweis + 101] = char(101); }, ProtocolProblem::Text,
+             true},
+            {"control character in a text", [&](Image& h) { h.text(l.plz, QByteArray("50\x01" "67")); },
+             ProtocolProblem::Text, true},
+            {"block start -1e10", [&](Image& h) { h.f64(firstBlock + blockStart, -1e10); }, ProtocolProblem::Time, false},
+            {"block remark past its room", [&](Image& h) { h.b[firstBlock + remark] = char(101); },
+             ProtocolProblem::Text, false},
+            {"value time 1e20", [&](Image& h) { h.f64(firstValue + (l.valueSize == 36 ? 0 : 8), 1e20); },
+             ProtocolProblem::Time, false},
+            {"value level 1e9", [&](Image& h) { h.f64(firstValue + (l.valueSize == 36 ? 28 : 36), 1e9); },
+             ProtocolProblem::Level, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Image h;
+            h.b = oldProtocol(l);
+            c.damage(h);
+            TDaten d;
+            prompt.texts.clear();
+            prompt.answer = IProtocolPrompt::kLeft; // would save a conversion, would reset
+            EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed);
+            EXPECT_EQ(d.file().LastLoadProblem(), c.problem);
+            EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(" | ").toStdString();
+            EXPECT_EQ(ReadFileBytes(path("old.obm")), h.b); // nothing saved over it
+            EXPECT_EQ(load(d, h.b, TDatenFile::kLoadHeader), c.inHeader ? TDatenFile::kLoadFailed : TDatenFile::kLoadOk);
+            EXPECT_EQ(d.file().LastLoadProblem(), c.problem);
+        }
+        if (l.version >= 8) {
+            Image h;
+            h.b = oldProtocol(l);
+            h.b[l.header + 2 * l.blockSize + 3 * l.valueSize + 8] = char(120); // the first message's text
+            TDaten d;
+            EXPECT_EQ(load(d, h.b), TDatenFile::kLoadFailed);
+            EXPECT_EQ(d.file().LastLoadProblem(), ProtocolProblem::Text);
+        }
+    }
+    prompt.answer = IProtocolPrompt::kRight;
 }
 
 TEST_F(OldVersions, Version5RegulationNameFollowsTheMode)

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -61,6 +63,14 @@ void putI32(QByteArray& b, int off, qint32 v)
     LeWriter w(x);
     w.i32(v);
     b.replace(off, 4, x);
+}
+
+void putF64(QByteArray& b, qsizetype off, double v)
+{
+    QByteArray x;
+    LeWriter w(x);
+    w.f64(v);
+    b.replace(off, 8, x);
 }
 
 qint64 textBytes(const TDaten& d)
@@ -439,6 +449,142 @@ TEST_F(ProtocolFile, HugeCountsAreRefusedBeforeAllocating)
                 << offset << " " << count;
             EXPECT_EQ(back.lists().GetWerteAnzahl(), 0);
         }
+    }
+}
+
+// A file whose records are all there but whose end mark is not: a full load shows it
+// and says so first; a header load takes its header and keeps the finding.
+TEST_F(ProtocolFile, AMissingEndMarkIsTold)
+{
+    TDaten d;
+    fill(d, 3, 1, 1);
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
+    const QByteArray b = ReadFileBytes(path("p.obm"));
+    const QByteArray otherMark = b.chopped(8) + QByteArray("\xfe\x00\x00\x00\x00\x00\x00\x00", 8);
+    for (const QByteArray& damaged : {b.chopped(8), b.chopped(1), otherMark}) {
+        WriteFileOrFail(path("cut.obm"), damaged);
+        TDaten back;
+        ScriptedPrompt prompt;
+        ASSERT_EQ(back.file().LoadFromFile(path("cut.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadOk);
+        EXPECT_EQ(back.file().LastLoadProblem(), ProtocolProblem::NoEndMark);
+        EXPECT_EQ(prompt.texts, QStringList{FormatText(GetTextById(1636), {QDir::toNativeSeparators(path("cut.obm"))})});
+        EXPECT_EQ(prompt.headers, QStringList{"cut.obm"});
+        expectSameProtocol(d, back);
+
+        ScriptedPrompt quiet;
+        TDaten head;
+        ASSERT_EQ(head.file().LoadFromFile(path("cut.obm"), TDatenFile::kLoadHeaderQuiet, &quiet), TDatenFile::kLoadOk);
+        EXPECT_EQ(head.file().LastLoadProblem(), ProtocolProblem::NoEndMark);
+        EXPECT_TRUE(quiet.texts.isEmpty());
+    }
+    TDaten whole;
+    ASSERT_EQ(whole.file().LoadFromFile(path("p.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(whole.file().LastLoadProblem(), ProtocolProblem::None);
+}
+
+// Numbers no clock, measurement or writer gives: the file is damaged, never read as good.
+// In the header they fail every load; in the records a full load, while a header load
+// takes its (sound) header and keeps what it found.
+TEST_F(ProtocolFile, ImplausibleTimesLevelsAndTextLengthsAreDamage)
+{
+    TDaten d;
+    fill(d, 3, 2, 2);
+    ASSERT_TRUE(d.file().SaveToFile(path("p.obm")));
+    const QByteArray good = ReadFileBytes(path("p.obm"));
+    const qsizetype blocks = 368 + textBytes(d);
+    const qsizetype values = blocks + 2 * 192;
+    const qsizetype messages = values + 3 * 44;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        qsizetype offset;
+        double value;
+        ProtocolProblem problem;
+        bool inHeader;
+    } cases[] = {
+        {"start time 1.25e58", 12, 1.25e58, ProtocolProblem::Time, true},
+        {"calibration time NaN", 40, nan, ProtocolProblem::Time, true},
+        {"stop time after the year 9999", 32, kEndTDateTime, ProtocolProblem::Time, true},
+        {"maximum level 1e300", 176, 1e300, ProtocolProblem::Level, true},
+        {"block start -1e10", blocks + 44, -1e10, ProtocolProblem::Time, false},
+        {"block level 12345", blocks + 192 + 28, 12345.0, ProtocolProblem::Level, false},
+        {"value time infinite", values + 44 + 8, std::numeric_limits<double>::infinity(), ProtocolProblem::Time, false},
+        {"value level -1e6", values + 36, -1e6, ProtocolProblem::Level, false},
+        {"message time 1e20", messages, 1e20, ProtocolProblem::Time, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bad = good;
+        putF64(bad, c.offset, c.value);
+        WriteFileOrFail(path("bad.obm"), bad);
+        TDaten back;
+        ScriptedPrompt prompt;
+        EXPECT_EQ(back.file().LoadFromFile(path("bad.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadFailed);
+        EXPECT_EQ(back.file().LastLoadProblem(), c.problem);
+        EXPECT_TRUE(prompt.texts.isEmpty()); // no offer to reset: the caller names the damage
+        EXPECT_EQ(back.lists().GetWerteAnzahl(), 0);
+        EXPECT_EQ(back.file().LoadFromFile(path("bad.obm"), TDatenFile::kLoadHeader, &prompt),
+                  c.inHeader ? TDatenFile::kLoadFailed : TDatenFile::kLoadOk);
+        EXPECT_EQ(back.file().LastLoadProblem(), c.problem);
+    }
+    // Levels a silent input gives, and NaN, are no damage.
+    for (double level : {-std::numeric_limits<double>::infinity(), nan, 0.0, -9999.0}) {
+        QByteArray odd = good;
+        putF64(odd, values + 20, level);
+        WriteFileOrFail(path("odd.obm"), odd);
+        TDaten back;
+        EXPECT_EQ(back.file().LoadFromFile(path("odd.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk) << level;
+    }
+    // Stored text lengths no writer gives, and a remark longer than its room.
+    for (auto [offset, count] : {std::pair{qsizetype(368), -2}, std::pair{qsizetype(368), 1}, std::pair{qsizetype(368), 7},
+                                  std::pair{messages + 8, -1}, std::pair{messages + 8, 3}}) {
+        QByteArray bad = good;
+        putI32(bad, int(offset), count);
+        WriteFileOrFail(path("text.obm"), bad);
+        TDaten back;
+        EXPECT_EQ(back.file().LoadFromFile(path("text.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadFailed)
+            << offset << " " << count;
+        EXPECT_EQ(back.file().LastLoadProblem(), ProtocolProblem::Text) << offset << " " << count;
+    }
+    QByteArray remark = good;
+    remark[blocks + 88] = char(101);
+    WriteFileOrFail(path("remark.obm"), remark);
+    TDaten back;
+    EXPECT_EQ(back.file().LoadFromFile(path("remark.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadFailed);
+    EXPECT_EQ(back.file().LastLoadProblem(), ProtocolProblem::Text);
+}
+
+// An encrypted protocol cut short or damaged behind its first block is damaged, not
+// protected by another password: too short to hold any protocol, it is named without
+// its password being asked; otherwise the right password opens it and the damage
+// shows then.
+TEST_F(ProtocolFile, ACutOrDamagedEncryptedFileIsDamagedNotAWrongPassword)
+{
+    TDaten d;
+    fill(d, 3, 1, 1);
+    ASSERT_TRUE(d.file().SaveToFile(path("e.obm"), "pw"));
+    const QByteArray enc = ReadFileBytes(path("e.obm"));
+    const qsizetype smallest = 4 + 4 + 344 + 4 * 29;
+    QByteArray later = enc;
+    // A changed byte garbles its whole cipher block: here the one that holds the record
+    // counts, far behind the block that holds the tag.
+    later[4 + 17 * 16] = char(later[4 + 17 * 16] ^ 0x40);
+    struct Case {
+        QByteArray bytes;
+        bool asked;
+    } cases[] = {{enc.left(7), false}, {enc.left(smallest - 1), false}, {enc.left(smallest), true},
+                 {enc.chopped(9), true}, {later, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        WriteFileOrFail(path("bad.obm"), c.bytes);
+        TDaten back;
+        ScriptedPrompt prompt;
+        prompt.passwords << "pw";
+        EXPECT_EQ(back.file().LoadFromFile(path("bad.obm"), TDatenFile::kLoadFull, &prompt), TDatenFile::kLoadFailed);
+        EXPECT_EQ(prompt.passwordFiles.size(), c.asked ? 1 : 0);
+        EXPECT_FALSE(prompt.texts.contains(FormatText(GetTextById(999), {"bad.obm"})));
+        EXPECT_NE(back.file().LastLoadProblem(), ProtocolProblem::None);
+        EXPECT_NE(back.file().LastLoadProblem(), ProtocolProblem::Unsupported);
     }
 }
 

@@ -2,12 +2,15 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"
+#include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "foundation/Windows1252.h"
 #include "support/CommandRecorder.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -61,11 +64,11 @@ TEST(StreamString, ReadLengthRules)
         EXPECT_EQ(ReadStreamString(&buf), c.text);
         EXPECT_EQ(buf.pos(), c.posAfter);
     }
-    const QByteArray none;
-    LeReader empty(none);
+    const QByteArray nothing;
+    LeReader empty(nothing);
     EXPECT_EQ(ReadStreamString(empty), QString());
-    const QByteArray halfCount("\x02\0", 2);
-    LeReader shortCount(halfCount);
+    const QByteArray half("\x02\0", 2);
+    LeReader shortCount(half);
     EXPECT_EQ(ReadStreamString(shortCount), QString());
 }
 
@@ -162,6 +165,41 @@ TEST(DateTime, EpochAndRoundTrip)
     EXPECT_EQ(FromTDateTime(t), QDateTime(QDate(2026, 12, 13), QTime(7, 38, 48, 250)));
     EXPECT_EQ(SecondsBetween(t, t + 1.9 / kSecondsPerDay), 1);
     EXPECT_EQ(FormatDateTime(t, "dd.MM.yyyy hh:mm:ss"), "13.12.2026 07:38:48");
+}
+
+// Times read from a damaged file can be any double: none may reach a conversion out of
+// range (undefined behaviour, fatal under the sanitizers), and none may read as a date.
+TEST(DateTime, TimesBeyondTheCalendarAreNoDatesAndConvertSafely)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double t : {1.25e58, -1.25e58, inf, -inf, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e20,
+                     kEndTDateTime, kFirstTDateTime - 1.0}) {
+        EXPECT_FALSE(IsTDateTimeInRange(t)) << t;
+        EXPECT_FALSE(FromTDateTime(t).isValid()) << t;
+        EXPECT_EQ(DateTimeText(t, kLangEnglish), " ") << t;
+        EXPECT_GE(SecondsBetween(t, 46000.0), 0) << t;
+    }
+    EXPECT_EQ(TDateTimeToMs(1.25e58), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(TDateTimeToMs(-1.25e58), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(TDateTimeToMs(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(SecondsBetween(1.25e58, -1.25e58), std::numeric_limits<qint64>::max() / 1000);
+    // The ends of the calendar are dates.
+    EXPECT_EQ(FromTDateTime(kFirstTDateTime), QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(FromTDateTime(kFirstTDateTime - 0.5), QDateTime(QDate(1, 1, 1), QTime(12, 0)));
+    EXPECT_EQ(FromTDateTime(kEndTDateTime - 0.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_TRUE(IsTDateTimeInRange(-1.0));
+}
+
+TEST(NumberFormat, RoundingHoldsToTheEndsOfTheResult)
+{
+    EXPECT_EQ(RoundHalfEven(1e300), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(RoundHalfEven(-1e300), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(RoundToInt(1e12), std::numeric_limits<int>::max());
+    EXPECT_EQ(RoundToInt(-1e12), std::numeric_limits<int>::min());
+    EXPECT_EQ(RoundToInt(-2.5), -2);
 }
 
 TEST(NumberFormat, RoundsHalfToEvenAndUsesTheSeparator)

@@ -286,8 +286,11 @@ TEST_F(PresetFolders, DamagedOrForeignLibraryReadsDefaultsAndSaysWhy)
     EXPECT_TRUE(h.GetLoadError(0).isEmpty());
     for (int i = 1; i < 6; ++i) {
         const TOBPreset p = h.GetPreset(i);
-        EXPECT_EQ(p.InfoE, QStringLiteral("Information in English Language")) << i;
-        EXPECT_EQ(p.messungen, TOBPresetHandler::DinPreset().messungen) << i;
+        // The built-in default stands in, under the file's name.
+        TOBPreset standIn = TOBPresetHandler::DinPreset();
+        standIn.fn = p.fn;
+        EXPECT_EQ(p, standIn) << i;
+        EXPECT_TRUE(p.fn.startsWith(lib)) << i;
         EXPECT_TRUE(h.GetLoadError(i).contains(QFileInfo(p.fn).fileName())) << h.GetLoadError(i).toStdString();
     }
     EXPECT_TRUE(h.GetLoadError(1).contains(QStringLiteral("another key")));
@@ -295,6 +298,99 @@ TEST_F(PresetFolders, DamagedOrForeignLibraryReadsDefaultsAndSaysWhy)
     // The same library opens with the pass phrase it was made with.
     TOBPresetHandler other(lib, user, QStringLiteral("Other"));
     EXPECT_EQ(other.GetPresetText(1, kLangEnglish), QStringLiteral("good"));
+}
+
+namespace {
+
+// Text as UTF-16LE bytes, with the byte-order mark when asked.
+QByteArray presetUtf16(const char* text, bool mark = false)
+{
+    QByteArray out = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    for (const char* c = text; *c; ++c)
+        out += QByteArray(1, *c) + QByteArray(1, '\0');
+    return out;
+}
+
+} // namespace
+
+// A user regulation that cannot be what a writer made: nothing of it is taken, the
+// built-in default stands in under its name, and the reason is given.
+TEST_F(PresetFolders, DamagedUserRegulationsAreNamedAndNeverReadAsGood)
+{
+    const QByteArray whole = regulationText(QStringLiteral("whole"),
+        QStringLiteral("[Messung 1]\r\nART=1\r\nGelb=95\r\nRot=99\r\nStatus=2\r\n[Messung 3]\r\nRot=135\r\n"));
+    QByteArray noise(400, '\0');
+    QRandomGenerator rng(99);
+    for (char& c : noise)
+        c = static_cast<char>(rng.bounded(256));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"blank lines", "\r\n \r\n"},
+        {"cut inside a key", whole.left(whole.indexOf("Gelb") + 3)},
+        {"cut inside a section header", whole.left(whole.indexOf("[Messung 3") + 6)},
+        {"NUL bytes", QByteArray("[Info]\r\nInfoE=a\0b\r\n", 19)},
+        {"random bytes", noise},
+        {"garbled limit", "[Messung 1]\r\nRot=9x.5\r\n"},
+        {"empty limit", "[Messung 1]\r\nRot=\r\n"},
+        {"limit beyond any level", "[Messung 3]\r\nRot=1.25e58\r\n"},
+        {"negative warning level", "[Messung 2]\r\nGelb=-3\r\n"},
+        {"limit not a number", "[Messung 1]\r\nRot=nan\r\n"},
+        {"role out of range", "[Messung 3]\r\nStatus=7\r\n"},
+        {"kind out of range", "[Messung 1]\r\nART=0\r\n"},
+        {"garbled duration", "[Messung 2]\r\nDauer=30s\r\n"},
+        {"garbled switch", "[Kalibrierung]\r\nNach=yes\r\n"},
+        {"date beyond the calendar", "[Info]\r\nLastModDate=1.25e58\r\n"},
+        {"no regulation section", "[Other]\r\nx=1\r\n"},
+        {"line that is no INI line", "[Info]\r\nInfoE=a\r\nnothing here\r\n"},
+        {"malformed UTF-8", "\xEF\xBB\xBF[Info]\r\nInfoE=\xC3\x28\r\n"},
+        {"UTF-16 with a lone surrogate",
+         presetUtf16("[Info]\r\nInfoE=a", true) + QByteArray("\x00\xD8", 2) + presetUtf16("b\r\n")},
+        {"UTF-16 with a non-character",
+         presetUtf16("[Info]\r\nInfoE=a", true) + QByteArray("\xFF\xFF", 2) + presetUtf16("\r\n")},
+    };
+    TOBPresetHandler h(lib, user, kPass);
+    const TOBPreset userBefore = sampleUserPreset();
+    h.SetPreset(TOBPresetHandler::kUserId, userBefore);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString f = userFile(QStringLiteral("case%1.oup").arg(n++, 2, 10, QLatin1Char('0')));
+        oBPresetHandlerWriteBytes(f, c.bytes);
+        QString error;
+        QStringList corrections;
+        TOBPreset standIn = TOBPresetHandler::DinPreset();
+        standIn.fn = f;
+        EXPECT_EQ(h.LoadPreset(f, &error, &corrections), standIn);
+        EXPECT_TRUE(error.contains(QFileInfo(f).fileName())) << error.toStdString();
+        EXPECT_TRUE(corrections.isEmpty());
+        QString why;
+        EXPECT_FALSE(h.LoadUserPreset(f, &why));
+        EXPECT_EQ(why, error);
+        EXPECT_EQ(h.GetPreset(TOBPresetHandler::kUserId), userBefore);
+    }
+    // The scan lists each under its place, with its reason.
+    ASSERT_TRUE(h.ScanForData());
+    ASSERT_EQ(h.GetPresetCount(), int(std::size(cases)));
+    for (int i = 0; i < h.GetPresetCount(); ++i)
+        EXPECT_FALSE(h.GetLoadError(i).isEmpty()) << i;
+
+    // What a hand or another release may write is no damage: keys missing, comments,
+    // limits at the ends of the range, a date not set, a decimal comma.
+    for (const QByteArray& fine : {QByteArray("; by hand\r\n[Messung 3]\r\nRot=137,5\r\n"),
+                                   QByteArray("[Messung 1]\r\nGelb=0\r\nRot=200\r\n[Info]\r\nLastModDate=-1\r\n"),
+                                   QByteArray("[Messung 2]\nStatus=0\nFilter=7\n[Unknown]\nAnything=at all\n"),
+                                   presetUtf16("[Info]\r\nInfoE=", true) + QByteArray("\x3D\xD8\x00\xDE", 4)
+                                       + presetUtf16("\r\n"),
+                                   whole}) {
+        const QString f = userFile(QStringLiteral("fine.oup"));
+        oBPresetHandlerWriteBytes(f, fine);
+        QString error;
+        h.LoadPreset(f, &error);
+        EXPECT_TRUE(error.isEmpty()) << fine.toStdString() << error.toStdString();
+    }
 }
 
 TEST(PresetLibrary, PassphraseIsASettingWithADefault)

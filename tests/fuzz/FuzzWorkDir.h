@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 // One private folder per fuzzer run for the files an input is written to.
 inline QTemporaryDir& FuzzWorkDir()
@@ -17,4 +21,15 @@ inline void RemoveKeptDamagedFiles()
     QDir dir(FuzzWorkDir().path());
     for (const QString& name : dir.entryList({QStringLiteral("*.bad")}, QDir::Files))
         dir.remove(name);
+}
+
+// Writes bytes as the file name in the run's folder and returns its path; a file that
+// cannot be written ends the run (the target would test nothing).
+inline QString WriteFuzzFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(FuzzWorkDir().path()).filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        std::abort();
+    return path;
 }

@@ -3,9 +3,13 @@
 //
 // With ORBALEN_FUZZ_SEED_DIR set, a few valid protocols (plain, encrypted with
 // the password "pw", moving Leq, empty, and earlier releases' layouts) are written
-// there first as seeds; corpus/fuzz_protocol_loader keeps what they were last made as.
+// there first as seeds, with some at the reader's edges (the longest text, a file
+// without its end mark, an encrypted file just long enough to be asked for, times and
+// levels at the ends of what can be); corpus/fuzz_protocol_loader keeps what they were
+// last made as. fuzz_protocol_view starts from the same seeds.
 
 #include "foundation/IProtocolPrompt.h"
+#include "foundation/StreamString.h"
 #include "foundation/TDaten.h"
 
 #include "FuzzWorkDir.h"
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -37,6 +42,13 @@ QByteArray readAll(const QString& fn)
 {
     QFile f(fn);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& fn, const QByteArray& bytes)
+{
+    QFile f(fn);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
 }
 
 void writeSeeds(const QString& folder)
@@ -72,6 +84,26 @@ void writeSeeds(const QString& folder)
     moving.measures().SetLEQDauer(-60);
     moving.file().SaveToFile(dir.filePath(QStringLiteral("moving.obm")));
 
+    // At the edges: the longest text the reader takes, times at the ends of the
+    // calendar, levels at the ends of what a measurement gives and beyond.
+    TDaten edges;
+    filled(edges, 2, 1);
+    edges.eventTexts().SetHinweisText(QString(kStreamStringMaxChars, QLatin1Char('x')));
+    edges.run().SetStartTime(kFirstTDateTime - 0.999);
+    edges.run().SetStopTime(kEndTDateTime - 1e-9);
+    TSaveIT6 loud;
+    loud.TimeStamp = kEndTDateTime - 1e-9;
+    loud.leq = 9999.0;
+    loud.Peak = -std::numeric_limits<double>::infinity();
+    loud.LeqK = std::numeric_limits<double>::quiet_NaN();
+    edges.lists().AddWert(loud);
+    edges.file().SaveToFile(dir.filePath(QStringLiteral("edges.obm")));
+    const QByteArray whole = readAll(dir.filePath(QStringLiteral("full.obm")));
+    writeFile(dir.filePath(QStringLiteral("no-end-mark.obm")), whole.chopped(8));
+    // Just long enough to be asked for its password; cut in its protocol.
+    writeFile(dir.filePath(QStringLiteral("encrypted-cut.obm")),
+              readAll(dir.filePath(QStringLiteral("encrypted.obm"))).left(4 + 4 + 344 + 4 * TsaveItHeader13::kTextCount));
+
     // Files of earlier releases: header, one block, one value (and one message where
     // the version keeps them), all zero but the version and the counts.
     struct Old {
@@ -103,9 +135,20 @@ void writeSeeds(const QString& folder)
         b.append(o.block + o.value, '\0');
         if (o.numSms >= 0)
             b.append(o.version == 12 ? 12 : 112, '\0');
-        QFile f(dir.filePath(QStringLiteral("v%1.obm").arg(o.version)));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(b);
+        writeFile(dir.filePath(QStringLiteral("v%1.obm").arg(o.version)), b);
+        if (o.version == 4) {
+            // A time at the last moment of the calendar and a stored value's level at
+            // the end of what any measurement gives.
+            QByteArray edge = b;
+            QByteArray x;
+            LeWriter w(x);
+            w.f64(kEndTDateTime - 1e-9);
+            edge.replace(108, 8, x);
+            x.clear();
+            w.f64(9999.0);
+            edge.replace(o.header + o.block + 28, 8, x);
+            writeFile(dir.filePath(QStringLiteral("v4-edges.obm")), edge);
+        }
     }
 }
 
@@ -122,13 +165,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QDir dir(FuzzWorkDir().path());
-    const QString input = dir.filePath(QStringLiteral("input.obm"));
-    {
-        QFile f(input);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    const QString input = WriteFuzzFile(QStringLiteral("input.obm"),
+                                        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (int mode : {TDatenFile::kLoadHeader, TDatenFile::kLoadFull}) {
         TDaten d;
         FuzzPrompt prompt;

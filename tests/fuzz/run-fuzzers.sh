@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz build (cmake -DORBALEN_FUZZ=ON, target `fuzzers`),
 # each from its kept seeds in tests/fuzz/corpus/<target>, copied to a temporary
-# working corpus so the repository stays as it is. As many targets run at once as
-# there are cores (ORBALEN_FUZZ_JOBS to change that); each runs ORBALEN_FUZZ_SECONDS
-# (default 20), the small file readers ORBALEN_FUZZ_SECONDS_SMALL (default 10).
+# working corpus so the repository stays as it is, with its dictionary
+# tests/fuzz/dictionaries/<target>.dict when there is one (the words and the numbers
+# at the caps that a short run would not find by chance). As many targets run at once
+# as there are cores (ORBALEN_FUZZ_JOBS to change that); each runs ORBALEN_FUZZ_SECONDS
+# (default 20), the short ones (below) ORBALEN_FUZZ_SECONDS_SMALL (default 10).
 # Fails when a target finds a crash, a leak, undefined behaviour or a hang; the input
 # that did it is kept in BUILD_DIR/fuzz-findings.
 #
@@ -18,6 +20,7 @@ fi
 BUILD=$(cd "$1" && pwd)
 shift
 KEPT=$(cd "$(dirname "$0")/corpus" && pwd)
+DICTS=$(cd "$(dirname "$0")/dictionaries" && pwd)
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
 else
@@ -26,7 +29,10 @@ else
     TARGETS+=("$(basename "$dir")")
   done
 fi
-SMALL=" fuzz_callog_loader fuzz_location_loader "
+# The short ones: the small file readers (regulations among them), the viewer's target,
+# whose protocol reader in front has a target of its own, and the command reader,
+# which takes many times the inputs of the others in the same time.
+SMALL=" fuzz_callog_loader fuzz_location_loader fuzz_regulation_reader fuzz_protocol_view fuzz_web_command "
 JOBS=${ORBALEN_FUZZ_JOBS:-$(nproc)}
 FINDINGS=$BUILD/fuzz-findings
 # The file readers write every input to a file and sync it: in a RAM folder that costs
@@ -52,9 +58,13 @@ run_one() {
   local corpus=$WORK/$target/corpus
   mkdir -p "$corpus" "$WORK/$target/tmp"
   cp -R "$KEPT/$target/." "$corpus"
+  local dict=()
+  if [ -f "$DICTS/$target.dict" ]; then
+    dict=(-dict="$DICTS/$target.dict")
+  fi
   # The files a target writes for one input go to its own folder, removed after the run.
   TMPDIR=$WORK/$target/tmp "$BUILD/tests/fuzz/$target" -max_total_time="$seconds" -timeout=60 \
-    -print_final_stats=1 -artifact_prefix="$FINDINGS/$target-" "$corpus" >"$WORK/$target.log" 2>&1
+    -print_final_stats=1 "${dict[@]}" -artifact_prefix="$FINDINGS/$target-" "$corpus" >"$WORK/$target.log" 2>&1
 }
 
 echo "fuzz: ${#TARGETS[@]} targets, up to $JOBS at once"

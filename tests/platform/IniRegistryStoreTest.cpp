@@ -166,6 +166,8 @@ TEST_F(IniRegistryStoreTest, DamagedFileIsKeptAsBadAndStoreStartsEmpty)
         {"truncated binary", QByteArray("\x00\x01\x02\x03", 4)},
         {"empty", QByteArray()},
         {"blank lines only", "\n \r\n\t\n"},
+        {"header only", header},
+        {"comment and header only", "; Orbalen settings.\n" + header + "\n"},
     };
     QDir().mkpath(QFileInfo(path()).absolutePath());
     for (const auto& c : cases) {

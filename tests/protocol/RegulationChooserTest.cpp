@@ -270,6 +270,30 @@ TEST_F(ImportFolders, LibraryFileIsRefused)
     EXPECT_TRUE(QDir(user()).entryList(QDir::Files).isEmpty());
 }
 
+// A regulation file that cannot be read is named and not imported: neither its values
+// nor the defaults that would stand in for it reach the user folder.
+TEST_F(ImportFolders, ADamagedFileIsNamedAndNotImported)
+{
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("[Messung 1]\r\nRot=9x.5\r\n"),
+                                      QByteArray("[Info]\0InfoE=x\r\n", 16), regulationFile("Cut", "Cut").left(28)}) {
+        const QString source = elsewhere("Club.oup");
+        WriteFile(source, damaged);
+        const TOBPresetHandler s = store();
+        ScriptedMessagePrompt prompt({kMsgRight, kMsgRight});
+        ScriptedNames names;
+        const RegulationImport done = RunRegulationImport(s, source, names);
+        EXPECT_FALSE(done.Imported());
+        ASSERT_EQ(prompt.asked().size(), 1u);
+        const MessageRequest& q = prompt.asked()[0];
+        EXPECT_EQ(q.header, "Load Preset");
+        EXPECT_EQ(q.text, "The regulation file\r\n" + QDir::toNativeSeparators(source)
+                              + "\r\nis damaged and was not read. Nothing was changed.");
+        EXPECT_EQ(q.right, "Okay");
+        EXPECT_TRUE(q.left.isEmpty());
+        EXPECT_TRUE(QDir(user()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 // Root ignores file permissions: the copy into a folder that takes no file runs in
 // this binary again as an unprivileged user.
 TEST(RegulationImportPermissions, CheckedAsAnUnprivilegedUser)
@@ -394,4 +418,25 @@ TEST(RegulationChooser, ADamagedLibraryIsNamedWithTheDefaultsThatStandIn)
     EXPECT_EQ(RegulationChooserModel::EntriesOf(store),
               (QList<RegulationEntry>{{0, "Club.obl: damaged file, the built-in defaults stand in"},
                                       {-2, "User defined setting"}}));
+}
+
+// A user regulation that cannot be read is named in the list the same way; what the
+// panel describes for it is the built-in default, never the file's garbled values.
+TEST(RegulationChooser, ADamagedUserRegulationIsNamedWithTheDefaultsThatStandIn)
+{
+    EnglishTexts english;
+    QTemporaryDir tmp;
+    const QString user = tmp.filePath("user");
+    QDir().mkpath(user);
+    WriteFile(QDir(user).filePath("Club.oup"), "[Info]\r\nInfoE=Club\r\n[Messung 1]\r\nRot=9x.5\r\n");
+    WriteFile(QDir(user).filePath("Empty.oup"), QByteArray());
+    WriteFile(QDir(user).filePath("Good.oup"), "[Info]\r\nInfoE=Good rules\r\n[Messung 1]\r\nRot=101\r\n");
+    const TOBPresetHandler store(tmp.filePath("none"), user, QStringLiteral("pass"));
+    EXPECT_EQ(RegulationChooserModel::EntriesOf(store),
+              (QList<RegulationEntry>{{0, "Club.oup: damaged file, the built-in defaults stand in"},
+                                      {1, "Empty.oup: damaged file, the built-in defaults stand in"},
+                                      {2, "Good rules"},
+                                      {-2, "User defined setting"}}));
+    EXPECT_EQ(store.GetPreset(0).messungen, TOBPresetHandler::DinPreset().messungen);
+    EXPECT_EQ(BuildRegulationInfo(store.GetPreset(0), EncodeDateTime(2023, 1, 1)).values.front().text, "DIN 15905-5");
 }

@@ -37,6 +37,10 @@ TEST(ReportFormat, TimeOfDayRoundsAndCarries)
     // A duration: half an hour.
     EXPECT_EQ(FormatTimeOfDay(1800.0 / kSecondsPerDay), "00:30:00");
     EXPECT_EQ(FormatTimeOfDay(std::numeric_limits<double>::quiet_NaN()), "---");
+    // Beyond the calendar (a damaged file's number) a time is no time.
+    EXPECT_EQ(FormatTimeOfDay(1.25e58), "---");
+    EXPECT_EQ(FormatEndOfInterval(Day(5, 0, 0, 0), 1e300), "---");
+    EXPECT_EQ(FormatReportDateTime(1e300, kLangEnglish), "---");
 }
 
 TEST(ReportFormat, EndOfIntervalTruncatesAndShowsMidnightAs24)

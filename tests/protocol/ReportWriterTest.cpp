@@ -501,7 +501,8 @@ TEST(ReportCommands, StoredProtocolsPrintAndBrokenOnesSayWhy)
         EXPECT_EQ(PrintProtFile(file, *w.report, &reader), PrintOutcome::Failed);
         EXPECT_EQ(w.printer->begun, before);
         ASSERT_FALSE(prompt.asked().empty());
-        EXPECT_EQ(prompt.asked().back().text, FormatText(GetTextById(717), {file}));
+        // Named, and why: both are cut short.
+        EXPECT_EQ(prompt.asked().back().text, FormatText(GetTextById(717), {file}) + "\r\n\r\n" + GetTextById(1630));
     }
     // The reader never offered to clear the damaged file: a cleared protocol is not printed.
     EXPECT_TRUE(reader.messages.isEmpty());

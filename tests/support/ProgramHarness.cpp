@@ -85,6 +85,11 @@ QString ProgramHarness::protocolsFolder() const
     return home_.filePath(QStringLiteral("protocols"));
 }
 
+QString ProgramHarness::userPresetsFolder() const
+{
+    return home_.filePath(QStringLiteral("Documents/Orbalen_2025/OB_PRESETS"));
+}
+
 QString ProgramHarness::viewPath() const
 {
     return home_.filePath(QStringLiteral("view/view.json"));
