@@ -73,6 +73,38 @@ ConnectionFlood::ConnectionFlood(int port, int clients, LoopbackHttpClient::Tran
         });
 }
 
+HelloFlood::HelloFlood(int port, int addresses, int perAddress, Mode mode, int net)
+{
+    // A record header announcing a 512-byte hello, and its first few bytes.
+    static const QByteArray halfHello = QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11)
+        + QByteArray(16, '\x5a');
+    for (int a = 0; a < addresses; ++a)
+        for (int i = 0; i < perAddress; ++i)
+            threads_.emplace_back([this, port, net, a, mode] {
+                // The half hello goes out as raw bytes on a plain connection.
+                LoopbackHttpClient c(port, QStringLiteral("127.0.%1.%2").arg(net).arg(a + 1),
+                    mode == Mode::Half ? LoopbackHttpClient::Transport::Plain : LoopbackHttpClient::Transport::Tls);
+                while (!stop_) {
+                    const bool sent = mode == Mode::Half ? c.Connect(2000) && c.Send(halfHello, 2000)
+                                                         : c.ConnectHelloOnly(2000);
+                    if (sent) {
+                        ++sent_;
+                        if (mode != Mode::Close)
+                            while (!stop_ && !c.WaitForClose(200)) {
+                            }
+                    }
+                    c.Close();
+                }
+            });
+}
+
+HelloFlood::~HelloFlood()
+{
+    stop_ = true;
+    for (std::thread& t : threads_)
+        t.join();
+}
+
 ConnectionFlood::~ConnectionFlood()
 {
     stop_ = true;

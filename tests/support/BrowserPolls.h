@@ -54,6 +54,27 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Clients that send TLS client hellos as fast as the server takes them: threads
+// from 127.0.<net>.1 upwards, perAddress of them on each address. After its
+// hello each closes at once (Close), waits until the server closes (Wait), or
+// sends only the start of a hello and waits (Half); then it starts again. Runs
+// until it is destroyed.
+class HelloFlood {
+public:
+    enum class Mode { Close, Wait, Half };
+    HelloFlood(int port, int addresses, int perAddress, Mode mode, int net = 40);
+    ~HelloFlood();
+    HelloFlood(const HelloFlood&) = delete;
+    HelloFlood& operator=(const HelloFlood&) = delete;
+
+    int sent() const { return sent_.load(); } // hellos (or their starts) sent
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> sent_ {0};
+    std::vector<std::thread> threads_;
+};
+
 // Machines that each keep perAddress connections, and on each, after one complete
 // request, send the next request a byte a second without ever finishing it; a
 // connection the server closes is made again at once. From 127.0.<net>.1 upwards.

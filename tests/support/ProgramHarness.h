@@ -64,6 +64,9 @@ public:
     // belongs to that user from now on and the program is started as that user; a
     // normal user is one already. Write the settings before.
     bool runAsUnprivilegedUser();
+    // The program starts with this open-file limit, soft and hard (as a desktop
+    // session gives it); 0: the test's own.
+    void setOpenFileLimit(int descriptors) { openFileLimit_ = descriptors; }
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
     bool running() const;
@@ -125,4 +128,5 @@ private:
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
     QString program_;
     bool unprivileged_ = false;
+    int openFileLimit_ = 0;
 };

@@ -17,9 +17,9 @@ struct Free {
     void operator()(BIO* p) const { BIO_free(p); }
 };
 
-EVP_PKEY* NewKey(bool rsa)
+EVP_PKEY* NewKey(bool rsa, int rsaBits)
 {
-    return rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
+    return rsa ? EVP_RSA_gen(unsigned(rsaBits)) : EVP_EC_gen("P-256");
 }
 
 X509* SelfSigned(EVP_PKEY* key, int fromDays, int toDays)
@@ -72,12 +72,12 @@ PKCS12* Unmatched(const char* pass, EVP_PKEY* key, X509* cert)
 
 bool WriteTestPkcs12(const QString& path, const QString& password, const TestCertificate& spec)
 {
-    std::unique_ptr<EVP_PKEY, Free> key(NewKey(spec.rsa));
+    std::unique_ptr<EVP_PKEY, Free> key(NewKey(spec.rsa, spec.rsaBits));
     if (!key)
         return false;
     std::unique_ptr<EVP_PKEY, Free> other;
     if (spec.foreignCertificate) {
-        other.reset(NewKey(spec.rsa));
+        other.reset(NewKey(spec.rsa, spec.rsaBits));
         if (!other)
             return false;
     }

@@ -9,7 +9,8 @@ struct TestCertificate {
     bool withKey = true;
     bool withCertificate = true;
     bool foreignCertificate = false; // the certificate belongs to another key
-    bool rsa = true;                 // RSA 2048, else an EC P-256 key
+    bool rsa = true;                 // RSA, else an EC P-256 key
+    int rsaBits = 2048;
     bool legacyCipher = false;       // RC2/3DES as older tools write it
     int validFromDays = -1;          // relative to now
     int validToDays = 30;
