@@ -148,13 +148,17 @@ protected:
     }
 
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
-    // As one browser: its cookie jar unless the test brings its own cookie.
+    // As one browser: its cookie jar unless the test brings its own cookie. Its
+    // session starts, as a browser's does, with the page.
     Reply Get(const QString& path, const QStringList& extra = {})
     {
         const QString jar = dir.filePath("browser.jar");
         QStringList args{url(path)};
-        if (!extra.contains("-b"))
+        if (!extra.contains("-b")) {
+            if (!QFile::exists(jar))
+                Curl({url("/"), "-c", jar});
             args << "-b" << jar << "-c" << jar;
+        }
         return Curl(args + extra);
     }
 };
@@ -262,7 +266,7 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
 TEST_F(WebServerTest, PostsGoToTheCommandInterface)
 {
     Start();
-    const Reply r = Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"});
+    const Reply r = Get("/GETSTATUS", {"-X", "POST", "-H", "Content-Length: 0"});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "command /GETSTATUS");
     EXPECT_EQ(r.header("Cache-Control"), "no-cache");
@@ -272,7 +276,7 @@ TEST_F(WebServerTest, PostsGoToTheCommandInterface)
     big.write(WebServerFilled(int(HttpServer::kPayloadLimit) + 1, 'x'));
     big.close();
     EXPECT_EQ(Curl({url("/GETSTATUS"), "--data-binary", "@" + big.fileName()}).status, 413);
-    EXPECT_EQ(Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"}).status, 200);
+    EXPECT_EQ(Get("/GETSTATUS", {"-X", "POST", "-H", "Content-Length: 0"}).status, 200);
 }
 
 TEST_F(WebServerTest, ForgedCookiesStartANewSession)
@@ -283,8 +287,9 @@ TEST_F(WebServerTest, ForgedCookiesStartANewSession)
     ASSERT_EQ(cookie.size(), int(sizeof("ORBALEN=") - 1 + 32));
     // The session's own cookie is accepted silently.
     EXPECT_TRUE(Get("/", {"-b", QString::fromLatin1(cookie)}).header("Set-Cookie").isEmpty());
+    int machine = 0; // each on a machine of its own: one machine holds only a few places
     for (const char* forged : {"ORBALEN=zzzz", "ORBALEN=00000000000000000000000000000000", "ORBALEN="}) {
-        const Reply r = Get("/", {"-b", forged});
+        const Reply r = Get("/", {"-b", forged, "--interface", QStringLiteral("127.0.6.%1").arg(++machine)});
         EXPECT_EQ(r.status, 200);
         EXPECT_FALSE(r.header("Set-Cookie").isEmpty()) << forged;
         EXPECT_NE(r.header("Set-Cookie").split(';').first(), cookie);
