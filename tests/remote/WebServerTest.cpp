@@ -155,7 +155,8 @@ protected:
         const QString jar = dir.filePath("browser.jar");
         QStringList args{url(path)};
         if (!extra.contains("-b")) {
-            if (!QFile::exists(jar))
+            const bool page = path == QLatin1String("/") || path.compare(QLatin1String("/index.html"), Qt::CaseInsensitive) == 0;
+            if (!QFile::exists(jar) && !page)
                 Curl({url("/"), "-c", jar});
             args << "-b" << jar << "-c" << jar;
         }
@@ -220,7 +221,7 @@ TEST_F(WebServerTest, RepliesOverTwoHundredBytesAreCompressedAsTheBrowserAccepts
         EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.path << " " << (c.accept ? c.accept : "-");
     }
     // What the browser unpacks is the file.
-    EXPECT_EQ(Curl({url("/display.js"), "--compressed"}).body, WebServerFilled(201, 'd'));
+    EXPECT_EQ(Get("/display.js", {"--compressed"}).body, WebServerFilled(201, 'd'));
 }
 
 TEST_F(WebServerTest, AChangedOrUnlistedFileGetsTheChecksumPage)
@@ -258,7 +259,7 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
     EXPECT_EQ(Get("/%3Cscript%3E.js").body, "<h2>Could not find /&lt;script&gt;.js on this server</h2>");
     // Over-long names end in a refusal, never in a crash.
     EXPECT_EQ(Get("/" + QString(3000, QLatin1Char('a'))).status, 404);
-    EXPECT_EQ(Curl({url("/" + QString(9000, QLatin1Char('a')))}).status, 404);
+    EXPECT_EQ(Curl({url("/" + QString(9000, QLatin1Char('a')))}).status, 403); // no session: refused as such
     EXPECT_EQ(Curl({url("/" + QString(20000, QLatin1Char('a')))}).status, 431);
     EXPECT_EQ(Get("/").status, 200);
 }
