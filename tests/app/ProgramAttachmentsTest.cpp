@@ -8,6 +8,7 @@
 #include "protocol/ReportFixture.h"
 #include "protocol/SingleValueFixture.h"
 #include "support/ProgramHarness.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,11 +75,8 @@ TEST(ProgramAttachments, TheLastProtocolIsPrintedWithItsSingleValuesAndGraph)
     ASSERT_TRUE(p.answerDialog("Print"));
 
     // The document reaches its file once it has ended.
-    QElapsedTimer guard;
-    guard.start();
     int pages = -1;
-    while (guard.elapsed() < 60000 && (pages = PdfPages(pdf)) < 1)
-        QThread::msleep(100);
+    WaitUntil([&] { return (pages = PdfPages(pdf)) >= 1; }, 60000, 100);
     ASSERT_GE(pages, 6) << p.log().toStdString();
     if (qEnvironmentVariableIsSet("ORBALEN_KEEP_REPORT"))
         QFile::copy(pdf, qEnvironmentVariable("ORBALEN_KEEP_REPORT"));

@@ -8,6 +8,7 @@
 #include "support/ProgramHarness.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,11 +72,8 @@ TEST(ProgramReport, TheLastProtocolIsPrintedFromTheMenu)
     ASSERT_NO_FATAL_FAILURE(PrintLastProtocolTo(p, pdf));
 
     // The file is whole (pdfinfo reads it) once the document has ended.
-    QElapsedTimer guard;
-    guard.start();
     int pages = -1;
-    while (guard.elapsed() < 60000 && (pages = PdfPages(pdf)) < 1)
-        QThread::msleep(100);
+    WaitUntil([&] { return (pages = PdfPages(pdf)) >= 1; }, 60000, 100);
     ASSERT_GE(pages, 3) << p.log().toStdString();
     const QList<QStringList> text = PdfText(pdf);
     ASSERT_EQ(text.size(), pages);

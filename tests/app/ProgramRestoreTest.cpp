@@ -55,10 +55,7 @@ TEST_F(ProgramRestore, AKilledMeasurementIsRestoredFromItsArchivedBackups)
     // Several backup steps: both value copies written, and more than a few records.
     const QString data = p.dataFolder();
     auto records = [&](int n) { return WholeRecords(QDir(data).filePath(BackupValueName(n)), TSaveIT6::kSize); };
-    QElapsedTimer guard;
-    guard.start();
-    while (!(records(1) >= 2 && records(2) >= 2 && records(1) + records(2) >= 8) && guard.elapsed() < 90000)
-        QThread::msleep(200);
+    WaitUntil([&] { return records(1) >= 2 && records(2) >= 2 && records(1) + records(2) >= 8; }, 90000, 200);
     ASSERT_GE(records(1) + records(2), 8) << "the measurement wrote too few backups";
 
     p.process().kill(); // SIGKILL: nothing is finished or saved
@@ -182,11 +179,10 @@ TEST_F(ProgramRestore, AFinishedProtocolStaysTheLastOneWhenTheProgramIsKilledRig
     ASSERT_TRUE(p.answerDialog("End Measurement")) << QJsonDocument(p.view()).toJson().toStdString();
 
     auto lastProt = [&] {
-        QThread::msleep(100); // between looks at the file
         p.settings().load();
         return p.settings().readString("LastProt").value_or(QString());
     };
-    ASSERT_TRUE(WaitUntil([&] { return !lastProt().isEmpty(); }, 30000)) << p.log().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !lastProt().isEmpty(); }, 30000, 100)) << p.log().toStdString();
     p.process().kill(); // SIGKILL right after the end: nothing more is saved
     ASSERT_TRUE(p.waitForExit());
     const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);

@@ -92,10 +92,9 @@ QString LastProtocol(ProgramHarness& p)
 {
     QString protocol;
     WaitUntil([&] {
-        QThread::msleep(50); // between looks at the file
         p.settings().load();
         return !(protocol = p.settings().readString("LastProt").value_or(QString())).isEmpty();
-    }, 30000);
+    }, 30000, 50);
     return protocol;
 }
 

@@ -18,6 +18,8 @@
 #include "support/CommandRecorder.h"
 #include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/UnbrokenWindow.h"
+#include "support/WaitUntil.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,13 +36,7 @@ namespace {
 template<typename Pred>
 bool waitFor(Pred pred, int seconds = 20)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitOnThreads(pred, seconds * 1000);
 }
 
 qint64 steadyNowNs()
@@ -66,8 +62,9 @@ double rmsDb(const double* ring, qint32 from, qint32 count, qint32 length = Samp
 }
 
 // Waits for a signal in ring 1, lets it settle half a second and measures the next
-// count samples of both rings.
-void measure(const SampleRings& rings, qint32 count, double* level1, double* level2)
+// count samples of both rings that the sound server delivered whole (of ring 1 only
+// where ring 2 carries no signal).
+void measure(const SampleRings& rings, qint32 count, double* level1, double* level2, bool bothRings = true)
 {
     qint32 scanned = rings.WritePosition();
     qint32 onset = -1;
@@ -80,10 +77,10 @@ void measure(const SampleRings& rings, qint32 count, double* level1, double* lev
             }
         return false;
     })) << "no signal arrived";
-    const qint32 from = (onset + 24000) % SampleRings::kLength;
-    ASSERT_TRUE(waitFor([&] { return SampleRings::Available(onset, rings.WritePosition()) >= 24000 + count; }));
-    *level1 = rmsDb(rings.ring1(), from, count);
-    *level2 = rmsDb(rings.ring2(), from, count);
+    const std::optional<qint32> from = UnbrokenWindow(rings, onset, 24000, count, bothRings);
+    ASSERT_TRUE(from);
+    *level1 = rmsDb(rings.ring1(), *from, count);
+    *level2 = rmsDb(rings.ring2(), *from, count);
 }
 
 // The program's services as the start-up leaves them, with the audio set-up stored.
@@ -232,7 +229,7 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
     const auto length = static_cast<qint32>(table.size());
     const double expected = rmsDb(table.data(), 0, length, length) + gainDb;
     double l1 = 0, l2 = 0;
-    measure(rings(), length, &l1, &l2);
+    measure(rings(), length, &l1, &l2, false);
     EXPECT_NEAR(l1, expected, 0.2);
     expectNoLostDevice();
 
@@ -280,7 +277,7 @@ TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
     EXPECT_TRUE(IsInputRunning());
     EXPECT_EQ(path.BufferSize(), 512);
     double l1 = 0, l2 = 0;
-    measure(rings(), 48000, &l1, &l2);
+    measure(rings(), 48000, &l1, &l2, false);
     EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
     services.engineServices().audioDevice().StopAudioDevice();
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("1024")}), 0);

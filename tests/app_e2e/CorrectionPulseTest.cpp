@@ -9,7 +9,9 @@
 #include "app/ui/TOBProMaster.h"
 #include "calibration/TKorrLocation.h"
 #include "calibration/ui/TaKorr.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
+#include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
 #include "foundation/MessagePrompt.h"
@@ -20,6 +22,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "platform/registry/IniRegistryStore.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/UnbrokenWindow.h"
 #include "support/WaitUntil.h"
 #include "app/InProcessProgram.h"
 #include "calibration/CorrectionControl.h"
@@ -206,6 +209,10 @@ protected:
 
 TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
 {
+    // A block of the noise that the server dropped would make one place louder than
+    // the other: such a run is told as the server's (its script runs it again).
+    DropWatch drops(*services().engineServices().sampleRings(),
+        [this] { return services().engineServices().audio()->noise().NoiseOn(); });
     ScriptedMessagePrompt prompt;
     Person person;
     int rampStart = 1000;
@@ -219,6 +226,8 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     services().calibrationServices().correction().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
+    if (drops.longest() >= kDroppedBlockSamples)
+        FAIL() << kSoundServerDropped << " (" << drops.longest() << " samples of silence in a row)";
 
     const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 1);

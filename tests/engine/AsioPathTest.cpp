@@ -10,6 +10,7 @@
 #include "platform/audio/AsioTestDriver.h"
 #include "support/CommandRecorder.h"
 #include "support/LanguageGuard.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,7 @@ const QUuid kTestId(QStringLiteral("{0b7c1a52-3f0e-4d55-a6a8-7d2c9e1f4b31}"));
 template<typename Pred>
 bool waitFor(Pred pred)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return WaitOnThreads(pred, 10000);
 }
 
 // The ASIO path over the layer's test driver, with a recorder in place of the main window.

@@ -10,6 +10,8 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/UnbrokenWindow.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +42,7 @@ qint64 steadyNowNs()
 template<typename Pred>
 bool waitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitOnThreads(pred, int(limit.count()));
 }
 
 int indexOf(const QList<WaveDeviceInfo>& list, const QString& name)
@@ -156,8 +152,11 @@ TEST_F(AudioFramePulse, CapturedToneHasThePlayedLevel)
         SCOPED_TRACE(highRes);
         const qint32 from = rings->WritePosition();
         startInput(highRes);
-        const qint32 start = settledSecond(from, 0.01);
-        ASSERT_GE(start, 0);
+        const qint32 settled = settledSecond(from, 0.01);
+        ASSERT_GE(settled, 0);
+        const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, 48000, true);
+        ASSERT_TRUE(window);
+        const qint32 start = *window;
         const double l1 = engineLevelDb(rings->ring1(), start, 48000);
         const double l2 = engineLevelDb(rings->ring2(), start, 48000);
         std::printf("played %.1f dB peak: engine level %.3f / %.3f dB, expected %.3f dB\n", played, l1, l2, expected);
@@ -193,10 +192,12 @@ TEST_F(AudioFramePulse, TestNoiseComesBackAtItsLevel)
     host.statusMessung = noise.NoiseCommand(1, false, host.statusMessung);
     EXPECT_EQ(host.statusMessung, 4);
 
-    const qint32 start = settledSecond(from, 0.005);
-    ASSERT_GE(start, 0);
+    const qint32 settled = settledSecond(from, 0.005);
+    ASSERT_GE(settled, 0);
     // Four seconds: one whole loop of the table.
-    ASSERT_TRUE(waitFor([&] { return written(start) >= TestNoise::kTableLength; }));
+    const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, TestNoise::kTableLength, false);
+    ASSERT_TRUE(window);
+    const qint32 start = *window;
     const double level = engineLevelDb(rings->ring1(), start, TestNoise::kTableLength);
     std::printf("test noise at %.0f dB: engine level %.3f dB, expected %.3f dB\n", gainDb, level, expected);
     EXPECT_NEAR(level, expected, 0.1);

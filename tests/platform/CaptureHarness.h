@@ -2,6 +2,7 @@
 
 #include "platform/audio/WaveConversion.h"
 #include "platform/audio/WaveIn.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -83,13 +84,7 @@ struct CaptureHarness {
     template<typename Pred>
     static bool waitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return WaitOnThreads(pred, int(limit.count()));
     }
 
     // Samples written since from (ring positions), wrapping.

@@ -308,10 +308,7 @@ TEST_F(HttpServerTest, ACrowdTricklingItsNextRequestsLeavesRoomForBrowsers)
     limits.maxPerAddress = 8;
     ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
     TricklingCrowd crowd(port, 8, 8, 21); // 64 wanted, 48 places
-    QElapsedTimer t;
-    t.start();
-    while (server->OpenConnections() < limits.maxConnections && t.elapsed() < kGuardMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitOnThreads([&] { return server->OpenConnections() >= limits.maxConnections; }, kGuardMs, 20);
     ASSERT_EQ(server->OpenConnections(), limits.maxConnections);
 
     const BrowserPollTally tally = PollLikeBrowsers(port, 10, 5000, 250, 2000, false);

@@ -1,4 +1,5 @@
 #include "platform/base/RunWithin.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,5 @@ TEST(RunWithin, WorkThatBlocksIsLeftBehindAndFinishesOnItsOwn)
     EXPECT_GE(std::chrono::steady_clock::now() - before, 50ms);
     EXPECT_FALSE(ended->load());
     release->set_value();
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!ended->load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(ended->load());
+    EXPECT_TRUE(WaitOnThreads([&] { return ended->load(); }, 30000));
 }

@@ -1,5 +1,6 @@
 #include "platform/net/SntpClient.h"
 #include "support/ChronyServer.h"
+#include "support/WaitUntil.h"
 
 #include <QThread>
 #include <QUdpSocket>
@@ -87,13 +88,11 @@ TEST(SntpClient, RealServerOnLoopback)
     ChronyServer server;
     ASSERT_TRUE(server.start());
     std::optional<SntpClient::Result> r;
-    // The daemon needs a moment before it answers; ask a few times.
-    for (int i = 0; i < 50 && !r; ++i) {
+    // The daemon needs a moment before it answers; ask until it does.
+    WaitOnThreads([&] {
         SntpClient client(server.server(), 200);
-        r = client.query();
-        if (!r)
-            QThread::msleep(100);
-    }
+        return bool(r = client.query());
+    }, 5000, 100);
     ASSERT_TRUE(r) << "no answer from the local NTP server";
     EXPECT_EQ(r->stratum, 8);
     EXPECT_LT(std::llabs(r->offsetMs), 125); // same machine, same clock

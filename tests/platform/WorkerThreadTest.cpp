@@ -1,4 +1,5 @@
 #include "platform/base/WorkerThread.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,7 @@ struct Loop {
 template<typename Pred>
 bool waitUntil(Pred pred)
 {
-    const auto until = Clock::now() + kGuard;
-    while (!pred()) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitOnThreads(pred, int(std::chrono::milliseconds(kGuard).count()));
 }
 
 } // namespace

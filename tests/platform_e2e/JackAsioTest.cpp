@@ -11,6 +11,7 @@
 #include "platform/audio/AsioDriverList.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "support/CommandRecorder.h"
+#include "support/WaitUntil.h"
 
 #include <QProcess>
 
@@ -32,13 +33,7 @@ bool enabled()
 template<typename Pred>
 bool waitFor(Pred pred, int seconds = 20)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitOnThreads(pred, seconds * 1000);
 }
 
 double sineRmsDb(double peakDb)

@@ -9,6 +9,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
+#include "support/WaitUntil.h"
 
 #include <QProcess>
 
@@ -30,13 +31,7 @@ bool enabled()
 template<typename Pred>
 bool waitFor(Pred pred, int seconds = 20)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitOnThreads(pred, seconds * 1000);
 }
 
 double sineRmsDb(double peakDb)

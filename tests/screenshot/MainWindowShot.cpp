@@ -13,6 +13,7 @@
 #include "foundation/GraphFixture.h"
 #include "platform/audio/VirtualSignal.h"
 #include "support/MeasurementSetup.h"
+#include "support/WaitUntil.h"
 #include "app/settings/SettingsStore.h"
 #include "app/TestModePrompt.h"
 #include "app/display/ui/MainFace.h"
@@ -27,7 +28,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QScreen>
@@ -165,19 +165,18 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     if (run) {
         // Failure guard only: the wait ends when 20 values are stored.
-        QElapsedTimer guard;
-        guard.start();
         const auto stored = [&] {
             const TDaten* shown = window.services().protocolServices().displayData();
             return MeasurementRunning.load() && shown && shown->lists().GetWerteAnzahl() >= 20;
         };
-        while (!stored() && guard.elapsed() < 60000)
-            QTest::qWait(100);
-        if (!stored()) {
+        if (!WaitUntil(stored, 60000)) {
             std::fprintf(stderr, "run: the measurement stored no 20 values\n");
             ok = false;
         }
-        QTest::qWait(400); // the redraw the last value asked for
+        // The window shows what is stored now, not what its next redraw would.
+        emit window.services().displays().repaintInfoPanel();
+        emit window.services().displays().redrawGraph();
+        QApplication::processEvents();
     } else {
         FillMeasurement(window.services());
         FillGraph(window.services());

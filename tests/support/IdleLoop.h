@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QTimer>
 
-// Runs the event loop for a while the way the program's loop runs: it waits for
-// events, so everything that happens when the loop goes idle happens.
-inline void RunIdleLoop(int ms = 30)
+// Runs the event loop until it has gone idle once, the way the program's loop goes
+// idle between events: everything that happens on the way into the idle state (the
+// program's own idle handlers, connected earlier) has happened when it returns.
+inline void RunIdleLoop()
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection idle =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&loop] { loop.quit(); });
     loop.exec();
+    QObject::disconnect(idle);
 }

@@ -6,10 +6,13 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
 #include "foundation/TOBPresetHandler.h"
 #include "platform/audio/VirtualSignal.h"
 #include "support/UnprivilegedRun.h"
+#include "support/WaitUntil.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -133,10 +136,7 @@ bool ProgramHarness::waitForBackedUpValues(int count, int guardMs)
         return std::max(WholeRecords(QDir(dataFolder()).filePath(BackupValueName(1)), TSaveIT6::kSize),
             WholeRecords(QDir(dataFolder()).filePath(BackupValueName(2)), TSaveIT6::kSize));
     };
-    QElapsedTimer guard;
-    guard.start();
-    while (values() < count && guard.elapsed() < guardMs && running())
-        QThread::msleep(100);
+    WaitUntil([&] { return values() >= count || !running(); }, guardMs, 100);
     return values() >= count;
 }
 
@@ -328,8 +328,20 @@ bool ProgramHarness::startByHand()
 {
     // Right after the input (re)started, the meter may still show the stopped input's
     // last levels while its reset has zeroed the level the start checks: the program
-    // then refuses the start with its message (closed at once in test mode), and the
-    // operator clicks again. Three clicks at most.
+    // then refuses the start with its "input level too low" message (closed at once in
+    // test mode), and the operator clicks again. Only that refusal is answered so, three
+    // clicks at most; any other message fails the start.
+    constexpr int kInputLevelTooLowText = 1168;
+    const auto refusedForLevel = [&](qsizetype from) {
+        const QString after = log().mid(from);
+        for (const int language : {kLangEnglish, kLangGerman}) {
+            const QString text = GetTextByIdLang(kInputLevelTooLowText, language);
+            const qsizetype at = after.indexOf(QStringLiteral("Orbalen test mode: message"));
+            if (at >= 0 && after.indexOf(text, at) >= 0)
+                return true;
+        }
+        return false;
+    };
     for (int click = 0; click < 3; ++click) {
         const bool ready = waitForView([](const QJsonObject& v) {
             return v.value(QStringLiteral("topBar")).toArray().contains(QJsonValue(QStringLiteral("start")))
@@ -338,11 +350,20 @@ bool ProgramHarness::startByHand()
         const qsizetype from = log().size();
         if (!ready || !clickTopBar(QStringLiteral("start")))
             return false;
-        if (!answerDialog(QStringLiteral("Measure"))) {
-            if (log().indexOf(QStringLiteral("Orbalen test mode: message"), from) >= 0)
-                continue;
-            return false;
+        bool refused = false;
+        const bool asked = waitForView([&](const QJsonObject& v) {
+            refused = refusedForLevel(from);
+            return refused
+                || v.value(QStringLiteral("dialog")).toObject().value(QStringLiteral("buttons")).toArray().contains(
+                    QJsonValue(QStringLiteral("Measure")));
+        });
+        if (refused) {
+            qInfo().noquote() << "harness: the start was refused for a low input level (click" << click + 1
+                              << "of 3); the meter had not yet measured the restarted input, clicking start again";
+            continue;
         }
+        if (!asked || !answerDialog(QStringLiteral("Measure")))
+            return false;
         if (!answerDialog(QStringLiteral("Start Measurement")))
             return false;
         return waitForView([](const QJsonObject& v) { return v.value(QStringLiteral("measuring")).toBool(); });
