@@ -13,6 +13,7 @@
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,11 +70,15 @@ protected:
 
     // A browser loads the page as a browser does: the page, then each file it names
     // and a status poll, each on a connection of its own, with the session the page
-    // gave. True when every one was answered with 200.
-    static bool LoadPage(int port, LoopbackHttpClient::Transport transport, const QString& source, QString* why)
+    // gave. cookie: the browser's, kept from one load to the next as a tab that
+    // reloads keeps it. True when every one was answered with 200.
+    static bool LoadPage(int port, LoopbackHttpClient::Transport transport, const QString& source, QByteArray& cookie,
+        QString* why)
     {
         LoopbackHttpClient page(port, source, transport);
+        page.cookie = cookie;
         const auto index = page.Request("GET", "/", 20000);
+        cookie = page.cookie;
         if (!index || index->status != 200) {
             *why = QStringLiteral("the page: %1").arg(index ? index->status : 0);
             return false;
@@ -101,17 +106,9 @@ protected:
         return true;
     }
 
-    bool WaitUntilServed(int port, LoopbackHttpClient::Transport transport)
+    bool WaitUntilServed(int port, LoopbackHttpClient::Transport transport, QByteArray* session = nullptr)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kFloodGuardMs && p.running()) {
-            LoopbackHttpClient c(port, QStringLiteral("127.0.1.1"), transport);
-            if (const auto r = c.Request("GET", "/", 2000); r && r->status == 200)
-                return true;
-            QThread::msleep(100); // between two attempts
-        }
-        return false;
+        return WaitUntilPageServed(port, transport, [this] { return p.running(); }, kFloodGuardMs, session);
     }
 
     // Hellos as fast as the clients can send them, with a desktop's open-file
@@ -131,6 +128,7 @@ protected:
         const int before = OpenDescriptorsOf(pid);
         int most = before;
         int pages = 0;
+        QByteArray cookie;
         bool backedUp = false;
         {
             HelloFlood flood(port, addresses, perAddress, HelloFlood::Mode::Close);
@@ -142,7 +140,7 @@ protected:
                 && p.running()) {
                 most = std::max(most, OpenDescriptorsOf(pid));
                 QString why;
-                if (LoadPage(port, LoopbackHttpClient::Transport::Tls, QStringLiteral("127.0.2.1"), &why))
+                if (LoadPage(port, LoopbackHttpClient::Transport::Tls, QStringLiteral("127.0.2.1"), cookie, &why))
                     ++pages;
                 else
                     ADD_FAILURE() << "a page load failed: " << why.toStdString();
@@ -188,19 +186,18 @@ TEST_F(WebFloodProgram, ClientsThatSendAHelloAndWaitLeaveABrowserItsPage)
         HelloFlood::Mode mode;
     };
     int net = 70;
+    QByteArray cookies[3];
     for (const Case c : {Case {5, HelloFlood::Mode::Wait}, Case {40, HelloFlood::Mode::Wait},
              Case {40, HelloFlood::Mode::Half}}) {
         SCOPED_TRACE(testing::Message() << c.addresses << " machines, mode " << int(c.mode));
         HelloFlood waiting(port, c.addresses, 16, c.mode, net++);
-        QElapsedTimer t;
-        t.start();
-        while (waiting.sent() < c.addresses * 16 * 2 && t.elapsed() < kFloodGuardMs)
-            QThread::msleep(50); // until the crowd has come twice over
-        EXPECT_GE(waiting.sent(), c.addresses * 16 * 2);
+        // Until the crowd has come twice over.
+        EXPECT_TRUE(WaitUntil([&] { return waiting.sent() >= c.addresses * 16 * 2; }, kFloodGuardMs, 50))
+            << waiting.sent() << " hellos sent";
         for (int load = 0; load < 3; ++load) {
             QString why;
             EXPECT_TRUE(LoadPage(port, LoopbackHttpClient::Transport::Tls, QStringLiteral("127.0.3.%1").arg(load + 1),
-                &why))
+                cookies[load], &why))
                 << "load " << load << ": " << why.toStdString();
         }
     }
@@ -216,7 +213,9 @@ TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
         GTEST_SKIP() << "no loopback address in the address list";
     ASSERT_TRUE(p.start());
     const int port = httpPort.number();
-    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain)) << p.log().toStdString();
+    // The probe's session is the first of the new browsers, or it would hold a place.
+    QByteArray probe;
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain, &probe)) << p.log().toStdString();
     std::atomic<bool> stop {false};
     std::atomic<int> rounds {0};
     std::atomic<int> held {0};
@@ -245,6 +244,8 @@ TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
     std::vector<std::unique_ptr<LoopbackHttpClient>> browsers;
     for (int i = 0; i < 7; ++i) {
         browsers.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.61.%1").arg(i + 1)));
+        if (i == 0)
+            browsers.back()->cookie = probe;
         const auto page = browsers.back()->Request("GET", "/", 5000);
         const auto poll = browsers.back()->Request("POST", "/GETSTATUS", 5000);
         if (page && page->status == 200 && poll && poll->status == 200)

@@ -21,7 +21,16 @@ run(async () => {
   await until(() => shows('refusal'), 'the refusal on the page');
   const words = await page.textContent('#offline');
   assert.ok(words.includes('No Display Possible'), 'the refusal reads: ' + words);
-  await c.screenshot('web_client_refused');
+  // The refusal in both looks; a look switched now still shows its logo, though
+  // the page gets no file while it has no place.
+  for (const look of ['day', 'night']) {
+    if ((await page.evaluate(() => OB.look.current)) !== look) await page.click('#lookSwitch');
+    await until(() => page.evaluate(() => {
+      const logo = document.getElementById('logo');
+      return logo.complete && logo.naturalWidth > 0;
+    }), 'the ' + look + ' logo while refused');
+    await c.screenshot('web_client_refused_' + look);
+  }
 
   const before = await page.evaluate(() => OB.stats.applied);
   await ask('free-places'); // a place is free from now on
