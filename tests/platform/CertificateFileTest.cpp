@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <openssl/ssl.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,19 +67,16 @@ TEST(CertificateFile, EveryFaultOfAFileIsNamed)
 // and the size needed, before the TLS layer refuses it without a word on why.
 TEST(CertificateFile, AKeyTooSmallForTheTlsLayerIsNamedWithItsSize)
 {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-    ASSERT_NE(ctx, nullptr);
-    const int level = SSL_CTX_get_security_level(ctx);
-    SSL_CTX_free(ctx);
-    if (level < 2)
-        GTEST_SKIP() << "OpenSSL's security level here is " << level << ": a 1024-bit key is taken";
+    const int least = LeastRsaBitsOfTls();
+    if (least <= 1024)
+        GTEST_SKIP() << "OpenSSL's security level here takes a 1024-bit key";
     QTemporaryDir dir;
     const QString pw = QStringLiteral("secret-1");
     struct Case {
         int bits;
         Check expected;
     };
-    for (const Case& c : {Case {1024, Check::KeyTooSmall}, Case {2048, Check::Opened}}) {
+    for (const Case& c : {Case {1024, Check::KeyTooSmall}, Case {least, Check::Opened}}) {
         const QString path = dir.filePath(QStringLiteral("rsa-%1.pfx").arg(c.bits));
         ASSERT_TRUE(WriteTestPkcs12(path, pw, {.rsaBits = c.bits}));
         Check check = Check::Opened;
@@ -90,7 +85,7 @@ TEST(CertificateFile, AKeyTooSmallForTheTlsLayerIsNamedWithItsSize)
         EXPECT_EQ(check, c.expected) << c.bits;
         EXPECT_EQ(loaded, c.expected == Check::Opened) << c.bits;
         EXPECT_EQ(size.bits, c.bits);
-        EXPECT_EQ(size.needed, level == 2 ? 2048 : level == 3 ? 3072 : size.needed) << "level " << level;
+        EXPECT_EQ(size.needed, least);
     }
 }
 

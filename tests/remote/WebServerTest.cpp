@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -500,7 +501,7 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         std::optional<QString> password;
         QString reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {dir.filePath("missing.pfx"), QStringLiteral("secret-1"),
             "the certificate file " + dir.filePath("missing.pfx") + " does not exist or cannot be read."},
         {short3, QStringLiteral("abc"), "the certificate password is missing or shorter than 4 characters."},
@@ -510,6 +511,14 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         {keyOnly, QStringLiteral("secret-1"), keyOnly + " holds no certificate."},
         {noise.fileName(), QStringLiteral("secret-1"), noise.fileName() + " is not a PKCS#12 certificate file"},
     };
+    if (const int least = LeastRsaBitsOfTls(); least > 1024) {
+        const QString weak = dir.filePath("weak.pfx");
+        ASSERT_TRUE(WriteTestPkcs12(weak, "secret-1", {.rsaBits = 1024}));
+        cases.push_back({weak, QStringLiteral("secret-1"),
+            QStringLiteral("the key in %1 has 1024 bits; the TLS layer takes a key of this kind only from %2 bits on.")
+                .arg(weak)
+                .arg(least)});
+    }
     // The notice names the plain port, so it is known before the start.
     const ReservedPort plain;
     ASSERT_GT(plain.number(), 0);

@@ -18,3 +18,7 @@ struct TestCertificate {
 
 // False when OpenSSL could not make or write it.
 bool WriteTestPkcs12(const QString& path, const QString& password, const TestCertificate& spec = {});
+
+// The fewest bits of an RSA key that a TLS server context here takes, by OpenSSL's
+// default security level (0: it sets none).
+int LeastRsaBitsOfTls();
