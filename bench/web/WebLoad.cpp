@@ -22,6 +22,7 @@
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -133,8 +135,12 @@ PressureFigures Pressure(const Program& p, int seconds)
     WaitForSessionsToEnd();
     {
         BrowserPollTally crowded;
-        std::thread browsers([&] { crowded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport); });
-        QThread::msleep(1000); // the browsers' sessions first
+        std::atomic<int> admitted {0};
+        std::thread browsers([&] {
+            crowded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport, {}, &admitted);
+        });
+        // The crowd asks for the page too: the browsers hold their places first.
+        WaitUntil([&] { return admitted.load() == 10; }, seconds * 1000);
         TricklingCrowd crowd(p.port, 40, 16, 20, transport);
         browsers.join();
         f.crowded = crowded;
