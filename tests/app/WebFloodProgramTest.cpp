@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -25,6 +27,8 @@
 #include <iostream>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -168,6 +172,33 @@ TEST_F(WebFloodProgram, AHelloFloodFromOneMachineLeavesTheMeasurementItsFilesAnd
 TEST_F(WebFloodProgram, AHelloFloodFromFortyMachinesLeavesTheMeasurementItsFilesAndABrowserItsPage)
 {
     FloodWhileMeasuring(40, 4);
+}
+
+// A desktop session's soft limit under a higher hard one: the program takes the
+// hard one before it opens anything.
+TEST_F(WebFloodProgram, TheProgramTakesItsWholeOpenFileLimit)
+{
+    rlimit own {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const int hard = int(std::min<rlim_t>(own.rlim_max, 4 * kFloodFileLimit));
+    if (hard <= kFloodFileLimit)
+        GTEST_SKIP() << "the hard open-file limit here is " << own.rlim_max;
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.flushSettings());
+    p.setOpenFileLimit(kFloodFileLimit, hard);
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }, kFloodGuardMs))
+        << p.log().toStdString();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(p.process().processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    QList<QByteArray> fields;
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith("Max open files"))
+            fields = line.mid(int(sizeof("Max open files") - 1)).simplified().split(' ');
+    ASSERT_GE(fields.size(), 2);
+    EXPECT_EQ(fields[0].toInt(), hard) << "soft";
+    EXPECT_EQ(fields[1].toInt(), hard) << "hard";
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
 }
 
 // Clients that send a hello (or half of one) and then wait hold connections

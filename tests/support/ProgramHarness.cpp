@@ -150,9 +150,8 @@ bool ProgramHarness::start(const QStringList& args)
     proc_->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
     if (openFileLimit_ > 0) {
-        const rlim_t n = rlim_t(openFileLimit_);
-        proc_->setChildProcessModifier([n] {
-            const rlimit rl {n, n};
+        const rlimit rl {rlim_t(openFileLimit_), rlim_t(openFileHardLimit_)};
+        proc_->setChildProcessModifier([rl] {
             ::setrlimit(RLIMIT_NOFILE, &rl);
         });
     }
