@@ -11,6 +11,7 @@
 #include "foundation/ui/WidgetMessagePrompt.h"
 #include "foundation/ui/WidgetProtocolPrompt.h"
 #include "platform/shell/DisplayLoss.h"
+#include "platform/shell/OpenFileLimit.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/shell/SystemEvents.h"
 
@@ -23,6 +24,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a file: the web server's connections must never leave
+    // the measurement without a descriptor for its backups and protocol.
+    OpenFileLimit::RaiseToHard();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orbalen"));
     const bool testMode = IsTestMode();

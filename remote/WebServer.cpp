@@ -38,6 +38,7 @@ constexpr int kTextCertKeyMismatch = 1273;
 constexpr int kTextCertExpired = 1274;
 constexpr int kTextCertNotYetValid = 1275;
 constexpr int kTextCertRefused = 1276;
+constexpr int kTextCertKeyTooSmall = 1650;
 
 constexpr char kServerName[] = "Orbalen";
 constexpr char kHtml[] = "text/html; charset=utf-8";
@@ -153,7 +154,8 @@ WebTlsCheck WebServer::CheckTls(const QString& certFile, const std::optional<QSt
         c.problem = WebTlsCheck::Problem::ShortPassword;
         return c;
     }
-    const std::unique_ptr<CertificateFile::Contents> contents = CertificateFile::Load(certFile, *password, &c.check);
+    const std::unique_ptr<CertificateFile::Contents> contents
+        = CertificateFile::Load(certFile, *password, &c.check, &c.keySize);
     if (!contents) {
         c.problem = WebTlsCheck::Problem::Certificate;
         return c;
@@ -194,9 +196,11 @@ QString WebServer::TlsNotice(const WebTlsCheck& check, const QString& certFile, 
         case CertificateFile::Check::NoPrivateKey: id = kTextCertNoKey; break;
         case CertificateFile::Check::NoCertificate: id = kTextCertNoCertificate; break;
         case CertificateFile::Check::KeyMismatch: id = kTextCertKeyMismatch; break;
+        case CertificateFile::Check::KeyTooSmall: id = kTextCertKeyTooSmall; break;
         case CertificateFile::Check::Opened: id = kTextCertRefused; break;
         }
-        reason = FormatText(GetTextById(id), {file});
+        reason = FormatText(GetTextById(id),
+            {file, QString::number(check.keySize.bits), QString::number(check.keySize.needed)});
         break;
     }
     }
@@ -260,6 +264,7 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
         // any other certificate that cannot be used.
         check.problem = WebTlsCheck::Problem::Certificate;
         check.check = started.certificate;
+        check.keySize = started.keySize;
         note(kTextWarning, TlsNotice(check, settings.certFile, settings.ipPort));
         tls = false;
     }
@@ -339,6 +344,8 @@ void WebServer::EndSessions(bool all)
             }
             it = known_.erase(it);
         }
+        if (all)
+            refused_.clear();
     }
     if (changed)
         Post(kCodeServerLines, 1);
@@ -356,44 +363,58 @@ QList<TWebSession> WebServer::Sessions() const
     return sessions_;
 }
 
-QString WebServer::TouchSession(const QByteArray& cookieHeader, const QString& remoteAddr)
+int WebServer::KnownSessions() const
 {
-    const QByteArray value = CookieValue(cookieHeader);
+    std::lock_guard<std::mutex> lock(sessionLock_);
+    return int(known_.size());
+}
+
+WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr)
+{
     const auto now = steadyNow_();
+    Admission a;
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
-        if (IsSessionId(value)) {
-            const auto it = known_.find(QString::fromLatin1(value));
+        if (IsSessionId(cookie)) {
+            const auto it = known_.find(QString::fromLatin1(cookie));
             if (it != known_.end()) {
-                it->second.lastSeen = now;
-                return it->first;
+                // Only an admitted session lives on by its requests: a refused one
+                // ends after its idle life, however often it asks.
+                if (it->second.listed)
+                    it->second.lastSeen = now;
+                a.id = it->first;
+                a.listed = it->second.listed;
+                return a;
+            }
+        }
+        if (!startPage)
+            return a;
+    }
+    // A new session (also for a forged or expired cookie).
+    a.id = NewSessionId();
+    a.fresh = true;
+    const TDateTime connected = now_();
+    {
+        std::lock_guard<std::mutex> lock(sessionLock_);
+        qsizetype atAddress = 0;
+        for (const TWebSession& s : sessions_)
+            if (s.ipAddress == remoteAddr)
+                ++atAddress;
+        a.listed = sessions_.size() < kMaxSessions && atAddress < kMaxSessionsPerAddress;
+        known_[a.id] = Known {now, a.listed};
+        if (a.listed) {
+            sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
+        } else {
+            refused_.push_back(a.id);
+            while (refused_.size() > std::size_t(kMaxRefusedSessions)) {
+                known_.erase(refused_.front());
+                refused_.pop_front();
             }
         }
     }
-    // A new session (also for a forged or expired cookie).
-    const QString id = NewSessionId();
-    const TDateTime connected = now_();
-    bool stored = false;
-    {
-        std::lock_guard<std::mutex> lock(sessionLock_);
-        known_[id] = Known{now};
-        if (sessions_.size() < kMaxSessions) {
-            sessions_.append(TWebSession{remoteAddr, connected, id, id, 1});
-            stored = true;
-        }
-    }
-    if (stored)
+    if (a.listed)
         Post(kCodeServerLines, 1);
-    return id;
-}
-
-bool WebServer::IsListed(const QString& id) const
-{
-    std::lock_guard<std::mutex> lock(sessionLock_);
-    for (const TWebSession& s : sessions_)
-        if (s.sessionID == id)
-            return true;
-    return false;
+    return a;
 }
 
 HttpReply WebServer::Handle(const HttpRequest& request)
@@ -415,21 +436,23 @@ HttpReply WebServer::Handle(const HttpRequest& request)
         return reply;
     }
     try {
-        const QByteArray known = CookieValue(request.cookie);
-        const QString id = TouchSession(request.cookie, request.remoteAddr);
-        const bool listed = IsListed(id);
-        if (listed) {
+        std::optional<WebDocument> doc;
+        if (method != "POST")
+            doc = ResolveWebDocument(run->documents, request.path);
+        const bool startPage = method == "GET" && doc && doc->noCache;
+        const Admission a = Admit(CookieValue(request.cookie), startPage, request.remoteAddr);
+        if (a.listed) {
             if (method == "POST")
                 reply = HandleCommand(request);
             else
-                reply = ServeWebFile(*run, request);
+                reply = ServeWebFile(doc, *run, request);
             reply.headers.emplace_back("Server", GetTextById(kTextProductName).toUtf8());
         } else {
             reply = SendTooManyClients();
             reply.headers.emplace_back("Server", kServerName);
         }
-        if (known != id.toLatin1()) {
-            QByteArray cookie = QByteArray(kCookieName) + '=' + id.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
+        if (a.fresh) {
+            QByteArray cookie = QByteArray(kCookieName) + '=' + a.id.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
             if (run->tls)
                 cookie += "; Secure";
             reply.headers.emplace_back("Set-Cookie", cookie);
@@ -442,9 +465,9 @@ HttpReply WebServer::Handle(const HttpRequest& request)
     return reply;
 }
 
-HttpReply WebServer::ServeWebFile(const Run& run, const HttpRequest& request) const
+HttpReply WebServer::ServeWebFile(const std::optional<WebDocument>& doc, const Run& run,
+    const HttpRequest& request) const
 {
-    const std::optional<WebDocument> doc = ResolveWebDocument(run.documents, request.path);
     if (!doc)
         return SendNotFound(QString::fromUtf8(request.path));
     QFile file(doc->localPath);

@@ -5,6 +5,7 @@
 #include "platform/net/HttpServer.h"
 #include "remote/TMD5Check.h"
 #include "remote/WebCommands.h"
+#include "remote/WebDocumentPath.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +58,7 @@ struct WebTlsCheck {
     };
     Problem problem = Problem::None;
     CertificateFile::Check check = CertificateFile::Check::Opened;
+    CertificateFile::KeySize keySize; // once the file opened
     // For a usable file: whether its certificate is valid now, and the date that
     // says why not (the end when expired, the begin when not yet valid; UTC).
     CertificateFile::Validity validity = CertificateFile::Validity::Valid;
@@ -67,11 +70,18 @@ struct WebTlsCheck {
 // The main window's web server: serves the browser client's files from "htmlDocs"
 // after a name and digest check (GET and HEAD), hands POST requests to the command
 // interface, refuses other methods (405) and admits at most 10 browser sessions
-// (cookie "ORBALEN", 5 s idle life). Start and
-// stop on the main thread; requests arrive on the HTTP layer's connection threads.
+// (cookie "ORBALEN", 5 s idle life), a few per address. A session starts only
+// with a request for the start page; a refused request keeps nothing alive, so a
+// refused browser that waits longer than the idle life finds a free place. Start
+// and stop on the main thread; requests arrive on the HTTP layer's connection
+// threads.
 class WebServer {
 public:
     static constexpr int kMaxSessions = 10;
+    // A venue's browsers run on different machines; one machine holds no more.
+    static constexpr int kMaxSessionsPerAddress = 3;
+    // Refused sessions remembered (each for its idle life), the oldest forgotten first.
+    static constexpr int kMaxRefusedSessions = 64;
     static constexpr int kSessionTimeoutMs = 5000;
     static constexpr int kCleanIntervalMs = 1000;
     static constexpr char kCookieName[] = "ORBALEN";
@@ -122,6 +132,8 @@ public:
     // gave or would have given, in order); empty when it runs as chosen.
     const QStringList& Notes() const { return notes_; }
     QList<TWebSession> Sessions() const;
+    // Sessions the server knows, admitted and refused (for tests and diagnostics).
+    int KnownSessions() const;
 
     // One request, on a connection thread.
     HttpReply Handle(const HttpRequest& request);
@@ -141,6 +153,14 @@ public:
 private:
     struct Known {
         std::chrono::steady_clock::time_point lastSeen;
+        bool listed = false;
+    };
+    // What a request's cookie comes to: its session (none: the request starts
+    // none), whether it is admitted and whether the cookie is new.
+    struct Admission {
+        QString id;
+        bool listed = false;
+        bool fresh = false;
     };
     // Everything one run of the server serves from; requests hold it while they run.
     struct Run {
@@ -149,15 +169,14 @@ private:
         bool tls = false;
     };
 
-    QString TouchSession(const QByteArray& cookieHeader, const QString& remoteAddr);
-    bool IsListed(const QString& id) const;
+    Admission Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr);
     void EndSessions(bool all);
     void CleanLoop();
     void StopCleaner();
     void Post(int code, qint64 arg) const;
     void Tell(QSet<QString>& now, int headerId, const QString& text);
 
-    HttpReply ServeWebFile(const Run& run, const HttpRequest& request) const;
+    HttpReply ServeWebFile(const std::optional<WebDocument>& doc, const Run& run, const HttpRequest& request) const;
     HttpReply HandleCommand(const HttpRequest& request) const;
     static HttpReply SendChecksumError(const QString& fileName);
     static HttpReply SendNotFound(const QString& requestName);
@@ -182,8 +201,9 @@ private:
     // The session-list lock: held only to search, append or remove, never while a
     // reply is built or a message posted.
     mutable std::mutex sessionLock_;
-    std::map<QString, Known> known_;   // every live session of the HTTP layer
+    std::map<QString, Known> known_;   // every live session, admitted or refused
     QList<TWebSession> sessions_;      // the admitted ones, in the order they started
+    std::deque<QString> refused_;      // the refused ones, oldest first (some may have ended)
 
     std::mutex cleanerLock_;
     std::condition_variable cleanerWake_;

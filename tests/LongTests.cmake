@@ -11,6 +11,7 @@ set(_orbalen_long_tests
   "ProgramRun.AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue" 47
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
   "CalibrationProgram.OnlyATakenCalibrationAsksAboutTheCorrections" 40
+  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 45
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30

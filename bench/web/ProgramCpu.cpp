@@ -61,21 +61,24 @@ std::map<int, ThreadTicks> ReadThreads(qint64 pid)
     return out;
 }
 
-// One browser tab of the remote display: one keep-alive connection, one poll
-// every 500 ms, the session cookie of the first answer.
+// One browser tab of the remote display on a machine of its own (127.0.2.<n>):
+// one keep-alive connection, the page first, which gives the session cookie, then
+// one poll every 500 ms.
 class Browser {
 public:
-    explicit Browser(int port) : port_(port) {}
+    Browser(int port, int n) : port_(port), source_(QStringLiteral("127.0.2.%1").arg(n)) {}
 
     bool poll()
     {
         if (socket_.state() != QAbstractSocket::ConnectedState) {
             socket_.abort();
+            socket_.bind(QHostAddress(source_));
             socket_.connectToHost(QHostAddress::LocalHost, quint16(port_));
             if (!socket_.waitForConnected(3000))
                 return false;
         }
-        QByteArray request = "POST /GETSTATUS HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n";
+        QByteArray request = cookie_.isEmpty() ? QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+                                               : QByteArray("POST /GETSTATUS HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n");
         if (!cookie_.isEmpty())
             request += "Cookie: " + cookie_ + "\r\n";
         socket_.write(request + "\r\n");
@@ -107,6 +110,7 @@ public:
 private:
     int port_;
     QTcpSocket socket_;
+    QString source_;
     QByteArray cookie_;
 };
 
@@ -176,7 +180,7 @@ RunResult Measure(const RunSetup& setup, int seconds, std::optional<quint32> loo
     std::vector<std::unique_ptr<Browser>> tabs;
     if (loopback && port > 0) {
         for (int i = 0; i < setup.browsers; ++i)
-            tabs.push_back(std::make_unique<Browser>(port));
+            tabs.push_back(std::make_unique<Browser>(port, i + 1));
     }
     const qint64 pid = h.process().processId();
     const long hz = sysconf(_SC_CLK_TCK);

@@ -1,6 +1,6 @@
 // Load on the real program's web server, loopback only. Starts Orbalen with the
 // virtual input and its web server on 127.0.0.1, then
-//  1. runs wrk (10 connections, one session cookie each, kept alive) polling
+//  1. runs wrk (10 connections kept alive, one session that the page started) polling
 //     GETSTATUS, over HTTP and then over HTTPS: requests/s and p99 latency;
 //  2. over HTTP, ten browsers polling every 500 ms, in turns over kept-alive
 //     connections and with "Connection: close": the CPU time of the web
@@ -22,6 +22,7 @@
 #include "support/ProgramHarness.h"
 #include "support/ReservedPort.h"
 #include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -88,12 +90,10 @@ bool Serve(Program& p, quint32 loopbackBit, bool tls)
     }
     if (!p.h.flushSettings() || !p.h.plantCalibratedDefaults() || !p.h.start())
         return false;
-    const QString url = QStringLiteral("%1://127.0.0.1:%2/GETSTATUS").arg(tls ? "https" : "http").arg(p.port);
+    const QString url = QStringLiteral("%1://127.0.0.1:%2/").arg(tls ? "https" : "http").arg(p.port);
     for (int i = 0; i < 300; ++i) {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-skf"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                               QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("-H"),
-                                               QStringLiteral("Content-Length: 0"), url});
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-skf"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
         curl.waitForFinished(5000);
         if (curl.exitCode() == 0) {
             // The probe's session must end, or it would hold one of the 10 places.
@@ -135,8 +135,12 @@ PressureFigures Pressure(const Program& p, int seconds)
     WaitForSessionsToEnd();
     {
         BrowserPollTally crowded;
-        std::thread browsers([&] { crowded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport); });
-        QThread::msleep(1000); // the browsers' sessions first
+        std::atomic<int> admitted {0};
+        std::thread browsers([&] {
+            crowded = PollLikeBrowsers(p.port, 10, seconds * 1000, 500, 2000, false, transport, {}, &admitted);
+        });
+        // The crowd asks for the page too: the browsers hold their places first.
+        WaitUntil([&] { return admitted.load() == 10; }, seconds * 1000);
         TricklingCrowd crowd(p.port, 40, 16, 20, transport);
         browsers.join();
         f.crowded = crowded;
@@ -158,9 +162,23 @@ QString Times(const BrowserPollTally& t)
     return QStringLiteral("%1 / %2 ms").arg(t.Percentile(0.5), 0, 'f', 2).arg(t.Percentile(0.99), 0, 'f', 2);
 }
 
+// The cookie of a session that the page started ("ORBALEN=..."), empty when none.
+QByteArray PageSession(const Program& p)
+{
+    LoopbackHttpClient page(p.port, QStringLiteral("127.0.3.1"),
+        p.tls ? LoopbackHttpClient::Transport::Tls : LoopbackHttpClient::Transport::Plain);
+    const auto r = page.Request("GET", "/", 5000);
+    return r && r->status == 200 ? page.cookie : QByteArray();
+}
+
 WrkFigures Wrk(const Program& p, const QString& seconds)
 {
     QProcess wrk;
+    // wrk's connections come from one machine: they share one session, as a
+    // browser's connections do.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORBALEN_COOKIE"), QString::fromLatin1(PageSession(p)));
+    wrk.setProcessEnvironment(env);
     wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t10"), QStringLiteral("-c10"), QStringLiteral("-d") + seconds + "s",
                                          QStringLiteral("--latency"), QStringLiteral("-s"),
                                          QStringLiteral(ORBALEN_WEB_LOAD_SCRIPT),

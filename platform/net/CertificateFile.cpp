@@ -8,8 +8,10 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 
@@ -37,6 +39,41 @@ QDateTime ToUtc(const ASN1_TIME* t)
         Qt::UTC);
 }
 
+// OpenSSL's security level of a server context, which refuses smaller keys when
+// the certificate is installed.
+int SecurityLevel()
+{
+    static const int level = [] {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        const int l = ctx ? SSL_CTX_get_security_level(ctx) : 0;
+        SSL_CTX_free(ctx);
+        return l;
+    }();
+    return level;
+}
+
+// The least bits a key of this kind needs at the level; 0 where the level sets
+// none or the kind is not one of those with a table.
+int NeededBits(EVP_PKEY* key, int level)
+{
+    if (level <= 0)
+        return 0;
+    static const int finiteField[] = {1024, 2048, 3072, 7680, 15360}; // RSA, DSA, DH
+    static const int ellipticCurve[] = {160, 224, 256, 384, 512};
+    const int at = std::min(level, 5) - 1;
+    switch (EVP_PKEY_get_base_id(key)) {
+    case EVP_PKEY_RSA:
+    case EVP_PKEY_RSA_PSS:
+    case EVP_PKEY_DSA:
+    case EVP_PKEY_DH:
+        return finiteField[at];
+    case EVP_PKEY_EC:
+        return ellipticCurve[at];
+    default:
+        return 0;
+    }
+}
+
 struct Pkcs12Free {
     void operator()(PKCS12* p) const { PKCS12_free(p); }
 };
@@ -61,7 +98,7 @@ Validity Contents::ValidityAt(const QDateTime& moment) const
     return Validity::Valid;
 }
 
-std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check)
+std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check, KeySize* size)
 {
     Check dummy;
     Check& result = check ? *check : dummy;
@@ -113,6 +150,14 @@ std::unique_ptr<Contents> Load(const QString& path, const QString& password, Che
     if (X509_check_private_key(c->cert, c->key) != 1) {
         ERR_clear_error();
         result = Check::KeyMismatch;
+        return nullptr;
+    }
+    // Told here with its size, rather than as the TLS layer's bare refusal later.
+    KeySize keySize {EVP_PKEY_get_bits(c->key), NeededBits(c->key, SecurityLevel())};
+    if (size)
+        *size = keySize;
+    if (keySize.needed > 0 && keySize.bits < keySize.needed) {
+        result = Check::KeyTooSmall;
         return nullptr;
     }
     c->notBefore = ToUtc(X509_get0_notBefore(c->cert));

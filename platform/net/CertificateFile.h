@@ -22,6 +22,14 @@ enum class Check {
     NoPrivateKey,  // opened, but it holds no private key
     NoCertificate, // opened, but it holds no certificate
     KeyMismatch,   // the private key does not belong to the certificate
+    KeyTooSmall,   // the key has fewer bits than the TLS layer takes: see KeySize
+};
+
+// A key's size, and the least the TLS layer's security level takes for a key of
+// its kind (0 where it sets none).
+struct KeySize {
+    int bits = 0;
+    int needed = 0;
 };
 
 // Whether the certificate's validity period holds a moment.
@@ -49,7 +57,9 @@ struct Contents {
 Check Open(const QString& path, const QString& password);
 
 // Null unless the check answers Opened. An expired or not yet valid certificate
-// still loads: whether to serve it is the user's choice.
-std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check = nullptr);
+// still loads: whether to serve it is the user's choice. size: the key's, once
+// the file opened.
+std::unique_ptr<Contents> Load(const QString& path, const QString& password, Check* check = nullptr,
+    KeySize* size = nullptr);
 
 } // namespace CertificateFile

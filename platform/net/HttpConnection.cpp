@@ -77,6 +77,19 @@ HttpConnection::Io HttpConnection::SslResult(int rc)
     }
 }
 
+HttpConnection::Io HttpConnection::Sniff()
+{
+    // A TLS record starts with its content type (20 to 24); every HTTP method
+    // starts with a capital letter.
+    unsigned char first = 0;
+    const ssize_t n = ::recv(fd_, &first, 1, MSG_PEEK);
+    if (n == 0)
+        return Io::Closed;
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Io::WantRead : Io::Failed;
+    return first >= 'A' && first <= 'Z' ? Io::PlainRequest : Io::Done;
+}
+
 HttpConnection::Io HttpConnection::Handshake()
 {
     if (!ssl_)

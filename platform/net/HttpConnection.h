@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,9 @@ typedef struct ssl_ctx_st SSL_CTX;
 // socket: what it received and has yet to send, and where it stands. Driven by
 // the event thread; during a handshake step a worker holds it and calls only
 // Handshake, while the event thread touches nothing of it but its socket's place
-// in the tables.
+// in the tables, and, when it closes the connection meanwhile, Abort and
+// cancelled (the worker then skips the step, and the socket closes with the
+// worker's reference).
 class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
@@ -51,6 +54,10 @@ public:
     // "address:port" this connection was accepted on.
     QByteArray LocalText() const;
 
+    // Before the first handshake step: a letter where the TLS record should begin
+    // is a plain HTTP request line (PlainRequest); Done for anything else, which
+    // the handshake then judges. Reads nothing.
+    Io Sniff();
     Io Handshake();
     // Appends at most maxBytes to the input.
     Io Read(std::size_t maxBytes);
@@ -79,6 +86,10 @@ public:
     bool requestBegun = false;  // a byte of the next request has arrived
     Clock::time_point deadline;
     std::uint32_t events = 0;   // what the event thread waits for on it
+    bool sniffed = false;       // the first byte was looked at (TLS only)
+    bool queued = false;        // its next step waits in the event thread's line
+    bool onWorker = false;      // a worker has its step (handed over, not yet back)
+    std::atomic<bool> cancelled {false}; // closed while on a worker: the step is skipped
 
 private:
     Io SslResult(int rc);

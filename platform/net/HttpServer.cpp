@@ -10,16 +10,19 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -162,6 +165,7 @@ public:
         for (std::size_t i = 0; i < listeners_.size(); ++i)
             if (!Watch(listeners_[i].fd, 1 + i, EPOLLIN))
                 return errno;
+        SizeToDescriptors();
         workers_ = std::make_unique<HttpWorkers>(std::max(1, limits_.workers));
         thread_ = std::thread([this] {
             EnterNetworkThread("web-io");
@@ -171,15 +175,53 @@ public:
     }
 
     int Open() const { return open_.load(); }
+    int Cap() const { return maxConnections_; }
 
 private:
-    // What a worker hands back: a reply, or how a handshake step ended.
+    enum class Kind { Handshake, Request };
+
+    // What a worker hands back: a reply, or how a handshake step ended (nothing
+    // when the step was skipped).
     struct Done {
         std::uint64_t id;
+        Kind kind;
         QByteArray bytes;
         bool keepAlive = false;
         std::optional<Io> handshake;
     };
+
+    // A job waiting in its address's line.
+    struct Waiting {
+        std::uint64_t id;
+        HttpWorkers::Job job;
+    };
+
+    // The descriptors a connection may take: below the reserve at the top of the
+    // open-file limit, and as many connections as fit there beside what the
+    // program holds now, the sockets of skipped steps and the workers' file reads.
+    void SizeToDescriptors()
+    {
+        rlimit rl {};
+        long long limit = 1 << 30;
+        if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+            limit = std::min<long long>(limit, (long long)rl.rlim_cur);
+        ceiling_ = int(std::max<long long>(0, limit - std::max(0, limits_.descriptorReserve)));
+        const long long room = ceiling_ - OpenDescriptors() - limits_.maxQueued - limits_.workers;
+        maxConnections_ = int(std::clamp<long long>(room, 1, std::max(1, limits_.maxConnections)));
+    }
+
+    static int OpenDescriptors()
+    {
+        DIR* d = ::opendir("/proc/self/fd");
+        if (!d)
+            return 0;
+        int n = 0;
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                ++n;
+        ::closedir(d);
+        return n;
+    }
 
     bool Watch(int fd, std::uint64_t id, std::uint32_t events)
     {
@@ -232,10 +274,14 @@ private:
                 Sweep();
         }
         // Stop: every connection ends now, whatever it was doing.
-        for (auto& [id, c] : connections_)
+        line_.clear();
+        for (auto& [id, c] : connections_) {
+            c->cancelled = true;
             c->Abort();
+        }
         connections_.clear();
         perAddress_.clear();
+        pendingAt_.clear();
         pending_ = 0;
         open_ = 0;
     }
@@ -263,23 +309,36 @@ private:
                 }
                 return;
             }
+            if (fd >= ceiling_) {
+                // The rest of the program took the room below the reserve: this one
+                // is turned away, and the crowdiest address gives up a connection,
+                // so the next newcomer finds a descriptor.
+                ::close(fd);
+                EvictOne(nullptr, false);
+                continue;
+            }
             Admit(fd, ntohl(peer.sin_addr.s_addr));
         }
     }
 
     void Admit(int fd, std::uint32_t peer)
     {
-        const auto held = perAddress_.find(peer);
-        if (held != perAddress_.end() && held->second >= limits_.maxPerAddress && !EvictOne(&peer)) {
+        if (Count(perAddress_, peer) >= limits_.maxPerAddress && !EvictOne(&peer, false)) {
             ::close(fd);
             return;
         }
-        if (int(connections_.size()) >= limits_.maxConnections && !EvictOne(nullptr)) {
+        if (int(connections_.size()) >= maxConnections_ && !EvictOne(nullptr, false)) {
             ::close(fd);
             return;
         }
-        if (pending_ >= limits_.maxPending)
-            EvictOldestPending();
+        if (Count(pendingAt_, peer) >= limits_.maxPendingPerAddress && !EvictOne(&peer, true)) {
+            ::close(fd);
+            return;
+        }
+        if (pending_ >= limits_.maxPending && !EvictOne(nullptr, true)) {
+            ::close(fd);
+            return;
+        }
         int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::uint64_t id = nextId_++;
@@ -289,6 +348,7 @@ private:
             return; // the connection closes with c
         }
         ++perAddress_[peer];
+        ++pendingAt_[peer];
         ++pending_;
         HttpConnection& ref = *c;
         connections_.emplace(id, std::move(c));
@@ -298,20 +358,28 @@ private:
         Serve(id, EPOLLIN);
     }
 
+    static int Count(const std::unordered_map<std::uint32_t, int>& counts, std::uint32_t peer)
+    {
+        const auto it = counts.find(peer);
+        return it == counts.end() ? 0 : it->second;
+    }
+
     // How readily a connection gives way to a new one, higher first: one that is
-    // answered and lingers, one without a complete request yet, one in the middle
-    // of a later request, an idle kept-alive one, one whose reply goes out; never
-    // one whose reply is being built.
+    // answered and lingers; one without a complete request yet that waits for its
+    // client; one without a complete request whose handshake step is ours to take;
+    // one in the middle of a later request; an idle kept-alive one; one whose
+    // reply goes out; never one whose reply is being built.
     static int Yield(const HttpConnection& c)
     {
         switch (c.state) {
         case State::Lingering:
-            return 5;
+            return 6;
         case State::Handshake:
+            return 5;
         case State::HandshakeStep:
             return 4;
         case State::Reading:
-            return c.pending ? 4 : c.input.isEmpty() ? 2 : 3;
+            return c.pending ? 5 : c.input.isEmpty() ? 2 : 3;
         case State::Writing:
             return 1;
         case State::Working:
@@ -324,49 +392,43 @@ private:
     // address that holds the most connections, so a crowd from a few machines
     // gives way among itself and a browser's one or two connections stay. Among
     // the connections of one address the readiest to yield goes, the one that
-    // waits longest among equals.
-    bool EvictOne(const std::uint32_t* address)
+    // waits longest among equals; between addresses that hold as many, the
+    // readier and older of their candidates. pending: only among the connections
+    // without a complete request yet, counted as such.
+    bool EvictOne(const std::uint32_t* address, bool pending)
     {
         struct Candidate {
             std::uint64_t id = 0;
             int yield = 0;
             Clock::time_point since;
+
+            bool Before(const Candidate& o) const { return yield > o.yield || (yield == o.yield && since < o.since); }
         };
         std::unordered_map<std::uint32_t, Candidate> best;
         for (const auto& [id, c] : connections_) {
-            if (address && c->peer() != *address)
+            if ((address && c->peer() != *address) || (pending && !c->pending))
                 continue;
-            const int yield = Yield(*c);
-            if (yield == 0)
+            const Candidate candidate {id, Yield(*c), c->since};
+            if (candidate.yield == 0)
                 continue;
             Candidate& b = best[c->peer()];
-            if (yield > b.yield || (yield == b.yield && c->since < b.since))
-                b = Candidate {id, yield, c->since};
+            if (candidate.Before(b))
+                b = candidate;
         }
-        std::uint64_t victim = 0;
+        const auto& counts = pending ? pendingAt_ : perAddress_;
+        Candidate victim;
         int most = 0;
         for (const auto& [peer, candidate] : best) {
-            const auto count = perAddress_.find(peer);
-            const int held = count == perAddress_.end() ? 0 : count->second;
-            if (held > most) {
+            const int held = Count(counts, peer);
+            if (held > most || (held == most && candidate.Before(victim))) {
                 most = held;
-                victim = candidate.id;
+                victim = candidate;
             }
         }
-        if (!victim)
+        if (!victim.id)
             return false;
-        Close(victim);
+        Close(victim.id);
         return true;
-    }
-
-    void EvictOldestPending()
-    {
-        for (const auto& [id, c] : connections_) {
-            if (c->pending && Yield(*c) == 4) {
-                Close(id);
-                return;
-            }
-        }
     }
 
     void LeavePending(HttpConnection& c)
@@ -374,9 +436,14 @@ private:
         if (c.pending) {
             c.pending = false;
             --pending_;
+            const auto count = pendingAt_.find(c.peer());
+            if (count != pendingAt_.end() && --count->second <= 0)
+                pendingAt_.erase(count);
         }
     }
 
+    // The socket ends now: a step waiting in line leaves it, and one a worker
+    // holds is skipped (the worker's reference then closes the socket).
     void Close(std::uint64_t id)
     {
         const auto it = connections_.find(id);
@@ -384,12 +451,62 @@ private:
             return;
         HttpConnection& c = *it->second;
         LeavePending(c);
+        if (c.queued)
+            LeaveLine(id, c.peer());
         const auto count = perAddress_.find(c.peer());
         if (count != perAddress_.end() && --count->second <= 0)
             perAddress_.erase(count);
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd(), nullptr);
+        if (c.onWorker) {
+            c.cancelled = true;
+            c.Abort();
+        }
         connections_.erase(it);
         open_ = int(connections_.size());
+    }
+
+    // ---- the workers' line ------------------------------------------------------------
+
+    void Queue(std::uint64_t id, HttpConnection& c, HttpWorkers::Job job)
+    {
+        c.queued = true;
+        line_[c.peer()].push_back(Waiting {id, std::move(job)});
+        Pump();
+    }
+
+    void LeaveLine(std::uint64_t id, std::uint32_t peer)
+    {
+        const auto at = line_.find(peer);
+        if (at == line_.end())
+            return;
+        std::deque<Waiting>& jobs = at->second;
+        jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [id](const Waiting& w) { return w.id == id; }),
+            jobs.end());
+        if (jobs.empty())
+            line_.erase(at);
+    }
+
+    // Hands jobs to the workers while fewer than maxQueued are there, one
+    // address after the other.
+    void Pump()
+    {
+        while (handedOut_ < std::max(1, limits_.maxQueued) && !line_.empty()) {
+            auto at = line_.upper_bound(turn_);
+            if (at == line_.end())
+                at = line_.begin();
+            turn_ = at->first;
+            Waiting w = std::move(at->second.front());
+            at->second.pop_front();
+            if (at->second.empty())
+                line_.erase(at);
+            const auto it = connections_.find(w.id);
+            if (it == connections_.end())
+                continue; // cannot happen: a closing connection leaves the line
+            it->second->queued = false;
+            it->second->onWorker = true;
+            ++handedOut_;
+            workers_->Post(std::move(w.job));
+        }
     }
 
     // ---- time -----------------------------------------------------------------------
@@ -481,26 +598,49 @@ private:
 
     // The handshake's steps run on the workers: their public-key work would
     // otherwise hold every other connection for as long as clients keep starting
-    // handshakes. The worker's reference keeps the connection alive should it be
-    // closed meanwhile.
+    // handshakes. A step is taken only once the client sent something, so a
+    // silent connection costs no worker. The worker's reference keeps the
+    // connection alive should it be closed meanwhile.
     void Handshake(std::uint64_t id, const std::shared_ptr<HttpConnection>& c)
     {
+        if (!c->sniffed) {
+            const Io first = c->Sniff();
+            if (first == Io::PlainRequest) {
+                AnswerPlainRequest(id, *c);
+                return;
+            }
+            if (Blocked(id, *c, first))
+                return;
+            c->sniffed = true;
+        }
         c->state = State::HandshakeStep;
         Want(id, *c, 0);
-        workers_->Post([this, id, c] { Finished(Done {id, {}, false, c->Handshake()}); });
+        Queue(id, *c, [this, id, c] {
+            std::optional<Io> io;
+            if (!c->cancelled)
+                io = c->Handshake();
+            Finished(Done {id, Kind::Handshake, {}, false, io});
+        });
+    }
+
+    // A browser that was given http:// for this port: a word on where to go, then
+    // the end. Its request is read and dropped while the answer lingers.
+    void AnswerPlainRequest(std::uint64_t id, HttpConnection& c)
+    {
+        c.DropTls();
+        LeavePending(c);
+        Send(id, c, HttpReplyText::TlsRequired("https://" + c.LocalText() + '/'), false);
     }
 
     void HandshakeStepped(std::uint64_t id, HttpConnection& c, Io io)
     {
         c.state = State::Handshake;
         if (io == Io::PlainRequest) {
-            // A browser that was given http:// for this port: a word on where to go,
-            // then the end. Its request is read and dropped while the answer lingers.
-            c.DropTls();
-            LeavePending(c);
-            Send(id, c, HttpReplyText::TlsRequired("https://" + c.LocalText() + '/'), false);
+            AnswerPlainRequest(id, c);
             return;
         }
+        if (io == Io::WantRead || io == Io::WantWrite)
+            c.since = Clock::now(); // the client's turn from now on
         if (Blocked(id, c, io))
             return;
         c.state = State::Reading;
@@ -543,8 +683,8 @@ private:
         }
     }
 
-    // Takes one complete request out of the input and hands it to a worker, or
-    // answers a refused one. False while the request is incomplete.
+    // Takes one complete request out of the input and puts it in line for a
+    // worker, or answers a refused one. False while the request is incomplete.
     bool Dispatch(std::uint64_t id, HttpConnection& c)
     {
         HttpRequest request;
@@ -570,18 +710,19 @@ private:
         const bool keepAlive = head.keepAlive;
         const bool headOnly = head.head;
         const int keepAliveSeconds = std::max(1, limits_.idleMs / 1000);
-        workers_->Post([this, id, request = std::move(request), keepAlive, headOnly, keepAliveSeconds,
-                           handler = handler_] {
-            HttpReply reply;
-            try {
-                reply = (*handler)(request);
-            } catch (...) {
-                reply = HttpReply {};
-                reply.status = 500;
-                reply.hasBody = false;
-            }
-            Finished(Done {id, HttpReplyText::Serialize(reply, keepAlive, headOnly, keepAliveSeconds), keepAlive, {}});
-        });
+        Queue(id, c,
+            [this, id, request = std::move(request), keepAlive, headOnly, keepAliveSeconds, handler = handler_] {
+                HttpReply reply;
+                try {
+                    reply = (*handler)(request);
+                } catch (...) {
+                    reply = HttpReply {};
+                    reply.status = 500;
+                    reply.hasBody = false;
+                }
+                Finished(Done {id, Kind::Request, HttpReplyText::Serialize(reply, keepAlive, headOnly, keepAliveSeconds),
+                    keepAlive, {}});
+            });
         return true;
     }
 
@@ -604,16 +745,19 @@ private:
             std::lock_guard<std::mutex> guard(doneLock_);
             done.swap(done_);
         }
+        handedOut_ -= int(done.size());
         for (Done& d : done) {
             const auto it = connections_.find(d.id);
             if (it == connections_.end())
                 continue;
             HttpConnection& c = *it->second;
-            if (d.handshake && c.state == State::HandshakeStep)
+            c.onWorker = false;
+            if (d.kind == Kind::Handshake && d.handshake && c.state == State::HandshakeStep)
                 HandshakeStepped(d.id, c, *d.handshake);
-            else if (!d.handshake && c.state == State::Working)
+            else if (d.kind == Kind::Request && c.state == State::Working)
                 Send(d.id, c, std::move(d.bytes), d.keepAlive);
         }
+        Pump();
     }
 
     void Send(std::uint64_t id, HttpConnection& c, QByteArray bytes, bool keepAlive)
@@ -669,6 +813,8 @@ private:
     int epoll_ = -1;
     int wake_ = -1;
     int spare_ = -1;
+    int ceiling_ = 0;        // the lowest descriptor a connection may not take
+    int maxConnections_ = 1;
     std::thread thread_;
     std::atomic<bool> stopping_ {false};
     std::unique_ptr<HttpWorkers> workers_;
@@ -676,10 +822,16 @@ private:
     // Oldest first. Shared only with the worker that takes a handshake step.
     std::map<std::uint64_t, std::shared_ptr<HttpConnection>> connections_;
     std::unordered_map<std::uint32_t, int> perAddress_;
+    std::unordered_map<std::uint32_t, int> pendingAt_;
     int pending_ = 0;
     std::uint64_t nextId_ = kFirstConnectionId;
     Clock::time_point next_ = Clock::time_point::max();
     std::atomic<int> open_ {0};
+
+    // The jobs waiting for a worker, per address, and whose turn was last.
+    std::map<std::uint32_t, std::deque<Waiting>> line_;
+    std::uint32_t turn_ = 0;
+    int handedOut_ = 0;
 
     std::mutex doneLock_;
     std::vector<Done> done_;
@@ -717,7 +869,7 @@ HttpStart HttpServer::Start(const QStringList& addresses, int port, const std::o
     std::shared_ptr<TlsContext> context;
     if (tls) {
         const std::unique_ptr<CertificateFile::Contents> certificate
-            = CertificateFile::Load(tls->pkcs12File, tls->password, &outcome.certificate);
+            = CertificateFile::Load(tls->pkcs12File, tls->password, &outcome.certificate, &outcome.keySize);
         if (certificate)
             context = TlsContext::Make(*certificate);
         if (!context) {
@@ -762,4 +914,9 @@ bool HttpServer::IsActive() const
 int HttpServer::OpenConnections() const
 {
     return loop_ ? loop_->Open() : 0;
+}
+
+int HttpServer::ConnectionCap() const
+{
+    return loop_ ? loop_->Cap() : 0;
 }

@@ -50,6 +50,7 @@ struct HttpStart {
     QString address;            // the address that could not be opened
     int systemError = 0;        // errno of the socket call that failed
     CertificateFile::Check certificate = CertificateFile::Check::Opened;
+    CertificateFile::KeySize keySize;
 };
 
 struct HttpTls {
@@ -74,11 +75,18 @@ public:
 
 // One event thread per server accepts, reads, times and writes every connection;
 // the small pool of workers takes the TLS handshakes' steps and runs the handler
-// on complete requests only. Connections that have not yet sent a complete
-// request sit in a bounded pool with a short deadline (the oldest gives way to a
-// new one), each address holds a bounded number of connections, a full table
-// makes room at the address that holds the most, and every request head and body
-// is capped. No signal a peer can cause reaches the server's threads.
+// on complete requests only. Work for the workers waits in a line per address on
+// the event thread, taken in turn address by address, and only a few jobs are
+// handed to the workers at a time; a connection that closes leaves the line at
+// once, and a step a worker holds already is skipped. Connections that have not
+// yet sent a complete request (a TLS handshake counts as part of the first
+// request) sit in a bounded pool with a short deadline, shared out per address:
+// a new one makes room at the address that holds the most of them, and each
+// address holds a bounded number. Each address holds a bounded number of
+// connections, a full table makes room at the address that holds the most, and
+// every request head and body is capped. The server takes no descriptor from the
+// top of the open-file limit (a reserve for the rest of the program), and no
+// signal a peer can cause reaches the server's threads.
 class HttpServer : public IHttpServer {
 public:
     static constexpr std::size_t kPayloadLimit = 64 * 1024;
@@ -92,8 +100,11 @@ public:
         int writeMs = 10000;       // one reply, from its first byte to its last
         int lingerMs = 2000;       // reading what a refused client still sends, before closing
         int maxPending = 64;       // connections without a complete request yet
+        int maxPendingPerAddress = 8;
         int maxPerAddress = 16;
         int maxConnections = 512;
+        int maxQueued = 8;         // jobs handed to the workers at once; the rest wait in line
+        int descriptorReserve = 128; // the top of the open-file limit, never taken
         int backlog = 511;         // the kernel caps it at net.core.somaxconn
     };
 
@@ -108,6 +119,9 @@ public:
 
     // Connections open at this moment (for tests and diagnostics).
     int OpenConnections() const;
+    // The most connections this run takes: the limit, or fewer where the
+    // open-file limit leaves less room above the descriptors open at the start.
+    int ConnectionCap() const;
 
     // The kernel's lowest port that needs no capability (net.ipv4.ip_unprivileged_port_start).
     static int UnprivilegedPortStart();

@@ -7,6 +7,10 @@ window.OB = OB;
 OB.def = Object.freeze({
   pollMs: 500,          // the server ends a session 5 s after its last request
   requestTimeoutMs: 4000,
+  // After a refusal the page asks again only once the program has forgotten the
+  // refused session (5 s after it began, looked for once a second).
+  refusedRetryMs: 7000,
+  pagePath: 'index.html', // a request for the page is what starts a session
   blinkMs: 300,         // a flashing field shows its colour and the neutral one in turn
   fieldCount: 4,        // the server mirrors eight entries; the display has four fields
 

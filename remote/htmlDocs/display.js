@@ -47,6 +47,12 @@
       OB.draw.show(OB.ui.offline, !online);
       document.body.classList.toggle('stale', !online);
     },
+    // The program's words on why this page gets no place (null: it has one).
+    setRefused: function (text) {
+      var refused = text !== null;
+      OB.draw.setText(OB.ui.offline, refused && text ? text : OB.txt.offline);
+      document.body.classList.toggle('refused', refused);
+    },
     blink: function () {
       blinkOn = !blinkOn;
       (OB.fields || []).forEach(paintState);

@@ -80,6 +80,10 @@
       var stored = null;
       try { stored = window.localStorage.getItem(OB.def.lookKey); } catch (e) { stored = null; }
       OB.look.apply(stored === 'day' ? 'day' : 'night');
+      // The other look's logo comes with the page too: a look switched while the
+      // program holds no place for this page (which then gets no file) finds its
+      // logo in the cache.
+      new Image().src = OB.look.current === 'day' ? 'nightLogo.svg' : 'dayLogo.svg';
       OB.ui.look.addEventListener('click', function () {
         OB.look.apply(OB.look.current === 'day' ? 'night' : 'day');
         try { window.localStorage.setItem(OB.def.lookKey, OB.look.current); } catch (e) { /* private mode */ }

@@ -4,7 +4,7 @@
 
 (function (OB) {
   var seen = { wert: [], label: [], info: null };
-  var timer = 0, running = false, again = false, failures = 0;
+  var timer = 0, running = false, again = false, failures = 0, refused = false;
 
   function fetchText(word) {
     return OB.net.post(word);
@@ -54,18 +54,40 @@
     timer = window.setTimeout(poll, ms);
   }
 
+  // A refused page stops polling, shows the program's words and asks for the
+  // page again after a while: how long the program needs to forget a refused
+  // session, so the next try finds a free place as soon as there is one.
+  // Resolves to the time until the next turn.
+  function rejoin() {
+    return OB.net.join().then(function (r) {
+      refused = r.refused !== null || !r.online;
+      failures = r.online ? 0 : failures + 1;
+      OB.display.setRefused(r.refused);
+      OB.display.setOnline(r.online && r.refused === null);
+      if (r.refused !== null) return OB.def.refusedRetryMs;
+      return r.online ? 0 : OB.def.pollMs;
+    });
+  }
+
   function poll() {
     if (running) { again = true; return; }
     running = true;
-    OB.net.status().then(function (r) {
+    var next = OB.def.pollMs;
+    var turn = refused ? rejoin() : OB.net.status().then(function (r) {
+      if (r.refused !== null) return rejoin();
       failures = r.online ? 0 : failures + 1;
       OB.display.setOnline(failures < 2);
       return r.status ? apply(r.status) : null;
+    });
+    turn.then(function (ms) {
+      if (typeof ms === 'number') next = ms;
     }).catch(function () {
       // A broken reply must never stop the loop.
     }).then(function () {
       running = false;
-      if (again) { again = false; schedule(0); } else schedule(OB.def.pollMs);
+      var soon = again && !refused;
+      again = false;
+      schedule(soon ? 0 : next);
     });
   }
 

@@ -49,6 +49,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -371,13 +372,23 @@ TEST_F(OptionsWindow, TheCertificateCheckAtOkNamesTheFaultAndKeepsHttpsChosen)
         QString notice; // the start of the message; empty: none
         bool kept;      // the password replaced the stored one
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {good, "secret-1", "", true},
         {shortPw, "abc", "HTTPS could not be started: the certificate password is missing or shorter than 4 characters.",
             false},
         {good, "secret-2", "HTTPS could not be started: the password does not open " + good, true},
         {expired, "secret-1", "The certificate in\r\n" + expired + "\r\nexpired on ", true},
     };
+    if (const int least = LeastRsaBitsOfTls(); least > 1024) {
+        const QString weak = home.filePath("weak.pfx");
+        ASSERT_TRUE(WriteTestPkcs12(weak, "secret-3", {.rsaBits = 1024}));
+        cases.push_back({weak, "secret-3",
+            QStringLiteral("HTTPS could not be started: the key in %1 has 1024 bits; the TLS layer takes a key of "
+                           "this kind only from %2 bits on.")
+                .arg(weak)
+                .arg(least),
+            true});
+    }
     OptionsWindowProgram p;
     p.Start();
     bool httpsOn = false;

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -267,9 +268,16 @@ TEST_F(WebCommandProgram, ABrowserStepsTheCalibrationWizardOnlyWithRemoteControl
 
 namespace {
 
-// A POST as the browser client sends it, with its own cookie jar.
+// A POST as the browser client sends it, with its own cookie jar; a new browser
+// loads the page first, which starts its session.
 QByteArray PostOverHttp(int port, const QString& command, const QString& jar)
 {
+    if (!QFile::exists(jar)) {
+        QProcess page;
+        page.start("curl", {"-sS", "--max-time", "20", "-o", "/dev/null", "-c", jar,
+                               QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+        page.waitForFinished(30000);
+    }
     QProcess p;
     p.start("curl", {"-sS", "--max-time", "20", "-X", "POST", "-H", "Content-Length: 0", "-H",
                         "Accept-Encoding: identity", "-b", jar, "-c", jar,

@@ -23,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -83,21 +82,12 @@ protected:
         return p.flushSettings();
     }
 
-    // Asks until the program answers; session: the cookie of the session that took.
+    // Asks for the page until the program answers; session: the cookie of the
+    // session the page started.
     bool WaitUntilServed(int onPort, QByteArray* session = nullptr)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kWebServerProgramGuardMs && p.running()) {
-            LoopbackHttpClient c(onPort, QStringLiteral("127.0.1.1"));
-            if (const auto r = c.Request("POST", "/GETSTATUS", 2000); r && r->status == 200) {
-                if (session)
-                    *session = c.cookie;
-                return true;
-            }
-            QThread::msleep(100); // between two attempts
-        }
-        return false;
+        return WaitUntilPageServed(onPort, LoopbackHttpClient::Transport::Plain, [this] { return p.running(); },
+            kWebServerProgramGuardMs, session);
     }
 
     // At least 95 % of more than minimum polls were answered within 2 s.
@@ -388,21 +378,24 @@ TEST_F(WebServerProgram, FortyMachinesTricklingTheirNextRequestsLockNoBrowserOut
         GTEST_SKIP() << "no loopback address in the address list";
     RaiseDescriptorLimit();
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
-    // The probe's session must have ended, or it would hold one of the ten places.
-    QThread::msleep(5000 + 2500);
+    // The probe's session is one of the ten browsers, or it would hold a place.
+    QByteArray probe;
+    ASSERT_TRUE(WaitUntilServed(port, &probe)) << p.log().toStdString();
 
     BrowserPollTally tally;
-    std::thread browsers([&] { tally = PollLikeBrowsers(port, 10, 25000, 500, 2000, false); });
-    QThread::msleep(1000); // the browsers' sessions are admitted
+    std::atomic<int> admitted {0};
+    std::thread browsers([&] {
+        tally = PollLikeBrowsers(port, 10, 25000, 500, 2000, false, LoopbackHttpClient::Transport::Plain, {probe},
+            &admitted);
+    });
+    // The crowd asks for the page too: the browsers hold their places before it comes.
+    EXPECT_TRUE(WaitUntil([&] { return admitted.load() == 10; }, kWebServerProgramGuardMs))
+        << admitted.load() << " browsers admitted";
     int newcomers = 0;
     {
         TricklingCrowd crowd(port, 40, 16);
-        QElapsedTimer t;
-        t.start();
-        while (crowd.held() < 500 && t.elapsed() < kWebServerProgramGuardMs)
-            QThread::msleep(50);
-        EXPECT_GE(crowd.held(), 500) << "the crowd did not fill the table";
+        EXPECT_TRUE(WaitUntil([&] { return crowd.held() >= 500; }, kWebServerProgramGuardMs, 50))
+            << "the crowd did not fill the table: " << crowd.held();
         for (int i = 0; i < 8; ++i) {
             LoopbackHttpClient fresh(port, QStringLiteral("127.0.5.%1").arg(i + 1));
             if (const auto r = fresh.Request("POST", "/GETSTATUS", 5000); r && (r->status == 200 || r->status == 403))
@@ -465,21 +458,20 @@ protected:
 
     bool WaitUntilServedOverTls()
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kWebServerProgramGuardMs && p.running()) {
-            if (Served({}))
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
+        bool served = false;
+        WaitUntil([&] {
+            served = Served({});
+            return served || !p.running();
+        }, kWebServerProgramGuardMs, 200);
+        return served;
     }
 
-    // Whether a TLS handshake with these client settings ends in an answered request.
+    // Whether a TLS handshake with these client settings ends in the page, as a
+    // browser asks for it first (which starts a session from 127.0.0.1: a few
+    // fit there at once).
     bool Served(const QStringList& options)
     {
-        return OpenSslClientExchange(sslPort, options, "POST /GETSTATUS HTTP/1.0\r\nContent-Length: 0\r\n\r\n")
-            .contains("HTTP/1.1 200");
+        return OpenSslClientExchange(sslPort, options, "GET / HTTP/1.0\r\n\r\n").contains("HTTP/1.1 200");
     }
 
     // The text of the web server's notice that begins so, once the window shows it.
@@ -498,15 +490,7 @@ TEST_F(WebServerHttpsProgram, HttpsRunsForANormalUserOnAHighPortWithStrongSuites
     ASSERT_TRUE(PrepareHttps());
     ASSERT_TRUE(p.runAsUnprivilegedUser());
     ASSERT_TRUE(p.start());
-    QElapsedTimer t;
-    t.start();
-    bool served = false;
-    while (!served && t.elapsed() < kWebServerProgramGuardMs && p.running()) {
-        served = Served({});
-        if (!served)
-            QThread::msleep(200); // between two attempts
-    }
-    ASSERT_TRUE(served) << p.log().toStdString();
+    ASSERT_TRUE(WaitUntilServedOverTls()) << p.log().toStdString();
     // The client's own floor is lowered, so only the server can refuse.
     EXPECT_TRUE(Served({"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256@SECLEVEL=0"}));
     EXPECT_FALSE(Served({"-tls1_2", "-cipher", "AES128-GCM-SHA256@SECLEVEL=0"}));    // RSA key exchange

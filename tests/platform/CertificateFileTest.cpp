@@ -63,6 +63,32 @@ TEST(CertificateFile, EveryFaultOfAFileIsNamed)
     EXPECT_EQ(CertificateFile::Open(half.fileName(), pw), Check::NotPkcs12);
 }
 
+// A key below what the TLS layer's security level takes is refused with its size
+// and the size needed, before the TLS layer refuses it without a word on why.
+TEST(CertificateFile, AKeyTooSmallForTheTlsLayerIsNamedWithItsSize)
+{
+    const int least = LeastRsaBitsOfTls();
+    if (least <= 1024)
+        GTEST_SKIP() << "OpenSSL's security level here takes a 1024-bit key";
+    QTemporaryDir dir;
+    const QString pw = QStringLiteral("secret-1");
+    struct Case {
+        int bits;
+        Check expected;
+    };
+    for (const Case& c : {Case {1024, Check::KeyTooSmall}, Case {least, Check::Opened}}) {
+        const QString path = dir.filePath(QStringLiteral("rsa-%1.pfx").arg(c.bits));
+        ASSERT_TRUE(WriteTestPkcs12(path, pw, {.rsaBits = c.bits}));
+        Check check = Check::Opened;
+        CertificateFile::KeySize size;
+        const bool loaded = CertificateFile::Load(path, pw, &check, &size) != nullptr;
+        EXPECT_EQ(check, c.expected) << c.bits;
+        EXPECT_EQ(loaded, c.expected == Check::Opened) << c.bits;
+        EXPECT_EQ(size.bits, c.bits);
+        EXPECT_EQ(size.needed, least);
+    }
+}
+
 TEST(CertificateFile, ACertificateOutsideItsValidityLoadsAndSaysSo)
 {
     QTemporaryDir dir;

@@ -473,8 +473,8 @@ TEST_F(HttpServerTlsTest, HandshakeFloodsLeaveThePollsAnswered)
     EXPECT_GE(tally.inTime * 100, tally.polls * 95) << tally.inTime << " of " << tally.polls;
 }
 
-// A browser given http:// for the HTTPS port learns where to go; what OpenSSL does
-// not recognise as HTTP is closed without a word, and TLS goes on.
+// A browser given http:// for the HTTPS port learns where to go; what is neither
+// TLS nor HTTP is closed without a word, and TLS goes on.
 TEST_F(HttpServerTlsTest, PlainHttpOnTheTlsPortIsToldWhereToGo)
 {
     ASSERT_EQ(Start({}, Certificate({.rsa = false})).result, HttpStartResult::Started);
@@ -489,7 +489,7 @@ TEST_F(HttpServerTlsTest, PlainHttpOnTheTlsPortIsToldWhereToGo)
         EXPECT_TRUE(c->WaitForClose(kGuardMs));
     }
     auto other = Client(QStringLiteral("127.0.15.2"));
-    ASSERT_TRUE(other->Send("DELETE / HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(other->Send("\x01\x02 / HTTP/1.1\r\n\r\n"));
     // At most a TLS alert, no HTTP.
     EXPECT_FALSE(other->ReadUntilClose(kGuardMs).contains("HTTP/"));
     EXPECT_FALSE(other->connected());

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -148,13 +149,18 @@ protected:
     }
 
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
-    // As one browser: its cookie jar unless the test brings its own cookie.
+    // As one browser: its cookie jar unless the test brings its own cookie. Its
+    // session starts, as a browser's does, with the page.
     Reply Get(const QString& path, const QStringList& extra = {})
     {
         const QString jar = dir.filePath("browser.jar");
         QStringList args{url(path)};
-        if (!extra.contains("-b"))
+        if (!extra.contains("-b")) {
+            const bool page = path == QLatin1String("/") || path.compare(QLatin1String("/index.html"), Qt::CaseInsensitive) == 0;
+            if (!QFile::exists(jar) && !page)
+                Curl({url("/"), "-c", jar});
             args << "-b" << jar << "-c" << jar;
+        }
         return Curl(args + extra);
     }
 };
@@ -216,7 +222,7 @@ TEST_F(WebServerTest, RepliesOverTwoHundredBytesAreCompressedAsTheBrowserAccepts
         EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.path << " " << (c.accept ? c.accept : "-");
     }
     // What the browser unpacks is the file.
-    EXPECT_EQ(Curl({url("/display.js"), "--compressed"}).body, WebServerFilled(201, 'd'));
+    EXPECT_EQ(Get("/display.js", {"--compressed"}).body, WebServerFilled(201, 'd'));
 }
 
 TEST_F(WebServerTest, AChangedOrUnlistedFileGetsTheChecksumPage)
@@ -254,7 +260,7 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
     EXPECT_EQ(Get("/%3Cscript%3E.js").body, "<h2>Could not find /&lt;script&gt;.js on this server</h2>");
     // Over-long names end in a refusal, never in a crash.
     EXPECT_EQ(Get("/" + QString(3000, QLatin1Char('a'))).status, 404);
-    EXPECT_EQ(Curl({url("/" + QString(9000, QLatin1Char('a')))}).status, 404);
+    EXPECT_EQ(Curl({url("/" + QString(9000, QLatin1Char('a')))}).status, 403); // no session: refused as such
     EXPECT_EQ(Curl({url("/" + QString(20000, QLatin1Char('a')))}).status, 431);
     EXPECT_EQ(Get("/").status, 200);
 }
@@ -262,7 +268,7 @@ TEST_F(WebServerTest, PathsLeavingTheFolderAreRefusedBeforeTheDiskIsTouched)
 TEST_F(WebServerTest, PostsGoToTheCommandInterface)
 {
     Start();
-    const Reply r = Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"});
+    const Reply r = Get("/GETSTATUS", {"-X", "POST", "-H", "Content-Length: 0"});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "command /GETSTATUS");
     EXPECT_EQ(r.header("Cache-Control"), "no-cache");
@@ -272,7 +278,7 @@ TEST_F(WebServerTest, PostsGoToTheCommandInterface)
     big.write(WebServerFilled(int(HttpServer::kPayloadLimit) + 1, 'x'));
     big.close();
     EXPECT_EQ(Curl({url("/GETSTATUS"), "--data-binary", "@" + big.fileName()}).status, 413);
-    EXPECT_EQ(Curl({url("/GETSTATUS"), "-X", "POST", "-H", "Content-Length: 0"}).status, 200);
+    EXPECT_EQ(Get("/GETSTATUS", {"-X", "POST", "-H", "Content-Length: 0"}).status, 200);
 }
 
 TEST_F(WebServerTest, ForgedCookiesStartANewSession)
@@ -283,8 +289,9 @@ TEST_F(WebServerTest, ForgedCookiesStartANewSession)
     ASSERT_EQ(cookie.size(), int(sizeof("ORBALEN=") - 1 + 32));
     // The session's own cookie is accepted silently.
     EXPECT_TRUE(Get("/", {"-b", QString::fromLatin1(cookie)}).header("Set-Cookie").isEmpty());
+    int machine = 0; // each on a machine of its own: one machine holds only a few places
     for (const char* forged : {"ORBALEN=zzzz", "ORBALEN=00000000000000000000000000000000", "ORBALEN="}) {
-        const Reply r = Get("/", {"-b", forged});
+        const Reply r = Get("/", {"-b", forged, "--interface", QStringLiteral("127.0.6.%1").arg(++machine)});
         EXPECT_EQ(r.status, 200);
         EXPECT_FALSE(r.header("Set-Cookie").isEmpty()) << forged;
         EXPECT_NE(r.header("Set-Cookie").split(';').first(), cookie);
@@ -494,7 +501,7 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         std::optional<QString> password;
         QString reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {dir.filePath("missing.pfx"), QStringLiteral("secret-1"),
             "the certificate file " + dir.filePath("missing.pfx") + " does not exist or cannot be read."},
         {short3, QStringLiteral("abc"), "the certificate password is missing or shorter than 4 characters."},
@@ -504,6 +511,14 @@ TEST_F(WebServerTlsTest, HttpsThatCannotStartSaysWhyRunsPlainHttpAndKeepsTheChoi
         {keyOnly, QStringLiteral("secret-1"), keyOnly + " holds no certificate."},
         {noise.fileName(), QStringLiteral("secret-1"), noise.fileName() + " is not a PKCS#12 certificate file"},
     };
+    if (const int least = LeastRsaBitsOfTls(); least > 1024) {
+        const QString weak = dir.filePath("weak.pfx");
+        ASSERT_TRUE(WriteTestPkcs12(weak, "secret-1", {.rsaBits = 1024}));
+        cases.push_back({weak, QStringLiteral("secret-1"),
+            QStringLiteral("the key in %1 has 1024 bits; the TLS layer takes a key of this kind only from %2 bits on.")
+                .arg(weak)
+                .arg(least)});
+    }
     // The notice names the plain port, so it is known before the start.
     const ReservedPort plain;
     ASSERT_GT(plain.number(), 0);

@@ -1,6 +1,7 @@
 #include "support/BrowserPolls.h"
 
 #include "support/LoopbackHttpClient.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,7 +24,7 @@ double BrowserPollTally::Percentile(double share) const
 }
 
 BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs, bool close,
-    LoopbackHttpClient::Transport transport, const QList<QByteArray>& cookies)
+    LoopbackHttpClient::Transport transport, const QList<QByteArray>& cookies, std::atomic<int>* admitted)
 {
     std::mutex lock;
     BrowserPollTally tally;
@@ -35,6 +36,7 @@ BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int in
                 c.cookie = cookies[b];
             QElapsedTimer run;
             run.start();
+            bool counted = false; // among the admitted
             while (run.elapsed() < durationMs) {
                 QElapsedTimer one;
                 one.start();
@@ -45,6 +47,9 @@ BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int in
                     std::lock_guard<std::mutex> guard(lock);
                     ++tally.polls;
                     if (r && r->status == 200) {
+                        if (admitted && !counted)
+                            ++*admitted;
+                        counted = true;
                         ++tally.answered;
                         tally.answerMs.push_back(ms);
                         if (ms <= inTimeMs)
@@ -71,6 +76,38 @@ ConnectionFlood::ConnectionFlood(int port, int clients, LoopbackHttpClient::Tran
                 c.Close();
             }
         });
+}
+
+HelloFlood::HelloFlood(int port, int addresses, int perAddress, Mode mode, int net)
+{
+    // A record header announcing a 512-byte hello, and its first few bytes.
+    static const QByteArray halfHello = QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11)
+        + QByteArray(16, '\x5a');
+    for (int a = 0; a < addresses; ++a)
+        for (int i = 0; i < perAddress; ++i)
+            threads_.emplace_back([this, port, net, a, mode] {
+                // The half hello goes out as raw bytes on a plain connection.
+                LoopbackHttpClient c(port, QStringLiteral("127.0.%1.%2").arg(net).arg(a + 1),
+                    mode == Mode::Half ? LoopbackHttpClient::Transport::Plain : LoopbackHttpClient::Transport::Tls);
+                while (!stop_) {
+                    const bool sent = mode == Mode::Half ? c.Connect(2000) && c.Send(halfHello, 2000)
+                                                         : c.ConnectHelloOnly(2000);
+                    if (sent) {
+                        ++sent_;
+                        if (mode != Mode::Close)
+                            while (!stop_ && !c.WaitForClose(200)) {
+                            }
+                    }
+                    c.Close();
+                }
+            });
+}
+
+HelloFlood::~HelloFlood()
+{
+    stop_ = true;
+    for (std::thread& t : threads_)
+        t.join();
 }
 
 ConnectionFlood::~ConnectionFlood()
@@ -166,6 +203,21 @@ void ResetTlsConnections(int port, int clients, int rounds, const QByteArray& bi
     }
     for (std::thread& t : threads)
         t.join();
+}
+
+bool WaitUntilPageServed(int port, LoopbackHttpClient::Transport transport, const std::function<bool()>& running,
+    int guardMs, QByteArray* session)
+{
+    bool served = false;
+    WaitUntil([&] {
+        LoopbackHttpClient c(port, QStringLiteral("127.0.1.1"), transport);
+        const auto r = c.Request("GET", "/", 2000);
+        served = r && r->status == 200;
+        if (served && session)
+            *session = c.cookie;
+        return served || !running();
+    }, guardMs, 100);
+    return served;
 }
 
 void RaiseDescriptorLimit()

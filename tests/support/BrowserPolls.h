@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,8 @@
 // the status every intervalMs for durationMs, kept alive or with
 // "Connection: close", over plain HTTP or TLS. The first browsers carry on the
 // sessions of these cookies ("ORBALEN=..."), as a browser that loaded the page before.
+// admitted, when given, counts the browsers that had a poll answered, while
+// they poll.
 struct BrowserPollTally {
     int polls = 0;
     int answered = 0; // status 200
@@ -27,7 +30,7 @@ struct BrowserPollTally {
 
 BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs, bool close,
     LoopbackHttpClient::Transport transport = LoopbackHttpClient::Transport::Plain,
-    const QList<QByteArray>& cookies = {});
+    const QList<QByteArray>& cookies = {}, std::atomic<int>* admitted = nullptr);
 inline BrowserPollTally PollLikeBrowsers(int port, int browsers, int durationMs, int intervalMs, int inTimeMs,
     bool close, const QList<QByteArray>& cookies)
 {
@@ -51,6 +54,27 @@ public:
 private:
     std::atomic<bool> stop_ {false};
     std::atomic<int> made_ {0};
+    std::vector<std::thread> threads_;
+};
+
+// Clients that send TLS client hellos as fast as the server takes them: threads
+// from 127.0.<net>.1 upwards, perAddress of them on each address. After its
+// hello each closes at once (Close), waits until the server closes (Wait), or
+// sends only the start of a hello and waits (Half); then it starts again. Runs
+// until it is destroyed.
+class HelloFlood {
+public:
+    enum class Mode { Close, Wait, Half };
+    HelloFlood(int port, int addresses, int perAddress, Mode mode, int net = 40);
+    ~HelloFlood();
+    HelloFlood(const HelloFlood&) = delete;
+    HelloFlood& operator=(const HelloFlood&) = delete;
+
+    int sent() const { return sent_.load(); } // hellos (or their starts) sent
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> sent_ {0};
     std::vector<std::thread> threads_;
 };
 
@@ -81,6 +105,11 @@ private:
 // while the reply to a closing request goes out. clients threads of rounds each,
 // from 127.0.<net>.x.
 void ResetTlsConnections(int port, int clients, int rounds, const QByteArray& bigPath, int net = 14);
+
+// A browser that opens the page from 127.0.1.1, asking until it comes (status
+// 200) or running() turns false; session: the cookie of the session it started.
+bool WaitUntilPageServed(int port, LoopbackHttpClient::Transport transport, const std::function<bool()>& running,
+    int guardMs, QByteArray* session = nullptr);
 
 // Each client holds a few descriptors; hundreds of them need a higher limit than
 // some shells give.

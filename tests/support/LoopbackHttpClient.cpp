@@ -287,6 +287,19 @@ std::optional<HttpWireReply> LoopbackHttpClient::Receive(int timeoutMs, bool toH
 std::optional<HttpWireReply> LoopbackHttpClient::Request(const QByteArray& method, const QByteArray& path,
     int timeoutMs, const QByteArray& extraHeaders)
 {
+    std::optional<HttpWireReply> r = RequestOnce(method, path, timeoutMs, extraHeaders);
+    const bool page = method == "GET" && (path == "/" || path.compare("/index.html", Qt::CaseInsensitive) == 0);
+    if (!joinOnRefusal || page || !r || r->status != 403)
+        return r;
+    const std::optional<HttpWireReply> join = RequestOnce("GET", "/", timeoutMs, {});
+    if (!join || join->status != 200)
+        return r;
+    return RequestOnce(method, path, timeoutMs, extraHeaders);
+}
+
+std::optional<HttpWireReply> LoopbackHttpClient::RequestOnce(const QByteArray& method, const QByteArray& path,
+    int timeoutMs, const QByteArray& extraHeaders)
+{
     QByteArray text = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!cookie.isEmpty())
         text += "Cookie: " + cookie + "\r\n";

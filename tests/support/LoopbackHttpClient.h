@@ -49,9 +49,12 @@ public:
     // One reply (Content-Length framed; the reply to HEAD has no body); nothing on a
     // close or a time-out.
     std::optional<HttpWireReply> Receive(int timeoutMs = 5000, bool toHead = false);
-    // method path with the session cookie; connects first when needed.
+    // method path with the session cookie; connects first when needed. Refused
+    // (403) where a session is needed, it asks for the page as the browser client
+    // does, which starts a session, and once admitted asks once more.
     std::optional<HttpWireReply> Request(const QByteArray& method, const QByteArray& path, int timeoutMs = 5000,
         const QByteArray& extraHeaders = {});
+    bool joinOnRefusal = true; // false: the refusal is the answer
     // Everything that arrives until the server closes (or the time ends).
     QByteArray ReadUntilClose(int timeoutMs);
     // True when the server closes the connection within the time (what it still
@@ -61,6 +64,8 @@ public:
     QByteArray cookie; // "ORBALEN=..." once the server set one
 
 private:
+    std::optional<HttpWireReply> RequestOnce(const QByteArray& method, const QByteArray& path, int timeoutMs,
+        const QByteArray& extraHeaders);
     bool ConnectTcp(int timeoutMs);
     bool Handshake(int timeoutMs, bool helloOnly);
     // What the socket (or the TLS layer) gives now: bytes, 0 at the end, or -1

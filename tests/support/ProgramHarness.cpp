@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/resource.h>
 
 #ifndef ORBALEN_BINARY
 #error "the harness starts the program built beside it (ORBALEN_BINARY)"
@@ -153,6 +154,12 @@ bool ProgramHarness::start(const QStringList& args)
     proc_->setProcessEnvironment(env_);
     proc_->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(proc_.get(), &QProcess::readyRead, [this] { log_ += QString::fromLocal8Bit(proc_->readAll()); });
+    if (openFileLimit_ > 0) {
+        const rlimit rl {rlim_t(openFileLimit_), rlim_t(openFileHardLimit_)};
+        proc_->setChildProcessModifier([rl] {
+            ::setrlimit(RLIMIT_NOFILE, &rl);
+        });
+    }
     if (unprivileged_)
         proc_->start(QStringLiteral("setpriv"), UnprivilegedArguments(program, args));
     else

@@ -65,6 +65,13 @@ public:
     // belongs to that user from now on and the program is started as that user; a
     // normal user is one already. Write the settings before.
     bool runAsUnprivilegedUser();
+    // The program starts with this open-file limit, soft and hard (hard 0: as
+    // soft), as a desktop session gives it; soft 0: the test's own.
+    void setOpenFileLimit(int soft, int hard = 0)
+    {
+        openFileLimit_ = soft;
+        openFileHardLimit_ = hard > 0 ? hard : soft;
+    }
     bool start(const QStringList& args = {});
     QProcess& process() { return *proc_; }
     bool running() const;
@@ -126,4 +133,6 @@ private:
     QString virtualSpec_ = QStringLiteral("sine:1000:-20");
     QString program_;
     bool unprivileged_ = false;
+    int openFileLimit_ = 0;
+    int openFileHardLimit_ = 0;
 };

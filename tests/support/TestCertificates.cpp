@@ -4,8 +4,10 @@
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -17,9 +19,9 @@ struct Free {
     void operator()(BIO* p) const { BIO_free(p); }
 };
 
-EVP_PKEY* NewKey(bool rsa)
+EVP_PKEY* NewKey(bool rsa, int rsaBits)
 {
-    return rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
+    return rsa ? EVP_RSA_gen(unsigned(rsaBits)) : EVP_EC_gen("P-256");
 }
 
 X509* SelfSigned(EVP_PKEY* key, int fromDays, int toDays)
@@ -72,12 +74,12 @@ PKCS12* Unmatched(const char* pass, EVP_PKEY* key, X509* cert)
 
 bool WriteTestPkcs12(const QString& path, const QString& password, const TestCertificate& spec)
 {
-    std::unique_ptr<EVP_PKEY, Free> key(NewKey(spec.rsa));
+    std::unique_ptr<EVP_PKEY, Free> key(NewKey(spec.rsa, spec.rsaBits));
     if (!key)
         return false;
     std::unique_ptr<EVP_PKEY, Free> other;
     if (spec.foreignCertificate) {
-        other.reset(NewKey(spec.rsa));
+        other.reset(NewKey(spec.rsa, spec.rsaBits));
         if (!other)
             return false;
     }
@@ -100,4 +102,13 @@ bool WriteTestPkcs12(const QString& path, const QString& password, const TestCer
         return false;
     std::unique_ptr<BIO, Free> out(BIO_new_file(path.toLocal8Bit().constData(), "wb"));
     return out && i2d_PKCS12_bio(out.get(), p12.get()) == 1;
+}
+
+int LeastRsaBitsOfTls()
+{
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    const int level = ctx ? SSL_CTX_get_security_level(ctx) : 0;
+    SSL_CTX_free(ctx);
+    static const int bits[] = {0, 1024, 2048, 3072, 7680, 15360};
+    return bits[std::min(std::max(level, 0), 5)];
 }

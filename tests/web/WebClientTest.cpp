@@ -25,6 +25,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "support/LoopbackHttpClient.h"
 #include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/WaitUntil.h"
@@ -41,11 +42,15 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -257,6 +262,57 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
         }
         return "fail: unknown step";
     });
+}
+
+// ---- A tab that comes back --------------------------------------------------------------
+
+// Machines that take every place while the tab is off the network: see
+// tests/web/lapse.js. Each holder asks every second and, refused, asks for the page
+// again, as the page itself does.
+TEST_F(WebClientMeasuring, ATabWhoseSessionLapsedWhileThePlacesWereHeldComesBack)
+{
+    WebServer* web = services().remote().webServer();
+    ASSERT_TRUE(web);
+    std::atomic<bool> stop {false};
+    std::thread holders;
+    const auto heldByOthers = [web] {
+        const QList<TWebSession> sessions = web->Sessions();
+        if (sessions.size() < WebServer::kMaxSessions)
+            return false;
+        for (const TWebSession& s : sessions)
+            if (!s.ipAddress.startsWith(QLatin1String("127.0.80.")))
+                return false;
+        return true;
+    };
+    RunScript("lapse", [&](const QString& step) -> QString {
+        if (step == "hold-places") {
+            holders = std::thread([&] {
+                std::vector<std::unique_ptr<LoopbackHttpClient>> machines;
+                for (int i = 0; i < WebServer::kMaxSessions; ++i)
+                    machines.push_back(std::make_unique<LoopbackHttpClient>(
+                        port, QStringLiteral("127.0.80.%1").arg(1 + i / WebServer::kMaxSessionsPerAddress)));
+                while (!stop) {
+                    for (auto& m : machines)
+                        m->Request("POST", "/GETSTATUS", 2000);
+                    for (int i = 0; i < 10 && !stop; ++i)
+                        QThread::msleep(100); // a machine's second between two rounds
+                }
+            });
+            return Wait(heldByOthers) ? "ok" : "fail: the places were not taken";
+        }
+        if (step == "free-places") {
+            stop = true;
+            holders.join();
+            // The holders' sessions end after their idle life.
+            return Wait([web] { return web->Sessions().size() < WebServer::kMaxSessions; }) ? "ok"
+                                                                                            : "fail: no place came free";
+        }
+        return "fail: unknown step";
+    });
+    if (holders.joinable()) {
+        stop = true;
+        holders.join();
+    }
 }
 
 // ---- A phone and a desk ---------------------------------------------------------------

@@ -49,6 +49,8 @@ async function openClient(options = {}) {
 
   // A second browser session of its own, as another remote display would have.
   const own = await request.newContext({ baseURL: origin });
+  // Its session starts, as every one does, with a request for the page.
+  assert.strictEqual((await own.get('/')).status(), 200, 'the page for the second session');
   const client = {
     page, requests, errors,
     async post(word) {

@@ -1,0 +1,291 @@
+// The real program's web server against clients on the venue network that try to
+// take it from the operator: TLS hellos as fast as the server takes them, clients
+// that send a hello and wait, a machine that cycles session cookies. The program
+// starts with a desktop's open-file limit where it matters, measures from its
+// virtual input, and listens on 127.0.0.1 only; the clients come from many
+// loopback addresses.
+
+#include "app/settings/Settings.h"
+#include "remote/CertPassword.h"
+#include "support/BrowserPolls.h"
+#include "support/LoopbackAddress.h"
+#include "support/LoopbackHttpClient.h"
+#include "support/ProgramTest.h"
+#include "support/ReservedPort.h"
+#include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kFloodGuardMs = 90000; // failure guard only
+constexpr int kFloodFileLimit = 512; // soft and hard, as a desktop session may give
+constexpr int kFloodReserve = 128;   // what the web server leaves to the rest of the program
+
+int OpenDescriptorsOf(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+class WebFloodProgram : public ProgramTest {
+protected:
+    ReservedPort httpPort;
+    ReservedPort tlsPort;
+    const QString password = QStringLiteral("Orbalen-Test-1");
+
+    // The web server on 127.0.0.1; with tls over HTTPS, with measure a measurement
+    // that starts by itself. False when the machine lists no loopback address.
+    bool Prepare(bool tls, bool measure)
+    {
+        const std::optional<quint32> bit = LoopbackBit();
+        if (!bit)
+            return false;
+        if (measure)
+            EXPECT_TRUE(p.prepareAutomaticMeasurement());
+        else
+            EXPECT_TRUE(p.plantCalibratedDefaults());
+        p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
+        p.settings().writeInteger(QStringLiteral("IpPort"), httpPort.number());
+        p.settings().writeInteger(QStringLiteral("SslPort"), tlsPort.number());
+        p.settings().writeBool(QStringLiteral("UseSSL"), tls);
+        if (tls) {
+            const QString pfx = p.home() + QStringLiteral("/server.pfx");
+            EXPECT_TRUE(WriteTestPkcs12(pfx, password));
+            p.settings().writeString(QStringLiteral("Certfile"), pfx);
+            p.settings().writeString(QStringLiteral("KeyData"),
+                CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
+        }
+        return p.flushSettings();
+    }
+
+    // A browser loads the page as a browser does: the page, then each file it names
+    // and a status poll, each on a connection of its own, with the session the page
+    // gave. cookie: the browser's, kept from one load to the next as a tab that
+    // reloads keeps it. True when every one was answered with 200.
+    static bool LoadPage(int port, LoopbackHttpClient::Transport transport, const QString& source, QByteArray& cookie,
+        QString* why)
+    {
+        LoopbackHttpClient page(port, source, transport);
+        page.cookie = cookie;
+        const auto index = page.Request("GET", "/", 20000);
+        cookie = page.cookie;
+        if (!index || index->status != 200) {
+            *why = QStringLiteral("the page: %1").arg(index ? index->status : 0);
+            return false;
+        }
+        QStringList files;
+        const QRegularExpression named(QStringLiteral("(?:src|href)=\"([^\"]+)\""));
+        for (auto m = named.globalMatch(QString::fromUtf8(index->body)); m.hasNext();)
+            files << m.next().captured(1);
+        if (files.size() < 10) {
+            *why = QStringLiteral("the page names only %1 files").arg(files.size());
+            return false;
+        }
+        files << QStringLiteral("GETSTATUS");
+        for (const QString& f : files) {
+            LoopbackHttpClient c(port, source, transport);
+            c.cookie = page.cookie;
+            c.joinOnRefusal = false;
+            const QByteArray method = f == QLatin1String("GETSTATUS") ? "POST" : "GET";
+            const auto r = c.Request(method, '/' + f.toLatin1(), 20000);
+            if (!r || r->status != 200) {
+                *why = QStringLiteral("%1: %2").arg(f).arg(r ? r->status : 0);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool WaitUntilServed(int port, LoopbackHttpClient::Transport transport, QByteArray* session = nullptr)
+    {
+        return WaitUntilPageServed(port, transport, [this] { return p.running(); }, kFloodGuardMs, session);
+    }
+
+    // Hellos as fast as the clients can send them, with a desktop's open-file
+    // limit: the program's descriptors stay clear of the reserve, the measurement's
+    // backups go on being written and a browser's page loads over HTTPS meanwhile.
+    void FloodWhileMeasuring(int addresses, int perAddress)
+    {
+        if (!Prepare(true, true))
+            GTEST_SKIP() << "no loopback address in the address list";
+        RaiseDescriptorLimit();
+        p.setOpenFileLimit(kFloodFileLimit);
+        ASSERT_TRUE(p.start());
+        const int port = tlsPort.number();
+        ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Tls)) << p.log().toStdString();
+        ASSERT_TRUE(p.waitForBackedUpValues(2, kFloodGuardMs)) << p.log().toStdString();
+        const qint64 pid = p.process().processId();
+        const int before = OpenDescriptorsOf(pid);
+        int most = before;
+        int pages = 0;
+        QByteArray cookie;
+        bool backedUp = false;
+        {
+            HelloFlood flood(port, addresses, perAddress, HelloFlood::Mode::Close);
+            QElapsedTimer t;
+            t.start();
+            // Until the flood has sent many times what the limit allows, a page
+            // loaded three times and the backups grew, all meanwhile.
+            while (!(flood.sent() >= 4 * kFloodFileLimit && pages >= 3 && backedUp) && t.elapsed() < kFloodGuardMs
+                && p.running()) {
+                most = std::max(most, OpenDescriptorsOf(pid));
+                QString why;
+                if (LoadPage(port, LoopbackHttpClient::Transport::Tls, QStringLiteral("127.0.2.1"), cookie, &why))
+                    ++pages;
+                else
+                    ADD_FAILURE() << "a page load failed: " << why.toStdString();
+                backedUp = p.waitForBackedUpValues(6, 0);
+            }
+            EXPECT_GE(flood.sent(), 4 * kFloodFileLimit);
+            std::cout << flood.sent() << " hellos sent, " << pages << " pages loaded, descriptors " << before
+                      << " before, at most " << most << " during the flood" << std::endl;
+        }
+        EXPECT_GE(pages, 3);
+        EXPECT_TRUE(backedUp) << "the backups stood still";
+        EXPECT_LE(most, kFloodFileLimit - kFloodReserve) << "the flood reached into the reserve";
+        ASSERT_TRUE(p.running()) << p.log().toStdString();
+        EXPECT_FALSE(p.log().contains(QStringLiteral("Too many open files"))) << p.log().toStdString();
+        EXPECT_FALSE(p.log().contains(QStringLiteral("Could not Save"))) << p.log().toStdString();
+        EXPECT_TRUE(p.terminate(kFloodGuardMs));
+    }
+};
+
+TEST_F(WebFloodProgram, AHelloFloodFromOneMachineLeavesTheMeasurementItsFilesAndABrowserItsPage)
+{
+    FloodWhileMeasuring(1, 16);
+}
+
+TEST_F(WebFloodProgram, AHelloFloodFromFortyMachinesLeavesTheMeasurementItsFilesAndABrowserItsPage)
+{
+    FloodWhileMeasuring(40, 4);
+}
+
+// A desktop session's soft limit under a higher hard one: the program takes the
+// hard one before it opens anything.
+TEST_F(WebFloodProgram, TheProgramTakesItsWholeOpenFileLimit)
+{
+    rlimit own {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const int hard = int(std::min<rlim_t>(own.rlim_max, 4 * kFloodFileLimit));
+    if (hard <= kFloodFileLimit)
+        GTEST_SKIP() << "the hard open-file limit here is " << own.rlim_max;
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    ASSERT_TRUE(p.flushSettings());
+    p.setOpenFileLimit(kFloodFileLimit, hard);
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool(); }, kFloodGuardMs))
+        << p.log().toStdString();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(p.process().processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    QList<QByteArray> fields;
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith("Max open files"))
+            fields = line.mid(int(sizeof("Max open files") - 1)).simplified().split(' ');
+    ASSERT_GE(fields.size(), 2);
+    EXPECT_EQ(fields[0].toInt(), hard) << "soft";
+    EXPECT_EQ(fields[1].toInt(), hard) << "hard";
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+// Clients that send a hello (or half of one) and then wait hold connections
+// without a request from five machines and from forty: a browser's page still
+// loads over HTTPS, every file on a new connection.
+TEST_F(WebFloodProgram, ClientsThatSendAHelloAndWaitLeaveABrowserItsPage)
+{
+    if (!Prepare(true, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    RaiseDescriptorLimit();
+    ASSERT_TRUE(p.start());
+    const int port = tlsPort.number();
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Tls)) << p.log().toStdString();
+    struct Case {
+        int addresses;
+        HelloFlood::Mode mode;
+    };
+    int net = 70;
+    QByteArray cookies[3];
+    for (const Case c : {Case {5, HelloFlood::Mode::Wait}, Case {40, HelloFlood::Mode::Wait},
+             Case {40, HelloFlood::Mode::Half}}) {
+        SCOPED_TRACE(testing::Message() << c.addresses << " machines, mode " << int(c.mode));
+        HelloFlood waiting(port, c.addresses, 16, c.mode, net++);
+        // Until the crowd has come twice over.
+        EXPECT_TRUE(WaitUntil([&] { return waiting.sent() >= c.addresses * 16 * 2; }, kFloodGuardMs, 50))
+            << waiting.sent() << " hellos sent";
+        for (int load = 0; load < 3; ++load) {
+            QString why;
+            EXPECT_TRUE(LoadPage(port, LoopbackHttpClient::Transport::Tls, QStringLiteral("127.0.3.%1").arg(load + 1),
+                cookies[load], &why))
+                << "load " << load << ": " << why.toStdString();
+        }
+    }
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+// One machine keeps ten session cookies alive, asking with each every 4 s and
+// for the page again with each one refused: it holds a few places, and new
+// browsers from other machines take the rest.
+TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
+{
+    if (!Prepare(false, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    const int port = httpPort.number();
+    // The probe's session is the first of the new browsers, or it would hold a place.
+    QByteArray probe;
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain, &probe)) << p.log().toStdString();
+    std::atomic<bool> stop {false};
+    std::atomic<int> rounds {0};
+    std::atomic<int> held {0};
+    std::thread cycler([&] {
+        std::vector<std::unique_ptr<LoopbackHttpClient>> tabs;
+        for (int i = 0; i < 10; ++i)
+            tabs.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.60.1")));
+        while (!stop) {
+            int admitted = 0;
+            for (auto& tab : tabs) {
+                const auto r = tab->Request("POST", "/GETSTATUS", 5000);
+                if (r && r->status == 200)
+                    ++admitted;
+                else
+                    tab->cookie.clear(); // asks for a new one next time
+            }
+            held = admitted;
+            ++rounds;
+            for (int i = 0; i < 40 && !stop; ++i)
+                QThread::msleep(100); // the machine's 4 s between rounds
+        }
+    });
+    EXPECT_TRUE(WaitUntil([&] { return rounds.load() >= 2; }, kFloodGuardMs));
+    EXPECT_LE(held.load(), 3);
+    int admitted = 0;
+    std::vector<std::unique_ptr<LoopbackHttpClient>> browsers;
+    for (int i = 0; i < 7; ++i) {
+        browsers.push_back(std::make_unique<LoopbackHttpClient>(port, QStringLiteral("127.0.61.%1").arg(i + 1)));
+        if (i == 0)
+            browsers.back()->cookie = probe;
+        const auto page = browsers.back()->Request("GET", "/", 5000);
+        const auto poll = browsers.back()->Request("POST", "/GETSTATUS", 5000);
+        if (page && page->status == 200 && poll && poll->status == 200)
+            ++admitted;
+    }
+    stop = true;
+    cycler.join();
+    EXPECT_EQ(admitted, 7);
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+} // namespace
