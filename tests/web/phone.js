@@ -72,9 +72,9 @@ function inside(inner, outer) {
     && inner.bottom <= outer.bottom + 0.5;
 }
 
-async function check(width, height, eventName) {
-  const c = await openClient({ viewport: { width, height } });
+async function check(c, width, height, eventName) {
   const { page } = c;
+  await page.setViewportSize({ width, height });
   await until(() => page.evaluate(() => window.OB && OB.stats.applied > 1), 'the first status');
   await until(async () => (await page.textContent('#eventName')) === eventName, 'the event name');
   await until(() => page.evaluate(() => [0, 1, 2, 3].every((i) =>
@@ -108,11 +108,14 @@ async function check(width, height, eventName) {
     });
     await c.screenshot('web_client_' + width + '_' + look);
   }
-  await c.finish();
 }
 
+// One browser for both widths: a venue machine holds only a few sessions, and those
+// of a closed browser stay until their idle life ends.
 run(async () => {
   const name = await ask('event-name');
-  await check(390, 844, name);
-  await check(1280, 800, name);
+  const c = await openClient({ viewport: { width: 390, height: 844 } });
+  await check(c, 390, 844, name);
+  await check(c, 1280, 800, name);
+  await c.finish();
 });
