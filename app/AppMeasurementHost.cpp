@@ -263,7 +263,6 @@ void AppMeasurementHost::PrepareDisplays()
 {
     s_.frame().SetModeCaption(297);
     emit s_.windowSignals().setIdleMenus(false);
-    PostMainCommand(70, 1);
 }
 
 void AppMeasurementHost::CheckCalData()

@@ -2,7 +2,7 @@
 
 #include "app/AppEngineHost.h"
 #include "app/AppEngineView.h"
-#include "app/AudioSetupInfo.h"
+#include "app/AudioSetupNotice.h"
 #include "app/settings/CurrentSettingsText.h"
 #include "calibration/CalibrationServices.h"
 #include "calibration/CalibrationWizardModel.h"

@@ -12,6 +12,7 @@
 #include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -154,7 +155,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     run_.checkCalData();
     run_.setShowNoValues(false);
     run_.setForegroundAllowed(true);
-    PostMainCommand(45, 3);
+    PostMainCommand(MainCmd::RefreshValues, 3);
     PostMainCommand(15, 0);
     run_.saveDefaultData();
     run_.resetMeasurementStatus();
