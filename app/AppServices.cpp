@@ -121,7 +121,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
-    calibrationServices_.CreateProcedures(engineServices_.engine());
+    calibrationServices_.CreateProcedures();
     engineView_.beginFindPeak = [this] { measurementHost_.BeginFindPeakMode(); };
     engineView_.endFindPeak = [this] { measurementHost_.EndFindPeakMode(); };
     engineView_.stopFindPeak = [this] { measurementHost_.ShowRunningFileName(); };

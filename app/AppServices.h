@@ -221,8 +221,8 @@ private:
     // once the engine is).
     AppCalibrationHost calibrationHost_{*this};
     AppCorrectionHost correctionHost_{*this};
-    CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
-                                             calibrationHost_, calibrationHost_, correctionHost_};
+    CalibrationServices calibrationServices_{engineServices_, protocolServices_, calibrationHost_, calibrationHost_,
+                                             calibrationHost_, calibrationHost_, calibrationHost_, correctionHost_};
 
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).
