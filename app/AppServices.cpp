@@ -23,7 +23,7 @@
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/MeasurementController.h"
+#include "measurement/MeasurementController.h"
 #include "engine/RecordRing.h"
 #include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
@@ -102,7 +102,7 @@ void AppServices::ShowEngineStatus(HubTap* tap)
 
 SettingsProgram AppServices::settingsProgram()
 {
-    return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, remote_,
+    return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, measurementRun_, remote_,
                            levelGraph_, displays_, windowSignals_, frame_, settingsDialogs_, optionsHost_,
                            messages_};
 }
@@ -111,10 +111,13 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : tap_(tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
-                                              // The measurement control's calls, each through the tap when there is one.
-                                              {tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
-                                               tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_}},
+                                              measurementRun_},
                       MeasurementRunning, Tapped(tap, engineView_.Parts()))
+    // The measurement control's calls, each through the tap when there is one.
+    , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
+                       tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_},
+                      engineServices_.engine(), engineServices_.audioDevice(), [this] { return engineServices_.recording(); },
+                      MeasurementRunning)
 {
     ShowEngineStatus(tap);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
@@ -157,13 +160,11 @@ AppServices::~AppServices()
     // The threads read the rings and the data objects: stop them first.
     engineServices_.StopCalcer();
     engineServices_.StopVuThread();
-    // The measurement control refers to the recording control: it goes first.
-    engineServices_.measurementRun().FreeMeasurement();
 }
 
 MeasurementController& AppServices::measurement()
 {
-    return engineServices_.measurementRun().measurement();
+    return measurementRun_.measurement();
 }
 
 

@@ -49,6 +49,7 @@
 #include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
 #include "engine/EngineServices.h"
+#include "measurement/MeasurementRunner.h"
 #include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -129,7 +130,7 @@ public:
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start, stop and finish, its readiness and limit states.
-    MeasurementRunner& measurementRun() { return engineServices_.measurementRun(); }
+    MeasurementRunner& measurementRun() { return measurementRun_; }
     // The program's side of the measurement, with the start's dialogs, the start
     // button's built-in regulation and the loudest-spot search's status.
     AppMeasurementHost& measurementHost() { return measurementHost_; }
@@ -238,6 +239,9 @@ private:
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;
+    // The measurement's run above the engine, protocol and calibration: made after
+    // them, freed before them.
+    MeasurementRunner measurementRun_;
     // The hub CreateHub makes: made last, freed first.
     std::unique_ptr<MainController> ownHub_;
 };

@@ -3,8 +3,8 @@
 #include "engine/IAudioDeviceProgram.h"
 #include "engine/IAudioSetupHost.h"
 #include "engine/IEngineProgram.h"
-#include "engine/IMeasurementRunHost.h"
-#include "engine/MeasurementRunner.h"
+#include "measurement/IMeasurementRunHost.h"
+#include "measurement/MeasurementRunner.h"
 #include "engine/RecordingControl.h"
 #include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
@@ -73,7 +73,7 @@ struct RunnerFixture {
     EngineControl engine{running, view.Parts()};
     AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
     std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
-    MeasurementRunner runner{{program, dialogs, host}, engine, device, recording, running};
+    MeasurementRunner runner{{program, dialogs, host}, engine, device, [this] { return recording.get(); }, running};
 
     RunnerFixture()
     {

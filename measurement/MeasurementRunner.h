@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/IMeasurementFinish.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
+#include "measurement/IMeasurementFinish.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AudioDeviceControl;
@@ -17,8 +18,9 @@ class RecordingControl;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
-// recordings around limit violations. Owns the measurement control, made when it is
-// first needed.
+// recordings around limit violations. It stands above the engine and calls it
+// directly; the engine reaches it through IMeasurementRun. Owns the measurement
+// control, made when it is first needed.
 class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
@@ -29,19 +31,17 @@ public:
         IMeasurementRunHost& host;
     };
 
-    // recording: the engine's recording control, null outside the engine objects' life;
+    // The engine's recording control, null outside the engine objects' life.
+    using Recording = std::function<RecordingControl*()>;
     // running: the program-wide flag of a running measurement.
-    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                   const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running);
+    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device, Recording recording,
+                      std::atomic<bool>& running);
     ~MeasurementRunner() override;
     MeasurementRunner(const MeasurementRunner&) = delete;
     MeasurementRunner& operator=(const MeasurementRunner&) = delete;
 
     // The measurement control, made when it is first needed.
     MeasurementController& measurement();
-    // The measurement control goes (it refers to the recording control, which goes
-    // after it).
-    void FreeMeasurement();
 
     // The input runs and carries a signal, or the operator starts anyway; an input
     // that does not run refuses the start with a message that names it.
@@ -81,10 +81,12 @@ public:
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
 
 private:
+    RecordingControl* recording() const;
+
     Program program_;
     EngineControl& engine_;
     AudioDeviceControl& device_;
-    const std::unique_ptr<RecordingControl>& recording_;
+    Recording recording_;
     std::atomic<bool>& running_;
     // The readiness of the last evaluation.
     StatusResult status_;

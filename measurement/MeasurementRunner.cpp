@@ -1,10 +1,10 @@
-#include "engine/MeasurementRunner.h"
+#include "measurement/MeasurementRunner.h"
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/EngineControl.h"
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementRunHost.h"
-#include "engine/MeasurementController.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementRunHost.h"
+#include "measurement/MeasurementController.h"
 #include "engine/RecordingControl.h"
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
@@ -24,8 +24,8 @@ constexpr int kRunnerNoInputChosen = 1671;
 } // namespace
 
 MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                               const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running)
-    : program_(program), engine_(engine), device_(device), recording_(recording), running_(running)
+                                     Recording recording, std::atomic<bool>& running)
+    : program_(program), engine_(engine), device_(device), recording_(std::move(recording)), running_(running)
 {
 }
 
@@ -35,13 +35,8 @@ MeasurementController& MeasurementRunner::measurement()
 {
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(engine_, program_.program, program_.dialogs, *this, running_,
-                                                               recording_.get());
+                                                               recording_);
     return *measurement_;
-}
-
-void MeasurementRunner::FreeMeasurement()
-{
-    measurement_.reset();
 }
 
 bool MeasurementRunner::IsLevelHighEnough()
@@ -146,32 +141,39 @@ void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool 
     engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
+RecordingControl* MeasurementRunner::recording() const
+{
+    return recording_ ? recording_() : nullptr;
+}
+
 void MeasurementRunner::RecordOnLimit()
 {
-    if (!recording_)
+    RecordingControl* recording = this->recording();
+    if (!recording)
         return;
-    recording_->SetOptions(program_.host.RecordingSettings());
-    recording_->LimitExceeded();
+    recording->SetOptions(program_.host.RecordingSettings());
+    recording->LimitExceeded();
 }
 
 void MeasurementRunner::RecordingFellBack()
 {
-    if (recording_)
-        recording_->LimitFellBack();
+    if (RecordingControl* recording = this->recording())
+        recording->LimitFellBack();
 }
 
 void MeasurementRunner::PeakLimitEvent(bool exceeded, const QString& peakLabel)
 {
-    if (!recording_)
+    RecordingControl* recording = this->recording();
+    if (!recording)
         return;
-    recording_->SetOptions(program_.host.RecordingSettings());
-    recording_->PeakLimitEvent(exceeded, peakLabel);
+    recording->SetOptions(program_.host.RecordingSettings());
+    recording->PeakLimitEvent(exceeded, peakLabel);
 }
 
 void MeasurementRunner::RecordingEnded(int track)
 {
-    if (recording_)
-        recording_->RecordingEnded(track);
+    if (RecordingControl* recording = this->recording())
+        recording->RecordingEnded(track);
 }
 
 // The engine control starts with no limit state reported, as after each start.
