@@ -67,10 +67,6 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kTextBackupNotWritten = 1199;
-constexpr int kTextCouldNotSave = 918;
-constexpr int kAppServicesTextGotIt = 1126;
-
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
@@ -125,32 +121,6 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
     calibrationServices_.CreateProcedures();
-    engineView_.beginFindPeak = [this] { measurementHost_.BeginFindPeakMode(); };
-    engineView_.endFindPeak = [this] { measurementHost_.EndFindPeakMode(); };
-    engineView_.stopFindPeak = [this] { measurementHost_.ShowRunningFileName(); };
-    // The stop's own save of the running measurement, before the protocol's save.
-    // The operator must know that a crash would lose this measurement; told once the
-    // start is complete, so the measurement does not wait for the answer.
-    engineView_.backupStartFailed = [this](const QString& folder) {
-        const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
-        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kAppServicesTextGotIt); };
-        if (hub())
-            QTimer::singleShot(0, hub(), tell);
-        else
-            tell();
-    };
-    // The recordings around limit violations, once the engine's objects are made.
-    engineView_.startRecording = [this] { measurementRun().RecordOnLimit(); };
-    engineView_.retriggerRecording = [this] { measurementRun().RecordingFellBack(); };
-    engineView_.peakLimit = [this](bool exceeded) {
-        if (protocolServices_.defaultData() && protocolServices_.defaultData()->measures().ForceProt(2))
-            measurementRun().PeakLimitEvent(exceeded, protocolServices_.defaultData()->measures().GetPeakLabel());
-    };
-    engineView_.saveRunningData = [this] {
-        TDaten* running = protocolServices_.runningData();
-        if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
-            qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
-    };
 }
 
 AppServices::~AppServices()
