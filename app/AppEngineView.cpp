@@ -8,7 +8,6 @@
 #include "foundation/SettingNames.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
-#include "measurement/MeasurementRunner.h"
 #include "platform/registry/RegistryStore.h"
 #include "protocol/ProtocolServices.h"
 
@@ -48,23 +47,6 @@ void AppEngineView::RegMarkMeasuring()
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
     emit window_.showTrayNotice(hint, balloon);
-}
-
-void AppEngineView::StartTriggeredRecording()
-{
-    owners_.run.RecordOnLimit();
-}
-
-void AppEngineView::RetriggerRecording()
-{
-    owners_.run.RecordingFellBack();
-}
-
-void AppEngineView::PeakLimitEvent(int type)
-{
-    const TDaten* stored = owners_.protocol.defaultData();
-    if (stored && stored->measures().ForceProt(2))
-        owners_.run.PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
 }
 
 // The operator must know that a crash would lose this measurement; told once the

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/EngineControl.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 
@@ -8,21 +7,19 @@ class AppMeasurementHost;
 class ICalibrationWindows;
 class IWindowFrame;
 class MainController;
-class MeasurementRunner;
 class ProtocolServices;
 class RegistryStore;
 class WindowSignals;
 
 // The engine control's hooks in the program: messages through the message form,
 // the tray notice, the crash marker of a started measurement, and the steps of a
-// run that other parts own (the recordings, the stop's save, the loudest-spot
-// search), called on their owners.
+// run that other parts own (the stop's save, the loudest-spot search), called on
+// their owners.
 class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
     // The owners of the run's steps; used from the engine's start on, never while
     // the program's services are still being made. hub: null without one.
     struct Owners {
-        MeasurementRunner& run;
         ProtocolServices& protocol;
         AppMeasurementHost& measurement;
         MainController* const& hub;
@@ -39,15 +36,9 @@ public:
     // The window's calibration windows; null without a window.
     void UseCalibrationWindows(ICalibrationWindows* calibrationWindows) { calibrationWindows_ = calibrationWindows; }
 
-    // This one object takes every part the engine control reports to.
-    EngineControl::View Parts() { return {*this, *this}; }
-
     // ---- IEngineNotices ----
     void ShowMessageText(const QString& text, int headerId, int buttonId) override;
     void ShowTrayNotice(const QString& hint, const QString& balloon) override;
-    void StartTriggeredRecording() override;
-    void RetriggerRecording() override;
-    void PeakLimitEvent(int type) override;
 
     // ---- IEngineRunHost ----
     void CloseKorrTextEditor() override;

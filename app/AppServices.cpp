@@ -72,7 +72,7 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings};
 }
 } // namespace
 
@@ -108,7 +108,9 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
                                               measurementRun_},
-                      MeasurementRunning, Tapped(tap, engineView_.Parts()))
+                      MeasurementRunning,
+                      // The recordings around limit violations are the measurement's run's.
+                      Tapped(tap, {engineView_, engineView_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
                        tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_},

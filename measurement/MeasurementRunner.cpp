@@ -8,6 +8,7 @@
 #include "engine/RecordingControl.h"
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 
 #include <QDebug>
@@ -146,7 +147,7 @@ RecordingControl* MeasurementRunner::recording() const
     return recording_ ? recording_() : nullptr;
 }
 
-void MeasurementRunner::RecordOnLimit()
+void MeasurementRunner::StartTriggeredRecording()
 {
     RecordingControl* recording = this->recording();
     if (!recording)
@@ -155,19 +156,20 @@ void MeasurementRunner::RecordOnLimit()
     recording->LimitExceeded();
 }
 
-void MeasurementRunner::RecordingFellBack()
+void MeasurementRunner::RetriggerRecording()
 {
     if (RecordingControl* recording = this->recording())
         recording->LimitFellBack();
 }
 
-void MeasurementRunner::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+void MeasurementRunner::PeakLimitEvent(int type)
 {
     RecordingControl* recording = this->recording();
-    if (!recording)
+    const TDaten* stored = engine_.DefaultData();
+    if (!recording || !stored || !stored->measures().ForceProt(2))
         return;
     recording->SetOptions(program_.host.RecordingSettings());
-    recording->PeakLimitEvent(exceeded, peakLabel);
+    recording->PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
 }
 
 void MeasurementRunner::RecordingEnded(int track)

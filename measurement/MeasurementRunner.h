@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
@@ -21,7 +22,7 @@ class RecordingControl;
 // recordings around limit violations. It stands above the engine and calls it
 // directly; the engine reaches it through IMeasurementRun. Owns the measurement
 // control, made when it is first needed.
-class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish {
+class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish, public ILimitRecordings {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
     // host for what the run itself reads and shows.
@@ -51,10 +52,6 @@ public:
     bool CanStartMessung() const;
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
-    // A limit violation and its end start and retrigger a recording.
-    void RecordOnLimit();
-    void RecordingFellBack();
-    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
 
     // IMeasurementRun
     void ResetStatusMessung() override;
@@ -75,6 +72,12 @@ public:
 
     // IMeasurementFinish (FinishMeasurement above)
     void MeasurementStopped() override;
+
+    // ILimitRecordings: a limit violation and its end start and retrigger a recording.
+    void StartTriggeredRecording() override;
+    void RetriggerRecording() override;
+    // Recorded only where the regulation logs the peak; the recording is named after its label.
+    void PeakLimitEvent(int type) override;
 
     // A measurement runs, or has stopped and its protocol is not finished yet (also
     // while it is being finished): what is written about it now belongs to it.

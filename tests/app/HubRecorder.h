@@ -1253,21 +1253,6 @@ public:
         steps_.add("ShowTrayNotice");
         parts_.ShowTrayNotice(hint, balloon);
     }
-    void StartTriggeredRecording() override
-    {
-        steps_.add("StartTriggeredRecording");
-        parts_.StartTriggeredRecording();
-    }
-    void RetriggerRecording() override
-    {
-        steps_.add("RetriggerRecording");
-        parts_.RetriggerRecording();
-    }
-    void PeakLimitEvent(int type) override
-    {
-        steps_.add("PeakLimitEvent");
-        parts_.PeakLimitEvent(type);
-    }
 
 private:
     IEngineNotices& parts_;

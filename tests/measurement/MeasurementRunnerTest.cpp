@@ -155,8 +155,8 @@ TEST(MeasurementRunner, LimitStatesAreTheEngines)
     EXPECT_EQ(f.runner.LevelState(2), 0);
     EXPECT_EQ(f.runner.LevelState(3), -1);
     // Without the recording control a violation records nothing and asks nothing.
-    f.runner.RecordOnLimit();
-    f.runner.PeakLimitEvent(true, QStringLiteral("LCpeak"));
+    f.runner.StartTriggeredRecording();
+    f.runner.PeakLimitEvent(1);
     f.runner.RecordingEnded(0);
     EXPECT_TRUE(f.host.calls.isEmpty());
 }
