@@ -19,24 +19,9 @@ TDaten* AppCalibrationHost::defaultData()
     return services_.state() ? services_.protocolServices().defaultData() : nullptr;
 }
 
-void AppCalibrationHost::saveDefaultData()
-{
-    services_.protocolServices().SaveDefaultDataNow();
-}
-
-int AppCalibrationHost::checkCalData()
-{
-    return services_.calibrationServices().CheckCalData();
-}
-
 void AppCalibrationHost::resetCalculation()
 {
     services_.settingsSteps().resetCalculation();
-}
-
-void AppCalibrationHost::resetVuPeakLatch()
-{
-    services_.engineServices().ResetVuPeakLatch();
 }
 
 bool AppCalibrationHost::measurementRunning() const
@@ -140,26 +125,6 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
     return CalibrationInput{now.deviceName, s.KalWasVol};
 }
 
-bool AppCalibrationHost::isSecondInputUsable() const
-{
-    return services_.engineServices().audioDevice().IsSecondInputUsable();
-}
-
-TCalLog* AppCalibrationHost::calLog() const
-{
-    return services_.calibrationServices().calLog();
-}
-
-bool AppCalibrationHost::hasCorrectionData()
-{
-    return services_.calibrationServices().HasCorrectionData();
-}
-
-void AppCalibrationHost::clearCorrections()
-{
-    services_.calibrationServices().ClearKorrValues();
-}
-
 void AppCalibrationHost::setCalibrationOn(bool on)
 {
     if (MainState* st = services_.state())
@@ -178,29 +143,11 @@ void AppCalibrationHost::restoreEndOfMeasurement()
         windows->RestoreEndOfMeasurement();
 }
 
-TDaten* AppCalibrationHost::storedData()
-{
-    return services_.protocolServices().defaultData();
-}
-
-std::optional<TOBPreset> AppCalibrationHost::currentRegulation()
-{
-    if (TOBPresetHandler* presets = services_.protocolServices().presets())
-        return presets->GetPreset(TOBPresetHandler::kCurrentId);
-    return std::nullopt;
-}
-
 std::optional<QString> AppCalibrationHost::userDataFolder() const
 {
     if (const MainState* st = services_.state())
         return st->paths.userPfad;
     return std::nullopt;
-}
-
-std::optional<qint32> AppCalibrationHost::captureVolume() const
-{
-    AudioServices* audio = services_.engineServices().audio();
-    return audio ? audio->CaptureVolume() : std::nullopt;
 }
 
 int AppCalibrationHost::activeAddresses() const

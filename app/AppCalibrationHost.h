@@ -26,10 +26,7 @@ public:
 
     // ICalibrationRunHost
     TDaten* defaultData() override;
-    void saveDefaultData() override;
-    int checkCalData() override;
     void resetCalculation() override;
-    void resetVuPeakLatch() override;
     bool measurementRunning() const override;
     void setMeasurementStatus(int status) override;
     void resetMeasurementStatus() override;
@@ -45,19 +42,12 @@ public:
     CalibrationChoices calibrationChoices() const override;
     void keepWizardPosition(QPoint position) override;
     CalibrationInput rememberCalibrationInput() override;
-    bool isSecondInputUsable() const override;
-    TCalLog* calLog() const override;
-    bool hasCorrectionData() override;
-    void clearCorrections() override;
     void setCalibrationOn(bool on) override;
     void minimiseEndOfMeasurement() override;
     void restoreEndOfMeasurement() override;
 
     // ICalibrationProgram
-    TDaten* storedData() override;
-    std::optional<TOBPreset> currentRegulation() override;
     std::optional<QString> userDataFolder() const override;
-    std::optional<qint32> captureVolume() const override;
     int activeAddresses() const override;
     int listedAddresses() const override;
 

@@ -59,17 +59,6 @@ bool AppCorrectionHost::AllowKorrCalc() const
     return services_.settings().allowKorrCalc;
 }
 
-void AppCorrectionHost::startTestNoise()
-{
-    if (AudioServices* audio = services_.engineServices().audio())
-        audio->noise().StartPinkNoise();
-}
-
-void AppCorrectionHost::stopTestNoise()
-{
-    services_.engineServices().audioDevice().StopAudioOut();
-}
-
 int AppCorrectionHost::readiness() const
 {
     return services_.measurementRun().status().statusId;
@@ -85,17 +74,8 @@ QString AppCorrectionHost::userDataFolder() const
     return services_.state() ? services_.state()->paths.userPfad : QString();
 }
 
-TKorrLocation* AppCorrectionHost::locations() const
-{
-    return services_.calibrationServices().locations();
-}
-
 void AppCorrectionHost::showLimitsPanel(bool shown)
 {
     emit services_.displays().showLimitsPanel(shown);
 }
 
-void AppCorrectionHost::showKorrText()
-{
-    services_.calibrationServices().ShowKorrText();
-}

@@ -25,15 +25,11 @@ public:
     bool AllowKorrCalc() const override;
 
     // ICorrectionControlHost
-    void startTestNoise() override;
-    void stopTestNoise() override;
     int readiness() const override;
     int inputAssignment() const override;
     QString userDataFolder() const override;
-    TKorrLocation* locations() const override;
     ICorrectionHost& wizardHost() override { return *this; }
     void showLimitsPanel(bool shown) override;
-    void showKorrText() override;
 
 private:
     AppServices& services_;

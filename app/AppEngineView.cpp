@@ -1,12 +1,25 @@
 #include "app/AppEngineView.h"
 
+#include "app/AppMeasurementHost.h"
 #include "app/IWindowFrame.h"
 #include "app/WindowSignals.h"
+#include "app/hub/MainController.h"
 #include "calibration/ICalibrationWindows.h"
 #include "foundation/SettingNames.h"
+#include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
+#include "protocol/ProtocolServices.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QTimer>
+
+namespace {
+constexpr int kTextBackupNotWritten = 1199;
+constexpr int kTextCouldNotSave = 918;
+constexpr int kEngineViewTextGotIt = 1126;
+} // namespace
 
 void AppEngineView::ShowMessageText(const QString& text, int headerId, int buttonId)
 {
@@ -34,4 +47,39 @@ void AppEngineView::RegMarkMeasuring()
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)
 {
     emit window_.showTrayNotice(hint, balloon);
+}
+
+// The operator must know that a crash would lose this measurement; told once the
+// start is complete, so the measurement does not wait for the answer.
+void AppEngineView::BackupStartFailed(const QString& folder)
+{
+    const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
+    auto tell = [this, text] { frame_->ShowMessage(text, kTextCouldNotSave, 0, 0, kEngineViewTextGotIt); };
+    if (owners_.hub)
+        QTimer::singleShot(0, owners_.hub, tell);
+    else
+        tell();
+}
+
+// The stop's own save of the running measurement, before the protocol's save.
+void AppEngineView::SaveRunningData()
+{
+    TDaten* running = owners_.protocol.runningData();
+    if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
+        qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
+}
+
+void AppEngineView::BeginFindPeakMode()
+{
+    owners_.measurement.BeginFindPeakMode();
+}
+
+void AppEngineView::EndFindPeakMode()
+{
+    owners_.measurement.EndFindPeakMode();
+}
+
+void AppEngineView::StopFindPeakMode()
+{
+    owners_.measurement.ShowRunningFileName();
 }

@@ -12,7 +12,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/InputChannels.h"
-#include "engine/MeasurementRunner.h"
+#include "measurement/MeasurementRunner.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -130,7 +130,7 @@ RecordingOptions AppMeasurementHost::RecordingSettings() const
 
 bool AppMeasurementHost::StartDinMessung()
 {
-    MeasurementRunner& run = s_.engineServices().measurementRun();
+    MeasurementRunner& run = s_.measurementRun();
     if (!run.IsLevelHighEnough())
         return false;
     if (s_.protocolServices().presets()) {
@@ -263,7 +263,6 @@ void AppMeasurementHost::PrepareDisplays()
 {
     s_.frame().SetModeCaption(297);
     emit s_.windowSignals().setIdleMenus(false);
-    PostMainCommand(70, 1);
 }
 
 void AppMeasurementHost::CheckCalData()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementProgram.h"
-#include "engine/IMeasurementRunHost.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementProgram.h"
+#include "measurement/IMeasurementRunHost.h"
 #include "protocol/HeadroomWarning.h"
 #include "protocol/PreStartContent.h"
 

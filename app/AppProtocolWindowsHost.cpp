@@ -6,7 +6,7 @@
 #include "app/display/MainGraph.h"
 #include "app/hub/MainState.h"
 #include "engine/EngineControl.h"
-#include "engine/MeasurementRunner.h"
+#include "measurement/MeasurementRunner.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TOBPresetHandler.h"
 

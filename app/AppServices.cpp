@@ -23,7 +23,7 @@
 #include "engine/AsioInputPath.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/MeasurementController.h"
+#include "measurement/MeasurementController.h"
 #include "engine/RecordRing.h"
 #include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
@@ -67,16 +67,12 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kTextBackupNotWritten = 1199;
-constexpr int kTextCouldNotSave = 918;
-constexpr int kAppServicesTextGotIt = 1126;
-
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run)};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings};
 }
 } // namespace
 
@@ -102,7 +98,7 @@ void AppServices::ShowEngineStatus(HubTap* tap)
 
 SettingsProgram AppServices::settingsProgram()
 {
-    return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, remote_,
+    return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, measurementRun_, remote_,
                            levelGraph_, displays_, windowSignals_, frame_, settingsDialogs_, optionsHost_,
                            messages_};
 }
@@ -111,43 +107,22 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : tap_(tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
-                                              // The measurement control's calls, each through the tap when there is one.
-                                              {tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
-                                               tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_}},
-                      MeasurementRunning, Tapped(tap, engineView_.Parts()))
+                                              measurementRun_},
+                      MeasurementRunning,
+                      // The recordings around limit violations are the measurement's run's.
+                      Tapped(tap, {engineView_, engineView_, measurementRun_}))
+    // The measurement control's calls, each through the tap when there is one.
+    , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
+                       tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_},
+                      engineServices_.engine(), engineServices_.audioDevice(), [this] { return engineServices_.recording(); },
+                      MeasurementRunning)
 {
     ShowEngineStatus(tap);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
     remote_ = std::make_unique<RemoteServices>(*remoteHost_, *webConnections_, *webConnections_);
-    calibrationServices_.CreateProcedures(engineServices_.engine());
-    engineView_.beginFindPeak = [this] { measurementHost_.BeginFindPeakMode(); };
-    engineView_.endFindPeak = [this] { measurementHost_.EndFindPeakMode(); };
-    engineView_.stopFindPeak = [this] { measurementHost_.ShowRunningFileName(); };
-    // The stop's own save of the running measurement, before the protocol's save.
-    // The operator must know that a crash would lose this measurement; told once the
-    // start is complete, so the measurement does not wait for the answer.
-    engineView_.backupStartFailed = [this](const QString& folder) {
-        const QString text = FormatText(GetTextById(kTextBackupNotWritten), {QDir::toNativeSeparators(folder)});
-        auto tell = [this, text] { frame().ShowMessage(text, kTextCouldNotSave, 0, 0, kAppServicesTextGotIt); };
-        if (hub())
-            QTimer::singleShot(0, hub(), tell);
-        else
-            tell();
-    };
-    // The recordings around limit violations, once the engine's objects are made.
-    engineView_.startRecording = [this] { measurementRun().RecordOnLimit(); };
-    engineView_.retriggerRecording = [this] { measurementRun().RecordingFellBack(); };
-    engineView_.peakLimit = [this](bool exceeded) {
-        if (protocolServices_.defaultData() && protocolServices_.defaultData()->measures().ForceProt(2))
-            measurementRun().PeakLimitEvent(exceeded, protocolServices_.defaultData()->measures().GetPeakLabel());
-    };
-    engineView_.saveRunningData = [this] {
-        TDaten* running = protocolServices_.runningData();
-        if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
-            qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
-    };
+    calibrationServices_.CreateProcedures();
 }
 
 AppServices::~AppServices()
@@ -157,13 +132,11 @@ AppServices::~AppServices()
     // The threads read the rings and the data objects: stop them first.
     engineServices_.StopCalcer();
     engineServices_.StopVuThread();
-    // The measurement control refers to the recording control: it goes first.
-    engineServices_.measurementRun().FreeMeasurement();
 }
 
 MeasurementController& AppServices::measurement()
 {
-    return engineServices_.measurementRun().measurement();
+    return measurementRun_.measurement();
 }
 
 

@@ -2,7 +2,7 @@
 
 #include "app/AppEngineHost.h"
 #include "app/AppEngineView.h"
-#include "app/AudioSetupInfo.h"
+#include "app/AudioSetupNotice.h"
 #include "app/settings/CurrentSettingsText.h"
 #include "calibration/CalibrationServices.h"
 #include "calibration/CalibrationWizardModel.h"
@@ -49,6 +49,7 @@
 #include "foundation/TOBPreset.h"
 #include "engine/InputChannels.h"
 #include "engine/EngineServices.h"
+#include "measurement/MeasurementRunner.h"
 #include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -129,7 +130,7 @@ public:
     // The calibration and correction: their procedures, windows, log and locations.
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start, stop and finish, its readiness and limit states.
-    MeasurementRunner& measurementRun() { return engineServices_.measurementRun(); }
+    MeasurementRunner& measurementRun() { return measurementRun_; }
     // The program's side of the measurement, with the start's dialogs, the start
     // button's built-in regulation and the loudest-spot search's status.
     AppMeasurementHost& measurementHost() { return measurementHost_; }
@@ -221,8 +222,8 @@ private:
     // once the engine is).
     AppCalibrationHost calibrationHost_{*this};
     AppCorrectionHost correctionHost_{*this};
-    CalibrationServices calibrationServices_{calibrationHost_, calibrationHost_, calibrationHost_,
-                                             calibrationHost_, calibrationHost_, correctionHost_};
+    CalibrationServices calibrationServices_{engineServices_, protocolServices_, calibrationHost_, calibrationHost_,
+                                             calibrationHost_, calibrationHost_, calibrationHost_, correctionHost_};
 
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).
@@ -232,12 +233,15 @@ private:
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    AppEngineView engineView_{noFrame_, windowSignals_};
+    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, measurementHost_, hub_}};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;
+    // The measurement's run above the engine, protocol and calibration: made after
+    // them, freed before them.
+    MeasurementRunner measurementRun_;
     // The hub CreateHub makes: made last, freed first.
     std::unique_ptr<MainController> ownHub_;
 };

@@ -5,7 +5,7 @@
 
 // What the program asks of the main window's frame and needs done or answered:
 // messages, the mode caption and the work area.
-// The main window implements it; without a window, the program's own frame.
+// The window's frame (app/ui/WindowFrame) implements it; without a window, NoWindowFrame.
 // Everything the frame only shows comes as WindowSignals.
 class IWindowFrame {
 public:

@@ -6,7 +6,8 @@
 #include "app/hub/MainState.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineServices.h"
-#include "engine/MeasurementRunner.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineEvents.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 
@@ -42,7 +43,7 @@ bool OperatorMessages::Ending() const
 void OperatorMessages::WarnWhileMeasuring(const QString& text, int headerId)
 {
     // The protocol keeps what went wrong among its event messages.
-    engine_.measurementRun().SpecialEvent(text, false, false);
+    engine_.engine().events().SpecialEvent(text, false, false);
     // Open until the operator has seen it: the measurement's data may be at stake.
     Notify(text, headerId, 0);
 }

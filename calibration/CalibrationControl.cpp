@@ -5,18 +5,22 @@
 #include "calibration/CalibrationControl.h"
 
 #include "calibration/CalRemarkOptions.h"
+#include "calibration/CalibrationServices.h"
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/ICalibrationWindows.h"
 #include "calibration/TCalLog.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
+#include "protocol/ProtocolServices.h"
 
 #include <memory>
 
@@ -36,8 +40,12 @@ constexpr int kPeakWindowSamples = 2;
 
 } // namespace
 
-CalibrationControl::CalibrationControl(EngineControl& engine, ICalibrationRunHost& run, ICalibrationHost& host)
-    : engine_(engine)
+CalibrationControl::CalibrationControl(EngineServices& engine, ProtocolServices& protocol, CalibrationServices& services,
+                                       ICalibrationRunHost& run, ICalibrationHost& host)
+    : engineServices_(engine)
+    , engine_(engine.engine())
+    , protocol_(protocol)
+    , services_(services)
     , run_(run)
     , host_(host)
 {
@@ -118,7 +126,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     forWizard.messungen[2].Dauer = kPeakWindowSamples;
     engine_.SetRegulation(forWizard);
     run_.resetCalculation();
-    run_.resetVuPeakLatch();
+    engineServices_.ResetVuPeakLatch();
 
     bool editorOpened = false;
     bool taken = false;
@@ -150,13 +158,13 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
         EndCalibrationMode(canEdit && !verify && taken);
 
     engine_.SetRegulation(saved);
-    run_.resetVuPeakLatch();
-    run_.checkCalData();
+    engineServices_.ResetVuPeakLatch();
+    services_.CheckCalData();
     run_.setShowNoValues(false);
     run_.setForegroundAllowed(true);
-    PostMainCommand(45, 3);
+    PostMainCommand(MainCmd::RefreshValues, 3);
     PostMainCommand(15, 0);
-    run_.saveDefaultData();
+    protocol_.SaveDefaultDataNow();
     run_.resetMeasurementStatus();
     run_.resetCalculation();
 }
@@ -194,7 +202,7 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
         } else {
             d.calibration().SetCalTime(out.ctm);
             d.calibration().SetCalVal(out.calM);
-            if (out.ok && host_.isSecondInputUsable() && host_.calibrationChoices().inputAssign == 3) {
+            if (out.ok && engineServices_.audioDevice().IsSecondInputUsable() && host_.calibrationChoices().inputAssign == 3) {
                 d.calibration().SetVMicCal(out.calR);
                 d.calibration().SetVMicCalTime(out.ctr);
             }
@@ -205,9 +213,9 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
         kind = kCalKindVerificationAfter;
     }
     d.run().SetCopyMode(d.run().GetCopyMode() & 6);
-    run_.saveDefaultData();
+    protocol_.SaveDefaultDataNow();
 
-    TCalLog* log = host_.calLog();
+    TCalLog* log = services_.calLog();
     if (out.onlyRef || out.kalArtId != 0 || !log)
         return false;
     const QString remark = GetCalLogPresetText();
@@ -223,7 +231,7 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
 
 QString CalibrationControl::GetCalLogPresetText() const
 {
-    const TCalLog* log = host_.calLog();
+    const TCalLog* log = services_.calLog();
     const int bits = host_.calibrationChoices().remarkPreset;
     const TDaten* d = run_.defaultData();
     if (!log || !d || !CalRemarkOptions::IsUsePreset(bits))
@@ -240,7 +248,7 @@ QString CalibrationControl::GetCalLogPresetText() const
 
 bool CalibrationControl::NeedCalLogRemark(bool beforeMeasurement, double delta) const
 {
-    const TCalLog* log = host_.calLog();
+    const TCalLog* log = services_.calLog();
     if (!log || log->NumEntries() == 0)
         return false;
     const CalibrationChoices choices = host_.calibrationChoices();
@@ -249,7 +257,7 @@ bool CalibrationControl::NeedCalLogRemark(bool beforeMeasurement, double delta) 
 
 bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verification)
 {
-    const TCalLog* log = host_.calLog();
+    const TCalLog* log = services_.calLog();
     if (!log)
         return false;
     const qint32 id = verification ? log->GetLastOffId() : log->GetLastCalId(3);
@@ -304,12 +312,12 @@ void CalibrationControl::EndCalibrationMode(bool check)
 {
     SetCalibrationStatus(false);
     if (check && AskResetCorrections())
-        host_.clearCorrections();
+        services_.ClearKorrValues();
 }
 
 bool CalibrationControl::AskResetCorrections()
 {
-    if (!host_.hasCorrectionData())
+    if (!services_.HasCorrectionData())
         return false;
     return run_.showMessage(GetTextById(kTextResetCorrections), kHeaderCorrectionData, kButtonClear, 0, kButtonKeep)
         == kMsgLeft;

@@ -4,11 +4,14 @@
 
 #include <QString>
 
+class CalibrationServices;
 class EngineControl;
+class EngineServices;
 class ICalibrationDialogs;
 class ICalibrationHost;
 class ICalibrationRunHost;
 class ICalibrationWindows;
+class ProtocolServices;
 
 // The calibration procedure: a calibration (canEdit, not verify), a verification
 // before (canEdit, verify) or after a measurement (not canEdit, verify). The wizard
@@ -17,7 +20,9 @@ class ICalibrationWindows;
 // editor may finish the run.
 class CalibrationControl {
 public:
-    CalibrationControl(EngineControl& engine, ICalibrationRunHost& run, ICalibrationHost& host);
+    // services: the calibration's own log, corrections and checks.
+    CalibrationControl(EngineServices& engine, ProtocolServices& protocol, CalibrationServices& services,
+                       ICalibrationRunHost& run, ICalibrationHost& host);
 
     void RunCalibration(bool canEdit, bool verify);
     // The window's wizard maker; none without a window: nobody calibrates, and a run
@@ -44,7 +49,10 @@ private:
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
 
+    EngineServices& engineServices_;
     EngineControl& engine_;
+    ProtocolServices& protocol_;
+    CalibrationServices& services_;
     ICalibrationRunHost& run_;
     ICalibrationHost& host_;
     ICalibrationDialogs* dialogs_ = nullptr;

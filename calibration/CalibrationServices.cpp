@@ -10,7 +10,9 @@
 #include "calibration/ICorrectionControlHost.h"
 #include "calibration/TCalLog.h"
 #include "calibration/TKorrLocation.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
 #include "engine/StatusEvaluation.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
@@ -18,16 +20,21 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
+#include "protocol/ProtocolServices.h"
 #include "foundation/TextTable.h"
 
 #include <QDir>
 
 #include <cmath>
 
-CalibrationServices::CalibrationServices(ICalibrationProgram& program, ICalibrationOptions& options,
-                                         ICalibrationReports& reports, ICalibrationRunHost& run, ICalibrationHost& host,
+CalibrationServices::CalibrationServices(EngineServices& engine, ProtocolServices& protocol, ICalibrationProgram& program,
+                                         ICalibrationOptions& options, ICalibrationReports& reports,
+                                         ICalibrationRunHost& run, ICalibrationHost& host,
                                          ICorrectionControlHost& correctionHost)
-    : program_(program)
+    : engineServices_(engine)
+    , protocol_(protocol)
+    , program_(program)
     , options_(options)
     , reports_(reports)
     , run_(run)
@@ -40,11 +47,23 @@ CalibrationServices::CalibrationServices(ICalibrationProgram& program, ICalibrat
 
 CalibrationServices::~CalibrationServices() = default;
 
-void CalibrationServices::CreateProcedures(EngineControl& engine)
+void CalibrationServices::CreateProcedures()
 {
-    engine_ = &engine;
-    calibration_ = std::make_unique<CalibrationControl>(engine, run_, host_);
-    correction_ = std::make_unique<CorrectionControl>(engine, run_, correctionHost_, correctionWeb_);
+    engine_ = &engineServices_.engine();
+    calibration_ = std::make_unique<CalibrationControl>(engineServices_, protocol_, *this, run_, host_);
+    correction_ = std::make_unique<CorrectionControl>(engineServices_, protocol_, *this, run_, correctionHost_, correctionWeb_);
+}
+
+TDaten* CalibrationServices::storedData() const
+{
+    return protocol_.defaultData();
+}
+
+std::optional<TOBPreset> CalibrationServices::currentRegulation() const
+{
+    if (const TOBPresetHandler* presets = protocol_.presets())
+        return presets->GetPreset(TOBPresetHandler::kCurrentId);
+    return std::nullopt;
 }
 
 void CalibrationServices::UseWindows(ICalibrationWindows* windows)
@@ -78,7 +97,7 @@ bool CalibrationServices::CheckCorrectionsAtStart()
 int CalibrationServices::CheckCalData()
 {
     run_.setForegroundAllowed(false);
-    TDaten* data = program_.storedData();
+    TDaten* data = storedData();
     if (!data) {
         run_.setForegroundAllowed(true);
         return 0;
@@ -108,7 +127,7 @@ int CalibrationServices::CheckCalData()
     if (!korrOk)
         ResetKorrData();
 
-    const TOBPreset regulation = program_.currentRegulation().value_or(TOBPreset());
+    const TOBPreset regulation = currentRegulation().value_or(TOBPreset());
     for (int m = 0; m < 3; ++m) {
         const int filter = regulation.messungen[m].Filter;
         const int key = filter == 1 || filter == 2 ? filter : TDaten::kWeightZ;
@@ -136,7 +155,7 @@ bool CalibrationServices::HasCorrectionData()
 {
     if (const TKorrLocation* l = locations(); l && l->GetLocCount() > 0)
         return true;
-    const TDaten* d = program_.storedData();
+    const TDaten* d = storedData();
     return d
         && (d->correction().GetKorr(TDaten::kWeightA) != 0 || d->correction().GetKorr(TDaten::kWeightC) != 0
             || d->correction().GetKorr(TDaten::kWeightZ) != 0);
@@ -144,7 +163,7 @@ bool CalibrationServices::HasCorrectionData()
 
 void CalibrationServices::ClearKorrValues()
 {
-    if (TDaten* d = program_.storedData()) {
+    if (TDaten* d = storedData()) {
         for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ}) {
             d->correction().SetKorrVal(id, 0.0);
             d->correction().SetKorrText(id, QString());
@@ -157,7 +176,7 @@ void CalibrationServices::ClearKorrValues()
 
 void CalibrationServices::ShowKorrText()
 {
-    const TDaten* d = program_.storedData();
+    const TDaten* d = storedData();
     if (!d)
         return;
     reports_.showCorrectionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
@@ -183,7 +202,7 @@ void CalibrationServices::CalLogEditClosed(int mode)
 
 void CalibrationServices::ShowReminders()
 {
-    const TDaten* d = program_.storedData();
+    const TDaten* d = storedData();
     if (!d)
         return;
     const CalibrationReminderOptions options = options_.reminderOptions();
@@ -203,7 +222,7 @@ void CalibrationServices::ShowReminders()
 
 void CalibrationServices::ResetKorrData()
 {
-    TDaten* d = program_.storedData();
+    TDaten* d = storedData();
     if (!d)
         return;
     for (int id : {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ, TDaten::kKorrLoudest})
@@ -220,7 +239,7 @@ void CalibrationServices::ResetKorrData()
 
 void CalibrationServices::ResetCalibration()
 {
-    if (TDaten* d = program_.storedData()) {
+    if (TDaten* d = storedData()) {
         d->calibration().SetCalTime(0.0);
         d->calibration().SetOffTimeNach(0.0);
         d->calibration().SetVMicCalTime(0.0);
@@ -232,16 +251,19 @@ void CalibrationServices::ResetCalibration()
 CalibrationWizardEnv CalibrationServices::calibrationEnv()
 {
     if (!levels_)
-        levels_ = std::make_unique<CalibrationLevels>(*engine_, [this] { return program_.captureVolume(); });
+        levels_ = std::make_unique<CalibrationLevels>(*engine_, [this] {
+            const AudioServices* audio = engineServices_.audio();
+            return audio ? audio->CaptureVolume() : std::nullopt;
+        });
     CalibrationWizardEnv env;
     env.levels = levels_.get();
     env.log = calLog();
     env.highestLimit = [this] {
-        const std::optional<TOBPreset> current = program_.currentRegulation();
+        const std::optional<TOBPreset> current = currentRegulation();
         return HighestLimit(current ? *current : engine_->Regulation());
     };
     env.storedCalibrationTime = [this] {
-        const TDaten* d = program_.storedData();
+        const TDaten* d = storedData();
         return d ? d->calibration().GetCalTime() : 0.0;
     };
     env.activeAddresses = [this] { return program_.activeAddresses(); };

@@ -6,15 +6,18 @@
 #include "calibration/CalibrationWizardModel.h"
 #include "calibration/CorrectionWebState.h"
 #include "calibration/ICalibrationServices.h"
+#include "foundation/TOBPreset.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CalibrationControl;
 class CalibrationLevels;
 class CorrectionControl;
 class EngineControl;
+class EngineServices;
 class ICalibrationDialogs;
 class ICalibrationHost;
 class ICalibrationOptions;
@@ -23,8 +26,10 @@ class ICalibrationReports;
 class ICalibrationRunHost;
 class ICalibrationWindows;
 class ICorrectionControlHost;
+class ProtocolServices;
 class TCalLog;
 class TKorrLocation;
+class TDaten;
 
 // The calibration and the corrections as the program keeps them: the calibration
 // log and the list of measured locations, the calibration and correction
@@ -33,16 +38,19 @@ class TKorrLocation;
 // checked, shown and reset.
 class CalibrationServices : public ICalibrationServices {
 public:
-    // The hosts are the program's side of the procedures; the files report their
-    // problems through reports from the start.
-    CalibrationServices(ICalibrationProgram& program, ICalibrationOptions& options, ICalibrationReports& reports,
-                        ICalibrationRunHost& run, ICalibrationHost& host, ICorrectionControlHost& correctionHost);
+    // The engine and the protocol's data the procedures work on, and the hosts: the
+    // program's side of the procedures. The files report their problems through
+    // reports from the start; the engine and the protocol are used from
+    // CreateProcedures on.
+    CalibrationServices(EngineServices& engine, ProtocolServices& protocol, ICalibrationProgram& program,
+                        ICalibrationOptions& options, ICalibrationReports& reports, ICalibrationRunHost& run,
+                        ICalibrationHost& host, ICorrectionControlHost& correctionHost);
     ~CalibrationServices() override;
     CalibrationServices(const CalibrationServices&) = delete;
     CalibrationServices& operator=(const CalibrationServices&) = delete;
 
-    // The calibration and correction procedures on the engine.
-    void CreateProcedures(EngineControl& engine);
+    // The calibration and correction procedures on the engine, once it is made.
+    void CreateProcedures();
 
     // ICalibrationServices
     void SetCalibrationStatus(bool open) override;
@@ -96,7 +104,14 @@ public:
     QString calLogFile() const;
 
 private:
+    // The stored default data ("Default.obm"); null before the creation and after the shutdown.
+    TDaten* storedData() const;
+    // The current regulation; nothing without the regulation store.
+    std::optional<TOBPreset> currentRegulation() const;
+
     CalibrationWindowSignals windowSignals_;
+    EngineServices& engineServices_;
+    ProtocolServices& protocol_;
     ICalibrationProgram& program_;
     ICalibrationOptions& options_;
     ICalibrationReports& reports_;

@@ -4,16 +4,21 @@
 
 #include "calibration/CorrectionControl.h"
 
+#include "calibration/CalibrationServices.h"
 #include "calibration/EngineCorrectionAccess.h"
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/ICorrectionControlHost.h"
 #include "calibration/ICorrectionWizard.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
+#include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
+#include "protocol/ProtocolServices.h"
 
 #include <QFileInfo>
 
@@ -27,9 +32,12 @@ constexpr int kInputAssignBoth = 3;
 
 } // namespace
 
-CorrectionControl::CorrectionControl(EngineControl& engine, ICalibrationRunHost& run,
-                                         ICorrectionControlHost& host, CorrectionWebState& web)
-    : engine_(engine)
+CorrectionControl::CorrectionControl(EngineServices& engine, ProtocolServices& protocol, CalibrationServices& services,
+                                     ICalibrationRunHost& run, ICorrectionControlHost& host, CorrectionWebState& web)
+    : engineServices_(engine)
+    , engine_(engine.engine())
+    , protocol_(protocol)
+    , services_(services)
     , run_(run)
     , host_(host)
     , web_(web)
@@ -45,7 +53,7 @@ CorrectionWizardModel::Deps CorrectionControl::wizardDeps()
     CorrectionWizardModel::Deps d;
     d.engine = correctionEngine_.get();
     d.host = &host_.wizardHost();
-    d.locations = host_.locations();
+    d.locations = services_.locations();
     d.defaults = run_.defaultData();
     d.web = &web_;
     d.now = [] { return NowLocal(); };
@@ -89,7 +97,9 @@ void CorrectionControl::RunKorrWizard()
         return;
     TDaten& d = *data;
 
-    host_.startTestNoise();
+    // The pink test noise is ready to play while the wizard is open.
+    if (AudioServices* audio = engineServices_.audio())
+        audio->noise().StartPinkNoise();
     run_.setForegroundAllowed(false);
     engine_.spotSearch().StopFindPeak();
     host_.showLimitsPanel(false);
@@ -124,7 +134,7 @@ void CorrectionControl::RunKorrWizard()
         run_.resetCalculation();
         run_.setCorrectionOn(false);
         run_.resetMeasurementStatus();
-        host_.stopTestNoise();
+        engineServices_.audioDevice().StopAudioOut();
         PostMainCommand(15, 0);
         run_.setForegroundAllowed(true);
     };
@@ -135,9 +145,9 @@ void CorrectionControl::RunKorrWizard()
         CorrectionWizardModel* m = wizard ? wizard->Exec(rq) : nullptr;
         if (m && m->Result() == CorrectionWizardModel::End::Ok) {
             m->Values().SetKorrResults(d);
-            run_.checkCalData();
-            host_.showKorrText();
-            run_.saveDefaultData();
+            services_.CheckCalData();
+            services_.ShowKorrText();
+            protocol_.SaveDefaultDataNow();
         } else if (m && m->GetCancelMode() != -1) {
             d.correction().SetKorrArt(m->GetCancelMode());
         }

@@ -8,21 +8,25 @@
 #include <array>
 #include <memory>
 
+class CalibrationServices;
 class CorrectionWebState;
 class EngineControl;
+class EngineServices;
 class EngineCorrectionAccess;
 class ICalibrationDialogs;
 class ICalibrationRunHost;
 class ICorrectionControlHost;
+class ProtocolServices;
 
 // The correction procedure: the engine and the test noise set up for the correction
 // wizard, the wizard filled from the default data and run modally, its factors
 // stored, and everything put back afterwards.
 class CorrectionControl {
 public:
-    // web: what a running wizard publishes for the web server's threads.
-    CorrectionControl(EngineControl& engine, ICalibrationRunHost& run, ICorrectionControlHost& host,
-                        CorrectionWebState& web);
+    // services: the calibration's own corrections, locations and checks; web: what a
+    // running wizard publishes for the web server's threads.
+    CorrectionControl(EngineServices& engine, ProtocolServices& protocol, CalibrationServices& services,
+                      ICalibrationRunHost& run, ICorrectionControlHost& host, CorrectionWebState& web);
     ~CorrectionControl();
     CorrectionControl(const CorrectionControl&) = delete;
     CorrectionControl& operator=(const CorrectionControl&) = delete;
@@ -46,7 +50,10 @@ public:
     std::array<QString, 3> FillKorrDialogValues();
 
 private:
+    EngineServices& engineServices_;
     EngineControl& engine_;
+    ProtocolServices& protocol_;
+    CalibrationServices& services_;
     ICalibrationRunHost& run_;
     ICorrectionControlHost& host_;
     CorrectionWebState& web_;

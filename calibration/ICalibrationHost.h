@@ -23,7 +23,7 @@ struct CalibrationInput {
 };
 
 // What the calibration procedure needs of the program besides the run's state:
-// its options, the input in use, the log and the corrections, and the windows.
+// its options, the input in use, the calibration state and the windows.
 class ICalibrationHost {
 public:
     virtual ~ICalibrationHost() = default;
@@ -35,12 +35,6 @@ public:
     // The input in use becomes the calibration's input (the status evaluation
     // compares the two later); its capture volume is kept for the next calibration.
     virtual CalibrationInput rememberCalibrationInput() = 0;
-    virtual bool isSecondInputUsable() const = 0;
-    // The calibration log; null before the first application of the settings.
-    virtual TCalLog* calLog() const = 0;
-    // Corrections of A, C or Z not 0, or a stored location.
-    virtual bool hasCorrectionData() = 0;
-    virtual void clearCorrections() = 0;
     // The calibration state the menus and the readiness follow.
     virtual void setCalibrationOn(bool on) = 0;
     // The end-of-measurement dialog steps aside for the remark editor and comes back.

@@ -11,14 +11,8 @@ public:
     virtual ~ICalibrationRunHost() = default;
     // The default data ("Default.obm"); null while the program is not set up.
     virtual TDaten* defaultData() = 0;
-    // Writes the default data now; a failed write is shown to the operator.
-    virtual void saveDefaultData() = 0;
-    // The stored calibration and corrections checked, the full-scale levels set.
-    virtual int checkCalData() = 0;
     // The level calculation starts anew.
     virtual void resetCalculation() = 0;
-    // The level meter's peak hold starts anew.
-    virtual void resetVuPeakLatch() = 0;
     // A measurement runs.
     virtual bool measurementRunning() const = 0;
     // The measurement status the remote display shows (3, 5, 6 while a wizard is open).

@@ -21,6 +21,8 @@ public:
     void stop(bool reportErrors) override;
     bool isRunning() const override;
     std::optional<AudioPathText> deviceText() const override;
+    // JACK's ports have no capture volume.
+    std::optional<qint32> captureVolume() const override { return std::nullopt; }
 
 private:
     IAudioPathHost& host_;

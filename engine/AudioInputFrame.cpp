@@ -7,6 +7,7 @@
 #include "engine/SampleRings.h"
 #include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SettingNames.h"
 #include "foundation/SharedTools.h"
@@ -22,7 +23,6 @@ constexpr int kCmdRepaintLevelMeter = 16;
 constexpr int kCmdDeviceLost = 17;
 constexpr int kCmdReevaluateStatus = 27;
 constexpr int kCmdSoundLabel = 31;
-constexpr int kCmdRefreshValues = 45;
 
 } // namespace
 
@@ -151,7 +151,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     watchPrimed_ = false;
     lostHandled_ = false;
     PostMainCommand(kCmdReevaluateStatus, 0);
-    PostMainCommand(kCmdRefreshValues, 5);
+    PostMainCommand(MainCmd::RefreshValues, 5);
     PostMainCommand(kCmdSoundLabel, 0);
     PostMainCommand(kCmdRepaintLevelMeter, 0);
     return true;

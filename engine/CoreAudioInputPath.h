@@ -29,6 +29,8 @@ public:
     bool isRunning() const override;
     std::optional<AudioPathText> deviceText() const override;
     std::optional<qint32> captureVolume() const override;
+    // Its test noise plays through the separate output path.
+    bool outputChosen() const override { return false; }
 
 private:
     TWasAudio* layer_;

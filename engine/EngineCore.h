@@ -12,6 +12,7 @@
 
 class IEngineNotices;
 class IEngineRunHost;
+class ILimitRecordings;
 class TCalcer;
 class TDaten;
 class TVuThread;
@@ -22,11 +23,12 @@ class TWertCreate;
 // engine control owns it and replaces the objects; its parts only read them. Main
 // thread only, like the control itself.
 struct EngineCore {
-    // The parts the engine control reports to: the operator's notices and
-    // recordings, the run's steps that other parts own.
+    // The parts the engine control reports to: the operator's notices, the run's
+    // steps that other parts own and the recordings around limit violations.
     struct View {
         IEngineNotices& notices;
         IEngineRunHost& run;
+        ILimitRecordings& recordings;
     };
 
     EngineCore(const std::atomic<bool>& measuringFlag, View v);

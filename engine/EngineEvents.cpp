@@ -4,6 +4,7 @@
 #include "engine/EngineLiveValues.h"
 #include "engine/EngineRecords.h"
 #include "engine/IEngineNotices.h"
+#include "engine/ILimitRecordings.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/TCalcer.h"
 #include "foundation/SharedTools.h"
@@ -68,9 +69,9 @@ void EngineEvents::SetStatusPeak(int state)
     if (state == statusPeak_)
         return;
     if (statusPeak_ == 2)
-        Guarded("peak limit event", [&] { core_.view.notices.PeakLimitEvent(0); });
+        Guarded("peak limit event", [&] { core_.view.recordings.PeakLimitEvent(0); });
     else if (state == 2)
-        Guarded("peak limit event", [&] { core_.view.notices.PeakLimitEvent(1); });
+        Guarded("peak limit event", [&] { core_.view.recordings.PeakLimitEvent(1); });
     statusPeak_ = state;
 }
 
@@ -88,14 +89,14 @@ void EngineEvents::LeqEvent(int type)
         const bool forced = core_.defaults && core_.defaults->measures().ForceProt(0);
         switch (type) {
         case 0:
-            core_.view.notices.RetriggerRecording();
+            core_.view.recordings.RetriggerRecording();
             if (core_.defaults && !core_.defaults->measures().GetIsInterval() && core_.Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
             break;
         case 1:
             if (forced && core_.Measuring()) {
                 SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-                core_.view.notices.StartTriggeredRecording();
+                core_.view.recordings.StartTriggeredRecording();
             }
             break;
         case 2:
@@ -122,12 +123,12 @@ void EngineEvents::LeqKEvent(int type)
         const QString label = core_.defaults ? core_.defaults->measures().GetLEQKLabel(CurrentLanguage()) : QString();
         const bool forced = core_.defaults && core_.defaults->measures().ForceProt(1);
         if (type == 0) {
-            core_.view.notices.RetriggerRecording();
+            core_.view.recordings.RetriggerRecording();
             if (core_.Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
         } else if (type == 1 && forced && core_.Measuring()) {
             SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-            core_.view.notices.StartTriggeredRecording();
+            core_.view.recordings.StartTriggeredRecording();
         }
     });
 }

@@ -11,7 +11,6 @@ EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, En
     : program_(program)
     , engine_(std::make_unique<EngineControl>(measuring, view))
     , device_(program.program, program.device, *engine_, measuring)
-    , measurementRun_(program.measurement, *engine_, device_, recording_, measuring)
 {
     // Each applied network-time offset reaches the engine's copy and the clock
     // thread's alignment (NowCorrected itself is set by the synchronisation).
@@ -108,8 +107,6 @@ void EngineServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     program_.program.freeRunningMeasurement();
-    // The measurement control refers to the recording control: both go together.
-    measurementRun_.FreeMeasurement();
     recording_.reset(); // waits for a recording that is still being written
     device_.FreeAudio();
     recordRing_.reset();
@@ -143,7 +140,7 @@ void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, measurementRun_, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
+    device_.CreateAudio({*this, device_, program_.measurement, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
                         program_.program.settingsStore());
     recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
 }

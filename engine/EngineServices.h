@@ -4,7 +4,6 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
-#include "engine/MeasurementRunner.h"
 #include "engine/WebTimeSync.h"
 
 #include <atomic>
@@ -14,6 +13,7 @@ class IAudioDeviceProgram;
 class IAudioPathProgram;
 class IAudioServicesHost;
 class IEngineProgram;
+class IMeasurementRun;
 class IRecordingHost;
 class RecordRing;
 class RecordingControl;
@@ -22,20 +22,20 @@ class TUpdateTime;
 
 // The engine as the program keeps it: the engine control with its threads, the
 // sample rings and the record ring, the sound card with the test noise, the
-// recordings around limit violations, the network time, the clock thread's
-// alignment and the measurement's run with its control. It steps through the
-// engine's life as the hub calls it and takes a running measurement's engine events
-// into the data.
+// recordings around limit violations, the network time and the clock thread's
+// alignment. It steps through the engine's life as the hub calls it and takes a
+// running measurement's engine events into the data.
 class EngineServices : public IEngineRun, public IMeasurementEvents {
 public:
-    // The program's sides the engine, the audio device and the measurement call back into.
+    // The program's sides the engine and the audio device call back into.
     struct Program {
         IEngineProgram& program;
         IAudioDeviceProgram& device;
         IAudioServicesHost& audioHost;
         IAudioPathProgram& audioPaths;
         IRecordingHost& recordings;
-        MeasurementRunner::Program measurement;
+        // The measurement's run above the engine, as the sound card's failures stop it.
+        IMeasurementRun& measurement;
     };
 
     // measuring: the program-wide flag of a running measurement; view: the parts
@@ -56,9 +56,6 @@ public:
     RecordRing* recordRing() const { return recordRing_.get(); }
     RecordingControl* recording() const { return recording_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
-    // The measurement's start, stop and finish, its readiness and limit states, with
-    // the measurement control.
-    MeasurementRunner& measurementRun() { return measurementRun_; }
 
     // The engine's copies of the rings, the data objects and the settings it reads.
     void SyncEngine();
@@ -101,6 +98,5 @@ private:
     AudioDeviceControl device_; // its audio services use the rings: freed before them
     WebTimeSync timeSync_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
-    MeasurementRunner measurementRun_; // its measurement control refers to the recording control: freed before it
     TUpdateTime* clock_ = nullptr;
 };

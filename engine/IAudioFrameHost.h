@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // What the audio input frame and the test noise need of the main window. Main thread
-// only. The main window implements it; tests record the calls.
+// only. AudioFrameProgram implements it; tests record the calls.
 class IAudioFrameHost {
 public:
     virtual ~IAudioFrameHost() = default;

@@ -26,12 +26,12 @@ public:
     virtual bool isRunning() const = 0;
 
     // The texts of the running device; nothing while none is open.
-    virtual std::optional<AudioPathText> deviceText() const { return std::nullopt; }
+    virtual std::optional<AudioPathText> deviceText() const = 0;
     // The capture volume in tenths of a dB, where the path has one (mode 2).
-    virtual std::optional<qint32> captureVolume() const { return std::nullopt; }
+    virtual std::optional<qint32> captureVolume() const = 0;
     // Whether the stored set-up names an output for the test noise that this path
     // opens with its input (mode 1); a path without one answers false.
-    virtual bool outputChosen() const { return false; }
+    virtual bool outputChosen() const = 0;
 };
 
 // The separate test-noise output of I/O mode 2.

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the ASIO and Core Audio paths read of and ask from the main window. Called on
-// the main thread unless a method says otherwise; the main window implements it.
+// the main thread unless a method says otherwise; AudioPathHost implements it.
 class IAudioPathHost {
 public:
     virtual ~IAudioPathHost() = default;

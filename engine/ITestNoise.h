@@ -5,7 +5,7 @@
 #include <span>
 
 // What the audio output paths read of the test noise: the table, its play position,
-// the noise-on flag and the output gain. The main window implements it.
+// the noise-on flag and the output gain. TestNoiseSource implements it.
 class ITestNoise {
 public:
     virtual ~ITestNoise() = default;

@@ -5,6 +5,7 @@
 #include "engine/EngineStatusSignals.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TextTable.h"
 
 namespace {
@@ -12,7 +13,6 @@ namespace {
 // Command codes posted to the main window.
 constexpr int kLoudestSpotSearchCmdEvaluateStatus = 15;
 constexpr int kCmdTestNoise = 18;
-constexpr int kLoudestSpotSearchCmdRefreshValues = 45;
 
 // Texts.
 constexpr int kTxtHintInfo = 1118;
@@ -31,7 +31,7 @@ void LoudestSpotSearch::FindPeakClick(bool reference)
     else
         core_.view.run.EndFindPeakMode();
     PostMainCommand(kLoudestSpotSearchCmdEvaluateStatus, 0);
-    PostMainCommand(kLoudestSpotSearchCmdRefreshValues, 8);
+    PostMainCommand(MainCmd::RefreshValues, 8);
 }
 
 void LoudestSpotSearch::SetFindPeak(bool on)
@@ -55,6 +55,6 @@ void LoudestSpotSearch::StopFindPeak()
     isFindPeak_ = false;
     publishSetup_();
     core_.view.run.StopFindPeakMode();
-    PostMainCommand(kLoudestSpotSearchCmdRefreshValues, 0);
+    PostMainCommand(MainCmd::RefreshValues, 0);
     PostMainCommand(kCmdTestNoise, 0);
 }

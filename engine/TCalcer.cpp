@@ -8,6 +8,7 @@
 #include "engine/RecordRing.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/ExceptionText.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kCodeStepDone = 45;
-constexpr int kArgStepDone = 15;
 constexpr int kCodeMaxPeak = 46;
 constexpr int kCodeRecord = 47;
 constexpr int kCodeMaxLeq = 48;
@@ -573,7 +572,7 @@ void TCalcer::Publish()
     if (stepsInTurn_ > 0) {
         if (leqMaxRose)
             PostMainCommand(kCodeMaxLeq, 0);
-        PostMainCommand(kCodeStepDone, kArgStepDone);
+        PostMainCommand(MainCmd::RefreshValues, MainCmd::RefreshFetchArg);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/IAudioPath.h"
 #include "engine/TBiQuad.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TSchalter.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int kTestNoiseCmdRepaintLevelMeter = 16;
 constexpr int kCmdNoise = 18;
 constexpr int kCmdLevel = 19;
-constexpr int kTestNoiseCmdRefreshValues = 45;
 
 // A 32-bit linear congruential generator of our own, so the table never depends on
 // a library's distribution code.
@@ -210,7 +210,7 @@ void TestNoise::PinkNoiseMouse(int x, int y, bool pressed, const NoiseControlsLa
         const bool wanted = hit == 2;
         if (hit != 0 && wanted != NoiseOn() && HasOutput()) {
             PostMainCommand(kCmdNoise, wanted ? 1 : 0);
-            PostMainCommand(kTestNoiseCmdRefreshValues, 7);
+            PostMainCommand(MainCmd::RefreshValues, 7);
         }
         // One click is one step: the release only ends the ramp.
         if (pressed && x >= l.arrowsLeft && x <= l.arrowsRight) {

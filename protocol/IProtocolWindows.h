@@ -4,8 +4,8 @@
 
 // The protocol's windows the hub opens, closes and hears from: the viewer, the
 // restore, the hints editor, the protocol data dialog, printing and the
-// end-of-measurement dialog. The main window implements it and installs it in the
-// protocol service; a program without a window has none.
+// end-of-measurement dialog. ProtocolWindows (protocol/ui) implements it; the window
+// installs it in the protocol service, and a program without a window has none.
 class IProtocolWindows {
 public:
     virtual ~IProtocolWindows() = default;

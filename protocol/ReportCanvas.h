@@ -60,7 +60,7 @@ public:
     virtual bool Failed() const = 0;
     // The painter behind the canvas, for pictures drawn by other renderers (the level
     // graph); null where there is none (a recording canvas).
-    virtual QPainter* Painter() { return nullptr; }
+    virtual QPainter* Painter() = 0;
 };
 
 // The box a text takes when drawn in rect with the alignment: its wrapped size placed

@@ -1,5 +1,6 @@
 #include "remote/WebCommands.h"
 
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 
 #include <QCollator>
@@ -148,14 +149,14 @@ std::optional<QString> WebCommands::Answer(const QString& command, const WebStat
     if (m.BeginsWith(u"STARTPINK")) {
         if (st.statusMessung == 1) {
             effects_.PostMainCommand(18, 1);
-            effects_.PostMainCommand(45, 7);
+            effects_.PostMainCommand(MainCmd::RefreshValues, 7);
         }
         return QString();
     }
     if (m.BeginsWith(u"STOPPINK")) {
         if (st.statusMessung == 4) {
             effects_.PostMainCommand(18, 0);
-            effects_.PostMainCommand(45, 7);
+            effects_.PostMainCommand(MainCmd::RefreshValues, 7);
         }
         return QString();
     }

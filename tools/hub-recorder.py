@@ -40,8 +40,8 @@ TABLES = [
     ("app/settings/ISettingsFacts.h", "ISettingsFacts"),
     ("app/settings/ISettingsSteps.h", "ISettingsSteps"),
     ("app/settings/IApplySettingsSteps.h", "IApplySettingsSteps"),
-    ("engine/IMeasurementProgram.h", "IMeasurementProgram"),
-    ("engine/IMeasurementDialogs.h", "IMeasurementDialogs"),
+    ("measurement/IMeasurementProgram.h", "IMeasurementProgram"),
+    ("measurement/IMeasurementDialogs.h", "IMeasurementDialogs"),
     ("engine/IEngineNotices.h", "IEngineNotices"),
     ("engine/IEngineRunHost.h", "IEngineRunHost"),
 ]

@@ -114,7 +114,7 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     });
     d.on(42, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
     d.on(43, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
-    d.on(45, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
+    d.on(MainCmd::RefreshValues, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
     d.on(46, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
     // Records and blocks of an engine set-up older than the running measurement's
     // are not its own.

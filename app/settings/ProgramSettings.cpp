@@ -22,7 +22,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineServices.h"
-#include "engine/MeasurementRunner.h"
+#include "measurement/MeasurementRunner.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -241,7 +241,7 @@ void ProgramSettings::SwitchLanguage(int language, bool force)
     p_.engine.audioDevice().UpdateSoundLabel();
     if (MeasurementRunning)
         p_.engine.engine().records().ShowMeasuringStatusText();
-    p_.engine.measurementRun().EvaluateStatus();
+    p_.measurement.EvaluateStatus();
     p_.calibration.ShowKorrText();
 }
 

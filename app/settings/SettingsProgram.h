@@ -10,6 +10,7 @@ class ISaveFailures;
 class ISettingsDialogs;
 class IWindowFrame;
 class LevelGraph;
+class MeasurementRunner;
 class ProtocolServices;
 class RegistryStore;
 class RemoteServices;
@@ -28,6 +29,7 @@ struct SettingsProgram {
     EngineServices& engine;
     ProtocolServices& protocol;
     CalibrationServices& calibration;
+    MeasurementRunner& measurement;
     // Made after the settings' objects, freed before them.
     const std::unique_ptr<RemoteServices>& remote;
     LevelGraph& graph;

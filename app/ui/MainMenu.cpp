@@ -1,6 +1,6 @@
 #include "app/ui/MainMenu.h"
 
-#include "app/AudioSetupInfo.h"
+#include "app/AudioSetupNotice.h"
 #include "app/display/NoticeSink.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/MainMenuRules.h"

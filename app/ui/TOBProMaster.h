@@ -128,7 +128,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The displays and panels follow what the program tells them (WindowConnections.cpp).
+    // The displays and panels follow what the program tells them (TOBProMasterConnections.cpp).
     void ConnectDisplays();
     // Asked for by hooks the engine control calls under its display-values lock:
     // the panels are filled and repainted once the event loop runs again.

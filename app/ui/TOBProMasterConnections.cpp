@@ -93,7 +93,7 @@ void TOBProMaster::ConnectDisplays()
         const int status = controller_.state().statusMessung;
         panels().spotSearch = status == 1 || status == 4;
         displays().fields().showNoVals = controller_.state().showNoVals;
-        displays().RefreshValueDisplays(arg == 15);
+        displays().RefreshValueDisplays(arg == MainCmd::RefreshFetchArg);
     });
     on(&DisplaySignals::repaintValueDisplays, [this] { displays().RepaintValueDisplays(); });
     on(&DisplaySignals::ensureLeqFieldsShown, [this] {
@@ -155,7 +155,7 @@ void TOBProMaster::ConnectDisplays()
     on(&DisplaySignals::setMiddleAreaHint, [this](const QString& hint) { panels().face()->SetMiddleAreaHint(hint); });
     on(&DisplaySignals::invalidateTopTexts, [this] {
         displays().fields().ForceTopRepaint();
-        PostMainCommand(45, 5);
+        PostMainCommand(MainCmd::RefreshValues, 5);
     });
     on(&DisplaySignals::showBlockPeakBalloon, [this] { attention().ShowBlockPeakBalloon(); });
     on(&DisplaySignals::showMaxPeakBalloon, [this] { attention().ShowMaxPeakBalloon(); });

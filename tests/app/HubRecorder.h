@@ -17,8 +17,8 @@
 #include "app/settings/ISettingsFacts.h"
 #include "app/settings/ISettingsSteps.h"
 #include "app/settings/IApplySettingsSteps.h"
-#include "engine/IMeasurementProgram.h"
-#include "engine/IMeasurementDialogs.h"
+#include "measurement/IMeasurementProgram.h"
+#include "measurement/IMeasurementDialogs.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 #include "app/display/DisplaySignals.h"
@@ -1252,21 +1252,6 @@ public:
     {
         steps_.add("ShowTrayNotice");
         parts_.ShowTrayNotice(hint, balloon);
-    }
-    void StartTriggeredRecording() override
-    {
-        steps_.add("StartTriggeredRecording");
-        parts_.StartTriggeredRecording();
-    }
-    void RetriggerRecording() override
-    {
-        steps_.add("RetriggerRecording");
-        parts_.RetriggerRecording();
-    }
-    void PeakLimitEvent(int type) override
-    {
-        steps_.add("PeakLimitEvent");
-        parts_.PeakLimitEvent(type);
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "app/AudioSetupInfo.h"
+#include "app/AudioSetupNotice.h"
 #include "app/MainMenuRules.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"

@@ -41,9 +41,9 @@ struct RecordingView : MockEngineView {
         ON_CALL(notices, ShowTrayNotice).WillByDefault([this](const QString&, const QString& balloon) {
             trayBalloons << balloon;
         });
-        ON_CALL(notices, PeakLimitEvent).WillByDefault([this](int type) { peakEvents.push_back(type); });
-        ON_CALL(notices, StartTriggeredRecording).WillByDefault([this] { calls << "StartTriggeredRecording"; });
-        ON_CALL(notices, RetriggerRecording).WillByDefault([this] { calls << "RetriggerRecording"; });
+        ON_CALL(recordings, PeakLimitEvent).WillByDefault([this](int type) { peakEvents.push_back(type); });
+        ON_CALL(recordings, StartTriggeredRecording).WillByDefault([this] { calls << "StartTriggeredRecording"; });
+        ON_CALL(recordings, RetriggerRecording).WillByDefault([this] { calls << "RetriggerRecording"; });
         ON_CALL(run, SaveRunningData).WillByDefault([this] {
             calls << "SaveRunningData";
             if (onSave)

@@ -3,12 +3,16 @@
 #include "engine/EngineControl.h"
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
+#include "engine/ILimitRecordings.h"
 
 #include <gmock/gmock.h>
 
 struct MockEngineNotices : IEngineNotices {
     MOCK_METHOD(void, ShowMessageText, (const QString& text, int headerId, int buttonId), (override));
     MOCK_METHOD(void, ShowTrayNotice, (const QString& hint, const QString& balloon), (override));
+};
+
+struct MockLimitRecordings : ILimitRecordings {
     MOCK_METHOD(void, StartTriggeredRecording, (), (override));
     MOCK_METHOD(void, RetriggerRecording, (), (override));
     MOCK_METHOD(void, PeakLimitEvent, (int type), (override));
@@ -29,6 +33,7 @@ struct MockEngineRunHost : IEngineRunHost {
 struct MockEngineView {
     ::testing::NiceMock<MockEngineNotices> notices;
     ::testing::NiceMock<MockEngineRunHost> run;
+    ::testing::NiceMock<MockLimitRecordings> recordings;
 
-    EngineControl::View Parts() { return {notices, run}; }
+    EngineControl::View Parts() { return {notices, run, recordings}; }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementFinish.h"
-#include "engine/IMeasurementProgram.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementFinish.h"
+#include "measurement/IMeasurementProgram.h"
 
 #include <gmock/gmock.h>
 

@@ -4,6 +4,7 @@
 #include "app/display/ui/PanelIcons.h"
 #include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/ContentKey.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kCodeRefreshValues = 45;
 
 QColor TextColour()
 {
@@ -132,7 +132,7 @@ void MainFace::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ApplyLayout();
-    PostMainCommand(kCodeRefreshValues, 4);
+    PostMainCommand(MainCmd::RefreshValues, 4);
 }
 
 void MainFace::paintEvent(QPaintEvent*)

@@ -3,8 +3,8 @@
 #include "engine/IAudioDeviceProgram.h"
 #include "engine/IAudioSetupHost.h"
 #include "engine/IEngineProgram.h"
-#include "engine/IMeasurementRunHost.h"
-#include "engine/MeasurementRunner.h"
+#include "measurement/IMeasurementRunHost.h"
+#include "measurement/MeasurementRunner.h"
 #include "engine/RecordingControl.h"
 #include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
@@ -73,7 +73,7 @@ struct RunnerFixture {
     EngineControl engine{running, view.Parts()};
     AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
     std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
-    MeasurementRunner runner{{program, dialogs, host}, engine, device, recording, running};
+    MeasurementRunner runner{{program, dialogs, host}, engine, device, [this] { return recording.get(); }, running};
 
     RunnerFixture()
     {
@@ -155,8 +155,8 @@ TEST(MeasurementRunner, LimitStatesAreTheEngines)
     EXPECT_EQ(f.runner.LevelState(2), 0);
     EXPECT_EQ(f.runner.LevelState(3), -1);
     // Without the recording control a violation records nothing and asks nothing.
-    f.runner.RecordOnLimit();
-    f.runner.PeakLimitEvent(true, QStringLiteral("LCpeak"));
+    f.runner.StartTriggeredRecording();
+    f.runner.PeakLimitEvent(1);
     f.runner.RecordingEnded(0);
     EXPECT_TRUE(f.host.calls.isEmpty());
 }

@@ -20,9 +20,12 @@ public:
     static constexpr int kStopWaitMs = 2500;
 
     // finish: the measurement's owner, which finishes a stopped measurement's
-    // protocol; running: the program-wide flag; recording may be null.
+    // protocol; running: the program-wide flag; recording: the engine's recording
+    // control as it is at each step (none, or one that answers null, outside the
+    // engine objects' life).
+    using Recording = std::function<RecordingControl*()>;
     MeasurementController(EngineControl& engine, IMeasurementProgram& program, IMeasurementDialogs& dialogs,
-                          IMeasurementFinish& finish, std::atomic<bool>& running, RecordingControl* recording);
+                          IMeasurementFinish& finish, std::atomic<bool>& running, Recording recording);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -41,6 +44,7 @@ public:
 
 private:
     void ShowHeadroomError(bool leqMonitored);
+    RecordingControl* recording() const { return recording_ ? recording_() : nullptr; }
     void StopValueRecording();
 
     EngineControl& engine_;
@@ -48,7 +52,7 @@ private:
     IMeasurementDialogs& dialogs_;
     IMeasurementFinish& finish_;
     std::atomic<bool>& running_;
-    RecordingControl* recording_;
+    Recording recording_;
     StopWaiter waitStop_;
     MsClock clock_;
 };

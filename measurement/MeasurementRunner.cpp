@@ -1,13 +1,14 @@
-#include "engine/MeasurementRunner.h"
+#include "measurement/MeasurementRunner.h"
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/EngineControl.h"
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementRunHost.h"
-#include "engine/MeasurementController.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementRunHost.h"
+#include "measurement/MeasurementController.h"
 #include "engine/RecordingControl.h"
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 
 #include <QDebug>
@@ -24,8 +25,8 @@ constexpr int kRunnerNoInputChosen = 1671;
 } // namespace
 
 MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                               const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running)
-    : program_(program), engine_(engine), device_(device), recording_(recording), running_(running)
+                                     Recording recording, std::atomic<bool>& running)
+    : program_(program), engine_(engine), device_(device), recording_(std::move(recording)), running_(running)
 {
 }
 
@@ -35,13 +36,8 @@ MeasurementController& MeasurementRunner::measurement()
 {
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(engine_, program_.program, program_.dialogs, *this, running_,
-                                                               recording_.get());
+                                                               recording_);
     return *measurement_;
-}
-
-void MeasurementRunner::FreeMeasurement()
-{
-    measurement_.reset();
 }
 
 bool MeasurementRunner::IsLevelHighEnough()
@@ -146,32 +142,40 @@ void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool 
     engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
-void MeasurementRunner::RecordOnLimit()
+RecordingControl* MeasurementRunner::recording() const
 {
-    if (!recording_)
-        return;
-    recording_->SetOptions(program_.host.RecordingSettings());
-    recording_->LimitExceeded();
+    return recording_ ? recording_() : nullptr;
 }
 
-void MeasurementRunner::RecordingFellBack()
+void MeasurementRunner::StartTriggeredRecording()
 {
-    if (recording_)
-        recording_->LimitFellBack();
+    RecordingControl* recording = this->recording();
+    if (!recording)
+        return;
+    recording->SetOptions(program_.host.RecordingSettings());
+    recording->LimitExceeded();
 }
 
-void MeasurementRunner::PeakLimitEvent(bool exceeded, const QString& peakLabel)
+void MeasurementRunner::RetriggerRecording()
 {
-    if (!recording_)
+    if (RecordingControl* recording = this->recording())
+        recording->LimitFellBack();
+}
+
+void MeasurementRunner::PeakLimitEvent(int type)
+{
+    RecordingControl* recording = this->recording();
+    const TDaten* stored = engine_.DefaultData();
+    if (!recording || !stored || !stored->measures().ForceProt(2))
         return;
-    recording_->SetOptions(program_.host.RecordingSettings());
-    recording_->PeakLimitEvent(exceeded, peakLabel);
+    recording->SetOptions(program_.host.RecordingSettings());
+    recording->PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
 }
 
 void MeasurementRunner::RecordingEnded(int track)
 {
-    if (recording_)
-        recording_->RecordingEnded(track);
+    if (RecordingControl* recording = this->recording())
+        recording->RecordingEnded(track);
 }
 
 // The engine control starts with no limit state reported, as after each start.

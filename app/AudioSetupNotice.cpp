@@ -1,4 +1,4 @@
-#include "app/AudioSetupInfo.h"
+#include "app/AudioSetupNotice.h"
 
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"

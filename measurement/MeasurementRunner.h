@@ -1,10 +1,12 @@
 #pragma once
 
-#include "engine/IMeasurementFinish.h"
+#include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
+#include "measurement/IMeasurementFinish.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AudioDeviceControl;
@@ -17,9 +19,10 @@ class RecordingControl;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
-// recordings around limit violations. Owns the measurement control, made when it is
-// first needed.
-class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish {
+// recordings around limit violations. It stands above the engine and calls it
+// directly; the engine reaches it through IMeasurementRun. Owns the measurement
+// control, made when it is first needed.
+class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish, public ILimitRecordings {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
     // host for what the run itself reads and shows.
@@ -29,19 +32,17 @@ public:
         IMeasurementRunHost& host;
     };
 
-    // recording: the engine's recording control, null outside the engine objects' life;
+    // The engine's recording control, null outside the engine objects' life.
+    using Recording = std::function<RecordingControl*()>;
     // running: the program-wide flag of a running measurement.
-    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                   const std::unique_ptr<RecordingControl>& recording, std::atomic<bool>& running);
+    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device, Recording recording,
+                      std::atomic<bool>& running);
     ~MeasurementRunner() override;
     MeasurementRunner(const MeasurementRunner&) = delete;
     MeasurementRunner& operator=(const MeasurementRunner&) = delete;
 
     // The measurement control, made when it is first needed.
     MeasurementController& measurement();
-    // The measurement control goes (it refers to the recording control, which goes
-    // after it).
-    void FreeMeasurement();
 
     // The input runs and carries a signal, or the operator starts anyway; an input
     // that does not run refuses the start with a message that names it.
@@ -51,10 +52,6 @@ public:
     bool CanStartMessung() const;
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
-    // A limit violation and its end start and retrigger a recording.
-    void RecordOnLimit();
-    void RecordingFellBack();
-    void PeakLimitEvent(bool exceeded, const QString& peakLabel);
 
     // IMeasurementRun
     void ResetStatusMessung() override;
@@ -76,15 +73,23 @@ public:
     // IMeasurementFinish (FinishMeasurement above)
     void MeasurementStopped() override;
 
+    // ILimitRecordings: a limit violation and its end start and retrigger a recording.
+    void StartTriggeredRecording() override;
+    void RetriggerRecording() override;
+    // Recorded only where the regulation logs the peak; the recording is named after its label.
+    void PeakLimitEvent(int type) override;
+
     // A measurement runs, or has stopped and its protocol is not finished yet (also
     // while it is being finished): what is written about it now belongs to it.
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
 
 private:
+    RecordingControl* recording() const;
+
     Program program_;
     EngineControl& engine_;
     AudioDeviceControl& device_;
-    const std::unique_ptr<RecordingControl>& recording_;
+    Recording recording_;
     std::atomic<bool>& running_;
     // The readiness of the last evaluation.
     StatusResult status_;

@@ -1,11 +1,11 @@
-#include "engine/MeasurementController.h"
+#include "measurement/MeasurementController.h"
 
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/IMeasurementDialogs.h"
-#include "engine/IMeasurementFinish.h"
-#include "engine/IMeasurementProgram.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementFinish.h"
+#include "measurement/IMeasurementProgram.h"
 #include "engine/RecordingControl.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
@@ -105,8 +105,9 @@ int StartCorrectionKind(const TDaten* d)
 
 MeasurementController::MeasurementController(EngineControl& engine, IMeasurementProgram& program,
                                              IMeasurementDialogs& dialogs, IMeasurementFinish& finish,
-                                             std::atomic<bool>& running, RecordingControl* recording)
-    : engine_(engine), program_(program), dialogs_(dialogs), finish_(finish), running_(running), recording_(recording)
+                                             std::atomic<bool>& running, Recording recording)
+    : engine_(engine), program_(program), dialogs_(dialogs), finish_(finish), running_(running),
+      recording_(std::move(recording))
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -160,8 +161,8 @@ bool MeasurementController::MessungStarten(bool autoStart)
     program_.ApplySettings();
     const MeasurementOptions o = program_.Options();
     TDaten* d = engine_.DefaultData();
-    if (recording_)
-        recording_->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
+    if (RecordingControl* recording = this->recording())
+        recording->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
 
     // A regulation the engine cannot set up would show "Measuring" and record nothing.
     const QString problem = StartSetupProblem(o.regulation);
@@ -315,8 +316,8 @@ bool MeasurementController::StopMessung(int mode)
     if (running_ && mode == 1)
         stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
-        if (recording_)
-            recording_->StopRecording();
+        if (RecordingControl* recording = this->recording())
+            recording->StopRecording();
         StopValueRecording();
         program_.WriteStoppedMarkers();
         engine_.records().AddEndMemoLine();

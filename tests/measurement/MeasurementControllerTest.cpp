@@ -1,6 +1,6 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
-#include "engine/MeasurementController.h"
+#include "measurement/MeasurementController.h"
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
