@@ -227,11 +227,6 @@ void AppMeasurementHost::ApplySettings()
     s_.programSettings().ApplySettingsNow();
 }
 
-int AppMeasurementHost::CheckFileSpace(const QString& file, int megabytes)
-{
-    return s_.protocolServices().protocolFiles().CheckFileSpace(file, megabytes);
-}
-
 void AppMeasurementHost::PrepareStartUi()
 {
     emit s_.windowSignals().hideTrayIcon();
@@ -280,16 +275,6 @@ void AppMeasurementHost::ResetCalculation()
     s_.settingsSteps().resetCalculation();
 }
 
-void AppMeasurementHost::WriteRunningMarkers(TDateTime start)
-{
-    s_.protocolServices().protocolFiles().RegMarkStart(start);
-}
-
-void AppMeasurementHost::StartSpaceWatch(bool protocolSpaceShown)
-{
-    s_.protocolServices().protocolFiles().StartSpaceWatch(protocolSpaceShown);
-}
-
 void AppMeasurementHost::RepaintStartPanels()
 {
     emit s_.displays().repaintInfoPanel();
@@ -298,11 +283,6 @@ void AppMeasurementHost::RepaintStartPanels()
 void AppMeasurementHost::PrepareStop()
 {
     state().canSetForeGround = false;
-}
-
-void AppMeasurementHost::WriteStoppedMarkers()
-{
-    s_.protocolServices().protocolFiles().RegMarkEnded();
 }
 
 void AppMeasurementHost::SaveRunningProtocol()

@@ -42,7 +42,6 @@ public:
     void StartWebTimeSync() override;
     void SwitchToOneMicrophone() override;
     void ApplySettings() override;
-    int CheckFileSpace(const QString& file, int megabytes) override;
     void PrepareStartUi() override;
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;
@@ -50,11 +49,8 @@ public:
     void CheckCalData() override;
     void ShowLeqFields() override;
     void ResetCalculation() override;
-    void WriteRunningMarkers(TDateTime start) override;
-    void StartSpaceWatch(bool protocolSpaceShown) override;
     void RepaintStartPanels() override;
     void PrepareStop() override;
-    void WriteStoppedMarkers() override;
     void SaveRunningProtocol() override;
     void SetIdleAfterStop() override;
     void RepaintTopBar() override;

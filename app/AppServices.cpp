@@ -114,7 +114,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
                        tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_},
-                      engineServices_.engine(), engineServices_.audioDevice(), [this] { return engineServices_.recording(); },
+                      engineServices_.engine(), engineServices_.audioDevice(), protocolServices_, [this] { return engineServices_.recording(); },
                       MeasurementRunning)
 {
     ShowEngineStatus(tap);

@@ -21,8 +21,9 @@ struct MeasurementOptions {
 };
 
 // The program's side of a measurement's start and stop: the settings, the hub's
-// keep-awake and shutdown hold, the protocol file, the measuring state and what the
-// window shows. The measurement control calls it in the order of its steps.
+// keep-awake and shutdown hold, the measuring state and what the window shows (the
+// protocol file's space and crash markers the control asks of the protocol itself).
+// The measurement control calls it in the order of its steps.
 class IMeasurementProgram {
 public:
     virtual ~IMeasurementProgram() = default;
@@ -39,8 +40,6 @@ public:
     virtual void SwitchToOneMicrophone() = 0;
     // The stored settings applied in full.
     virtual void ApplySettings() = 0;
-    // Free space for the file: 0 fine, 1 less than megabytes free, 2 cannot be written, 3 name too short.
-    virtual int CheckFileSpace(const QString& file, int megabytes) = 0;
     // Tray icon, labels, info panel and the protocol viewer made ready.
     virtual void PrepareStartUi() = 0;
     // Last backup time, measuring status, change counter, options to the registry.
@@ -55,17 +54,11 @@ public:
     virtual void ShowLeqFields() = 0;
     // A new set-up of the engine's calculation.
     virtual void ResetCalculation() = 0;
-    // Crash markers of a running measurement ("Laeuft" and "Start").
-    virtual void WriteRunningMarkers(TDateTime start) = 0;
-    // Watches the protocol's and the backup folder's space; protocolSpaceShown: the confirmation said it.
-    virtual void StartSpaceWatch(bool protocolSpaceShown) = 0;
     // The top bar repainted after a start, begun or refused.
     virtual void RepaintStartPanels() = 0;
 
     // No bring-to-front while the stop runs.
     virtual void PrepareStop() = 0;
-    // Crash markers of a stopped measurement ("Laeuft" false, "Messung" 2).
-    virtual void WriteStoppedMarkers() = 0;
     // The stopped measurement's protocol saved; once it is on disk it is the last protocol.
     virtual void SaveRunningProtocol() = 0;
     // Measuring status 0 and the change counter after a stop.

@@ -16,6 +16,8 @@
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "foundation/Windows1252.h"
+#include "protocol/ProtocolFileKeeper.h"
+#include "protocol/ProtocolServices.h"
 
 #include <QDateTime>
 
@@ -103,10 +105,11 @@ int StartCorrectionKind(const TDaten* d)
 
 } // namespace
 
-MeasurementController::MeasurementController(EngineControl& engine, IMeasurementProgram& program,
-                                             IMeasurementDialogs& dialogs, IMeasurementFinish& finish,
-                                             std::atomic<bool>& running, Recording recording)
-    : engine_(engine), program_(program), dialogs_(dialogs), finish_(finish), running_(running),
+MeasurementController::MeasurementController(EngineControl& engine, ProtocolServices& protocol,
+                                             IMeasurementProgram& program, IMeasurementDialogs& dialogs,
+                                             IMeasurementFinish& finish, std::atomic<bool>& running,
+                                             Recording recording)
+    : engine_(engine), protocol_(protocol), program_(program), dialogs_(dialogs), finish_(finish), running_(running),
       recording_(std::move(recording))
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
@@ -200,7 +203,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     }
 
     int r = dialogs_.AskSaveName();
-    const int space = program_.CheckFileSpace(StartSaveName(d), 300);
+    const int space = protocol_.protocolFiles().CheckFileSpace(StartSaveName(d), 300);
     if (autoStart) {
         r = 0;
     } else if (r == 0) {
@@ -261,14 +264,14 @@ bool MeasurementController::MessungStarten(bool autoStart)
     if (TDaten* shown = engine_.DisplayData())
         shown->run().SetStartTime(start);
     engine_.records().MarkMeasurementStarted(file, start);
-    program_.WriteRunningMarkers(start);
+    protocol_.protocolFiles().RegMarkStart(start);
     ClipCounter = 0;
     running_ = true;
     // Told once, in the running measurement's messages.
     if (!held)
         engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.
-    program_.StartSpaceWatch(!autoStart && space == 1);
+    protocol_.protocolFiles().StartSpaceWatch(!autoStart && space == 1);
     program_.RepaintStartPanels();
     return true;
 }
@@ -319,7 +322,7 @@ bool MeasurementController::StopMessung(int mode)
         if (RecordingControl* recording = this->recording())
             recording->StopRecording();
         StopValueRecording();
-        program_.WriteStoppedMarkers();
+        protocol_.protocolFiles().RegMarkEnded();
         engine_.records().AddEndMemoLine();
         program_.SaveRunningProtocol();
         finish_.MeasurementStopped();

@@ -9,12 +9,13 @@ class EngineControl;
 class IMeasurementDialogs;
 class IMeasurementFinish;
 class IMeasurementProgram;
+class ProtocolServices;
 class RecordingControl;
 
 // The start and the stop of a measurement on the main thread. The engine runs all
-// the time; a measurement only changes what is stored and shown. The engine's part
-// of each step is done here; the program's part and the operator's answers come
-// through the program and the dialogs.
+// the time; a measurement only changes what is stored and shown. The engine's and
+// the protocol file's part of each step is done here; the program's part and the
+// operator's answers come through the program and the dialogs.
 class MeasurementController {
 public:
     static constexpr int kStopWaitMs = 2500;
@@ -24,8 +25,9 @@ public:
     // control as it is at each step (none, or one that answers null, outside the
     // engine objects' life).
     using Recording = std::function<RecordingControl*()>;
-    MeasurementController(EngineControl& engine, IMeasurementProgram& program, IMeasurementDialogs& dialogs,
-                          IMeasurementFinish& finish, std::atomic<bool>& running, Recording recording);
+    MeasurementController(EngineControl& engine, ProtocolServices& protocol, IMeasurementProgram& program,
+                          IMeasurementDialogs& dialogs, IMeasurementFinish& finish, std::atomic<bool>& running,
+                          Recording recording);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -48,6 +50,7 @@ private:
     void StopValueRecording();
 
     EngineControl& engine_;
+    ProtocolServices& protocol_;
     IMeasurementProgram& program_;
     IMeasurementDialogs& dialogs_;
     IMeasurementFinish& finish_;

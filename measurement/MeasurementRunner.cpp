@@ -25,8 +25,8 @@ constexpr int kRunnerNoInputChosen = 1671;
 } // namespace
 
 MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                                     Recording recording, std::atomic<bool>& running)
-    : program_(program), engine_(engine), device_(device), recording_(std::move(recording)), running_(running)
+                                     ProtocolServices& protocol, Recording recording, std::atomic<bool>& running)
+    : program_(program), engine_(engine), device_(device), protocol_(protocol), recording_(std::move(recording)), running_(running)
 {
 }
 
@@ -35,7 +35,7 @@ MeasurementRunner::~MeasurementRunner() = default;
 MeasurementController& MeasurementRunner::measurement()
 {
     if (!measurement_)
-        measurement_ = std::make_unique<MeasurementController>(engine_, program_.program, program_.dialogs, *this, running_,
+        measurement_ = std::make_unique<MeasurementController>(engine_, protocol_, program_.program, program_.dialogs, *this, running_,
                                                                recording_);
     return *measurement_;
 }

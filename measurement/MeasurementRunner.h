@@ -15,6 +15,7 @@ class IMeasurementDialogs;
 class IMeasurementProgram;
 class IMeasurementRunHost;
 class MeasurementController;
+class ProtocolServices;
 class RecordingControl;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
@@ -35,8 +36,8 @@ public:
     // The engine's recording control, null outside the engine objects' life.
     using Recording = std::function<RecordingControl*()>;
     // running: the program-wide flag of a running measurement.
-    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device, Recording recording,
-                      std::atomic<bool>& running);
+    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device, ProtocolServices& protocol,
+                      Recording recording, std::atomic<bool>& running);
     ~MeasurementRunner() override;
     MeasurementRunner(const MeasurementRunner&) = delete;
     MeasurementRunner& operator=(const MeasurementRunner&) = delete;
@@ -89,6 +90,7 @@ private:
     Program program_;
     EngineControl& engine_;
     AudioDeviceControl& device_;
+    ProtocolServices& protocol_;
     Recording recording_;
     std::atomic<bool>& running_;
     // The readiness of the last evaluation.

@@ -61,17 +61,17 @@ const QStringList kStart = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "Options",
-    "AskSaveName", "CheckFileSpace", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
+    "AskSaveName", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
     "AddressList", "BeginMeasuringHold", "PrepareDisplays", "CheckCalData", "ShowLeqFields", "NameProtocolAt",
     "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
-    "SetStatusInfo", "WriteRunningMarkers", "ShowNewestMessage", "StartSpaceWatch", "RepaintStartPanels",
+    "SetStatusInfo", "ShowNewestMessage", "RepaintStartPanels",
 };
 
 // The top bar's stop button: the stop question, the last values, the protocol saved;
 // then the end dialog's Done button.
 const QStringList kStop = {
     "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
-    "WriteStoppedMarkers", "SaveRunningProtocol", "SetIdleAfterStop", "Options", "ShowEndOfMeasurement",
+    "SaveRunningProtocol", "SetIdleAfterStop", "Options", "ShowEndOfMeasurement",
     "RepaintTopBar", "EndMeasuringHold", "ResetStatusMessung",
 };
 

@@ -1083,11 +1083,6 @@ public:
         steps_.add("ApplySettings");
         parts_.ApplySettings();
     }
-    int CheckFileSpace(const QString& file, int megabytes) override
-    {
-        steps_.add("CheckFileSpace");
-        return parts_.CheckFileSpace(file, megabytes);
-    }
     void PrepareStartUi() override
     {
         steps_.add("PrepareStartUi");
@@ -1123,16 +1118,6 @@ public:
         steps_.add("ResetCalculation");
         parts_.ResetCalculation();
     }
-    void WriteRunningMarkers(TDateTime start) override
-    {
-        steps_.add("WriteRunningMarkers");
-        parts_.WriteRunningMarkers(start);
-    }
-    void StartSpaceWatch(bool protocolSpaceShown) override
-    {
-        steps_.add("StartSpaceWatch");
-        parts_.StartSpaceWatch(protocolSpaceShown);
-    }
     void RepaintStartPanels() override
     {
         steps_.add("RepaintStartPanels");
@@ -1142,11 +1127,6 @@ public:
     {
         steps_.add("PrepareStop");
         parts_.PrepareStop();
-    }
-    void WriteStoppedMarkers() override
-    {
-        steps_.add("WriteStoppedMarkers");
-        parts_.WriteStoppedMarkers();
     }
     void SaveRunningProtocol() override
     {

@@ -9,7 +9,10 @@
 #include "support/CommandRecorder.h"
 #include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
+#include "support/SmallDisk.h"
+#include "MeasurementProtocolSide.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -47,7 +50,9 @@ struct FakeProgram {
     int preStart = 0;
     int headroom = 3;
     MeasurementOptions options;
-    int space = 0;
+    // The real protocol's side: its crash markers and the warnings of its space watch.
+    const MeasurementProtocolSide* protocol = nullptr;
+    int space = -1; // the free space the pre-start confirmation was given
     bool held = false;
     bool holdRefused = false; // the system answers the hold with no
 
@@ -57,13 +62,10 @@ struct FakeProgram {
         options.regulation = ControllerRegulation();
         options.referenceOnRight = true; // the measurement microphone is input 1
         ON_CALL(program, Options).WillByDefault([this] { return options; });
-        ON_CALL(program, CheckFileSpace).WillByDefault([this](const QString&, int) { return space; });
-        ON_CALL(program, StartSpaceWatch).WillByDefault([this](bool shown) {
-            calls << QStringLiteral("space watch %1").arg(shown);
+        // The protocol's crash marker as it is when the stopped protocol is saved.
+        ON_CALL(program, SaveRunningProtocol).WillByDefault([this] {
+            calls << QStringLiteral("save") + (protocol->MarkedRunning() ? QStringLiteral(" marked") : QString());
         });
-        ON_CALL(program, WriteRunningMarkers).WillByDefault([this](TDateTime) { calls << QStringLiteral("markers on"); });
-        ON_CALL(program, WriteStoppedMarkers).WillByDefault([this] { calls << QStringLiteral("markers off"); });
-        ON_CALL(program, SaveRunningProtocol).WillByDefault([this] { calls << QStringLiteral("save"); });
         ON_CALL(program, ResetCalculation).WillByDefault([this] { calls << QStringLiteral("reset calc"); });
         ON_CALL(program, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
         ON_CALL(program, BeginMeasuringHold).WillByDefault([this] {
@@ -83,7 +85,8 @@ struct FakeProgram {
         });
         ON_CALL(dialogs, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
         ON_CALL(dialogs, AskSaveName).WillByDefault(Return(0));
-        ON_CALL(dialogs, ShowPreStartDialog).WillByDefault([this](int) {
+        ON_CALL(dialogs, ShowPreStartDialog).WillByDefault([this](int shownSpace) {
+            space = shownSpace;
             calls << QStringLiteral("prestart");
             return preStart;
         });
@@ -107,26 +110,42 @@ struct FakeProgram {
             if (slot == 2)
                 calls << QStringLiteral("started ") + text;
         });
-        QObject::connect(&shown, &EngineStatusSignals::showNewestMessage, [this] { calls << QStringLiteral("event message"); });
+        QObject::connect(&shown, &EngineStatusSignals::showNewestMessage, [this] {
+            calls << QStringLiteral("event message") + (protocol->MarkedRunning() ? QStringLiteral(" marked") : QString());
+        });
     }
 };
 
-// The engine control with its threads off, its data objects and level meter, and
-// the measurement control over it.
+// The protocol's data objects made as the program makes them.
+TDaten& MadeData(ProtocolServices& protocol, TDaten* (ProtocolServices::*data)() const,
+                 void (ProtocolServices::*make)())
+{
+    (protocol.*make)();
+    return *(protocol.*data)();
+}
+
+// The engine control with its threads off, its data objects and level meter, the
+// protocol's services over a folder of the test's own, and the measurement control
+// over them.
 struct Fixture {
     QTemporaryDir dir;
     FakeProgram window;
+    MeasurementProtocolSide side{dir.path()};
+    ProtocolServices protocol{side, side, side, side, side};
     std::atomic<bool> running{false};
     SampleRings rings;
-    TDaten defaults, runningData, display;
+    TDaten& defaults = MadeData(protocol, &ProtocolServices::defaultData, &ProtocolServices::CreateDefaultData);
+    TDaten& runningData = MadeData(protocol, &ProtocolServices::runningData, &ProtocolServices::CreateRunningData);
+    TDaten& display = MadeData(protocol, &ProtocolServices::displayData, &ProtocolServices::CreateDisplayCopy);
     EngineControl engine{running, window.view.Parts()};
-    MeasurementController control{engine, window.program, window.dialogs, window.finish, running, nullptr};
+    MeasurementController control{engine, protocol, window.program, window.dialogs, window.finish, running, nullptr};
     qint64 now = 0;
     bool engineAnswers = false;
 
     Fixture()
     {
         SetCurrentLanguage(kLangEnglish);
+        window.protocol = &side;
         window.Hear(engine.status());
         engine.SetRings(&rings);
         engine.SetThreadsEnabled(false);
@@ -205,7 +224,7 @@ TEST(MeasurementController, CancelledStartStaysIdle)
     EXPECT_FALSE(f.running);
     EXPECT_FALSE(f.window.held);
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("measuring")));
-    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("markers on")));
+    EXPECT_FALSE(f.side.MarkedRunning());
 }
 
 TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
@@ -218,9 +237,13 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
                            QStringLiteral("data"), QStringLiteral("reset calc"),
                            // The file as it is stored, not with its extension rewritten.
-                           QStringLiteral("started ") + f.dir.filePath("Event.obm"), QStringLiteral("markers on"),
-                           QStringLiteral("space watch 0")};
+                           QStringLiteral("started ") + f.dir.filePath("Event.obm")};
     EXPECT_EQ(f.window.calls, want);
+    EXPECT_EQ(f.window.space, 0) << "the test's folder has room";
+    // The crash marker says a measurement runs, and since when.
+    EXPECT_TRUE(f.side.MarkedRunning());
+    EXPECT_EQ(f.side.store.readFloat(QString::fromLatin1(SettingName::Start)), f.defaults.run().GetStartTime());
+    EXPECT_TRUE(f.side.warnings.isEmpty());
     // The measurement and the display copy start at the same time.
     EXPECT_GT(f.defaults.run().GetStartTime(), 0.0);
     EXPECT_EQ(f.display.run().GetStartTime(), f.defaults.run().GetStartTime());
@@ -233,8 +256,8 @@ TEST(MeasurementController, ARefusedHoldIsToldOnceTheMeasurementRuns)
     EXPECT_TRUE(f.control.MessungStarten(false));
     EXPECT_TRUE(f.running);
     // After the markers, when the measurement's messages take it; once.
-    EXPECT_EQ(f.window.calls.count(QStringLiteral("event message")), 1);
-    EXPECT_GT(f.window.calls.indexOf(QStringLiteral("event message")), f.window.calls.indexOf(QStringLiteral("markers on")));
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("event message marked")), 1);
+    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("event message")));
 }
 
 TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
@@ -302,9 +325,11 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     EXPECT_EQ(f.now, MeasurementController::kStopWaitMs);
     EXPECT_FALSE(f.running);
     EXPECT_FALSE(f.window.held);
-    const QStringList want{QStringLiteral("engine wait"), QStringLiteral("last values"), QStringLiteral("markers off"),
-                           QStringLiteral("save"), QStringLiteral("stopped"), QStringLiteral("finish 2")};
+    // The marker says the measurement stopped before its protocol is saved.
+    const QStringList want{QStringLiteral("engine wait"), QStringLiteral("last values"), QStringLiteral("save"),
+                           QStringLiteral("stopped"), QStringLiteral("finish 2")};
     EXPECT_EQ(f.window.calls, want);
+    EXPECT_EQ(f.side.store.readInteger(QString::fromLatin1(SettingName::Messung)), 2);
     MainWindowReady = false;
     ASSERT_FALSE(commands.messages().empty());
     EXPECT_EQ(commands.messages().back().code, 2); // graph redraw
@@ -366,8 +391,15 @@ TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
 {
     for (const bool automatic : {false, true}) {
         Fixture f;
-        f.window.space = 1;
+        SmallDisk disk;
+        const QString why = disk.mount(f.dir.filePath(QStringLiteral("small")), 64 * 1024 * 1024);
+        if (!why.isEmpty())
+            GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        f.defaults.techTexts().SetSaveName(QDir(disk.folder()).filePath(QStringLiteral("Event.obm")));
         EXPECT_TRUE(f.control.MessungStarten(automatic));
-        EXPECT_EQ(f.window.calls.last(), QStringLiteral("space watch %1").arg(!automatic));
+        EXPECT_EQ(f.window.calls.contains(QStringLiteral("prestart")), !automatic);
+        if (!automatic)
+            EXPECT_EQ(f.window.space, 1) << "the confirmation says the low space";
+        EXPECT_EQ(f.side.warnings.size(), automatic ? 1 : 0) << automatic;
     }
 }

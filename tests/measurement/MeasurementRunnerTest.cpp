@@ -8,8 +8,10 @@
 #include "engine/RecordingControl.h"
 #include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
+#include "MeasurementProtocolSide.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,8 +63,12 @@ struct RunnerHost : IMeasurementRunHost {
     RecordingOptions RecordingSettings() const override { return {}; }
 };
 
-// The runner over an engine control with its threads off and no audio services.
+// The runner over an engine control with its threads off and no audio services, and
+// the protocol's services over a folder of the test's own.
 struct RunnerFixture {
+    QTemporaryDir dir;
+    MeasurementProtocolSide side{dir.path()};
+    ProtocolServices protocol{side, side, side, side, side};
     std::atomic<bool> running{false};
     MockEngineView view;
     ::testing::NiceMock<RunnerEngineProgram> engineProgram;
@@ -73,7 +79,7 @@ struct RunnerFixture {
     EngineControl engine{running, view.Parts()};
     AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
     std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
-    MeasurementRunner runner{{program, dialogs, host}, engine, device, [this] { return recording.get(); }, running};
+    MeasurementRunner runner{{program, dialogs, host}, engine, device, protocol, [this] { return recording.get(); }, running};
 
     RunnerFixture()
     {

@@ -15,7 +15,6 @@ struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, StartWebTimeSync, (), (override));
     MOCK_METHOD(void, SwitchToOneMicrophone, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
-    MOCK_METHOD(int, CheckFileSpace, (const QString& file, int megabytes), (override));
     MOCK_METHOD(void, PrepareStartUi, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
@@ -23,11 +22,8 @@ struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, CheckCalData, (), (override));
     MOCK_METHOD(void, ShowLeqFields, (), (override));
     MOCK_METHOD(void, ResetCalculation, (), (override));
-    MOCK_METHOD(void, WriteRunningMarkers, (TDateTime start), (override));
-    MOCK_METHOD(void, StartSpaceWatch, (bool protocolSpaceShown), (override));
     MOCK_METHOD(void, RepaintStartPanels, (), (override));
     MOCK_METHOD(void, PrepareStop, (), (override));
-    MOCK_METHOD(void, WriteStoppedMarkers, (), (override));
     MOCK_METHOD(void, SaveRunningProtocol, (), (override));
     MOCK_METHOD(void, SetIdleAfterStop, (), (override));
     MOCK_METHOD(void, RepaintTopBar, (), (override));
