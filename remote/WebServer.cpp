@@ -324,6 +324,18 @@ void WebServer::CleanLoop()
     }
 }
 
+void WebServer::Answered(const QString& id)
+{
+    const auto now = steadyNow_();
+    std::lock_guard<std::mutex> lock(sessionLock_);
+    const auto it = known_.find(id);
+    if (it == known_.end())
+        return; // ended with the server's stop
+    if (it->second.answering > 0)
+        --it->second.answering;
+    it->second.lastSeen = now;
+}
+
 void WebServer::EndSessions(bool all)
 {
     const auto now = steadyNow_();
@@ -331,7 +343,7 @@ void WebServer::EndSessions(bool all)
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
         for (auto it = known_.begin(); it != known_.end();) {
-            if (!all && now - it->second.lastSeen <= std::chrono::milliseconds(kSessionTimeoutMs)) {
+            if (!all && (it->second.answering > 0 || now - it->second.lastSeen <= std::chrono::milliseconds(kSessionTimeoutMs))) {
                 ++it;
                 continue;
             }
@@ -380,8 +392,10 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
             if (it != known_.end()) {
                 // Only an admitted session lives on by its requests: a refused one
                 // ends after its idle life, however often it asks.
-                if (it->second.listed)
+                if (it->second.listed) {
                     it->second.lastSeen = now;
+                    ++it->second.answering;
+                }
                 a.id = it->first;
                 a.listed = it->second.listed;
                 return a;
@@ -401,7 +415,7 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
             if (s.ipAddress == remoteAddr)
                 ++atAddress;
         a.listed = sessions_.size() < kMaxSessions && atAddress < kMaxSessionsPerAddress;
-        known_[a.id] = Known {now, a.listed};
+        known_[a.id] = Known {now, a.listed, a.listed ? 1 : 0};
         if (a.listed) {
             sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
         } else {
@@ -442,6 +456,11 @@ HttpReply WebServer::Handle(const HttpRequest& request)
         const bool startPage = method == "GET" && doc && doc->noCache;
         const Admission a = Admit(CookieValue(request.cookie), startPage, request.remoteAddr);
         if (a.listed) {
+            struct AnsweredAtEnd {
+                WebServer* server;
+                const QString& id;
+                ~AnsweredAtEnd() { server->Answered(id); }
+            } answered {this, a.id};
             if (method == "POST")
                 reply = HandleCommand(request);
             else

@@ -70,7 +70,8 @@ struct WebTlsCheck {
 // The main window's web server: serves the browser client's files from "htmlDocs"
 // after a name and digest check (GET and HEAD), hands POST requests to the command
 // interface, refuses other methods (405) and admits at most 10 browser sessions
-// (cookie "ORBALEN", 5 s idle life), a few per address. A session starts only
+// (cookie "ORBALEN", 5 s idle life counted from the end of its last answer), a
+// few per address. A session starts only
 // with a request for the start page; a refused request keeps nothing alive, so a
 // refused browser that waits longer than the idle life finds a free place. Start
 // and stop on the main thread; requests arrive on the HTTP layer's connection
@@ -154,6 +155,9 @@ private:
     struct Known {
         std::chrono::steady_clock::time_point lastSeen;
         bool listed = false;
+        // Requests of the session being answered: a program too busy to answer
+        // within the idle life must not end the session of a browser that asked.
+        int answering = 0;
     };
     // What a request's cookie comes to: its session (none: the request starts
     // none), whether it is admitted and whether the cookie is new.
@@ -170,6 +174,8 @@ private:
     };
 
     Admission Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr);
+    // The admitted request's answer is done: its session lives on from now.
+    void Answered(const QString& id);
     void EndSessions(bool all);
     void CleanLoop();
     void StopCleaner();

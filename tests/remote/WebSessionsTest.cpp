@@ -21,6 +21,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -34,6 +37,10 @@ protected:
     std::unique_ptr<WebServer> web;
     int port = 0;
     std::atomic<qint64> nowMs {0};
+    std::mutex holdLock;
+    std::condition_variable holdChanged;
+    bool holding = true;
+    bool held = false;
     const std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 
     void SetUp() override
@@ -58,7 +65,14 @@ protected:
         web->setDocumentFolder(docs);
         web->setChecksumTable([table] { return TMD5Check(table); });
         web->setSessionClock([this] { return epoch + std::chrono::milliseconds(nowMs.load()); });
-        web->setCommandHandler([](const QString& path, const QString&) {
+        web->setCommandHandler([this](const QString& path, const QString&) {
+            if (path.contains(QStringLiteral("HOLD"))) {
+                // The program busy elsewhere: the answer waits until the test lets it go.
+                std::unique_lock<std::mutex> lock(holdLock);
+                held = true;
+                holdChanged.notify_all();
+                holdChanged.wait(lock, [this] { return !holding; });
+            }
             WebReply r;
             r.text = path;
             r.body = path.toUtf8();
@@ -70,7 +84,15 @@ protected:
         ASSERT_TRUE(web->IsActive());
         port = web->Port();
     }
-    void TearDown() override { web.reset(); }
+    void TearDown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(holdLock);
+            holding = false;
+        }
+        holdChanged.notify_all();
+        web.reset();
+    }
 
     // A browser on its own machine; it asks exactly what the test says.
     std::unique_ptr<LoopbackHttpClient> Browser(const QString& source)
@@ -193,6 +215,39 @@ TEST_F(WebSessions, RefusalsAreRememberedBoundedly)
     }
     EXPECT_EQ(web->KnownSessions(), 10 + WebServer::kMaxRefusedSessions);
     EXPECT_EQ(web->Sessions().size(), 10);
+}
+
+// A program that takes longer than the idle life to answer (its window busy) does
+// not end the session of the browser waiting for that answer; the idle life then
+// counts from the answer.
+TEST_F(WebSessions, ABrowserWaitingForASlowAnswerKeepsItsSession)
+{
+    auto waiting = Browser(QStringLiteral("127.0.55.1"));
+    auto silent = Browser(QStringLiteral("127.0.55.2"));
+    ASSERT_EQ(Status(*waiting, "GET", "/"), 200);
+    ASSERT_EQ(Status(*silent, "GET", "/"), 200);
+    std::optional<HttpWireReply> answer;
+    std::thread asking([&] { answer = waiting->Request("POST", "/HOLD", kSessionGuardMs); });
+    {
+        std::unique_lock<std::mutex> lock(holdLock);
+        EXPECT_TRUE(holdChanged.wait_for(lock, std::chrono::milliseconds(kSessionGuardMs), [this] { return held; }));
+    }
+    // The silent browser's session ends: the cleaner has looked at both.
+    Age(WebServer::kSessionTimeoutMs + 500, 1);
+    if (web->Sessions().size() == 1)
+        EXPECT_EQ(web->Sessions().first().ipAddress, QStringLiteral("127.0.55.1"));
+    {
+        std::lock_guard<std::mutex> lock(holdLock);
+        holding = false;
+    }
+    holdChanged.notify_all();
+    asking.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    // Within its idle life after the answer, the session is still there.
+    nowMs = WebServer::kSessionTimeoutMs + 500 + WebServer::kSessionTimeoutMs - 500;
+    EXPECT_EQ(Status(*waiting, "POST", "/GETSTATUS"), 200);
+    Age(3 * WebServer::kSessionTimeoutMs + 1000, 0);
 }
 
 } // namespace
