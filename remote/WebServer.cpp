@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cstring>
 
@@ -456,11 +457,7 @@ HttpReply WebServer::Handle(const HttpRequest& request)
         const bool startPage = method == "GET" && doc && doc->noCache;
         const Admission a = Admit(CookieValue(request.cookie), startPage, request.remoteAddr);
         if (a.listed) {
-            struct AnsweredAtEnd {
-                WebServer* server;
-                const QString& id;
-                ~AnsweredAtEnd() { server->Answered(id); }
-            } answered {this, a.id};
+            const auto answered = qScopeGuard([&] { Answered(a.id); });
             if (method == "POST")
                 reply = HandleCommand(request);
             else
