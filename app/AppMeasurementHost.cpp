@@ -1,7 +1,6 @@
 #include "app/AppMeasurementHost.h"
 
 #include "app/AppServices.h"
-#include "app/MeasurementRegulation.h"
 #include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "foundation/Labels.h"
@@ -11,7 +10,6 @@
 #include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
-#include "engine/InputChannels.h"
 #include "measurement/MeasurementRunner.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
@@ -184,24 +182,6 @@ void AppMeasurementHost::SetStartDialogs(std::unique_ptr<IPreStartDialog> preSta
     headroom_ = std::move(headroom);
 }
 
-MeasurementOptions AppMeasurementHost::Options() const
-{
-    MeasurementOptions o;
-    o.regulation = CurrentRegulation(s_);
-    const Settings& st = s_.settings();
-    o.showLeq = st.showLeq;
-    o.showLeqK = st.showLeqK;
-    o.showPeak = st.showPeak;
-    o.precision = st.precision;
-    o.pwLength = st.pwLength;
-    o.referenceOnRight = IsRefRechts(s_.engineServices().audioDevice().inputChannels());
-    if (const MainState* hubState = s_.state()) {
-        o.basePath = hubState->paths.basisPfad;
-        o.defaultDataFile = hubState->paths.defaultDatenDatei;
-    }
-    return o;
-}
-
 void AppMeasurementHost::CheckPowerSupply()
 {
     // Services not attached to a main controller have no window to warn in.
@@ -213,12 +193,10 @@ void AppMeasurementHost::ResetInfoPanel() { emit s_.displays().resetInfoPanel();
 
 void AppMeasurementHost::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
-void AppMeasurementHost::SwitchToOneMicrophone()
+void AppMeasurementHost::LatchInputAssignment()
 {
     emit s_.displays().resetLeqBar();
     state().inputAssignLatch = s_.settings().inputAssign;
-    // Sent, not posted: the input runs with one microphone before the start goes on.
-    SendMainCommand(8, 1);
     state().canSetForeGround = true;
 }
 
@@ -260,19 +238,9 @@ void AppMeasurementHost::PrepareDisplays()
     emit s_.windowSignals().setIdleMenus(false);
 }
 
-void AppMeasurementHost::CheckCalData()
-{
-    s_.calibrationServices().CheckCalData();
-}
-
 void AppMeasurementHost::ShowLeqFields()
 {
     emit s_.displays().ensureLeqFieldsShown();
-}
-
-void AppMeasurementHost::ResetCalculation()
-{
-    s_.settingsSteps().resetCalculation();
 }
 
 void AppMeasurementHost::RepaintStartPanels()
@@ -333,7 +301,7 @@ int AppMeasurementHost::ShowPreStartDialog(int space)
     const TDaten* d = s_.protocolServices().defaultData();
     if (!d || !s_.protocolServices().presets() || !preStart_)
         return kPreStartCancel;
-    return ::ShowPreStartDialog(*preStart_, *d, *s_.protocolServices().presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
+    return ::ShowPreStartDialog(*preStart_, *d, *s_.protocolServices().presets(), s_.protocolServices().CurrentRegulation(), space, d->calibration().GetCalTime());
 }
 
 int AppMeasurementHost::RunHeadroomCheck(double peakFullScale)
@@ -341,7 +309,7 @@ int AppMeasurementHost::RunHeadroomCheck(double peakFullScale)
     TDaten* d = s_.protocolServices().defaultData();
     if (!d)
         return kHeadroomCancel;
-    return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, headroom_.get());
+    return ::RunHeadroomCheck(*d, s_.protocolServices().CurrentRegulation(), peakFullScale, headroom_.get());
 }
 
 void AppMeasurementHost::RunCalibration() { s_.calibrationServices().calibration().RunCalibration(true, false); }

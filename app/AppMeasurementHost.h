@@ -36,19 +36,16 @@ public:
     void ResetStatusMessung() override;
 
     // IMeasurementProgram
-    MeasurementOptions Options() const override;
     void CheckPowerSupply() override;
     void ResetInfoPanel() override;
     void StartWebTimeSync() override;
-    void SwitchToOneMicrophone() override;
+    void LatchInputAssignment() override;
     void ApplySettings() override;
     void PrepareStartUi() override;
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;
     void PrepareDisplays() override;
-    void CheckCalData() override;
     void ShowLeqFields() override;
-    void ResetCalculation() override;
     void RepaintStartPanels() override;
     void PrepareStop() override;
     void SaveRunningProtocol() override;

@@ -28,6 +28,7 @@
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementHost.h"
+#include "app/AppMeasurementSettings.h"
 #include "app/AppProtocolHost.h"
 #include "app/AppEngineHost.h"
 #include "calibration/ICalibrationDialogs.h"
@@ -201,6 +202,8 @@ private:
     MainController* hub_ = nullptr;
     HubTap* tap_;
     AppMeasurementHost measurementHost_{*this};
+    // The settings a measurement's run reads.
+    AppMeasurementSettings measurementSettings_{settings_, state_};
     // What went wrong with a file or a part, told to the operator (the measurement's
     // event log is the engine's, made below).
     OperatorMessages messages_{state_, hub_, frame_, engineServices_};

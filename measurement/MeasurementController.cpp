@@ -1,12 +1,16 @@
 #include "measurement/MeasurementController.h"
 
+#include "calibration/CalibrationServices.h"
+#include "engine/AudioDeviceControl.h"
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineServices.h"
+#include "engine/InputChannels.h"
+#include "engine/RecordingControl.h"
 #include "measurement/IMeasurementDialogs.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/IMeasurementProgram.h"
-#include "engine/RecordingControl.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
@@ -78,9 +82,9 @@ void PrepareStartHeader(TDaten& d, const MeasurementOptions& o)
 
     const TOBPreset& r = o.regulation;
     const auto& m = r.messungen;
-    d.limits().SetShowLeq(o.showLeq);
-    d.limits().SetShowLeqK(o.showLeqK);
-    d.limits().SetShowPeak(o.showPeak);
+    d.limits().SetShowLeq(o.settings.showLeq);
+    d.limits().SetShowLeqK(o.settings.showLeqK);
+    d.limits().SetShowPeak(o.settings.showPeak);
     d.measures().SetProtStatus(m[0].Status, m[1].Status, m[2].Status);
     d.measures().SetLEQDauer(m[0].Dauer);
     d.measures().SetLEQKurzDauer(m[1].Dauer);
@@ -89,7 +93,7 @@ void PrepareStartHeader(TDaten& d, const MeasurementOptions& o)
     d.measures().SetFilter(1, r.linkLeqK ? m[0].Filter : m[1].Filter);
     d.measures().SetFilter(2, m[2].Filter);
     d.run().SetOBVersion(static_cast<qint64>(ProgramVersionId()));
-    d.limits().SetPrecision(o.precision);
+    d.limits().SetPrecision(o.settings.precision);
 }
 
 QString StartSaveName(const TDaten* d)
@@ -105,12 +109,12 @@ int StartCorrectionKind(const TDaten* d)
 
 } // namespace
 
-MeasurementController::MeasurementController(EngineControl& engine, ProtocolServices& protocol,
-                                             IMeasurementProgram& program, IMeasurementDialogs& dialogs,
-                                             IMeasurementFinish& finish, std::atomic<bool>& running,
-                                             Recording recording)
-    : engine_(engine), protocol_(protocol), program_(program), dialogs_(dialogs), finish_(finish), running_(running),
-      recording_(std::move(recording))
+MeasurementController::MeasurementController(EngineServices& engine, CalibrationServices& calibration,
+                                             ProtocolServices& protocol, Program program, IMeasurementFinish& finish,
+                                             std::atomic<bool>& running)
+    : services_(engine), engine_(engine.engine()), calibration_(calibration), protocol_(protocol),
+      program_(program.program), dialogs_(program.dialogs), settings_(program.settings), finish_(finish),
+      running_(running)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -122,6 +126,16 @@ void MeasurementController::SetStopWaiter(StopWaiter waiter, MsClock clock)
     clock_ = std::move(clock);
 }
 
+MeasurementOptions MeasurementController::Options() const
+{
+    return {protocol_.CurrentRegulation(), settings_.MeasurementValues()};
+}
+
+RecordingControl* MeasurementController::recording() const
+{
+    return services_.recording();
+}
+
 bool MeasurementController::IsLevelHighEnough()
 {
     const TVuThread* vu = engine_.VuThread();
@@ -130,7 +144,7 @@ bool MeasurementController::IsLevelHighEnough()
     double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
     vu->getLevels(peak1, peak2, rms1, rms2);
     // The measurement microphone is the channel the reference does not use.
-    const double rms = program_.Options().referenceOnRight ? rms1 : rms2;
+    const double rms = IsRefRechts(services_.audioDevice().inputChannels()) ? rms1 : rms2;
     if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
         return true;
     return dialogs_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
@@ -160,9 +174,10 @@ bool MeasurementController::MessungStarten(bool autoStart)
     program_.ResetInfoPanel();
     program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
-    program_.SwitchToOneMicrophone();
+    program_.LatchInputAssignment();
+    services_.audioDevice().SetInputMode(1);
     program_.ApplySettings();
-    const MeasurementOptions o = program_.Options();
+    const MeasurementOptions o = Options();
     TDaten* d = engine_.DefaultData();
     if (RecordingControl* recording = this->recording())
         recording->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
@@ -245,7 +260,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     engine_.live().ResetLeqDisplayValues();
     program_.PrepareDisplays();
 
-    program_.CheckCalData();
+    calibration_.CheckCalData();
     program_.ShowLeqFields();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
@@ -257,8 +272,8 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
         d->run().SetStartTime(start);
-    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.basePath, o.defaultDataFile);
-    program_.ResetCalculation();
+    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.settings.basePath, o.settings.defaultDataFile);
+    services_.ResetEngineCalculation();
     engine_.records().ResetRecordLatches();
     // The display copy takes the start time.
     if (TDaten* shown = engine_.DisplayData())
@@ -327,8 +342,8 @@ bool MeasurementController::StopMessung(int mode)
         program_.SaveRunningProtocol();
         finish_.MeasurementStopped();
         program_.SetIdleAfterStop();
-        const MeasurementOptions o = program_.Options();
-        const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.pwLength == 0;
+        const MeasurementOptions o = Options();
+        const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.settings.pwLength == 0;
         if (mode == 2 || direct)
             finish_.FinishMeasurement(mode, QString());
         else

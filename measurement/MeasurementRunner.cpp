@@ -2,6 +2,7 @@
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
 #include "measurement/IMeasurementDialogs.h"
 #include "measurement/IMeasurementRunHost.h"
 #include "measurement/MeasurementController.h"
@@ -24,9 +25,10 @@ constexpr int kRunnerNoInputChosen = 1671;
 
 } // namespace
 
-MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                                     ProtocolServices& protocol, Recording recording, std::atomic<bool>& running)
-    : program_(program), engine_(engine), device_(device), protocol_(protocol), recording_(std::move(recording)), running_(running)
+MeasurementRunner::MeasurementRunner(Program program, EngineServices& engine, CalibrationServices& calibration,
+                                     ProtocolServices& protocol, std::atomic<bool>& running)
+    : program_(program), services_(engine), engine_(engine.engine()), device_(engine.audioDevice()),
+      calibration_(calibration), protocol_(protocol), running_(running)
 {
 }
 
@@ -35,8 +37,9 @@ MeasurementRunner::~MeasurementRunner() = default;
 MeasurementController& MeasurementRunner::measurement()
 {
     if (!measurement_)
-        measurement_ = std::make_unique<MeasurementController>(engine_, protocol_, program_.program, program_.dialogs, *this, running_,
-                                                               recording_);
+        measurement_ = std::make_unique<MeasurementController>(
+            services_, calibration_, protocol_,
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, *this, running_);
     return *measurement_;
 }
 
@@ -144,7 +147,7 @@ void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool 
 
 RecordingControl* MeasurementRunner::recording() const
 {
-    return recording_ ? recording_() : nullptr;
+    return services_.recording();
 }
 
 void MeasurementRunner::StartTriggeredRecording()

@@ -1053,11 +1053,6 @@ class IMeasurementProgramRecorder : public IMeasurementProgram {
 public:
     IMeasurementProgramRecorder(IMeasurementProgram& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    MeasurementOptions Options() const override
-    {
-        steps_.add("Options");
-        return parts_.Options();
-    }
     void CheckPowerSupply() override
     {
         steps_.add("CheckPowerSupply");
@@ -1073,10 +1068,10 @@ public:
         steps_.add("StartWebTimeSync");
         parts_.StartWebTimeSync();
     }
-    void SwitchToOneMicrophone() override
+    void LatchInputAssignment() override
     {
-        steps_.add("SwitchToOneMicrophone");
-        parts_.SwitchToOneMicrophone();
+        steps_.add("LatchInputAssignment");
+        parts_.LatchInputAssignment();
     }
     void ApplySettings() override
     {
@@ -1103,20 +1098,10 @@ public:
         steps_.add("PrepareDisplays");
         parts_.PrepareDisplays();
     }
-    void CheckCalData() override
-    {
-        steps_.add("CheckCalData");
-        parts_.CheckCalData();
-    }
     void ShowLeqFields() override
     {
         steps_.add("ShowLeqFields");
         parts_.ShowLeqFields();
-    }
-    void ResetCalculation() override
-    {
-        steps_.add("ResetCalculation");
-        parts_.ResetCalculation();
     }
     void RepaintStartPanels() override
     {

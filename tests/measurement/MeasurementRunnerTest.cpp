@@ -1,14 +1,7 @@
-#include "engine/AudioDeviceControl.h"
-#include "engine/EngineControl.h"
-#include "engine/IAudioDeviceProgram.h"
-#include "engine/IAudioSetupHost.h"
-#include "engine/IEngineProgram.h"
 #include "measurement/IMeasurementRunHost.h"
 #include "measurement/MeasurementRunner.h"
-#include "engine/RecordingControl.h"
-#include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
-#include "MeasurementProtocolSide.h"
+#include "MeasurementServicesSide.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,24 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RunnerEngineProgram : IEngineProgram {
-    MOCK_METHOD(EngineOptions, engineOptions, (), (const, override));
-    MOCK_METHOD(EngineData, engineData, (), (const, override));
-    MOCK_METHOD(std::optional<TOBPreset>, currentRegulation, (), (const, override));
-    MOCK_METHOD(RegistryStore*, settingsStore, (), (const, override));
-    MOCK_METHOD(void, enableCrashMarker, (), (override));
-    MOCK_METHOD(void, freeRunningMeasurement, (), (override));
-};
-
-struct RunnerDeviceProgram : IAudioDeviceProgram {
-    MOCK_METHOD(void, showReadiness, (int statusId), (override));
-    MOCK_METHOD(int, showMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
-    MOCK_METHOD(void, resetCalibration, (), (override));
-    MOCK_METHOD(void, clearCorrections, (), (override));
-    MOCK_METHOD(void, storeInputAssignment, (int assignment), (override));
-    MOCK_METHOD(std::unique_ptr<IAudioSetupHost>, makeAudioSetupHost, (), (override));
-};
 
 // The program's side of the run: records what it is asked, in order, with the
 // measuring flag as it was at each call.
@@ -63,29 +38,20 @@ struct RunnerHost : IMeasurementRunHost {
     RecordingOptions RecordingSettings() const override { return {}; }
 };
 
-// The runner over an engine control with its threads off and no audio services, and
-// the protocol's services over a folder of the test's own.
+// The runner over the real engine, calibration and protocol services with the
+// engine's threads off and no sound card, the protocol's folder the test's own.
 struct RunnerFixture {
     QTemporaryDir dir;
-    MeasurementProtocolSide side{dir.path()};
-    ProtocolServices protocol{side, side, side, side, side};
     std::atomic<bool> running{false};
-    MockEngineView view;
-    ::testing::NiceMock<RunnerEngineProgram> engineProgram;
-    ::testing::NiceMock<RunnerDeviceProgram> deviceProgram;
     ::testing::NiceMock<MockMeasurementProgram> program;
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
+    FixedMeasurementSettings settings;
     RunnerHost host;
-    EngineControl engine{running, view.Parts()};
-    AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
-    std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
-    MeasurementRunner runner{{program, dialogs, host}, engine, device, protocol, [this] { return recording.get(); }, running};
+    MeasurementServices services{dir.path(), runner, running};
+    MeasurementRunner runner{{program, dialogs, settings, host}, services.engine, services.calibration, services.protocol,
+                             running};
 
-    RunnerFixture()
-    {
-        host.running = &running;
-        engine.SetThreadsEnabled(false);
-    }
+    RunnerFixture() { host.running = &running; }
 };
 
 } // namespace
@@ -160,7 +126,9 @@ TEST(MeasurementRunner, LimitStatesAreTheEngines)
     EXPECT_EQ(f.runner.LevelState(1), 1);
     EXPECT_EQ(f.runner.LevelState(2), 0);
     EXPECT_EQ(f.runner.LevelState(3), -1);
-    // Without the recording control a violation records nothing and asks nothing.
+    // Without the recording control (the engine's objects freed) a violation
+    // records nothing and asks nothing.
+    f.services.engine.FreeEngineObjects();
     f.runner.StartTriggeredRecording();
     f.runner.PeakLimitEvent(1);
     f.runner.RecordingEnded(0);
