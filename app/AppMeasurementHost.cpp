@@ -35,32 +35,6 @@ void AppMeasurementHost::ResetStatusMessung()
     s_.remote().TakeProgramStatus();
 }
 
-bool AppMeasurementHost::SaveFinishedProtocol(int mode, const QString& password)
-{
-    ProtocolFileKeeper& files = s_.protocolServices().protocolFiles();
-    files.SaveRunningProtocol();
-    if (IProtocolWindows* windows = s_.protocolServices().windows())
-        windows->SettleHintsEditor(mode);
-    bool saved = true;
-    if (s_.protocolServices().runningData()) {
-        QString why;
-        if (mode == 2) {
-            // Saved once more as it ends; an emergency copy is written (and told) only
-            // when the protocol cannot be saved in its place.
-            saved = files.SaveRunningProtocol();
-        } else if (!s_.protocolServices().runningData()->file().SaveToFile(s_.protocolServices().runningData()->techTexts().GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-        if (!s_.protocolServices().runningData()->backup().EndMessung(password, s_.settings().makeReadOnly, &why)) {
-            // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-    }
-    return saved;
-}
-
 void AppMeasurementHost::MeasurementFinished(bool saved)
 {
     emit s_.windowSignals().setIdleMenus(true);
@@ -79,36 +53,6 @@ void AppMeasurementHost::MeasurementFinished(bool saved)
     }
 }
 
-bool AppMeasurementHost::AddStoredReadiness(StatusSnapshot& s) const
-{
-    const TDaten* stored = s_.protocolServices().defaultData();
-    const TOBPresetHandler* presets = s_.protocolServices().presets();
-    if (!stored || !presets)
-        return false;
-    s.calibrationValid = stored->calibration().IsValidCal();
-    s.calibrationTime = stored->calibration().GetCalTime();
-    s.secondMicCalibrationTime = stored->calibration().GetVMicCalDate();
-    const Settings& set = s_.settings();
-    s.kalIOMode = set.KalIOMode;
-    s.kalIOID = set.KalIOID;
-    s.kalC1 = set.KalC1;
-    s.kalIODev = set.KalIODev;
-    s.kalASIOIn = set.KalASIOIn;
-    s.kalASIOGUID = set.KalASIOGUID;
-    s.kalWasIn = set.KalWasIn;
-    s.kalWasVol = set.KalWasVol;
-    const TOBPreset regulation = presets->GetPreset(TOBPresetHandler::kCurrentId);
-    for (size_t i = 0; i < 3; ++i) {
-        s.protocolRoles[i] = regulation.messungen[i].Status;
-        const int filter = regulation.messungen[i].Filter;
-        const int key = filter == 1 || filter == 2 ? filter : 4;
-        const TDateTime t = stored->correction().GetKorrTime(key);
-        // A correction that was never determined has no time.
-        s.korrTimes[i] = t > 0 ? t : -1.0;
-    }
-    return true;
-}
-
 void AppMeasurementHost::ShowReadiness(const StatusResult& status)
 {
     emit s_.windowSignals().showStatus(status);
@@ -118,12 +62,6 @@ void AppMeasurementHost::ShowReadiness(const StatusResult& status)
 void AppMeasurementHost::ReadinessFailed()
 {
     PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
-}
-
-RecordingOptions AppMeasurementHost::RecordingSettings() const
-{
-    const Settings& set = s_.settings();
-    return {set.recRecordP, set.recVor, set.recNach, set.recMax};
 }
 
 bool AppMeasurementHost::StartDinMessung()

@@ -66,12 +66,9 @@ public:
     void ShowEndOfMeasurement() override;
 
     // IMeasurementRunHost
-    bool AddStoredReadiness(StatusSnapshot& s) const override;
     void ShowReadiness(const StatusResult& status) override;
     void ReadinessFailed() override;
-    bool SaveFinishedProtocol(int mode, const QString& password) override;
     void MeasurementFinished(bool saved) override;
-    RecordingOptions RecordingSettings() const override;
 
 private:
     // The hub's state; without a hub one that nobody else reads.

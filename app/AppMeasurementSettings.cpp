@@ -17,14 +17,15 @@ MeasurementSettings AppMeasurementSettings::MeasurementValues() const
         v.basePath = state_->paths.basisPfad;
         v.defaultDataFile = state_->paths.defaultDatenDatei;
     }
-    v.kalIOMode = st.KalIOMode;
-    v.kalIOID = st.KalIOID;
-    v.kalC1 = st.KalC1;
-    v.kalIODev = st.KalIODev;
-    v.kalASIOIn = st.KalASIOIn;
-    v.kalASIOGUID = st.KalASIOGUID;
-    v.kalWasIn = st.KalWasIn;
-    v.kalWasVol = st.KalWasVol;
+    CalibrationInputSettings& kal = v.calibrationInput;
+    kal.kalIOMode = st.KalIOMode;
+    kal.kalIOID = st.KalIOID;
+    kal.kalC1 = st.KalC1;
+    kal.kalIODev = st.KalIODev;
+    kal.kalASIOIn = st.KalASIOIn;
+    kal.kalASIOGUID = st.KalASIOGUID;
+    kal.kalWasIn = st.KalWasIn;
+    kal.kalWasVol = st.KalWasVol;
     v.recording = {st.recRecordP, st.recVor, st.recNach, st.recMax};
     return v;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/RecordingControl.h"
+#include "engine/StatusEvaluation.h"
 
 #include <QString>
-#include <QUuid>
 
 // The program's settings a measurement's run reads, as they are at the moment of the
 // call: plain values, nothing that acts.
@@ -19,14 +19,7 @@ struct MeasurementSettings {
     QString defaultDataFile;
     // The input the calibration was made with, which the readiness compares with the
     // input that runs.
-    int kalIOMode = -1;
-    int kalIOID = -1;
-    bool kalC1 = false;
-    QString kalIODev;
-    QString kalASIOIn;
-    QUuid kalASIOGUID;
-    QString kalWasIn;
-    qint32 kalWasVol = 0;
+    CalibrationInputSettings calibrationInput;
     // The recordings around limit violations.
     RecordingOptions recording;
 };

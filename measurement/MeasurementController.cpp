@@ -131,11 +131,6 @@ MeasurementOptions MeasurementController::Options() const
     return {protocol_.CurrentRegulation(), settings_.MeasurementValues()};
 }
 
-RecordingControl* MeasurementController::recording() const
-{
-    return services_.recording();
-}
-
 bool MeasurementController::IsLevelHighEnough()
 {
     const TVuThread* vu = engine_.VuThread();
@@ -179,7 +174,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     program_.ApplySettings();
     const MeasurementOptions o = Options();
     TDaten* d = engine_.DefaultData();
-    if (RecordingControl* recording = this->recording())
+    if (RecordingControl* recording = services_.recording())
         recording->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
 
     // A regulation the engine cannot set up would show "Measuring" and record nothing.
@@ -334,7 +329,7 @@ bool MeasurementController::StopMessung(int mode)
     if (running_ && mode == 1)
         stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
-        if (RecordingControl* recording = this->recording())
+        if (RecordingControl* recording = services_.recording())
             recording->StopRecording();
         StopValueRecording();
         protocol_.protocolFiles().RegMarkEnded();

@@ -15,7 +15,6 @@ class IMeasurementDialogs;
 class IMeasurementFinish;
 class IMeasurementProgram;
 class ProtocolServices;
-class RecordingControl;
 
 // What a measurement's start and stop read, as it is at the moment of the call.
 struct MeasurementOptions {
@@ -60,8 +59,6 @@ public:
 private:
     MeasurementOptions Options() const;
     void ShowHeadroomError(bool leqMonitored);
-    // The engine's recording control; null outside the engine objects' life.
-    RecordingControl* recording() const;
     void StopValueRecording();
 
     EngineServices& services_;

@@ -18,7 +18,6 @@ class IMeasurementRunHost;
 class IMeasurementSettings;
 class MeasurementController;
 class ProtocolServices;
-class RecordingControl;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
@@ -86,7 +85,14 @@ public:
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
 
 private:
-    RecordingControl* recording() const;
+    // The stored calibration and corrections, the protocol roles of the current
+    // regulation and the calibration's input into the snapshot; false without the
+    // default data or the regulation store.
+    bool AddStoredReadiness(StatusSnapshot& s) const;
+    // The stopped measurement's protocol saved and closed with the password (mode 2:
+    // forced, an emergency copy where it cannot be saved in its place); false when
+    // the finished protocol is not the one on disk.
+    bool SaveFinishedProtocol(int mode, const QString& password);
 
     Program program_;
     EngineServices& services_;

@@ -408,3 +408,19 @@ TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
         EXPECT_EQ(f.side.warnings.size(), automatic ? 1 : 0) << automatic;
     }
 }
+
+// The start checks the stored calibration itself: the engine measures with the full
+// scale of the calibration and the correction of each measure's weighting.
+TEST(MeasurementController, TheStartTakesTheFullScaleFromTheCalibration)
+{
+    Fixture f;
+    f.defaults.calibration().SetCalVal(130.0);
+    f.defaults.correction().SetKorrVal(TDaten::kWeightA, 2.0);
+    f.defaults.correction().SetKorrVal(TDaten::kWeightC, -1.0);
+    ASSERT_TRUE(f.control.MessungStarten(false));
+    const DisplayValues dv = f.engine.live().Display();
+    EXPECT_EQ(dv.fullScale[0], 132.0); // A-weighted Leq
+    EXPECT_EQ(dv.fullScale[1], 132.0); // A-weighted short Leq
+    EXPECT_EQ(dv.fullScale[2], 129.0); // C-weighted peak
+    EXPECT_TRUE(f.services.side.calibrationMessages.isEmpty());
+}

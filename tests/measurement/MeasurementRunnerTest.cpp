@@ -3,6 +3,9 @@
 #include "support/MockMeasurementProgram.h"
 #include "MeasurementServicesSide.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -15,27 +18,14 @@ namespace {
 struct RunnerHost : IMeasurementRunHost {
     QStringList calls;
     const std::atomic<bool>* running = nullptr;
-    bool stored = true; // the default data and the regulation store exist
-    bool saves = true;
 
     void ResetStatusMessung() override { calls << QStringLiteral("status reset"); }
-    bool AddStoredReadiness(StatusSnapshot& s) const override
-    {
-        s.calibrationValid = true;
-        return stored;
-    }
     void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
     void ReadinessFailed() override { calls << QStringLiteral("failed"); }
-    bool SaveFinishedProtocol(int mode, const QString& password) override
-    {
-        calls << QStringLiteral("save %1 %2 running %3").arg(mode).arg(password).arg(running->load());
-        return saves;
-    }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
     }
-    RecordingOptions RecordingSettings() const override { return {}; }
 };
 
 // The runner over the real engine, calibration and protocol services with the
@@ -57,22 +47,35 @@ struct RunnerFixture {
 } // namespace
 
 // However many ways ask for it (the end dialog, a new start, the end of the
-// session), a stopped measurement's protocol is finished once; the measuring flag
-// falls between the save and what follows it.
+// session), a stopped measurement's protocol is finished once: saved where it is
+// named, made read-only as the settings say, and the program told whether the
+// finished protocol is the one on disk, after the measuring flag fell.
 TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
 {
-    for (const bool saves : {true, false}) {
+    const struct {
+        int mode;
+        bool folderExists;
+    } cases[] = {{1, true}, {2, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
         RunnerFixture f;
-        f.host.saves = saves;
+        const QString folder = f.dir.filePath(c.folderExists ? QStringLiteral(".") : QStringLiteral("gone"));
+        const QString file = QDir(folder).filePath(QStringLiteral("Event.obm"));
+        f.services.runningData().techTexts().SetSaveName(file);
+        f.settings.values.makeReadOnly = true;
         f.runner.FinishMeasurement(1, QStringLiteral("pw"));
         EXPECT_TRUE(f.host.calls.isEmpty()) << "nothing was stopped";
+        EXPECT_FALSE(QFileInfo::exists(file));
         f.running = true;
         f.runner.MeasurementStopped();
-        f.runner.FinishMeasurement(2, QStringLiteral("pw"));
+        f.runner.FinishMeasurement(c.mode, QStringLiteral("pw"));
         f.runner.FinishMeasurement(1, QString());
-        const QStringList want{QStringLiteral("save 2 pw running 1"), QStringLiteral("finished %1 running 0").arg(saves)};
-        EXPECT_EQ(f.host.calls, want);
+        EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("finished %1 running 0").arg(c.folderExists)}) << c.mode;
         EXPECT_FALSE(f.running);
+        EXPECT_EQ(QFileInfo::exists(file), c.folderExists) << c.mode;
+        if (c.folderExists)
+            EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner) << c.mode;
+        else
+            EXPECT_FALSE(f.services.protocolSide.warnings.filter(QDir::toNativeSeparators(file)).isEmpty()) << c.mode;
     }
 }
 
@@ -81,6 +84,8 @@ TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
 TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
 {
     RunnerFixture f;
+    const QString file = f.dir.filePath(QStringLiteral("Event.obm"));
+    f.services.runningData().techTexts().SetSaveName(file);
     f.running = true;
     f.runner.MessungStarten(false);
     EXPECT_TRUE(f.host.calls.isEmpty());
@@ -88,15 +93,17 @@ TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
     f.running = false;
     f.runner.MessungStarten(true);
     ASSERT_FALSE(f.host.calls.isEmpty());
-    EXPECT_EQ(f.host.calls.front(), QStringLiteral("save 1  running 0"));
+    EXPECT_EQ(f.host.calls.front(), QStringLiteral("finished 1 running 0"));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-// Without the stored data the evaluation fails: not ready, the hub told, then shown;
-// a readiness the device decides is shown at once and decides whether a start may come.
+// Without the regulation store the evaluation fails: not ready, the hub told, then
+// shown; a readiness the device decides is shown at once and decides whether a
+// start may come.
 TEST(MeasurementRunner, ReadinessDecidesTheStart)
 {
     RunnerFixture f;
-    f.host.stored = false;
+    f.services.protocol.FreeRemainingObjects();
     f.runner.EvaluateStatus();
     EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("show 4")}));
     EXPECT_EQ(f.runner.status().statusId, 4);
