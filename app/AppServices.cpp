@@ -113,8 +113,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       Tapped(tap, {engineView_, engineView_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
-                       tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementSettings_,
-                       measurementHost_},
+                       tap ? tap->measurementDialogs(measurementDialogs_) : measurementDialogs_, measurementSettings_,
+                       measuringStatus_},
                       engineServices_, calibrationServices_, protocolServices_, MeasurementRunning)
 {
     ShowEngineStatus(tap);

@@ -1,6 +1,8 @@
 #include "measurement/MeasurementController.h"
 
+#include "calibration/CalibrationControl.h"
 #include "calibration/CalibrationServices.h"
+#include "calibration/CorrectionControl.h"
 #include "engine/AudioDeviceControl.h"
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
@@ -20,6 +22,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "foundation/Windows1252.h"
+#include "protocol/IProtocolWindows.h"
 #include "protocol/ProtocolFileKeeper.h"
 #include "protocol/ProtocolServices.h"
 
@@ -207,12 +210,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
     }
 
     if (StartCorrectionKind(d) < 0) {
-        dialogs_.RunKorrWizard();
+        calibration_.correction().RunKorrWizard();
         if (StartCorrectionKind(d) < 0)
             return false;
     }
 
-    int r = dialogs_.AskSaveName();
+    int r = protocol_.protocolFiles().AskSaveName();
     const int space = protocol_.protocolFiles().CheckFileSpace(StartSaveName(d), 300);
     if (autoStart) {
         r = 0;
@@ -231,12 +234,14 @@ bool MeasurementController::MessungStarten(bool autoStart)
         }
     }
     if (r != 0) {
-        if (r == 3)
-            dialogs_.RunCalibration();
-        else if (r == 4)
-            dialogs_.ShowFreeMeasurementDialog();
-        else if (r == 5)
-            dialogs_.EnterProtocolData();
+        if (r == 3) {
+            calibration_.calibration().RunCalibration(true, false);
+        } else if (r == 4) {
+            protocol_.regulation().ShowFreeMeasurementDialog();
+        } else if (r == 5) {
+            if (IProtocolWindows* windows = protocol_.windows())
+                windows->EnterProtocolData();
+        }
         program_.RepaintStartPanels();
         return false;
     }
@@ -262,7 +267,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     // An automatic name tells the start, not when the confirmation opened. The last
     // protocol stays the one before until this one is on disk: a session end on a
     // full disk must not leave it naming a file never written.
-    dialogs_.NameProtocolAt(start);
+    protocol_.protocolFiles().NameProtocolAt(start);
     const QString file = StartSaveName(d);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
@@ -339,10 +344,14 @@ bool MeasurementController::StopMessung(int mode)
         program_.SetIdleAfterStop();
         const MeasurementOptions o = Options();
         const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.settings.pwLength == 0;
+        // Without a window there is no end dialog: the finish follows at once.
+        IProtocolWindows* windows = protocol_.windows();
         if (mode == 2 || direct)
             finish_.FinishMeasurement(mode, QString());
+        else if (windows)
+            windows->ShowEndOfMeasurement();
         else
-            dialogs_.ShowEndOfMeasurement();
+            finish_.FinishMeasurement(1, QString());
     }
     program_.RepaintTopBar();
     PostMainCommand(2, 0);

@@ -62,6 +62,18 @@ bool MeasurementRunner::IsLevelHighEnough()
     return measurement().IsLevelHighEnough();
 }
 
+bool MeasurementRunner::StartDinMessung()
+{
+    if (!IsLevelHighEnough())
+        return false;
+    if (TOBPresetHandler* presets = protocol_.presets()) {
+        presets->SetCurrent(TOBPresetHandler::kDinId);
+        engine_.SetRegulation(protocol_.CurrentRegulation());
+    }
+    MessungStarten(false);
+    return running_;
+}
+
 void MeasurementRunner::ResetStatusMessung()
 {
     program_.host.ResetStatusMessung();

@@ -48,6 +48,9 @@ public:
     // The input runs and carries a signal, or the operator starts anyway; an input
     // that does not run refuses the start with a message that names it.
     bool IsLevelHighEnough();
+    // The start button and menu entry: the built-in regulation made current, then a
+    // start; whether the measurement runs afterwards.
+    bool StartDinMessung();
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const { return status_; }
     bool CanStartMessung() const;

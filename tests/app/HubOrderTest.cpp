@@ -61,8 +61,8 @@ const QStringList kStart = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "AskSaveName", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
-    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "ShowLeqFields", "NameProtocolAt",
+    "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
+    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "ShowLeqFields",
     "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "SetStatusInfo",
     "SetStatusInfo", "ShowNewestMessage", "RepaintStartPanels",
 };
@@ -71,7 +71,7 @@ const QStringList kStart = {
 // then the end dialog's Done button.
 const QStringList kStop = {
     "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
-    "SaveRunningProtocol", "SetIdleAfterStop", "ShowEndOfMeasurement",
+    "SaveRunningProtocol", "SetIdleAfterStop",
     "RepaintTopBar", "EndMeasuringHold", "ResetStatusMessung",
 };
 

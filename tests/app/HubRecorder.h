@@ -1153,21 +1153,6 @@ public:
         steps_.add("ShowMessage");
         return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
-    void RunKorrWizard() override
-    {
-        steps_.add("RunKorrWizard");
-        parts_.RunKorrWizard();
-    }
-    int AskSaveName() override
-    {
-        steps_.add("AskSaveName");
-        return parts_.AskSaveName();
-    }
-    void NameProtocolAt(TDateTime start) override
-    {
-        steps_.add("NameProtocolAt");
-        parts_.NameProtocolAt(start);
-    }
     int ShowPreStartDialog(int space) override
     {
         steps_.add("ShowPreStartDialog");
@@ -1177,26 +1162,6 @@ public:
     {
         steps_.add("RunHeadroomCheck");
         return parts_.RunHeadroomCheck(peakFullScale);
-    }
-    void RunCalibration() override
-    {
-        steps_.add("RunCalibration");
-        parts_.RunCalibration();
-    }
-    void ShowFreeMeasurementDialog() override
-    {
-        steps_.add("ShowFreeMeasurementDialog");
-        parts_.ShowFreeMeasurementDialog();
-    }
-    void EnterProtocolData() override
-    {
-        steps_.add("EnterProtocolData");
-        parts_.EnterProtocolData();
-    }
-    void ShowEndOfMeasurement() override
-    {
-        steps_.add("ShowEndOfMeasurement");
-        parts_.ShowEndOfMeasurement();
     }
 
 private:

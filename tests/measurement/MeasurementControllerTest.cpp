@@ -11,6 +11,11 @@
 #include "support/SmallDisk.h"
 #include "MeasurementServicesSide.h"
 
+#include "calibration/ICalibrationDialogs.h"
+#include "calibration/ICalibrationWizard.h"
+#include "calibration/ICorrectionWizard.h"
+#include "protocol/IProtocolWindows.h"
+
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +39,43 @@ TOBPreset ControllerRegulation()
     return p;
 }
 
+// The protocol's windows, of which the end dialog is looked at.
+struct MockProtocolWindows : IProtocolWindows {
+    MOCK_METHOD(void, ShowProt, (const QString& file), (override));
+    MOCK_METHOD(void, CloseProt, (), (override));
+    MOCK_METHOD(void, ForgetProt, (), (override));
+    MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
+    MOCK_METHOD(void, ShowHinweise, (int mode), (override));
+    MOCK_METHOD(void, EndHinweise, (bool take), (override));
+    MOCK_METHOD(void, EnterProtocolData, (), (override));
+    MOCK_METHOD(void, PrintIt, (const QString& file), (override));
+    MOCK_METHOD(void, SelectAndPrintProt, (), (override));
+    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, EndOfMeasurementClosed, (int mode), (override));
+    MOCK_METHOD(bool, EndOfMeasurementOpen, (), (override));
+    MOCK_METHOD(void, SettleHintsEditor, (int mode), (override));
+    MOCK_METHOD(void, MinimiseEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, RestoreEndOfMeasurement, (), (override));
+};
+
+// The calibration's wizards as an operator meets them who closes each at once.
+struct WizardsNobodyAnswers : ICalibrationDialogs {
+    explicit WizardsNobodyAnswers(QStringList& calls) : calls_(calls) {}
+    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override
+    {
+        calls_ << QStringLiteral("calibrate");
+        return nullptr;
+    }
+    std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override
+    {
+        calls_ << QStringLiteral("korr");
+        return nullptr;
+    }
+
+private:
+    QStringList& calls_;
+};
+
 // The program's side and the operator: records the steps the controller takes;
 // answers are set per test. Steps no test looks at pass silently. The engine's
 // own steps show through what the engine tells its view.
@@ -42,6 +84,8 @@ struct FakeProgram {
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
     ::testing::NiceMock<MockMeasurementFinish> finish;
     FixedMeasurementSettings settings;
+    ::testing::NiceMock<MockProtocolWindows> windows;
+    WizardsNobodyAnswers wizards{calls};
 
     QStringList calls;
     QList<QString> messages;
@@ -77,8 +121,6 @@ struct FakeProgram {
             calls << QStringLiteral("message %1").arg(headerId);
             return messageAnswer;
         });
-        ON_CALL(dialogs, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
-        ON_CALL(dialogs, AskSaveName).WillByDefault(Return(0));
         ON_CALL(dialogs, ShowPreStartDialog).WillByDefault([this](int shownSpace) {
             space = shownSpace;
             calls << QStringLiteral("prestart");
@@ -88,8 +130,7 @@ struct FakeProgram {
             calls << QStringLiteral("headroom %1").arg(fullScale);
             return headroom;
         });
-        ON_CALL(dialogs, RunCalibration).WillByDefault([this] { calls << QStringLiteral("calibrate"); });
-        ON_CALL(dialogs, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
+        ON_CALL(windows, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
     }
 
     // The engine prepares the running measurement's data, shows the started file,
@@ -137,6 +178,13 @@ struct Fixture {
         window.protocol = &side;
         window.Hear(engine.status());
         window.Hear(services.view);
+        services.protocol.UseWindows(&window.windows);
+        services.calibration.UseDialogs(&window.wizards);
+        // The protocol's name is a fixed one.
+        ProtocolFileSettings& files = side.options.files;
+        files.DoFileName = true;
+        files.OverWritePrompt = false;
+        files.sRecFileName = dir.filePath("Event.obm");
         engine.SetRegulation(ControllerRegulation());
         Regulate([](TOBPreset&) {});
         // Calibrated: the start's calibration check keeps the full scale.
@@ -400,7 +448,7 @@ TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
         const QString why = disk.mount(f.dir.filePath(QStringLiteral("small")), 64 * 1024 * 1024);
         if (!why.isEmpty())
             GTEST_SKIP() << SmallDiskSkip(why).toStdString();
-        f.defaults.techTexts().SetSaveName(QDir(disk.folder()).filePath(QStringLiteral("Event.obm")));
+        f.side.options.files.sRecFileName = QDir(disk.folder()).filePath(QStringLiteral("Event.obm"));
         EXPECT_TRUE(f.control.MessungStarten(automatic));
         EXPECT_EQ(f.window.calls.contains(QStringLiteral("prestart")), !automatic);
         if (!automatic)

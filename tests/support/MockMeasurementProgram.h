@@ -33,15 +33,8 @@ struct MockMeasurementProgram : IMeasurementProgram {
 struct MockMeasurementDialogs : IMeasurementDialogs {
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId),
                 (override));
-    MOCK_METHOD(void, RunKorrWizard, (), (override));
-    MOCK_METHOD(int, AskSaveName, (), (override));
-    MOCK_METHOD(void, NameProtocolAt, (TDateTime start), (override));
     MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
     MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
-    MOCK_METHOD(void, RunCalibration, (), (override));
-    MOCK_METHOD(void, ShowFreeMeasurementDialog, (), (override));
-    MOCK_METHOD(void, EnterProtocolData, (), (override));
-    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
 };
 
 struct MockMeasurementFinish : IMeasurementFinish {
