@@ -1,6 +1,6 @@
 #include "app/AppEngineView.h"
 
-#include "app/AppMeasurementHost.h"
+#include "app/AppMeasuringStatus.h"
 #include "app/IWindowFrame.h"
 #include "app/WindowSignals.h"
 #include "app/hub/MainController.h"

@@ -3,7 +3,7 @@
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 
-class AppMeasurementHost;
+class AppMeasuringStatus;
 class ICalibrationWindows;
 class IWindowFrame;
 class MainController;
@@ -21,7 +21,7 @@ public:
     // the program's services are still being made. hub: null without one.
     struct Owners {
         ProtocolServices& protocol;
-        AppMeasurementHost& measurement;
+        AppMeasuringStatus& measurement;
         MainController* const& hub;
     };
 

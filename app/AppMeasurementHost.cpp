@@ -1,22 +1,12 @@
 #include "app/AppMeasurementHost.h"
 
+#include "app/AppMeasuringStatus.h"
 #include "app/AppServices.h"
-#include "app/MeasurementRegulation.h"
-#include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "foundation/Labels.h"
 #include "app/hub/MainState.h"
-#include "calibration/CalibrationControl.h"
-#include "calibration/CorrectionControl.h"
-#include "engine/AudioServices.h"
-#include "engine/EngineControl.h"
-#include "engine/EngineGlobals.h"
-#include "engine/InputChannels.h"
-#include "measurement/MeasurementRunner.h"
-#include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
-#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "protocol/ProtocolFileKeeper.h"
 
@@ -32,174 +22,7 @@ MainState& AppMeasurementHost::state()
 
 void AppMeasurementHost::ResetStatusMessung()
 {
-    if (s_.state())
-        s_.state()->statusMessung = s_.settings().logoOnStop ? 6 : 0;
-    s_.remote().TakeProgramStatus();
-}
-
-bool AppMeasurementHost::SaveFinishedProtocol(int mode, const QString& password)
-{
-    ProtocolFileKeeper& files = s_.protocolServices().protocolFiles();
-    files.SaveRunningProtocol();
-    if (IProtocolWindows* windows = s_.protocolServices().windows())
-        windows->SettleHintsEditor(mode);
-    bool saved = true;
-    if (s_.protocolServices().runningData()) {
-        QString why;
-        if (mode == 2) {
-            // Saved once more as it ends; an emergency copy is written (and told) only
-            // when the protocol cannot be saved in its place.
-            saved = files.SaveRunningProtocol();
-        } else if (!s_.protocolServices().runningData()->file().SaveToFile(s_.protocolServices().runningData()->techTexts().GetSaveName(), password, &why)) {
-            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-        if (!s_.protocolServices().runningData()->backup().EndMessung(password, s_.settings().makeReadOnly, &why)) {
-            // Told once per file: a save that failed before was told already.
-            files.ReportSaveFailure(s_.protocolServices().runningData()->techTexts().GetSaveName(), why);
-            saved = false;
-        }
-    }
-    return saved;
-}
-
-void AppMeasurementHost::MeasurementFinished(bool saved)
-{
-    emit s_.windowSignals().setIdleMenus(true);
-    // A protocol that is not the finished one on disk keeps the crash marker, so the
-    // next start keeps the backup set and offers the restore.
-    if (saved) {
-        if (s_.protocolServices().runningData())
-            s_.programSettings().RememberLastProtocol(s_.protocolServices().runningData()->techTexts().GetSaveName());
-        s_.protocolServices().protocolFiles().RegMarkIdle();
-    }
-    if (s_.hub())
-        s_.hub()->EndMeasuringHold();
-    if (s_.state()) {
-        PostMainCommand(8, s_.state()->inputAssignLatch);
-        s_.state()->canSetForeGround = true;
-    }
-}
-
-bool AppMeasurementHost::AddStoredReadiness(StatusSnapshot& s) const
-{
-    const TDaten* stored = s_.protocolServices().defaultData();
-    const TOBPresetHandler* presets = s_.protocolServices().presets();
-    if (!stored || !presets)
-        return false;
-    s.calibrationValid = stored->calibration().IsValidCal();
-    s.calibrationTime = stored->calibration().GetCalTime();
-    s.secondMicCalibrationTime = stored->calibration().GetVMicCalDate();
-    const Settings& set = s_.settings();
-    s.kalIOMode = set.KalIOMode;
-    s.kalIOID = set.KalIOID;
-    s.kalC1 = set.KalC1;
-    s.kalIODev = set.KalIODev;
-    s.kalASIOIn = set.KalASIOIn;
-    s.kalASIOGUID = set.KalASIOGUID;
-    s.kalWasIn = set.KalWasIn;
-    s.kalWasVol = set.KalWasVol;
-    const TOBPreset regulation = presets->GetPreset(TOBPresetHandler::kCurrentId);
-    for (size_t i = 0; i < 3; ++i) {
-        s.protocolRoles[i] = regulation.messungen[i].Status;
-        const int filter = regulation.messungen[i].Filter;
-        const int key = filter == 1 || filter == 2 ? filter : 4;
-        const TDateTime t = stored->correction().GetKorrTime(key);
-        // A correction that was never determined has no time.
-        s.korrTimes[i] = t > 0 ? t : -1.0;
-    }
-    return true;
-}
-
-void AppMeasurementHost::ShowReadiness(const StatusResult& status)
-{
-    emit s_.windowSignals().showStatus(status);
-}
-
-// The hub answers this reset request by logging only.
-void AppMeasurementHost::ReadinessFailed()
-{
-    PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
-}
-
-RecordingOptions AppMeasurementHost::RecordingSettings() const
-{
-    const Settings& set = s_.settings();
-    return {set.recRecordP, set.recVor, set.recNach, set.recMax};
-}
-
-bool AppMeasurementHost::StartDinMessung()
-{
-    MeasurementRunner& run = s_.measurementRun();
-    if (!run.IsLevelHighEnough())
-        return false;
-    if (s_.protocolServices().presets()) {
-        s_.protocolServices().presets()->SetCurrent(TOBPresetHandler::kDinId);
-        s_.settingsSteps().applyCurrentRegulation();
-    }
-    run.MessungStarten(false);
-    return MeasurementRunning;
-}
-
-void AppMeasurementHost::BeginFindPeakMode()
-{
-    // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    s_.engineServices().audioDevice().SetNoiseOn(false);
-    s_.calibrationServices().CheckCalData();
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    if (s_.state())
-        s_.state()->statusMessung = 1;
-    s_.remote().TakeProgramStatus();
-    s_.engineServices().engine().spotSearch().SetFindPeak(true);
-    if (s_.engineServices().audio())
-        s_.engineServices().audio()->noise().StartPinkNoise();
-    emit s_.displays().refreshValueDisplays(0);
-}
-
-void AppMeasurementHost::EndFindPeakMode()
-{
-    s_.engineServices().audioDevice().StopAudioOut();
-    PostMainCommand(18, 0);
-    if (MeasurementRunning) {
-        if (s_.state())
-            s_.state()->statusMessung = 2;
-        s_.remote().TakeProgramStatus();
-    } else {
-        ResetStatusMessung();
-    }
-    ShowRunningFileName();
-    s_.engineServices().engine().spotSearch().SetFindPeak(false);
-}
-
-void AppMeasurementHost::ShowRunningFileName()
-{
-    const QString name = s_.protocolServices().runningData() ? s_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
-    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
-}
-
-void AppMeasurementHost::SetStartDialogs(std::unique_ptr<IPreStartDialog> preStart, std::unique_ptr<IHeadroomDialog> headroom)
-{
-    preStart_ = std::move(preStart);
-    headroom_ = std::move(headroom);
-}
-
-MeasurementOptions AppMeasurementHost::Options() const
-{
-    MeasurementOptions o;
-    o.regulation = CurrentRegulation(s_);
-    const Settings& st = s_.settings();
-    o.showLeq = st.showLeq;
-    o.showLeqK = st.showLeqK;
-    o.showPeak = st.showPeak;
-    o.precision = st.precision;
-    o.pwLength = st.pwLength;
-    o.referenceOnRight = IsRefRechts(s_.engineServices().audioDevice().inputChannels());
-    if (const MainState* hubState = s_.state()) {
-        o.basePath = hubState->paths.basisPfad;
-        o.defaultDataFile = hubState->paths.defaultDatenDatei;
-    }
-    return o;
+    ResetMeasuringStatus(s_);
 }
 
 void AppMeasurementHost::CheckPowerSupply()
@@ -213,12 +36,10 @@ void AppMeasurementHost::ResetInfoPanel() { emit s_.displays().resetInfoPanel();
 
 void AppMeasurementHost::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
-void AppMeasurementHost::SwitchToOneMicrophone()
+void AppMeasurementHost::LatchInputAssignment()
 {
     emit s_.displays().resetLeqBar();
     state().inputAssignLatch = s_.settings().inputAssign;
-    // Sent, not posted: the input runs with one microphone before the start goes on.
-    SendMainCommand(8, 1);
     state().canSetForeGround = true;
 }
 
@@ -260,19 +81,9 @@ void AppMeasurementHost::PrepareDisplays()
     emit s_.windowSignals().setIdleMenus(false);
 }
 
-void AppMeasurementHost::CheckCalData()
-{
-    s_.calibrationServices().CheckCalData();
-}
-
 void AppMeasurementHost::ShowLeqFields()
 {
     emit s_.displays().ensureLeqFieldsShown();
-}
-
-void AppMeasurementHost::ResetCalculation()
-{
-    s_.settingsSteps().resetCalculation();
 }
 
 void AppMeasurementHost::RepaintStartPanels()
@@ -309,56 +120,4 @@ void AppMeasurementHost::EndMeasuringHold()
     // Without a main controller no hold was taken.
     if (s_.hub())
         s_.hub()->EndMeasuringHold();
-}
-
-int AppMeasurementHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
-{
-    return s_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
-}
-
-void AppMeasurementHost::RunKorrWizard() { s_.calibrationServices().correction().RunKorrWizard(); }
-
-int AppMeasurementHost::AskSaveName()
-{
-    return s_.protocolServices().protocolFiles().AskSaveName();
-}
-
-void AppMeasurementHost::NameProtocolAt(TDateTime start)
-{
-    s_.protocolServices().protocolFiles().NameProtocolAt(start);
-}
-
-int AppMeasurementHost::ShowPreStartDialog(int space)
-{
-    const TDaten* d = s_.protocolServices().defaultData();
-    if (!d || !s_.protocolServices().presets() || !preStart_)
-        return kPreStartCancel;
-    return ::ShowPreStartDialog(*preStart_, *d, *s_.protocolServices().presets(), CurrentRegulation(s_), space, d->calibration().GetCalTime());
-}
-
-int AppMeasurementHost::RunHeadroomCheck(double peakFullScale)
-{
-    TDaten* d = s_.protocolServices().defaultData();
-    if (!d)
-        return kHeadroomCancel;
-    return ::RunHeadroomCheck(*d, CurrentRegulation(s_), peakFullScale, headroom_.get());
-}
-
-void AppMeasurementHost::RunCalibration() { s_.calibrationServices().calibration().RunCalibration(true, false); }
-
-void AppMeasurementHost::ShowFreeMeasurementDialog() { s_.protocolServices().regulation().ShowFreeMeasurementDialog(); }
-
-void AppMeasurementHost::EnterProtocolData()
-{
-    if (IProtocolWindows* windows = s_.protocolServices().windows())
-        windows->EnterProtocolData();
-}
-
-void AppMeasurementHost::ShowEndOfMeasurement()
-{
-    // Without a window there is no end dialog: the finish follows at once.
-    if (IProtocolWindows* windows = s_.protocolServices().windows())
-        windows->ShowEndOfMeasurement();
-    else
-        s_.measurementRun().FinishMeasurement(1, QString());
 }

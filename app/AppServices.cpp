@@ -113,9 +113,9 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       Tapped(tap, {engineView_, engineView_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
-                       tap ? tap->measurementDialogs(measurementHost_) : measurementHost_, measurementHost_},
-                      engineServices_.engine(), engineServices_.audioDevice(), protocolServices_, [this] { return engineServices_.recording(); },
-                      MeasurementRunning)
+                       tap ? tap->measurementDialogs(measurementDialogs_) : measurementDialogs_, measurementSettings_,
+                       measuringStatus_},
+                      engineServices_, calibrationServices_, protocolServices_, MeasurementRunning)
 {
     ShowEngineStatus(tap);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),

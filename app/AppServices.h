@@ -27,7 +27,10 @@
 #include "app/AppOptionsHost.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
+#include "app/AppMeasurementDialogs.h"
 #include "app/AppMeasurementHost.h"
+#include "app/AppMeasuringStatus.h"
+#include "app/AppMeasurementSettings.h"
 #include "app/AppProtocolHost.h"
 #include "app/AppEngineHost.h"
 #include "calibration/ICalibrationDialogs.h"
@@ -131,9 +134,8 @@ public:
     CalibrationServices& calibrationServices() { return calibrationServices_; }
     // The measurement's start, stop and finish, its readiness and limit states.
     MeasurementRunner& measurementRun() { return measurementRun_; }
-    // The program's side of the measurement, with the start's dialogs, the start
-    // button's built-in regulation and the loudest-spot search's status.
-    AppMeasurementHost& measurementHost() { return measurementHost_; }
+    // What the operator answers at a measurement's start and stop.
+    AppMeasurementDialogs& measurementDialogs() { return measurementDialogs_; }
     // The protocol's data objects, regulation store and files, with the regulation's
     // chooser and editor.
     ProtocolServices& protocolServices() { return protocolServices_; }
@@ -200,7 +202,13 @@ private:
     RegistryStore* store_ = nullptr;
     MainController* hub_ = nullptr;
     HubTap* tap_;
+    // The program's side of the measurement: its part of each step, the operator's
+    // answers, and the measuring status shown.
     AppMeasurementHost measurementHost_{*this};
+    AppMeasurementDialogs measurementDialogs_{*this};
+    AppMeasuringStatus measuringStatus_{*this};
+    // The settings a measurement's run reads.
+    AppMeasurementSettings measurementSettings_{settings_, state_};
     // What went wrong with a file or a part, told to the operator (the measurement's
     // event log is the engine's, made below).
     OperatorMessages messages_{state_, hub_, frame_, engineServices_};
@@ -233,7 +241,7 @@ private:
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, measurementHost_, hub_}};
+    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, measuringStatus_, hub_}};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, state_, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its

@@ -10,7 +10,20 @@
 
 // The readiness of the measuring chain, computed from scratch from what the main
 // window holds at the moment of the evaluation.
-struct StatusSnapshot {
+// The input the calibration was made with, as the settings keep it.
+struct CalibrationInputSettings {
+    int kalIOMode = -1;
+    int kalIOID = -1;
+    bool kalC1 = false;
+    QString kalIODev;
+    QString kalASIOIn;
+    QUuid kalASIOGUID;
+    QString kalWasIn;
+    qint32 kalWasVol = 0;
+};
+
+// The calibration's input (the base) is compared with the input that runs now.
+struct StatusSnapshot : CalibrationInputSettings {
     TDateTime now = 0.0;
 
     // Audio input as it runs now
@@ -34,14 +47,6 @@ struct StatusSnapshot {
     bool calibrationValid = false;
     TDateTime calibrationTime = 0.0;
     TDateTime secondMicCalibrationTime = 0.0;
-    int kalIOMode = -1;
-    int kalIOID = -1;
-    bool kalC1 = false;
-    QString kalIODev;
-    QString kalASIOIn;
-    QUuid kalASIOGUID;
-    QString kalWasIn;
-    qint32 kalWasVol = 0;
 
     // Per measurement definition of the current regulation: its protocol role and
     // the correction time of its weighting (below 0: none determined).

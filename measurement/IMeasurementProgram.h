@@ -1,34 +1,12 @@
 #pragma once
 
-#include "foundation/DateTime.h"
-#include "foundation/TOBPreset.h"
-
-#include <QString>
-
-// What a measurement's start and stop read of the program, as it is at the moment
-// of the call.
-struct MeasurementOptions {
-    TOBPreset regulation; // the current regulation; an empty one before the store is loaded
-    // Which measures the protocol shows, and the precision of its values.
-    bool showLeq = false;
-    bool showLeqK = false;
-    bool showPeak = false;
-    int precision = 0;
-    int pwLength = 0;              // length of the protocol password
-    bool referenceOnRight = false; // the reference microphone is the right channel
-    QString basePath;              // the program's data folder, where the backup sets lie
-    QString defaultDataFile;
-};
-
-// The program's side of a measurement's start and stop: the settings, the hub's
-// keep-awake and shutdown hold, the measuring state and what the window shows (the
-// protocol file's space and crash markers the control asks of the protocol itself).
+// The program's side of a measurement's start and stop: the settings applied, the
+// hub's keep-awake and shutdown hold, the measuring state and what the window shows
+// (the engine, the calibration and the protocol the control asks itself).
 // The measurement control calls it in the order of its steps.
 class IMeasurementProgram {
 public:
     virtual ~IMeasurementProgram() = default;
-
-    virtual MeasurementOptions Options() const = 0;
 
     // Whether the computer runs on mains; warns the operator when it does not (a start by hand only).
     virtual void CheckPowerSupply() = 0;
@@ -36,8 +14,10 @@ public:
     virtual void ResetInfoPanel() = 0;
     // A network-time synchronisation before the measurement's times are taken.
     virtual void StartWebTimeSync() = 0;
-    // The Leq bar anew; latches the input assignment and switches the input to one microphone.
-    virtual void SwitchToOneMicrophone() = 0;
+    // The Leq bar anew and the input assignment kept for the measurement's end (the
+    // input goes back to it from the one microphone the measurement switches to); the
+    // window may come to the front by itself again.
+    virtual void LatchInputAssignment() = 0;
     // The stored settings applied in full.
     virtual void ApplySettings() = 0;
     // Tray icon, labels, info panel and the protocol viewer made ready.
@@ -48,12 +28,8 @@ public:
     virtual bool BeginMeasuringHold() = 0;
     // Caption, menus and graph of a measuring window.
     virtual void PrepareDisplays() = 0;
-    // Full-scale levels from the calibration; restarts the engine's calculation.
-    virtual void CheckCalData() = 0;
     // The value fields of the Leq and the short Leq shown.
     virtual void ShowLeqFields() = 0;
-    // A new set-up of the engine's calculation.
-    virtual void ResetCalculation() = 0;
     // The top bar repainted after a start, begun or refused.
     virtual void RepaintStartPanels() = 0;
 

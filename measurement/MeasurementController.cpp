@@ -1,12 +1,18 @@
 #include "measurement/MeasurementController.h"
 
+#include "calibration/CalibrationControl.h"
+#include "calibration/CalibrationServices.h"
+#include "calibration/CorrectionControl.h"
+#include "engine/AudioDeviceControl.h"
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineServices.h"
+#include "engine/InputChannels.h"
+#include "engine/RecordingControl.h"
 #include "measurement/IMeasurementDialogs.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/IMeasurementProgram.h"
-#include "engine/RecordingControl.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
@@ -16,6 +22,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
 #include "foundation/Windows1252.h"
+#include "protocol/IProtocolWindows.h"
 #include "protocol/ProtocolFileKeeper.h"
 #include "protocol/ProtocolServices.h"
 
@@ -78,9 +85,9 @@ void PrepareStartHeader(TDaten& d, const MeasurementOptions& o)
 
     const TOBPreset& r = o.regulation;
     const auto& m = r.messungen;
-    d.limits().SetShowLeq(o.showLeq);
-    d.limits().SetShowLeqK(o.showLeqK);
-    d.limits().SetShowPeak(o.showPeak);
+    d.limits().SetShowLeq(o.settings.showLeq);
+    d.limits().SetShowLeqK(o.settings.showLeqK);
+    d.limits().SetShowPeak(o.settings.showPeak);
     d.measures().SetProtStatus(m[0].Status, m[1].Status, m[2].Status);
     d.measures().SetLEQDauer(m[0].Dauer);
     d.measures().SetLEQKurzDauer(m[1].Dauer);
@@ -89,7 +96,7 @@ void PrepareStartHeader(TDaten& d, const MeasurementOptions& o)
     d.measures().SetFilter(1, r.linkLeqK ? m[0].Filter : m[1].Filter);
     d.measures().SetFilter(2, m[2].Filter);
     d.run().SetOBVersion(static_cast<qint64>(ProgramVersionId()));
-    d.limits().SetPrecision(o.precision);
+    d.limits().SetPrecision(o.settings.precision);
 }
 
 QString StartSaveName(const TDaten* d)
@@ -105,12 +112,12 @@ int StartCorrectionKind(const TDaten* d)
 
 } // namespace
 
-MeasurementController::MeasurementController(EngineControl& engine, ProtocolServices& protocol,
-                                             IMeasurementProgram& program, IMeasurementDialogs& dialogs,
-                                             IMeasurementFinish& finish, std::atomic<bool>& running,
-                                             Recording recording)
-    : engine_(engine), protocol_(protocol), program_(program), dialogs_(dialogs), finish_(finish), running_(running),
-      recording_(std::move(recording))
+MeasurementController::MeasurementController(EngineServices& engine, CalibrationServices& calibration,
+                                             ProtocolServices& protocol, Program program, IMeasurementFinish& finish,
+                                             std::atomic<bool>& running)
+    : services_(engine), engine_(engine.engine()), calibration_(calibration), protocol_(protocol),
+      program_(program.program), dialogs_(program.dialogs), settings_(program.settings), finish_(finish),
+      running_(running)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -122,6 +129,11 @@ void MeasurementController::SetStopWaiter(StopWaiter waiter, MsClock clock)
     clock_ = std::move(clock);
 }
 
+MeasurementOptions MeasurementController::Options() const
+{
+    return {protocol_.CurrentRegulation(), settings_.MeasurementValues()};
+}
+
 bool MeasurementController::IsLevelHighEnough()
 {
     const TVuThread* vu = engine_.VuThread();
@@ -130,7 +142,7 @@ bool MeasurementController::IsLevelHighEnough()
     double peak1 = 0, peak2 = 0, rms1 = 0, rms2 = 0;
     vu->getLevels(peak1, peak2, rms1, rms2);
     // The measurement microphone is the channel the reference does not use.
-    const double rms = program_.Options().referenceOnRight ? rms1 : rms2;
+    const double rms = IsRefRechts(services_.audioDevice().inputChannels()) ? rms1 : rms2;
     if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
         return true;
     return dialogs_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
@@ -160,11 +172,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
     program_.ResetInfoPanel();
     program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
-    program_.SwitchToOneMicrophone();
+    program_.LatchInputAssignment();
+    services_.audioDevice().SetInputMode(1);
     program_.ApplySettings();
-    const MeasurementOptions o = program_.Options();
+    const MeasurementOptions o = Options();
     TDaten* d = engine_.DefaultData();
-    if (RecordingControl* recording = this->recording())
+    if (RecordingControl* recording = services_.recording())
         recording->BeginMeasurement(d ? ToWindows1252(d->eventTexts().GetVeranstaltung()) : QByteArray());
 
     // A regulation the engine cannot set up would show "Measuring" and record nothing.
@@ -197,12 +210,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
     }
 
     if (StartCorrectionKind(d) < 0) {
-        dialogs_.RunKorrWizard();
+        calibration_.correction().RunKorrWizard();
         if (StartCorrectionKind(d) < 0)
             return false;
     }
 
-    int r = dialogs_.AskSaveName();
+    int r = protocol_.protocolFiles().AskSaveName();
     const int space = protocol_.protocolFiles().CheckFileSpace(StartSaveName(d), 300);
     if (autoStart) {
         r = 0;
@@ -221,12 +234,14 @@ bool MeasurementController::MessungStarten(bool autoStart)
         }
     }
     if (r != 0) {
-        if (r == 3)
-            dialogs_.RunCalibration();
-        else if (r == 4)
-            dialogs_.ShowFreeMeasurementDialog();
-        else if (r == 5)
-            dialogs_.EnterProtocolData();
+        if (r == 3) {
+            calibration_.calibration().RunCalibration(true, false);
+        } else if (r == 4) {
+            protocol_.regulation().ShowFreeMeasurementDialog();
+        } else if (r == 5) {
+            if (IProtocolWindows* windows = protocol_.windows())
+                windows->EnterProtocolData();
+        }
         program_.RepaintStartPanels();
         return false;
     }
@@ -245,20 +260,20 @@ bool MeasurementController::MessungStarten(bool autoStart)
     engine_.live().ResetLeqDisplayValues();
     program_.PrepareDisplays();
 
-    program_.CheckCalData();
+    calibration_.CheckCalData();
     program_.ShowLeqFields();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
     // An automatic name tells the start, not when the confirmation opened. The last
     // protocol stays the one before until this one is on disk: a session end on a
     // full disk must not leave it naming a file never written.
-    dialogs_.NameProtocolAt(start);
+    protocol_.protocolFiles().NameProtocolAt(start);
     const QString file = StartSaveName(d);
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
         d->run().SetStartTime(start);
-    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.basePath, o.defaultDataFile);
-    program_.ResetCalculation();
+    engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.settings.basePath, o.settings.defaultDataFile);
+    services_.ResetEngineCalculation();
     engine_.records().ResetRecordLatches();
     // The display copy takes the start time.
     if (TDaten* shown = engine_.DisplayData())
@@ -319,7 +334,7 @@ bool MeasurementController::StopMessung(int mode)
     if (running_ && mode == 1)
         stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
     if (stop) {
-        if (RecordingControl* recording = this->recording())
+        if (RecordingControl* recording = services_.recording())
             recording->StopRecording();
         StopValueRecording();
         protocol_.protocolFiles().RegMarkEnded();
@@ -327,12 +342,16 @@ bool MeasurementController::StopMessung(int mode)
         program_.SaveRunningProtocol();
         finish_.MeasurementStopped();
         program_.SetIdleAfterStop();
-        const MeasurementOptions o = program_.Options();
-        const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.pwLength == 0;
+        const MeasurementOptions o = Options();
+        const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.settings.pwLength == 0;
+        // Without a window there is no end dialog: the finish follows at once.
+        IProtocolWindows* windows = protocol_.windows();
         if (mode == 2 || direct)
             finish_.FinishMeasurement(mode, QString());
+        else if (windows)
+            windows->ShowEndOfMeasurement();
         else
-            dialogs_.ShowEndOfMeasurement();
+            finish_.FinishMeasurement(1, QString());
     }
     program_.RepaintTopBar();
     PostMainCommand(2, 0);

@@ -1,33 +1,45 @@
 #pragma once
 
+#include "foundation/TOBPreset.h"
+#include "measurement/IMeasurementSettings.h"
+
 #include <QtGlobal>
 
 #include <atomic>
 #include <functional>
 
+class CalibrationServices;
 class EngineControl;
+class EngineServices;
 class IMeasurementDialogs;
 class IMeasurementFinish;
 class IMeasurementProgram;
 class ProtocolServices;
-class RecordingControl;
+
+// What a measurement's start and stop read, as it is at the moment of the call.
+struct MeasurementOptions {
+    TOBPreset regulation; // the current regulation; an empty one before the store is loaded
+    MeasurementSettings settings;
+};
 
 // The start and the stop of a measurement on the main thread. The engine runs all
-// the time; a measurement only changes what is stored and shown. The engine's and
-// the protocol file's part of each step is done here; the program's part and the
-// operator's answers come through the program and the dialogs.
+// the time; a measurement only changes what is stored and shown. The engine's, the
+// calibration's and the protocol file's part of each step is done here; the
+// program's part and the operator's answers come through the program and the dialogs.
 class MeasurementController {
 public:
     static constexpr int kStopWaitMs = 2500;
 
+    // The program's side: its steps, the operator's answers and the settings read.
+    struct Program {
+        IMeasurementProgram& program;
+        IMeasurementDialogs& dialogs;
+        IMeasurementSettings& settings;
+    };
     // finish: the measurement's owner, which finishes a stopped measurement's
-    // protocol; running: the program-wide flag; recording: the engine's recording
-    // control as it is at each step (none, or one that answers null, outside the
-    // engine objects' life).
-    using Recording = std::function<RecordingControl*()>;
-    MeasurementController(EngineControl& engine, ProtocolServices& protocol, IMeasurementProgram& program,
-                          IMeasurementDialogs& dialogs, IMeasurementFinish& finish, std::atomic<bool>& running,
-                          Recording recording);
+    // protocol; running: the program-wide flag.
+    MeasurementController(EngineServices& engine, CalibrationServices& calibration, ProtocolServices& protocol,
+                          Program program, IMeasurementFinish& finish, std::atomic<bool>& running);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -45,17 +57,19 @@ public:
     bool StopMessung(int mode);
 
 private:
+    MeasurementOptions Options() const;
     void ShowHeadroomError(bool leqMonitored);
-    RecordingControl* recording() const { return recording_ ? recording_() : nullptr; }
     void StopValueRecording();
 
+    EngineServices& services_;
     EngineControl& engine_;
+    CalibrationServices& calibration_;
     ProtocolServices& protocol_;
     IMeasurementProgram& program_;
     IMeasurementDialogs& dialogs_;
+    IMeasurementSettings& settings_;
     IMeasurementFinish& finish_;
     std::atomic<bool>& running_;
-    Recording recording_;
     StopWaiter waitStop_;
     MsClock clock_;
 };

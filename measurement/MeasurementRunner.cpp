@@ -2,14 +2,20 @@
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/EngineControl.h"
-#include "measurement/IMeasurementDialogs.h"
-#include "measurement/IMeasurementRunHost.h"
-#include "measurement/MeasurementController.h"
+#include "engine/EngineServices.h"
 #include "engine/RecordingControl.h"
 #include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
+#include "measurement/IMeasurementDialogs.h"
+#include "measurement/IMeasurementRunHost.h"
+#include "measurement/IMeasurementSettings.h"
+#include "measurement/MeasurementController.h"
+#include "protocol/IProtocolWindows.h"
+#include "protocol/ProtocolFileKeeper.h"
+#include "protocol/ProtocolServices.h"
 
 #include <QDebug>
 
@@ -24,9 +30,10 @@ constexpr int kRunnerNoInputChosen = 1671;
 
 } // namespace
 
-MeasurementRunner::MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device,
-                                     ProtocolServices& protocol, Recording recording, std::atomic<bool>& running)
-    : program_(program), engine_(engine), device_(device), protocol_(protocol), recording_(std::move(recording)), running_(running)
+MeasurementRunner::MeasurementRunner(Program program, EngineServices& engine, CalibrationServices& calibration,
+                                     ProtocolServices& protocol, std::atomic<bool>& running)
+    : program_(program), services_(engine), engine_(engine.engine()), device_(engine.audioDevice()),
+      calibration_(calibration), protocol_(protocol), running_(running)
 {
 }
 
@@ -35,8 +42,9 @@ MeasurementRunner::~MeasurementRunner() = default;
 MeasurementController& MeasurementRunner::measurement()
 {
     if (!measurement_)
-        measurement_ = std::make_unique<MeasurementController>(engine_, protocol_, program_.program, program_.dialogs, *this, running_,
-                                                               recording_);
+        measurement_ = std::make_unique<MeasurementController>(
+            services_, calibration_, protocol_,
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, *this, running_);
     return *measurement_;
 }
 
@@ -52,6 +60,18 @@ bool MeasurementRunner::IsLevelHighEnough()
         return false;
     }
     return measurement().IsLevelHighEnough();
+}
+
+bool MeasurementRunner::StartDinMessung()
+{
+    if (!IsLevelHighEnough())
+        return false;
+    if (TOBPresetHandler* presets = protocol_.presets()) {
+        presets->SetCurrent(TOBPresetHandler::kDinId);
+        engine_.SetRegulation(protocol_.CurrentRegulation());
+    }
+    MessungStarten(false);
+    return running_;
 }
 
 void MeasurementRunner::ResetStatusMessung()
@@ -95,10 +115,58 @@ void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
     bool saved = false;
     {
         const Finishing finishing(finishing_);
-        saved = program_.host.SaveFinishedProtocol(mode, password);
+        saved = SaveFinishedProtocol(mode, password);
     }
     running_ = false;
     program_.host.MeasurementFinished(saved);
+}
+
+bool MeasurementRunner::SaveFinishedProtocol(int mode, const QString& password)
+{
+    ProtocolFileKeeper& files = protocol_.protocolFiles();
+    files.SaveRunningProtocol();
+    if (IProtocolWindows* windows = protocol_.windows())
+        windows->SettleHintsEditor(mode);
+    TDaten* running = protocol_.runningData();
+    if (!running)
+        return true;
+    bool saved = true;
+    QString why;
+    if (mode == 2) {
+        // Saved once more as it ends; an emergency copy is written (and told) only
+        // when the protocol cannot be saved in its place.
+        saved = files.SaveRunningProtocol();
+    } else if (!running->file().SaveToFile(running->techTexts().GetSaveName(), password, &why)) {
+        files.ReportSaveFailure(running->techTexts().GetSaveName(), why);
+        saved = false;
+    }
+    if (!running->backup().EndMessung(password, program_.settings.MeasurementValues().makeReadOnly, &why)) {
+        // Told once per file: a save that failed before was told already.
+        files.ReportSaveFailure(running->techTexts().GetSaveName(), why);
+        saved = false;
+    }
+    return saved;
+}
+
+bool MeasurementRunner::AddStoredReadiness(StatusSnapshot& s) const
+{
+    const TDaten* stored = protocol_.defaultData();
+    if (!stored || !protocol_.presets())
+        return false;
+    s.calibrationValid = stored->calibration().IsValidCal();
+    s.calibrationTime = stored->calibration().GetCalTime();
+    s.secondMicCalibrationTime = stored->calibration().GetVMicCalDate();
+    static_cast<CalibrationInputSettings&>(s) = program_.settings.MeasurementValues().calibrationInput;
+    const TOBPreset regulation = protocol_.CurrentRegulation();
+    for (size_t i = 0; i < 3; ++i) {
+        s.protocolRoles[i] = regulation.messungen[i].Status;
+        const int filter = regulation.messungen[i].Filter;
+        const int key = filter == 1 || filter == 2 ? filter : 4;
+        const TDateTime t = stored->correction().GetKorrTime(key);
+        // A correction that was never determined has no time.
+        s.korrTimes[i] = t > 0 ? t : -1.0;
+    }
+    return true;
 }
 
 void MeasurementRunner::EvaluateStatus()
@@ -106,7 +174,7 @@ void MeasurementRunner::EvaluateStatus()
     try {
         StatusSnapshot s = device_.AudioStatusSnapshot();
         s.now = NowCorrected();
-        if (!program_.host.AddStoredReadiness(s))
+        if (!AddStoredReadiness(s))
             throw std::runtime_error("no default data or regulation store");
         status_ = ::EvaluateStatus(s, [](TDateTime t) { return DateTimeText(t); });
     } catch (const std::exception& e) {
@@ -142,39 +210,34 @@ void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool 
     engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
 }
 
-RecordingControl* MeasurementRunner::recording() const
-{
-    return recording_ ? recording_() : nullptr;
-}
-
 void MeasurementRunner::StartTriggeredRecording()
 {
-    RecordingControl* recording = this->recording();
+    RecordingControl* recording = services_.recording();
     if (!recording)
         return;
-    recording->SetOptions(program_.host.RecordingSettings());
+    recording->SetOptions(program_.settings.MeasurementValues().recording);
     recording->LimitExceeded();
 }
 
 void MeasurementRunner::RetriggerRecording()
 {
-    if (RecordingControl* recording = this->recording())
+    if (RecordingControl* recording = services_.recording())
         recording->LimitFellBack();
 }
 
 void MeasurementRunner::PeakLimitEvent(int type)
 {
-    RecordingControl* recording = this->recording();
+    RecordingControl* recording = services_.recording();
     const TDaten* stored = engine_.DefaultData();
     if (!recording || !stored || !stored->measures().ForceProt(2))
         return;
-    recording->SetOptions(program_.host.RecordingSettings());
+    recording->SetOptions(program_.settings.MeasurementValues().recording);
     recording->PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
 }
 
 void MeasurementRunner::RecordingEnded(int track)
 {
-    if (RecordingControl* recording = this->recording())
+    if (RecordingControl* recording = services_.recording())
         recording->RecordingEnded(track);
 }
 

@@ -6,38 +6,38 @@
 #include "measurement/IMeasurementFinish.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class AudioDeviceControl;
+class CalibrationServices;
 class EngineControl;
+class EngineServices;
 class IMeasurementDialogs;
 class IMeasurementProgram;
 class IMeasurementRunHost;
+class IMeasurementSettings;
 class MeasurementController;
 class ProtocolServices;
-class RecordingControl;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
-// recordings around limit violations. It stands above the engine and calls it
-// directly; the engine reaches it through IMeasurementRun. Owns the measurement
-// control, made when it is first needed.
+// recordings around limit violations. It stands above the engine, the calibration
+// and the protocol and calls their services directly; the engine reaches it through
+// IMeasurementRun. Owns the measurement control, made when it is first needed.
 class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish, public ILimitRecordings {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
-    // host for what the run itself reads and shows.
+    // the settings both read, host for what the run itself shows.
     struct Program {
         IMeasurementProgram& program;
         IMeasurementDialogs& dialogs;
+        IMeasurementSettings& settings;
         IMeasurementRunHost& host;
     };
 
-    // The engine's recording control, null outside the engine objects' life.
-    using Recording = std::function<RecordingControl*()>;
     // running: the program-wide flag of a running measurement.
-    MeasurementRunner(Program program, EngineControl& engine, AudioDeviceControl& device, ProtocolServices& protocol,
-                      Recording recording, std::atomic<bool>& running);
+    MeasurementRunner(Program program, EngineServices& engine, CalibrationServices& calibration,
+                      ProtocolServices& protocol, std::atomic<bool>& running);
     ~MeasurementRunner() override;
     MeasurementRunner(const MeasurementRunner&) = delete;
     MeasurementRunner& operator=(const MeasurementRunner&) = delete;
@@ -48,6 +48,9 @@ public:
     // The input runs and carries a signal, or the operator starts anyway; an input
     // that does not run refuses the start with a message that names it.
     bool IsLevelHighEnough();
+    // The start button and menu entry: the built-in regulation made current, then a
+    // start; whether the measurement runs afterwards.
+    bool StartDinMessung();
     // The readiness of the last evaluation; the window shows it on its actions.
     const StatusResult& status() const { return status_; }
     bool CanStartMessung() const;
@@ -85,13 +88,21 @@ public:
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
 
 private:
-    RecordingControl* recording() const;
+    // The stored calibration and corrections, the protocol roles of the current
+    // regulation and the calibration's input into the snapshot; false without the
+    // default data or the regulation store.
+    bool AddStoredReadiness(StatusSnapshot& s) const;
+    // The stopped measurement's protocol saved and closed with the password (mode 2:
+    // forced, an emergency copy where it cannot be saved in its place); false when
+    // the finished protocol is not the one on disk.
+    bool SaveFinishedProtocol(int mode, const QString& password);
 
     Program program_;
+    EngineServices& services_;
     EngineControl& engine_;
     AudioDeviceControl& device_;
+    CalibrationServices& calibration_;
     ProtocolServices& protocol_;
-    Recording recording_;
     std::atomic<bool>& running_;
     // The readiness of the last evaluation.
     StatusResult status_;

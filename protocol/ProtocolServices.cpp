@@ -37,6 +37,11 @@ ProtocolServices::ProtocolServices(IProtocolProgram& program, IProtocolOptions& 
 
 ProtocolServices::~ProtocolServices() = default;
 
+TOBPreset ProtocolServices::CurrentRegulation() const
+{
+    return presets_ ? presets_->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
+}
+
 void ProtocolServices::CreateRegulationStore(const QString& libraryDir, const QString& userPresetDir)
 {
     RegistryStore* store = program_.settingsStore();

@@ -4,6 +4,7 @@
 #include "protocol/IProtocolData.h"
 #include "protocol/ISaveNameDialog.h"
 #include "protocol/RegulationControl.h"
+#include "foundation/TOBPreset.h"
 
 #include <memory>
 
@@ -55,6 +56,8 @@ public:
     TDaten* runningData() const { return running_.get(); }
     TDaten* displayData() const { return anzeige_.get(); }
     TOBPresetHandler* presets() const { return presets_.get(); }
+    // The current regulation; an empty one before the store is made.
+    TOBPreset CurrentRegulation() const;
     // The running measurement's data goes with the engine's objects at the end.
     void FreeRunningData();
     // Writes the default data file now; a failed write is told to the operator.

@@ -22,7 +22,9 @@ and literals and matches braces, which the program's own formatting keeps simple
 - The widest public class surfaces of the program (public functions, constructors,
   destructors and operators not counted).
 - The Start Measurement path: the calls MeasurementController's MessungStarten makes
-  directly on the engine, the calls it makes through an interface of the program,
+  (with the controller's own functions it calls, at each call)
+  directly on the engine, those on the calibration and protocol services (the
+  services it holds by reference), the calls it makes through an interface of the program,
   and which of those reach the engine again in their implementation in app/ (the
   engine services' accessors, the input switch command 8, or the calibration check,
   the calculation reset and the settings apply, which each set the engine up anew).
@@ -315,19 +317,30 @@ def start_path(tree):
         return None
     code = strip_code(tree.text(path))
     members = strip_code(tree.text(header))
-    start = next((f for f in functions(code) if f[0].endswith("MessungStarten")), None)
+    defined = functions(code)
+    start = next((f for f in defined if f[0].endswith("MessungStarten")), None)
     if not start:
         return None
+    # The controller's own helpers the start calls count as the start's, at each call.
+    helpers = {name.split("::")[-1]: fbody for name, _p, fbody, _pos in defined
+               if name.startswith("MeasurementController::") and not name.endswith("MessungStarten")}
     body = start[2]
+    for m in re.finditer(r"(?<![\w.>:])([A-Za-z_]\w*)\s*\(", start[2]):
+        if m.group(1) in helpers:
+            body += "\n" + helpers[m.group(1)]
     interface_members = dict(re.findall(r"\b(I[A-Z]\w*)\s*&\s*([A-Za-z_]\w*)\s*;", members))
     interface_members = {member: iface for iface, member in interface_members.items()}
     engine_members = set(re.findall(r"\b(?:EngineControl|EngineServices)\s*&\s*([A-Za-z_]\w*)\s*;", members))
+    service_members = set(re.findall(r"\b(?:CalibrationServices|ProtocolServices)\s*&\s*([A-Za-z_]\w*)\s*;", members))
     direct = []
+    services = []
     through = []
     for m in re.finditer(r"\b([A-Za-z_]\w*)\s*(\.|->)\s*([A-Za-z_]\w*)\s*\(", body):
         receiver, fn = m.group(1), m.group(3)
         if receiver in engine_members:
             direct.append(fn)
+        elif receiver in service_members:
+            services.append(fn)
         elif receiver in interface_members:
             through.append((interface_members[receiver], fn))
     # Where the program implements each interface function, and whether it reaches the engine.
@@ -344,7 +357,7 @@ def start_path(tree):
             if REACHES_ENGINE.search(fbody):
                 comes_back.append((iface, fn, qual))
                 break
-    return direct, through, comes_back
+    return direct, services, through, comes_back
 
 
 def main(argv):
@@ -402,12 +415,14 @@ def main(argv):
     if path is None:
         print("start measurement path: MeasurementController::MessungStarten not found")
     else:
-        direct, through, back = path
-        print(f"start measurement path: {len(direct)} direct engine calls, {len(through)} calls through "
+        direct, services, through, back = path
+        print(f"start measurement path: {len(direct)} direct engine calls, {len(services)} direct calibration and "
+              f"protocol service calls, {len(through)} calls through "
               f"the program's interfaces ({len(set(through))} functions), {len(back)} of them come back into "
               "the engine")
         if verbose:
             print("    direct: " + ", ".join(direct))
+            print("    services: " + ", ".join(services))
             print("    through: " + ", ".join(f"{i}::{f}" for i, f in through))
         for iface, fn, qual in back:
             print(f"    back into the engine: {iface}::{fn} ({qual})")

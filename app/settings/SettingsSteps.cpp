@@ -141,8 +141,7 @@ void SettingsSteps::setUpperAreaHints(bool on)
 
 void SettingsSteps::resetCalculation()
 {
-    p_.engine.SyncEngine();
-    p_.engine.engine().ResetCalculation();
+    p_.engine.ResetEngineCalculation();
 }
 
 void SettingsSteps::layoutValueFields()

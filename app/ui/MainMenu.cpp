@@ -196,7 +196,7 @@ void MainMenu::Wire()
         if (s.measurementRun().IsLevelHighEnough())
             s.measurementRun().MessungStarten(false);
     });
-    on("mmMDIN", [&s] { s.measurementHost().StartDinMessung(); });
+    on("mmMDIN", [&s] { s.measurementRun().StartDinMessung(); });
     on("Messungbeenden1", [&s] { s.measurementRun().StopMessung(1); });
 
     on("Anzeigen1", [&s, &w] { w.protocolWindows().ShowProt(s.settings().lastProt); });

@@ -92,7 +92,7 @@ MainWindowParts::MainWindowParts(TOBProMaster& window, AppServices& services)
     services_.UseCalibrationWindows(&calibrationWindows_);
     services_.UseDialogs(&settingsDialogs_, &audioDialogs_, &calibrationDialogs_);
     services_.protocolServices().SetSaveNameDialog(std::make_unique<SaveNameDialog>(&window));
-    services_.measurementHost().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
+    services_.measurementDialogs().SetStartDialogs(std::make_unique<PreStartDialog>(&window), std::make_unique<HeadroomDialog>(&window));
     services_.protocolServices().regulation().SetRegulationDialogs(std::make_unique<RegulationChooserDialog>(&window), std::make_unique<DefinitionEditorDialog>(&window));
 }
 
@@ -177,7 +177,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
             if (MeasurementRunning.load())
                 services_.measurementRun().StopMessung(1);
             else if (services_.measurementRun().CanStartMessung())
-                services_.measurementHost().StartDinMessung();
+                services_.measurementRun().StartDinMessung();
             emit services_.displays().repaintInfoPanel();
         } else if (button == 3) {
             close();

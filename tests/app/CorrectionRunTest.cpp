@@ -218,14 +218,14 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
 
     auto preStart = std::make_unique<ScriptedPreStart>();
     ScriptedPreStart* preStartSeen = preStart.get();
-    services().measurementHost().SetStartDialogs(std::move(preStart), nullptr);
+    services().measurementDialogs().SetStartDialogs(std::move(preStart), nullptr);
     const MainState& st = program->state();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     const TOBPreset regulationBefore = services().engineServices().engine().Regulation();
     services().protocolServices().defaultData()->limits().SetDrawInterval(1); // one stored value a second
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(services().measurementHost().StartDinMessung());
+    ASSERT_TRUE(services().measurementRun().StartDinMessung());
     qInfo() << "start with the correction wizard took" << took.elapsed() << "ms";
     EXPECT_EQ(person.korrRuns, 1);
     EXPECT_EQ(person.states.front(), 2);

@@ -56,14 +56,14 @@ const QStringList kStartUp = {
 // The top bar's start button: the level check, the settings applied, the protocol
 // prepared, the pre-start question (answered inside it) and the measurement begun.
 const QStringList kStart = {
-    "Options", "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "SwitchToOneMicrophone",
-    "SetInputMode", "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
+    "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "LatchInputAssignment",
+    "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
-    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar", "Options",
-    "AskSaveName", "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
-    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "CheckCalData", "ShowLeqFields", "NameProtocolAt",
-    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "ResetCalculation", "SetStatusInfo",
+    "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
+    "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
+    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "ShowLeqFields",
+    "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "SetStatusInfo",
     "SetStatusInfo", "ShowNewestMessage", "RepaintStartPanels",
 };
 
@@ -71,7 +71,7 @@ const QStringList kStart = {
 // then the end dialog's Done button.
 const QStringList kStop = {
     "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
-    "SaveRunningProtocol", "SetIdleAfterStop", "Options", "ShowEndOfMeasurement",
+    "SaveRunningProtocol", "SetIdleAfterStop",
     "RepaintTopBar", "EndMeasuringHold", "ResetStatusMessung",
 };
 

@@ -1053,11 +1053,6 @@ class IMeasurementProgramRecorder : public IMeasurementProgram {
 public:
     IMeasurementProgramRecorder(IMeasurementProgram& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
 
-    MeasurementOptions Options() const override
-    {
-        steps_.add("Options");
-        return parts_.Options();
-    }
     void CheckPowerSupply() override
     {
         steps_.add("CheckPowerSupply");
@@ -1073,10 +1068,10 @@ public:
         steps_.add("StartWebTimeSync");
         parts_.StartWebTimeSync();
     }
-    void SwitchToOneMicrophone() override
+    void LatchInputAssignment() override
     {
-        steps_.add("SwitchToOneMicrophone");
-        parts_.SwitchToOneMicrophone();
+        steps_.add("LatchInputAssignment");
+        parts_.LatchInputAssignment();
     }
     void ApplySettings() override
     {
@@ -1103,20 +1098,10 @@ public:
         steps_.add("PrepareDisplays");
         parts_.PrepareDisplays();
     }
-    void CheckCalData() override
-    {
-        steps_.add("CheckCalData");
-        parts_.CheckCalData();
-    }
     void ShowLeqFields() override
     {
         steps_.add("ShowLeqFields");
         parts_.ShowLeqFields();
-    }
-    void ResetCalculation() override
-    {
-        steps_.add("ResetCalculation");
-        parts_.ResetCalculation();
     }
     void RepaintStartPanels() override
     {
@@ -1168,21 +1153,6 @@ public:
         steps_.add("ShowMessage");
         return parts_.ShowMessage(text, headerId, leftId, centreId, rightId);
     }
-    void RunKorrWizard() override
-    {
-        steps_.add("RunKorrWizard");
-        parts_.RunKorrWizard();
-    }
-    int AskSaveName() override
-    {
-        steps_.add("AskSaveName");
-        return parts_.AskSaveName();
-    }
-    void NameProtocolAt(TDateTime start) override
-    {
-        steps_.add("NameProtocolAt");
-        parts_.NameProtocolAt(start);
-    }
     int ShowPreStartDialog(int space) override
     {
         steps_.add("ShowPreStartDialog");
@@ -1192,26 +1162,6 @@ public:
     {
         steps_.add("RunHeadroomCheck");
         return parts_.RunHeadroomCheck(peakFullScale);
-    }
-    void RunCalibration() override
-    {
-        steps_.add("RunCalibration");
-        parts_.RunCalibration();
-    }
-    void ShowFreeMeasurementDialog() override
-    {
-        steps_.add("ShowFreeMeasurementDialog");
-        parts_.ShowFreeMeasurementDialog();
-    }
-    void EnterProtocolData() override
-    {
-        steps_.add("EnterProtocolData");
-        parts_.EnterProtocolData();
-    }
-    void ShowEndOfMeasurement() override
-    {
-        steps_.add("ShowEndOfMeasurement");
-        parts_.ShowEndOfMeasurement();
     }
 
 private:

@@ -112,7 +112,7 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         AppServices& services = program->services();
-        ASSERT_TRUE(services.measurementHost().StartDinMessung());
+        ASSERT_TRUE(services.measurementRun().StartDinMessung());
         EXPECT_EQ(preStartSeen->shown, 1);
         EXPECT_EQ(program->state().statusMessung, 2);
         EXPECT_EQ(program->store().readBool("Laeuft"), true);
@@ -143,7 +143,7 @@ protected:
         ASSERT_TRUE(services.protocolServices().defaultData()->calibration().IsValidCal());
         auto preStart = std::make_unique<MeasurementRunScriptedPreStart>();
         preStartSeen = preStart.get();
-        services.measurementHost().SetStartDialogs(std::move(preStart), nullptr);
+        services.measurementDialogs().SetStartDialogs(std::move(preStart), nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
             << "the engine does not run";
 
@@ -266,7 +266,7 @@ TEST_F(MeasurementRun, EveryStartsFirstValueCarriesTheSteadyPeak)
         SCOPED_TRACE(testing::Message() << "measurement " << run);
         // The last one has just ended; its end window is still open.
         if (run > 0)
-            ASSERT_TRUE(services.measurementHost().StartDinMessung());
+            ASSERT_TRUE(services.measurementRun().StartDinMessung());
         const QString protocol = services.protocolServices().runningData()->techTexts().GetSaveName();
         ASSERT_TRUE(waitUntil([&] { return services.protocolServices().runningData()->lists().GetWerteAnzahl() >= 3; }));
         prompt.answer(kMsgRight);
@@ -440,7 +440,7 @@ TEST_F(MeasurementRun, ANewStartFinishesTheProtocolStillWaitingForItsEndDialog)
     EXPECT_EQ(store.readInteger("Messung"), 2); // stopped, saved, not finished
     EXPECT_TRUE(QFileInfo(first).permissions().testFlag(QFile::WriteOwner));
 
-    ASSERT_TRUE(services.measurementHost().StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     const QString second = services.protocolServices().runningData()->techTexts().GetSaveName();
     EXPECT_NE(second, first);
     // The first protocol is finished (locked) before the second measurement began.
@@ -483,7 +483,7 @@ TEST_F(MeasurementRun, ARefusedStayAwakeIsToldOncePerMeasurement)
     EXPECT_EQ(told(stored), 1);
 
     // The next measurement tells it again, once.
-    ASSERT_TRUE(services.measurementHost().StartDinMessung());
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     EXPECT_EQ(told(*services.protocolServices().runningData()), 1);
     services.measurementRun().StopMessung(1);
 }

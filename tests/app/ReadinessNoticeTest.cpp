@@ -143,7 +143,7 @@ TEST_P(ReadinessNoticeWindow, OpensBesideTheMenuAndGoesWhenTheMeasurementStarts)
     }, kReadinessNoticeGuardMs)) << "not ready again: " << services().measurementRun().status().statusId;
     EXPECT_EQ(notice(), shown);
 
-    services().measurementHost().SetStartDialogs(std::make_unique<ReadinessNoticeScriptedPreStart>(), nullptr);
+    services().measurementDialogs().SetStartDialogs(std::make_unique<ReadinessNoticeScriptedPreStart>(), nullptr);
     ASSERT_TRUE(menu().Choose(QStringLiteral("dinStart")));
     ASSERT_TRUE(WaitUntil([] {
         QCoreApplication::processEvents();

@@ -158,8 +158,8 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
 
     ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }))
         << "the engine does not run";
-    services.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.measurementHost().StartDinMessung());
+    services.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     // The value fields reach the browser through the main window's mirror.
@@ -307,8 +307,8 @@ TEST_F(WebCommandProgram, BrowsersOverHttpReadTheValuesAndAppearInTheServerLines
     // A measurement runs, so the value fields show levels; its start applies the
     // settings, which starts the server.
     ASSERT_TRUE(Wait([&] { return services.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; }));
-    services.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(services.measurementHost().StartDinMessung());
+    services.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(services.measurementRun().StartDinMessung());
     ASSERT_NE(services.remote().webServer(), nullptr);
     ASSERT_TRUE(services.remote().webServer()->IsActive());
     const int port = services.remote().webServer()->Port();

@@ -7,10 +7,14 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
-#include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
 #include "support/SmallDisk.h"
-#include "MeasurementProtocolSide.h"
+#include "MeasurementServicesSide.h"
+
+#include "calibration/ICalibrationDialogs.h"
+#include "calibration/ICalibrationWizard.h"
+#include "calibration/ICorrectionWizard.h"
+#include "protocol/IProtocolWindows.h"
 
 #include <QDir>
 #include <QStringList>
@@ -35,6 +39,43 @@ TOBPreset ControllerRegulation()
     return p;
 }
 
+// The protocol's windows, of which the end dialog is looked at.
+struct MockProtocolWindows : IProtocolWindows {
+    MOCK_METHOD(void, ShowProt, (const QString& file), (override));
+    MOCK_METHOD(void, CloseProt, (), (override));
+    MOCK_METHOD(void, ForgetProt, (), (override));
+    MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
+    MOCK_METHOD(void, ShowHinweise, (int mode), (override));
+    MOCK_METHOD(void, EndHinweise, (bool take), (override));
+    MOCK_METHOD(void, EnterProtocolData, (), (override));
+    MOCK_METHOD(void, PrintIt, (const QString& file), (override));
+    MOCK_METHOD(void, SelectAndPrintProt, (), (override));
+    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, EndOfMeasurementClosed, (int mode), (override));
+    MOCK_METHOD(bool, EndOfMeasurementOpen, (), (override));
+    MOCK_METHOD(void, SettleHintsEditor, (int mode), (override));
+    MOCK_METHOD(void, MinimiseEndOfMeasurement, (), (override));
+    MOCK_METHOD(void, RestoreEndOfMeasurement, (), (override));
+};
+
+// The calibration's wizards as an operator meets them who closes each at once.
+struct WizardsNobodyAnswers : ICalibrationDialogs {
+    explicit WizardsNobodyAnswers(QStringList& calls) : calls_(calls) {}
+    std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override
+    {
+        calls_ << QStringLiteral("calibrate");
+        return nullptr;
+    }
+    std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override
+    {
+        calls_ << QStringLiteral("korr");
+        return nullptr;
+    }
+
+private:
+    QStringList& calls_;
+};
+
 // The program's side and the operator: records the steps the controller takes;
 // answers are set per test. Steps no test looks at pass silently. The engine's
 // own steps show through what the engine tells its view.
@@ -42,14 +83,15 @@ struct FakeProgram {
     ::testing::NiceMock<MockMeasurementProgram> program;
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
     ::testing::NiceMock<MockMeasurementFinish> finish;
-    MockEngineView view;
+    FixedMeasurementSettings settings;
+    ::testing::NiceMock<MockProtocolWindows> windows;
+    WizardsNobodyAnswers wizards{calls};
 
     QStringList calls;
     QList<QString> messages;
     int messageAnswer = 4;
     int preStart = 0;
     int headroom = 3;
-    MeasurementOptions options;
     // The real protocol's side: its crash markers and the warnings of its space watch.
     const MeasurementProtocolSide* protocol = nullptr;
     int space = -1; // the free space the pre-start confirmation was given
@@ -59,14 +101,10 @@ struct FakeProgram {
     FakeProgram()
     {
         using ::testing::Return;
-        options.regulation = ControllerRegulation();
-        options.referenceOnRight = true; // the measurement microphone is input 1
-        ON_CALL(program, Options).WillByDefault([this] { return options; });
         // The protocol's crash marker as it is when the stopped protocol is saved.
         ON_CALL(program, SaveRunningProtocol).WillByDefault([this] {
             calls << QStringLiteral("save") + (protocol->MarkedRunning() ? QStringLiteral(" marked") : QString());
         });
-        ON_CALL(program, ResetCalculation).WillByDefault([this] { calls << QStringLiteral("reset calc"); });
         ON_CALL(program, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
         ON_CALL(program, BeginMeasuringHold).WillByDefault([this] {
             held = true;
@@ -83,8 +121,6 @@ struct FakeProgram {
             calls << QStringLiteral("message %1").arg(headerId);
             return messageAnswer;
         });
-        ON_CALL(dialogs, RunKorrWizard).WillByDefault([this] { calls << QStringLiteral("korr"); });
-        ON_CALL(dialogs, AskSaveName).WillByDefault(Return(0));
         ON_CALL(dialogs, ShowPreStartDialog).WillByDefault([this](int shownSpace) {
             space = shownSpace;
             calls << QStringLiteral("prestart");
@@ -94,11 +130,13 @@ struct FakeProgram {
             calls << QStringLiteral("headroom %1").arg(fullScale);
             return headroom;
         });
-        ON_CALL(dialogs, RunCalibration).WillByDefault([this] { calls << QStringLiteral("calibrate"); });
-        ON_CALL(dialogs, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
+        ON_CALL(windows, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
+    }
 
-        // The engine prepares the running measurement's data, shows the started
-        // file, takes the last values and logs the refused hold.
+    // The engine prepares the running measurement's data, shows the started file,
+    // takes the last values and logs the refused hold.
+    void Hear(MockEngineView& view)
+    {
         ON_CALL(view.run, RegMarkMeasuring).WillByDefault([this] { calls << QStringLiteral("data"); });
         ON_CALL(view.run, SaveRunningData).WillByDefault([this] { calls << QStringLiteral("last values"); });
     }
@@ -116,29 +154,21 @@ struct FakeProgram {
     }
 };
 
-// The protocol's data objects made as the program makes them.
-TDaten& MadeData(ProtocolServices& protocol, TDaten* (ProtocolServices::*data)() const,
-                 void (ProtocolServices::*make)())
-{
-    (protocol.*make)();
-    return *(protocol.*data)();
-}
-
-// The engine control with its threads off, its data objects and level meter, the
-// protocol's services over a folder of the test's own, and the measurement control
-// over them.
+// The real protocol, engine and calibration services with the engine's threads
+// off, the protocol's folder the test's own, and the measurement control over them.
 struct Fixture {
     QTemporaryDir dir;
     FakeProgram window;
-    MeasurementProtocolSide side{dir.path()};
-    ProtocolServices protocol{side, side, side, side, side};
     std::atomic<bool> running{false};
-    SampleRings rings;
-    TDaten& defaults = MadeData(protocol, &ProtocolServices::defaultData, &ProtocolServices::CreateDefaultData);
-    TDaten& runningData = MadeData(protocol, &ProtocolServices::runningData, &ProtocolServices::CreateRunningData);
-    TDaten& display = MadeData(protocol, &ProtocolServices::displayData, &ProtocolServices::CreateDisplayCopy);
-    EngineControl engine{running, window.view.Parts()};
-    MeasurementController control{engine, protocol, window.program, window.dialogs, window.finish, running, nullptr};
+    ::testing::NiceMock<MockMeasurementRun> run;
+    MeasurementServices services{dir.path(), run, running};
+    MeasurementProtocolSide& side = services.protocolSide;
+    TDaten& defaults = services.defaults();
+    TDaten& runningData = services.runningData();
+    TDaten& display = services.display();
+    EngineControl& engine = services.engine.engine();
+    MeasurementController control{services.engine, services.calibration, services.protocol,
+                                  {window.program, window.dialogs, window.settings}, window.finish, running};
     qint64 now = 0;
     bool engineAnswers = false;
 
@@ -147,18 +177,26 @@ struct Fixture {
         SetCurrentLanguage(kLangEnglish);
         window.protocol = &side;
         window.Hear(engine.status());
-        engine.SetRings(&rings);
-        engine.SetThreadsEnabled(false);
-        engine.SetData(&defaults, &runningData, &display);
-        engine.SetRegulation(window.options.regulation);
+        window.Hear(services.view);
+        services.protocol.UseWindows(&window.windows);
+        services.calibration.UseDialogs(&window.wizards);
+        // The protocol's name is a fixed one.
+        ProtocolFileSettings& files = side.options.files;
+        files.DoFileName = true;
+        files.OverWritePrompt = false;
+        files.sRecFileName = dir.filePath("Event.obm");
+        engine.SetRegulation(ControllerRegulation());
+        Regulate([](TOBPreset&) {});
+        // Calibrated: the start's calibration check keeps the full scale.
+        defaults.calibration().SetCalVal(140.0);
         for (int m = 0; m < 3; ++m)
             engine.live().SetFullScale(m, 140.0);
         engine.StartVuThread();
         engine.StartCalcer();
         defaults.techTexts().SetSaveName(dir.filePath("Event.obm"));
         defaults.correction().SetKorrArt(0);
-        window.options.basePath = dir.path();
-        window.options.defaultDataFile = dir.filePath("Default.obm");
+        window.settings.values.basePath = dir.path();
+        window.settings.values.defaultDataFile = dir.filePath("Default.obm");
         control.SetStopWaiter(
             [this](int ms) {
                 window.calls << QStringLiteral("engine wait");
@@ -171,9 +209,19 @@ struct Fixture {
         Input(0.1);
     }
 
+    // The current regulation: the test's, changed as given.
+    template <typename Change>
+    void Regulate(Change change)
+    {
+        TOBPreset r = ControllerRegulation();
+        change(r);
+        services.SetRegulation(r);
+    }
+
     // The level meter measures a 1 kHz tone of the given RMS on input 1.
     void Input(double rms)
     {
+        SampleRings& rings = *services.engine.sampleRings();
         TVuThread& vu = *engine.VuThread();
         vu.resetLevelCalc();
         vu.tick();
@@ -209,7 +257,10 @@ TEST(MeasurementController, InputLevelIsTheMeasurementMicrophones)
 {
     Fixture f;
     f.Input(0.001); // on input 1 only
-    f.window.options.referenceOnRight = false;
+    // Two microphones, the level meter's reference on the left: the measurement
+    // microphone is input 2.
+    f.services.side.options.audio.inputAssign = 3;
+    f.services.side.options.vuAssign = 1;
     f.window.messageAnswer = 4;
     EXPECT_FALSE(f.control.IsLevelHighEnough());
     EXPECT_EQ(f.window.messages.size(), 1);
@@ -235,7 +286,7 @@ TEST(MeasurementController, StartRunsTheSequenceAndMarksRunningLast)
     EXPECT_TRUE(f.window.held);
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN"));
     const QStringList want{QStringLiteral("prestart"), QStringLiteral("headroom 140"), QStringLiteral("measuring"),
-                           QStringLiteral("data"), QStringLiteral("reset calc"),
+                           QStringLiteral("data"),
                            // The file as it is stored, not with its extension rewritten.
                            QStringLiteral("started ") + f.dir.filePath("Event.obm")};
     EXPECT_EQ(f.window.calls, want);
@@ -284,7 +335,7 @@ TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)
     Fixture g;
     g.defaults.limits().SetMaxLEQ(130);
     g.engine.live().SetFullScale(0, 120);
-    g.window.options.regulation.messungen[0].Status = 1; // shown only: the start goes on
+    g.Regulate([](TOBPreset& r) { r.messungen[0].Status = 1; }); // shown only: the start goes on
     EXPECT_TRUE(g.control.MessungStarten(false));
 }
 
@@ -355,8 +406,10 @@ TEST(MeasurementController, EndOfDurationFinishesDirectlyOnlyWhenTheRegulationSa
     for (bool direct : {false, true}) {
         Fixture f;
         f.engineAnswers = true;
-        f.window.options.regulation.endDirect = direct;
-        f.window.options.regulation.offCheck = false;
+        f.Regulate([direct](TOBPreset& r) {
+            r.endDirect = direct;
+            r.offCheck = false;
+        });
         ASSERT_TRUE(f.control.MessungStarten(false));
         EXPECT_TRUE(f.control.StopMessung(3));
         EXPECT_TRUE(f.window.messages.isEmpty());
@@ -377,7 +430,7 @@ TEST(MeasurementController, AForcedStopWhileIdleDoesNothing)
 TEST(MeasurementController, ARegulationTheEngineCannotSetUpIsRefused)
 {
     Fixture f;
-    f.window.options.regulation.messungen[0].Dauer = 30; // a grid step under one minute
+    f.Regulate([](TOBPreset& r) { r.messungen[0].Dauer = 30; }); // a grid step under one minute
     EXPECT_FALSE(f.control.MessungStarten(true));
     EXPECT_FALSE(f.running);
     ASSERT_EQ(f.window.messages.size(), 1);
@@ -395,11 +448,27 @@ TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
         const QString why = disk.mount(f.dir.filePath(QStringLiteral("small")), 64 * 1024 * 1024);
         if (!why.isEmpty())
             GTEST_SKIP() << SmallDiskSkip(why).toStdString();
-        f.defaults.techTexts().SetSaveName(QDir(disk.folder()).filePath(QStringLiteral("Event.obm")));
+        f.side.options.files.sRecFileName = QDir(disk.folder()).filePath(QStringLiteral("Event.obm"));
         EXPECT_TRUE(f.control.MessungStarten(automatic));
         EXPECT_EQ(f.window.calls.contains(QStringLiteral("prestart")), !automatic);
         if (!automatic)
             EXPECT_EQ(f.window.space, 1) << "the confirmation says the low space";
         EXPECT_EQ(f.side.warnings.size(), automatic ? 1 : 0) << automatic;
     }
+}
+
+// The start checks the stored calibration itself: the engine measures with the full
+// scale of the calibration and the correction of each measure's weighting.
+TEST(MeasurementController, TheStartTakesTheFullScaleFromTheCalibration)
+{
+    Fixture f;
+    f.defaults.calibration().SetCalVal(130.0);
+    f.defaults.correction().SetKorrVal(TDaten::kWeightA, 2.0);
+    f.defaults.correction().SetKorrVal(TDaten::kWeightC, -1.0);
+    ASSERT_TRUE(f.control.MessungStarten(false));
+    const DisplayValues dv = f.engine.live().Display();
+    EXPECT_EQ(dv.fullScale[0], 132.0); // A-weighted Leq
+    EXPECT_EQ(dv.fullScale[1], 132.0); // A-weighted short Leq
+    EXPECT_EQ(dv.fullScale[2], 129.0); // C-weighted peak
+    EXPECT_TRUE(f.services.side.calibrationMessages.isEmpty());
 }

@@ -19,6 +19,8 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
     explicit MeasurementProtocolSide(const QString& folder) : folder_(folder) {}
 
     mutable MemoryRegistryStore store;
+    // The protocol's options as the settings hold them.
+    ProtocolOptions options;
     // The low-space and backup warnings the file keeper gave while measuring.
     QStringList warnings;
 
@@ -42,7 +44,7 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
     int testArchiveStopAfter() const override { return 0; }
 
     // IProtocolOptions
-    ProtocolOptions protocolOptions() const override { return {}; }
+    ProtocolOptions protocolOptions() const override { return options; }
     void takeMeasurementChecks(const MeasurementChecks&) override {}
     void writeOptions() override {}
 

@@ -1,15 +1,11 @@
-#include "engine/AudioDeviceControl.h"
-#include "engine/EngineControl.h"
-#include "engine/IAudioDeviceProgram.h"
-#include "engine/IAudioSetupHost.h"
-#include "engine/IEngineProgram.h"
 #include "measurement/IMeasurementRunHost.h"
 #include "measurement/MeasurementRunner.h"
-#include "engine/RecordingControl.h"
-#include "support/MockEngineView.h"
 #include "support/MockMeasurementProgram.h"
-#include "MeasurementProtocolSide.h"
+#include "MeasurementServicesSide.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -17,96 +13,69 @@
 
 namespace {
 
-struct RunnerEngineProgram : IEngineProgram {
-    MOCK_METHOD(EngineOptions, engineOptions, (), (const, override));
-    MOCK_METHOD(EngineData, engineData, (), (const, override));
-    MOCK_METHOD(std::optional<TOBPreset>, currentRegulation, (), (const, override));
-    MOCK_METHOD(RegistryStore*, settingsStore, (), (const, override));
-    MOCK_METHOD(void, enableCrashMarker, (), (override));
-    MOCK_METHOD(void, freeRunningMeasurement, (), (override));
-};
-
-struct RunnerDeviceProgram : IAudioDeviceProgram {
-    MOCK_METHOD(void, showReadiness, (int statusId), (override));
-    MOCK_METHOD(int, showMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
-    MOCK_METHOD(void, resetCalibration, (), (override));
-    MOCK_METHOD(void, clearCorrections, (), (override));
-    MOCK_METHOD(void, storeInputAssignment, (int assignment), (override));
-    MOCK_METHOD(std::unique_ptr<IAudioSetupHost>, makeAudioSetupHost, (), (override));
-};
-
 // The program's side of the run: records what it is asked, in order, with the
 // measuring flag as it was at each call.
 struct RunnerHost : IMeasurementRunHost {
     QStringList calls;
     const std::atomic<bool>* running = nullptr;
-    bool stored = true; // the default data and the regulation store exist
-    bool saves = true;
 
     void ResetStatusMessung() override { calls << QStringLiteral("status reset"); }
-    bool AddStoredReadiness(StatusSnapshot& s) const override
-    {
-        s.calibrationValid = true;
-        return stored;
-    }
     void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
     void ReadinessFailed() override { calls << QStringLiteral("failed"); }
-    bool SaveFinishedProtocol(int mode, const QString& password) override
-    {
-        calls << QStringLiteral("save %1 %2 running %3").arg(mode).arg(password).arg(running->load());
-        return saves;
-    }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
     }
-    RecordingOptions RecordingSettings() const override { return {}; }
 };
 
-// The runner over an engine control with its threads off and no audio services, and
-// the protocol's services over a folder of the test's own.
+// The runner over the real engine, calibration and protocol services with the
+// engine's threads off and no sound card, the protocol's folder the test's own.
 struct RunnerFixture {
     QTemporaryDir dir;
-    MeasurementProtocolSide side{dir.path()};
-    ProtocolServices protocol{side, side, side, side, side};
     std::atomic<bool> running{false};
-    MockEngineView view;
-    ::testing::NiceMock<RunnerEngineProgram> engineProgram;
-    ::testing::NiceMock<RunnerDeviceProgram> deviceProgram;
     ::testing::NiceMock<MockMeasurementProgram> program;
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
+    FixedMeasurementSettings settings;
     RunnerHost host;
-    EngineControl engine{running, view.Parts()};
-    AudioDeviceControl device{engineProgram, deviceProgram, engine, running};
-    std::unique_ptr<RecordingControl> recording; // outside the engine objects' life
-    MeasurementRunner runner{{program, dialogs, host}, engine, device, protocol, [this] { return recording.get(); }, running};
+    MeasurementServices services{dir.path(), runner, running};
+    MeasurementRunner runner{{program, dialogs, settings, host}, services.engine, services.calibration, services.protocol,
+                             running};
 
-    RunnerFixture()
-    {
-        host.running = &running;
-        engine.SetThreadsEnabled(false);
-    }
+    RunnerFixture() { host.running = &running; }
 };
 
 } // namespace
 
 // However many ways ask for it (the end dialog, a new start, the end of the
-// session), a stopped measurement's protocol is finished once; the measuring flag
-// falls between the save and what follows it.
+// session), a stopped measurement's protocol is finished once: saved where it is
+// named, made read-only as the settings say, and the program told whether the
+// finished protocol is the one on disk, after the measuring flag fell.
 TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
 {
-    for (const bool saves : {true, false}) {
+    const struct {
+        int mode;
+        bool folderExists;
+    } cases[] = {{1, true}, {2, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
         RunnerFixture f;
-        f.host.saves = saves;
+        const QString folder = f.dir.filePath(c.folderExists ? QStringLiteral(".") : QStringLiteral("gone"));
+        const QString file = QDir(folder).filePath(QStringLiteral("Event.obm"));
+        f.services.runningData().techTexts().SetSaveName(file);
+        f.settings.values.makeReadOnly = true;
         f.runner.FinishMeasurement(1, QStringLiteral("pw"));
         EXPECT_TRUE(f.host.calls.isEmpty()) << "nothing was stopped";
+        EXPECT_FALSE(QFileInfo::exists(file));
         f.running = true;
         f.runner.MeasurementStopped();
-        f.runner.FinishMeasurement(2, QStringLiteral("pw"));
+        f.runner.FinishMeasurement(c.mode, QStringLiteral("pw"));
         f.runner.FinishMeasurement(1, QString());
-        const QStringList want{QStringLiteral("save 2 pw running 1"), QStringLiteral("finished %1 running 0").arg(saves)};
-        EXPECT_EQ(f.host.calls, want);
+        EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("finished %1 running 0").arg(c.folderExists)}) << c.mode;
         EXPECT_FALSE(f.running);
+        EXPECT_EQ(QFileInfo::exists(file), c.folderExists) << c.mode;
+        if (c.folderExists)
+            EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner) << c.mode;
+        else
+            EXPECT_FALSE(f.services.protocolSide.warnings.filter(QDir::toNativeSeparators(file)).isEmpty()) << c.mode;
     }
 }
 
@@ -115,6 +84,8 @@ TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
 TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
 {
     RunnerFixture f;
+    const QString file = f.dir.filePath(QStringLiteral("Event.obm"));
+    f.services.runningData().techTexts().SetSaveName(file);
     f.running = true;
     f.runner.MessungStarten(false);
     EXPECT_TRUE(f.host.calls.isEmpty());
@@ -122,15 +93,17 @@ TEST(MeasurementRunner, AStartFinishesTheWaitingProtocolFirst)
     f.running = false;
     f.runner.MessungStarten(true);
     ASSERT_FALSE(f.host.calls.isEmpty());
-    EXPECT_EQ(f.host.calls.front(), QStringLiteral("save 1  running 0"));
+    EXPECT_EQ(f.host.calls.front(), QStringLiteral("finished 1 running 0"));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-// Without the stored data the evaluation fails: not ready, the hub told, then shown;
-// a readiness the device decides is shown at once and decides whether a start may come.
+// Without the regulation store the evaluation fails: not ready, the hub told, then
+// shown; a readiness the device decides is shown at once and decides whether a
+// start may come.
 TEST(MeasurementRunner, ReadinessDecidesTheStart)
 {
     RunnerFixture f;
-    f.host.stored = false;
+    f.services.protocol.FreeRemainingObjects();
     f.runner.EvaluateStatus();
     EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("show 4")}));
     EXPECT_EQ(f.runner.status().statusId, 4);
@@ -160,7 +133,9 @@ TEST(MeasurementRunner, LimitStatesAreTheEngines)
     EXPECT_EQ(f.runner.LevelState(1), 1);
     EXPECT_EQ(f.runner.LevelState(2), 0);
     EXPECT_EQ(f.runner.LevelState(3), -1);
-    // Without the recording control a violation records nothing and asks nothing.
+    // Without the recording control (the engine's objects freed) a violation
+    // records nothing and asks nothing.
+    f.services.engine.FreeEngineObjects();
     f.runner.StartTriggeredRecording();
     f.runner.PeakLimitEvent(1);
     f.runner.RecordingEnded(0);

@@ -237,8 +237,8 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
 {
     AppServices& s = services();
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
-    s.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(s.measurementHost().StartDinMessung());
+    s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
@@ -325,8 +325,8 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
     const QString name = QStringLiteral("Hafenfest 2026: Sommerkonzert auf der Hauptbühne am Elbufer (Nordseite)");
     s.protocolServices().defaultData()->eventTexts().SetVeranstaltung(name);
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
-    s.measurementHost().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
-    ASSERT_TRUE(s.measurementHost().StartDinMessung());
+    s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementRun().StartDinMessung());
     ASSERT_EQ(state().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question

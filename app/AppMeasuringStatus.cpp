@@ -1,0 +1,92 @@
+#include "app/AppMeasuringStatus.h"
+
+#include "app/AppServices.h"
+#include "app/hub/MainCommandTable.h"
+#include "app/hub/MainController.h"
+#include "app/hub/MainState.h"
+#include "engine/AudioServices.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineGlobals.h"
+#include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
+#include "foundation/SharedTools.h"
+#include "foundation/TDaten.h"
+#include "protocol/ProtocolFileKeeper.h"
+
+void ResetMeasuringStatus(AppServices& s)
+{
+    if (s.state())
+        s.state()->statusMessung = s.settings().logoOnStop ? 6 : 0;
+    s.remote().TakeProgramStatus();
+}
+
+void AppMeasuringStatus::ResetStatusMessung()
+{
+    ResetMeasuringStatus(s_);
+}
+
+void AppMeasuringStatus::MeasurementFinished(bool saved)
+{
+    emit s_.windowSignals().setIdleMenus(true);
+    // A protocol that is not the finished one on disk keeps the crash marker, so the
+    // next start keeps the backup set and offers the restore.
+    if (saved) {
+        if (s_.protocolServices().runningData())
+            s_.programSettings().RememberLastProtocol(s_.protocolServices().runningData()->techTexts().GetSaveName());
+        s_.protocolServices().protocolFiles().RegMarkIdle();
+    }
+    if (s_.hub())
+        s_.hub()->EndMeasuringHold();
+    if (s_.state()) {
+        PostMainCommand(8, s_.state()->inputAssignLatch);
+        s_.state()->canSetForeGround = true;
+    }
+}
+
+void AppMeasuringStatus::ShowReadiness(const StatusResult& status)
+{
+    emit s_.windowSignals().showStatus(status);
+}
+
+// The hub answers this reset request by logging only.
+void AppMeasuringStatus::ReadinessFailed()
+{
+    PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
+}
+
+void AppMeasuringStatus::BeginFindPeakMode()
+{
+    // The engine already searches: the set-up the check restarts keeps the search on.
+    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
+    s_.engineServices().audioDevice().SetNoiseOn(false);
+    s_.calibrationServices().CheckCalData();
+    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
+    if (s_.state())
+        s_.state()->statusMessung = 1;
+    s_.remote().TakeProgramStatus();
+    s_.engineServices().engine().spotSearch().SetFindPeak(true);
+    if (s_.engineServices().audio())
+        s_.engineServices().audio()->noise().StartPinkNoise();
+    emit s_.displays().refreshValueDisplays(0);
+}
+
+void AppMeasuringStatus::EndFindPeakMode()
+{
+    s_.engineServices().audioDevice().StopAudioOut();
+    PostMainCommand(18, 0);
+    if (MeasurementRunning) {
+        if (s_.state())
+            s_.state()->statusMessung = 2;
+        s_.remote().TakeProgramStatus();
+    } else {
+        ResetMeasuringStatus(s_);
+    }
+    ShowRunningFileName();
+    s_.engineServices().engine().spotSearch().SetFindPeak(false);
+}
+
+void AppMeasuringStatus::ShowRunningFileName()
+{
+    const QString name = s_.protocolServices().runningData() ? s_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
+    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
+}
