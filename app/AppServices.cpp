@@ -118,6 +118,16 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       MeasurementRunning)
 {
     ShowEngineStatus(tap);
+    // What the calibration only shows goes to the window's displays and status line.
+    const CalibrationWindowSignals& calibration = calibrationServices_.windowSignals();
+    QObject::connect(&calibration, &CalibrationWindowSignals::repaintValueDisplays, &displays_,
+                     &DisplaySignals::repaintValueDisplays, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::repaintLevelMeter, &displays_,
+                     &DisplaySignals::repaintLevelMeter, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::correctionLine, &displays_, [this](const QString& text) {
+        emit windowSignals_.setStatusInfo(text, 1);
+        emit windowSignals_.repaintStatusLine();
+    }, Qt::DirectConnection);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);

@@ -179,9 +179,9 @@ void CalibrationServices::ShowKorrText()
     const TDaten* d = storedData();
     if (!d)
         return;
-    reports_.showCorrectionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
-                                + QStringLiteral(", ") + GetTextById(115)
-                                + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightC)));
+    emit windowSignals_.correctionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
+                                       + QStringLiteral(", ") + GetTextById(115)
+                                       + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightC)));
 }
 
 int CalibrationServices::CalLogEntryCount() const
