@@ -128,6 +128,16 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         emit windowSignals_.setStatusInfo(text, 1);
         emit windowSignals_.repaintStatusLine();
     }, Qt::DirectConnection);
+    // What the sound card's changes only show goes to the window's frame and displays.
+    const AudioDeviceSignals& device = engineServices_.deviceSignals();
+    QObject::connect(&device, &AudioDeviceSignals::setBusyCursor, &windowSignals_, &WindowSignals::setBusyCursor,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::closeMainWindow, &windowSignals_, &WindowSignals::closeMainWindow,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::levelMeterLayout, &displays_, &DisplaySignals::levelMeterLayout,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::soundLabelChanged, &displays_, &DisplaySignals::repaintInfoPanel,
+                     Qt::DirectConnection);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);
