@@ -128,6 +128,12 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
         emit windowSignals_.setStatusInfo(text, 1);
         emit windowSignals_.repaintStatusLine();
     }, Qt::DirectConnection);
+    // What a changed regulation shows goes to the window's displays.
+    const RegulationSignals& regulation = protocolServices_.regulationSignals();
+    QObject::connect(&regulation, &RegulationSignals::updateBigValueFont, &displays_,
+                     &DisplaySignals::updateBigValueFont, Qt::DirectConnection);
+    QObject::connect(&regulation, &RegulationSignals::repaintInfoPanel, &displays_, &DisplaySignals::repaintInfoPanel,
+                     Qt::DirectConnection);
     // What the sound card's changes only show goes to the window's frame and displays.
     const AudioDeviceSignals& device = engineServices_.deviceSignals();
     QObject::connect(&device, &AudioDeviceSignals::setBusyCursor, &windowSignals_, &WindowSignals::setBusyCursor,

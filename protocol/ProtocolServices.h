@@ -4,6 +4,7 @@
 #include "protocol/IProtocolData.h"
 #include "protocol/ISaveNameDialog.h"
 #include "protocol/RegulationControl.h"
+#include "protocol/RegulationSignals.h"
 
 #include <memory>
 
@@ -72,12 +73,15 @@ public:
 
     // The regulation chooser, the definition editor and the limits panel's click.
     RegulationControl& regulation() { return regulation_; }
+    // What the window shows of a changed regulation.
+    RegulationSignals& regulationSignals() { return regulationSignals_; }
 
 private:
     IProtocolProgram& program_;
     IProtocolOptions& options_;
     IProtocolReports& reports_;
     IProtocolFileHost& fileHost_;
+    RegulationSignals regulationSignals_;
     RegulationControl regulation_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header
