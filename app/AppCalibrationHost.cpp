@@ -1,10 +1,9 @@
 // The program's side of the calibration procedure: the run's state in the main
-// state, the calibration options and input in the settings, and the window's hooks.
+// state, the calibration options and input in the settings, and the operator's messages.
 
 #include "app/AppCalibrationHost.h"
 
 #include "app/AppServices.h"
-#include "engine/AudioServices.h"
 #include "app/hub/MainState.h"
 #include "foundation/TOBPresetHandler.h"
 #include "remote/TIpHandling.h"
@@ -13,11 +12,6 @@ namespace {
 constexpr int kCalibrationHostTextCouldNotSave = 918;
 constexpr int kCalibrationHostTextOk = 1054;
 } // namespace
-
-TDaten* AppCalibrationHost::defaultData()
-{
-    return services_.state() ? services_.protocolServices().defaultData() : nullptr;
-}
 
 void AppCalibrationHost::resetCalculation()
 {
@@ -59,16 +53,6 @@ void AppCalibrationHost::setCorrectionOn(bool on)
         st->korrOn = on;
 }
 
-void AppCalibrationHost::repaintValueDisplays()
-{
-    emit services_.displays().repaintValueDisplays();
-}
-
-void AppCalibrationHost::repaintLevelMeter()
-{
-    emit services_.displays().repaintLevelMeter();
-}
-
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
 {
     return services_.frame().ShowMessage(text, headerId, leftId, centreId, rightId);
@@ -97,11 +81,10 @@ void AppCalibrationHost::keepWizardPosition(QPoint position)
     services_.settings().kalPos = position;
 }
 
-CalibrationInput AppCalibrationHost::rememberCalibrationInput()
+qint32 AppCalibrationHost::rememberCalibrationInput(const StatusSnapshot& now)
 {
     Settings& s = services_.settings();
     s.KalWasVol = kVolumeNotSet;
-    const StatusSnapshot now = services_.engineServices().audioDevice().AudioStatusSnapshot();
     s.KalIODev = now.deviceName;
     s.KalIOMode = s.IOMode;
     s.KalC1 = s.IOMode == 2 ? s.wasKanal : s.kanal;
@@ -120,27 +103,13 @@ CalibrationInput AppCalibrationHost::rememberCalibrationInput()
     default:
         break;
     }
-    if (AudioServices* audio = services_.engineServices().audio())
-        audio->SetCalibrationInputVolume(s.KalWasVol);
-    return CalibrationInput{now.deviceName, s.KalWasVol};
+    return s.KalWasVol;
 }
 
 void AppCalibrationHost::setCalibrationOn(bool on)
 {
     if (MainState* st = services_.state())
         st->calOn = on;
-}
-
-void AppCalibrationHost::minimiseEndOfMeasurement()
-{
-    if (IProtocolWindows* windows = services_.protocolServices().windows())
-        windows->MinimiseEndOfMeasurement();
-}
-
-void AppCalibrationHost::restoreEndOfMeasurement()
-{
-    if (IProtocolWindows* windows = services_.protocolServices().windows())
-        windows->RestoreEndOfMeasurement();
 }
 
 std::optional<QString> AppCalibrationHost::userDataFolder() const
@@ -171,12 +140,6 @@ CalibrationReminderOptions AppCalibrationHost::reminderOptions() const
 {
     const Settings& s = services_.settings();
     return CalibrationReminderOptions{s.kalErinnern, s.offErinnern, s.kalIntervall, s.offIntervall};
-}
-
-void AppCalibrationHost::showCorrectionLine(const QString& text)
-{
-    emit services_.windowSignals().setStatusInfo(text, 1);
-    emit services_.windowSignals().repaintStatusLine();
 }
 
 void AppCalibrationHost::reportFileProblem(const QString& text, int headerId)

@@ -8,11 +8,10 @@
 
 class AppServices;
 
-// The calibration procedure's view of the program: the default data, the run's
-// state, the displays, the calibration options and input, the log, the corrections
-// and the window's wizard and remark editor. The correction procedure shares the
-// run's part; the calibration's own rules read the program, the options and the
-// status line through it too.
+// The calibration procedure's view of the program: the run's state in the hub, the
+// operator's messages, the calibration options and input in the settings and the
+// web server's addresses. The correction procedure shares the run's part; the
+// calibration's own rules read the program and the options through it too.
 class AppCalibrationHost : public ICalibrationRunHost,
                            public ICalibrationHost,
                            public ICalibrationProgram,
@@ -25,7 +24,6 @@ public:
     }
 
     // ICalibrationRunHost
-    TDaten* defaultData() override;
     void resetCalculation() override;
     bool measurementRunning() const override;
     void setMeasurementStatus(int status) override;
@@ -33,18 +31,14 @@ public:
     void setForegroundAllowed(bool allowed) override;
     void setShowNoValues(bool hidden) override;
     void setCorrectionOn(bool on) override;
-    void repaintValueDisplays() override;
-    void repaintLevelMeter() override;
     int showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
 
     // ICalibrationHost
     double referenceLevel() override;
     CalibrationChoices calibrationChoices() const override;
     void keepWizardPosition(QPoint position) override;
-    CalibrationInput rememberCalibrationInput() override;
+    qint32 rememberCalibrationInput(const StatusSnapshot& now) override;
     void setCalibrationOn(bool on) override;
-    void minimiseEndOfMeasurement() override;
-    void restoreEndOfMeasurement() override;
 
     // ICalibrationProgram
     std::optional<QString> userDataFolder() const override;
@@ -56,7 +50,6 @@ public:
     CalibrationReminderOptions reminderOptions() const override;
 
     // ICalibrationReports
-    void showCorrectionLine(const QString& text) override;
     void reportFileProblem(const QString& text, int headerId) override;
 
 private:

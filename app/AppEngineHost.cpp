@@ -4,15 +4,8 @@
 #include "app/AppServices.h"
 #include "app/hub/MainState.h"
 #include "app/settings/AudioSettingsValues.h"
-#include "calibration/TKorrLocation.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
-
-namespace {
-
-constexpr int kCmdInputVolumeChanged = 259; // to the correction wizard: it cancels
-
-} // namespace
 
 AppEngineHost::AppEngineHost(AppServices& services, MainState* const& state, RegistryStore* const& store, AppEngineView& view)
     : services_(services)
@@ -101,56 +94,6 @@ void AppEngineHost::SetStatusMessung(int status)
 {
     state_->statusMessung = status;
     services_.remote().TakeProgramStatus();
-}
-
-void AppEngineHost::RepaintInfoPanel()
-{
-    emit services_.displays().repaintInfoPanel();
-}
-
-void AppEngineHost::SetBusyCursor(bool busy)
-{
-    emit services_.windowSignals().setBusyCursor(busy);
-}
-
-void AppEngineHost::CloseMainWindow()
-{
-    emit services_.windowSignals().closeMainWindow();
-}
-
-void AppEngineHost::LevelMeterLayout()
-{
-    emit services_.displays().levelMeterLayout();
-}
-
-void AppEngineHost::SetDefaultSoundCard(const QString& text)
-{
-    if (TDaten* d = services_.protocolServices().defaultData())
-        d->techTexts().SetSoundCard(text);
-}
-
-bool AppEngineHost::DefaultDataHasCalibration() const
-{
-    const TDaten* d = services_.protocolServices().defaultData();
-    return d && d->calibration().IsValidCal();
-}
-
-void AppEngineHost::ClearDefaultCalibration()
-{
-    if (TDaten* d = services_.protocolServices().defaultData())
-        d->calibration().ClearCal();
-}
-
-void AppEngineHost::InvalidateLocationVolume()
-{
-    if (TKorrLocation* l = services_.calibrationServices().locations())
-        l->Setup().InVolInvalid();
-}
-
-void AppEngineHost::NotifyCorrectionWizardVolumeChanged()
-{
-    // The open correction wizard's window gets code 259 and closes as cancelled.
-    services_.calibrationServices().correctionWeb().PostToWizard(kCmdInputVolumeChanged, 1);
 }
 
 void AppEngineHost::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)

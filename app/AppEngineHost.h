@@ -12,10 +12,9 @@ class RegistryStore;
 struct MainState;
 
 // The engine's and the sound card's view of the program: the stored settings and
-// the data objects they read, the regulation, the measuring state, the window parts
-// that show the device, the calibration data a device change invalidates, the
-// device dialog, the running measurement's events and files for the recordings,
-// and the crash marker of a started measurement.
+// the data objects they read, the regulation, the measuring state, the calibration
+// data a device change invalidates, the device dialog, the running measurement's
+// events and files for the recordings, and the crash marker of a started measurement.
 class AppEngineHost : public IEngineProgram, public IAudioDeviceProgram, public IAudioServicesHost, public IRecordingHost {
 public:
     // state and store: the services' own, null until the hub is joined.
@@ -43,15 +42,6 @@ public:
     // IAudioServicesHost
     int StatusMessung() const override;
     void SetStatusMessung(int status) override;
-    void RepaintInfoPanel() override;
-    void SetBusyCursor(bool busy) override;
-    void CloseMainWindow() override;
-    void LevelMeterLayout() override;
-    void SetDefaultSoundCard(const QString& text) override;
-    bool DefaultDataHasCalibration() const override;
-    void ClearDefaultCalibration() override;
-    void InvalidateLocationVolume() override;
-    void NotifyCorrectionWizardVolumeChanged() override;
 
     // IRecordingHost
     void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;

@@ -1,6 +1,6 @@
 // The program's side of the protocol: the folders and the restore folder in the main
 // state, the settings, the engine's live values and copies of the data objects, and
-// the window's messages, displays and protocol windows.
+// the operator's messages.
 
 #include "app/AppProtocolHost.h"
 
@@ -130,22 +130,7 @@ void AppProtocolHost::Tell(const QString& text, int headerId)
     services_.frame().ShowMessage(text, headerId, 0, 0, kProtocolHostTextGotIt);
 }
 
-void AppProtocolHost::Warn(const QString& text, int headerId)
-{
-    services_.messages().TellOperator(text, headerId);
-}
-
 void AppProtocolHost::stopFindPeak()
 {
     services_.engineServices().engine().spotSearch().StopFindPeak();
-}
-
-void AppProtocolHost::updateBigValueFont()
-{
-    emit services_.displays().updateBigValueFont();
-}
-
-void AppProtocolHost::repaintInfoPanel()
-{
-    emit services_.displays().repaintInfoPanel();
 }

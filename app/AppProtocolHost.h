@@ -9,8 +9,8 @@
 class AppServices;
 
 // The protocol's view of the program: the hub's state and settings store, the
-// engine that reads the data objects, the calibration's location list, the settings,
-// the operator's messages and the main window's displays.
+// engine that reads the data objects, the calibration's location list, the settings
+// and the operator's messages.
 class AppProtocolHost : public IProtocolProgram,
                         public IProtocolOptions,
                         public IProtocolReports,
@@ -47,12 +47,9 @@ public:
     // IProtocolFileHost
     bool CanAsk() const override;
     void Tell(const QString& text, int headerId) override;
-    void Warn(const QString& text, int headerId) override;
 
     // IRegulationProgram
     void stopFindPeak() override;
-    void updateBigValueFont() override;
-    void repaintInfoPanel() override;
 
 private:
     AppServices& services_;

@@ -8,7 +8,6 @@
 #include "engine/EngineControl.h"
 #include "measurement/MeasurementRunner.h"
 #include "foundation/TColorScheme.h"
-#include "foundation/TOBPresetHandler.h"
 
 bool AppProtocolWindowsHost::MeasurementRunning() const
 {
@@ -21,21 +20,12 @@ const TLeqGrafik* AppProtocolWindowsHost::LevelGraph() const
     return graph ? &graph->graph() : nullptr;
 }
 
-TDaten* AppProtocolWindowsHost::DefaultData()
-{
-    return services_.protocolServices().defaultData();
-}
-
-TDaten* AppProtocolWindowsHost::RunningData()
-{
-    return services_.protocolServices().runningData();
-}
-
 TDaten* AppProtocolWindowsHost::HintsData()
 {
     // Hints written at a measurement's end are about that event alone: the next one
     // starts with what was entered for it before its start, or with none.
-    return services_.measurementRun().Unfinished() ? RunningData() : DefaultData();
+    const ProtocolServices& protocol = services_.protocolServices();
+    return services_.measurementRun().Unfinished() ? protocol.runningData() : protocol.defaultData();
 }
 
 QPoint AppProtocolWindowsHost::ViewerPosition() const
@@ -76,23 +66,11 @@ std::optional<ProtocolImportPlaces> AppProtocolWindowsHost::HeaderImportPlaces()
     return places;
 }
 
-int AppProtocolWindowsHost::HeaderPage() const
-{
-    return services_.state() ? services_.state()->lastPindex : 0;
-}
-
-void AppProtocolWindowsHost::KeepHeaderPage(int page)
-{
-    if (MainState* state = services_.state())
-        state->lastPindex = page;
-}
-
 void AppProtocolWindowsHost::HeaderChanged()
 {
     if (MainState* state = services_.state())
         ++state->statusInfo;
     services_.remote().TakeProgramStatus();
-    services_.protocolServices().SaveDefaultDataNow();
 }
 
 void AppProtocolWindowsHost::RepaintLimitsPanel()
@@ -103,9 +81,6 @@ void AppProtocolWindowsHost::RepaintLimitsPanel()
 void AppProtocolWindowsHost::ProtocolRestored(const QString& file)
 {
     services_.programSettings().RememberLastProtocol(file);
-    // The interrupted measurement is dealt with; a running one keeps its marker.
-    if (!MeasurementRunning())
-        services_.protocolServices().protocolFiles().RegMarkRestored();
 }
 
 bool AppProtocolWindowsHost::SessionEnding() const
@@ -135,13 +110,6 @@ bool AppProtocolWindowsHost::PasswordAllowed() const
 bool AppProtocolWindowsHost::PasswordForced() const
 {
     return services_.settings().forcePW;
-}
-
-bool AppProtocolWindowsHost::CheckAfterMeasurementForced() const
-{
-    // Without a regulation store the check is demanded: skipping it stays a choice.
-    const TOBPresetHandler* store = services_.protocolServices().presets();
-    return store ? store->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true;
 }
 
 void AppProtocolWindowsHost::FinishMeasurement(int mode, const QString& password)

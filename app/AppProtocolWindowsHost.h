@@ -4,9 +4,9 @@
 
 class AppServices;
 
-// The program's side of the protocol's windows: the data objects, the places and
-// options in the settings, the header page in the main state, the message form and
-// the finish of a stopped measurement.
+// The program's side of the protocol's windows: the places and options in the
+// settings, the session's state, the message form and the finish of a stopped
+// measurement.
 class AppProtocolWindowsHost : public IProtocolWindowsHost {
 public:
     explicit AppProtocolWindowsHost(AppServices& services)
@@ -16,8 +16,6 @@ public:
 
     bool MeasurementRunning() const override;
     const TLeqGrafik* LevelGraph() const override;
-    TDaten* DefaultData() override;
-    TDaten* RunningData() override;
     TDaten* HintsData() override;
     QPoint ViewerPosition() const override;
     void KeepViewerPosition(QPoint position) override;
@@ -25,8 +23,6 @@ public:
     int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
     void StopFindPeak() override;
     std::optional<ProtocolImportPlaces> HeaderImportPlaces() const override;
-    int HeaderPage() const override;
-    void KeepHeaderPage(int page) override;
     void HeaderChanged() override;
     void RepaintLimitsPanel() override;
     void ProtocolRestored(const QString& file) override;
@@ -35,7 +31,6 @@ public:
     QString ProtocolFolder() const override;
     bool PasswordAllowed() const override;
     bool PasswordForced() const override;
-    bool CheckAfterMeasurementForced() const override;
     void FinishMeasurement(int mode, const QString& password) override;
 
 private:

@@ -118,6 +118,32 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       engineServices_, calibrationServices_, protocolServices_, MeasurementRunning)
 {
     ShowEngineStatus(tap);
+    // What the calibration only shows goes to the window's displays and status line.
+    const CalibrationWindowSignals& calibration = calibrationServices_.windowSignals();
+    QObject::connect(&calibration, &CalibrationWindowSignals::repaintValueDisplays, &displays_,
+                     &DisplaySignals::repaintValueDisplays, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::repaintLevelMeter, &displays_,
+                     &DisplaySignals::repaintLevelMeter, Qt::DirectConnection);
+    QObject::connect(&calibration, &CalibrationWindowSignals::correctionLine, &displays_, [this](const QString& text) {
+        emit windowSignals_.setStatusInfo(text, 1);
+        emit windowSignals_.repaintStatusLine();
+    }, Qt::DirectConnection);
+    // What a changed regulation shows goes to the window's displays.
+    const RegulationSignals& regulation = protocolServices_.regulationSignals();
+    QObject::connect(&regulation, &RegulationSignals::updateBigValueFont, &displays_,
+                     &DisplaySignals::updateBigValueFont, Qt::DirectConnection);
+    QObject::connect(&regulation, &RegulationSignals::repaintInfoPanel, &displays_, &DisplaySignals::repaintInfoPanel,
+                     Qt::DirectConnection);
+    // What the sound card's changes only show goes to the window's frame and displays.
+    const AudioDeviceSignals& device = engineServices_.deviceSignals();
+    QObject::connect(&device, &AudioDeviceSignals::setBusyCursor, &windowSignals_, &WindowSignals::setBusyCursor,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::closeMainWindow, &windowSignals_, &WindowSignals::closeMainWindow,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::levelMeterLayout, &displays_, &DisplaySignals::levelMeterLayout,
+                     Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::soundLabelChanged, &displays_, &DisplaySignals::repaintInfoPanel,
+                     Qt::DirectConnection);
     webConnections_ = std::make_unique<AppWebConnections>(calibrationServices_.calibrationWeb(),
                                                           calibrationServices_.correctionWeb());
     remoteHost_ = std::make_unique<AppRemoteHost>(*this);

@@ -6,11 +6,13 @@
 
 #include "calibration/CalRemarkOptions.h"
 #include "calibration/CalibrationServices.h"
+#include "calibration/CalibrationWizardModel.h"
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationRunHost.h"
 #include "calibration/ICalibrationWindows.h"
 #include "calibration/TCalLog.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineServices.h"
 #include "foundation/CommandSink.h"
@@ -20,6 +22,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
+#include "protocol/IProtocolWindows.h"
 #include "protocol/ProtocolServices.h"
 
 #include <memory>
@@ -53,7 +56,7 @@ CalibrationControl::CalibrationControl(EngineServices& engine, ProtocolServices&
 
 void CalibrationControl::RunCalibration(bool canEdit, bool verify)
 {
-    TDaten* data = run_.defaultData();
+    TDaten* data = protocol_.defaultData();
     if (!data)
         return;
     TDaten& d = *data;
@@ -65,7 +68,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
         engine_.live().SetFullScale(m, 0.0);
     run_.setShowNoValues(true);
     PostMainCommand(257, 2);
-    run_.repaintValueDisplays();
+    emit services_.windowSignals().repaintValueDisplays();
 
     const double refLevel = host_.referenceLevel();
     const CalibrationChoices choices = host_.calibrationChoices();
@@ -171,7 +174,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
 
 bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)
 {
-    TDaten& d = *run_.defaultData();
+    TDaten& d = *protocol_.defaultData();
     d.calibration().SetCalArt(out.kalArtId);
     const double refVal = out.refVal;
     const QString text = out.calibratorText;
@@ -190,7 +193,7 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
 
     // The input the calibration was made with: the status evaluation compares it
     // with the input in use.
-    const CalibrationInput input = host_.rememberCalibrationInput();
+    const CalibrationInput input = RememberCalibrationInput();
 
     qint32 kind = kCalKindCalibration;
     if (canEdit) {
@@ -229,11 +232,30 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
     return OpenCalLogEdit(canEdit, verify);
 }
 
+CalibrationInput CalibrationControl::RememberCalibrationInput()
+{
+    StatusSnapshot now = engineServices_.audioDevice().AudioStatusSnapshot();
+    // The capture volume of the input in use, never the one kept from the
+    // calibration this one replaces.
+    AudioServices* audio = engineServices_.audio();
+    now.captureVolume = audio ? audio->CaptureVolume().value_or(kNoCaptureVolume) : kNoCaptureVolume;
+    const qint32 volume = host_.rememberCalibrationInput(now);
+    if (audio)
+        audio->SetCalibrationInputVolume(volume);
+    return CalibrationInput{now.deviceName, volume};
+}
+
+void CalibrationControl::RestoreEndOfMeasurement()
+{
+    if (IProtocolWindows* ends = protocol_.windows())
+        ends->RestoreEndOfMeasurement();
+}
+
 QString CalibrationControl::GetCalLogPresetText() const
 {
     const TCalLog* log = services_.calLog();
     const int bits = host_.calibrationChoices().remarkPreset;
-    const TDaten* d = run_.defaultData();
+    const TDaten* d = protocol_.defaultData();
     if (!log || !d || !CalRemarkOptions::IsUsePreset(bits))
         return {};
     QString text;
@@ -267,12 +289,12 @@ bool CalibrationControl::OpenCalLogEdit(bool beforeMeasurement, bool verificatio
     int mode = 3;
     if (beforeMeasurement)
         mode = verification ? 2 : 1;
-    else
-        host_.minimiseEndOfMeasurement();
+    else if (IProtocolWindows* ends = protocol_.windows())
+        ends->MinimiseEndOfMeasurement();
     if (windows_ && windows_->ShowCalLogEditor(key, mode))
         return true;
     if (mode == 3)
-        host_.restoreEndOfMeasurement();
+        RestoreEndOfMeasurement();
     return false;
 }
 
@@ -288,7 +310,7 @@ void CalibrationControl::CalLogEditClosed(int mode)
         EndCalibrationMode(false);
         break;
     case 3:
-        host_.restoreEndOfMeasurement();
+        RestoreEndOfMeasurement();
         EndCalibrationMode(false);
         break;
     default:

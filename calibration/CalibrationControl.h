@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/ICalibrationHost.h"
 #include "calibration/ICalibrationWizard.h"
 
 #include <QString>
@@ -8,7 +9,6 @@ class CalibrationServices;
 class EngineControl;
 class EngineServices;
 class ICalibrationDialogs;
-class ICalibrationHost;
 class ICalibrationRunHost;
 class ICalibrationWindows;
 class ProtocolServices;
@@ -48,6 +48,11 @@ public:
 private:
     bool TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out);
     bool OpenCalLogEdit(bool beforeMeasurement, bool verification);
+    // The input in use becomes the calibration's input; the sound card keeps its
+    // capture volume for the next calibration.
+    CalibrationInput RememberCalibrationInput();
+    // The end-of-measurement dialog, stepped aside for the remark editor, comes back.
+    void RestoreEndOfMeasurement();
 
     EngineServices& engineServices_;
     EngineControl& engine_;

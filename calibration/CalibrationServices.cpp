@@ -3,6 +3,7 @@
 #include "calibration/CalibrationControl.h"
 #include "calibration/CalibrationLevels.h"
 #include "calibration/CorrectionControl.h"
+#include "calibration/CorrectionWizardTexts.h"
 #include "calibration/ICalibrationOptions.h"
 #include "calibration/ICalibrationProgram.h"
 #include "calibration/ICalibrationReports.h"
@@ -50,6 +51,15 @@ CalibrationServices::~CalibrationServices() = default;
 void CalibrationServices::CreateProcedures()
 {
     engine_ = &engineServices_.engine();
+    // A changed capture volume: the locations no longer match it, and the open
+    // correction wizard's window gets code 259 and closes as cancelled.
+    const AudioDeviceSignals& device = engineServices_.deviceSignals();
+    QObject::connect(&device, &AudioDeviceSignals::locationVolumeInvalid, &windowSignals_, [this] {
+        if (TKorrLocation* l = locations())
+            l->Setup().InVolInvalid();
+    }, Qt::DirectConnection);
+    QObject::connect(&device, &AudioDeviceSignals::correctionWizardVolumeChanged, &windowSignals_,
+                     [this] { correctionWeb_.PostToWizard(CorrectionTexts::kRemoteCancel, 1); }, Qt::DirectConnection);
     calibration_ = std::make_unique<CalibrationControl>(engineServices_, protocol_, *this, run_, host_);
     correction_ = std::make_unique<CorrectionControl>(engineServices_, protocol_, *this, run_, correctionHost_, correctionWeb_);
 }
@@ -179,9 +189,9 @@ void CalibrationServices::ShowKorrText()
     const TDaten* d = storedData();
     if (!d)
         return;
-    reports_.showCorrectionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
-                                + QStringLiteral(", ") + GetTextById(115)
-                                + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightC)));
+    emit windowSignals_.correctionLine(GetTextById(116) + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightA))
+                                       + QStringLiteral(", ") + GetTextById(115)
+                                       + FormatCorrectionDb(d->correction().GetKorr(TDaten::kWeightC)));
 }
 
 int CalibrationServices::CalLogEntryCount() const

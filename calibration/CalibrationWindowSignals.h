@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-// What the program tells the calibration's windows: the list window and the check
-// after the measurement. The window connects to them once; without a window there is
-// no list and no end dialog to go on with. Emitted on the main thread and handled at
-// once (direct connections).
+// What the calibration tells the windows: its list window, the check after the
+// measurement, the displays its procedures change and the stored corrections on the
+// status line. The program connects to them once; without a window nothing is shown.
+// Emitted on the main thread and handled at once (direct connections).
 class CalibrationWindowSignals : public QObject {
     Q_OBJECT
 public:
@@ -18,4 +18,9 @@ signals:
     void showCalTable();
     // The calibration list window asks to be released.
     void closeCalTable();
+    // A wizard hid or shows again the values, or changed the level meter's scale.
+    void repaintValueDisplays();
+    void repaintLevelMeter();
+    // The status line's correction field shows text.
+    void correctionLine(const QString& text);
 };

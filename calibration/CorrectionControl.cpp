@@ -54,7 +54,7 @@ CorrectionWizardModel::Deps CorrectionControl::wizardDeps()
     d.engine = correctionEngine_.get();
     d.host = &host_.wizardHost();
     d.locations = services_.locations();
-    d.defaults = run_.defaultData();
+    d.defaults = protocol_.defaultData();
     d.web = &web_;
     d.now = [] { return NowLocal(); };
     return d;
@@ -77,7 +77,7 @@ std::array<QString, 3> CorrectionControl::FillKorrDialogValues()
 {
     std::array<QString, 3> t;
     const int ids[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
-    const TDaten* d = run_.defaultData();
+    const TDaten* d = protocol_.defaultData();
     for (size_t i = 0; i < 3; ++i)
         t[i] = d ? FormatFixed(d->correction().GetKorr(ids[i]), 2) : QString();
     return t;
@@ -92,7 +92,7 @@ void CorrectionControl::SetKorrStatus(bool on)
 
 void CorrectionControl::RunKorrWizard()
 {
-    TDaten* data = run_.defaultData();
+    TDaten* data = protocol_.defaultData();
     if (!data)
         return;
     TDaten& d = *data;
@@ -105,7 +105,7 @@ void CorrectionControl::RunKorrWizard()
     host_.showLimitsPanel(false);
     const TOBPreset saved = SetKorrMeasurementPreset();
     run_.setCorrectionOn(true);
-    run_.repaintLevelMeter();
+    emit services_.windowSignals().repaintLevelMeter();
 
     CorrectionWizardRequest rq;
     const int status = host_.readiness();
@@ -130,7 +130,7 @@ void CorrectionControl::RunKorrWizard()
         korrWizardOpen_ = false;
         host_.showLimitsPanel(true);
         engine_.SetRegulation(saved);
-        run_.repaintValueDisplays();
+        emit services_.windowSignals().repaintValueDisplays();
         run_.resetCalculation();
         run_.setCorrectionOn(false);
         run_.resetMeasurementStatus();

@@ -2,7 +2,7 @@
 
 #include "foundation/TextTable.h"
 
-// Shared by the correction wizard's sources only.
+// Shared by the correction wizard's sources and what posts to its window.
 namespace CorrectionTexts {
 
 // Command codes the wizard sends to the main window.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/TCalLog.h"
+#include "engine/StatusEvaluation.h"
 
 #include <QPoint>
 #include <QString>
@@ -23,7 +24,7 @@ struct CalibrationInput {
 };
 
 // What the calibration procedure needs of the program besides the run's state:
-// its options, the input in use, the calibration state and the windows.
+// its options, the input it keeps and the calibration state.
 class ICalibrationHost {
 public:
     virtual ~ICalibrationHost() = default;
@@ -32,12 +33,10 @@ public:
     virtual CalibrationChoices calibrationChoices() const = 0;
     // Where the wizard was last ("KalPos").
     virtual void keepWizardPosition(QPoint position) = 0;
-    // The input in use becomes the calibration's input (the status evaluation
-    // compares the two later); its capture volume is kept for the next calibration.
-    virtual CalibrationInput rememberCalibrationInput() = 0;
+    // The input in use (now: the sound card's state) becomes the calibration's
+    // input, which the status evaluation compares with the input in use later; the
+    // capture volume kept for the next calibration is returned.
+    virtual qint32 rememberCalibrationInput(const StatusSnapshot& now) = 0;
     // The calibration state the menus and the readiness follow.
     virtual void setCalibrationOn(bool on) = 0;
-    // The end-of-measurement dialog steps aside for the remark editor and comes back.
-    virtual void minimiseEndOfMeasurement() = 0;
-    virtual void restoreEndOfMeasurement() = 0;
 };

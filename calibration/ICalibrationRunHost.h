@@ -2,15 +2,11 @@
 
 #include <QString>
 
-class TDaten;
-
 // What the calibration and the correction procedures share of the program while a
-// wizard runs: the default data, the measurement's state and the displays.
+// wizard runs: the measurement's state and the operator's messages.
 class ICalibrationRunHost {
 public:
     virtual ~ICalibrationRunHost() = default;
-    // The default data ("Default.obm"); null while the program is not set up.
-    virtual TDaten* defaultData() = 0;
     // The level calculation starts anew.
     virtual void resetCalculation() = 0;
     // A measurement runs.
@@ -24,8 +20,6 @@ public:
     virtual void setShowNoValues(bool hidden) = 0;
     // The correction measures: the level meter shows its own scale.
     virtual void setCorrectionOn(bool on) = 0;
-    virtual void repaintValueDisplays() = 0;
-    virtual void repaintLevelMeter() = 0;
     // A question or message to the operator: the texts by id; the button pressed.
     virtual int showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) = 0;
 };

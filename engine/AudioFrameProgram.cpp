@@ -1,5 +1,9 @@
 #include "engine/AudioFrameProgram.h"
 
+#include "engine/AudioDeviceSignals.h"
+#include "engine/IEngineProgram.h"
+#include "foundation/TDaten.h"
+
 #include "engine/IAudioDevice.h"
 #include "engine/IAudioPathProgram.h"
 #include "engine/IAudioServicesHost.h"
@@ -20,7 +24,7 @@ bool AudioFrameProgram::IsSecondInputUsable() const
 
 void AudioFrameProgram::SetBusyCursor(bool busy)
 {
-    hooks_.host.SetBusyCursor(busy);
+    emit hooks_.deviceSignals.setBusyCursor(busy);
 }
 
 void AudioFrameProgram::ResetCalculation()
@@ -30,7 +34,7 @@ void AudioFrameProgram::ResetCalculation()
 
 void AudioFrameProgram::CloseMainWindow()
 {
-    hooks_.host.CloseMainWindow();
+    emit hooks_.deviceSignals.closeMainWindow();
 }
 
 void AudioFrameProgram::SetStatusID(int status)
@@ -45,12 +49,13 @@ bool AudioFrameProgram::MeasurementRunning() const
 
 void AudioFrameProgram::SoundLabelChanged(const QString&)
 {
-    hooks_.host.RepaintInfoPanel();
+    emit hooks_.deviceSignals.soundLabelChanged();
 }
 
 void AudioFrameProgram::SetDefaultSoundCard(const QString& text)
 {
-    hooks_.host.SetDefaultSoundCard(text);
+    if (TDaten* d = hooks_.program.engineData().defaults)
+        d->techTexts().SetSoundCard(text);
 }
 
 void AudioFrameProgram::ResetLevelMeter()
@@ -60,7 +65,7 @@ void AudioFrameProgram::ResetLevelMeter()
 
 void AudioFrameProgram::RefreshVuLayout()
 {
-    hooks_.host.LevelMeterLayout();
+    emit hooks_.deviceSignals.levelMeterLayout();
 }
 
 void AudioFrameProgram::StopMeasurementForLostDevice()
@@ -76,7 +81,8 @@ void AudioFrameProgram::RunAudioDeviceDialog()
 
 bool AudioFrameProgram::DefaultDataHasCalibration() const
 {
-    return hooks_.host.DefaultDataHasCalibration();
+    const TDaten* d = hooks_.program.engineData().defaults;
+    return d && d->calibration().IsValidCal();
 }
 
 void AudioFrameProgram::SpecialEvent(const QString& text)
@@ -86,7 +92,8 @@ void AudioFrameProgram::SpecialEvent(const QString& text)
 
 void AudioFrameProgram::ClearDefaultCalibration()
 {
-    hooks_.host.ClearDefaultCalibration();
+    if (TDaten* d = hooks_.program.engineData().defaults)
+        d->calibration().ClearCal();
 }
 
 double AudioFrameProgram::MeasurementInputLevel() const
@@ -112,10 +119,10 @@ void AudioFrameProgram::SetStatusMessung(int status)
 
 void AudioFrameProgram::InvalidateLocationVolume()
 {
-    hooks_.host.InvalidateLocationVolume();
+    emit hooks_.deviceSignals.locationVolumeInvalid();
 }
 
 void AudioFrameProgram::NotifyCorrectionWizardVolumeChanged()
 {
-    hooks_.host.NotifyCorrectionWizardVolumeChanged();
+    emit hooks_.deviceSignals.correctionWizardVolumeChanged();
 }

@@ -2,26 +2,30 @@
 
 #include "engine/IAudioFrameHost.h"
 
+class AudioDeviceSignals;
 class IAudioDevice;
 class IAudioPathProgram;
 class IAudioServicesHost;
+class IEngineProgram;
 class IEngineRun;
 class IMeasurementRun;
 
 // The program as the audio input frame and the test noise meet it: the measurement
-// run, the engine, the device dialog, the window and the default data's
-// calibration, reached through the hooks the program hands the audio side. Main
-// thread only.
+// run, the engine, the device dialog, the default data's device text and
+// calibration, and the signals the window and the calibration hear, reached through
+// the hooks the engine hands the audio side. Main thread only.
 class AudioFrameProgram : public IAudioFrameHost {
 public:
     // The parts the audio side calls back into: the engine's run, device and
-    // measurement interfaces and the program's hosts.
+    // measurement interfaces, the program's hosts and data, and what it tells.
     struct Hooks {
         IEngineRun& engineRun;
         IAudioDevice& audioDevice;
         IMeasurementRun& measurementRun;
         IAudioServicesHost& host;
         IAudioPathProgram& pathProgram;
+        IEngineProgram& program;
+        AudioDeviceSignals& deviceSignals;
     };
 
     explicit AudioFrameProgram(Hooks hooks);

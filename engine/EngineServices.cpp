@@ -140,7 +140,9 @@ void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, program_.measurement, program_.audioHost, program_.audioPaths}, *rings_, *recordRing_,
+    device_.CreateAudio({*this, device_, program_.measurement, program_.audioHost, program_.audioPaths, program_.program,
+                         deviceSignals_},
+                        *rings_, *recordRing_,
                         program_.program.settingsStore());
     recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
 }

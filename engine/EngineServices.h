@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioDeviceControl.h"
+#include "engine/AudioDeviceSignals.h"
 #include "engine/EngineControl.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
@@ -49,6 +50,8 @@ public:
     // What the window shows of the engine's records, blocks and limit states.
     EngineStatusSignals& status() { return engine_->status(); }
     AudioDeviceControl& audioDevice() { return device_; }
+    // What the sound card's changes tell the window and the calibration.
+    AudioDeviceSignals& deviceSignals() { return deviceSignals_; }
     // The audio services, the rings and the recordings: from the allocation of the
     // rings to the freeing of the engine's objects, null outside that time.
     AudioServices* audio() const { return device_.audio(); }
@@ -90,7 +93,9 @@ public:
 
 private:
     Program program_;
-    // Made first, so the sound card's control can refer to it; its threads are
+    // Made before and freed after the audio services that emit them.
+    AudioDeviceSignals deviceSignals_;
+    // Made before the sound card's control, which refers to it; its threads are
     // stopped before anything below goes.
     std::unique_ptr<EngineControl> engine_;
     std::unique_ptr<SampleRings> rings_;

@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the protocol file keeper needs of the window around it: a message to the
-// operator and whether anyone can answer a dialog now.
+// operator within the save sequence and whether anyone can answer a dialog now (its
+// notices go through IProtocolReports).
 class IProtocolFileHost {
 public:
     virtual ~IProtocolFileHost() = default;
@@ -11,7 +12,4 @@ public:
     virtual bool CanAsk() const = 0;
     // A message with one button; at the end of the session it is only logged.
     virtual void Tell(const QString& text, int headerId) = 0;
-    // A notice that does not stop the measurement (it stays until the operator
-    // closes it); the text also goes into the measurement's event messages.
-    virtual void Warn(const QString& text, int headerId) = 0;
 };

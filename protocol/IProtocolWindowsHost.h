@@ -12,8 +12,9 @@ class TDaten;
 class TLeqGrafik;
 
 // What the protocol's windows (viewer, hints editor, header dialog, restore, printing,
-// end dialog) need of the program: the data they show and edit, their stored places,
-// the operator's messages and the finish of a stopped measurement.
+// end dialog) need of the program besides the protocol's own data: the measurement's
+// state, their stored places, the operator's messages and the finish of a stopped
+// measurement.
 class IProtocolWindowsHost {
 public:
     virtual ~IProtocolWindowsHost() = default;
@@ -21,10 +22,6 @@ public:
     virtual bool MeasurementRunning() const = 0;
     // The main window's level graph, whose colours the viewer takes; null before it is made.
     virtual const TLeqGrafik* LevelGraph() const = 0;
-    // The data the next measurement starts from (header, hints); null before it is made.
-    virtual TDaten* DefaultData() = 0;
-    // The running or stopped measurement's data; null when there is none.
-    virtual TDaten* RunningData() = 0;
     // Whose hints the hints editor shows and takes: the measurement's that runs or
     // waits for its finish, else the default data's, which the next measurement
     // starts with. Null before the data are made.
@@ -41,16 +38,13 @@ public:
     virtual void StopFindPeak() = 0;
     // Where the header dialog's import tree starts; nothing before the program has its state.
     virtual std::optional<ProtocolImportPlaces> HeaderImportPlaces() const = 0;
-    // The header dialog's page shown last.
-    virtual int HeaderPage() const = 0;
-    // Keeps the header dialog's page shown last.
-    virtual void KeepHeaderPage(int page) = 0;
-    // The header of the default data was changed: counted for the status and saved at once.
+    // The header of the default data was changed: counted for the status (before it
+    // is saved).
     virtual void HeaderChanged() = 0;
     // Repaints the limits panel, which shows the header.
     virtual void RepaintLimitsPanel() = 0;
     // A protocol restored from an interrupted measurement's backups becomes the last
-    // protocol, and the crash marker of the running measurement is cleared.
+    // protocol.
     virtual void ProtocolRestored(const QString& file) = 0;
     // The session is ending: nothing more is started, shown or printed.
     virtual bool SessionEnding() const = 0;
@@ -63,8 +57,6 @@ public:
     virtual bool PasswordAllowed() const = 0;
     // The end dialog demands a password.
     virtual bool PasswordForced() const = 0;
-    // The current regulation demands the check after the measurement.
-    virtual bool CheckAfterMeasurementForced() const = 0;
     // Finishes the stopped measurement with the protocol's password (mode 2: the session ends).
     virtual void FinishMeasurement(int mode, const QString& password) = 0;
 };

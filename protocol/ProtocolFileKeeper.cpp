@@ -9,6 +9,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/IProtocolFileHost.h"
+#include "protocol/IProtocolReports.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,8 +402,8 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
     const QString why = runningData_->backup().BackupError();
     if (!why.isEmpty()) {
         // Told once while the backups keep failing, again after they worked once more.
-        if (!backupFailureTold_ && host_)
-            host_->Warn(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
+        if (!backupFailureTold_ && reports_)
+            reports_->tellOperator(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
         else if (!backupFailureTold_)
             tell(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
         backupFailureTold_ = true;
@@ -443,8 +444,8 @@ void ProtocolFileKeeper::WatchFreeSpace()
         lowFolders_ << folder;
         const QString text = FormatText(GetTextById(kTextLowSpace),
             {QString::number(mb), QDir::toNativeSeparators(folder), QString::number(kMinFreeMB)});
-        if (host_)
-            host_->Warn(text, kTextLowSpaceHeader);
+        if (reports_)
+            reports_->tellOperator(text, kTextLowSpaceHeader);
         else
             tell(text, kTextLowSpaceHeader);
     }

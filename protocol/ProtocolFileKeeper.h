@@ -10,6 +10,7 @@
 
 class IFileSystem;
 class IProtocolFileHost;
+class IProtocolReports;
 class RegistryStore;
 class TDaten;
 
@@ -60,9 +61,15 @@ public:
     void SetDataObjects(TDaten* settingsData, TDaten* runningData);
     // The corrected clock (NowCorrected unless a test gives its own).
     void SetClock(std::function<TDateTime()> clock);
-    // Messages to the operator; without a host they go to the message form and
+    // Messages to the operator, and the notices that do not stop the measurement
+    // (reports: they stay until the operator closes them and go into the
+    // measurement's event messages); without them they go to the message form and
     // someone can always answer.
-    void SetHost(IProtocolFileHost* host) { host_ = host; }
+    void SetHost(IProtocolFileHost* host, IProtocolReports* reports)
+    {
+        host_ = host;
+        reports_ = reports;
+    }
     // The emergency copy's last resort when no folder of the program takes it: a
     // folder that survives a reboot (never the system's temporary folder, often a
     // RAM disk). Made when it is needed.
@@ -176,6 +183,7 @@ private:
     std::function<TDateTime()> clock_;
     TDateTime lastBackup_ = 0.0;
     IProtocolFileHost* host_ = nullptr;
+    IProtocolReports* reports_ = nullptr;
     std::function<void(int)> archiveMoveHook_;
     int archiveMoves_ = 0;
     // Per measurement: the files whose failed save was told, its emergency copy, the

@@ -31,7 +31,7 @@ ProtocolServices::ProtocolServices(IProtocolProgram& program, IProtocolOptions& 
     , options_(options)
     , reports_(reports)
     , fileHost_(fileHost)
-    , regulation_(*this, program, options, reports, regulationProgram)
+    , regulation_(*this, program, options, reports, regulationProgram, regulationSignals_)
 {
 }
 
@@ -200,7 +200,7 @@ ProtocolFileKeeper& ProtocolServices::protocolFiles()
         protocolFiles_ = std::make_unique<ProtocolFileKeeper>(fileSystem_, store ? *store : noStore, saveDialog_.get());
         if (folders)
             protocolFiles_->SetPaths(folders->data, folders->user);
-        protocolFiles_->SetHost(&fileHost_);
+        protocolFiles_->SetHost(&fileHost_, &reports_);
         const int stopAfter = program_.testArchiveStopAfter();
         if (stopAfter > 0)
             protocolFiles_->SetArchiveMoveHook([stopAfter](int moved) {

@@ -4,6 +4,7 @@
 #include "protocol/IProtocolData.h"
 #include "protocol/ISaveNameDialog.h"
 #include "protocol/RegulationControl.h"
+#include "protocol/RegulationSignals.h"
 #include "foundation/TOBPreset.h"
 
 #include <memory>
@@ -75,12 +76,15 @@ public:
 
     // The regulation chooser, the definition editor and the limits panel's click.
     RegulationControl& regulation() { return regulation_; }
+    // What the window shows of a changed regulation.
+    RegulationSignals& regulationSignals() { return regulationSignals_; }
 
 private:
     IProtocolProgram& program_;
     IProtocolOptions& options_;
     IProtocolReports& reports_;
     IProtocolFileHost& fileHost_;
+    RegulationSignals regulationSignals_;
     RegulationControl regulation_;
     std::unique_ptr<TOBPresetHandler> presets_;
     std::unique_ptr<TDaten> default_; // "Default.obm": regulation, calibration, corrections, header

@@ -8,6 +8,7 @@
 #include "protocol/IProtocolReports.h"
 #include "protocol/IProtocolWindows.h"
 #include "protocol/IRegulationProgram.h"
+#include "protocol/RegulationSignals.h"
 #include "protocol/ProtocolServices.h"
 
 #include <QDebug>
@@ -21,12 +22,14 @@ constexpr int kTextDamagedRegulationChosen = 1638;
 } // namespace
 
 RegulationControl::RegulationControl(ProtocolServices& protocol, IProtocolProgram& program, IProtocolOptions& options,
-                                     IProtocolReports& reports, IRegulationProgram& regulationProgram)
+                                     IProtocolReports& reports, IRegulationProgram& regulationProgram,
+                                     RegulationSignals& shown)
     : protocol_(protocol)
     , program_(program)
     , options_(options)
     , reports_(reports)
     , regulationProgram_(regulationProgram)
+    , shown_(shown)
 {
 }
 
@@ -80,7 +83,7 @@ void RegulationControl::SelectRegulation()
                               kRegulationTextWarning);
     TellRegulationCorrections(TOBPresetHandler::kCurrentId);
     program_.applySettings();
-    regulationProgram_.repaintInfoPanel();
+    emit shown_.repaintInfoPanel();
 }
 
 void RegulationControl::ShowFreeMeasurementDialog()
@@ -95,7 +98,7 @@ void RegulationControl::ShowFreeMeasurementDialog()
         if (edited) {
             if (TDaten* d = protocol_.defaultData())
                 d->limits().SetNKS(edited->decimals);
-            regulationProgram_.updateBigValueFont();
+            emit shown_.updateBigValueFont();
             options_.takeMeasurementChecks({edited->kalStart, edited->maxHeadroom, edited->kalEnde});
             protocol_.SaveDefaultDataNow();
             presets->SetCurrent(options_.protocolOptions().lastPresetId);
@@ -107,7 +110,7 @@ void RegulationControl::ShowFreeMeasurementDialog()
         protocol_.SavePresetIntern();
     }
     protocol_.PrepareDisplayData();
-    regulationProgram_.repaintInfoPanel();
+    emit shown_.repaintInfoPanel();
 }
 
 void RegulationControl::LimitsPanelClicked(int area)

@@ -10,6 +10,7 @@ class IProtocolProgram;
 class IProtocolReports;
 class IRegulationProgram;
 class ProtocolServices;
+class RegulationSignals;
 
 // The regulation as the operator chooses and edits it: the chooser, the
 // measurement definition editor on the user regulation, the limits panel's click,
@@ -18,7 +19,7 @@ class RegulationControl {
 public:
     // protocol: the regulation store and the default data this works on.
     RegulationControl(ProtocolServices& protocol, IProtocolProgram& program, IProtocolOptions& options,
-                      IProtocolReports& reports, IRegulationProgram& regulationProgram);
+                      IProtocolReports& reports, IRegulationProgram& regulationProgram, RegulationSignals& shown);
 
     // The window's regulation chooser and measurement definition editor; without them
     // both count as cancelled.
@@ -43,6 +44,7 @@ private:
     IProtocolOptions& options_;
     IProtocolReports& reports_;
     IRegulationProgram& regulationProgram_;
+    RegulationSignals& shown_;
     std::unique_ptr<IRegulationChooserDialog> chooser_ = std::make_unique<CancelRegulationChooserDialog>();
     std::unique_ptr<IDefinitionEditorDialog> editor_ = std::make_unique<CancelDefinitionEditorDialog>();
 };

@@ -43,7 +43,6 @@ struct MainState {
     int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;
     int lastOptionID = 0; // the page of the options dialog shown last
-    int lastPindex = 0;   // the page of the protocol header dialog shown last
 
     TDateTime zeitSpeicher = 0.0; // local time of the last clock tick
 };

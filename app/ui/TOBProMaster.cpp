@@ -77,7 +77,7 @@ MainWindowParts::MainWindowParts(TOBProMaster& window, AppServices& services)
     , settingsDialogs_(window, [this] { return NobodyAnswers(); }, [this](bool shown) { emit services_.displays().showLimitsPanel(shown); })
     , audioDialogs_(window, [this] { return NobodyChoosesAudio(); }, [this](bool shown) { emit services_.displays().showLimitsPanel(shown); })
     , protocolHost_(services)
-    , protocolWindows_(window, protocolHost_)
+    , protocolWindows_(window, services.protocolServices(), protocolHost_)
     , calibrationHost_(services, *this)
     , calibrationWindows_(window, calibrationHost_, services.calibrationServices().calibration())
     , calibrationDialogs_(window, services.calibrationServices(), [this] { return NobodyAnswers(); }, [this] {

@@ -2,10 +2,13 @@
 
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
+#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/FitRectToWorkArea.h"
 #include "protocol/IFileSystem.h"
 #include "protocol/IProtocolWindowsHost.h"
+#include "protocol/ProtocolFileKeeper.h"
+#include "protocol/ProtocolServices.h"
 #include "protocol/ProtocolViewerRules.h"
 #include "protocol/TAuswertung.h"
 #include "protocol/ui/SaveNameDialog.h"
@@ -33,8 +36,9 @@ void ToFront(QWidget* w)
 
 } // namespace
 
-ProtocolWindows::ProtocolWindows(QWidget& owner, IProtocolWindowsHost& host)
+ProtocolWindows::ProtocolWindows(QWidget& owner, ProtocolServices& protocol, IProtocolWindowsHost& host)
     : owner_(owner)
+    , protocol_(protocol)
     , host_(host)
 {
 }
@@ -88,7 +92,7 @@ void ProtocolWindows::ShowProt(const QString& file)
         const ProtSource source = ChooseProtSource(measuring, !file.isEmpty() && QFileInfo::exists(file));
         bool loaded = false;
         if (source == ProtSource::RunningCopy) {
-            TDaten* running = host_.RunningData();
+            TDaten* running = protocol_.runningData();
             loaded = running && v.LoadProt(*running);
         } else if (source == ProtSource::File) {
             loaded = v.LoadProt(file);
@@ -234,19 +238,20 @@ void ProtocolWindows::EnterProtocolData()
         if (!save)
             return;
     }
-    TDaten* settingsData = host_.DefaultData();
+    TDaten* settingsData = protocol_.defaultData();
     const std::optional<ProtocolImportPlaces> places = host_.HeaderImportPlaces();
     if (!settingsData || !places)
         return;
     {
         TMessProtokollEingabe dialog(&owner_, *places);
-        dialog.SetPage(ProtocolHeader::OpeningTab(host_.HeaderPage()));
+        dialog.SetPage(ProtocolHeader::OpeningTab(LastHeaderPage));
         dialog.SetData(*settingsData);
         if (dialog.exec() == QDialog::Accepted) {
             dialog.Header().WriteTo(*settingsData);
             host_.HeaderChanged();
+            protocol_.SaveDefaultDataNow();
         }
-        host_.KeepHeaderPage(dialog.Page());
+        LastHeaderPage = dialog.Page();
     }
     host_.RepaintLimitsPanel();
 }
@@ -263,6 +268,9 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     host_.ProtocolRestored(file);
+    // The interrupted measurement is dealt with; a running one keeps its marker.
+    if (!host_.MeasurementRunning())
+        protocol_.protocolFiles().RegMarkRestored();
     ShowProt(file);
 }
 
@@ -274,7 +282,9 @@ void ProtocolWindows::ShowEndOfMeasurement()
         endDialog_->deleteLater();
     }
     endDialog_ = new TEndOfMeasurement(&owner_, host_.PasswordAllowed(), host_.PasswordForced());
-    endDialog_->SetForceKal(host_.CheckAfterMeasurementForced());
+    // Without a regulation store the check is demanded: skipping it stays a choice.
+    const TOBPresetHandler* presets = protocol_.presets();
+    endDialog_->SetForceKal(presets ? presets->GetPreset(TOBPresetHandler::kCurrentId).offCheck : true);
     endDialog_->show();
 }
 

@@ -11,6 +11,7 @@
 class IOpenFileDialog;
 class IProtocolWindowsHost;
 class IReportPrinter;
+class ProtocolServices;
 class QWidget;
 class TAuswertung;
 class TEndOfMeasurement;
@@ -22,7 +23,8 @@ class THinweise;
 // Each non-modal window exists at most once; the command it posts releases it.
 class ProtocolWindows : public IProtocolWindows, private IProtocolViewerHost {
 public:
-    ProtocolWindows(QWidget& owner, IProtocolWindowsHost& host);
+    // protocol: the data the windows show and edit, the regulation store and the files.
+    ProtocolWindows(QWidget& owner, ProtocolServices& protocol, IProtocolWindowsHost& host);
     ~ProtocolWindows() override;
     ProtocolWindows(const ProtocolWindows&) = delete;
     ProtocolWindows& operator=(const ProtocolWindows&) = delete;
@@ -48,9 +50,12 @@ public:
 
     // The protocol header dialog on the default data.
     void EnterProtocolData() override;
+    // The header dialog's page shown last; kept in memory only.
+    int LastHeaderPage = 0;
 
     // The restore of a crashed measurement's protocol; a restored file becomes the
-    // last protocol and opens in the viewer.
+    // last protocol and opens in the viewer, and the crash marker is cleared unless a
+    // measurement runs (which keeps its own).
     void ShowRestoreDialog(const QString& folder) override;
 
     // Printing stored protocols with the report writer (ProtocolWindowsPrinting.cpp).
@@ -84,6 +89,7 @@ private:
     bool AskTakeHints();
 
     QWidget& owner_;
+    ProtocolServices& protocol_;
     IProtocolWindowsHost& host_;
     QPointer<TProtokoll> viewer_;
     QPointer<THinweise> hintsEditor_;

@@ -1366,6 +1366,12 @@ public:
         connect(this, &CalibrationWindowSignals::showCalTable, &parts, &CalibrationWindowSignals::showCalTable, Qt::DirectConnection);
         connect(this, &CalibrationWindowSignals::closeCalTable, this, [s = &steps]() { s->add("CloseCalTable"); }, Qt::DirectConnection);
         connect(this, &CalibrationWindowSignals::closeCalTable, &parts, &CalibrationWindowSignals::closeCalTable, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::repaintValueDisplays, this, [s = &steps]() { s->add("RepaintValueDisplays"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::repaintValueDisplays, &parts, &CalibrationWindowSignals::repaintValueDisplays, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::repaintLevelMeter, this, [s = &steps]() { s->add("RepaintLevelMeter"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::repaintLevelMeter, &parts, &CalibrationWindowSignals::repaintLevelMeter, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::correctionLine, this, [s = &steps](const QString&) { s->add("CorrectionLine"); }, Qt::DirectConnection);
+        connect(this, &CalibrationWindowSignals::correctionLine, &parts, &CalibrationWindowSignals::correctionLine, Qt::DirectConnection);
     }
 };
 

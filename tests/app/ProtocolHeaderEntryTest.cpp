@@ -83,7 +83,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
     EXPECT_EQ(openedOn, ProtocolHeader::kEventTab);
     EXPECT_EQ(shownEvent, "Old event");
     EXPECT_EQ(f.controller.state().statusInfo, before + 1);
-    EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kPATab);
+    EXPECT_EQ(f.parts.protocolWindows().LastHeaderPage, ProtocolHeader::kPATab);
     TDaten stored;
     f.Stored(stored);
     EXPECT_EQ(stored.eventTexts().GetVeranstaltung(), "value 1");
@@ -110,7 +110,7 @@ TEST(ProtocolHeaderEntry, OkWritesTheThirteenFieldsIntoTheDefaultFile)
         f.parts.protocolWindows().EnterProtocolData();
     }
     EXPECT_EQ(openedOn, ProtocolHeader::kPATab);
-    EXPECT_EQ(f.controller.state().lastPindex, ProtocolHeader::kImportTab);
+    EXPECT_EQ(f.parts.protocolWindows().LastHeaderPage, ProtocolHeader::kImportTab);
     // Closed on the import tab: the next opening is on the event tab.
     {
         ModalDialogActor<TMessProtokollEingabe> third([&](TMessProtokollEingabe& d) {

@@ -55,12 +55,9 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
     // IProtocolFileHost
     bool CanAsk() const override { return true; }
     void Tell(const QString& text, int) override { warnings << text; }
-    void Warn(const QString& text, int) override { warnings << text; }
 
     // IRegulationProgram
     void stopFindPeak() override {}
-    void updateBigValueFont() override {}
-    void repaintInfoPanel() override {}
 
 private:
     QString folder_;

@@ -5,6 +5,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/IProtocolFileHost.h"
+#include "protocol/IProtocolReports.h"
 #include "protocol/ProtocolFileKeeper.h"
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
@@ -564,14 +565,15 @@ namespace {
 
 // The window's side as the tests see it: what is told, what is warned, and whether
 // anyone can answer.
-class RecordingFileHost : public IProtocolFileHost {
+class RecordingFileHost : public IProtocolFileHost, public IProtocolReports {
 public:
     bool canAsk = true;
     QStringList told;
     QStringList warned;
     bool CanAsk() const override { return canAsk; }
     void Tell(const QString& text, int) override { told << text; }
-    void Warn(const QString& text, int) override { warned << text; }
+    void tellOperator(const QString& text, int) override { warned << text; }
+    void reportFileNotSaved(const QString& file, const QString&) override { warned << file; }
 };
 
 class KeeperWithHost : public ProtocolFileKeeperTest {
@@ -579,7 +581,7 @@ protected:
     void SetUp() override
     {
         ProtocolFileKeeperTest::SetUp();
-        keeper.SetHost(&host);
+        keeper.SetHost(&host, &host);
     }
     RecordingFileHost host;
 };
