@@ -77,15 +77,6 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     // IAudioServicesHost
     int StatusMessung() const override { return running_ ? 2 : 0; }
     void SetStatusMessung(int) override {}
-    void RepaintInfoPanel() override {}
-    void SetBusyCursor(bool) override {}
-    void CloseMainWindow() override {}
-    void LevelMeterLayout() override {}
-    void SetDefaultSoundCard(const QString&) override {}
-    bool DefaultDataHasCalibration() const override { return true; }
-    void ClearDefaultCalibration() override {}
-    void InvalidateLocationVolume() override {}
-    void NotifyCorrectionWizardVolumeChanged() override {}
 
     // IAudioPathProgram
     bool MeasurementRunning() const override { return running_; }
@@ -111,11 +102,9 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     CalibrationReminderOptions reminderOptions() const override { return {}; }
 
     // ICalibrationReports
-    void showCorrectionLine(const QString&) override {}
     void reportFileProblem(const QString& text, int) override { calibrationMessages << text; }
 
     // ICalibrationRunHost (showMessage above)
-    TDaten* defaultData() override { return protocol_.defaultData(); }
     void resetCalculation() override
     {
         if (engine)
@@ -127,17 +116,13 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     void setForegroundAllowed(bool) override {}
     void setShowNoValues(bool) override {}
     void setCorrectionOn(bool) override {}
-    void repaintValueDisplays() override {}
-    void repaintLevelMeter() override {}
 
     // ICalibrationHost
     double referenceLevel() override { return 94.0; }
     CalibrationChoices calibrationChoices() const override { return {}; }
     void keepWizardPosition(QPoint) override {}
-    CalibrationInput rememberCalibrationInput() override { return {}; }
+    qint32 rememberCalibrationInput(const StatusSnapshot&) override { return kNoCaptureVolume; }
     void setCalibrationOn(bool) override {}
-    void minimiseEndOfMeasurement() override {}
-    void restoreEndOfMeasurement() override {}
 
 private:
     ProtocolServices& protocol_;
