@@ -73,7 +73,16 @@ void EngineLiveValues::FetchPeak()
     double level = 0.0;
     {
         Guard lock(DisplayValuesLock);
-        core_.werte->GetPeak(dv_.peak1, dv_.peak2);
+        // The window fetches once for every step the engine reports; reports that
+        // piled up while it was busy find no turn since the fetch before. That is no
+        // news, not silence: the last reading stands (the level check of the
+        // calibration and the approach to the peak limit judge it).
+        double peak1 = 0.0;
+        double peak2 = 0.0;
+        if (core_.werte->GetPeak(peak1, peak2)) {
+            dv_.peak1 = peak1;
+            dv_.peak2 = peak2;
+        }
         if (dv_.peak1 > 0.0)
             level = 20.0 * std::log10(dv_.peak1) + dv_.fullScale[2];
     }

@@ -24,6 +24,8 @@ struct EngineValues {
     double leqFullEnergy = 0.0; // mean step energy since set-up
     double peakSum1 = 0.0;    // highest N-sample square sum since the value layer last read it
     double peakSum2 = 0.0;
+    // A turn (or a set-up) gave the peak sums since the value layer last read them.
+    bool peakPublished = false;
     qint32 peakSamples = 0;   // N
     // RMS amplitudes (full scale 1.0).
     double rmsSlow1 = 0.0; // Leq stream of input 1 over 48000 samples

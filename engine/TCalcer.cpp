@@ -588,6 +588,7 @@ void TCalcer::PublishLevels(bool& leqMaxRose)
     v.rmsSlowMaxP = std::max(v.rmsSlowMaxP, v.rmsSlowP);
     v.peakSum1 = std::max(v.peakSum1, peakMax1_);
     v.peakSum2 = std::max(v.peakSum2, peakMax2_);
+    v.peakPublished = true;
     UpdatePeakHold();
     if (leqKSamples_ >= 1) {
         v.leqKEnergy = leqKLatch_ / leqKSamples_;
@@ -925,6 +926,7 @@ void TCalcer::InitPeak()
     staged_.peakSamples = N;
     staged_.peakSum1 = 0.0;
     staged_.peakSum2 = 0.0;
+    staged_.peakPublished = true;
     staged_.blockPeakTime = -1.0;
 }
 

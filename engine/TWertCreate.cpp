@@ -122,9 +122,11 @@ void TWertCreate::ResetRMSPeakP()
     values_.rmsSlowMaxP = 0.0;
 }
 
-void TWertCreate::GetPeak(double& peak1, double& peak2)
+bool TWertCreate::GetPeak(double& peak1, double& peak2)
 {
     Guard lock(EngineLock);
+    const bool published = values_.peakPublished;
+    values_.peakPublished = false;
     const qint32 n = values_.peakSamples;
     if (n > 0) {
         peak1 = std::sqrt(values_.peakSum1 / n);
@@ -135,6 +137,7 @@ void TWertCreate::GetPeak(double& peak1, double& peak2)
     }
     values_.peakSum1 = 0.0;
     values_.peakSum2 = 0.0;
+    return published;
 }
 
 void TWertCreate::GetLeq(double& leqValue, double& leqFactor, bool) const

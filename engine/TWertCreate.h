@@ -45,8 +45,10 @@ public:
     void ResetRMSPeakP();
 
     // The peaks since the last call as amplitudes sqrt(S / N) (the caller adds K2 in
-    // dB); clears them. Only the main window's peak fetch may call it.
-    void GetPeak(double& peak1, double& peak2);
+    // dB); clears them. Only the main window's peak fetch may call it. False when the
+    // engine published nothing since the last call: the peaks then read 0 for want of
+    // a turn, not for silence.
+    bool GetPeak(double& peak1, double& peak2);
 
     // Leq in dB and the share of its window that is filled; resetIt has no effect.
     void GetLeq(double& leqValue, double& leqFactor, bool resetIt = false) const;

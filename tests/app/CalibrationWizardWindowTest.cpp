@@ -15,6 +15,7 @@
 #include "TestStartOptions.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
@@ -209,6 +210,42 @@ TEST_F(CalibrationWizardWindow, CalibratesTheVirtualInputWithTheProgramsLevels)
     wizard.reset();
     EXPECT_FALSE(web.Snapshot().has_value());
     EXPECT_FALSE(web.PostToWizard(kCalRemoteRight));
+}
+
+// The level check has found the calibrator's tone and offers Next. The window fetches
+// the engine's values once for every step the engine reports; reports that piled up
+// while it was busy arrive together, and the second fetch finds no turn of the engine
+// since the first. The tone goes on all the while: Next stays, and no low input is
+// shown.
+TEST_F(CalibrationWizardWindow, TheLevelChecksNextStaysWhenTwoFetchesMeetNoTurnBetween)
+{
+    AppServices& services = window->services();
+    for (int measure = 0; measure < 3; ++measure)
+        services.engineServices().engine().live().SetFullScale(measure, 0.0);
+    services.engineServices().ResetEngineCalculation();
+    TKalibrierung wizard(window.get(), services.calibrationServices().calibrationEnv(), &services.calibrationServices().calibrationWeb());
+    wizard.SetCalibratorText("Calibrator CA-1, class 1");
+    wizard.SetRefVol(kNoCaptureVolume);
+    wizard.SetMode(0, 94.0, NowLocal() - 1, 0, 142.0, 1, false, 0, 0);
+    wizard.EnableCalibratorEdit(true);
+    wizard.show();
+    const CalibrationView& v = wizard.Model().View();
+    ASSERT_EQ(v.page, CalPage::Beschreibung);
+    ASSERT_NO_FATAL_FAILURE(CalibrationWizardWindowClick(wizard.RightButton()));
+    ASSERT_EQ(v.page, CalPage::Kalibrierung);
+    ASSERT_NO_FATAL_FAILURE(CalibrationWizardWindowClick(wizard.RightButton()));
+    ASSERT_EQ(v.rightCaption, "Start Calibration");
+    ASSERT_NO_FATAL_FAILURE(CalibrationWizardWindowClick(wizard.RightButton()));
+    ASSERT_TRUE(CalibrationWizardWindowWait([&] { return wizard.RightButton()->isVisible(); })) << v.bigText.toStdString();
+    ASSERT_EQ(v.rightCaption, "Next");
+
+    SendMainCommand(MainCmd::RefreshValues, MainCmd::RefreshFetchArg);
+    SendMainCommand(MainCmd::RefreshValues, MainCmd::RefreshFetchArg);
+    wizard.LevelTimerTick();
+    EXPECT_TRUE(wizard.RightButton()->isVisible()) << v.bigText.toStdString();
+    EXPECT_EQ(v.rightCaption, "Next");
+    EXPECT_FALSE(v.lowInputVisible);
+    EXPECT_EQ(v.bigText.toStdString(), "139 dB");
 }
 
 // The description page's instruction ("Beschreiben Sie den verwendeten Kalibrator

@@ -36,11 +36,14 @@ protected:
         if (HasFailure())
             std::cerr << p.log().toStdString() << std::endl;
     }
-    // Presses the wizard's button once it is offered.
+    // Presses the wizard's button once it is offered, and waits until the program has
+    // taken the press: a press it did not take fails here, not at a later page.
     void Press(const QString& caption)
     {
-        ASSERT_TRUE(p.answerDialog(caption)) << caption.toStdString() << "\n"
-                                             << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+            return v.value("dialog").toObject().value("buttons").toArray().contains(QJsonValue(caption));
+        })) << caption.toStdString() << "\n" << QJsonDocument(p.view()).toJson().toStdString();
+        ASSERT_TRUE(p.sendDone("press " + caption)) << caption.toStdString() << "\n" << p.log().toStdString();
     }
 };
 

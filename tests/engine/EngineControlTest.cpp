@@ -317,6 +317,33 @@ TEST_F(EngineControlTest, ApproachWaitsForTheLatchedMeasureAndIgnoresInformation
     EXPECT_EQ(ctl.live().LimitOverLatch(), 0);
 }
 
+// The window fetches the peak once for every step the engine reports. Reports that
+// piled up while the window was busy bring a fetch with no turn since the one before:
+// that is no news, not silence. The reading stands, and so does the approach to the
+// limit (a false silence would release it, and the next turn bring the window forward
+// once more).
+TEST_F(EngineControlTest, AFetchWithNoTurnSinceTheLastKeepsThePeakAndItsApproach)
+{
+    ctl.live().SetAeLimit(100); // any tone is near the limit
+    StartMeasurement();
+    Run(100, 0.5);
+    ctl.live().FetchPeak();
+    const double peak = ctl.live().GetCPeak();
+    ASSERT_GT(peak, 0.0);
+    ASSERT_EQ(Count(4), 1);
+    ctl.live().FetchPeak();
+    EXPECT_EQ(ctl.live().GetCPeak(), peak);
+    EXPECT_EQ(ctl.live().LimitOverLatch(), 4);
+    Run(25, 0.5);
+    ctl.live().FetchPeak();
+    EXPECT_GT(ctl.live().GetCPeak(), 0.0);
+    EXPECT_EQ(Count(4), 1);
+    // A turn of silence is news: the reading falls.
+    Run(300, 0.0);
+    ctl.live().FetchPeak();
+    EXPECT_LT(ctl.live().GetCPeak(), peak);
+}
+
 TEST_F(EngineControlTest, SilentPeakNeverBringsTheWindowForward)
 {
     ctl.live().SetAeLimit(3);

@@ -508,7 +508,7 @@ TEST(TCalcerResults, PeakHoldDecaysAfterEachReadWithPeakAndImpulseOnly)
         e.Setup();
         e.Feed(Constant(0.5, 6000));
         double p1 = 0, p2 = 0;
-        wert.GetPeak(p1, p2);
+        EXPECT_TRUE(wert.GetPeak(p1, p2));
         EXPECT_NEAR(p1, 0.5, 1e-12);
         e.Feed(Constant(0.0, 12000)); // the window empties
         wert.GetPeak(p1, p2);
@@ -522,8 +522,8 @@ TEST(TCalcerResults, PeakHoldDecaysAfterEachReadWithPeakAndImpulseOnly)
             // exp(-1/12) of the square sum per turn: 0.362 dB.
             EXPECT_NEAR(20 * std::log10(again / p1), -0.3619, 1e-4);
         }
-        // Two reads without a turn between them: the second finds nothing.
-        wert.GetPeak(again, p2);
+        // Two reads without a turn between them: the second finds nothing, and says so.
+        EXPECT_FALSE(wert.GetPeak(again, p2));
         EXPECT_EQ(again, 0.0);
     }
 }

@@ -188,6 +188,7 @@ TEST(TWertCreate, BlockDataInDbAndPeakFetchClears)
         x.lastBlock.remark = QStringLiteral("Delta: -3.3%");
         x.peakSum1 = 2 * 0.25;
         x.peakSum2 = 2 * 0.04;
+        x.peakPublished = true;
         x.nextBlockTimeUtc = 45000.5;
         x.rmsSlow1 = 0.1;
         x.rmsFast1 = 0.2;
@@ -208,10 +209,11 @@ TEST(TWertCreate, BlockDataInDbAndPeakFetchClears)
     EXPECT_DOUBLE_EQ(wert.GetNextBlockTimeLocal(), 45000.5 + 1.0 / 24);
 
     double p1 = 0, p2 = 0;
-    wert.GetPeak(p1, p2);
+    EXPECT_TRUE(wert.GetPeak(p1, p2));
     EXPECT_DOUBLE_EQ(p1, 0.5);
     EXPECT_DOUBLE_EQ(p2, 0.2);
-    wert.GetPeak(p1, p2);
+    // Nothing published since: the fetch says so.
+    EXPECT_FALSE(wert.GetPeak(p1, p2));
     EXPECT_EQ(p1, 0.0);
     EXPECT_EQ(p2, 0.0);
 
