@@ -87,13 +87,12 @@ std::unique_ptr<IAudioSetupHost> AppEngineHost::makeAudioSetupHost()
 
 int AppEngineHost::StatusMessung() const
 {
-    return state_->statusMessung;
+    return services_.measurementRun().mode().statusMessung;
 }
 
 void AppEngineHost::SetStatusMessung(int status)
 {
-    state_->statusMessung = status;
-    services_.remote().TakeProgramStatus();
+    services_.measurementRun().SetStatusMessung(status);
 }
 
 void AppEngineHost::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
