@@ -7,9 +7,8 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 
-AppEngineHost::AppEngineHost(AppServices& services, MainState* const& state, RegistryStore* const& store, AppEngineView& view)
+AppEngineHost::AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view)
     : services_(services)
-    , state_(state)
     , store_(store)
     , view_(view)
     , pathProgram_(&services.settings())
