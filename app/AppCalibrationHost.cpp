@@ -25,9 +25,7 @@ bool AppCalibrationHost::measurementRunning() const
 
 void AppCalibrationHost::setMeasurementStatus(int status)
 {
-    if (MainState* st = services_.state())
-        st->statusMessung = status;
-    services_.remote().TakeProgramStatus();
+    services_.measurementRun().SetStatusMessung(status);
 }
 
 void AppCalibrationHost::resetMeasurementStatus()
@@ -49,8 +47,7 @@ void AppCalibrationHost::setShowNoValues(bool hidden)
 
 void AppCalibrationHost::setCorrectionOn(bool on)
 {
-    if (MainState* st = services_.state())
-        st->korrOn = on;
+    services_.measurementRun().mode().korrOn = on;
 }
 
 int AppCalibrationHost::showMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)
@@ -108,8 +105,7 @@ qint32 AppCalibrationHost::rememberCalibrationInput(const StatusSnapshot& now)
 
 void AppCalibrationHost::setCalibrationOn(bool on)
 {
-    if (MainState* st = services_.state())
-        st->calOn = on;
+    services_.measurementRun().mode().calOn = on;
 }
 
 std::optional<QString> AppCalibrationHost::userDataFolder() const

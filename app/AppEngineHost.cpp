@@ -7,9 +7,8 @@
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
 
-AppEngineHost::AppEngineHost(AppServices& services, MainState* const& state, RegistryStore* const& store, AppEngineView& view)
+AppEngineHost::AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view)
     : services_(services)
-    , state_(state)
     , store_(store)
     , view_(view)
     , pathProgram_(&services.settings())
@@ -87,13 +86,12 @@ std::unique_ptr<IAudioSetupHost> AppEngineHost::makeAudioSetupHost()
 
 int AppEngineHost::StatusMessung() const
 {
-    return state_->statusMessung;
+    return services_.measurementRun().mode().statusMessung;
 }
 
 void AppEngineHost::SetStatusMessung(int status)
 {
-    state_->statusMessung = status;
-    services_.remote().TakeProgramStatus();
+    services_.measurementRun().SetStatusMessung(status);
 }
 
 void AppEngineHost::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)

@@ -9,7 +9,6 @@
 class AppEngineView;
 class AppServices;
 class RegistryStore;
-struct MainState;
 
 // The engine's and the sound card's view of the program: the stored settings and
 // the data objects they read, the regulation, the measuring state, the calibration
@@ -17,8 +16,8 @@ struct MainState;
 // events and files for the recordings, and the crash marker of a started measurement.
 class AppEngineHost : public IEngineProgram, public IAudioDeviceProgram, public IAudioServicesHost, public IRecordingHost {
 public:
-    // state and store: the services' own, null until the hub is joined.
-    AppEngineHost(AppServices& services, MainState* const& state, RegistryStore* const& store, AppEngineView& view);
+    // store: the services' own, null until the hub is joined.
+    AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view);
 
     // The audio paths' view of the program: its stored set-up falls back to the ALSA input.
     IAudioPathProgram& pathProgram() { return pathProgram_; }
@@ -51,7 +50,6 @@ public:
 
 private:
     AppServices& services_;
-    MainState* const& state_;
     RegistryStore* const& store_;
     AppEngineView& view_;
     AppAudioPathProgram pathProgram_;

@@ -1,6 +1,5 @@
 #include "app/AppMeasurementHost.h"
 
-#include "app/AppMeasuringStatus.h"
 #include "app/AppServices.h"
 #include "app/hub/MainController.h"
 #include "foundation/Labels.h"
@@ -18,11 +17,6 @@ MainState& AppMeasurementHost::state()
 {
     static MainState noState;
     return s_.state() ? *s_.state() : noState;
-}
-
-void AppMeasurementHost::ResetStatusMessung()
-{
-    ResetMeasuringStatus(s_);
 }
 
 void AppMeasurementHost::CheckPowerSupply()
@@ -63,7 +57,6 @@ void AppMeasurementHost::PrepareStartUi()
 void AppMeasurementHost::EnterMeasuringState()
 {
     s_.protocolServices().protocolFiles().SetLastBackup(NowCorrected());
-    state().statusMessung = 2;
     ++state().statusInfo;
     s_.remote().TakeProgramStatus();
     s_.programSettings().WriteOptionsToRegistry();
@@ -108,7 +101,6 @@ void AppMeasurementHost::SaveRunningProtocol()
 
 void AppMeasurementHost::SetIdleAfterStop()
 {
-    state().statusMessung = 0;
     ++state().statusInfo;
     s_.remote().TakeProgramStatus();
 }

@@ -13,7 +13,6 @@ public:
     explicit AppMeasurementHost(AppServices& services);
     ~AppMeasurementHost() override;
 
-    void ResetStatusMessung() override;
     void CheckPowerSupply() override;
     void ResetInfoPanel() override;
     void StartWebTimeSync() override;

@@ -13,6 +13,7 @@ MeasurementSettings AppMeasurementSettings::MeasurementValues() const
     v.precision = st.precision;
     v.pwLength = st.pwLength;
     v.makeReadOnly = st.makeReadOnly;
+    v.logoOnStop = st.logoOnStop;
     if (state_) {
         v.basePath = state_->paths.basisPfad;
         v.defaultDataFile = state_->paths.defaultDatenDatei;

@@ -13,16 +13,9 @@
 #include "foundation/TDaten.h"
 #include "protocol/ProtocolFileKeeper.h"
 
-void ResetMeasuringStatus(AppServices& s)
+void AppMeasuringStatus::ModeChanged()
 {
-    if (s.state())
-        s.state()->statusMessung = s.settings().logoOnStop ? 6 : 0;
-    s.remote().TakeProgramStatus();
-}
-
-void AppMeasuringStatus::ResetStatusMessung()
-{
-    ResetMeasuringStatus(s_);
+    s_.remote().TakeProgramStatus();
 }
 
 void AppMeasuringStatus::MeasurementFinished(bool saved)
@@ -61,9 +54,7 @@ void AppMeasuringStatus::BeginFindPeakMode()
     s_.engineServices().audioDevice().SetNoiseOn(false);
     s_.calibrationServices().CheckCalData();
     s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    if (s_.state())
-        s_.state()->statusMessung = 1;
-    s_.remote().TakeProgramStatus();
+    s_.measurementRun().SetSpotSearch(true);
     s_.engineServices().engine().spotSearch().SetFindPeak(true);
     if (s_.engineServices().audio())
         s_.engineServices().audio()->noise().StartPinkNoise();
@@ -74,13 +65,7 @@ void AppMeasuringStatus::EndFindPeakMode()
 {
     s_.engineServices().audioDevice().StopAudioOut();
     PostMainCommand(18, 0);
-    if (MeasurementRunning) {
-        if (s_.state())
-            s_.state()->statusMessung = 2;
-        s_.remote().TakeProgramStatus();
-    } else {
-        ResetMeasuringStatus(s_);
-    }
+    s_.measurementRun().SetSpotSearch(false);
     ShowRunningFileName();
     s_.engineServices().engine().spotSearch().SetFindPeak(false);
 }

@@ -4,8 +4,9 @@
 
 class AppServices;
 
-// The measuring status the hub keeps and the window shows: after a stop and at the
-// end of a measurement, the readiness, and the loudest-spot search's status.
+// What the program does at a measurement run's changes: the changed measuring mode
+// told to the browser display, the end of a measurement, the readiness shown, and the
+// loudest-spot search entered and left.
 class AppMeasuringStatus : public IMeasurementRunHost {
 public:
     explicit AppMeasuringStatus(AppServices& services) : s_(services) {}
@@ -16,7 +17,7 @@ public:
     // Status slot 2: the running measurement's file, or the placeholder without one.
     void ShowRunningFileName();
 
-    void ResetStatusMessung() override;
+    void ModeChanged() override;
     void ShowReadiness(const StatusResult& status) override;
     void ReadinessFailed() override;
     void MeasurementFinished(bool saved) override;
@@ -24,6 +25,3 @@ public:
 private:
     AppServices& s_;
 };
-
-// The status after a stop: the logo shown or idle, as the settings say.
-void ResetMeasuringStatus(AppServices& s);

@@ -31,9 +31,7 @@ void AppOptionsHost::StopFindPeak()
 
 void AppOptionsHost::SetStatusMessung(int status)
 {
-    if (services_.state())
-        services_.state()->statusMessung = status;
-    services_.remote().TakeProgramStatus();
+    services_.measurementRun().SetStatusMessung(status);
 }
 
 TDMXData* AppOptionsHost::LightStore()

@@ -30,11 +30,11 @@ std::optional<QString> AppRemoteHost::webDocumentFolder() const
 WebProgramStatus AppRemoteHost::programStatus() const
 {
     WebProgramStatus st;
-    if (const MainState* m = services_.state()) {
-        st.statusMessung = m->statusMessung;
+    const MeasuringMode& mode = services_.measurementRun().mode();
+    st.statusMessung = mode.statusMessung;
+    st.kalStatus = mode.kalStatus;
+    if (const MainState* m = services_.state())
         st.statusInfo = m->statusInfo;
-        st.kalStatus = m->kalStatus;
-    }
     if (const TDaten* running = services_.protocolServices().runningData())
         st.numBlocks = running->lists().GetNumBlocks();
     if (const TDaten* d = services_.protocolServices().defaultData()) {

@@ -243,7 +243,7 @@ private:
     ISettingsDialogs* settingsDialogs_ = nullptr;
     AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, measuringStatus_, hub_}};
     // What the engine reaches of the program: outlives it.
-    AppEngineHost engineHost_{*this, state_, store_, engineView_};
+    AppEngineHost engineHost_{*this, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its
     // threads stop before the data objects above go.
     EngineServices engineServices_;

@@ -13,7 +13,8 @@
 
 MainController& AppServices::CreateHub(RegistryStore& store)
 {
-    ownHub_ = std::make_unique<MainController>(store, tap_ ? tap_->mainHooks(hooks()) : hooks());
+    ownHub_ = std::make_unique<MainController>(store, measurementRun_.mode(),
+                                               tap_ ? tap_->mainHooks(hooks()) : hooks());
     joinHub(*ownHub_);
     return *ownHub_;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's side of a measurement's start and stop: the settings applied, the
-// hub's keep-awake and shutdown hold, the measuring state and what the window shows
+// hub's keep-awake and shutdown hold, the change counter and what the window shows
 // (the engine, the calibration and the protocol the control asks itself).
 // The measurement control calls it in the order of its steps.
 class IMeasurementProgram {
@@ -22,7 +22,7 @@ public:
     virtual void ApplySettings() = 0;
     // Tray icon, labels, info panel and the protocol viewer made ready.
     virtual void PrepareStartUi() = 0;
-    // Last backup time, measuring status, change counter, options to the registry.
+    // Last backup time, change counter, the measuring status told, options to the registry.
     virtual void EnterMeasuringState() = 0;
     // Keep-awake and shutdown block; false when the system refused.
     virtual bool BeginMeasuringHold() = 0;
@@ -37,12 +37,10 @@ public:
     virtual void PrepareStop() = 0;
     // The stopped measurement's protocol saved; once it is on disk it is the last protocol.
     virtual void SaveRunningProtocol() = 0;
-    // Measuring status 0 and the change counter after a stop.
+    // The change counter after a stop, the idle status told.
     virtual void SetIdleAfterStop() = 0;
     // The top bar repainted after a stop or its question.
     virtual void RepaintTopBar() = 0;
     // Releases the keep-awake and shutdown block.
     virtual void EndMeasuringHold() = 0;
-    // The status after a stop: the logo shown or idle, as the settings say.
-    virtual void ResetStatusMessung() = 0;
 };

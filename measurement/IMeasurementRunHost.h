@@ -4,14 +4,14 @@
 
 // What a measurement's run needs of the program besides the steps of its start and
 // stop: where the readiness is shown, what the hub does when it cannot be evaluated,
-// the measuring status the hub keeps and the program's end of a finished
+// who hears of a changed measuring mode and the program's end of a finished
 // measurement. Main thread only.
 class IMeasurementRunHost {
 public:
     virtual ~IMeasurementRunHost() = default;
 
-    // The status after a stop: the logo shown or idle, as the settings say.
-    virtual void ResetStatusMessung() = 0;
+    // The measuring mode changed: the browser display is told.
+    virtual void ModeChanged() = 0;
     // The readiness, shown on the window's actions and status line.
     virtual void ShowReadiness(const StatusResult& status) = 0;
     // The evaluation failed: the hub is told and keeps the stored data.

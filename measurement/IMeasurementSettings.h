@@ -17,6 +17,7 @@ struct MeasurementSettings {
     bool makeReadOnly = false; // a finished protocol is made read-only
     QString basePath;         // the program's data folder, where the backup sets lie
     QString defaultDataFile;
+    bool logoOnStop = false;  // after a stop the logo is shown instead of the idle status
     // The input the calibration was made with, which the readiness compares with the
     // input that runs.
     CalibrationInputSettings calibrationInput;

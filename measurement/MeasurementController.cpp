@@ -13,6 +13,7 @@
 #include "measurement/IMeasurementDialogs.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/IMeasurementProgram.h"
+#include "measurement/MeasuringMode.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
@@ -113,11 +114,11 @@ int StartCorrectionKind(const TDaten* d)
 } // namespace
 
 MeasurementController::MeasurementController(EngineServices& engine, CalibrationServices& calibration,
-                                             ProtocolServices& protocol, Program program, IMeasurementFinish& finish,
-                                             std::atomic<bool>& running)
+                                             ProtocolServices& protocol, Program program, MeasuringMode& mode,
+                                             IMeasurementFinish& finish, std::atomic<bool>& running)
     : services_(engine), engine_(engine.engine()), calibration_(calibration), protocol_(protocol),
-      program_(program.program), dialogs_(program.dialogs), settings_(program.settings), finish_(finish),
-      running_(running)
+      program_(program.program), dialogs_(program.dialogs), settings_(program.settings), mode_(mode),
+      finish_(finish), running_(running)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -252,6 +253,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         program_.RepaintStartPanels();
         return false;
     }
+    mode_.statusMessung = 2;
     program_.EnterMeasuringState();
     const bool held = program_.BeginMeasuringHold();
     if (!held)
@@ -341,6 +343,7 @@ bool MeasurementController::StopMessung(int mode)
         engine_.records().AddEndMemoLine();
         program_.SaveRunningProtocol();
         finish_.MeasurementStopped();
+        mode_.statusMessung = 0;
         program_.SetIdleAfterStop();
         const MeasurementOptions o = Options();
         const bool direct = o.regulation.endDirect && !o.regulation.offCheck && o.settings.pwLength == 0;
@@ -357,7 +360,7 @@ bool MeasurementController::StopMessung(int mode)
     PostMainCommand(2, 0);
     if (stop) {
         program_.EndMeasuringHold();
-        program_.ResetStatusMessung();
+        finish_.ResetStatusMessung();
     }
     return stop;
 }

@@ -15,6 +15,7 @@ class IMeasurementDialogs;
 class IMeasurementFinish;
 class IMeasurementProgram;
 class ProtocolServices;
+struct MeasuringMode;
 
 // What a measurement's start and stop read, as it is at the moment of the call.
 struct MeasurementOptions {
@@ -36,10 +37,12 @@ public:
         IMeasurementDialogs& dialogs;
         IMeasurementSettings& settings;
     };
-    // finish: the measurement's owner, which finishes a stopped measurement's
-    // protocol; running: the program-wide flag.
+    // mode: the measuring mode the start and the stop set; finish: the measurement's
+    // owner, which finishes a stopped measurement's protocol; running: the
+    // program-wide flag.
     MeasurementController(EngineServices& engine, CalibrationServices& calibration, ProtocolServices& protocol,
-                          Program program, IMeasurementFinish& finish, std::atomic<bool>& running);
+                          Program program, MeasuringMode& mode, IMeasurementFinish& finish,
+                          std::atomic<bool>& running);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -68,6 +71,7 @@ private:
     IMeasurementProgram& program_;
     IMeasurementDialogs& dialogs_;
     IMeasurementSettings& settings_;
+    MeasuringMode& mode_;
     IMeasurementFinish& finish_;
     std::atomic<bool>& running_;
     StopWaiter waitStop_;

@@ -44,7 +44,8 @@ MeasurementController& MeasurementRunner::measurement()
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(
             services_, calibration_, protocol_,
-            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, *this, running_);
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, *this,
+            running_);
     return *measurement_;
 }
 
@@ -76,7 +77,23 @@ bool MeasurementRunner::StartDinMessung()
 
 void MeasurementRunner::ResetStatusMessung()
 {
-    program_.host.ResetStatusMessung();
+    SetStatusMessung(program_.settings.MeasurementValues().logoOnStop ? 6 : 0);
+}
+
+void MeasurementRunner::SetStatusMessung(int status)
+{
+    mode_.statusMessung = status;
+    program_.host.ModeChanged();
+}
+
+void MeasurementRunner::SetSpotSearch(bool on)
+{
+    if (on)
+        SetStatusMessung(1);
+    else if (running_)
+        SetStatusMessung(2);
+    else
+        ResetStatusMessung();
 }
 
 void MeasurementRunner::MessungStarten(bool autoStart)

@@ -4,6 +4,7 @@
 #include "engine/IMeasurementRun.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
+#include "measurement/MeasuringMode.h"
 
 #include <atomic>
 #include <memory>
@@ -57,7 +58,18 @@ public:
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
 
-    // IMeasurementRun
+    // What the program does with its input now; the window and the hub read it here.
+    MeasuringMode& mode() { return mode_; }
+    const MeasuringMode& mode() const { return mode_; }
+    // The measuring status set by a procedure (calibration, correction, options), told
+    // to the browser display.
+    void SetStatusMessung(int status);
+    // The loudest-spot search begins, or ends back in the measurement's status or,
+    // without a measurement, the status after a stop.
+    void SetSpotSearch(bool on);
+
+    // IMeasurementRun and IMeasurementFinish: the status after a stop, the logo shown
+    // or idle as the settings say.
     void ResetStatusMessung() override;
     void MessungStarten(bool autoStart) override;
     void StopMessung(int mode) override;
@@ -106,6 +118,7 @@ private:
     std::atomic<bool>& running_;
     // The readiness of the last evaluation.
     StatusResult status_;
+    MeasuringMode mode_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;

@@ -18,11 +18,13 @@
 #include "protocol/IProtocolWindows.h"
 #include "remote/IRemoteServices.h"
 #include "app/hub/MainState.h"
+#include "measurement/MeasuringMode.h"
 #include "engine/EngineEventArg.h"
 
 #include <QDebug>
 
-void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hooks, std::function<TDateTime()> nowLocal)
+void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, const MainHooks& hooks,
+                      std::function<TDateTime()> nowLocal)
 {
     // Each command goes to the part that owns its work.
     IEngineRun* engineRun = &hooks.engineRun;
@@ -58,18 +60,19 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(15, [measurementRun](qint32) { measurementRun->EvaluateStatus(); });
     d.on(16, [displays](qint32) { emit displays->repaintLevelMeter(); });
     d.on(17, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
-    d.on(18, [testNoise, displays, m](qint32 a) {
+    MeasuringMode* mm = &mode;
+    d.on(18, [testNoise, displays, mm](qint32 a) {
         // Test noise belongs to the loudest-spot search and the correction wizard only.
-        if (!m->korrOn && m->statusMessung != 1 && m->statusMessung != 4)
+        if (!mm->korrOn && mm->statusMessung != 1 && mm->statusMessung != 4)
             return;
         if (a == 1 && testNoise->AudioOutputAvailable()) {
             testNoise->SetNoiseOn(true);
-            if (m->statusMessung == 1)
-                m->statusMessung = 4;
+            if (mm->statusMessung == 1)
+                mm->statusMessung = 4;
         } else {
             testNoise->SetNoiseOn(false);
-            if (m->statusMessung == 4)
-                m->statusMessung = 1;
+            if (mm->statusMessung == 4)
+                mm->statusMessung = 1;
         }
         emit displays->repaintPeakDisplay();
     });
@@ -146,16 +149,16 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, const MainHooks& hook
     d.on(71, [settings](qint32 a) { settings->SwitchLanguage(a); });
     d.on(72, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
     d.on(74, [measurementRun](qint32 a) { measurementRun->RecordingEnded(a); });
-    d.on(MainCmd::ResetPeakHold, [measurementRun, m](qint32) {
+    d.on(MainCmd::ResetPeakHold, [measurementRun, mm](qint32) {
         // The search may have ended since a browser asked.
-        if (m->statusMessung == 1 || m->statusMessung == 4)
+        if (mm->statusMessung == 1 || mm->statusMessung == 4)
             measurementRun->ResetFindPeakHold();
     });
     d.on(256, [displays](qint32) { emit displays->repaintGraph(); });
     d.on(257, [displays](qint32) { emit displays->invalidateTopTexts(); });
     d.on(258, [protocolData](qint32) { protocolData->BackupRunningData(); });
     d.on(259, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
-    d.on(264, [m](qint32 a) { m->kalStatus = a; });
+    d.on(264, [mm](qint32 a) { mm->kalStatus = a; });
     d.on(265, [calibration](qint32 a) { calibration->SetCalibrationStatus(a > 0); });
     d.on(293, [calibrationWindows](qint32 a) {
         if (calibrationWindows)

@@ -13,6 +13,7 @@
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ITestNoiseControl.h"
+#include "measurement/MeasuringMode.h"
 #include "protocol/IProtocolData.h"
 #include "protocol/IProtocolWindows.h"
 #include "remote/IRemoteServices.h"
@@ -50,16 +51,17 @@ void writeCrashMarker(RegistryStore& store, bool running)
 
 } // namespace
 
-MainController::MainController(RegistryStore& store, const MainHooks& hooks, QObject* parent)
+MainController::MainController(RegistryStore& store, MeasuringMode& mode, const MainHooks& hooks, QObject* parent)
     : QObject(parent)
     , store_(store)
+    , mode_(mode)
     , hooks_(hooks)
     , sink_(this)
     , now_([] { return NowLocal(); })
 {
     // Whoever made the store, the program's crash markers reach the disk at once.
     store_.setFlushAtOnce(CrashMarkerNames());
-    BindMainCommands(dispatcher_, state_, hooks_, [this] { return now_(); });
+    BindMainCommands(dispatcher_, state_, mode_, hooks_, [this] { return now_(); });
     dispatcher_.setFailureReport([this](int code, const QString& what, bool dataCode) { reportFailure(code, what, dataCode); });
 }
 
@@ -102,7 +104,7 @@ void MainController::FormCreate(const StartOptions& o)
     const bool migrated = MigrateRegistry();
     SetCommandSink(&sink_);
 
-    state_.statusMessung = 0;
+    mode_.statusMessung = 0;
     hooks_.remote.ClearWebMirrorCounters();
     state_.statusInfo = 0;
     hooks_.engineRun.CreateSyncObjects();

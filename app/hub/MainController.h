@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct MeasuringMode;
 class RegistryStore;
 class SystemInhibitor;
 class TBlocker;
@@ -35,7 +36,9 @@ public:
         bool testWelcome = false;   // test runs that show the welcome notice all the same
     };
 
-    MainController(RegistryStore& store, const MainHooks& hooks, QObject* parent = nullptr);
+    // mode: the measuring mode of the measurement's run, which the commands of the
+    // loudest-spot search, the test noise and the calibration wizard read and set.
+    MainController(RegistryStore& store, MeasuringMode& mode, const MainHooks& hooks, QObject* parent = nullptr);
     ~MainController() override;
 
     MainState& state() { return state_; }
@@ -101,6 +104,7 @@ private:
     void handleMessage(int kind, int code, qint64 arg);
 
     RegistryStore& store_;
+    MeasuringMode& mode_;
     MainHooks hooks_;
     MainState state_;
     CommandDispatcher dispatcher_;

@@ -12,7 +12,7 @@
 extern std::atomic<bool> MeasurementRunning;
 
 // The main window's own fields that the start-up, the command handler and the
-// shutdown share. Main thread only, except the three status integers.
+// shutdown share. Main thread only, except the change counter.
 struct MainState {
     AppPaths paths;
     QString restorePfad;  // folder offered to the restore dialog
@@ -32,13 +32,9 @@ struct MainState {
     bool isAkku = false;      // running on battery
     bool canSetForeGround = false;
     bool showNoVals = false;
-    bool korrOn = false;      // the correction wizard runs
-    bool calOn = false;       // the calibration window is open
 
     // Written by the main thread, read by the web server's connection threads.
-    std::atomic<int> statusMessung = 0; // 0 idle, 1 spot search, 2 measuring, 3 calibration, 4 spot search with noise, 5 correction, 6 idle with logo
-    std::atomic<int> statusInfo = 0;    // change counter of header and state
-    std::atomic<int> kalStatus = 0;     // calibration wizard step
+    std::atomic<int> statusInfo = 0; // change counter of header and state
     int artNetSetupMode = 0;
     int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;

@@ -12,6 +12,7 @@
 #include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineServices.h"
+#include "measurement/MeasurementRunner.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
@@ -40,8 +41,7 @@ RemoteWebChoice SettingsWebChoice(const Settings& s)
 
 void SettingsSteps::resetOptionState()
 {
-    if (p_.state)
-        p_.state->korrOn = false;
+    p_.measurement.mode().korrOn = false;
     SetTimeOffset(0);
     p_.engine.engine().NewOffset(0);
 }

@@ -213,7 +213,7 @@ DisplayContext TOBProMaster::DisplayContextNow()
     const Settings& s = services_.settings();
     c.running = MeasurementRunning.load();
     c.now = NowLocal();
-    const int status = controller_.state().statusMessung;
+    const int status = services_.measurementRun().mode().statusMessung;
     c.spotSearch = status == 1 || status == 4;
     if (AudioServices* audio = services_.engineServices().audio()) {
         c.noisePlaying = audio->noise().NoiseOn();
@@ -261,7 +261,7 @@ VuLevels TOBProMaster::CurrentVuLevels()
     v.refRight = IsRefRechts(services_.engineServices().audioDevice().inputChannels());
     // While the correction wizard measures, the meter shades what lies below its
     // minimum level.
-    if (controller_.state().korrOn) {
+    if (services_.measurementRun().mode().korrOn) {
         if (const TDaten* d = services_.protocolServices().defaultData())
             v.shade = std::pow(10.0, d->correction().GetMinKorrSpl() / 20.0);
     }

@@ -90,7 +90,7 @@ void TOBProMaster::ConnectDisplays()
         if (controller_.state().leaving)
             return;
         panels().fieldTypes = services_.settings().fieldType;
-        const int status = controller_.state().statusMessung;
+        const int status = services_.measurementRun().mode().statusMessung;
         panels().spotSearch = status == 1 || status == 4;
         displays().fields().showNoVals = controller_.state().showNoVals;
         displays().RefreshValueDisplays(arg == MainCmd::RefreshFetchArg);

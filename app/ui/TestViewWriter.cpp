@@ -179,7 +179,7 @@ QJsonObject TestViewWriter::Collect() const
     v["layout"] = ColorScheme().layout;
     v["measuring"] = MeasurementRunning.load();
     v["windowShown"] = window_.isVisible();
-    v["statusMessung"] = window_.controller().state().statusMessung.load();
+    v["statusMessung"] = window_.services().measurementRun().mode().statusMessung.load();
 
     QJsonArray fields;
     for (int i = 0; i < 4; ++i) {

@@ -162,6 +162,7 @@ protected:
     TDaten& defaults() { return *services().protocolServices().defaultData(); }
     TCalLog& log() { return *services().calibrationServices().calLog(); }
     MainState& state() { return program->state(); }
+    MeasuringMode& mode() { return program->mode(); }
     std::unique_ptr<TDaten> onDisk() const
     {
         auto d = std::make_unique<TDaten>();
@@ -274,7 +275,7 @@ TEST_F(CalibrationProcedure, EachRunKindStoresItsValueAndLogsItsKind)
         EXPECT_EQ(log().GetEntryCalStr(entry), text);
         // The full-scale levels follow the stored calibration again.
         EXPECT_NEAR(services().engineServices().engine().live().Display().fullScale[0], d.calibration().GetCalVal(), 1e-9);
-        EXPECT_EQ(state().statusMessung, 0);
+        EXPECT_EQ(mode().statusMessung, 0);
         EXPECT_FALSE(state().showNoVals);
     }
     // The log on disk holds the three runs.
@@ -302,7 +303,7 @@ TEST_F(CalibrationProcedure, TwoMicrophonesCancelledInTheReferencePartKeepTheMea
     EXPECT_DOUBLE_EQ(d.calibration().GetVMicCalDate(), kStoredTime);
     ASSERT_EQ(log().NumEntries(), 1);
     EXPECT_DOUBLE_EQ(log().GetEntryVal(0), d.calibration().GetCalVal());
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
 }
 
 // One program with two microphones and a remark asked after every logged
@@ -325,7 +326,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_EQ(defaults().calibration().GetCalArt(), 1);
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
-        EXPECT_EQ(state().statusMessung, 0);
+        EXPECT_EQ(mode().statusMessung, 0);
     }
     const double measurementMic = defaults().calibration().GetCalVal();
     {
@@ -340,7 +341,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
         EXPECT_TRUE(during.holds(defaults().calibration().GetVMicCalDate()));
         EXPECT_EQ(log().NumEntries(), 0);
         EXPECT_EQ(windowParts().calibrationWindows().CalLogEditor(), nullptr);
-        EXPECT_EQ(state().statusMessung, 0);
+        EXPECT_EQ(mode().statusMessung, 0);
     }
     // With the calibrator the same run asks for the remark, in mode 1.
     wizardPerson.method = -1; // the calibrator is now the method last used: no mode rows
@@ -355,7 +356,7 @@ TEST_F(CalibrationProcedure, MeterMethodOrReferenceOnlyLeavesNoLogEntryAndNoEdit
     // The person closes the editor: the calibration mode ends.
     Click(editor->OkButton());
     ASSERT_TRUE(Wait([&] { return windowParts().calibrationWindows().CalLogEditor() == nullptr; }));
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
 }
 
 TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
@@ -386,16 +387,16 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
             for (int m = 0; m < 3; ++m)
                 EXPECT_EQ(services().engineServices().engine().live().Display().fullScale[m], 0.0);
             EXPECT_TRUE(state().showNoVals);
-            statusWhileOpen = state().statusMessung;
+            statusWhileOpen = mode().statusMessung;
             boxOffered = w.UseIpBox()->isVisible();
             if (boxOffered)
                 Click(w.UseIpBox());
             return !boxOffered;
         }
         // The box's code reaches the window through its queue; a few looks at most.
-        if (state().statusMessung != 3 && ++looks < 50)
+        if (mode().statusMessung != 3 && ++looks < 50)
             return false;
-        statusRemote = state().statusMessung;
+        statusRemote = mode().statusMessung;
         return true;
     };
     choose("KalStart");
@@ -413,10 +414,10 @@ TEST_F(CalibrationProcedure, CancelKeepsTheDataAndRestoresTheRegulation)
     for (const MessageRequest& r : person.asked)
         EXPECT_NE(r.text, GetTextById(266)) << "a cancelled calibration asked about the corrections";
     EXPECT_DOUBLE_EQ(defaults().correction().GetKorr(TDaten::kWeightA), 1.5);
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
     // The status code of a closed wizard is 6.
     services().calibrationServices().SetCalibrationStatus(true);
-    EXPECT_EQ(state().statusMessung, 6);
+    EXPECT_EQ(mode().statusMessung, 6);
 }
 
 TEST_F(CalibrationProcedure, RefValAndCorrectionQuestion)
@@ -473,5 +474,5 @@ TEST_F(CalibrationProcedure, InvalidInputAssignmentShowsTheMessageAndNoWizard)
     EXPECT_EQ(person.asked.back().text, "Invalid microphone configuration: 2");
     EXPECT_DOUBLE_EQ(defaults().calibration().GetCalVal(), 120.0);
     EXPECT_EQ(log().NumEntries(), 0);
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
 }

@@ -219,7 +219,7 @@ TEST_F(CorrectionRun, FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsR
     auto preStart = std::make_unique<ScriptedPreStart>();
     ScriptedPreStart* preStartSeen = preStart.get();
     services().measurementDialogs().SetStartDialogs(std::move(preStart), nullptr);
-    const MainState& st = program->state();
+    const MeasuringMode& st = program->mode();
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     const TOBPreset regulationBefore = services().engineServices().engine().Regulation();
     services().protocolServices().defaultData()->limits().SetDrawInterval(1); // one stored value a second
@@ -293,7 +293,7 @@ TEST_F(CorrectionRun, TypedFactorsGoToTheStatusLineAndEverythingIsPutBack)
             break;
         }
     });
-    MainState& st = program->state();
+    const MeasuringMode& st = program->mode();
     const TOBPreset before = services().engineServices().engine().Regulation();
     bool seenDuring = false;
     QTimer watch;

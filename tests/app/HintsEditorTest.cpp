@@ -45,7 +45,7 @@ struct Fixture {
     TOBProMaster window{store, dir.filePath("config")};
     AppServices services{dir.filePath("config")};
     MainWindowParts parts{window, services};
-    MainController controller{store, services.hooks()};
+    MainController controller{store, services.measurementRun().mode(), services.hooks()};
     CommandRecorder commands;
 
     Fixture()

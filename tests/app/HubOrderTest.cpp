@@ -72,7 +72,7 @@ const QStringList kStart = {
 const QStringList kStop = {
     "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
     "SaveRunningProtocol", "SetIdleAfterStop",
-    "RepaintTopBar", "EndMeasuringHold", "ResetStatusMessung",
+    "RepaintTopBar", "EndMeasuringHold",
 };
 
 // The window closed (the exit question answered yes) and destroyed: nothing may stop

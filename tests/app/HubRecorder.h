@@ -1133,11 +1133,6 @@ public:
         steps_.add("EndMeasuringHold");
         parts_.EndMeasuringHold();
     }
-    void ResetStatusMessung() override
-    {
-        steps_.add("ResetStatusMessung");
-        parts_.ResetStatusMessung();
-    }
 
 private:
     IMeasurementProgram& parts_;

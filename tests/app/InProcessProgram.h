@@ -111,6 +111,7 @@ public:
     AppServices& services() { return window_->services(); }
     MainWindowParts& windowParts() { return window_->windowParts(); }
     MainState& state() { return window_->controller().state(); }
+    MeasuringMode& mode() { return window_->services().measurementRun().mode(); }
     // The program's stored settings.
     IniRegistryStore& store() { return *store_; }
 

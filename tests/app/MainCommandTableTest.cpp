@@ -16,7 +16,7 @@ struct Table {
     Table()
     {
         services.attach(&state, nullptr);
-        BindMainCommands(dispatcher, state, services.hooks(), [this] { return now; });
+        BindMainCommands(dispatcher, state, services.mode, services.hooks(), [this] { return now; });
     }
     ~Table() { MeasurementRunning = false; }
 };
@@ -57,11 +57,11 @@ TEST(MainCommandTable, TestNoiseOnlyInSpotSearchOrCorrection)
     };
     for (const Case& c : cases) {
         Table t;
-        t.state.statusMessung = c.status;
-        t.state.korrOn = c.korrOn;
+        t.services.mode.statusMessung = c.status;
+        t.services.mode.korrOn = c.korrOn;
         t.services.outputAvailable = c.output;
         t.dispatcher.handle(18, c.arg);
-        EXPECT_EQ(t.state.statusMessung, c.statusAfter) << c.status << " " << c.arg;
+        EXPECT_EQ(t.services.mode.statusMessung, c.statusAfter) << c.status << " " << c.arg;
         EXPECT_EQ(t.services.calls, c.calls) << c.status << " " << c.arg;
     }
 }
@@ -70,7 +70,7 @@ TEST(MainCommandTable, PeakHoldResetOnlyWhileTheSpotSearchStillRuns)
 {
     for (int status : {0, 1, 2, 3, 4, 5, 6}) {
         Table t;
-        t.state.statusMessung = status;
+        t.services.mode.statusMessung = status;
         t.dispatcher.handle(MainCmd::ResetPeakHold, 0);
         EXPECT_EQ(t.services.count("ResetFindPeakHold"), status == 1 || status == 4 ? 1 : 0) << status;
     }
@@ -120,7 +120,7 @@ TEST(MainCommandTable, EngineEventsOfAnOlderSetUpAreDropped)
     ON_CALL(services.measurementEvents, EngineEventCurrent(::testing::_)).WillByDefault([](quint32 generation) {
         return generation >= 4;
     });
-    BindMainCommands(d, state, services.hooks(), [] { return 0.0; });
+    BindMainCommands(d, state, services.mode, services.hooks(), [] { return 0.0; });
     d.handle(47, EngineEventArg(3, 12));
     d.handle(49, EngineEventArg(3, 2));
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
@@ -149,19 +149,19 @@ TEST(MainCommandTable, StateCodes)
     EXPECT_DOUBLE_EQ(t.state.zeitSpeicher, t.now);
     EXPECT_EQ(t.services.calls, QStringList{"ClockTick"});
     t.dispatcher.handle(264, 5);
-    EXPECT_EQ(t.state.kalStatus, 5);
+    EXPECT_EQ(t.services.mode.kalStatus, 5);
     t.dispatcher.handle(265, 1);
-    EXPECT_TRUE(t.state.calOn);
+    EXPECT_TRUE(t.services.mode.calOn);
     t.dispatcher.handle(265, 0);
-    EXPECT_FALSE(t.state.calOn);
+    EXPECT_FALSE(t.services.mode.calOn);
     // The wizard's remote-control state never switches the correction mode, which
     // lets its own test-noise commands through.
-    t.state.korrOn = true;
+    t.services.mode.korrOn = true;
     t.dispatcher.handle(301, 0);
-    EXPECT_TRUE(t.state.korrOn);
-    t.state.korrOn = false;
+    EXPECT_TRUE(t.services.mode.korrOn);
+    t.services.mode.korrOn = false;
     t.dispatcher.handle(301, 2);
-    EXPECT_FALSE(t.state.korrOn);
+    EXPECT_FALSE(t.services.mode.korrOn);
     t.state.fileToOpen = "/data/a.obm";
     t.dispatcher.handle(20, 0);
     EXPECT_EQ(t.services.calls.last(), "ShowProt /data/a.obm");

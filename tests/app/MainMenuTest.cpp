@@ -348,7 +348,7 @@ TEST_F(MainMenuTest, PopupsSetTheClockModeAndTheNoiseLevel)
     EXPECT_FALSE(action("lsMic")->isEnabled());
     services().engineServices().engine().spotSearch().FindPeakClick(false);
     ASSERT_TRUE(services().engineServices().engine().spotSearch().IsFindPeak());
-    EXPECT_EQ(window->controller().state().statusMessung, 1);
+    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 1);
     QTest::mouseClick(vu, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu().noiseLevelPopup()->isVisible());
     menu().noiseLevelPopup()->hide();
@@ -571,7 +571,7 @@ TEST_F(MainMenuTest, OptionsEntryOpensTheOptionsOnTheLastPage)
     // status is idle again afterwards.
     window->controller().state().lastOptionID = 4;
     action("Optionen1")->trigger();
-    EXPECT_EQ(window->controller().state().statusMessung, 0);
+    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 0);
     EXPECT_EQ(window->controller().state().artNetSetupMode, -1);
 }
 

@@ -123,6 +123,7 @@ public:
     AppServices& services() { return window->services(); }
     MainWindowParts& windowParts() { return window->windowParts(); }
     MainState& state() { return window->controller().state(); }
+    MeasuringMode& mode() { return services().measurementRun().mode(); }
     void OpenFromMenu() { window->menu().Choose("Optionen1"); }
     std::unique_ptr<IniRegistryStore> Stored() const
     {
@@ -169,7 +170,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     int statusWhileOpen = -1;
     QString peakHoldShown;
     auto actor = std::make_unique<OptionsWindowDialogActor>([&](TobpOptionen& d) {
-        statusWhileOpen = p.state().statusMessung;
+        statusWhileOpen = p.mode().statusMessung;
         EXPECT_EQ(d.Pages()->currentIndex(), 3);
         peakHoldShown = d.ComboView(OptionsWindowM::cbRLZ)->currentText();
         EXPECT_EQ(d.ComboView(OptionsWindowM::cbBlink)->currentIndex(), 3);
@@ -191,7 +192,7 @@ TEST_F(OptionsWindow, OkStoresAndAppliesAtOnce)
     actor.reset();
     EXPECT_EQ(statusWhileOpen, 6);
     EXPECT_EQ(peakHoldShown, "1 Second");
-    EXPECT_EQ(p.state().statusMessung, 0) << "idle again";
+    EXPECT_EQ(p.mode().statusMessung, 0) << "idle again";
     EXPECT_EQ(p.state().lastOptionID, OptionsWindowM::PageDisplay);
     EXPECT_EQ(p.state().artNetSetupMode, -1);
     EXPECT_TRUE(OptionsWindowPosted(*recorder, 513, 255));
@@ -262,7 +263,7 @@ TEST_F(OptionsWindow, CancelLeavesTheFilesAndRestoresTheLightStore)
     EXPECT_FALSE(stored->readBool("ShowInfo"));
     EXPECT_FALSE(stored->readInteger("Oben"));
     EXPECT_EQ(FileBytes(p.defaultFile()), defaultsBefore);
-    EXPECT_EQ(p.state().statusMessung, 0);
+    EXPECT_EQ(p.mode().statusMessung, 0);
 }
 
 TEST_F(OptionsWindow, TheAddressBarOpensTheDialogAtTheBar)

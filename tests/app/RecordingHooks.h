@@ -2,6 +2,7 @@
 
 #include "app/HubMocks.h"
 #include "app/hub/MainState.h"
+#include "measurement/MeasuringMode.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SettingNames.h"
 #include "foundation/TextTable.h"
@@ -121,24 +122,19 @@ public:
             return 0;
         });
         ON_CALL(calibration, SetCalibrationStatus(_)).WillByDefault([this](bool open) {
-            if (state_)
-                state_->calOn = open;
+            mode.calOn = open;
         });
         ON_CALL(calibration, EndCalLog()).WillByDefault(rec("EndCalLog"));
         ON_CALL(calibrationWindows, CloseKorrTextEditor(_)).WillByDefault([this](bool take) {
             note(take ? "CloseKorrTextEditor take" : "CloseKorrTextEditor");
         });
 
-        ON_CALL(measurementRun, ResetStatusMessung()).WillByDefault([this] {
-            if (state_)
-                state_->statusMessung = 0;
-        });
+        ON_CALL(measurementRun, ResetStatusMessung()).WillByDefault([this] { mode.statusMessung = 0; });
         ON_CALL(measurementRun, EvaluateStatus()).WillByDefault(rec("EvaluateStatus"));
         ON_CALL(measurementRun, StopMessung(_)).WillByDefault([this](int mode) {
             note(QStringLiteral("StopMessung %1").arg(mode));
             MeasurementRunning = false;
-            if (state_)
-                state_->statusMessung = 0;
+            this->mode.statusMessung = 0;
         });
         ON_CALL(measurementRun, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
             note(QStringLiteral("SpecialEvent %1 %2 %3").arg(text).arg(tray).arg(idle));
@@ -167,6 +163,9 @@ public:
         heard(&DisplaySignals::showMaxPeakBalloon, "MaxPeakBalloon");
         heard(&DisplaySignals::freeInfoWindow, "FreeInfoWindow");
     }
+
+    // The measuring mode the hub is given and the answers above change.
+    MeasuringMode mode;
 
     // The hub's state and store the answers above read and change.
     void attach(MainState* state, RegistryStore* store)

@@ -143,6 +143,7 @@ protected:
         return reply;
     }
     const MainState& state() { return window->controller().state(); }
+    const MeasuringMode& mode() { return window->services().measurementRun().mode(); }
 };
 
 } // namespace
@@ -160,7 +161,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
         << "the engine does not run";
     services.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(services.measurementRun().StartDinMessung());
-    ASSERT_EQ(state().statusMessung, 2);
+    ASSERT_EQ(mode().statusMessung, 2);
 
     // The value fields reach the browser through the main window's mirror.
     ASSERT_TRUE(Wait([&] { return Ask("/GETWERT0").text.endsWith(" dB"); })) << Ask("/GETWERT0").text.toStdString();
@@ -179,7 +180,7 @@ TEST_F(WebCommandProgram, ABrowserFollowsAMeasurement)
     // The test noise belongs to the spot search: nothing happens while measuring.
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     QCoreApplication::processEvents();
-    EXPECT_EQ(state().statusMessung, 2);
+    EXPECT_EQ(mode().statusMessung, 2);
     EXPECT_FALSE(services.engineServices().engine().spotSearch().IsFindPeak());
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
@@ -193,19 +194,19 @@ TEST_F(WebCommandProgram, ABrowserSwitchesTheSpotSearchsTestNoise)
 {
     AppServices& services = window->services();
     services.engineServices().engine().spotSearch().FindPeakClick(false);
-    ASSERT_EQ(state().statusMessung, 1);
+    ASSERT_EQ(mode().statusMessung, 1);
     EXPECT_EQ(Ask("/STOPPINK").text, "---");
     EXPECT_EQ(Ask("/STARTPINK").text, "---");
     if (services.engineServices().audioDevice().AudioOutputAvailable()) {
-        ASSERT_TRUE(Wait([&] { return state().statusMessung == 4; }));
+        ASSERT_TRUE(Wait([&] { return mode().statusMessung == 4; }));
         EXPECT_EQ(Ask("/PEAKRESET").text, "---");
         EXPECT_EQ(Ask("/js/stoppink").text, "---");
-        ASSERT_TRUE(Wait([&] { return state().statusMessung == 1; }));
+        ASSERT_TRUE(Wait([&] { return mode().statusMessung == 1; }));
     } else {
         // Without an audio output (the virtual input has none) the switch stays
         // off, as a click on it would: the command the browser posted is handled.
         QCoreApplication::processEvents();
-        EXPECT_EQ(state().statusMessung, 1);
+        EXPECT_EQ(mode().statusMessung, 1);
     }
     EXPECT_EQ(Ask("/PEAKRESET").text, "---");
     QCoreApplication::processEvents();

@@ -235,7 +235,7 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
         EXPECT_NEAR(d.correction().GetKorr(id), 0.0, 0.2) << id;
     EXPECT_LE(rampStart, -55) << "the noise ramps up from -60 dB";
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Mixing desk");
-    EXPECT_FALSE(program->state().korrOn);
+    EXPECT_FALSE(program->mode().korrOn);
 
     // The measured place is on disk once the program was idle.
     TKorrLocation* list = services().calibrationServices().locations();
@@ -306,5 +306,5 @@ TEST_F(CorrectionPulse, ChangedCaptureVolumeCancelsTheWizard)
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const MessageRequest& m) {
         return m.header == GetTextById(855) && m.text.startsWith(GetTextById(857));
     })) << "the operator is told that the input volume changed";
-    EXPECT_FALSE(program->state().korrOn);
+    EXPECT_FALSE(program->mode().korrOn);
 }

@@ -1,6 +1,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "measurement/MeasurementController.h"
+#include "measurement/MeasuringMode.h"
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
@@ -84,6 +85,7 @@ struct FakeProgram {
     ::testing::NiceMock<MockMeasurementDialogs> dialogs;
     ::testing::NiceMock<MockMeasurementFinish> finish;
     FixedMeasurementSettings settings;
+    MeasuringMode mode;
     ::testing::NiceMock<MockProtocolWindows> windows;
     WizardsNobodyAnswers wizards{calls};
 
@@ -105,7 +107,15 @@ struct FakeProgram {
         ON_CALL(program, SaveRunningProtocol).WillByDefault([this] {
             calls << QStringLiteral("save") + (protocol->MarkedRunning() ? QStringLiteral(" marked") : QString());
         });
-        ON_CALL(program, EnterMeasuringState).WillByDefault([this] { calls << QStringLiteral("measuring"); });
+        // The measuring mode is set before the program tells anyone of it.
+        ON_CALL(program, EnterMeasuringState).WillByDefault([this] {
+            calls << QStringLiteral("measuring") + (mode.statusMessung == 2 ? QString() : QStringLiteral(" not in mode 2"));
+        });
+        ON_CALL(program, SetIdleAfterStop).WillByDefault([this] {
+            if (mode.statusMessung != 0)
+                calls << QStringLiteral("idle not in mode 0");
+        });
+        ON_CALL(finish, ResetStatusMessung).WillByDefault([this] { calls << QStringLiteral("status after stop"); });
         ON_CALL(program, BeginMeasuringHold).WillByDefault([this] {
             held = true;
             return !holdRefused;
@@ -168,7 +178,8 @@ struct Fixture {
     TDaten& display = services.display();
     EngineControl& engine = services.engine.engine();
     MeasurementController control{services.engine, services.calibration, services.protocol,
-                                  {window.program, window.dialogs, window.settings}, window.finish, running};
+                                  {window.program, window.dialogs, window.settings}, window.mode, window.finish,
+                                  running};
     qint64 now = 0;
     bool engineAnswers = false;
 
@@ -378,7 +389,7 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     EXPECT_FALSE(f.window.held);
     // The marker says the measurement stopped before its protocol is saved.
     const QStringList want{QStringLiteral("engine wait"), QStringLiteral("last values"), QStringLiteral("save"),
-                           QStringLiteral("stopped"), QStringLiteral("finish 2")};
+                           QStringLiteral("stopped"), QStringLiteral("finish 2"), QStringLiteral("status after stop")};
     EXPECT_EQ(f.window.calls, want);
     EXPECT_EQ(f.side.store.readInteger(QString::fromLatin1(SettingName::Messung)), 2);
     MainWindowReady = false;

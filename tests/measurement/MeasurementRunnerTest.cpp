@@ -18,8 +18,10 @@ namespace {
 struct RunnerHost : IMeasurementRunHost {
     QStringList calls;
     const std::atomic<bool>* running = nullptr;
+    const MeasuringMode* mode = nullptr;
 
-    void ResetStatusMessung() override { calls << QStringLiteral("status reset"); }
+    // Told after the mode changed: what the browser display then reads.
+    void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
     void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
     void ReadinessFailed() override { calls << QStringLiteral("failed"); }
     void MeasurementFinished(bool saved) override
@@ -41,7 +43,11 @@ struct RunnerFixture {
     MeasurementRunner runner{{program, dialogs, settings, host}, services.engine, services.calibration, services.protocol,
                              running};
 
-    RunnerFixture() { host.running = &running; }
+    RunnerFixture()
+    {
+        host.running = &running;
+        host.mode = &runner.mode();
+    }
 };
 
 } // namespace
@@ -119,6 +125,35 @@ TEST(MeasurementRunner, ReadinessDecidesTheStart)
         f.runner.SetStatusId(c.statusId);
         EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("show %1").arg(c.statusId)});
         EXPECT_EQ(f.runner.CanStartMessung(), c.canStart) << c.statusId << " " << c.measuring;
+    }
+}
+
+// The status after a stop shows the logo as the settings say; the loudest-spot
+// search ends in the running measurement's status or in the one after a stop. Each
+// change is told once, after it was made.
+TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
+{
+    enum Step { Reset, SearchOn, SearchOff };
+    const struct {
+        Step step;
+        bool logo;
+        bool measuring;
+        int mode;
+    } cases[] = {
+        {Reset, false, false, 0}, {Reset, true, false, 6},    {SearchOn, true, false, 1},  {SearchOn, false, true, 1},
+        {SearchOff, false, true, 2}, {SearchOff, true, true, 2}, {SearchOff, false, false, 0}, {SearchOff, true, false, 6},
+    };
+    for (const auto& c : cases) {
+        RunnerFixture f;
+        f.runner.mode().statusMessung = 3;
+        f.settings.values.logoOnStop = c.logo;
+        f.running = c.measuring;
+        if (c.step == Reset)
+            f.runner.ResetStatusMessung();
+        else
+            f.runner.SetSpotSearch(c.step == SearchOn);
+        EXPECT_EQ(f.runner.mode().statusMessung, c.mode) << c.step << " " << c.logo << " " << c.measuring;
+        EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("mode %1").arg(c.mode)}) << c.step;
     }
 }
 

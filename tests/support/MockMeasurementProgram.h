@@ -27,7 +27,6 @@ struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, SetIdleAfterStop, (), (override));
     MOCK_METHOD(void, RepaintTopBar, (), (override));
     MOCK_METHOD(void, EndMeasuringHold, (), (override));
-    MOCK_METHOD(void, ResetStatusMessung, (), (override));
 };
 
 struct MockMeasurementDialogs : IMeasurementDialogs {
@@ -40,6 +39,7 @@ struct MockMeasurementDialogs : IMeasurementDialogs {
 struct MockMeasurementFinish : IMeasurementFinish {
     MOCK_METHOD(void, MeasurementStopped, (), (override));
     MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
+    MOCK_METHOD(void, ResetStatusMessung, (), (override));
 };
 
 // The settings as a test sets them.

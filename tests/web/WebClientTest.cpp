@@ -76,7 +76,7 @@ protected:
 
     QString config() const { return dir.filePath("config"); }
     AppServices& services() { return window->services(); }
-    const MainState& state() { return window->controller().state(); }
+    const MeasuringMode& mode() { return window->services().measurementRun().mode(); }
 
     // seed: the fixture's own registry values on top of the common ones.
     void StartProgram(const std::function<void(IniRegistryStore&)>& seedMore = {})
@@ -239,7 +239,7 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
-    ASSERT_EQ(state().statusMessung, 2);
+    ASSERT_EQ(mode().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("measuring", [&](const QString& step) -> QString {
@@ -327,7 +327,7 @@ TEST_F(WebClientMeasuring, ThePageReadsOnAPhoneAndOnADesk)
     ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
     s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
     ASSERT_TRUE(s.measurementRun().StartDinMessung());
-    ASSERT_EQ(state().statusMessung, 2);
+    ASSERT_EQ(mode().statusMessung, 2);
 
     ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
     RunScript("phone", [&](const QString& step) -> QString {
@@ -360,18 +360,18 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
 {
     AppServices& s = services();
     s.engineServices().engine().spotSearch().FindPeakClick(false);
-    ASSERT_EQ(state().statusMessung, 1);
+    ASSERT_EQ(mode().statusMessung, 1);
 
     RunScript("spot", [&](const QString& step) -> QString {
         if (step == "noise-is-on") {
-            if (state().statusMessung != 4 || !HasOutput())
+            if (mode().statusMessung != 4 || !HasOutput())
                 return "fail: the test noise is not on";
             if (!Wait([] { return PlayingStreams() > 0; }))
                 return "fail: nothing plays into the PulseAudio daemon";
             return "ok";
         }
         if (step == "noise-is-off")
-            return state().statusMessung == 1 ? "ok" : "fail: status " + QString::number(state().statusMessung);
+            return mode().statusMessung == 1 ? "ok" : "fail: status " + QString::number(mode().statusMessung);
         if (step == "hold-levels") {
             // Without new samples the held levels stay where they are.
             s.engineServices().audioDevice().StopAudioDevice();
@@ -384,7 +384,7 @@ TEST_F(WebClientSpotSearch, ThePageSwitchesTheTestNoiseAndResetsTheHold)
         if (step == "hold-was-reset") {
             if (!Wait([&] { return s.engineServices().engine().ValueLayer()->GetRMSPeak() <= 0; }))
                 return "fail: the hold stays at " + QString::number(s.engineServices().engine().ValueLayer()->GetRMSPeak());
-            return state().statusMessung == 1 ? "ok" : "fail: the search ended";
+            return mode().statusMessung == 1 ? "ok" : "fail: the search ended";
         }
         return "fail: unknown step";
     });
@@ -463,7 +463,7 @@ TEST_F(WebClientCalibration, ThePageStepsTheWizardThroughTheSamplingAndCancelsIt
     EXPECT_TRUE(allowed) << "the wizard did not reach the level check";
     ASSERT_TRUE(Wait([&] { return rejected >= 0; }));
     EXPECT_EQ(rejected, 1);
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
 }
 
 // ---- A correction with remote control -----------------------------------------------
@@ -514,7 +514,7 @@ TEST_F(WebClientCorrection, ThePageStepsTheWizardShowsItsTextsAndCancelsIt)
     EXPECT_TRUE(typed);
     ASSERT_TRUE(Wait([&] { return closed >= 0; }));
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(state().statusMessung, 0);
+    EXPECT_EQ(mode().statusMessung, 0);
 }
 
 } // namespace
