@@ -1,5 +1,4 @@
 #include "app/AppServices.h"
-#include "app/AppOptionsHost.h"
 
 #include "app/AppAudioSetupHost.h"
 #include "app/settings/AudioSettingsValues.h"
@@ -14,7 +13,6 @@
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
 #include "app/display/NoticeSink.h"
-#include "app/settings/OptionsDialogControl.h"
 #include "app/settings/SettingsApply.h"
 #include "app/settings/SettingsReader.h"
 #include "app/settings/SettingsWriter.h"
@@ -99,8 +97,7 @@ void AppServices::ShowEngineStatus(HubTap* tap)
 SettingsProgram AppServices::settingsProgram()
 {
     return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, measurementRun_, remote_,
-                           levelGraph_, displays_, windowSignals_, frame_, settingsDialogs_, optionsHost_,
-                           messages_};
+                           levelGraph_, displays_, windowSignals_, frame_, settingsDialogs_, messages_};
 }
 
 AppServices::AppServices(QString settingsFolder, HubTap* tap)

@@ -24,7 +24,6 @@
 #include "app/WindowSignals.h"
 #include "app/NoWindowFrame.h"
 #include "app/OperatorMessages.h"
-#include "app/AppOptionsHost.h"
 #include "app/AppCalibrationHost.h"
 #include "app/AppCorrectionHost.h"
 #include "app/AppMeasurementDialogs.h"
@@ -212,8 +211,6 @@ private:
     // What went wrong with a file or a part, told to the operator (the measurement's
     // event log is the engine's, made below).
     OperatorMessages messages_{state_, hub_, frame_, engineServices_};
-    // The options dialog's view of the program.
-    AppOptionsHost optionsHost_{*this};
     // What the settings passes do to the program, and the passes themselves.
     SettingsSteps settingsStepsPart_{settingsProgram(), programSettingsPart_};
     ProgramSettings programSettingsPart_;

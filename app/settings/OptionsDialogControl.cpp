@@ -1,13 +1,24 @@
 #include "app/settings/OptionsDialogControl.h"
 
-#include "app/settings/IOptionsDialogHost.h"
+#include "app/IWindowFrame.h"
+#include "app/hub/MainState.h"
+#include "app/settings/IOptionsDialog.h"
+#include "app/settings/ISettingsDialogs.h"
 #include "app/settings/OptionsExchange.h"
 #include "app/settings/OptionsModel.h"
 #include "app/settings/OptionsNetPages.h"
+#include "app/settings/ProgramSettings.h"
 #include "app/settings/Settings.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineServices.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
+#include "foundation/TOBPresetHandler.h"
+#include "measurement/MeasurementRunner.h"
+#include "protocol/ProtocolServices.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/CertPasswordStore.h"
+#include "remote/RemoteServices.h"
 #include "remote/TDMXData.h"
 #include "remote/WebServer.h"
 
@@ -19,79 +30,104 @@ constexpr int kStatusIdleWithLogo = 6;
 
 } // namespace
 
-OptionsDialogControl::OptionsDialogControl(IOptionsDialogHost& host, Settings& settings)
-    : host_(host)
-    , settings_(settings)
+OptionsDialogControl::OptionsDialogControl(const SettingsProgram& program, ProgramSettings& settings)
+    : p_(program)
+    , programSettings_(settings)
 {
 }
 
 void OptionsDialogControl::Show(int page, int x, int y)
 {
-    host_.StopFindPeak();
+    p_.engine.engine().spotSearch().StopFindPeak();
     // The light settings are changed live while the dialog is open: Cancel puts
     // them back, and no scene preview runs meanwhile.
-    TDMXData* light = host_.LightStore();
+    TDMXData* light = p_.remote->lightStore();
     if (light) {
         light->BackItUp(0);
         PostMainCommand(kCodeArtNetSetupMode, 255);
     }
-    host_.SetStatusMessung(kStatusIdleWithLogo);
+    p_.measurement.SetStatusMessung(kStatusIdleWithLogo);
 
-    const TOBPreset current = host_.CurrentRegulation();
+    const TOBPreset current = CurrentRegulation();
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
-    OptionsExchange::Fill(model, settings_, host_.DefaultData(), page);
+    OptionsExchange::Fill(model, p_.settings, p_.protocol.defaultData(), page);
     // The page asks the light node for the light store and the ports found each time:
     // the output may stop and start any number of times while the dialog is open,
     // and every stop frees the list of ports.
-    OptionsNetPages net(model, host_.NetPagesLive());
+    OptionsNetPages net(model, {p_.remote->addressList(), p_.remote->ensureArtNet()});
     model.communication().net = &net;
     net.InitLight();
-    const std::unique_ptr<IOptionsDialog> dialog = host_.MakeOptionsDialog();
+    // Without a window nobody chooses, and the dialog counts as cancelled.
+    ISettingsDialogs* dialogs = p_.dialogs;
+    const std::unique_ptr<IOptionsDialog> dialog = dialogs ? dialogs->MakeOptionsDialog() : nullptr;
     if (dialog && dialog->Exec(model, x, y)) {
-        const OptionsExchange::Result r = OptionsExchange::TakeBack(model, settings_, host_.DefaultData());
-        host_.KeepLastOptionPage(r.lastOptionID);
+        const OptionsExchange::Result r = OptionsExchange::TakeBack(model, p_.settings, p_.protocol.defaultData());
+        if (p_.state)
+            p_.state->lastOptionID = r.lastOptionID;
         net.ApplyIpStates();
         // Confirmed options: what the web server meets is told again.
-        if (WebServer* web = host_.EnsureWebServer())
+        if (WebServer* web = p_.remote->ensureWebServer())
             web->ForgetNotices();
         TakeCertificatePassword(r.sslPassword);
         // Everything the dialog changed, the light store with it, reaches the file
         // now: a crash or a power cut later loses none of it.
-        host_.WriteOptionsDialogSettings();
-        host_.SaveDefaultDataNow();
-        host_.ResetLevelCalc();
-        host_.ApplySettingsNow();
+        programSettings_.WriteOptionsDialogSettings();
+        p_.protocol.SaveDefaultDataNow();
+        p_.engine.ResetLevelCalc();
+        programSettings_.ApplySettingsNow();
     } else if (light) {
         light->RestoreBackUp(0);
     }
 
-    host_.EndArtNetSetupMode();
+    EndArtNetSetupMode();
     if (light && light->GetUseIt())
-        host_.SwitchArtNet(1);
+        p_.remote->SwitchArtNet(1);
     else
-        host_.StopArtNet();
-    host_.ReturnToMainWindow();
+        p_.remote->StopArtNet();
+    ReturnToMainWindow();
+}
+
+TOBPreset OptionsDialogControl::CurrentRegulation() const
+{
+    const TOBPresetHandler* presets = p_.protocol.presets();
+    return presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
+}
+
+void OptionsDialogControl::EndArtNetSetupMode()
+{
+    if (p_.state)
+        p_.state->artNetSetupMode = -1;
+    if (ArtNetOutput* a = p_.remote->artNet())
+        a->SetSetupModeField(-1);
+}
+
+void OptionsDialogControl::ReturnToMainWindow()
+{
+    p_.protocol.PrepareDisplayData();
+    PostMainCommand(MainCmd::TopTexts, 3);
+    p_.measurement.ResetStatusMessung();
 }
 
 void OptionsDialogControl::TakeCertificatePassword(const std::optional<QString>& confirmed)
 {
     // A password shorter than the rule leaves the kept one as it is.
+    Settings& settings = p_.settings;
     const bool usable = confirmed && WebServer::IsUsablePassword(*confirmed);
     if (usable)
-        settings_.theKeyName = CertPasswordStore::Keep(*confirmed, settings_.keyDataPassPhrase);
-    if (!settings_.doSSL)
+        settings.theKeyName = CertPasswordStore::Keep(*confirmed, settings.keyDataPassPhrase);
+    if (!settings.doSSL)
         return;
     // The server would not run HTTPS over a certificate it cannot use; the
     // operator learns now, while the options are still in mind, by the same rule
     // and in the same words as at the start, which then does not repeat it.
     const std::optional<QString> password = confirmed
         ? confirmed
-        : CertPasswordStore::Read(settings_.theKeyName, settings_.keyDataPassPhrase);
-    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(settings_.theCertFile, password),
-        settings_.theCertFile, settings_.ipPort);
+        : CertPasswordStore::Read(settings.theKeyName, settings.keyDataPassPhrase);
+    const QString notice = WebServer::TlsNotice(WebServer::CheckTls(settings.theCertFile, password),
+        settings.theCertFile, settings.ipPort);
     if (notice.isEmpty())
         return;
-    host_.ShowMessage(notice, kOptionsDialogControlTextWarning, 0, 0, kOptionsDialogControlTextGotIt);
-    if (WebServer* web = host_.EnsureWebServer())
+    p_.frame->ShowMessage(notice, kOptionsDialogControlTextWarning, 0, 0, kOptionsDialogControlTextGotIt);
+    if (WebServer* web = p_.remote->ensureWebServer())
         web->NoteTold(notice);
 }

@@ -151,7 +151,7 @@ void ProgramSettings::WriteOptionsDialogSettings()
 
 void ProgramSettings::ShowOptionsDialog(int page, int x, int y)
 {
-    OptionsDialogControl(p_.optionsHost, p_.settings).Show(page, x, y);
+    OptionsDialogControl(p_, *this).Show(page, x, y);
 }
 
 void ProgramSettings::ShowBasicSettings()

@@ -5,7 +5,6 @@
 class CalibrationServices;
 class DisplaySignals;
 class EngineServices;
-class IOptionsDialogHost;
 class ISaveFailures;
 class ISettingsDialogs;
 class IWindowFrame;
@@ -37,6 +36,5 @@ struct SettingsProgram {
     WindowSignals& window;
     IWindowFrame* const& frame;
     ISettingsDialogs* const& dialogs;
-    IOptionsDialogHost& optionsHost;
     ISaveFailures& saveFailures;
 };

@@ -9,13 +9,13 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/MockMeasurementProgram.h"
+#include "support/ServiceMocks.h"
 #include "support/SmallDisk.h"
 #include "MeasurementServicesSide.h"
 
 #include "calibration/ICalibrationDialogs.h"
 #include "calibration/ICalibrationWizard.h"
 #include "calibration/ICorrectionWizard.h"
-#include "protocol/IProtocolWindows.h"
 
 #include <QDir>
 #include <QStringList>
@@ -39,25 +39,6 @@ TOBPreset ControllerRegulation()
     p.messungen[2] = {2, 2, 2, 130.0, 135.0, 2};
     return p;
 }
-
-// The protocol's windows, of which the end dialog is looked at.
-struct MockProtocolWindows : IProtocolWindows {
-    MOCK_METHOD(void, ShowProt, (const QString& file), (override));
-    MOCK_METHOD(void, CloseProt, (), (override));
-    MOCK_METHOD(void, ForgetProt, (), (override));
-    MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
-    MOCK_METHOD(void, ShowHinweise, (int mode), (override));
-    MOCK_METHOD(void, EndHinweise, (bool take), (override));
-    MOCK_METHOD(void, EnterProtocolData, (), (override));
-    MOCK_METHOD(void, PrintIt, (const QString& file), (override));
-    MOCK_METHOD(void, SelectAndPrintProt, (), (override));
-    MOCK_METHOD(void, ShowEndOfMeasurement, (), (override));
-    MOCK_METHOD(void, EndOfMeasurementClosed, (int mode), (override));
-    MOCK_METHOD(bool, EndOfMeasurementOpen, (), (override));
-    MOCK_METHOD(void, SettleHintsEditor, (int mode), (override));
-    MOCK_METHOD(void, MinimiseEndOfMeasurement, (), (override));
-    MOCK_METHOD(void, RestoreEndOfMeasurement, (), (override));
-};
 
 // The calibration's wizards as an operator meets them who closes each at once.
 struct WizardsNobodyAnswers : ICalibrationDialogs {
