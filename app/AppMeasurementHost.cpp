@@ -30,10 +30,9 @@ void AppMeasurementHost::ResetInfoPanel() { emit s_.displays().resetInfoPanel();
 
 void AppMeasurementHost::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
 
-void AppMeasurementHost::LatchInputAssignment()
+void AppMeasurementHost::ResetLeqBar()
 {
     emit s_.displays().resetLeqBar();
-    state().inputAssignLatch = s_.settings().inputAssign;
     state().canSetForeGround = true;
 }
 

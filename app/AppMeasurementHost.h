@@ -16,7 +16,7 @@ public:
     void CheckPowerSupply() override;
     void ResetInfoPanel() override;
     void StartWebTimeSync() override;
-    void LatchInputAssignment() override;
+    void ResetLeqBar() override;
     void ApplySettings() override;
     void PrepareStartUi() override;
     void EnterMeasuringState() override;

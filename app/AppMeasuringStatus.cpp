@@ -30,10 +30,8 @@ void AppMeasuringStatus::MeasurementFinished(bool saved)
     }
     if (s_.hub())
         s_.hub()->EndMeasuringHold();
-    if (s_.state()) {
-        PostMainCommand(8, s_.state()->inputAssignLatch);
+    if (s_.state())
         s_.state()->canSetForeGround = true;
-    }
 }
 
 void AppMeasuringStatus::ShowReadiness(const StatusResult& status)
@@ -47,27 +45,9 @@ void AppMeasuringStatus::ReadinessFailed()
     PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
 }
 
-void AppMeasuringStatus::BeginFindPeakMode()
+void AppMeasuringStatus::ShowSpotSearch()
 {
-    // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    s_.engineServices().audioDevice().SetNoiseOn(false);
-    s_.calibrationServices().CheckCalData();
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    s_.measurementRun().SetSpotSearch(true);
-    s_.engineServices().engine().spotSearch().SetFindPeak(true);
-    if (s_.engineServices().audio())
-        s_.engineServices().audio()->noise().StartPinkNoise();
     emit s_.displays().refreshValueDisplays(0);
-}
-
-void AppMeasuringStatus::EndFindPeakMode()
-{
-    s_.engineServices().audioDevice().StopAudioOut();
-    PostMainCommand(18, 0);
-    s_.measurementRun().SetSpotSearch(false);
-    ShowRunningFileName();
-    s_.engineServices().engine().spotSearch().SetFindPeak(false);
 }
 
 void AppMeasuringStatus::ShowRunningFileName()

@@ -14,10 +14,8 @@ public:
     virtual void ResetInfoPanel() = 0;
     // A network-time synchronisation before the measurement's times are taken.
     virtual void StartWebTimeSync() = 0;
-    // The Leq bar anew and the input assignment kept for the measurement's end (the
-    // input goes back to it from the one microphone the measurement switches to); the
-    // window may come to the front by itself again.
-    virtual void LatchInputAssignment() = 0;
+    // The Leq bar anew; the window may come to the front by itself again.
+    virtual void ResetLeqBar() = 0;
     // The stored settings applied in full.
     virtual void ApplySettings() = 0;
     // Tray icon, labels, info panel and the protocol viewer made ready.

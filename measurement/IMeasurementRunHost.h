@@ -4,8 +4,8 @@
 
 // What a measurement's run needs of the program besides the steps of its start and
 // stop: where the readiness is shown, what the hub does when it cannot be evaluated,
-// who hears of a changed measuring mode and the program's end of a finished
-// measurement. Main thread only.
+// who hears of a changed measuring mode, the program's end of a finished measurement
+// and what the window shows of the loudest-spot search. Main thread only.
 class IMeasurementRunHost {
 public:
     virtual ~IMeasurementRunHost() = default;
@@ -17,6 +17,11 @@ public:
     // The evaluation failed: the hub is told and keeps the stored data.
     virtual void ReadinessFailed() = 0;
     // The measurement is over: the idle menus, the protocol remembered and the crash
-    // marker cleared (only when saved), the hold released, the input assignment back.
+    // marker cleared (only when saved), the hold released, the window may come to
+    // the front by itself again.
     virtual void MeasurementFinished(bool saved) = 0;
+    // The value displays in the loudest-spot search's mode.
+    virtual void ShowSpotSearch() = 0;
+    // The status line names the running measurement's file again.
+    virtual void ShowRunningFileName() = 0;
 };

@@ -173,7 +173,8 @@ bool MeasurementController::MessungStarten(bool autoStart)
     program_.ResetInfoPanel();
     program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
-    program_.LatchInputAssignment();
+    program_.ResetLeqBar();
+    mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
     services_.audioDevice().SetInputMode(1);
     program_.ApplySettings();
     const MeasurementOptions o = Options();

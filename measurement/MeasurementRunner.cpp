@@ -1,10 +1,15 @@
 #include "measurement/MeasurementRunner.h"
 
+#include "calibration/CalibrationServices.h"
 #include "engine/AudioDeviceControl.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineServices.h"
+#include "engine/LoudestSpotSearch.h"
 #include "engine/RecordingControl.h"
+#include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -136,6 +141,10 @@ void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
     }
     running_ = false;
     program_.host.MeasurementFinished(saved);
+    // Posted, not switched here: a finish can come from inside the sound card's own
+    // steps (a lost device stops the measurement) or the program's end, and the
+    // input must not restart under them.
+    PostMainCommand(MainCmd::InputMode, mode_.inputAssignLatch);
 }
 
 bool MeasurementRunner::SaveFinishedProtocol(int mode, const QString& password)
@@ -289,4 +298,33 @@ int MeasurementRunner::LevelState(int measure) const
 void MeasurementRunner::ResetFindPeakHold()
 {
     engine_.spotSearch().ResetFindPeakHold();
+}
+
+void MeasurementRunner::BeginFindPeakMode()
+{
+    LoudestSpotSearch& search = engine_.spotSearch();
+    // The engine already searches: the set-up the check restarts keeps the search on.
+    search.ResetFindPeakHold();
+    device_.SetNoiseOn(false);
+    calibration_.CheckCalData();
+    search.ResetFindPeakHold();
+    SetSpotSearch(true);
+    search.SetFindPeak(true);
+    if (AudioServices* audio = services_.audio())
+        audio->noise().StartPinkNoise();
+    program_.host.ShowSpotSearch();
+}
+
+void MeasurementRunner::EndFindPeakMode()
+{
+    device_.StopAudioOut();
+    PostMainCommand(MainCmd::TestNoise, 0);
+    SetSpotSearch(false);
+    program_.host.ShowRunningFileName();
+    engine_.spotSearch().SetFindPeak(false);
+}
+
+void MeasurementRunner::StopFindPeakMode()
+{
+    program_.host.ShowRunningFileName();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
+#include "engine/ISpotSearchRun.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/MeasuringMode.h"
@@ -22,10 +23,14 @@ class ProtocolServices;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
-// recordings around limit violations. It stands above the engine, the calibration
-// and the protocol and calls their services directly; the engine reaches it through
-// IMeasurementRun. Owns the measurement control, made when it is first needed.
-class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish, public ILimitRecordings {
+// recordings around limit violations, the loudest-spot search's steps. It stands
+// above the engine, the calibration and the protocol and calls their services
+// directly; the engine reaches it through the interfaces it implements. Owns the
+// measurement control, made when it is first needed.
+class MeasurementRunner : public IMeasurementRun,
+                          public IMeasurementFinish,
+                          public ILimitRecordings,
+                          public ISpotSearchRun {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
     // the settings both read, host for what the run itself shows.
@@ -64,9 +69,6 @@ public:
     // The measuring status set by a procedure (calibration, correction, options), told
     // to the browser display.
     void SetStatusMessung(int status);
-    // The loudest-spot search begins, or ends back in the measurement's status or,
-    // without a measurement, the status after a stop.
-    void SetSpotSearch(bool on);
 
     // IMeasurementRun and IMeasurementFinish: the status after a stop, the logo shown
     // or idle as the settings say.
@@ -95,6 +97,14 @@ public:
     // Recorded only where the regulation logs the peak; the recording is named after its label.
     void PeakLimitEvent(int type) override;
 
+    // ISpotSearchRun: the search starts on a silent output with its hold cleared and
+    // the calibration checked, and plays pink noise; it ends with the output stopped,
+    // back in the measurement's status or, without a measurement, the status after a
+    // stop.
+    void BeginFindPeakMode() override;
+    void EndFindPeakMode() override;
+    void StopFindPeakMode() override;
+
     // A measurement runs, or has stopped and its protocol is not finished yet (also
     // while it is being finished): what is written about it now belongs to it.
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
@@ -108,6 +118,8 @@ private:
     // forced, an emergency copy where it cannot be saved in its place); false when
     // the finished protocol is not the one on disk.
     bool SaveFinishedProtocol(int mode, const QString& password);
+    // The loudest-spot search's measuring status, or the one it returns to.
+    void SetSpotSearch(bool on);
 
     Program program_;
     EngineServices& services_;

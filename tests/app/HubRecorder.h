@@ -1068,10 +1068,10 @@ public:
         steps_.add("StartWebTimeSync");
         parts_.StartWebTimeSync();
     }
-    void LatchInputAssignment() override
+    void ResetLeqBar() override
     {
-        steps_.add("LatchInputAssignment");
-        parts_.LatchInputAssignment();
+        steps_.add("ResetLeqBar");
+        parts_.ResetLeqBar();
     }
     void ApplySettings() override
     {
@@ -1207,21 +1207,6 @@ public:
     {
         steps_.add("SaveRunningData");
         parts_.SaveRunningData();
-    }
-    void BeginFindPeakMode() override
-    {
-        steps_.add("BeginFindPeakMode");
-        parts_.BeginFindPeakMode();
-    }
-    void EndFindPeakMode() override
-    {
-        steps_.add("EndFindPeakMode");
-        parts_.EndFindPeakMode();
-    }
-    void StopFindPeakMode() override
-    {
-        steps_.add("StopFindPeakMode");
-        parts_.StopFindPeakMode();
     }
 
 private:

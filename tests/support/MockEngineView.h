@@ -4,6 +4,7 @@
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 #include "engine/ILimitRecordings.h"
+#include "engine/ISpotSearchRun.h"
 
 #include <gmock/gmock.h>
 
@@ -23,6 +24,9 @@ struct MockEngineRunHost : IEngineRunHost {
     MOCK_METHOD(void, RegMarkMeasuring, (), (override));
     MOCK_METHOD(void, BackupStartFailed, (const QString& folder), (override));
     MOCK_METHOD(void, SaveRunningData, (), (override));
+};
+
+struct MockSpotSearchRun : ISpotSearchRun {
     MOCK_METHOD(void, BeginFindPeakMode, (), (override));
     MOCK_METHOD(void, EndFindPeakMode, (), (override));
     MOCK_METHOD(void, StopFindPeakMode, (), (override));
@@ -34,6 +38,7 @@ struct MockEngineView {
     ::testing::NiceMock<MockEngineNotices> notices;
     ::testing::NiceMock<MockEngineRunHost> run;
     ::testing::NiceMock<MockLimitRecordings> recordings;
+    ::testing::NiceMock<MockSpotSearchRun> spotRun;
 
-    EngineControl::View Parts() { return {notices, run, recordings}; }
+    EngineControl::View Parts() { return {notices, run, recordings, spotRun}; }
 };

@@ -14,7 +14,7 @@ struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, CheckPowerSupply, (), (override));
     MOCK_METHOD(void, ResetInfoPanel, (), (override));
     MOCK_METHOD(void, StartWebTimeSync, (), (override));
-    MOCK_METHOD(void, LatchInputAssignment, (), (override));
+    MOCK_METHOD(void, ResetLeqBar, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
     MOCK_METHOD(void, PrepareStartUi, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
