@@ -67,6 +67,8 @@
 #include <stdexcept>
 
 namespace {
+constexpr int kTextMeasuringCaption = 297;
+
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
@@ -96,6 +98,38 @@ void AppServices::ShowEngineStatus(HubTap* tap)
     on(&EngineStatusSignals::updateBigValueFont, [this] { emit displays_.updateBigValueFont(); });
 }
 
+void AppServices::ShowMeasurement(HubTap* tap)
+{
+    MeasurementSignals& shown = measurementRun_.shown();
+    // The tap hears each one first, before the window acts on it.
+    if (tap)
+        tap->measurementShown(shown);
+    const auto on = [&shown, this](auto signal, auto handler) {
+        QObject::connect(&shown, signal, &displays_, handler, Qt::DirectConnection);
+    };
+    on(&MeasurementSignals::resetInfoPanel, [this] { emit displays_.resetInfoPanel(); });
+    on(&MeasurementSignals::resetLeqBar, [this] {
+        emit displays_.resetLeqBar();
+        if (state_)
+            state_->canSetForeGround = true;
+    });
+    on(&MeasurementSignals::prepareStartUi, [this] {
+        emit windowSignals_.hideTrayIcon();
+        emit displays_.repaintInfoPanel();
+    });
+    on(&MeasurementSignals::prepareDisplays, [this] {
+        frame_->SetModeCaption(kTextMeasuringCaption);
+        emit windowSignals_.setIdleMenus(false);
+    });
+    on(&MeasurementSignals::showLeqFields, [this] { emit displays_.ensureLeqFieldsShown(); });
+    on(&MeasurementSignals::repaintStartPanels, [this] { emit displays_.repaintInfoPanel(); });
+    on(&MeasurementSignals::prepareStop, [this] {
+        if (state_)
+            state_->canSetForeGround = false;
+    });
+    on(&MeasurementSignals::repaintTopBar, [this] { emit displays_.repaintInfoPanel(); });
+}
+
 SettingsProgram AppServices::settingsProgram()
 {
     return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, measurementRun_, remote_,
@@ -119,6 +153,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       engineServices_, calibrationServices_, protocolServices_, MeasurementRunning)
 {
     ShowEngineStatus(tap);
+    ShowMeasurement(tap);
     // What the calibration only shows goes to the window's displays and status line.
     const CalibrationWindowSignals& calibration = calibrationServices_.windowSignals();
     QObject::connect(&calibration, &CalibrationWindowSignals::repaintValueDisplays, &displays_,

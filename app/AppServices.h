@@ -192,6 +192,9 @@ public:
 private:
     // What the engine control shows goes to the window's status line and displays.
     void ShowEngineStatus(HubTap* tap);
+    // What a measurement's start and stop show goes to the window's frame, displays
+    // and the hub's bring-to-front permission.
+    void ShowMeasurement(HubTap* tap);
     // What the settings passes reach of the services and the window.
     SettingsProgram settingsProgram();
 

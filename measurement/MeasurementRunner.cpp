@@ -49,7 +49,7 @@ MeasurementController& MeasurementRunner::measurement()
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(
             services_, calibration_, protocol_,
-            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, *this,
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, shown_, *this,
             running_);
     return *measurement_;
 }

@@ -5,6 +5,7 @@
 #include "engine/ISpotSearchRun.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
+#include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 
 #include <atomic>
@@ -62,6 +63,9 @@ public:
     bool CanStartMessung() const;
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
+
+    // What a measurement's start and stop show; the program connects to it once.
+    MeasurementSignals& shown() { return shown_; }
 
     // What the program does with its input now; the window and the hub read it here.
     MeasuringMode& mode() { return mode_; }
@@ -131,6 +135,7 @@ private:
     // The readiness of the last evaluation.
     StatusResult status_;
     MeasuringMode mode_;
+    MeasurementSignals shown_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;

@@ -59,6 +59,7 @@ SIGNALS = [
 # program emits them, before the program's own listeners.
 HEARD = [
     ("engine/EngineStatusSignals.h", "EngineStatusSignals"),
+    ("measurement/MeasurementSignals.h", "MeasurementSignals"),
 ]
 
 

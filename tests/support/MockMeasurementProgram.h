@@ -12,20 +12,12 @@
 // the measurement's owner, as mocks.
 struct MockMeasurementProgram : IMeasurementProgram {
     MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
     MOCK_METHOD(void, StartWebTimeSync, (), (override));
-    MOCK_METHOD(void, ResetLeqBar, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
-    MOCK_METHOD(void, PrepareStartUi, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
-    MOCK_METHOD(void, PrepareDisplays, (), (override));
-    MOCK_METHOD(void, ShowLeqFields, (), (override));
-    MOCK_METHOD(void, RepaintStartPanels, (), (override));
-    MOCK_METHOD(void, PrepareStop, (), (override));
     MOCK_METHOD(void, SaveRunningProtocol, (), (override));
     MOCK_METHOD(void, SetIdleAfterStop, (), (override));
-    MOCK_METHOD(void, RepaintTopBar, (), (override));
     MOCK_METHOD(void, EndMeasuringHold, (), (override));
 };
 
