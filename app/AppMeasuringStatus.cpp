@@ -4,12 +4,7 @@
 #include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
-#include "engine/AudioServices.h"
-#include "engine/EngineControl.h"
-#include "engine/EngineGlobals.h"
 #include "foundation/CommandSink.h"
-#include "foundation/Labels.h"
-#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "protocol/ProtocolFileKeeper.h"
 
@@ -34,24 +29,8 @@ void AppMeasuringStatus::MeasurementFinished(bool saved)
         s_.state()->canSetForeGround = true;
 }
 
-void AppMeasuringStatus::ShowReadiness(const StatusResult& status)
-{
-    emit s_.windowSignals().showStatus(status);
-}
-
 // The hub answers this reset request by logging only.
 void AppMeasuringStatus::ReadinessFailed()
 {
     PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
-}
-
-void AppMeasuringStatus::ShowSpotSearch()
-{
-    emit s_.displays().refreshValueDisplays(0);
-}
-
-void AppMeasuringStatus::ShowRunningFileName()
-{
-    const QString name = s_.protocolServices().runningData() ? s_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
-    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }

@@ -128,6 +128,12 @@ void AppServices::ShowMeasurement(HubTap* tap)
             state_->canSetForeGround = false;
     });
     on(&MeasurementSignals::repaintTopBar, [this] { emit displays_.repaintInfoPanel(); });
+    on(&MeasurementSignals::showReadiness, [this](const StatusResult& status) { emit windowSignals_.showStatus(status); });
+    on(&MeasurementSignals::showSpotSearch, [this] { emit displays_.refreshValueDisplays(0); });
+    // Status slot 2: the running measurement's file, or the placeholder without one.
+    on(&MeasurementSignals::showRunningFile, [this](const QString& file) {
+        emit windowSignals_.setStatusInfo(file.isEmpty() ? GetNoValueText() : file, 2);
+    });
 }
 
 SettingsProgram AppServices::settingsProgram()
@@ -140,8 +146,10 @@ SettingsProgram AppServices::settingsProgram()
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : tap_(tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
-    , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
-                                              measurementRun_},
+    // The measuring status, the recordings' side and the sound card's failures are
+    // the measurement's run's.
+    , engineServices_(EngineServices::Program{engineHost_, engineHost_, measurementRun_, engineHost_.pathProgram(),
+                                              measurementRun_, measurementRun_},
                       MeasurementRunning,
                       // The recordings around limit violations and the loudest-spot
                       // search's steps are the measurement's run's.

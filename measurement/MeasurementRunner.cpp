@@ -212,7 +212,7 @@ void MeasurementRunner::EvaluateStatus()
         status_.correctionEnabled = false;
         program_.host.ReadinessFailed();
     }
-    program_.host.ShowReadiness(status_);
+    emit shown_.showReadiness(status_);
 }
 
 void MeasurementRunner::ReevaluateStatus()
@@ -228,12 +228,23 @@ bool MeasurementRunner::CanStartMessung() const
 void MeasurementRunner::SetStatusId(int status)
 {
     status_.statusId = status;
-    program_.host.ShowReadiness(status_);
+    emit shown_.showReadiness(status_);
 }
 
 void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
     engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+int MeasurementRunner::CheckFileSpace(const QString& file, int megabytes)
+{
+    return protocol_.protocolFiles().CheckFileSpace(file, megabytes);
+}
+
+QString MeasurementRunner::RunningProtocolFile() const
+{
+    const TDaten* running = protocol_.runningData();
+    return running ? running->techTexts().GetSaveName() : QString();
 }
 
 void MeasurementRunner::StartTriggeredRecording()
@@ -312,7 +323,7 @@ void MeasurementRunner::BeginFindPeakMode()
     search.SetFindPeak(true);
     if (AudioServices* audio = services_.audio())
         audio->noise().StartPinkNoise();
-    program_.host.ShowSpotSearch();
+    emit shown_.showSpotSearch();
 }
 
 void MeasurementRunner::EndFindPeakMode()
@@ -320,11 +331,11 @@ void MeasurementRunner::EndFindPeakMode()
     device_.StopAudioOut();
     PostMainCommand(MainCmd::TestNoise, 0);
     SetSpotSearch(false);
-    program_.host.ShowRunningFileName();
+    emit shown_.showRunningFile(RunningProtocolFile());
     engine_.spotSearch().SetFindPeak(false);
 }
 
 void MeasurementRunner::StopFindPeakMode()
 {
-    program_.host.ShowRunningFileName();
+    emit shown_.showRunningFile(RunningProtocolFile());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/IAudioServicesHost.h"
 #include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ISpotSearchRun.h"
+#include "engine/RecordingControl.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/MeasurementSignals.h"
@@ -31,7 +33,9 @@ class ProtocolServices;
 class MeasurementRunner : public IMeasurementRun,
                           public IMeasurementFinish,
                           public ILimitRecordings,
-                          public ISpotSearchRun {
+                          public ISpotSearchRun,
+                          public IAudioServicesHost,
+                          public IRecordingHost {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
     // the settings both read, host for what the run itself shows.
@@ -70,9 +74,10 @@ public:
     // What the program does with its input now; the window and the hub read it here.
     MeasuringMode& mode() { return mode_; }
     const MeasuringMode& mode() const { return mode_; }
-    // The measuring status set by a procedure (calibration, correction, options), told
-    // to the browser display.
-    void SetStatusMessung(int status);
+    // IAudioServicesHost: the measuring status; one set by a procedure (calibration,
+    // correction, options) or the sound card is told to the browser display.
+    int StatusMessung() const override { return mode_.statusMessung; }
+    void SetStatusMessung(int status) override;
 
     // IMeasurementRun and IMeasurementFinish: the status after a stop, the logo shown
     // or idle as the settings say.
@@ -82,6 +87,7 @@ public:
     void FinishMeasurement(int mode, const QString& password) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override;
+    // Also the recordings' event line (IRecordingHost).
     void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
     void RecordingEnded(int track) override;
     void ClearLevelStatus() override;
@@ -100,6 +106,12 @@ public:
     void RetriggerRecording() override;
     // Recorded only where the regulation logs the peak; the recording is named after its label.
     void PeakLimitEvent(int type) override;
+
+    // IRecordingHost (SpecialEvent above): the recordings are named and placed after
+    // the running measurement's protocol.
+    int CheckFileSpace(const QString& file, int megabytes) override;
+    QString RunningProtocolFile() const override;
+    bool IsMeasuring() const override { return running_; }
 
     // ISpotSearchRun: the search starts on a silent output with its hold cleared and
     // the calibration checked, and plays pink noise; it ends with the output stopped,

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QObject>
+#include "engine/StatusEvaluation.h"
 
-// What a measurement's start and stop show in the window, in the order of their
-// steps. The program connects to them once; without a window nothing is shown.
+#include <QObject>
+#include <QString>
+
+// What a measurement's run shows in the window: the steps of its start and stop in
+// their order, the readiness and the loudest-spot search. The program connects to
+// them once; without a window nothing is shown.
 // Emitted on the main thread and handled at once (direct connections).
 class MeasurementSignals : public QObject {
     Q_OBJECT
@@ -27,4 +31,10 @@ signals:
     void prepareStop();
     // The top bar repainted after a stop or its question.
     void repaintTopBar();
+    // The readiness, on the window's actions and status line.
+    void showReadiness(const StatusResult& status);
+    // The value displays in the loudest-spot search's mode.
+    void showSpotSearch();
+    // The status line names the running measurement's file again (empty: none).
+    void showRunningFile(const QString& file);
 };

@@ -27,14 +27,20 @@ struct RunnerHost : IMeasurementRunHost {
 
     // Told after the mode changed: what the browser display then reads.
     void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
-    void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
     void ReadinessFailed() override { calls << QStringLiteral("failed"); }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
     }
-    void ShowSpotSearch() override { calls << QStringLiteral("spot shown"); }
-    void ShowRunningFileName() override { calls << QStringLiteral("file name"); }
+    // What the run shows, in the same list.
+    void Hear(MeasurementSignals& shown)
+    {
+        QObject::connect(&shown, &MeasurementSignals::showReadiness,
+                         [this](const StatusResult& status) { calls << QStringLiteral("show %1").arg(status.statusId); });
+        QObject::connect(&shown, &MeasurementSignals::showSpotSearch, [this] { calls << QStringLiteral("spot shown"); });
+        QObject::connect(&shown, &MeasurementSignals::showRunningFile,
+                         [this](const QString& file) { calls << QStringLiteral("file %1").arg(file); });
+    }
 };
 
 // The runner over the real engine, calibration and protocol services with the
@@ -56,6 +62,7 @@ struct RunnerFixture {
     {
         host.running = &running;
         host.mode = &runner.mode();
+        host.Hear(runner.shown());
     }
 };
 
@@ -184,8 +191,9 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
             f.runner.BeginFindPeakMode();
             told << QStringLiteral("spot shown");
         } else {
+            f.services.runningData().techTexts().SetSaveName(QStringLiteral("Event.obm"));
             f.runner.EndFindPeakMode();
-            told << QStringLiteral("file name");
+            told << QStringLiteral("file Event.obm");
         }
         EXPECT_EQ(f.runner.mode().statusMessung, c.mode) << c.step << " " << c.logo << " " << c.measuring;
         EXPECT_EQ(f.services.engine.engine().spotSearch().IsFindPeak(), c.step == SearchOn) << c.step;
