@@ -2,7 +2,6 @@
 
 #include "app/AppAudioSetupHost.h"
 #include "app/AppServices.h"
-#include "app/hub/MainState.h"
 #include "app/settings/AudioSettingsValues.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -82,34 +81,4 @@ void AppEngineHost::storeInputAssignment(int assignment)
 std::unique_ptr<IAudioSetupHost> AppEngineHost::makeAudioSetupHost()
 {
     return std::make_unique<AppAudioSetupHost>(services_, store_);
-}
-
-int AppEngineHost::StatusMessung() const
-{
-    return services_.measurementRun().mode().statusMessung;
-}
-
-void AppEngineHost::SetStatusMessung(int status)
-{
-    services_.measurementRun().SetStatusMessung(status);
-}
-
-void AppEngineHost::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
-{
-    services_.measurementRun().SpecialEvent(text, trayNotice, showWhenIdle);
-}
-
-int AppEngineHost::CheckFileSpace(const QString& file, int megabytes)
-{
-    return services_.protocolServices().protocolFiles().CheckFileSpace(file, megabytes);
-}
-
-QString AppEngineHost::RunningProtocolFile() const
-{
-    return services_.protocolServices().runningData() ? services_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
-}
-
-bool AppEngineHost::IsMeasuring() const
-{
-    return MeasurementRunning;
 }

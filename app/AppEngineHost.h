@@ -2,19 +2,17 @@
 
 #include "app/AppAudioPathProgram.h"
 #include "engine/IAudioDeviceProgram.h"
-#include "engine/IAudioServicesHost.h"
 #include "engine/IEngineProgram.h"
-#include "engine/RecordingControl.h"
 
 class AppEngineView;
 class AppServices;
 class RegistryStore;
 
 // The engine's and the sound card's view of the program: the stored settings and
-// the data objects they read, the regulation, the measuring state, the calibration
-// data a device change invalidates, the device dialog, the running measurement's
-// events and files for the recordings, and the crash marker of a started measurement.
-class AppEngineHost : public IEngineProgram, public IAudioDeviceProgram, public IAudioServicesHost, public IRecordingHost {
+// the data objects they read, the regulation, the calibration data a device change
+// invalidates, the device dialog and the crash marker of a started measurement (the
+// measuring state and the recordings' side are the measurement run's).
+class AppEngineHost : public IEngineProgram, public IAudioDeviceProgram {
 public:
     // store: the services' own, null until the hub is joined.
     AppEngineHost(AppServices& services, RegistryStore* const& store, AppEngineView& view);
@@ -37,16 +35,6 @@ public:
     void clearCorrections() override;
     void storeInputAssignment(int assignment) override;
     std::unique_ptr<IAudioSetupHost> makeAudioSetupHost() override;
-
-    // IAudioServicesHost
-    int StatusMessung() const override;
-    void SetStatusMessung(int status) override;
-
-    // IRecordingHost
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
-    int CheckFileSpace(const QString& file, int megabytes) override;
-    QString RunningProtocolFile() const override;
-    bool IsMeasuring() const override;
 
 private:
     AppServices& services_;

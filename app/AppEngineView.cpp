@@ -1,6 +1,5 @@
 #include "app/AppEngineView.h"
 
-#include "app/AppMeasuringStatus.h"
 #include "app/IWindowFrame.h"
 #include "app/WindowSignals.h"
 #include "app/hub/MainController.h"
@@ -67,19 +66,4 @@ void AppEngineView::SaveRunningData()
     TDaten* running = owners_.protocol.runningData();
     if (running && !running->file().SaveToFile(running->techTexts().GetSaveName()))
         qWarning().noquote() << "the stopped measurement could not be saved to" << running->techTexts().GetSaveName();
-}
-
-void AppEngineView::BeginFindPeakMode()
-{
-    owners_.measurement.BeginFindPeakMode();
-}
-
-void AppEngineView::EndFindPeakMode()
-{
-    owners_.measurement.EndFindPeakMode();
-}
-
-void AppEngineView::StopFindPeakMode()
-{
-    owners_.measurement.ShowRunningFileName();
 }

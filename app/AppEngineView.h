@@ -3,7 +3,6 @@
 #include "engine/IEngineNotices.h"
 #include "engine/IEngineRunHost.h"
 
-class AppMeasuringStatus;
 class ICalibrationWindows;
 class IWindowFrame;
 class MainController;
@@ -12,16 +11,14 @@ class RegistryStore;
 class WindowSignals;
 
 // The engine control's hooks in the program: messages through the message form,
-// the tray notice, the crash marker of a started measurement, and the steps of a
-// run that other parts own (the stop's save, the loudest-spot search), called on
-// their owners.
+// the tray notice, the crash marker of a started measurement, and the stop's own
+// save of the running measurement.
 class AppEngineView : public IEngineNotices, public IEngineRunHost {
 public:
     // The owners of the run's steps; used from the engine's start on, never while
     // the program's services are still being made. hub: null without one.
     struct Owners {
         ProtocolServices& protocol;
-        AppMeasuringStatus& measurement;
         MainController* const& hub;
     };
 
@@ -45,9 +42,6 @@ public:
     void RegMarkMeasuring() override;
     void BackupStartFailed(const QString& folder) override;
     void SaveRunningData() override;
-    void BeginFindPeakMode() override;
-    void EndFindPeakMode() override;
-    void StopFindPeakMode() override;
 
 private:
     IWindowFrame* frame_;

@@ -2,11 +2,8 @@
 
 #include "app/AppServices.h"
 #include "app/hub/MainController.h"
-#include "foundation/Labels.h"
 #include "app/hub/MainState.h"
-#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
-#include "foundation/TextTable.h"
 #include "protocol/ProtocolFileKeeper.h"
 
 AppMeasurementHost::AppMeasurementHost(AppServices& services) : s_(services) {}
@@ -26,37 +23,15 @@ void AppMeasurementHost::CheckPowerSupply()
         s_.hub()->CheckPowerSupply();
 }
 
-void AppMeasurementHost::ResetInfoPanel() { emit s_.displays().resetInfoPanel(); }
-
 void AppMeasurementHost::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
-
-void AppMeasurementHost::LatchInputAssignment()
-{
-    emit s_.displays().resetLeqBar();
-    state().inputAssignLatch = s_.settings().inputAssign;
-    state().canSetForeGround = true;
-}
 
 void AppMeasurementHost::ApplySettings()
 {
     s_.programSettings().ApplySettingsNow();
 }
 
-void AppMeasurementHost::PrepareStartUi()
-{
-    emit s_.windowSignals().hideTrayIcon();
-    emit s_.displays().repaintInfoPanel();
-    if (const TDaten* d = s_.protocolServices().defaultData()) {
-        SetCurrentPeakLabel(d->measures().GetPeakLabel());
-        SetCurrentLeqLabel(d->measures().GetLEQLabel(CurrentLanguage()));
-    }
-    if (IProtocolWindows* windows = s_.protocolServices().windows())
-        windows->CloseProt();
-}
-
 void AppMeasurementHost::EnterMeasuringState()
 {
-    s_.protocolServices().protocolFiles().SetLastBackup(NowCorrected());
     ++state().statusInfo;
     s_.remote().TakeProgramStatus();
     s_.programSettings().WriteOptionsToRegistry();
@@ -66,27 +41,6 @@ bool AppMeasurementHost::BeginMeasuringHold()
 {
     // The hold belongs to the main controller; without one there is nothing to refuse.
     return !s_.hub() || s_.hub()->BeginMeasuringHold();
-}
-
-void AppMeasurementHost::PrepareDisplays()
-{
-    s_.frame().SetModeCaption(297);
-    emit s_.windowSignals().setIdleMenus(false);
-}
-
-void AppMeasurementHost::ShowLeqFields()
-{
-    emit s_.displays().ensureLeqFieldsShown();
-}
-
-void AppMeasurementHost::RepaintStartPanels()
-{
-    emit s_.displays().repaintInfoPanel();
-}
-
-void AppMeasurementHost::PrepareStop()
-{
-    state().canSetForeGround = false;
 }
 
 void AppMeasurementHost::SaveRunningProtocol()
@@ -104,8 +58,6 @@ void AppMeasurementHost::SetIdleAfterStop()
     ++state().statusInfo;
     s_.remote().TakeProgramStatus();
 }
-
-void AppMeasurementHost::RepaintTopBar() { emit s_.displays().repaintInfoPanel(); }
 
 void AppMeasurementHost::EndMeasuringHold()
 {

@@ -6,28 +6,20 @@ class AppServices;
 struct MainState;
 
 // The program's part of each step of a measurement's start and stop: the settings
-// applied, the hub's state, keep-awake hold and input latch, and what the window
-// shows at the measurement control's steps.
+// applied and written, the hub's change counter and keep-awake hold, the network
+// time and the last protocol.
 class AppMeasurementHost : public IMeasurementProgram {
 public:
     explicit AppMeasurementHost(AppServices& services);
     ~AppMeasurementHost() override;
 
     void CheckPowerSupply() override;
-    void ResetInfoPanel() override;
     void StartWebTimeSync() override;
-    void LatchInputAssignment() override;
     void ApplySettings() override;
-    void PrepareStartUi() override;
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;
-    void PrepareDisplays() override;
-    void ShowLeqFields() override;
-    void RepaintStartPanels() override;
-    void PrepareStop() override;
     void SaveRunningProtocol() override;
     void SetIdleAfterStop() override;
-    void RepaintTopBar() override;
     void EndMeasuringHold() override;
 
 private:

@@ -4,12 +4,7 @@
 #include "app/hub/MainCommandTable.h"
 #include "app/hub/MainController.h"
 #include "app/hub/MainState.h"
-#include "engine/AudioServices.h"
-#include "engine/EngineControl.h"
-#include "engine/EngineGlobals.h"
 #include "foundation/CommandSink.h"
-#include "foundation/Labels.h"
-#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "protocol/ProtocolFileKeeper.h"
 
@@ -30,48 +25,12 @@ void AppMeasuringStatus::MeasurementFinished(bool saved)
     }
     if (s_.hub())
         s_.hub()->EndMeasuringHold();
-    if (s_.state()) {
-        PostMainCommand(8, s_.state()->inputAssignLatch);
+    if (s_.state())
         s_.state()->canSetForeGround = true;
-    }
-}
-
-void AppMeasuringStatus::ShowReadiness(const StatusResult& status)
-{
-    emit s_.windowSignals().showStatus(status);
 }
 
 // The hub answers this reset request by logging only.
 void AppMeasuringStatus::ReadinessFailed()
 {
     PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
-}
-
-void AppMeasuringStatus::BeginFindPeakMode()
-{
-    // The engine already searches: the set-up the check restarts keeps the search on.
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    s_.engineServices().audioDevice().SetNoiseOn(false);
-    s_.calibrationServices().CheckCalData();
-    s_.engineServices().engine().spotSearch().ResetFindPeakHold();
-    s_.measurementRun().SetSpotSearch(true);
-    s_.engineServices().engine().spotSearch().SetFindPeak(true);
-    if (s_.engineServices().audio())
-        s_.engineServices().audio()->noise().StartPinkNoise();
-    emit s_.displays().refreshValueDisplays(0);
-}
-
-void AppMeasuringStatus::EndFindPeakMode()
-{
-    s_.engineServices().audioDevice().StopAudioOut();
-    PostMainCommand(18, 0);
-    s_.measurementRun().SetSpotSearch(false);
-    ShowRunningFileName();
-    s_.engineServices().engine().spotSearch().SetFindPeak(false);
-}
-
-void AppMeasuringStatus::ShowRunningFileName()
-{
-    const QString name = s_.protocolServices().runningData() ? s_.protocolServices().runningData()->techTexts().GetSaveName() : QString();
-    emit s_.windowSignals().setStatusInfo(name.isEmpty() ? GetNoValueText() : name, 2);
 }

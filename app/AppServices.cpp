@@ -65,12 +65,14 @@
 #include <stdexcept>
 
 namespace {
+constexpr int kTextMeasuringCaption = 297;
+
 // The engine control's parts, each through the tap when there is one.
 EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings, v.spotRun};
 }
 } // namespace
 
@@ -94,6 +96,44 @@ void AppServices::ShowEngineStatus(HubTap* tap)
     on(&EngineStatusSignals::updateBigValueFont, [this] { emit displays_.updateBigValueFont(); });
 }
 
+void AppServices::ShowMeasurement(HubTap* tap)
+{
+    MeasurementSignals& shown = measurementRun_.shown();
+    // The tap hears each one first, before the window acts on it.
+    if (tap)
+        tap->measurementShown(shown);
+    const auto on = [&shown, this](auto signal, auto handler) {
+        QObject::connect(&shown, signal, &displays_, handler, Qt::DirectConnection);
+    };
+    on(&MeasurementSignals::resetInfoPanel, [this] { emit displays_.resetInfoPanel(); });
+    on(&MeasurementSignals::resetLeqBar, [this] {
+        emit displays_.resetLeqBar();
+        if (state_)
+            state_->canSetForeGround = true;
+    });
+    on(&MeasurementSignals::prepareStartUi, [this] {
+        emit windowSignals_.hideTrayIcon();
+        emit displays_.repaintInfoPanel();
+    });
+    on(&MeasurementSignals::prepareDisplays, [this] {
+        frame_->SetModeCaption(kTextMeasuringCaption);
+        emit windowSignals_.setIdleMenus(false);
+    });
+    on(&MeasurementSignals::showLeqFields, [this] { emit displays_.ensureLeqFieldsShown(); });
+    on(&MeasurementSignals::repaintStartPanels, [this] { emit displays_.repaintInfoPanel(); });
+    on(&MeasurementSignals::prepareStop, [this] {
+        if (state_)
+            state_->canSetForeGround = false;
+    });
+    on(&MeasurementSignals::repaintTopBar, [this] { emit displays_.repaintInfoPanel(); });
+    on(&MeasurementSignals::showReadiness, [this](const StatusResult& status) { emit windowSignals_.showStatus(status); });
+    on(&MeasurementSignals::showSpotSearch, [this] { emit displays_.refreshValueDisplays(0); });
+    // Status slot 2: the running measurement's file, or the placeholder without one.
+    on(&MeasurementSignals::showRunningFile, [this](const QString& file) {
+        emit windowSignals_.setStatusInfo(file.isEmpty() ? GetNoValueText() : file, 2);
+    });
+}
+
 SettingsProgram AppServices::settingsProgram()
 {
     return SettingsProgram{state_, store_, settings_, engineServices_, protocolServices_, calibrationServices_, measurementRun_, remote_,
@@ -103,11 +143,14 @@ SettingsProgram AppServices::settingsProgram()
 AppServices::AppServices(QString settingsFolder, HubTap* tap)
     : tap_(tap)
     , programSettingsPart_(settingsProgram(), settingsStepsPart_, std::move(settingsFolder), tap)
-    , engineServices_(EngineServices::Program{engineHost_, engineHost_, engineHost_, engineHost_.pathProgram(), engineHost_,
-                                              measurementRun_},
+    // The measuring status, the recordings' side and the sound card's failures are
+    // the measurement's run's.
+    , engineServices_(EngineServices::Program{engineHost_, engineHost_, measurementRun_, engineHost_.pathProgram(),
+                                              measurementRun_, measurementRun_},
                       MeasurementRunning,
-                      // The recordings around limit violations are the measurement's run's.
-                      Tapped(tap, {engineView_, engineView_, measurementRun_}))
+                      // The recordings around limit violations and the loudest-spot
+                      // search's steps are the measurement's run's.
+                      Tapped(tap, {engineView_, engineView_, measurementRun_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
                        tap ? tap->measurementDialogs(measurementDialogs_) : measurementDialogs_, measurementSettings_,
@@ -115,6 +158,7 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
                       engineServices_, calibrationServices_, protocolServices_, MeasurementRunning)
 {
     ShowEngineStatus(tap);
+    ShowMeasurement(tap);
     // What the calibration only shows goes to the window's displays and status line.
     const CalibrationWindowSignals& calibration = calibrationServices_.windowSignals();
     QObject::connect(&calibration, &CalibrationWindowSignals::repaintValueDisplays, &displays_,

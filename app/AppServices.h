@@ -191,6 +191,9 @@ public:
 private:
     // What the engine control shows goes to the window's status line and displays.
     void ShowEngineStatus(HubTap* tap);
+    // What a measurement's start and stop show goes to the window's frame, displays
+    // and the hub's bring-to-front permission.
+    void ShowMeasurement(HubTap* tap);
     // What the settings passes reach of the services and the window.
     SettingsProgram settingsProgram();
 
@@ -238,7 +241,7 @@ private:
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;
     ISettingsDialogs* settingsDialogs_ = nullptr;
-    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, measuringStatus_, hub_}};
+    AppEngineView engineView_{noFrame_, windowSignals_, {protocolServices_, hub_}};
     // What the engine reaches of the program: outlives it.
     AppEngineHost engineHost_{*this, store_, engineView_};
     // The engine's control, rings, sound card, recordings and network time; its

@@ -13,6 +13,7 @@
 class IEngineNotices;
 class IEngineRunHost;
 class ILimitRecordings;
+class ISpotSearchRun;
 class TCalcer;
 class TDaten;
 class TVuThread;
@@ -24,11 +25,13 @@ class TWertCreate;
 // thread only, like the control itself.
 struct EngineCore {
     // The parts the engine control reports to: the operator's notices, the run's
-    // steps that other parts own and the recordings around limit violations.
+    // steps that other parts own, the recordings around limit violations and the
+    // loudest-spot search's steps.
     struct View {
         IEngineNotices& notices;
         IEngineRunHost& run;
         ILimitRecordings& recordings;
+        ISpotSearchRun& spotRun;
     };
 
     EngineCore(const std::atomic<bool>& measuringFlag, View v);

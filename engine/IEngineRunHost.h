@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Steps of a measurement's start and stop and of the loudest-spot search that the
-// engine control takes but other parts of the program own.
+// Steps of a measurement's start and stop that the engine control takes but other
+// parts of the program own.
 class IEngineRunHost {
 public:
     virtual ~IEngineRunHost() = default;
@@ -16,10 +16,4 @@ public:
     virtual void BackupStartFailed(const QString& folder) = 0;
     // The running measurement saved under its file name without password.
     virtual void SaveRunningData() = 0;
-    // The window enters the loudest-spot search mode.
-    virtual void BeginFindPeakMode() = 0;
-    // The window leaves the loudest-spot search mode.
-    virtual void EndFindPeakMode() = 0;
-    // The window after the program ended the search (at a measurement start): the running file's name again.
-    virtual void StopFindPeakMode() = 0;
 };

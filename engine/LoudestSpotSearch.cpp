@@ -1,7 +1,7 @@
 #include "engine/LoudestSpotSearch.h"
 
 #include "engine/EngineCore.h"
-#include "engine/IEngineRunHost.h"
+#include "engine/ISpotSearchRun.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
@@ -9,10 +9,6 @@
 #include "foundation/TextTable.h"
 
 namespace {
-
-// Command codes posted to the main window.
-constexpr int kLoudestSpotSearchCmdEvaluateStatus = 15;
-constexpr int kCmdTestNoise = 18;
 
 // Texts.
 constexpr int kTxtHintInfo = 1118;
@@ -27,10 +23,10 @@ void LoudestSpotSearch::FindPeakClick(bool reference)
     useRefForLLF_ = reference;
     publishSetup_();
     if (isFindPeak_)
-        core_.view.run.BeginFindPeakMode();
+        core_.view.spotRun.BeginFindPeakMode();
     else
-        core_.view.run.EndFindPeakMode();
-    PostMainCommand(kLoudestSpotSearchCmdEvaluateStatus, 0);
+        core_.view.spotRun.EndFindPeakMode();
+    PostMainCommand(MainCmd::EvaluateStatus, 0);
     PostMainCommand(MainCmd::RefreshValues, 8);
 }
 
@@ -54,7 +50,7 @@ void LoudestSpotSearch::StopFindPeak()
         return;
     isFindPeak_ = false;
     publishSetup_();
-    core_.view.run.StopFindPeakMode();
+    core_.view.spotRun.StopFindPeakMode();
     PostMainCommand(MainCmd::RefreshValues, 0);
-    PostMainCommand(kCmdTestNoise, 0);
+    PostMainCommand(MainCmd::TestNoise, 0);
 }

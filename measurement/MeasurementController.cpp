@@ -13,6 +13,7 @@
 #include "measurement/IMeasurementDialogs.h"
 #include "measurement/IMeasurementFinish.h"
 #include "measurement/IMeasurementProgram.h"
+#include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
@@ -115,10 +116,11 @@ int StartCorrectionKind(const TDaten* d)
 
 MeasurementController::MeasurementController(EngineServices& engine, CalibrationServices& calibration,
                                              ProtocolServices& protocol, Program program, MeasuringMode& mode,
-                                             IMeasurementFinish& finish, std::atomic<bool>& running)
+                                             MeasurementSignals& shown, IMeasurementFinish& finish,
+                                             std::atomic<bool>& running)
     : services_(engine), engine_(engine.engine()), calibration_(calibration), protocol_(protocol),
       program_(program.program), dialogs_(program.dialogs), settings_(program.settings), mode_(mode),
-      finish_(finish), running_(running)
+      shown_(shown), finish_(finish), running_(running)
 {
     waitStop_ = [](int ms) { return CalcStopEvent.Wait(std::chrono::milliseconds(ms)); };
     clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -170,10 +172,11 @@ bool MeasurementController::MessungStarten(bool autoStart)
         return true;
     if (!autoStart)
         program_.CheckPowerSupply();
-    program_.ResetInfoPanel();
+    emit shown_.resetInfoPanel();
     program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
-    program_.LatchInputAssignment();
+    emit shown_.resetLeqBar();
+    mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
     services_.audioDevice().SetInputMode(1);
     program_.ApplySettings();
     const MeasurementOptions o = Options();
@@ -185,7 +188,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const QString problem = StartSetupProblem(o.regulation);
     if (!problem.isEmpty()) {
         dialogs_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
-        program_.RepaintStartPanels();
+        emit shown_.repaintStartPanels();
         return false;
     }
 
@@ -243,27 +246,34 @@ bool MeasurementController::MessungStarten(bool autoStart)
             if (IProtocolWindows* windows = protocol_.windows())
                 windows->EnterProtocolData();
         }
-        program_.RepaintStartPanels();
+        emit shown_.repaintStartPanels();
         return false;
     }
 
     engine_.events().ClearEventLines();
-    program_.PrepareStartUi();
+    emit shown_.prepareStartUi();
+    if (const TDaten* shownData = protocol_.defaultData()) {
+        SetCurrentPeakLabel(shownData->measures().GetPeakLabel());
+        SetCurrentLeqLabel(shownData->measures().GetLEQLabel(CurrentLanguage()));
+    }
+    if (IProtocolWindows* windows = protocol_.windows())
+        windows->CloseProt();
     if (!engine_.ValueLayer()) {
-        program_.RepaintStartPanels();
+        emit shown_.repaintStartPanels();
         return false;
     }
     mode_.statusMessung = 2;
+    protocol_.protocolFiles().SetLastBackup(NowCorrected());
     program_.EnterMeasuringState();
     const bool held = program_.BeginMeasuringHold();
     if (!held)
         qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
     engine_.records().ClearMemo();
     engine_.live().ResetLeqDisplayValues();
-    program_.PrepareDisplays();
+    emit shown_.prepareDisplays();
 
     calibration_.CheckCalData();
-    program_.ShowLeqFields();
+    emit shown_.showLeqFields();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
     // An automatic name tells the start, not when the confirmation opened. The last
@@ -289,7 +299,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.
     protocol_.protocolFiles().StartSpaceWatch(!autoStart && space == 1);
-    program_.RepaintStartPanels();
+    emit shown_.repaintStartPanels();
     return true;
 }
 
@@ -329,7 +339,7 @@ bool MeasurementController::StopMessung(int mode)
         running->calibration().SetOffTimeNach(0.0);
         running->calibration().SetOffValNach(0.0);
     }
-    program_.PrepareStop();
+    emit shown_.prepareStop();
     // Without a running measurement there is nothing to end: a forced stop then must
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
@@ -356,7 +366,7 @@ bool MeasurementController::StopMessung(int mode)
         else
             finish_.FinishMeasurement(1, QString());
     }
-    program_.RepaintTopBar();
+    emit shown_.repaintTopBar();
     PostMainCommand(2, 0);
     if (stop) {
         program_.EndMeasuringHold();

@@ -14,6 +14,7 @@ class EngineServices;
 class IMeasurementDialogs;
 class IMeasurementFinish;
 class IMeasurementProgram;
+class MeasurementSignals;
 class ProtocolServices;
 struct MeasuringMode;
 
@@ -37,12 +38,12 @@ public:
         IMeasurementDialogs& dialogs;
         IMeasurementSettings& settings;
     };
-    // mode: the measuring mode the start and the stop set; finish: the measurement's
-    // owner, which finishes a stopped measurement's protocol; running: the
-    // program-wide flag.
+    // mode: the measuring mode the start and the stop set; shown: what they show in
+    // the window; finish: the measurement's owner, which finishes a stopped
+    // measurement's protocol; running: the program-wide flag.
     MeasurementController(EngineServices& engine, CalibrationServices& calibration, ProtocolServices& protocol,
-                          Program program, MeasuringMode& mode, IMeasurementFinish& finish,
-                          std::atomic<bool>& running);
+                          Program program, MeasuringMode& mode, MeasurementSignals& shown,
+                          IMeasurementFinish& finish, std::atomic<bool>& running);
 
     // Waits for the engine's stop report at most the given time; true when it came.
     // Tests give a manual clock.
@@ -72,6 +73,7 @@ private:
     IMeasurementDialogs& dialogs_;
     IMeasurementSettings& settings_;
     MeasuringMode& mode_;
+    MeasurementSignals& shown_;
     IMeasurementFinish& finish_;
     std::atomic<bool>& running_;
     StopWaiter waitStop_;

@@ -1,10 +1,15 @@
 #include "measurement/MeasurementRunner.h"
 
+#include "calibration/CalibrationServices.h"
 #include "engine/AudioDeviceControl.h"
+#include "engine/AudioServices.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineServices.h"
+#include "engine/LoudestSpotSearch.h"
 #include "engine/RecordingControl.h"
+#include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TOBPresetHandler.h"
@@ -44,7 +49,7 @@ MeasurementController& MeasurementRunner::measurement()
     if (!measurement_)
         measurement_ = std::make_unique<MeasurementController>(
             services_, calibration_, protocol_,
-            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, *this,
+            MeasurementController::Program{program_.program, program_.dialogs, program_.settings}, mode_, shown_, *this,
             running_);
     return *measurement_;
 }
@@ -136,6 +141,10 @@ void MeasurementRunner::FinishMeasurement(int mode, const QString& password)
     }
     running_ = false;
     program_.host.MeasurementFinished(saved);
+    // Posted, not switched here: a finish can come from inside the sound card's own
+    // steps (a lost device stops the measurement) or the program's end, and the
+    // input must not restart under them.
+    PostMainCommand(MainCmd::InputMode, mode_.inputAssignLatch);
 }
 
 bool MeasurementRunner::SaveFinishedProtocol(int mode, const QString& password)
@@ -203,7 +212,7 @@ void MeasurementRunner::EvaluateStatus()
         status_.correctionEnabled = false;
         program_.host.ReadinessFailed();
     }
-    program_.host.ShowReadiness(status_);
+    emit shown_.showReadiness(status_);
 }
 
 void MeasurementRunner::ReevaluateStatus()
@@ -219,12 +228,23 @@ bool MeasurementRunner::CanStartMessung() const
 void MeasurementRunner::SetStatusId(int status)
 {
     status_.statusId = status;
-    program_.host.ShowReadiness(status_);
+    emit shown_.showReadiness(status_);
 }
 
 void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
 {
     engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
+}
+
+int MeasurementRunner::CheckFileSpace(const QString& file, int megabytes)
+{
+    return protocol_.protocolFiles().CheckFileSpace(file, megabytes);
+}
+
+QString MeasurementRunner::RunningProtocolFile() const
+{
+    const TDaten* running = protocol_.runningData();
+    return running ? running->techTexts().GetSaveName() : QString();
 }
 
 void MeasurementRunner::StartTriggeredRecording()
@@ -289,4 +309,33 @@ int MeasurementRunner::LevelState(int measure) const
 void MeasurementRunner::ResetFindPeakHold()
 {
     engine_.spotSearch().ResetFindPeakHold();
+}
+
+void MeasurementRunner::BeginFindPeakMode()
+{
+    LoudestSpotSearch& search = engine_.spotSearch();
+    // The engine already searches: the set-up the check restarts keeps the search on.
+    search.ResetFindPeakHold();
+    device_.SetNoiseOn(false);
+    calibration_.CheckCalData();
+    search.ResetFindPeakHold();
+    SetSpotSearch(true);
+    search.SetFindPeak(true);
+    if (AudioServices* audio = services_.audio())
+        audio->noise().StartPinkNoise();
+    emit shown_.showSpotSearch();
+}
+
+void MeasurementRunner::EndFindPeakMode()
+{
+    device_.StopAudioOut();
+    PostMainCommand(MainCmd::TestNoise, 0);
+    SetSpotSearch(false);
+    emit shown_.showRunningFile(RunningProtocolFile());
+    engine_.spotSearch().SetFindPeak(false);
+}
+
+void MeasurementRunner::StopFindPeakMode()
+{
+    emit shown_.showRunningFile(RunningProtocolFile());
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/IAudioServicesHost.h"
 #include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
+#include "engine/ISpotSearchRun.h"
+#include "engine/RecordingControl.h"
 #include "engine/StatusEvaluation.h"
 #include "measurement/IMeasurementFinish.h"
+#include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 
 #include <atomic>
@@ -22,10 +26,16 @@ class ProtocolServices;
 
 // A measurement as the hub and the window run it: start, stop and the finish that
 // comes exactly once, the readiness of the last evaluation, the limit states and the
-// recordings around limit violations. It stands above the engine, the calibration
-// and the protocol and calls their services directly; the engine reaches it through
-// IMeasurementRun. Owns the measurement control, made when it is first needed.
-class MeasurementRunner : public IMeasurementRun, public IMeasurementFinish, public ILimitRecordings {
+// recordings around limit violations, the loudest-spot search's steps. It stands
+// above the engine, the calibration and the protocol and calls their services
+// directly; the engine reaches it through the interfaces it implements. Owns the
+// measurement control, made when it is first needed.
+class MeasurementRunner : public IMeasurementRun,
+                          public IMeasurementFinish,
+                          public ILimitRecordings,
+                          public ISpotSearchRun,
+                          public IAudioServicesHost,
+                          public IRecordingHost {
 public:
     // The program's side: program and dialogs as the measurement control calls them,
     // the settings both read, host for what the run itself shows.
@@ -58,15 +68,16 @@ public:
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
 
+    // What a measurement's start and stop show; the program connects to it once.
+    MeasurementSignals& shown() { return shown_; }
+
     // What the program does with its input now; the window and the hub read it here.
     MeasuringMode& mode() { return mode_; }
     const MeasuringMode& mode() const { return mode_; }
-    // The measuring status set by a procedure (calibration, correction, options), told
-    // to the browser display.
-    void SetStatusMessung(int status);
-    // The loudest-spot search begins, or ends back in the measurement's status or,
-    // without a measurement, the status after a stop.
-    void SetSpotSearch(bool on);
+    // IAudioServicesHost: the measuring status; one set by a procedure (calibration,
+    // correction, options) or the sound card is told to the browser display.
+    int StatusMessung() const override { return mode_.statusMessung; }
+    void SetStatusMessung(int status) override;
 
     // IMeasurementRun and IMeasurementFinish: the status after a stop, the logo shown
     // or idle as the settings say.
@@ -76,6 +87,7 @@ public:
     void FinishMeasurement(int mode, const QString& password) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override;
+    // Also the recordings' event line (IRecordingHost).
     void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
     void RecordingEnded(int track) override;
     void ClearLevelStatus() override;
@@ -95,6 +107,20 @@ public:
     // Recorded only where the regulation logs the peak; the recording is named after its label.
     void PeakLimitEvent(int type) override;
 
+    // IRecordingHost (SpecialEvent above): the recordings are named and placed after
+    // the running measurement's protocol.
+    int CheckFileSpace(const QString& file, int megabytes) override;
+    QString RunningProtocolFile() const override;
+    bool IsMeasuring() const override { return running_; }
+
+    // ISpotSearchRun: the search starts on a silent output with its hold cleared and
+    // the calibration checked, and plays pink noise; it ends with the output stopped,
+    // back in the measurement's status or, without a measurement, the status after a
+    // stop.
+    void BeginFindPeakMode() override;
+    void EndFindPeakMode() override;
+    void StopFindPeakMode() override;
+
     // A measurement runs, or has stopped and its protocol is not finished yet (also
     // while it is being finished): what is written about it now belongs to it.
     bool Unfinished() const { return running_ || finishPending_ || finishing_; }
@@ -108,6 +134,8 @@ private:
     // forced, an emergency copy where it cannot be saved in its place); false when
     // the finished protocol is not the one on disk.
     bool SaveFinishedProtocol(int mode, const QString& password);
+    // The loudest-spot search's measuring status, or the one it returns to.
+    void SetSpotSearch(bool on);
 
     Program program_;
     EngineServices& services_;
@@ -119,6 +147,7 @@ private:
     // The readiness of the last evaluation.
     StatusResult status_;
     MeasuringMode mode_;
+    MeasurementSignals shown_;
     std::unique_ptr<MeasurementController> measurement_;
     // A stopped measurement whose protocol is not finished yet.
     bool finishPending_ = false;

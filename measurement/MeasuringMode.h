@@ -14,4 +14,7 @@ struct MeasuringMode {
     std::atomic<int> kalStatus = 0;
     bool korrOn = false; // the correction wizard runs
     bool calOn = false;  // the calibration window is open
+    // The input assignment before the measurement switched to one microphone; it
+    // returns to it when the measurement is finished.
+    int inputAssignLatch = 1;
 };

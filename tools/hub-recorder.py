@@ -62,7 +62,14 @@ SIGNALS = [
 # program emits them, before the program's own listeners.
 HEARD = [
     ("engine/EngineStatusSignals.h", "EngineStatusSignals"),
+    ("measurement/MeasurementSignals.h", "MeasurementSignals"),
 ]
+
+# Heard signals that are not steps of the order: what the run shows of its state
+# (the readiness follows evaluations posted at moments the event loop decides).
+NOT_STEPS = {
+    "MeasurementSignals": {"showReadiness", "showSpotSearch", "showRunningFile"},
+}
 
 
 def strip_comments(text):
@@ -166,6 +173,8 @@ def signal_recorder(cls, table, heard=False):
     out.append("    {")
     source = "&parts" if heard else "this"
     for name, params in table:
+        if heard and name in NOT_STEPS.get(cls, ()):
+            continue
         sig = ", ".join("%s" % p[0] for p in params)
         out.append("        connect(%s, &%s::%s, this, [s = &steps](%s) { s->add(\"%s\"); }, Qt::DirectConnection);"
                    % (source, cls, name, sig, name[0].upper() + name[1:]))

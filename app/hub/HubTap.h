@@ -8,6 +8,7 @@ class IEngineNotices;
 class IEngineRunHost;
 class IMeasurementDialogs;
 class IMeasurementProgram;
+class MeasurementSignals;
 class ISettingsFacts;
 class ISettingsSteps;
 
@@ -29,6 +30,8 @@ public:
     virtual IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) = 0;
     // Hears what the engine control shows, before the program's own listeners.
     virtual void engineStatus(EngineStatusSignals& status) = 0;
+    // Hears what a measurement's start and stop show, before the window acts on it.
+    virtual void measurementShown(MeasurementSignals& shown) = 0;
     virtual IEngineNotices& engineNotices(IEngineNotices& parts) = 0;
     virtual IEngineRunHost& engineRunHost(IEngineRunHost& parts) = 0;
 };

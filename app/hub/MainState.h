@@ -36,7 +36,6 @@ struct MainState {
     // Written by the main thread, read by the web server's connection threads.
     std::atomic<int> statusInfo = 0; // change counter of header and state
     int artNetSetupMode = 0;
-    int inputAssignLatch = 1; // input assignment before the measurement switched to one microphone
     int lastZoomId = 0;
     int lastOptionID = 0; // the page of the options dialog shown last
 

@@ -56,7 +56,7 @@ const QStringList kStartUp = {
 // The top bar's start button: the level check, the settings applied, the protocol
 // prepared, the pre-start question (answered inside it) and the measurement begun.
 const QStringList kStart = {
-    "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "LatchInputAssignment",
+    "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "ResetLeqBar",
     "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
@@ -117,6 +117,10 @@ public:
     IMeasurementProgram& measurementProgram(IMeasurementProgram& parts) override { return record(program_, parts); }
     IMeasurementDialogs& measurementDialogs(IMeasurementDialogs& parts) override { return record(dialogs_, parts); }
     void engineStatus(EngineStatusSignals& parts) override { status_ = std::make_unique<EngineStatusSignalsRecorder>(parts, steps); }
+    void measurementShown(MeasurementSignals& parts) override
+    {
+        shown_ = std::make_unique<MeasurementSignalsRecorder>(parts, steps);
+    }
     IEngineNotices& engineNotices(IEngineNotices& parts) override { return record(notices_, parts); }
     IEngineRunHost& engineRunHost(IEngineRunHost& parts) override { return record(run_, parts); }
 
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<IMeasurementProgramRecorder> program_;
     std::unique_ptr<IMeasurementDialogsRecorder> dialogs_;
     std::unique_ptr<EngineStatusSignalsRecorder> status_;
+    std::unique_ptr<MeasurementSignalsRecorder> shown_;
     std::unique_ptr<IEngineNoticesRecorder> notices_;
     std::unique_ptr<IEngineRunHostRecorder> run_;
 };

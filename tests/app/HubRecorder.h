@@ -25,6 +25,7 @@
 #include "app/WindowSignals.h"
 #include "calibration/CalibrationWindowSignals.h"
 #include "engine/EngineStatusSignals.h"
+#include "measurement/MeasurementSignals.h"
 #include "app/hub/MainHooks.h"
 #include "app/HubSteps.h"
 
@@ -1058,30 +1059,15 @@ public:
         steps_.add("CheckPowerSupply");
         parts_.CheckPowerSupply();
     }
-    void ResetInfoPanel() override
-    {
-        steps_.add("ResetInfoPanel");
-        parts_.ResetInfoPanel();
-    }
     void StartWebTimeSync() override
     {
         steps_.add("StartWebTimeSync");
         parts_.StartWebTimeSync();
     }
-    void LatchInputAssignment() override
-    {
-        steps_.add("LatchInputAssignment");
-        parts_.LatchInputAssignment();
-    }
     void ApplySettings() override
     {
         steps_.add("ApplySettings");
         parts_.ApplySettings();
-    }
-    void PrepareStartUi() override
-    {
-        steps_.add("PrepareStartUi");
-        parts_.PrepareStartUi();
     }
     void EnterMeasuringState() override
     {
@@ -1093,26 +1079,6 @@ public:
         steps_.add("BeginMeasuringHold");
         return parts_.BeginMeasuringHold();
     }
-    void PrepareDisplays() override
-    {
-        steps_.add("PrepareDisplays");
-        parts_.PrepareDisplays();
-    }
-    void ShowLeqFields() override
-    {
-        steps_.add("ShowLeqFields");
-        parts_.ShowLeqFields();
-    }
-    void RepaintStartPanels() override
-    {
-        steps_.add("RepaintStartPanels");
-        parts_.RepaintStartPanels();
-    }
-    void PrepareStop() override
-    {
-        steps_.add("PrepareStop");
-        parts_.PrepareStop();
-    }
     void SaveRunningProtocol() override
     {
         steps_.add("SaveRunningProtocol");
@@ -1122,11 +1088,6 @@ public:
     {
         steps_.add("SetIdleAfterStop");
         parts_.SetIdleAfterStop();
-    }
-    void RepaintTopBar() override
-    {
-        steps_.add("RepaintTopBar");
-        parts_.RepaintTopBar();
     }
     void EndMeasuringHold() override
     {
@@ -1207,21 +1168,6 @@ public:
     {
         steps_.add("SaveRunningData");
         parts_.SaveRunningData();
-    }
-    void BeginFindPeakMode() override
-    {
-        steps_.add("BeginFindPeakMode");
-        parts_.BeginFindPeakMode();
-    }
-    void EndFindPeakMode() override
-    {
-        steps_.add("EndFindPeakMode");
-        parts_.EndFindPeakMode();
-    }
-    void StopFindPeakMode() override
-    {
-        steps_.add("StopFindPeakMode");
-        parts_.StopFindPeakMode();
     }
 
 private:
@@ -1383,6 +1329,21 @@ public:
         connect(&parts, &EngineStatusSignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
         connect(&parts, &EngineStatusSignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
         connect(&parts, &EngineStatusSignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
+    }
+};
+
+class MeasurementSignalsRecorder : public QObject {
+public:
+    MeasurementSignalsRecorder(MeasurementSignals& parts, HubSteps& steps)
+    {
+        connect(&parts, &MeasurementSignals::resetInfoPanel, this, [s = &steps]() { s->add("ResetInfoPanel"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::resetLeqBar, this, [s = &steps]() { s->add("ResetLeqBar"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::prepareStartUi, this, [s = &steps]() { s->add("PrepareStartUi"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::prepareDisplays, this, [s = &steps]() { s->add("PrepareDisplays"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::showLeqFields, this, [s = &steps]() { s->add("ShowLeqFields"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::repaintStartPanels, this, [s = &steps]() { s->add("RepaintStartPanels"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::prepareStop, this, [s = &steps]() { s->add("PrepareStop"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::repaintTopBar, this, [s = &steps]() { s->add("RepaintTopBar"); }, Qt::DirectConnection);
     }
 };
 

@@ -49,8 +49,8 @@ struct RecordingView : MockEngineView {
             if (onSave)
                 onSave();
         });
-        ON_CALL(run, BeginFindPeakMode).WillByDefault([this] { calls << "Begin"; });
-        ON_CALL(run, EndFindPeakMode).WillByDefault([this] { calls << "End"; });
+        ON_CALL(spotRun, BeginFindPeakMode).WillByDefault([this] { calls << "Begin"; });
+        ON_CALL(spotRun, EndFindPeakMode).WillByDefault([this] { calls << "End"; });
     }
 
     // Keeps the status line the control shows.

@@ -1,6 +1,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "measurement/MeasurementController.h"
+#include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
@@ -67,6 +68,7 @@ struct FakeProgram {
     ::testing::NiceMock<MockMeasurementFinish> finish;
     FixedMeasurementSettings settings;
     MeasuringMode mode;
+    MeasurementSignals shown;
     ::testing::NiceMock<MockProtocolWindows> windows;
     WizardsNobodyAnswers wizards{calls};
 
@@ -159,8 +161,8 @@ struct Fixture {
     TDaten& display = services.display();
     EngineControl& engine = services.engine.engine();
     MeasurementController control{services.engine, services.calibration, services.protocol,
-                                  {window.program, window.dialogs, window.settings}, window.mode, window.finish,
-                                  running};
+                                  {window.program, window.dialogs, window.settings}, window.mode, window.shown,
+                                  window.finish, running};
     qint64 now = 0;
     bool engineAnswers = false;
 
@@ -376,6 +378,37 @@ TEST(MeasurementController, StopWithASilentEngineCompletesAfterTheTimeOut)
     MainWindowReady = false;
     ASSERT_FALSE(commands.messages().empty());
     EXPECT_EQ(commands.messages().back().code, 2); // graph redraw
+}
+
+// What the window shows of a start and a stop comes in the order of their steps;
+// the protocol viewer closes before the measurement takes the data, and the value
+// labels follow the default data's measures.
+TEST(MeasurementController, StartAndStopShowTheirStepsInOrder)
+{
+    Fixture f;
+    f.engineAnswers = true;
+    QStringList shown;
+    const auto hear = [&](auto signal, const char* name) {
+        QObject::connect(&f.window.shown, signal, [&shown, name] { shown << QString::fromLatin1(name); });
+    };
+    hear(&MeasurementSignals::resetInfoPanel, "info panel");
+    hear(&MeasurementSignals::resetLeqBar, "leq bar");
+    hear(&MeasurementSignals::prepareStartUi, "start ui");
+    hear(&MeasurementSignals::prepareDisplays, "displays");
+    hear(&MeasurementSignals::showLeqFields, "leq fields");
+    hear(&MeasurementSignals::repaintStartPanels, "start panels");
+    hear(&MeasurementSignals::prepareStop, "stop");
+    hear(&MeasurementSignals::repaintTopBar, "top bar");
+    EXPECT_CALL(f.window.windows, CloseProt).WillOnce([&shown] { shown << QStringLiteral("viewer closed"); });
+    SetCurrentPeakLabel(QString());
+    ASSERT_TRUE(f.control.MessungStarten(false));
+    EXPECT_EQ(shown, (QStringList{"info panel", "leq bar", "start ui", "viewer closed", "displays", "leq fields",
+                                  "start panels"}));
+    EXPECT_EQ(CurrentPeakLabel(), f.defaults.measures().GetPeakLabel());
+    shown.clear();
+    f.window.messageAnswer = 4; // Exit
+    ASSERT_TRUE(f.control.StopMessung(1));
+    EXPECT_EQ(shown, (QStringList{"stop", "top bar"}));
 }
 
 TEST(MeasurementController, UserStopAsksAndContinueKeepsMeasuring)

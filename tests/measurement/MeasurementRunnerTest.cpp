@@ -1,5 +1,10 @@
+#include "engine/EngineControl.h"
+#include "engine/LoudestSpotSearch.h"
 #include "measurement/IMeasurementRunHost.h"
 #include "measurement/MeasurementRunner.h"
+#include "foundation/MainCommands.h"
+#include "support/CommandRecorder.h"
+#include "support/LanguageGuard.h"
 #include "support/MockMeasurementProgram.h"
 #include "MeasurementServicesSide.h"
 
@@ -22,17 +27,27 @@ struct RunnerHost : IMeasurementRunHost {
 
     // Told after the mode changed: what the browser display then reads.
     void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
-    void ShowReadiness(const StatusResult& status) override { calls << QStringLiteral("show %1").arg(status.statusId); }
     void ReadinessFailed() override { calls << QStringLiteral("failed"); }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
+    }
+    // What the run shows, in the same list.
+    void Hear(MeasurementSignals& shown)
+    {
+        QObject::connect(&shown, &MeasurementSignals::showReadiness,
+                         [this](const StatusResult& status) { calls << QStringLiteral("show %1").arg(status.statusId); });
+        QObject::connect(&shown, &MeasurementSignals::showSpotSearch, [this] { calls << QStringLiteral("spot shown"); });
+        QObject::connect(&shown, &MeasurementSignals::showRunningFile,
+                         [this](const QString& file) { calls << QStringLiteral("file %1").arg(file); });
     }
 };
 
 // The runner over the real engine, calibration and protocol services with the
 // engine's threads off and no sound card, the protocol's folder the test's own.
 struct RunnerFixture {
+    // The warnings name the file in the operator's texts, which need a language.
+    LanguageGuard language{kLangEnglish};
     QTemporaryDir dir;
     std::atomic<bool> running{false};
     ::testing::NiceMock<MockMeasurementProgram> program;
@@ -47,6 +62,7 @@ struct RunnerFixture {
     {
         host.running = &running;
         host.mode = &runner.mode();
+        host.Hear(runner.shown());
     }
 };
 
@@ -83,6 +99,25 @@ TEST(MeasurementRunner, AStoppedMeasurementIsFinishedExactlyOnce)
         else
             EXPECT_FALSE(f.services.protocolSide.warnings.filter(QDir::toNativeSeparators(file)).isEmpty()) << c.mode;
     }
+}
+
+// The input goes back to the assignment it had before the measurement switched to
+// one microphone, after the program's end of the measurement: posted, so that it
+// never restarts the input under a finish that the sound card's own steps began.
+TEST(MeasurementRunner, TheFinishPutsTheInputAssignmentBack)
+{
+    CommandRecorder commands;
+    MainWindowReady = true;
+    RunnerFixture f;
+    f.runner.mode().inputAssignLatch = 3;
+    f.running = true;
+    f.runner.MeasurementStopped();
+    f.runner.FinishMeasurement(1, QString());
+    MainWindowReady = false;
+    ASSERT_EQ(f.host.calls.size(), 1);
+    const std::vector<CommandRecorder::Message> posted = commands.messages();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back(), (CommandRecorder::Message{kMsgCommand, MainCmd::InputMode, 3, false}));
 }
 
 // A start while a stopped measurement still waits for its end dialog finishes that
@@ -130,7 +165,8 @@ TEST(MeasurementRunner, ReadinessDecidesTheStart)
 
 // The status after a stop shows the logo as the settings say; the loudest-spot
 // search ends in the running measurement's status or in the one after a stop. Each
-// change is told once, after it was made.
+// change is told once, after it was made, before the window shows the search or the
+// file's name again; the engine searches exactly while the mode says so.
 TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
 {
     enum Step { Reset, SearchOn, SearchOff };
@@ -148,12 +184,20 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
         f.runner.mode().statusMessung = 3;
         f.settings.values.logoOnStop = c.logo;
         f.running = c.measuring;
-        if (c.step == Reset)
+        QStringList told{QStringLiteral("mode %1").arg(c.mode)};
+        if (c.step == Reset) {
             f.runner.ResetStatusMessung();
-        else
-            f.runner.SetSpotSearch(c.step == SearchOn);
+        } else if (c.step == SearchOn) {
+            f.runner.BeginFindPeakMode();
+            told << QStringLiteral("spot shown");
+        } else {
+            f.services.runningData().techTexts().SetSaveName(QStringLiteral("Event.obm"));
+            f.runner.EndFindPeakMode();
+            told << QStringLiteral("file Event.obm");
+        }
         EXPECT_EQ(f.runner.mode().statusMessung, c.mode) << c.step << " " << c.logo << " " << c.measuring;
-        EXPECT_EQ(f.host.calls, QStringList{QStringLiteral("mode %1").arg(c.mode)}) << c.step;
+        EXPECT_EQ(f.services.engine.engine().spotSearch().IsFindPeak(), c.step == SearchOn) << c.step;
+        EXPECT_EQ(f.host.calls, told) << c.step;
     }
 }
 

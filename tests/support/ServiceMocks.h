@@ -181,20 +181,12 @@ public:
 class MockMeasurementProgram : public IMeasurementProgram {
 public:
     MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(void, ResetInfoPanel, (), (override));
     MOCK_METHOD(void, StartWebTimeSync, (), (override));
-    MOCK_METHOD(void, LatchInputAssignment, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
-    MOCK_METHOD(void, PrepareStartUi, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
-    MOCK_METHOD(void, PrepareDisplays, (), (override));
-    MOCK_METHOD(void, ShowLeqFields, (), (override));
-    MOCK_METHOD(void, RepaintStartPanels, (), (override));
-    MOCK_METHOD(void, PrepareStop, (), (override));
     MOCK_METHOD(void, SaveRunningProtocol, (), (override));
     MOCK_METHOD(void, SetIdleAfterStop, (), (override));
-    MOCK_METHOD(void, RepaintTopBar, (), (override));
     MOCK_METHOD(void, EndMeasuringHold, (), (override));
 };
 
@@ -217,7 +209,4 @@ public:
     MOCK_METHOD(void, RegMarkMeasuring, (), (override));
     MOCK_METHOD(void, BackupStartFailed, (const QString& folder), (override));
     MOCK_METHOD(void, SaveRunningData, (), (override));
-    MOCK_METHOD(void, BeginFindPeakMode, (), (override));
-    MOCK_METHOD(void, EndFindPeakMode, (), (override));
-    MOCK_METHOD(void, StopFindPeakMode, (), (override));
 };
