@@ -2,7 +2,8 @@
 // both), as the operator meets it in the first hour, in both languages and colour
 // layouts: the audio dialog with its output list, the correction wizard's page
 // of the audio source with the test noise on an output, the question about the
-// corrections after a calibration, and the main window measuring the virtual input.
+// corrections after a calibration, the loudest-spot search, and the main window
+// measuring the virtual input.
 // Each is taken from the screen (with the window manager's frames) into
 // ORBALEN_SHOT_DIR when it is set, for a person to look at; the test checks what the
 // program's view file says of them.
@@ -190,6 +191,15 @@ TEST_P(ScreenWalk, TheFirstHourOnTheScreen)
     ASSERT_NO_FATAL_FAILURE(Shoot("calibration-corrections-question"));
     ASSERT_NO_FATAL_FAILURE(Press("Keep"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+
+    // The loudest-spot search with the measurement microphone, and back.
+    p.send("menu lsMic");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("statusMessung").toInt() == 1; }))
+        << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Shoot("loudest-spot-search"));
+    p.send("menu lsMic");
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("statusMessung").toInt() != 1; }))
+        << Dump(p.view());
 
     // The measurement, started from the menu.
     p.send("menu dinStart");
