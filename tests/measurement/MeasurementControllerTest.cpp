@@ -9,7 +9,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
-#include "support/MockMeasurementProgram.h"
+#include "support/MockMeasurementFinish.h"
 #include "support/ServiceMocks.h"
 #include "support/SmallDisk.h"
 #include "MeasurementServicesSide.h"

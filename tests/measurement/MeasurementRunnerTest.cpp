@@ -5,7 +5,7 @@
 #include "foundation/MainCommands.h"
 #include "support/CommandRecorder.h"
 #include "support/LanguageGuard.h"
-#include "support/MockMeasurementProgram.h"
+#include "support/MockMeasurementFinish.h"
 #include "MeasurementServicesSide.h"
 
 #include <QDir>
