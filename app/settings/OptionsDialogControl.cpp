@@ -6,6 +6,7 @@
 #include "app/settings/OptionsNetPages.h"
 #include "app/settings/Settings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/CertPasswordStore.h"
 #include "remote/TDMXData.h"
@@ -33,7 +34,7 @@ void OptionsDialogControl::Show(int page, int x, int y)
     TDMXData* light = host_.LightStore();
     if (light) {
         light->BackItUp(0);
-        PostMainCommand(kCodeArtNetSetupMode, 255);
+        PostMainCommand(MainCmd::ArtNetSetupMode, 255);
     }
     host_.SetStatusMessung(kStatusIdleWithLogo);
 
