@@ -27,6 +27,7 @@
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
+#include "foundation/MainCommands.h"
 
 #include <QString>
 #include <QStringList>
@@ -126,11 +127,11 @@ void PrintEvents(QueueSink& sink, const TWertCreate& wert, TDateTime now, qint32
 {
     static const char* const kMeasure[3] = {"peak", "short_leq", "leq"};
     for (const QueueSink::Msg& m : sink.queue) {
-        // Step done (45) and a new maximum Leq (48) come with nearly every step.
-        if (!allEvents && (m.code == 45 || m.code == 48))
+        // Step done and a new maximum Leq come with nearly every step.
+        if (!allEvents && (m.code == MainCmd::RefreshValues || m.code == MainCmd::FetchMaxLeq))
             continue;
         std::printf("%s event=%d arg=%lld\n", qPrintable(Stamp(now)), m.code, static_cast<long long>(m.arg));
-        if (m.code == 47) {
+        if (m.code == MainCmd::StoreValues) {
             // Every record up to the announced one.
             for (qint32 id = lastRecord + 1; id <= m.arg; ++id) {
                 const TSaveIT6 r = wert.GetSaveData(id);
@@ -143,10 +144,10 @@ void PrintEvents(QueueSink& sink, const TWertCreate& wert, TDateTime now, qint32
                             qPrintable(Db(r.leq)));
             }
             lastRecord = std::max<qint32>(lastRecord, static_cast<qint32>(m.arg));
-        } else if (m.code == 49 && m.arg > 0) {
+        } else if (m.code == MainCmd::LeqBlockFinished && m.arg > 0) {
             PrintBlock("ended", wert.GetBlockData());
-        } else if (m.code >= 55 && m.code <= 57) {
-            std::printf("  state %s=%lld\n", kMeasure[m.code - 55], static_cast<long long>(m.arg));
+        } else if (m.code >= MainCmd::StatusPeak && m.code <= MainCmd::StatusLeq) {
+            std::printf("  state %s=%lld\n", kMeasure[m.code - MainCmd::StatusPeak], static_cast<long long>(m.arg));
         }
     }
     sink.queue.clear();

@@ -67,7 +67,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     for (int m = 0; m < 3; ++m)
         engine_.live().SetFullScale(m, 0.0);
     run_.setShowNoValues(true);
-    PostMainCommand(257, 2);
+    PostMainCommand(MainCmd::TopTexts, 2);
     emit services_.windowSignals().repaintValueDisplays();
 
     const double refLevel = host_.referenceLevel();
@@ -166,7 +166,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     run_.setShowNoValues(false);
     run_.setForegroundAllowed(true);
     PostMainCommand(MainCmd::RefreshValues, 3);
-    PostMainCommand(15, 0);
+    PostMainCommand(MainCmd::EvaluateStatus, 0);
     protocol_.SaveDefaultDataNow();
     run_.resetMeasurementStatus();
     run_.resetCalculation();
@@ -228,7 +228,7 @@ bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const
         log->AddOff(deviation, text, remark, input.deviceName, kind, input.captureVolume, 0);
     if (!NeedCalLogRemark(canEdit, out.calLogDif))
         return false;
-    PostMainCommand(264, 7);
+    PostMainCommand(MainCmd::CalibrationStep, 7);
     return OpenCalLogEdit(canEdit, verify);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/EngineServices.h"
 #include "engine/StatusEvaluation.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
@@ -145,7 +146,7 @@ int CalibrationServices::CheckCalData()
     }
     const bool refForRms = engine_->spotSearch().UseRefForLLF() && correctionHost_.inputAssignment() == 3;
     rmsCalLevel_ = refForRms ? d.calibration().GetVMicCalVal() : d.calibration().GetCalVal();
-    PostMainCommand(15, 0);
+    PostMainCommand(MainCmd::EvaluateStatus, 0);
 
     if (!calOk || !korrOk) {
         QString text;
@@ -181,7 +182,7 @@ void CalibrationServices::ClearKorrValues()
         d->correction().SetKorrText(TDaten::kKorrLoudest, QString());
     }
     ResetKorrData();
-    PostMainCommand(15, 0);
+    PostMainCommand(MainCmd::EvaluateStatus, 0);
 }
 
 void CalibrationServices::ShowKorrText()

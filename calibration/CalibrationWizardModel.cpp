@@ -2,6 +2,7 @@
 
 #include "calibration/TCalLog.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/PlaceholderText.h"
 #include "foundation/TextTable.h"
@@ -330,7 +331,7 @@ void CalibrationWizardModel::SetDecimalHint()
 void CalibrationWizardModel::PostKalStatus(qint32 code)
 {
     if (web_.checkUseIp_.GetIsSelected())
-        PostMainCommand(kCmdCalStatus, code);
+        PostMainCommand(MainCmd::CalibrationStep, code);
 }
 
 void CalibrationWizardModel::UpdateIpControl()
@@ -339,7 +340,7 @@ void CalibrationWizardModel::UpdateIpControl()
     if (active)
         active = (cIndex_ == 9 || cIndex_ == 20) && !view_.sampleTimer && !view_.levelTimer;
     if (active)
-        PostMainCommand(kCmdCalStatus, mode_.Berechnungs_art_ == 1 ? 6 : 0);
+        PostMainCommand(MainCmd::CalibrationStep, mode_.Berechnungs_art_ == 1 ? 6 : 0);
     if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2)
         active = false;
     view_.ipBoxVisible = active && env_.listedAddresses && env_.listedAddresses() > 0;
@@ -348,7 +349,7 @@ void CalibrationWizardModel::UpdateIpControl()
 void CalibrationWizardModel::ClickUseIp()
 {
     web_.checkUseIp_.DoClick();
-    PostMainCommand(kCmdCalRemoteState, web_.checkUseIp_.GetIsSelected() ? 1 : 0);
+    PostMainCommand(MainCmd::CalibrationRemote, web_.checkUseIp_.GetIsSelected() ? 1 : 0);
 }
 
 // ---- Mode page -------------------------------------------------------------------------------

@@ -23,9 +23,6 @@ constexpr int kCalRemoteMiddle = 263;  // the middle button
 constexpr int kCalRemoteApply = 266;
 constexpr int kCalRemoteRight = 267;   // the right button
 constexpr int kCalSampleDone = 268;    // a sampling tick was added (the wizard to itself)
-// Codes the wizard sends to the main window.
-constexpr int kCmdCalStatus = 264;     // argument: the status below
-constexpr int kCmdCalRemoteState = 265; // argument: 1 remote control allowed, 0 not
 
 // The capture volume reading when the input has none.
 constexpr qint32 kNoCaptureVolume = 65551;

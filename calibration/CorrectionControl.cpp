@@ -15,6 +15,7 @@
 #include "engine/EngineServices.h"
 #include "engine/TestNoise.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
@@ -135,7 +136,7 @@ void CorrectionControl::RunKorrWizard()
         run_.setCorrectionOn(false);
         run_.resetMeasurementStatus();
         engineServices_.audioDevice().StopAudioOut();
-        PostMainCommand(15, 0);
+        PostMainCommand(MainCmd::EvaluateStatus, 0);
         run_.setForegroundAllowed(true);
     };
 

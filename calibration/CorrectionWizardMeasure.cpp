@@ -6,6 +6,7 @@
 #include "calibration/CorrectionWizardTexts.h"
 #include "calibration/TKorrLocation.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
@@ -233,7 +234,7 @@ bool CorrectionWizardModel::LoudestTick()
             view_.unten2_ = Tx(611) + CorrectionWizardMeasureCrlf() + Tx(612);
         }
         if (UsesBuiltInNoise())
-            PostMainCommand(kCmdNoiseLevel, kNoiseOffLevel);
+            PostMainCommand(MainCmd::NoiseLevel, kNoiseOffLevel);
         view_.cIndex_ = 16;
         SetSidebar(7);
         view_.progress_ = Tx(879);

@@ -4,6 +4,7 @@
 #include "calibration/CorrectionWizardTexts.h"
 #include "calibration/TKorrLocation.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TDaten.h"
@@ -189,7 +190,7 @@ void CorrectionWizardModel::ActivatePage()
 
 void CorrectionWizardModel::PostRemoteState() const
 {
-    PostMainCommand(kCmdKorrIpState, remote_.useIp_ && deps_.host->ActiveAddressCount() > 0 ? 1 : 0);
+    PostMainCommand(MainCmd::CorrectionRemote, remote_.useIp_ && deps_.host->ActiveAddressCount() > 0 ? 1 : 0);
 }
 
 void CorrectionWizardModel::SetSidebar(int index)
@@ -340,8 +341,8 @@ void CorrectionWizardModel::ClickUsePink()
 void CorrectionWizardModel::ShowLevelPage()
 {
     view_.middleShown_ = true;
-    PostMainCommand(kCmdNoiseLevel, noise_.level_);
-    PostMainCommand(kCmdTestNoise, 1);
+    PostMainCommand(MainCmd::NoiseLevel, noise_.level_);
+    PostMainCommand(MainCmd::TestNoise, 1);
     view_.linesShown_ = true;
     view_.unten1_ = Tx(588);
     view_.unten2_.clear();
@@ -430,7 +431,7 @@ void CorrectionWizardModel::StopMeasurement()
     noise_.levelRamp_ = false;
     HideMonitors();
     view_.busy_ = false;
-    SendMainCommand(kCmdNoiseLevel, kNoiseOffLevel);
+    SendMainCommand(MainCmd::NoiseLevel, kNoiseOffLevel);
 }
 
 void CorrectionWizardModel::Close(End how)
@@ -470,7 +471,7 @@ void CorrectionWizardModel::RightButton()
     if (end_ != End::Running || !view_.rightShown_)
         return;
     if (view_.cIndex_ == 10) {
-        SendMainCommand(kCmdTestNoise, 0);
+        SendMainCommand(MainCmd::TestNoise, 0);
         Close(End::Ok);
         return;
     }
@@ -663,7 +664,7 @@ void CorrectionWizardModel::NextAction(int state)
             ShowResults();
         break;
     case 16:
-        PostMainCommand(kCmdNoiseLevel, kNoiseOffLevel);
+        PostMainCommand(MainCmd::NoiseLevel, kNoiseOffLevel);
         AddLocation(false);
         ShowLocationList();
         break;
@@ -776,9 +777,9 @@ void CorrectionWizardModel::NextAction(int state)
     }
 }
 
-void CorrectionWizardModel::SendNoiseOff() const { SendMainCommand(kCmdTestNoise, 0); }
+void CorrectionWizardModel::SendNoiseOff() const { SendMainCommand(MainCmd::TestNoise, 0); }
 
-void CorrectionWizardModel::PostNoiseOff() const { PostMainCommand(kCmdTestNoise, 0); }
+void CorrectionWizardModel::PostNoiseOff() const { PostMainCommand(MainCmd::TestNoise, 0); }
 
 // ------------------------------------------------------------------ level controls
 
@@ -787,7 +788,7 @@ void CorrectionWizardModel::OnLevelChanged()
     if (deps_.locations)
         deps_.locations->Setup().SetOutVal(deps_.host->GetOutVol());
     if (deps_.host->MainReady())
-        PostMainCommand(kCmdNoiseLevel, noise_.level_);
+        PostMainCommand(MainCmd::NoiseLevel, noise_.level_);
 }
 
 void CorrectionWizardModel::SetLevel(int dB)
@@ -854,8 +855,8 @@ void CorrectionWizardModel::LevelTick()
 void CorrectionWizardModel::StartLevelRamp()
 {
     noise_.level_ = kMinLevel;
-    SendMainCommand(kCmdNoiseLevel, kMinLevel);
-    SendMainCommand(kCmdTestNoise, 1);
+    SendMainCommand(MainCmd::NoiseLevel, kMinLevel);
+    SendMainCommand(MainCmd::TestNoise, 1);
     noise_.levelTarget_ = deps_.locations ? std::clamp<int>(deps_.locations->Setup().GetSeV(), kMinLevel, kMaxLevel) : kMinLevel;
     noise_.levelRamp_ = true;
     view_.rightShown_ = false;

@@ -5,11 +5,6 @@
 // Shared by the correction wizard's sources and what posts to its window.
 namespace CorrectionTexts {
 
-// Command codes the wizard sends to the main window.
-constexpr int kCmdTestNoise = 18;   // test noise on (1) or off (0)
-constexpr int kCmdNoiseLevel = 19;  // test-noise level in dB
-constexpr int kCmdKorrIpState = 301; // remote control of the wizard on (1) or off (0)
-
 // Command codes the wizard's window takes.
 constexpr int kRemoteLevel = 19;
 constexpr int kRemoteCancel = 259;

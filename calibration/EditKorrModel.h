@@ -9,8 +9,6 @@
 // Modes: a bit set of the weightings of a place relevant for immission (1 A, 2 C,
 // 4 Z), or the measurement position.
 constexpr qint32 kEditKorrMeasurementPosition = 8;
-// The dialog's notification to the main window: argument 1 OK, 0 cancel or closed.
-constexpr int kCmdEditKorrClosed = 293;
 
 struct EditKorrTexts {
     QString caption;

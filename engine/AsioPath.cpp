@@ -8,6 +8,7 @@
 #include "engine/SampleRings.h"
 #include "engine/TAsioIn.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "platform/audio/AsioDriverList.h"
@@ -21,8 +22,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-constexpr int kCmdStopForRateChange = 3;
-constexpr int kCmdAudioDeviceLost = 17;
 constexpr int kResetRateUnchanged = 16;
 
 } // namespace
@@ -364,7 +363,7 @@ void AsioPath::ResetASIODriver(int reason)
     double rate = 0;
     const bool usable = driver_->getSampleRate(&rate) == kAseOK && rate > 42000.0;
     if (!usable) {
-        PostMainCommand(kCmdAudioDeviceLost, 2);
+        PostMainCommand(MainCmd::AudioDeviceLost, 2);
         return;
     }
     if (!IsInputRunning())
@@ -479,7 +478,7 @@ void AsioPath::onSampleRateDidChange(void* context, double rate)
         PostMainMessage(kMsgDriverReset, 0, kResetRateUnchanged);
         return;
     }
-    PostMainCommand(kCmdStopForRateChange, 0);
+    PostMainCommand(MainCmd::StopAudioForRateChange, 0);
     self->host_.QueueMessageForm(GetTextById(101), GetTextById(712) + QString::number(rounded)
                                                        + QStringLiteral(" ") + GetTextById(713) + kCrLf
                                                        + GetTextById(714));

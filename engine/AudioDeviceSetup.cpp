@@ -1,11 +1,11 @@
 #include "engine/AudioDeviceSetup.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TextTable.h"
 
 namespace {
 
-constexpr int kCmdLevelMeterLayout = 25;
 constexpr int kTxtNoDeviceHeader = 49;
 constexpr int kTxtOkay = 1054;
 
@@ -112,7 +112,7 @@ void AudioDeviceSetup::Run()
     }
     host_.TakeAudioSetup(v, layers_.WaveInputName(v.waveID), layers_.WaveOutputName(v.waveOutID));
 
-    PostMainCommand(kCmdLevelMeterLayout, 1);
+    PostMainCommand(MainCmd::LevelMeterLayout, 1);
     host_.RedrawLevelMeterHeader();
     host_.SaveAudioSettings();
     // The dialog's own event loop may have run a start posted before it opened (the

@@ -18,11 +18,6 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-constexpr int kCmdEvaluateStatus = 15;
-constexpr int kCmdRepaintLevelMeter = 16;
-constexpr int kCmdDeviceLost = 17;
-constexpr int kCmdReevaluateStatus = 27;
-constexpr int kCmdSoundLabel = 31;
 
 } // namespace
 
@@ -150,10 +145,10 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     watching_ = inputStarted();
     watchPrimed_ = false;
     lostHandled_ = false;
-    PostMainCommand(kCmdReevaluateStatus, 0);
+    PostMainCommand(MainCmd::ReevaluateStatus, 0);
     PostMainCommand(MainCmd::RefreshValues, 5);
-    PostMainCommand(kCmdSoundLabel, 0);
-    PostMainCommand(kCmdRepaintLevelMeter, 0);
+    PostMainCommand(MainCmd::UpdateSoundLabel, 0);
+    PostMainCommand(MainCmd::RepaintLevelMeter, 0);
     return true;
 }
 
@@ -319,7 +314,7 @@ void AudioInputFrame::UpdateSoundLabel()
         }
     }
     setLabel(label);
-    PostMainCommand(kCmdEvaluateStatus, 0);
+    PostMainCommand(MainCmd::EvaluateStatus, 0);
 }
 
 bool AudioInputFrame::IsWASAudio() const
@@ -358,6 +353,6 @@ void AudioInputFrame::tick(qint64 nowNs)
     }
     if (lost) {
         watching_ = false;
-        PostMainCommand(kCmdDeviceLost, 0);
+        PostMainCommand(MainCmd::AudioDeviceLost, 0);
     }
 }

@@ -11,6 +11,7 @@
 #include "foundation/TextTable.h"
 #include "platform/audio/WaveDeviceList.h"
 #include "platform/audio/WaveDeviceNames.h"
+#include "foundation/MainCommands.h"
 
 #include <chrono>
 
@@ -18,7 +19,6 @@ namespace {
 
 // The sub-code of the capture-volume notices (command 259) and the probes of both
 // sharing modes.
-constexpr int kCmdInputVolumeChanged = 259;
 constexpr int kProbeBothModes = 3;
 
 constexpr int kTextAlsa = 331;
@@ -77,7 +77,7 @@ void AudioServices::CreateDeviceLayer()
     if (layer_)
         return;
     layer_ = std::make_unique<TWasAudio>();
-    endpointUsable_ = layer_->Init(kCmdInputVolumeChanged, kProbeBothModes);
+    endpointUsable_ = layer_->Init(MainCmd::InputVolumeChanged, kProbeBothModes);
     wasIn_ = std::make_unique<CoreAudioInputPath>(layer_.get(), rings_, pathHost_, noiseSource_);
     wasOut_ = std::make_unique<CoreAudioOutputPath>(*wasIn_);
     frame_.SetInputPath(2, wasIn_.get());

@@ -5,6 +5,7 @@
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/Labels.h"
 #include "foundation/TDaten.h"
 
@@ -16,8 +17,6 @@ namespace {
 using Guard = std::lock_guard<std::mutex>;
 
 // Command codes posted to the main window.
-constexpr int kCmdBringToFront = 4;
-constexpr int kCmdMaxValuesMemo = 11;
 
 constexpr int kRoleLimit = 2;
 
@@ -143,7 +142,7 @@ void EngineLiveValues::FetchMaxLeq()
         dv_.maxLeqK = core_.werte->GetMaxLeqK();
         dv_.maxLeqKTime = core_.werte->GetMaxLeqKTime();
     }
-    PostMainCommand(kCmdMaxValuesMemo, 0);
+    PostMainCommand(MainCmd::UpdateMaxValuesMemo, 0);
 }
 
 void EngineLiveValues::ResetLeqDisplayValues()
@@ -218,7 +217,7 @@ void EngineLiveValues::LimitApproach(int index, double distance)
     const int bit = 1 << index;
     if (core_.Measuring() && distance < aeLimit_) {
         if (limitOverLatch_ == 0) {
-            PostMainCommand(kCmdBringToFront, 0);
+            PostMainCommand(MainCmd::BringToFrontByMode, 0);
             limitOverLatch_ |= bit;
         }
     } else {

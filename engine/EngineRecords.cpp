@@ -8,6 +8,7 @@
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/SharedTools.h"
@@ -24,9 +25,6 @@ namespace {
 using EngineRecordsGuard = std::lock_guard<std::mutex>;
 
 // Command codes posted to the main window.
-constexpr int kCmdRepaintGraph = 2;
-constexpr int kCmdBlockSummary = 42;
-constexpr int kCmdBackup = 258;
 
 // Texts.
 constexpr int kTxtStartColon = 40;        // ": Start "
@@ -98,7 +96,7 @@ void EngineRecords::StoreNewValues(qint32 upToId)
 
 void EngineRecords::RequestBackup()
 {
-    PostMainCommand(kCmdBackup, 0);
+    PostMainCommand(MainCmd::Backup, 0);
 }
 
 void EngineRecords::StoreRecord(qint32 id)
@@ -122,7 +120,7 @@ void EngineRecords::StoreRecordDisplay(qint32 id)
     if (r.id < 0)
         return;
     core_.display->lists().AddWert(r);
-    PostMainCommand(kCmdRepaintGraph, 0);
+    PostMainCommand(MainCmd::RedrawGraph, 0);
 }
 
 void EngineRecords::LeqBlockFinished()
@@ -193,7 +191,7 @@ void EngineRecords::ShowMeasuringStatus(qint32 index, const TBlockDaten7& block)
         text = GetTextById(kTxtMeasuringSince) + DateTimeText(start);
     emit core_.status.setStatusInfo(0, text);
     if (index >= 0)
-        PostMainCommand(kCmdBlockSummary, index);
+        PostMainCommand(MainCmd::AddBlockSummary, index);
     emit core_.status.resetIntervalMaxDisplay();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/LevelScale.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 
 #include <cmath>
 
@@ -91,7 +92,7 @@ bool VuClipNotice::Update(double leftPeak)
         if (vuClip_)
             return false;
         vuClip_ = true;
-        PostMainCommand(kCodeClip, 1);
+        PostMainCommand(MainCmd::BringToFrontIfAllowed, 1);
         return true;
     }
     vuClip_ = false;

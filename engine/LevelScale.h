@@ -56,7 +56,6 @@ LevelMeterLayout LayoutLevelMeter(const QRect& area, bool twoColumns);
 // again after a paint whose peak is at or below it.
 class VuClipNotice {
 public:
-    static constexpr int kCodeClip = 5;
     // Returns whether the notice was posted by this call.
     bool Update(double leftPeak);
     bool clipping() const { return vuClip_; }

@@ -1,6 +1,7 @@
 #include "engine/MicCountChange.h"
 
 #include "foundation/MessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 namespace {
 
@@ -11,9 +12,6 @@ constexpr int kTextApply = 939;
 constexpr int kTextCancel = 403;
 // The command messages that follow a change: the input switches, the level meter
 // lays its bars out anew, the readiness is evaluated.
-constexpr int kMicCmdInputMode = 8;
-constexpr int kMicCmdEvaluateStatus = 15;
-constexpr int kMicCmdLevelMeterLayout = 25;
 
 MicCountStep StepTo(bool wasSetUp, bool twoMics, bool currentTwo, MicCountReset reset)
 {
@@ -21,10 +19,10 @@ MicCountStep StepTo(bool wasSetUp, bool twoMics, bool currentTwo, MicCountReset 
     s.reset = reset;
     if (!wasSetUp || twoMics != currentTwo) {
         s.inputAssign = twoMics ? 3 : 1;
-        s.commands.push_back({kMicCmdInputMode, s.inputAssign});
+        s.commands.push_back({MainCmd::InputMode, s.inputAssign});
     }
-    s.commands.push_back({kMicCmdLevelMeterLayout, 0});
-    s.commands.push_back({kMicCmdEvaluateStatus, 0});
+    s.commands.push_back({MainCmd::LevelMeterLayout, 0});
+    s.commands.push_back({MainCmd::EvaluateStatus, 0});
     return s;
 }
 

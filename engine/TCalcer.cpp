@@ -26,18 +26,8 @@
 
 namespace {
 
-constexpr int kCodeMaxPeak = 46;
-constexpr int kCodeRecord = 47;
-constexpr int kCodeMaxLeq = 48;
-constexpr int kCodeBlockGrid = 49;
-constexpr int kCodeDurationEnd = 52;
 constexpr int kArgDurationEnd = 3;
-constexpr int kCodeLeqOverLimit = 54;
 constexpr int kArgLeqOverLimit = 2;
-constexpr int kCodePeakState = 55;
-constexpr int kCodeLeqKState = 56;
-constexpr int kCodeLeqState = 57;
-constexpr int kCodeEngineFault = 72;
 // A block's step count may deviate by this share before its remark says so.
 constexpr double kBlockDeltaShare = 0.025;
 constexpr int kTurnMs = 25;
@@ -123,7 +113,7 @@ void TCalcer::Execute()
         return;
     const int tfd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     if (tfd < 0) {
-        PostMainMessage(kMsgCommand, kCodeEngineFault, 0);
+        PostMainMessage(kMsgCommand, MainCmd::ThreadProblem, 0);
         return;
     }
     // First expiry on the next whole second of the corrected clock.
@@ -146,7 +136,7 @@ void TCalcer::Execute()
             turn(UtcNow());
         } catch (...) {
             qWarning().noquote() << "the calculation thread stopped:" << CurrentExceptionText();
-            PostMainMessage(kMsgCommand, kCodeEngineFault, 0);
+            PostMainMessage(kMsgCommand, MainCmd::ThreadProblem, 0);
             break;
         }
     }
@@ -315,7 +305,7 @@ void TCalcer::CopyToRecordRing(qint32 count)
             buf->Append(Z1_, count);
     } catch (...) {
         qWarning().noquote() << "samples could not be kept for the recording:" << CurrentExceptionText();
-        PostMainMessage(kMsgCommand, kCodeEngineFault, 1);
+        PostMainMessage(kMsgCommand, MainCmd::ThreadProblem, 1);
     }
 }
 
@@ -566,12 +556,12 @@ void TCalcer::Publish()
             PostMainMessage(kMsgCommand, e.code, e.arg);
     }
     if (blockEnded)
-        PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, Saveblock_.currentCount));
+        PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, Saveblock_.currentCount));
     if (recordMade)
-        PostMainCommand(kCodeRecord, EngineEventArg(generation_, recordId));
+        PostMainCommand(MainCmd::StoreValues, EngineEventArg(generation_, recordId));
     if (stepsInTurn_ > 0) {
         if (leqMaxRose)
-            PostMainCommand(kCodeMaxLeq, 0);
+            PostMainCommand(MainCmd::FetchMaxLeq, 0);
         PostMainCommand(MainCmd::RefreshValues, MainCmd::RefreshFetchArg);
     }
 }
@@ -617,7 +607,7 @@ void TCalcer::PublishLevels(bool& leqMaxRose)
     if (v.peakSum1 > v.maxPeakSum) {
         v.maxPeakSum = v.peakSum1;
         v.maxPeakSumTime = t;
-        Defer(kCodeMaxPeak, 0, true);
+        Defer(MainCmd::FetchMaxPeak, 0, true);
     }
     if (v.leqKEnergy > v.maxLeqK) {
         v.maxLeqK = v.leqKEnergy;
@@ -654,7 +644,7 @@ void TCalcer::UpdateBlockMaxima(TDateTime t)
         if (Saveblock_.LeqHighTime < 10.0 && v.leqEnergy > limits_.LeqLimit()) {
             Saveblock_.LeqHighTime = t;
             limits_.SetLeqHighTime(t);
-            Defer(kCodeLeqOverLimit, kArgLeqOverLimit, false);
+            Defer(MainCmd::LeqEvent, kArgLeqOverLimit, false);
         }
     }
     if (v.leqKEnergy > Saveblock_.leqK) {
@@ -673,7 +663,7 @@ void TCalcer::EvalLimitStates()
 {
     const EngineValues& v = values_;
     const std::array<double, 3> level = {v.leqEnergy, v.leqKEnergy, v.peakSum1};
-    static constexpr int kCodes[3] = {kCodeLeqState, kCodeLeqKState, kCodePeakState};
+    static constexpr int kCodes[3] = {MainCmd::StatusLeq, MainCmd::StatusLeqK, MainCmd::StatusPeak};
     for (int m = 0; m < 3; ++m) {
         qint32 state = 0;
         if (limits_.Evaluate(m, level[m], state))
@@ -761,7 +751,7 @@ void TCalcer::StoreValue(bool stopping)
     if (valueLayer_)
         valueLayer_->AddValue(r);
     if (stopZeit_ > 0.0 && UtcWithOffset() >= stopZeit_)
-        Defer(kCodeDurationEnd, kArgDurationEnd, false);
+        Defer(MainCmd::Stop, kArgDurationEnd, false);
 }
 
 void TCalcer::ClearRunningBlock()
@@ -996,7 +986,7 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     Saveblock_.next = utcToLocal_(nextUtc);
     staged_.nextBlockTimeUtc = nextUtc;
     isLeqBlock_ = true;
-    PostMainCommand(kCodeBlockGrid, EngineEventArg(generation_, 0));
+    PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, 0));
     return true;
 }
 

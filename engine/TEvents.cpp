@@ -1,9 +1,9 @@
 #include "engine/TEvents.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 
 namespace {
-constexpr int kEventsCmdAudioDeviceLost = 17;
 }
 
 HResult TEvents::OnDisplayNameChanged(const QString&)
@@ -45,6 +45,6 @@ HResult TEvents::OnStateChanged(int)
 HResult TEvents::OnSessionDisconnected(int)
 {
     if (hasTarget_)
-        PostMainCommand(kEventsCmdAudioDeviceLost, 2);
+        PostMainCommand(MainCmd::AudioDeviceLost, 2);
     return kSOk;
 }

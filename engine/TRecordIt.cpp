@@ -3,6 +3,7 @@
 #include "engine/RecordRing.h"
 #include "engine/RecordingWav.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "platform/fs/FileReplace.h"
 
 #include <QDebug>
@@ -131,9 +132,9 @@ bool TRecordIt::Finish()
     buffer_.reset();
     done_ = true;
     if (ok)
-        PostMainMessage(kMsgCommand, 74, tidl_);
+        PostMainMessage(kMsgCommand, MainCmd::RecordingEnded, tidl_);
     else
-        PostMainMessage(kMsgCommand, 72, 2);
+        PostMainMessage(kMsgCommand, MainCmd::ThreadProblem, 2);
     return ok;
 }
 

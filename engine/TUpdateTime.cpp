@@ -1,6 +1,7 @@
 #include "engine/TUpdateTime.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 
 #include <QDateTime>
 
@@ -28,7 +29,7 @@ void TUpdateTime::turn(bool fired, TDateTime nowLocal)
 {
     if (fired) {
         if (!worker_.stopRequested())
-            PostMainCommand(kCodeClockTick, 1);
+            PostMainCommand(MainCmd::ClockTick, 1);
         dueMs_.fetch_add(1000);
     } else {
         SyncNew(nowLocal);

@@ -33,7 +33,6 @@ public:
     bool running() const { return worker_.running(); }
 
     static constexpr int kWaitLimitMs = 1010;
-    static constexpr int kCodeClockTick = 14;
 
 private:
     void run();

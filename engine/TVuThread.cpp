@@ -4,6 +4,7 @@
 #include "engine/IVuHost.h"
 #include "engine/SampleRings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 
 #include <cmath>
 
@@ -166,5 +167,5 @@ void TVuThread::Consume()
             outRms2_ = 0.0;
         }
     }
-    PostMainCommand(kCodeLevels, 2);
+    PostMainCommand(MainCmd::RepaintLevelMeter, 2);
 }

@@ -24,7 +24,6 @@ public:
     static constexpr double kClipSquare = 0.98;
     static constexpr int kTickMs = 50;
     static constexpr int kWaitTimeoutMs = 200;
-    static constexpr int kCodeLevels = 16; // command 16 with 2: new levels to paint
 
     explicit TVuThread(const SampleRings& rings);
     ~TVuThread();

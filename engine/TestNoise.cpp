@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kTestNoiseCmdRepaintLevelMeter = 16;
-constexpr int kCmdNoise = 18;
-constexpr int kCmdLevel = 19;
 
 // A 32-bit linear congruential generator of our own, so the table never depends on
 // a library's distribution code.
@@ -96,7 +93,7 @@ void TestNoise::SetLevel(double dB)
         gain_ = std::pow(10.0, dB / 20.0);
         gainRt_.store(gain_, std::memory_order_release);
     }
-    PostMainCommand(kTestNoiseCmdRepaintLevelMeter, 0);
+    PostMainCommand(MainCmd::RepaintLevelMeter, 0);
 }
 
 double TestNoise::OutputGain() const
@@ -175,7 +172,7 @@ void TestNoise::StopAudioOut()
 
 void TestNoise::postLevel(int dB)
 {
-    PostMainCommand(kCmdLevel, dB);
+    PostMainCommand(MainCmd::NoiseLevel, dB);
 }
 
 void TestNoise::TPNLevelTimer()
@@ -209,7 +206,7 @@ void TestNoise::PinkNoiseMouse(int x, int y, bool pressed, const NoiseControlsLa
             hit = 1;
         const bool wanted = hit == 2;
         if (hit != 0 && wanted != NoiseOn() && HasOutput()) {
-            PostMainCommand(kCmdNoise, wanted ? 1 : 0);
+            PostMainCommand(MainCmd::TestNoise, wanted ? 1 : 0);
             PostMainCommand(MainCmd::RefreshValues, 7);
         }
         // One click is one step: the release only ends the ramp.

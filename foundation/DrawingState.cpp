@@ -1,6 +1,7 @@
 #include "foundation/DrawingState.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/UiMetrics.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool SetModeCaption(const QString& text)
     if (text == S().modeCaption)
         return false;
     S().modeCaption = text;
-    PostMainCommand(kCodeRepaintInfoPanel, 0);
+    PostMainCommand(MainCmd::RepaintInfoPanel, 0);
     return true;
 }
 

@@ -28,7 +28,6 @@ void SetBoldValues(bool bold);
 
 // The measurement mode text of the information panel. A change (exact comparison)
 // is stored and asks the main window to repaint the panel; returns whether it changed.
-constexpr int kCodeRepaintInfoPanel = 50;
 bool SetModeCaption(const QString& text);
 QString ModeCaption();
 

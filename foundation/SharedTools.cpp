@@ -1,6 +1,7 @@
 #include "foundation/SharedTools.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/StreamString.h"
 
 #include <atomic>
@@ -27,7 +28,7 @@ void SetInputRunning(bool running)
         return;
     }
     const quint32 now = ioState.fetch_or(kIoInputRunning) | kIoInputRunning;
-    PostMainMessage(kMsgInputStarted, kCodeInputStarted, now);
+    PostMainMessage(kMsgInputStarted, MainCmd::InputStarted, now);
 }
 
 void ClearIoState() { ioState.store(0); }

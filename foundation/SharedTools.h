@@ -21,8 +21,6 @@ bool HasSecondInput();
 void SetHasSecondInput(bool on);
 quint32 IoStateFlags();
 
-constexpr int kCodeInputStarted = 324;
-
 // Network-time correction in milliseconds behind every time stamp.
 bool SetTimeOffset(qint32 ms); // returns whether the value changed
 qint32 GetTimeOffset();

@@ -18,6 +18,7 @@
 #include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/RegulationValues.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -367,7 +368,7 @@ bool MeasurementController::StopMessung(int mode)
             finish_.FinishMeasurement(1, QString());
     }
     emit shown_.repaintTopBar();
-    PostMainCommand(2, 0);
+    PostMainCommand(MainCmd::RedrawGraph, 0);
     if (stop) {
         program_.EndMeasuringHold();
         finish_.ResetStatusMessung();

@@ -7,11 +7,6 @@
 
 class QObject;
 
-// Command codes the end-of-measurement dialog posts to the main window.
-constexpr int kCmdEditHints = 294;      // argument 1
-constexpr int kCmdEndOfMeasurement = 295; // argument 0: finish the measurement
-constexpr int kCmdCheckAfterMeasurement = 296; // argument 0: run the check after it
-
 // Symbol kinds of the dialog (as the shared symbol painter numbers them).
 constexpr int kEomSymbolNone = -1;
 constexpr int kEomSymbolInfo = 0;

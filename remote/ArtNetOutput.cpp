@@ -2,6 +2,7 @@
 
 #include "foundation/TextTable.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/Labels.h"
 #include "remote/TArtNetControl.h"
 #include "remote/TDMXData.h"
@@ -149,7 +150,7 @@ void ArtNetOutput::SwitchArtNet(qint64 value)
 
 void ArtNetOutput::SetArtNetSetupMode(int mode)
 {
-    PostMainCommand(kCodeSwitchArtNet, 1);
+    PostMainCommand(MainCmd::SwitchArtNet, 1);
     setupMode_ = mode;
     SendDMX(false);
 }

@@ -14,9 +14,6 @@ class TArtNetControl;
 class TDMXData;
 class TIpHandling;
 
-constexpr int kCodeSwitchArtNet = 512;    // argument 1 or 2 starts Art-Net, anything else stops it
-constexpr int kCodeArtNetSetupMode = 513; // argument: the preview mode
-
 constexpr int kArtNetOutputIntervalMs = 150;
 constexpr int kArtNetPollIntervalMs = 3000;
 constexpr int kArtNetPollAnswerMinMs = 50;

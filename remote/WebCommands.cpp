@@ -148,14 +148,14 @@ std::optional<QString> WebCommands::Answer(const QString& command, const WebStat
         return QString();
     if (m.BeginsWith(u"STARTPINK")) {
         if (st.statusMessung == 1) {
-            effects_.PostMainCommand(18, 1);
+            effects_.PostMainCommand(MainCmd::TestNoise, 1);
             effects_.PostMainCommand(MainCmd::RefreshValues, 7);
         }
         return QString();
     }
     if (m.BeginsWith(u"STOPPINK")) {
         if (st.statusMessung == 4) {
-            effects_.PostMainCommand(18, 0);
+            effects_.PostMainCommand(MainCmd::TestNoise, 0);
             effects_.PostMainCommand(MainCmd::RefreshValues, 7);
         }
         return QString();

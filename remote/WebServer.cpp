@@ -6,6 +6,7 @@
 #include "remote/TIpHandling.h"
 #include "remote/WebCompression.h"
 #include "remote/WebDocumentPath.h"
+#include "foundation/MainCommands.h"
 
 #include <QDebug>
 #include <QDir>
@@ -361,7 +362,7 @@ void WebServer::EndSessions(bool all)
             refused_.clear();
     }
     if (changed)
-        Post(kCodeServerLines, 1);
+        Post(MainCmd::UpdateServerLines, 1);
 }
 
 void WebServer::Post(int code, qint64 arg) const
@@ -428,7 +429,7 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
         }
     }
     if (a.listed)
-        Post(kCodeServerLines, 1);
+        Post(MainCmd::UpdateServerLines, 1);
     return a;
 }
 

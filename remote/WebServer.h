@@ -27,8 +27,6 @@
 
 class TIpHandling;
 
-constexpr int kCodeServerLines = 53; // argument 1: the session list changed
-
 // One admitted browser session.
 struct TWebSession {
     QString ipAddress;

@@ -15,7 +15,6 @@ struct TOBPreset;
 // shows. The list rows, the keys, the hit rows, the caption and the answer that goes
 // to the main window as command 322.
 
-constexpr int kCodeSelectDisplayResult = 322;
 // A heading row for each group of the type table, then its types.
 constexpr int kDisplayChooserRows = DisplayTypeHeadingCount() + kDisplayTypeCount;
 constexpr int kDisplayChooserHeading = -1;

@@ -10,8 +10,6 @@
 // The notification window without its widget: the request, placement, text layout,
 // button bar, scrolling and the tagging of its answers.
 
-constexpr int kCodeInfoWindowAnswer = 21;
-
 enum NoticeAnchor { kAnchorTopLeft = 0, kAnchorCentre = 1, kAnchorBottomRight = 2 };
 
 // How long the tray's balloon stays, and a notice the program gives by itself

@@ -3,6 +3,7 @@
 #include "app/hub/MainState.h"
 #include "app/settings/Settings.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kCmdRedrawGraph = 2;
-constexpr int kCmdRepaintGraph = 51;
 constexpr int kCursorByMouse = 3;
 constexpr int kCursorByKey = 4;
 constexpr int kTimerMs = 50;
@@ -21,7 +20,7 @@ constexpr int kTicksPerRedraw = 6; // 300 ms while idle
 
 void Redraw()
 {
-    PostMainCommand(kCmdRedrawGraph, 0);
+    PostMainCommand(MainCmd::RedrawGraph, 0);
 }
 
 } // namespace
@@ -103,7 +102,7 @@ bool MainGraph::PressAt(int x, int marginUnit, int clientWidth)
     if (bx < 0 || bx > clientWidth)
         return false;
     cursorTime_ = graph_.view().GetTime(bx);
-    PostMainCommand(kCmdRepaintGraph, kCursorByMouse);
+    PostMainCommand(MainCmd::RepaintGraphForCursor, kCursorByMouse);
     return true;
 }
 
@@ -121,7 +120,7 @@ bool MainGraph::StepCursor(int key, Qt::KeyboardModifiers modifiers, const TDate
         return false;
     const qint64 ms = qint64(steps) * display->limits().GetDrawInterval() * 1000;
     cursorTime_ = MsToTDateTime(TDateTimeToMs(cursorTime_) + (key == Qt::Key_Left ? -ms : ms));
-    PostMainCommand(kCmdRepaintGraph, kCursorByKey);
+    PostMainCommand(MainCmd::RepaintGraphForCursor, kCursorByKey);
     return true;
 }
 

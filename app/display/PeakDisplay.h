@@ -56,7 +56,6 @@ private:
 // A left click on the peak display outside the loudest-spot search while measuring:
 // 0 on area 5 (balloon with the block's highest peak), 1 on area 6 (the
 // measurement's), -1 nothing. Edges belong to the areas.
-constexpr int kCodePeakBalloon = 32;
 int PeakClickBalloon(QPoint pos, const QRect& area5, const QRect& area6, bool running);
 
 // The level arrow under the mouse: 1 the down arrow (the square at the left end of

@@ -1,6 +1,7 @@
 #include "app/display/StatusLine.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 
 bool TStatusLine::SetStatusInfo(const QString& text, int slot)
 {
@@ -9,7 +10,7 @@ bool TStatusLine::SetStatusInfo(const QString& text, int slot)
     if (aStatusInfo[size_t(slot)] == text)
         return false;
     aStatusInfo[size_t(slot)] = text;
-    PostMainCommand(kCodeRepaintStatusLine, 1);
+    PostMainCommand(MainCmd::RepaintStatusLine, 1);
     return true;
 }
 

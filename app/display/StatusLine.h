@@ -10,7 +10,6 @@
 class TStatusLine {
 public:
     static constexpr int kSlotCount = 3;
-    static constexpr int kCodeRepaintStatusLine = 323;
 
     // Stores the text of slot 0..2 when it differs from the stored one and asks the
     // main window to repaint the line (command 323, argument 1). Other slot numbers

@@ -1,5 +1,6 @@
 #include "app/hub/CommandDispatcher.h"
 
+#include "foundation/MainCommands.h"
 #include "foundation/TextTable.h"
 
 #include <QDebug>
@@ -7,9 +8,11 @@
 #include <exception>
 
 // Drawing codes that make no sense once the window is being destroyed.
-const std::unordered_set<int> CommandDispatcher::kSkippedWhileLeaving = {2, 11, 45, 51, 256};
+const std::unordered_set<int> CommandDispatcher::kSkippedWhileLeaving = {
+    MainCmd::RedrawGraph, MainCmd::UpdateMaxValuesMemo, MainCmd::RefreshValues, MainCmd::RepaintGraphForCursor,
+    MainCmd::RepaintGraph};
 // Store values, stop, backup: a failure here can lose measured data.
-const std::unordered_set<int> CommandDispatcher::kDataCodes = {47, 52, 258};
+const std::unordered_set<int> CommandDispatcher::kDataCodes = {MainCmd::StoreValues, MainCmd::Stop, MainCmd::Backup};
 
 CommandDispatcher::CommandDispatcher() = default;
 

@@ -45,23 +45,23 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     WindowSignals* window = &hooks.window;
     MainState* m = &st;
 
-    d.on(0, [graph](qint32) { graph->RestartGraphTimer(); });
-    d.on(2, [displays](qint32) { emit displays->redrawGraph(); });
-    d.on(3, [audioDevice](qint32) { audioDevice->StopAudioForRateChange(); });
-    d.on(4, [window](qint32) { emit window->bringToFrontByMode(); });
-    d.on(5, [window](qint32) { emit window->bringToFrontIfAllowed(); });
-    d.on(8, [audioDevice](qint32 a) { audioDevice->SetInputMode(a); });
-    d.on(11, [measurementEvents](qint32) { measurementEvents->UpdateMaxValuesMemo(); });
-    d.on(14, [displays, m, nowLocal](qint32) {
+    d.on(MainCmd::RestartGraphTimer, [graph](qint32) { graph->RestartGraphTimer(); });
+    d.on(MainCmd::RedrawGraph, [displays](qint32) { emit displays->redrawGraph(); });
+    d.on(MainCmd::StopAudioForRateChange, [audioDevice](qint32) { audioDevice->StopAudioForRateChange(); });
+    d.on(MainCmd::BringToFrontByMode, [window](qint32) { emit window->bringToFrontByMode(); });
+    d.on(MainCmd::BringToFrontIfAllowed, [window](qint32) { emit window->bringToFrontIfAllowed(); });
+    d.on(MainCmd::InputMode, [audioDevice](qint32 a) { audioDevice->SetInputMode(a); });
+    d.on(MainCmd::UpdateMaxValuesMemo, [measurementEvents](qint32) { measurementEvents->UpdateMaxValuesMemo(); });
+    d.on(MainCmd::ClockTick, [displays, m, nowLocal](qint32) {
         // The time-change check compares against this moment.
         m->zeitSpeicher = nowLocal();
         emit displays->clockTick();
     });
-    d.on(15, [measurementRun](qint32) { measurementRun->EvaluateStatus(); });
-    d.on(16, [displays](qint32) { emit displays->repaintLevelMeter(); });
-    d.on(17, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
+    d.on(MainCmd::EvaluateStatus, [measurementRun](qint32) { measurementRun->EvaluateStatus(); });
+    d.on(MainCmd::RepaintLevelMeter, [displays](qint32) { emit displays->repaintLevelMeter(); });
+    d.on(MainCmd::AudioDeviceLost, [audioDevice](qint32) { audioDevice->AudioDeviceLost(); });
     MeasuringMode* mm = &mode;
-    d.on(18, [testNoise, displays, mm](qint32 a) {
+    d.on(MainCmd::TestNoise, [testNoise, displays, mm](qint32 a) {
         // Test noise belongs to the loudest-spot search and the correction wizard only.
         if (!mm->korrOn && mm->statusMessung != 1 && mm->statusMessung != 4)
             return;
@@ -76,22 +76,22 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
         }
         emit displays->repaintPeakDisplay();
     });
-    d.on(19, [testNoise](qint32 a) { testNoise->SetLevel(a); });
-    d.on(20, [protocolWindows, m](qint32) {
+    d.on(MainCmd::NoiseLevel, [testNoise](qint32 a) { testNoise->SetLevel(a); });
+    d.on(MainCmd::OpenProtocol, [protocolWindows, m](qint32) {
         if (protocolWindows)
             protocolWindows->ShowProt(m->fileToOpen);
     });
-    d.on(21, [displays](qint32 a) { emit displays->infoWindowResult(a); });
-    d.on(22, [protocolWindows](qint32 a) {
+    d.on(MainCmd::InfoWindowResult, [displays](qint32 a) { emit displays->infoWindowResult(a); });
+    d.on(MainCmd::ProtocolViewer, [protocolWindows](qint32 a) {
         if (!protocolWindows)
             return;
-        if (a == 2)
+        if (a == MainCmd::ProtocolViewerClose)
             protocolWindows->CloseProt();
-        else if (a == 3)
+        else if (a == MainCmd::ProtocolViewerForget)
             protocolWindows->ForgetProt();
     });
-    d.on(25, [displays](qint32) { emit displays->levelMeterLayout(); });
-    d.on(26, [protocolData](qint32 a) {
+    d.on(MainCmd::LevelMeterLayout, [displays](qint32) { emit displays->levelMeterLayout(); });
+    d.on(MainCmd::ResetData, [protocolData](qint32 a) {
         if (a == kResetArgFailedEvaluation) {
             // A failed evaluation says nothing about the stored data: keep it.
             qWarning() << "status evaluation failed; default data and locations kept";
@@ -99,34 +99,34 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
         }
         protocolData->ResetDataValues();
     });
-    d.on(27, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
-    d.on(28, [protocolWindows](qint32) {
+    d.on(MainCmd::ReevaluateStatus, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
+    d.on(MainCmd::HintsCancelled, [protocolWindows](qint32) {
         if (protocolWindows)
             protocolWindows->EndHinweise(false);
     });
-    d.on(29, [protocolWindows](qint32) {
+    d.on(MainCmd::HintsTaken, [protocolWindows](qint32) {
         if (protocolWindows)
             protocolWindows->EndHinweise(true);
     });
-    d.on(31, [audioDevice](qint32) { audioDevice->UpdateSoundLabel(); });
-    d.on(32, [displays](qint32 a) {
+    d.on(MainCmd::UpdateSoundLabel, [audioDevice](qint32) { audioDevice->UpdateSoundLabel(); });
+    d.on(MainCmd::PeakBalloon, [displays](qint32 a) {
         if (a == 0)
             emit displays->showBlockPeakBalloon();
         else if (a == 1)
             emit displays->showMaxPeakBalloon();
     });
-    d.on(42, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
-    d.on(43, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
+    d.on(MainCmd::AddBlockSummary, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
+    d.on(MainCmd::RestartAudioWatch, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
     d.on(MainCmd::RefreshValues, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
-    d.on(46, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
+    d.on(MainCmd::FetchMaxPeak, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
     // Records and blocks of an engine set-up older than the running measurement's
     // are not its own.
-    d.on(47, [measurementEvents](qint64 a) {
+    d.on(MainCmd::StoreValues, [measurementEvents](qint64 a) {
         if (measurementEvents->EngineEventCurrent(EngineEventGeneration(a)))
             measurementEvents->StoreNewValues(EngineEventValue(a));
     });
-    d.on(48, [measurementEvents](qint32) { measurementEvents->FetchMaxLeq(); });
-    d.on(49, [measurementEvents](qint64 arg) {
+    d.on(MainCmd::FetchMaxLeq, [measurementEvents](qint32) { measurementEvents->FetchMaxLeq(); });
+    d.on(MainCmd::LeqBlockFinished, [measurementEvents](qint64 arg) {
         if (!measurementEvents->EngineEventCurrent(EngineEventGeneration(arg)))
             return;
         const qint32 a = EngineEventValue(arg);
@@ -135,52 +135,50 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
         else
             measurementEvents->LeqBlockFinished(a);
     });
-    d.on(50, [displays](qint32) { emit displays->repaintInfoPanel(); });
-    d.on(51, [displays](qint32) { emit displays->repaintGraph(); });
-    d.on(52, [measurementRun](qint32 a) {
+    d.on(MainCmd::RepaintInfoPanel, [displays](qint32) { emit displays->repaintInfoPanel(); });
+    d.on(MainCmd::RepaintGraphForCursor, [displays](qint32) { emit displays->repaintGraph(); });
+    d.on(MainCmd::Stop, [measurementRun](qint32 a) {
         if (MeasurementRunning)
             measurementRun->StopMessung(a);
     });
-    d.on(53, [remote](qint32) { remote->UpdateServerLines(); });
-    d.on(54, [measurementEvents](qint32 a) { measurementEvents->LeqEvent(a); });
-    d.on(55, [measurementRun](qint32 a) { measurementRun->SetStatusPeak(a); });
-    d.on(56, [measurementRun](qint32 a) { measurementRun->SetStatusLeqK(a); });
-    d.on(57, [measurementRun](qint32 a) { measurementRun->SetStatusLeq(a); });
-    d.on(71, [settings](qint32 a) { settings->SwitchLanguage(a); });
-    d.on(72, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
-    d.on(74, [measurementRun](qint32 a) { measurementRun->RecordingEnded(a); });
+    d.on(MainCmd::UpdateServerLines, [remote](qint32) { remote->UpdateServerLines(); });
+    d.on(MainCmd::LeqEvent, [measurementEvents](qint32 a) { measurementEvents->LeqEvent(a); });
+    d.on(MainCmd::StatusPeak, [measurementRun](qint32 a) { measurementRun->SetStatusPeak(a); });
+    d.on(MainCmd::StatusLeqK, [measurementRun](qint32 a) { measurementRun->SetStatusLeqK(a); });
+    d.on(MainCmd::StatusLeq, [measurementRun](qint32 a) { measurementRun->SetStatusLeq(a); });
+    d.on(MainCmd::Language, [settings](qint32 a) { settings->SwitchLanguage(a); });
+    d.on(MainCmd::ThreadProblem, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
+    d.on(MainCmd::RecordingEnded, [measurementRun](qint32 a) { measurementRun->RecordingEnded(a); });
     d.on(MainCmd::ResetPeakHold, [measurementRun, mm](qint32) {
         // The search may have ended since a browser asked.
         if (mm->statusMessung == 1 || mm->statusMessung == 4)
             measurementRun->ResetFindPeakHold();
     });
-    d.on(256, [displays](qint32) { emit displays->repaintGraph(); });
-    d.on(257, [displays](qint32) { emit displays->invalidateTopTexts(); });
-    d.on(258, [protocolData](qint32) { protocolData->BackupRunningData(); });
-    d.on(259, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
-    d.on(264, [mm](qint32 a) { mm->kalStatus = a; });
-    d.on(265, [calibration](qint32 a) { calibration->SetCalibrationStatus(a > 0); });
-    d.on(293, [calibrationWindows](qint32 a) {
+    d.on(MainCmd::RepaintGraph, [displays](qint32) { emit displays->repaintGraph(); });
+    d.on(MainCmd::TopTexts, [displays](qint32) { emit displays->invalidateTopTexts(); });
+    d.on(MainCmd::Backup, [protocolData](qint32) { protocolData->BackupRunningData(); });
+    d.on(MainCmd::InputVolumeChanged, [audioDevice](qint32 a) { audioDevice->InputVolumeChanged(a); });
+    d.on(MainCmd::CalibrationStep, [mm](qint32 a) { mm->kalStatus = a; });
+    d.on(MainCmd::CalibrationRemote, [calibration](qint32 a) { calibration->SetCalibrationStatus(a > 0); });
+    d.on(MainCmd::CorrectionTextEditorClosed, [calibrationWindows](qint32 a) {
         if (calibrationWindows)
             calibrationWindows->CloseKorrTextEditor(a > 0);
     });
-    d.on(294, [protocolWindows](qint32 a) {
+    d.on(MainCmd::EditHints, [protocolWindows](qint32 a) {
         if (protocolWindows)
             protocolWindows->ShowHinweise(a);
     });
-    d.on(295, [protocolWindows](qint32) {
+    d.on(MainCmd::EndOfMeasurementClosed, [protocolWindows](qint32) {
         if (protocolWindows)
             protocolWindows->EndOfMeasurementClosed(1);
     });
-    d.on(296, [calibrationShown](qint32) { emit calibrationShown->afterMeasurementCalibrationDone(); });
-    d.on(297, [calibration](qint32 a) { calibration->CalLogEditClosed(a); });
-    d.on(298, [calibrationShown](qint32) { emit calibrationShown->closeCalTable(); });
-    d.on(301, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
-    d.on(322, [displays](qint32 a) { emit displays->selectDisplayResult(a); });
-    d.on(323, [window](qint32) { emit window->repaintStatusLine(); });
-    d.on(512, [remote](qint32 a) { remote->SwitchArtNet(a); });
-    d.on(513, [remote](qint32 a) { remote->SetArtNetSetupMode(a); });
-    // Posted by their senders, acted on by nobody.
-    for (int code : {40, 70, 321})
-        d.on(code, [](qint32) {});
+    d.on(MainCmd::CalibrationAfterMeasurement,
+         [calibrationShown](qint32) { emit calibrationShown->afterMeasurementCalibrationDone(); });
+    d.on(MainCmd::CalLogEditClosed, [calibration](qint32 a) { calibration->CalLogEditClosed(a); });
+    d.on(MainCmd::CalTableClosed, [calibrationShown](qint32) { emit calibrationShown->closeCalTable(); });
+    d.on(MainCmd::CorrectionRemote, [calibration](qint32 a) { calibration->SetKorrStatus(a > 0); });
+    d.on(MainCmd::SelectDisplayResult, [displays](qint32 a) { emit displays->selectDisplayResult(a); });
+    d.on(MainCmd::RepaintStatusLine, [window](qint32) { emit window->repaintStatusLine(); });
+    d.on(MainCmd::SwitchArtNet, [remote](qint32 a) { remote->SwitchArtNet(a); });
+    d.on(MainCmd::ArtNetSetupMode, [remote](qint32 a) { remote->SetArtNetSetupMode(a); });
 }

@@ -10,7 +10,7 @@ struct MainHooks;
 struct MainState;
 struct MeasuringMode;
 
-// The argument of code 26 when the status evaluation failed: the stored default
+// The argument of MainCmd::ResetData when the status evaluation failed: the stored default
 // data and the location list are kept (only a missing default data file resets them).
 constexpr int kResetArgFailedEvaluation = 1;
 

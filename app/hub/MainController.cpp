@@ -246,8 +246,6 @@ void MainController::AfterCreateStart(bool wasRunning)
         return;
     if (!state_.fileToOpen.isEmpty() && QFile::exists(state_.fileToOpen))
         PostMainCommand(MainCmd::OpenProtocol, 0);
-    if (!state_.presetToLoad.isEmpty() && QFile::exists(state_.presetToLoad))
-        PostMainCommand(MainCmd::OpenPresetFile, 0);
     PostMainCommand(MainCmd::ArtNetSetupMode, 254);
 }
 

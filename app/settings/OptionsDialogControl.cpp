@@ -44,7 +44,7 @@ void OptionsDialogControl::Show(int page, int x, int y)
     TDMXData* light = p_.remote->lightStore();
     if (light) {
         light->BackItUp(0);
-        PostMainCommand(kCodeArtNetSetupMode, 255);
+        PostMainCommand(MainCmd::ArtNetSetupMode, 255);
     }
     p_.measurement.SetStatusMessung(kStatusIdleWithLogo);
 

@@ -2,6 +2,7 @@
 
 #include "app/settings/OptionsModel.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TextTable.h"
 #include "remote/ArtNetOutput.h"
 #include "remote/ILightNode.h"
@@ -142,7 +143,7 @@ void OptionsNetPages::UpdateLightControls()
     const bool on = LightOn();
     for (OptionsModel::Box b : {OptionsModel::sDmxLeq, OptionsModel::sDmxLeqK, OptionsModel::sDmxPeak})
         model_.box(b).SetEnable(on);
-    PostMainCommand(kCodeSwitchArtNet, on ? kArtNetStart : kArtNetStop);
+    PostMainCommand(MainCmd::SwitchArtNet, on ? kArtNetStart : kArtNetStop);
 }
 
 bool OptionsNetPages::PressMode(int row)
@@ -303,7 +304,7 @@ OptionsNetPages::Popup OptionsNetPages::UniversePopup(int fieldValue) const
 
 void OptionsNetPages::BeginEditScene(int mode)
 {
-    PostMainCommand(kCodeArtNetSetupMode, mode);
+    PostMainCommand(MainCmd::ArtNetSetupMode, mode);
     if (TDMXData* light = Light())
         light->BackItUp(1);
 }
@@ -312,5 +313,5 @@ void OptionsNetPages::EndEditScene(bool confirmed)
 {
     if (TDMXData* light = Light(); !confirmed && light)
         light->RestoreBackUp(1);
-    PostMainCommand(kCodeArtNetSetupMode, kPreviewEnd);
+    PostMainCommand(MainCmd::ArtNetSetupMode, kPreviewEnd);
 }

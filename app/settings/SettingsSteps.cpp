@@ -14,6 +14,7 @@
 #include "engine/EngineServices.h"
 #include "measurement/MeasurementRunner.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
@@ -71,7 +72,7 @@ void SettingsSteps::applyMenuAndFullScreen(bool showMenu, bool fullScreen)
 
 void SettingsSteps::sendInputAssignment(int assign)
 {
-    PostMainCommand(8, assign);
+    PostMainCommand(MainCmd::InputMode, assign);
 }
 
 int SettingsSteps::askResetAll(const ResetAllQuestion& q)

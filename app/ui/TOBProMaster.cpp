@@ -27,6 +27,7 @@
 #include "engine/EngineControl.h"
 #include "app/hub/HubTap.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
@@ -405,5 +406,5 @@ void TOBProMaster::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     shownOnce_ = true;
-    PostMainCommand(25, 4);
+    PostMainCommand(MainCmd::LevelMeterLayout, 4);
 }

@@ -1,6 +1,7 @@
 #include "calibration/ui/TCalLogEdit.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TColorScheme.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kCodeClosed = 297;
 constexpr int kTextCancel = 403;
 constexpr int kCaptionVerification = 1031;
 constexpr int kHeaderVerification = 1032;
@@ -136,9 +136,9 @@ void TCalLogEdit::Ok()
 void TCalLogEdit::Finish()
 {
     if (target_)
-        target_->post(kMsgCommand, kCodeClosed, myMode);
+        target_->post(kMsgCommand, MainCmd::CalLogEditClosed, myMode);
     else
-        PostMainCommand(kCodeClosed, myMode);
+        PostMainCommand(MainCmd::CalLogEditClosed, myMode);
 }
 
 void TCalLogEdit::reject()

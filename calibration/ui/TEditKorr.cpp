@@ -1,6 +1,7 @@
 #include "calibration/ui/TEditKorr.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiMetrics.h"
@@ -56,9 +57,9 @@ TEditKorr::TEditKorr(QWidget* owner)
     connect(mDaten, &QPlainTextEdit::textChanged, this, [this] { UpdateOk(); });
     connect(pbOk, &PaintBox::clicked, this, [this] {
         if (OkOffered())
-            PostMainCommand(kCmdEditKorrClosed, 1);
+            PostMainCommand(MainCmd::CorrectionTextEditorClosed, 1);
     });
-    connect(pbCancel, &PaintBox::clicked, this, [] { PostMainCommand(kCmdEditKorrClosed, 0); });
+    connect(pbCancel, &PaintBox::clicked, this, [] { PostMainCommand(MainCmd::CorrectionTextEditorClosed, 0); });
 
     LayoutForScale(DpiFactorOf(this));
     UpdateOk();
@@ -117,7 +118,7 @@ void TEditKorr::closeEvent(QCloseEvent* event)
 
 void TEditKorr::CloseBox()
 {
-    PostMainCommand(kCmdEditKorrClosed, 0);
+    PostMainCommand(MainCmd::CorrectionTextEditorClosed, 0);
     hide();
 }
 

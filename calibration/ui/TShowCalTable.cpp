@@ -16,6 +16,7 @@
 #include "foundation/ui/WrappedText.h"
 #include "protocol/ReportPrinter.h"
 #include "protocol/ui/QtReportPrinter.h"
+#include "foundation/MainCommands.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr int kCodeEditorClosed = 297;
-constexpr int kCodeListClosed = 298;
 
 constexpr int kTextClose = 19;
 constexpr int kShowCalTableTextCancel = 403;
@@ -415,7 +414,7 @@ void TShowCalTable::Print()
 
 void TShowCalTable::RequestClose()
 {
-    PostMainCommand(kCodeListClosed, 0);
+    PostMainCommand(MainCmd::CalTableClosed, 0);
 }
 
 void TShowCalTable::Dismiss()
@@ -430,7 +429,7 @@ bool TShowCalTable::event(QEvent* event)
 {
     if (event->type() == CommandEvent::eventType()) {
         const auto* c = static_cast<const CommandEvent*>(event);
-        if (c->kind() == kMsgCommand && c->code() == kCodeEditorClosed)
+        if (c->kind() == kMsgCommand && c->code() == MainCmd::CalLogEditClosed)
             EditorClosed();
         return true;
     }

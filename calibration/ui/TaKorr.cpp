@@ -1,6 +1,7 @@
 #include "calibration/ui/TaKorr.h"
 
 #include "calibration/CorrectionWebState.h"
+#include "calibration/CorrectionWizardTexts.h"
 #include "foundation/DateTime.h"
 #include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
@@ -289,7 +290,7 @@ void TaKorr::CreateControls()
             return;
         model_.SelectPath(fsModel->filePath(i));
         // The file information and the path bar follow through the window's own code.
-        selfSink_.post(kMsgCommand, 321, 0);
+        selfSink_.post(kMsgCommand, CorrectionTexts::kRepaintFileInfo, 0);
     });
     pbUnten = new PaintBox(tsLoad);
     pbUnten->onPaintBuffer = [this](PaintBox& b, QImage& image) {

@@ -1,6 +1,7 @@
 #include "protocol/ui/ProtocolWindows.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kCmdHintsCancel = 28;
-constexpr int kCmdHintsOk = 29;
 
 void ToFront(QWidget* w)
 {
@@ -80,7 +79,7 @@ void ProtocolWindows::ShowProt(const QString& file)
         const QPointer<TProtokoll> shown = viewer_;
         const auto letGo = [this, &shown] { return !shown || shown != viewer_ || shown->Released(); };
         TProtokoll& v = *viewer_;
-        v.Set_msg(CommandSink(), kMsgCommand, 22);
+        v.Set_msg(CommandSink(), kMsgCommand, MainCmd::ProtocolViewer);
         const TLeqGrafik& g = *graph;
         v.graph().style().SetLabelColor(g.style().getLabelColor());
         v.graph().style().setLEQcolor(g.style().getLEQColor());
@@ -121,7 +120,7 @@ void ProtocolWindows::ShowProt(const QString& file)
             if (letGo())
                 return;
             if (FileSelectClosesViewer(chosen))
-                PostMainCommand(22, 2);
+                PostMainCommand(MainCmd::ProtocolViewer, MainCmd::ProtocolViewerClose);
             else
                 BringProtToFront();
             break;
@@ -176,7 +175,7 @@ void ProtocolWindows::ShowHinweise(int mode)
         hintsEditor_ = new THinweise(&owner_);
         // The text first: an editor that was just opened counts as unchanged.
         hintsEditor_->SetTheHints(hintsData->eventTexts().GetHinweisText());
-        hintsEditor_->SetMessageInfo(kCmdHintsCancel, kCmdHintsOk);
+        hintsEditor_->SetMessageInfo(MainCmd::HintsCancelled, MainCmd::HintsTaken);
         const QRect main = owner_.frameGeometry();
         const QSize size = hintsEditor_->frameGeometry().size();
         QPoint corner = main.topLeft();

@@ -1,6 +1,7 @@
 #include "protocol/ui/TEndOfMeasurement.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -120,10 +121,10 @@ TEndOfMeasurement::TEndOfMeasurement(QWidget* owner, bool allowPW, bool forcePW)
             pbNoCal->update();
         }
     });
-    connect(pbHints, &PaintBox::clicked, this, [] { PostMainCommand(kCmdEditHints, 1); });
+    connect(pbHints, &PaintBox::clicked, this, [] { PostMainCommand(MainCmd::EditHints, 1); });
     connect(pbKal, &PaintBox::clicked, this, [this] {
         if (!model_.CalDone())
-            PostMainCommand(kCmdCheckAfterMeasurement, 0);
+            PostMainCommand(MainCmd::CalibrationAfterMeasurement, 0);
     });
     connect(pbDone, &PaintBox::clicked, this, [this] { RequestClose(); });
 
@@ -185,7 +186,7 @@ void TEndOfMeasurement::RequestClose()
     const QPointer<TEndOfMeasurement> self(this);
     const bool close = model_.RequestClose(this);
     if (close && self && self->isVisible())
-        PostMainCommand(kCmdEndOfMeasurement, 0);
+        PostMainCommand(MainCmd::EndOfMeasurementClosed, 0);
 }
 
 void TEndOfMeasurement::UpdateDone()

@@ -1,6 +1,7 @@
 #include "protocol/ui/TProtokoll.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/IProtocolPrompt.h"
 #include "foundation/MessagePrompt.h"
@@ -184,7 +185,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
 
 TProtokoll::~TProtokoll()
 {
-    PostClose(3);
+    PostClose(MainCmd::ProtocolViewerForget);
 }
 
 // ---------------------------------------------------------------- menus
@@ -427,7 +428,7 @@ void TProtokoll::PostClose(int arg)
 
 void TProtokoll::RequestClose()
 {
-    PostClose(2);
+    PostClose(MainCmd::ProtocolViewerClose);
 }
 
 void TProtokoll::Release()
@@ -561,7 +562,7 @@ void TProtokoll::SwitchLanguage(int language)
 {
     if (CurrentLanguage() == language)
         return;
-    SendMainCommand(71, language);
+    SendMainCommand(MainCmd::Language, language);
     SetTexts();
 }
 

@@ -1,6 +1,7 @@
 #include "protocol/ui/TfPrint.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -31,7 +32,6 @@ constexpr int kTextGraph = 703;
 constexpr int kTextLanguage = 780;
 constexpr int kTfPrintTextCancel = 403;
 constexpr int kTfPrintTextPrint = 698;
-constexpr int kCmdSwitchLanguage = 71;
 
 // The form at 96 pixels per inch.
 constexpr int kTfPrintClientWidth = 395;
@@ -244,7 +244,7 @@ bool TfPrint::HandleKey(QKeyEvent* event)
     if (language == 0)
         return false;
     // The whole program changes its language; the dialog follows once that is done.
-    SendMainCommand(kCmdSwitchLanguage, language);
+    SendMainCommand(MainCmd::Language, language);
     SetTexts();
     return true;
 }

@@ -15,6 +15,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/LanguageGuard.h"
 #include "support/TestFiles.h"
+#include "foundation/MainCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,12 +222,12 @@ TEST_F(AppServicesTest, EngineRunsWithTheWindowAndTakesItsEvents)
     LanguageGuard english(kLangEnglish);
     services.protocolServices().defaultData()->measures().SetProtStatus(2, 2, 2);
     MeasurementRunning = true;
-    controller.HandleMainCommand(57, 2);
-    controller.HandleMainCommand(57, 2);
+    controller.HandleMainCommand(MainCmd::StatusLeq, 2);
+    controller.HandleMainCommand(MainCmd::StatusLeq, 2);
     EXPECT_EQ(services.protocolServices().runningData()->lists().GetSmsCount(), 1);
 
     // An engine crash replaces the engine and its value layer.
-    controller.HandleMainCommand(72, 0);
+    controller.HandleMainCommand(MainCmd::ThreadProblem, 0);
     EXPECT_NE(engine.Calcer(), nullptr);
     EXPECT_NE(engine.ValueLayer(), nullptr);
     ASSERT_EQ(services.protocolServices().runningData()->lists().GetSmsCount(), 3);
@@ -285,8 +286,10 @@ TEST_F(AppServicesTest, WithoutAWindowNobodyAnswersAndEveryDialogCountsAsCancell
     EXPECT_EQ(services.protocolServices().windows(), nullptr);
     EXPECT_EQ(services.calibrationServices().calibrationWindows(), nullptr);
     const size_t asked = prompt.asked().size();
-    for (int code : {20, 22, 28, 29, 293, 294, 295, 297})
-        controller.dispatcher().handle(code, code == 22 ? 2 : 0);
+    for (int code : {MainCmd::OpenProtocol, MainCmd::ProtocolViewer, MainCmd::HintsCancelled, MainCmd::HintsTaken,
+                     MainCmd::CorrectionTextEditorClosed, MainCmd::EditHints, MainCmd::EndOfMeasurementClosed,
+                     MainCmd::CalLogEditClosed})
+        controller.dispatcher().handle(code, code == MainCmd::ProtocolViewer ? MainCmd::ProtocolViewerClose : 0);
     const TOBPreset regulation = services.protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId);
     services.protocolServices().regulation().LimitsPanelClicked(1);
     services.protocolServices().regulation().LimitsPanelClicked(2);

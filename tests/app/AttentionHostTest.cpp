@@ -21,6 +21,7 @@
 #include "app/ui/TrayIcon.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
@@ -151,7 +152,7 @@ TEST(Attention, SpecialEventOfAMeasurementReachesTheTrayAndItsClickBringsTheWind
     p.window->showMinimized();
 
     // The engine's fault report, as the calculation thread posts it.
-    p.window->controller().HandleMainCommand(72, 1);
+    p.window->controller().HandleMainCommand(MainCmd::ThreadProblem, 1);
     EXPECT_TRUE(tray.IsShown());
     EXPECT_EQ(tray.Hint(), "Orbalen 2025: The audio recording has lost data.");
     EXPECT_TRUE(tray.LastBalloon().startsWith("The audio recording has lost data.\n")) << tray.LastBalloon().toStdString();
@@ -174,8 +175,8 @@ TEST(Attention, WithoutATrayTheEventBecomesANoticeAndTheMessagesCanBeListed)
     Program p(store);
     p.attention().Tray()->available = [] { return false; };
     MeasurementRunning = true;
-    p.window->controller().HandleMainCommand(72, 1);
-    p.window->controller().HandleMainCommand(72, 2);
+    p.window->controller().HandleMainCommand(MainCmd::ThreadProblem, 1);
+    p.window->controller().HandleMainCommand(MainCmd::ThreadProblem, 2);
     ASSERT_NE(p.notice(), nullptr);
     EXPECT_FALSE(p.attention().Tray()->IsShown());
     EXPECT_EQ(p.notice()->Header(), "Orbalen 2025");
@@ -287,7 +288,7 @@ TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)
     // The window laid out while the notice opened also asks for a graph redraw.
     std::vector<CommandRecorder::Message> answers;
     for (const CommandRecorder::Message& m : rec.messages())
-        if (m.code == 21)
+        if (m.code == MainCmd::InfoWindowResult)
             answers.push_back(m);
     ASSERT_EQ(answers.size(), 1u);
     emit s.displays().infoWindowResult(qint32(answers[0].arg));
@@ -304,15 +305,15 @@ TEST(Attention, FieldExplanationLeadsToTheChooserWhoseOkChangesTheField)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(chooser, &enter);
     ASSERT_EQ(rec.messages().size(), 1u);
-    EXPECT_EQ(rec.messages()[0].code, kCodeSelectDisplayResult);
-    p.window->controller().HandleMainCommand(kCodeSelectDisplayResult, qint32(rec.messages()[0].arg));
+    EXPECT_EQ(rec.messages()[0].code, MainCmd::SelectDisplayResult);
+    p.window->controller().HandleMainCommand(MainCmd::SelectDisplayResult, qint32(rec.messages()[0].arg));
     EXPECT_EQ(s.settings().fieldType[3], 202);
     EXPECT_EQ(p.attention().DisplayChooser(), nullptr);
 
     // Opened again and cancelled: the field keeps its type.
     p.attention().ShowDisplayChooser(4);
     EXPECT_EQ(p.attention().DisplayChooser()->GetCurrentId(), 202);
-    p.window->controller().HandleMainCommand(kCodeSelectDisplayResult, kDisplayChoiceCancel);
+    p.window->controller().HandleMainCommand(MainCmd::SelectDisplayResult, kDisplayChoiceCancel);
     EXPECT_EQ(s.settings().fieldType[3], 202);
     EXPECT_EQ(p.attention().DisplayChooser(), nullptr);
     SetCommandSink(nullptr);
@@ -350,10 +351,10 @@ TEST(Attention, LimitEventsBringTheWindowForwardByMode)
     // Clipping while a calibration runs leaves the window where it is.
     window.showMinimized();
     window.controller().state().canSetForeGround = false;
-    window.controller().HandleMainCommand(5, 0);
+    window.controller().HandleMainCommand(MainCmd::BringToFrontIfAllowed, 0);
     EXPECT_TRUE(window.isMinimized());
     window.controller().state().canSetForeGround = true;
-    window.controller().HandleMainCommand(5, 0);
+    window.controller().HandleMainCommand(MainCmd::BringToFrontIfAllowed, 0);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_EQ(window.windowFlags(), flags);
     MeasurementRunning = false;
@@ -399,11 +400,11 @@ TEST(Attention, PeakDisplayNoticesWhileMeasuring)
     MemoryRegistryStore store;
     Program p(store);
     MainController& c = p.window->controller();
-    c.HandleMainCommand(32, 1); // idle: nothing
+    c.HandleMainCommand(MainCmd::PeakBalloon, 1); // idle: nothing
     EXPECT_EQ(p.notice(), nullptr);
 
     MeasurementRunning = true;
-    c.HandleMainCommand(32, 1);
+    c.HandleMainCommand(MainCmd::PeakBalloon, 1);
     ASSERT_NE(p.notice(), nullptr);
     EXPECT_EQ(p.notice()->Header(), GetTextById(301));
     EXPECT_EQ(p.notice()->Info(), "---"); // no peak fetched yet

@@ -24,6 +24,7 @@
 #include "support/CommandRecorder.h"
 #include "support/ModalDialogActor.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,8 @@ std::vector<std::pair<int, qint64>> MicCommands(const CommandRecorder& r)
 {
     std::vector<std::pair<int, qint64>> out;
     for (const CommandRecorder::Message& m : r.messages())
-        if (m.kind == kMsgCommand && (m.code == 8 || m.code == 25 || m.code == 15))
+        if (m.kind == kMsgCommand && (m.code == MainCmd::InputMode || m.code == MainCmd::LevelMeterLayout
+             || m.code == MainCmd::EvaluateStatus))
             out.push_back({m.code, m.arg});
     return out;
 }

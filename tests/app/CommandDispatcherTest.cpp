@@ -1,5 +1,6 @@
 #include "app/hub/CommandDispatcher.h"
 #include "foundation/CommandEvent.h"
+#include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ TEST(CommandDispatcher, ThrowingActionDoesNotStopTheNextCode)
     d.on(47, [&](qint32) { throw std::runtime_error("no data object"); });
     d.on(11, [&](qint32 a) { ran.push_back(a); });
     d.on(14, [&](qint32) { throw 5; });
-    d.handle(47, -1);
-    d.handle(11, 7);
-    d.handle(14, 0);
+    d.handle(MainCmd::StoreValues, -1);
+    d.handle(MainCmd::UpdateMaxValuesMemo, 7);
+    d.handle(MainCmd::ClockTick, 0);
     d.handle(999, 0); // unknown: nothing
     EXPECT_EQ(ran, std::vector<int>{7});
     ASSERT_EQ(failures.size(), 2u);
@@ -31,12 +32,16 @@ TEST(CommandDispatcher, LeavingSkipsOnlyTheDrawingCodes)
 {
     CommandDispatcher d;
     std::vector<int> ran;
-    for (int code : {2, 11, 45, 51, 256, 15, 47})
+    for (int code : {MainCmd::RedrawGraph, MainCmd::UpdateMaxValuesMemo, MainCmd::RefreshValues,
+                     MainCmd::RepaintGraphForCursor, MainCmd::RepaintGraph, MainCmd::EvaluateStatus,
+                     MainCmd::StoreValues})
         d.on(code, [&ran, code](qint32) { ran.push_back(code); });
     d.setLeaving(true);
-    for (int code : {2, 11, 45, 51, 256, 15, 47})
+    for (int code : {MainCmd::RedrawGraph, MainCmd::UpdateMaxValuesMemo, MainCmd::RefreshValues,
+                     MainCmd::RepaintGraphForCursor, MainCmd::RepaintGraph, MainCmd::EvaluateStatus,
+                     MainCmd::StoreValues})
         d.handle(code, 0);
-    EXPECT_EQ(ran, (std::vector<int>{15, 47}));
+    EXPECT_EQ(ran, (std::vector<int>{MainCmd::EvaluateStatus, MainCmd::StoreValues}));
 }
 
 TEST(CommandDispatcher, AfterEachFollowsEveryActionThatRanUntilTheDestruction)
@@ -52,12 +57,12 @@ TEST(CommandDispatcher, AfterEachFollowsEveryActionThatRanUntilTheDestruction)
     d.on(15, [&](qint32) { order.push_back("15"); });
     d.setFailureReport([&](int, const QString&, bool) { order.push_back("failed"); });
     d.setAfterEach([&] { order.push_back("after"); });
-    d.handle(11, 0);
-    d.handle(47, 0);
+    d.handle(MainCmd::UpdateMaxValuesMemo, 0);
+    d.handle(MainCmd::StoreValues, 0);
     d.handle(999, 0); // unknown: no action ran
     d.setLeaving(true);
-    d.handle(15, 0);
-    d.handle(45, 0); // a drawing code, skipped while leaving
+    d.handle(MainCmd::EvaluateStatus, 0);
+    d.handle(MainCmd::RefreshValues, 0); // a drawing code, skipped while leaving
     EXPECT_EQ(order, (std::vector<std::string>{"11", "after", "47", "failed", "after", "15"}));
 }
 
@@ -66,7 +71,7 @@ TEST(CommandDispatcher, ArgumentIsSigned32Bit)
     CommandDispatcher d;
     qint32 got = 0;
     d.on(47, [&](qint32 a) { got = a; });
-    d.handle(47, 0xFFFFFFFFll);
+    d.handle(MainCmd::StoreValues, 0xFFFFFFFFll);
     EXPECT_EQ(got, -1);
 }
 
@@ -94,17 +99,17 @@ TEST(CommandEvent, PostIsQueuedSendIsImmediateAndReadyGatesCommands)
     EventCommandSink sink(&target);
     SetCommandSink(&sink);
     MainWindowReady = false;
-    EXPECT_FALSE(PostMainCommand(15));
-    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, 324, 1)); // posted without the ready test
+    EXPECT_FALSE(PostMainCommand(MainCmd::EvaluateStatus));
+    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, MainCmd::InputStarted, 1)); // posted without the ready test
     MainWindowReady = true;
-    EXPECT_TRUE(PostMainCommand(45, 15));
-    SendMainCommand(8, 1);
+    EXPECT_TRUE(PostMainCommand(MainCmd::RefreshValues, MainCmd::RefreshFetchArg));
+    SendMainCommand(MainCmd::InputMode, 1);
     ASSERT_EQ(target.got.size(), 1u); // only the send so far
-    EXPECT_EQ(target.got[0], std::make_tuple(kMsgCommand, 8, qint64(1)));
+    EXPECT_EQ(target.got[0], std::make_tuple(kMsgCommand, MainCmd::InputMode, qint64(1)));
     QCoreApplication::sendPostedEvents(&target);
     ASSERT_EQ(target.got.size(), 3u);
-    EXPECT_EQ(target.got[1], std::make_tuple(kMsgInputStarted, 324, qint64(1)));
-    EXPECT_EQ(target.got[2], std::make_tuple(kMsgCommand, 45, qint64(15)));
+    EXPECT_EQ(target.got[1], std::make_tuple(kMsgInputStarted, MainCmd::InputStarted, qint64(1)));
+    EXPECT_EQ(target.got[2], std::make_tuple(kMsgCommand, MainCmd::RefreshValues, qint64(MainCmd::RefreshFetchArg)));
     MainWindowReady = false;
     SetCommandSink(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/IdleLoop.h"
+#include "foundation/MainCommands.h"
 
 #include <QAction>
 #include <QDir>
@@ -169,7 +170,7 @@ TEST_F(CorrectionDataStart, ResetAllAndTheDataResetEmptyTheList)
     EXPECT_FALSE(QFile::exists(locationFile()));
 
     s.calibrationServices().locations()->Add(0, 0, 0, 46000.5, 0.1, 0.1, 0.1, "Balcony");
-    program->window().controller().HandleMainCommand(26, 0); // reset of the default data
+    program->window().controller().HandleMainCommand(MainCmd::ResetData, 0); // reset of the default data
     EXPECT_EQ(s.calibrationServices().locations()->GetLocCount(), 0);
 
     // A changed capture volume marks the list as no longer matching the set-up.

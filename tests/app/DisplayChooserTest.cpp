@@ -2,6 +2,7 @@
 #include "app/display/DisplayContext.h"
 #include "app/display/ui/TSelectDisplay.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/TOBPreset.h"
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
@@ -217,7 +218,7 @@ TEST(SelectDisplay, OkForTheLowerRightFieldPostsTheChoice)
     EXPECT_EQ(form.BarHover(), 1);
     uitest::Click(form.Bar(), ok);
     ASSERT_EQ(rec.messages().size(), 1u);
-    EXPECT_EQ(rec.messages()[0].code, kCodeSelectDisplayResult);
+    EXPECT_EQ(rec.messages()[0].code, MainCmd::SelectDisplayResult);
     EXPECT_EQ(rec.messages()[0].arg, 262346);
 
     // Cancel by its button and by Escape; Enter answers OK.

@@ -261,7 +261,7 @@ TEST(DisplayScreenshot, NoiseControlsAndClicks)
     uitest::Click(&peak, QPoint(100, 300));
     std::vector<qint64> args;
     for (const auto& m : recorder.messages())
-        if (m.code == kCodePeakBalloon)
+        if (m.code == MainCmd::PeakBalloon)
             args.push_back(m.arg);
     MainWindowReady = false;
     EXPECT_EQ(args, (std::vector<qint64>{0, 1}));
@@ -285,6 +285,7 @@ TEST(DisplayScreenshot, NoiseControlsAndClicks)
 } // namespace
 
 #include "app/display/ui/MainDisplays.h"
+#include "foundation/MainCommands.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/ModalDialogActor.h"
 #include "support/PasswordGiver.h"
 #include "support/WaitUntil.h"
+#include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,7 +143,7 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
     dialog->PasswordEdit()->setText("Pegel7");
     dialog->RepeatEdit()->setText("Pegel7");
 
-    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
     const QString protocol = Protocol();
     ASSERT_FALSE(protocol.isEmpty());
     // Finished with the password: the protocol opens with it, not without it.
@@ -162,7 +163,7 @@ TEST_F(EndOfMeasurement, FinishCommandFinishesExactlyOnceWithThePassword)
     // A second close request (the close box pressed twice) finds no dialog: nothing
     // is finished or written again.
     ASSERT_TRUE(QFile::remove(protocol));
-    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
     EXPECT_FALSE(QFile::exists(protocol));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog);
@@ -177,8 +178,8 @@ TEST_F(EndOfMeasurement, CloseRequestDuringTheFinishIsIgnored)
     ASSERT_TRUE(WaitUntil([&] { return windowParts().protocolWindows().HintsEditor() != nullptr; }, kEndOfMeasurementGuardMs));
     QTest::keyClicks(windowParts().protocolWindows().HintsEditor()->Memo(), "Rain from 22:10");
     person.asked.clear();
-    person.whileAsked = [&] { controller().HandleMainCommand(kCmdEndOfMeasurement, 0); };
-    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    person.whileAsked = [&] { controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0); };
+    controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
     EXPECT_EQ(person.asked, QStringList{GetTextById(71)});
     const QString protocol = Protocol();
     ASSERT_FALSE(protocol.isEmpty());
@@ -223,7 +224,7 @@ TEST_F(EndOfMeasurement, AnAnswerToALetGoEndWindowFinishesNothing)
         EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), fresh.data());
         EXPECT_TRUE(fresh->isVisible());
         // Finished only by its own window.
-        controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+        controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
         EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), nullptr);
     }
 }
@@ -284,7 +285,7 @@ TEST_F(EndOfMeasurementCheck, CheckAfterMeasurementReachesRunningDataAndDialog)
     EXPECT_TRUE(dialog->DoneShown());
 
     // The finished protocol carries the check.
-    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
     const QString protocol = Protocol();
     ASSERT_FALSE(protocol.isEmpty());
     TDaten stored;
@@ -312,7 +313,7 @@ TEST_F(EndOfMeasurementCheck, CheckWithoutARealTimeLeavesTheDialogWaiting)
     atWizard.cancel = false;
     const TDateTime checkStarted = NowLocal();
     EndOfMeasurementClick(dialog->KalButton());
-    controller().HandleMainCommand(kCmdEndOfMeasurement, 0);
+    controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
     EXPECT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return atWizard.runs == 2 && !PersonAtWizard::OpenWizard(); }, kEndOfMeasurementGuardMs));
     EXPECT_EQ(LastLogKind(), kCalKindVerificationAfter);

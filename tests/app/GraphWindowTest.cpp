@@ -23,6 +23,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "support/CommandRecorder.h"
 #include "support/MeasurementSetup.h"
+#include "foundation/MainCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -187,7 +188,7 @@ TEST_F(GraphWindow, PressesAndKeysMoveTheCursor)
     uitest::Press(area(), QPoint(M + left + 10, 30));
     const TDateTime onValue = graph().CursorTime();
     EXPECT_GT(onValue, graphtest::kStart);
-    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, 51, 3, false}));
+    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintGraphForCursor, 3, false}));
     EXPECT_EQ(graph().CursorLineX(M, area()->width()), M + left + 10);
     EXPECT_EQ(RedColumns(), 1);
 
@@ -200,7 +201,7 @@ TEST_F(GraphWindow, PressesAndKeysMoveTheCursor)
     // Shift+Right: ten drawing intervals later; Ctrl+Right: nothing.
     Key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(TDateTimeToMs(graph().CursorTime()) - TDateTimeToMs(onValue), 10000);
-    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, 51, 4, false}));
+    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintGraphForCursor, 4, false}));
     Key(Qt::Key_Right, Qt::ControlModifier);
     Key(Qt::Key_Left, Qt::NoModifier);
     EXPECT_EQ(TDateTimeToMs(graph().CursorTime()) - TDateTimeToMs(onValue), 9000);

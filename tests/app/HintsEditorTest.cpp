@@ -10,6 +10,7 @@
 #include "protocol/ui/THinweise.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -172,7 +173,7 @@ TEST(HintsEditor, ASecondOpenBringsTheSameEditorForward)
     THinweise* editor = f.Open();
     editor->Memo()->setPlainText("draft");
     editor->hide();
-    f.controller.HandleMainCommand(294, 1);
+    f.controller.HandleMainCommand(MainCmd::EditHints, 1);
     EXPECT_EQ(f.parts.protocolWindows().HintsEditor(), editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->GetTheHints(), "draft");
@@ -300,7 +301,7 @@ TEST(KorrTextEditor, TheLastSetBitGivesTheTextAndStoreWritesEveryBit)
     EXPECT_EQ(editor->pos(), fitted);
 
     editor->Memo()->setPlainText("Front of house, row 12");
-    f.controller.HandleMainCommand(293, 1);
+    f.controller.HandleMainCommand(MainCmd::CorrectionTextEditorClosed, 1);
     EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditor());
     EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditorToFront());
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightA), "Front of house, row 12");
@@ -319,7 +320,7 @@ TEST(KorrTextEditor, PositionAloneAndCancel)
     f.parts.calibrationWindows().ShowKorrTextEditor(TDaten::kKorrLoudest | TDaten::kWeightZ);
     EXPECT_EQ(f.parts.calibrationWindows().KorrTextEditor()->GetIt(), "Z place");
     f.parts.calibrationWindows().KorrTextEditor()->Memo()->setPlainText("Not to be kept");
-    f.controller.HandleMainCommand(293, 0);
+    f.controller.HandleMainCommand(MainCmd::CorrectionTextEditorClosed, 0);
     EXPECT_FALSE(f.parts.calibrationWindows().KorrTextEditor());
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kWeightZ), "Z place");
     EXPECT_EQ(d.correction().GetKorrText(TDaten::kKorrLoudest), "Loudest spot");

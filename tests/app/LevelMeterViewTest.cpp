@@ -2,6 +2,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/TColorScheme.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QDir>
 #include <QWidget>
@@ -72,8 +73,8 @@ TEST(LevelMeterView, ClipLightsTheTopAndPostsOncePerEpisode)
     int clips = 0;
     int scale = 0;
     for (const auto& m : recorder.messages()) {
-        clips += m.code == 5 && m.arg == 1;
-        scale += m.code == 16 && m.arg == 0;
+        clips += m.code == MainCmd::BringToFrontIfAllowed && m.arg == 1;
+        scale += m.code == MainCmd::RepaintLevelMeter && m.arg == 0;
     }
     EXPECT_EQ(clips, 2);
     EXPECT_EQ(scale, 1);

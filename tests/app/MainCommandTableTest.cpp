@@ -26,11 +26,29 @@ struct Table {
 TEST(MainCommandTable, EveryCodeOfTheTableHasAnAction)
 {
     Table t;
-    for (int code : {0, 2, 3, 4, 5, 8, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 31, 32, 40, 42, 43, 45,
-                     46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 70, 71, 72, 74, 256, 257, 258, 259, 264, 265, 293, 294,
-                     295, 296, 297, 298, 301, 321, 322, 323, 512, 513, MainCmd::ResetPeakHold})
+    for (int code : {MainCmd::RestartGraphTimer, MainCmd::RedrawGraph, MainCmd::StopAudioForRateChange,
+                     MainCmd::BringToFrontByMode, MainCmd::BringToFrontIfAllowed, MainCmd::InputMode,
+                     MainCmd::UpdateMaxValuesMemo, MainCmd::ClockTick, MainCmd::EvaluateStatus,
+                     MainCmd::RepaintLevelMeter, MainCmd::AudioDeviceLost, MainCmd::TestNoise, MainCmd::NoiseLevel,
+                     MainCmd::OpenProtocol, MainCmd::InfoWindowResult, MainCmd::ProtocolViewer,
+                     MainCmd::LevelMeterLayout, MainCmd::ResetData, MainCmd::ReevaluateStatus,
+                     MainCmd::HintsCancelled, MainCmd::HintsTaken, MainCmd::UpdateSoundLabel, MainCmd::PeakBalloon,
+                     MainCmd::AddBlockSummary, MainCmd::RestartAudioWatch, MainCmd::RefreshValues,
+                     MainCmd::FetchMaxPeak, MainCmd::StoreValues, MainCmd::FetchMaxLeq, MainCmd::LeqBlockFinished,
+                     MainCmd::RepaintInfoPanel, MainCmd::RepaintGraphForCursor, MainCmd::Stop,
+                     MainCmd::UpdateServerLines, MainCmd::LeqEvent, MainCmd::StatusPeak, MainCmd::StatusLeqK,
+                     MainCmd::StatusLeq, MainCmd::Language, MainCmd::ThreadProblem, MainCmd::RecordingEnded,
+                     MainCmd::ResetPeakHold, MainCmd::RepaintGraph, MainCmd::TopTexts, MainCmd::Backup,
+                     MainCmd::InputVolumeChanged, MainCmd::CalibrationStep, MainCmd::CalibrationRemote,
+                     MainCmd::CorrectionTextEditorClosed, MainCmd::EditHints, MainCmd::EndOfMeasurementClosed,
+                     MainCmd::CalibrationAfterMeasurement, MainCmd::CalLogEditClosed, MainCmd::CalTableClosed,
+                     MainCmd::CorrectionRemote, MainCmd::SelectDisplayResult, MainCmd::RepaintStatusLine,
+                     MainCmd::SwitchArtNet, MainCmd::ArtNetSetupMode})
         EXPECT_TRUE(t.dispatcher.hasAction(code)) << code;
-    EXPECT_FALSE(t.dispatcher.hasAction(1));
+    // Codes nobody posts any more: a measurement-option file on the command line, the
+    // menu state change, the options dialog's destruction.
+    for (int code : {1, 40, 70, 321})
+        EXPECT_FALSE(t.dispatcher.hasAction(code)) << code;
     EXPECT_FALSE(t.dispatcher.hasAction(324)); // its own message, not a command code
 }
 
@@ -45,22 +63,22 @@ TEST(MainCommandTable, TestNoiseOnlyInSpotSearchOrCorrection)
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {0, false, true, 1, 0, {}},
+        {MainCmd::RestartGraphTimer, false, true, 1, 0, {}},
         {6, false, true, 1, 6, {}},
-        {2, false, true, 1, 2, {}},
+        {MainCmd::RedrawGraph, false, true, 1, 2, {}},
         {1, false, true, 1, 4, {"NoiseOn", "RepaintPeakDisplay"}},
         {1, false, false, 1, 1, {"NoiseOff", "RepaintPeakDisplay"}},
-        {4, false, true, 0, 1, {"NoiseOff", "RepaintPeakDisplay"}},
-        {4, false, true, 2, 1, {"NoiseOff", "RepaintPeakDisplay"}},
-        {5, true, true, 1, 5, {"NoiseOn", "RepaintPeakDisplay"}},
-        {0, true, true, 0, 0, {"NoiseOff", "RepaintPeakDisplay"}},
+        {MainCmd::BringToFrontByMode, false, true, 0, 1, {"NoiseOff", "RepaintPeakDisplay"}},
+        {MainCmd::BringToFrontByMode, false, true, 2, 1, {"NoiseOff", "RepaintPeakDisplay"}},
+        {MainCmd::BringToFrontIfAllowed, true, true, 1, 5, {"NoiseOn", "RepaintPeakDisplay"}},
+        {MainCmd::RestartGraphTimer, true, true, 0, 0, {"NoiseOff", "RepaintPeakDisplay"}},
     };
     for (const Case& c : cases) {
         Table t;
         t.services.mode.statusMessung = c.status;
         t.services.mode.korrOn = c.korrOn;
         t.services.outputAvailable = c.output;
-        t.dispatcher.handle(18, c.arg);
+        t.dispatcher.handle(MainCmd::TestNoise, c.arg);
         EXPECT_EQ(t.services.mode.statusMessung, c.statusAfter) << c.status << " " << c.arg;
         EXPECT_EQ(t.services.calls, c.calls) << c.status << " " << c.arg;
     }
@@ -84,24 +102,24 @@ TEST(MainCommandTable, ArgumentSelectsTheAction)
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {22, 1, {}},
-        {22, 2, {"CloseProt"}},
-        {22, 3, {"ForgetProt"}},
-        {32, 0, {"BlockPeakBalloon"}},
-        {32, 1, {"MaxPeakBalloon"}},
-        {32, 2, {}},
-        {49, 0, {"ShowNextBlockTime"}},
-        {49, 7, {"LeqBlockFinished 7"}},
-        {293, 1, {"CloseKorrTextEditor take"}},
-        {293, 0, {"CloseKorrTextEditor"}},
-        {293, -1, {"CloseKorrTextEditor"}},
-        {47, -1, {"StoreNewValues -1"}},
-        {26, 0, {"ResetDataValues"}},
-        {26, kResetArgFailedEvaluation, {}}, // a failed evaluation keeps the stored data
+        {MainCmd::ProtocolViewer, 1, {}},
+        {MainCmd::ProtocolViewer, MainCmd::ProtocolViewerClose, {"CloseProt"}},
+        {MainCmd::ProtocolViewer, MainCmd::ProtocolViewerForget, {"ForgetProt"}},
+        {MainCmd::PeakBalloon, 0, {"BlockPeakBalloon"}},
+        {MainCmd::PeakBalloon, 1, {"MaxPeakBalloon"}},
+        {MainCmd::PeakBalloon, 2, {}},
+        {MainCmd::LeqBlockFinished, 0, {"ShowNextBlockTime"}},
+        {MainCmd::LeqBlockFinished, 7, {"LeqBlockFinished 7"}},
+        {MainCmd::CorrectionTextEditorClosed, 1, {"CloseKorrTextEditor take"}},
+        {MainCmd::CorrectionTextEditorClosed, 0, {"CloseKorrTextEditor"}},
+        {MainCmd::CorrectionTextEditorClosed, -1, {"CloseKorrTextEditor"}},
+        {MainCmd::StoreValues, -1, {"StoreNewValues -1"}},
+        {MainCmd::ResetData, 0, {"ResetDataValues"}},
+        {MainCmd::ResetData, kResetArgFailedEvaluation, {}}, // a failed evaluation keeps the stored data
         {40, 0, {}},
         {70, 0, {}},
         {321, 0, {}},
-        {513, 254, {"SetArtNetSetupMode 254"}},
+        {MainCmd::ArtNetSetupMode, 254, {"SetArtNetSetupMode 254"}},
     };
     for (const Case& c : cases) {
         Table t;
@@ -121,23 +139,23 @@ TEST(MainCommandTable, EngineEventsOfAnOlderSetUpAreDropped)
         return generation >= 4;
     });
     BindMainCommands(d, state, services.mode, services.hooks(), [] { return 0.0; });
-    d.handle(47, EngineEventArg(3, 12));
-    d.handle(49, EngineEventArg(3, 2));
+    d.handle(MainCmd::StoreValues, EngineEventArg(3, 12));
+    d.handle(MainCmd::LeqBlockFinished, EngineEventArg(3, 2));
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
-    d.handle(47, EngineEventArg(4, 12));
-    d.handle(49, EngineEventArg(5, 2));
-    d.handle(49, EngineEventArg(4, 0));
+    d.handle(MainCmd::StoreValues, EngineEventArg(4, 12));
+    d.handle(MainCmd::LeqBlockFinished, EngineEventArg(5, 2));
+    d.handle(MainCmd::LeqBlockFinished, EngineEventArg(4, 0));
     EXPECT_EQ(services.calls, (QStringList {"StoreNewValues 12", "LeqBlockFinished 2", "ShowNextBlockTime"}));
 }
 
 TEST(MainCommandTable, StopOnlyWhileMeasuring)
 {
     Table t;
-    t.dispatcher.handle(52, 1);
+    t.dispatcher.handle(MainCmd::Stop, 1);
     EXPECT_TRUE(t.services.calls.isEmpty());
     MeasurementRunning = true;
-    t.dispatcher.handle(52, 1);
-    t.dispatcher.handle(52, 1); // already stopped: nothing more
+    t.dispatcher.handle(MainCmd::Stop, 1);
+    t.dispatcher.handle(MainCmd::Stop, 1); // already stopped: nothing more
     EXPECT_EQ(t.services.calls, QStringList{"StopMessung 1"});
     EXPECT_FALSE(MeasurementRunning);
 }
@@ -145,24 +163,24 @@ TEST(MainCommandTable, StopOnlyWhileMeasuring)
 TEST(MainCommandTable, StateCodes)
 {
     Table t;
-    t.dispatcher.handle(14, 1);
+    t.dispatcher.handle(MainCmd::ClockTick, 1);
     EXPECT_DOUBLE_EQ(t.state.zeitSpeicher, t.now);
     EXPECT_EQ(t.services.calls, QStringList{"ClockTick"});
-    t.dispatcher.handle(264, 5);
+    t.dispatcher.handle(MainCmd::CalibrationStep, 5);
     EXPECT_EQ(t.services.mode.kalStatus, 5);
-    t.dispatcher.handle(265, 1);
+    t.dispatcher.handle(MainCmd::CalibrationRemote, 1);
     EXPECT_TRUE(t.services.mode.calOn);
-    t.dispatcher.handle(265, 0);
+    t.dispatcher.handle(MainCmd::CalibrationRemote, 0);
     EXPECT_FALSE(t.services.mode.calOn);
     // The wizard's remote-control state never switches the correction mode, which
     // lets its own test-noise commands through.
     t.services.mode.korrOn = true;
-    t.dispatcher.handle(301, 0);
+    t.dispatcher.handle(MainCmd::CorrectionRemote, 0);
     EXPECT_TRUE(t.services.mode.korrOn);
     t.services.mode.korrOn = false;
-    t.dispatcher.handle(301, 2);
+    t.dispatcher.handle(MainCmd::CorrectionRemote, 2);
     EXPECT_FALSE(t.services.mode.korrOn);
     t.state.fileToOpen = "/data/a.obm";
-    t.dispatcher.handle(20, 0);
+    t.dispatcher.handle(MainCmd::OpenProtocol, 0);
     EXPECT_EQ(t.services.calls.last(), "ShowProt /data/a.obm");
 }

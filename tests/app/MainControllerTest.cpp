@@ -6,6 +6,7 @@
 #include "foundation/TextTable.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/shell/SystemEvents.h"
+#include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -178,8 +179,8 @@ TEST_F(MainControllerTest, ThrowingDataCodeIsReportedAndTheNextCodeRuns)
     services.calls.clear();
     services.messages.clear();
     services.throwOnStore = true;
-    ASSERT_TRUE(PostMainCommand(47, -1));
-    ASSERT_TRUE(PostMainCommand(11));
+    ASSERT_TRUE(PostMainCommand(MainCmd::StoreValues, -1));
+    ASSERT_TRUE(PostMainCommand(MainCmd::UpdateMaxValuesMemo));
     runPosted();
     EXPECT_EQ(services.calls, (QStringList{"StoreNewValues -1", "UpdateMaxValuesMemo"}));
     ASSERT_EQ(services.messages.size(), 1u);
@@ -193,15 +194,15 @@ TEST_F(MainControllerTest, NotReadyPostsNothingAndLeavingSkipsOnlyDrawing)
     runPosted();
     services.calls.clear();
     MainWindowReady = false;
-    EXPECT_FALSE(PostMainCommand(15));
+    EXPECT_FALSE(PostMainCommand(MainCmd::EvaluateStatus));
     runPosted();
     EXPECT_TRUE(services.calls.isEmpty());
     MainWindowReady = true;
     controller.state().leaving = true;
     controller.dispatcher().setLeaving(true);
-    PostMainCommand(2);
-    PostMainCommand(11);
-    PostMainCommand(15);
+    PostMainCommand(MainCmd::RedrawGraph);
+    PostMainCommand(MainCmd::UpdateMaxValuesMemo);
+    PostMainCommand(MainCmd::EvaluateStatus);
     runPosted();
     EXPECT_EQ(services.calls, QStringList{"EvaluateStatus"});
 }
@@ -212,7 +213,7 @@ TEST_F(MainControllerTest, InputStartedMessageEvaluatesStatus)
     runPosted();
     services.calls.clear();
     MainWindowReady = false; // posted without the ready test
-    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, 324, 1));
+    EXPECT_TRUE(PostMainMessage(kMsgInputStarted, MainCmd::InputStarted, 1));
     runPosted();
     EXPECT_EQ(services.calls, (QStringList{"EvaluateStatus", "CheckInputVolume"}));
 }
@@ -229,7 +230,7 @@ TEST_F(MainControllerTest, ClockJumpRule)
 
 TEST_F(MainControllerTest, TimeChangeWhileMeasuringLogsOnlyRealJumps)
 {
-    controller.dispatcher().handle(14, 1); // last tick at `now`
+    controller.dispatcher().handle(MainCmd::ClockTick, 1); // last tick at `now`
     MeasurementRunning = true;
     const TDateTime tick = now;
 

@@ -6,14 +6,13 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-constexpr int kRedraw = 2;
 
 class MainGraphRules : public ::testing::Test {
 protected:
@@ -57,12 +56,12 @@ TEST_F(MainGraphRules, IdleTimerRedrawsEverySixthTickOnly)
 {
     for (int i = 0; i < 5; ++i)
         g->Tick(false);
-    EXPECT_EQ(Posted(kRedraw), 0);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 0);
     g->Tick(false);
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
     for (int i = 0; i < 6; ++i)
         g->Tick(false);
-    EXPECT_EQ(Posted(kRedraw), 2);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 2);
 
     // While measuring the engine asks for the redraws; the count still starts anew.
     rec.clear();
@@ -70,9 +69,9 @@ TEST_F(MainGraphRules, IdleTimerRedrawsEverySixthTickOnly)
         g->Tick(true);
     for (int i = 0; i < 5; ++i)
         g->Tick(false);
-    EXPECT_EQ(Posted(kRedraw), 0);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 0);
     g->Tick(false);
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
 }
 
 TEST_F(MainGraphRules, CursorKeysMoveByDrawingIntervals)
@@ -104,7 +103,7 @@ TEST_F(MainGraphRules, CursorKeysMoveByDrawingIntervals)
         EXPECT_EQ(TDateTimeToMs(g->CursorTime()) - TDateTimeToMs(t0), c.seconds * 1000LL);
         ASSERT_EQ(rec.messages().size(), c.used ? 1u : 0u);
         if (c.used)
-            EXPECT_EQ(rec.messages()[0], (CommandRecorder::Message{kMsgCommand, 51, 4, false}));
+            EXPECT_EQ(rec.messages()[0], (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintGraphForCursor, 4, false}));
     }
     // Without a cursor or a display copy the keys are not used.
     g->SetCursorTime(0.0);
@@ -125,7 +124,7 @@ TEST_F(MainGraphRules, PressLeftOfTheBitmapChangesNothing)
     EXPECT_TRUE(g->PressAt(16, 16, 600));
     EXPECT_EQ(g->CursorTime(), 0.0);
     EXPECT_EQ(g->CursorLineX(16, 632), -1);
-    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, 51, 3, false}));
+    EXPECT_EQ(rec.messages().back(), (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintGraphForCursor, 3, false}));
 }
 
 TEST_F(MainGraphRules, ThumbShapeFollowsTheStatus)
@@ -174,7 +173,7 @@ TEST_F(MainGraphRules, DraggingTheThumbFarLeftKeepsPositionZero)
     // x' = 300 - 16 - 40 = 244 of d = 660: round(3000 * 244 / 660) - 660 = 449.
     EXPECT_TRUE(g->SliderMove(300, 16, 36));
     EXPECT_EQ(g->graph().cursor().GetAntPos(), 449);
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
     EXPECT_FALSE(g->SliderMove(300, 16, 36)); // same position: no redraw
     EXPECT_TRUE(g->SliderMove(57, 16, 36));   // x' = 1
     EXPECT_EQ(g->graph().cursor().GetAntPos(), 0);
@@ -191,17 +190,17 @@ TEST_F(MainGraphRules, NavigationAsksForARedrawOnlyWhenTheViewChanges)
     g->ToStart();
     EXPECT_EQ(g->graph().cursor().GetAntPos(), 0);
     g->ToStart();
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
     g->ToEnd();
     EXPECT_EQ(g->graph().cursor().GetAntPos(), TLeqGrafik::kAntToEnd);
-    EXPECT_EQ(Posted(kRedraw), 2);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 2);
     g->ToggleBlock();
     EXPECT_TRUE(g->graph().cursor().GetBlock());
     g->AutoScroll();
     EXPECT_FALSE(g->graph().cursor().GetBlock());
     EXPECT_EQ(g->graph().cursor().GetAntPos(), TLeqGrafik::kAntFollow);
     g->AutoScroll();
-    EXPECT_EQ(Posted(kRedraw), 5);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 5);
 }
 
 TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
@@ -218,11 +217,11 @@ TEST_F(MainGraphRules, RangeAndUpperLimitRefuseEachOther)
     EXPECT_EQ(m.upperLimit, 80);
     EXPECT_FALSE(MainGraph::ChooseRange(100, &defaults, &running, &shown));
     EXPECT_EQ(shown.limits().GetGraRange(), 60);
-    EXPECT_EQ(Posted(kRedraw), 0);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 0);
     EXPECT_TRUE(MainGraph::ChooseRange(80, &defaults, &running, &shown));
     for (TDaten* d : {&defaults, &running, &shown})
         EXPECT_EQ(d->limits().GetGraRange(), 80);
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
 
     EXPECT_TRUE(MainGraph::ChooseUpperLimit(140, &defaults, &running, &shown));
     EXPECT_TRUE(MainGraph::ChooseRange(100, &defaults, &running, &shown));
@@ -285,7 +284,7 @@ TEST_F(MainGraphRules, CurveFlagsReachTheRunningMeasurement)
     g->SetLineWidth(s, 4);
     EXPECT_EQ(s.lineWidth, 4);
     EXPECT_EQ(g->graph().style().GetWidth(), 4);
-    EXPECT_EQ(Posted(kRedraw), 4);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 4);
 }
 
 TEST_F(MainGraphRules, StoredColoursGoToTheGraphAndBack)
@@ -310,7 +309,7 @@ TEST_F(MainGraphRules, StoredColoursGoToTheGraphAndBack)
     EXPECT_EQ(chooser.offered, 0x0A0B0Cu);
     chooser.answer = 0xA0B0C0;
     EXPECT_TRUE(g->ChooseColor(TLeqGrafik::kColorPeak, chooser, "Peak"));
-    EXPECT_EQ(Posted(kRedraw), 1);
+    EXPECT_EQ(Posted(MainCmd::RedrawGraph), 1);
 
     Settings back;
     g->CollectSettings(back);

@@ -3,6 +3,7 @@
 #include "app/display/StatusLine.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(StatusLine, SetStatusInfoPostsOnlyOnChange)
     ASSERT_EQ(msgs.size(), 2u);
     for (const auto& m : msgs) {
         EXPECT_EQ(m.kind, kMsgCommand);
-        EXPECT_EQ(m.code, 323);
+        EXPECT_EQ(m.code, MainCmd::RepaintStatusLine);
         EXPECT_EQ(m.arg, 1);
     }
     EXPECT_EQ(s.Text(0), QStringLiteral("a"));

@@ -17,6 +17,7 @@
 #include "calibration/ui/TShowCalTable.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DrawingState.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TColorScheme.h"
@@ -211,7 +212,7 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     action("dinStart")->setToolTip("marker");
 
     CommandRecorder r;
-    window->controller().HandleMainCommand(71, kLangGerman);
+    window->controller().HandleMainCommand(MainCmd::Language, kLangGerman);
     EXPECT_EQ(action("Beenden1")->text(), "marker");
     EXPECT_EQ(action("Datei1")->text(), GetTextByIdLang(207, kLangEnglish));
     EXPECT_EQ(action("Einstellung1")->text(), GetTextByIdLang(209, kLangEnglish));
@@ -226,7 +227,7 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     // A fixed interval: the next interval end.
     services().engineServices().engine().SetRegulation(services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId));
     ASSERT_GT(services().engineServices().engine().Regulation().messungen[0].Dauer, 0);
-    window->controller().HandleMainCommand(71, kLangGerman);
+    window->controller().HandleMainCommand(MainCmd::Language, kLangGerman);
     EXPECT_TRUE(status.Text(0).startsWith(GetTextByIdLang(61, kLangGerman))) << status.Text(0).toStdString();
 
     // The settings applied again re-caption even the current language; without a
@@ -513,7 +514,7 @@ TEST_F(MainMenuTest, AudioInputEntryShowsTheSetUpAndOffersTheDialogWhileIdle)
     EXPECT_TRUE(n->Info().startsWith(services().protocolServices().defaultData()->techTexts().GetSoundCard() + "\r\n\r\n"));
     EXPECT_EQ(n->LeftCaption(), GetTextById(20));
     // Its left button: the audio dialog (nobody answers in tests, so it is cancelled).
-    window->controller().HandleMainCommand(kCodeInfoWindowAnswer, EncodeNoticeAnswer(n->NoticeId(), kAnswerAudioDialog));
+    window->controller().HandleMainCommand(MainCmd::InfoWindowResult, EncodeNoticeAnswer(n->NoticeId(), kAnswerAudioDialog));
     EXPECT_FALSE(notice());
 
     MeasurementRunning = true;

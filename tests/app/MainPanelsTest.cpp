@@ -5,6 +5,7 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QWidget>
 
@@ -31,7 +32,7 @@ TEST(MainPanels, FieldClickExplainsTheFieldAndItsAnswerOpensTheChooser)
     rec.clear();
     uitest::Press(w->BarBox(), w->Bar().left.center()); // "CHANGE DISPLAY"
     ASSERT_EQ(rec.messages().size(), 1u);
-    EXPECT_EQ(rec.messages()[0].code, 21);
+    EXPECT_EQ(rec.messages()[0].code, MainCmd::InfoWindowResult);
     EXPECT_EQ(panels.TakeInfoAnswer(qint32(rec.messages()[0].arg)), std::optional<int>(kAnswerDisplayChooser));
     EXPECT_EQ(panels.notices().Current(), nullptr);
 

@@ -19,6 +19,7 @@
 #include "remote/ui/TDMXSetup.h"
 #include "remote/ui/TSSLManager.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -259,7 +260,7 @@ TEST_F(OptionsNetPagesTest, PortFieldsAreLimitedToBindablePorts)
 TEST_F(OptionsNetPagesTest, NodeAddressFieldRefusesWhatIsNoAddress)
 {
     auto d = Open(OptionsNetPagesM::PageLight);
-    EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 2));
+    EXPECT_TRUE(Posted(commands, MainCmd::SwitchArtNet, 2));
     for (const char* bad : {"10.0.0", "10.0.0.256", "10.0.0.+7", " 10.0.0.7"}) {
         d->light().NodeAddressField()->setText(QString::fromLatin1(bad));
         EXPECT_TRUE(d->light().NodeAddressRefused()) << bad;
@@ -369,7 +370,7 @@ TEST_F(OptionsNetPagesTest, LightUseBoxStopsTheOutputAndHidesTheFields)
     EXPECT_TRUE(d->light().NodeAddressField()->isVisible());
     uitest::Click(d->light().LightModeBox(), QPoint(5, 2));
     EXPECT_FALSE(light.GetUseIt());
-    EXPECT_TRUE(Posted(commands, kCodeSwitchArtNet, 0));
+    EXPECT_TRUE(Posted(commands, MainCmd::SwitchArtNet, 0));
     EXPECT_FALSE(d->light().NodeAddressField()->isVisible());
 }
 
@@ -379,7 +380,7 @@ TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
     auto d = Open(OptionsNetPagesM::PageLight);
     sceneEdit = [this](int mode) {
         EXPECT_EQ(mode, 17);
-        EXPECT_TRUE(Posted(commands, kCodeArtNetSetupMode, 17));
+        EXPECT_TRUE(Posted(commands, MainCmd::ArtNetSetupMode, 17));
         for (int ch = 0; ch < 512; ++ch)
             light.UpdateVal(17, ch, 200);
         return false;
@@ -389,7 +390,7 @@ TEST_F(OptionsNetPagesTest, SceneEditorCancelRestoresTheSceneAndEndsThePreview)
     const QByteArray scene = light.GetData(17);
     EXPECT_EQ(static_cast<unsigned char>(scene[3]), 40);
     EXPECT_EQ(static_cast<unsigned char>(scene[4]), 0);
-    EXPECT_TRUE(Posted(commands, kCodeArtNetSetupMode, 255));
+    EXPECT_TRUE(Posted(commands, MainCmd::ArtNetSetupMode, 255));
 
     sceneEdit = [this](int) {
         light.UpdateVal(17, 4, 99);

@@ -28,6 +28,7 @@
 #include "protocol/ui/TcsvExportSettings.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -272,7 +273,7 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
     ASSERT_TRUE(v);
     {
         CommandRecorder recorder;
-        v->Set_msg(&recorder, kMsgCommand, 22);
+        v->Set_msg(&recorder, kMsgCommand, MainCmd::ProtocolViewer);
         MainWindowReady = false;
         QCloseEvent e;
         QApplication::sendEvent(v, &e);
@@ -284,13 +285,13 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
         QCloseEvent again;
         QApplication::sendEvent(v, &again);
         EXPECT_FALSE(again.isAccepted());
-        const std::vector<CommandRecorder::Message> expected{{kMsgCommand, 22, 2, false}};
+        const std::vector<CommandRecorder::Message> expected{{kMsgCommand, MainCmd::ProtocolViewer, 2, false}};
         EXPECT_EQ(recorder.messages(), expected);
         EXPECT_TRUE(v->isVisible());
     }
     // Through the window's dispatcher the main window releases it.
     DispatcherSink sink(controller);
-    v->Set_msg(&sink, kMsgCommand, 22);
+    v->Set_msg(&sink, kMsgCommand, MainCmd::ProtocolViewer);
     v->menus().CloseAction()->trigger();
     EXPECT_EQ(viewer(), nullptr);
     ASSERT_TRUE(v); // released after the handler, not inside it

@@ -5,6 +5,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
 #include "support/WaitUntil.h"
+#include "foundation/MainCommands.h"
 
 #include <QDialog>
 #include <QDir>
@@ -69,7 +70,7 @@ TEST(TinfoWindow, PlacedInsideTheWorkAreaAndAnswersAreTagged)
     uitest::Press(w->BarBox(), TinfoWindowInside(w->Bar().left));
     auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].code, 21);
+    EXPECT_EQ(msgs[0].code, MainCmd::InfoWindowResult);
     EXPECT_EQ(NoticeIdOf(qint32(msgs[0].arg)), id);
     EXPECT_EQ(NoticeAnswerOf(qint32(msgs[0].arg)), 3);
     // The window does not close itself: the main window does, on the answer.
@@ -132,7 +133,7 @@ TEST(TinfoWindow, NotReadyPostsOnlyTheCloseIcon)
     PaintBox* header = w->HeaderBox();
     uitest::Press(header, QPoint(header->width() - 3, 3));
     ASSERT_EQ(rec.messages().size(), 1u);
-    EXPECT_EQ(rec.messages()[0].code, 21);
+    EXPECT_EQ(rec.messages()[0].code, MainCmd::InfoWindowResult);
     EXPECT_EQ(NoticeAnswerOf(qint32(rec.messages()[0].arg)), 0);
 }
 

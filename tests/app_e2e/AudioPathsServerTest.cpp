@@ -20,6 +20,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/UnbrokenWindow.h"
 #include "support/WaitUntil.h"
+#include "foundation/MainCommands.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -124,7 +125,7 @@ struct ServerFixture : ::testing::Test {
         EXPECT_TRUE(waitFor([&] { return rings().WritePosition() != at; })) << "nothing was captured";
         frame().tick(steadyNowNs());
         for (const auto& m : recorder.messages())
-            EXPECT_FALSE(m.kind == kMsgCommand && m.code == 17) << "a lost device was reported";
+            EXPECT_FALSE(m.kind == kMsgCommand && m.code == MainCmd::AudioDeviceLost) << "a lost device was reported";
     }
 };
 

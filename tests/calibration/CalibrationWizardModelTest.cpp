@@ -2,6 +2,7 @@
 
 #include "calibration/TCalLog.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
@@ -144,7 +145,7 @@ protected:
     {
         std::vector<qint64> s;
         for (const Msg& msg : recorder->messages())
-            if (msg.code == kCmdCalStatus)
+            if (msg.code == MainCmd::CalibrationStep)
                 s.push_back(msg.arg);
         return s;
     }
@@ -629,11 +630,11 @@ TEST_F(CalWizard, StatusReportsOnlyWithRemoteControl)
         m->PressMiddle();
         const std::vector<Msg> msgs = recorder->messages();
         ASSERT_GE(msgs.size(), 2u);
-        EXPECT_EQ(msgs[0], (Msg{kMsgCommand, kCmdCalStatus, 0, false}));
-        EXPECT_EQ(msgs[1], (Msg{kMsgCommand, kCmdCalRemoteState, 1, false}));
+        EXPECT_EQ(msgs[0], (Msg{kMsgCommand, MainCmd::CalibrationStep, 0, false}));
+        EXPECT_EQ(msgs[1], (Msg{kMsgCommand, MainCmd::CalibrationRemote, 1, false}));
         EXPECT_EQ(statuses(), (std::vector<qint64>{0, 1, 9, 1, 8, 2, 3, 3, 0, 0}));
         m->ClickUseIp();
-        EXPECT_EQ(recorder->messages().back(), (Msg{kMsgCommand, kCmdCalRemoteState, 0, false}));
+        EXPECT_EQ(recorder->messages().back(), (Msg{kMsgCommand, MainCmd::CalibrationRemote, 0, false}));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CorrectionWizardFixture.h"
+#include "foundation/MainCommands.h"
 
 using namespace corrtest;
 using namespace CorrectionTexts;
@@ -171,7 +172,7 @@ TEST_F(Measurement, OneMicrophoneLevelJumpAbortsAndTheErrorPageLeadsBack)
     EXPECT_EQ(model->View().WarnText(), FormatText(GetTextById(934), {"3"}));
     EXPECT_TRUE(model->View().SidebarMarkerRed());
     EXPECT_EQ(model->MessInterval(), 0) << "the abort ends the tick and the measurement";
-    EXPECT_EQ(Count(kCmdTestNoise, 0, true), 2) << "noise off at the loudest-place page and at the abort";
+    EXPECT_EQ(Count(MainCmd::TestNoise, 0, true), 2) << "noise off at the loudest-place page and at the abort";
     EXPECT_FALSE(model->View().RightShown());
     model->ErrorTick();
     EXPECT_TRUE(model->View().RightShown());
@@ -391,7 +392,7 @@ TEST_F(Measurement, BuiltInNoiseIsRampedToTheStoredLevelBeforeThePositionMeasure
     Right(); // 11: the level page
     ASSERT_EQ(model->View().State(), 11);
     EXPECT_TRUE(model->Noise().LevelControlsEnabled());
-    EXPECT_EQ(Count(kCmdTestNoise, 1, false), 1);
+    EXPECT_EQ(Count(MainCmd::TestNoise, 1, false), 1);
     model->LevelButton(-40);
     int ramps = 0;
     while (model->Noise().LevelRampOn()) {
@@ -400,7 +401,7 @@ TEST_F(Measurement, BuiltInNoiseIsRampedToTheStoredLevelBeforeThePositionMeasure
     }
     EXPECT_EQ(ramps, 20);
     EXPECT_EQ(model->Noise().Level(), -40);
-    EXPECT_EQ(Count(kCmdNoiseLevel, -41, false), 1) << "each step is sent";
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -41, false), 1) << "each step is sent";
     Right(); // 5
     EXPECT_EQ(locations->Setup().GetSeV(), -40);
     TickUntilStopped(0.1);
@@ -414,8 +415,8 @@ TEST_F(Measurement, BuiltInNoiseIsRampedToTheStoredLevelBeforeThePositionMeasure
     Right(); // the ramp from -60
     EXPECT_EQ(model->View().State(), 7);
     EXPECT_FALSE(model->View().RightShown());
-    EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
-    EXPECT_EQ(Count(kCmdTestNoise, 1, true), 1);
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -60, true), 1);
+    EXPECT_EQ(Count(MainCmd::TestNoise, 1, true), 1);
     for (int i = 0; i < 19; ++i)
         model->LevelTick();
     EXPECT_EQ(model->View().State(), 7);

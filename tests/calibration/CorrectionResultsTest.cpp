@@ -1,6 +1,7 @@
 #include "CorrectionWizardFixture.h"
 
 #include "support/TestFiles.h"
+#include "foundation/MainCommands.h"
 
 #include <QFile>
 
@@ -234,7 +235,7 @@ TEST_F(Results, LevelPageReportsTheInputLevelAndTakesRemoteSteps)
         EXPECT_EQ(model->Noise().Level(), c.level) << c.arg;
     }
     model->HandleCommand(kRemoteLevelStep, 25);
-    EXPECT_EQ(Count(kCmdNoiseLevel, -25, false), 2) << "each change goes to the main window";
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -25, false), 2) << "each change goes to the main window";
     EXPECT_EQ(model->Remote().GetWebString(), "11;-23;0;0;-25dB;");
     model->HandleCommand(kRemoteLevel, -40);
     EXPECT_TRUE(model->Noise().LevelRampOn());
@@ -306,11 +307,11 @@ TEST_F(Results, IpControlNeedsTheOptionAModeWithMeasurementAndAnAddress)
     model.reset();
     commands.clear();
     Open(1);
-    EXPECT_EQ(Count(kCmdKorrIpState, 1, false), 1) << "the mode page reports the remote state";
+    EXPECT_EQ(Count(MainCmd::CorrectionRemote, 1, false), 1) << "the mode page reports the remote state";
     Right(); // 24
     model->ToggleUseIp();
     EXPECT_FALSE(model->Remote().GetUseIP());
-    EXPECT_EQ(Count(kCmdKorrIpState, 0, false), 1);
+    EXPECT_EQ(Count(MainCmd::CorrectionRemote, 0, false), 1);
 }
 
 TEST_F(Results, NoOutputAndAListWithBuiltInNoise)

@@ -1,4 +1,5 @@
 #include "CorrectionWizardFixture.h"
+#include "foundation/MainCommands.h"
 
 using namespace corrtest;
 using namespace CorrectionTexts;
@@ -27,7 +28,7 @@ TEST_F(Steps, ModeTwoStoresZeroFactorsNowAndThePositionText)
     EXPECT_EQ(model->View().RightCaption(), "OK");
     Right();
     EXPECT_EQ(model->Result(), End::Ok);
-    EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1) << "noise off, sent synchronously";
+    EXPECT_EQ(Count(MainCmd::TestNoise, 0, true), 1) << "noise off, sent synchronously";
 
     TDaten data;
     data.correction().SetKorrVal(1, 3.0);
@@ -117,7 +118,7 @@ TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCanc
     model->LeftButton();
     EXPECT_EQ(model->Result(), End::Cancel);
     EXPECT_EQ(model->MessInterval(), 0);
-    EXPECT_EQ(Count(kCmdNoiseLevel, -90, true), 1);
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -90, true), 1);
 
     // Again up to the position measurement.
     model.reset();
@@ -134,7 +135,7 @@ TEST_F(Steps, LeftButtonInThePositionMeasurementReturnsToTheListInTheLoudestCanc
     EXPECT_EQ(model->Result(), End::Running);
     EXPECT_EQ(model->View().State(), 30);
     EXPECT_EQ(model->MessInterval(), 0) << "the measurement stopped";
-    EXPECT_EQ(Count(kCmdNoiseLevel, -90, true), 1);
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -90, true), 1);
     EXPECT_EQ(model->GetCancelMode(), 1);
 }
 
@@ -390,7 +391,7 @@ TEST_F(Steps, DeletingTheOnlyPlaceReturnsToTheModePage)
     EXPECT_EQ(model->View().State(), 2);
     EXPECT_EQ(model->View().CurrentPage(), Page::Mode);
     EXPECT_EQ(model->View().SidebarIndex(), 0);
-    EXPECT_EQ(Count(kCmdTestNoise, 0, false), 1);
+    EXPECT_EQ(Count(MainCmd::TestNoise, 0, false), 1);
 }
 
 TEST_F(Steps, RowsAndSummaryOfTwoPlacesSharingAAndC)
@@ -621,7 +622,7 @@ TEST_F(NoiseSteps, DualWithBuiltInNoiseWarningAndSecondPlace)
     commands.clear();
     Right(); // "Ignore": 27 -> the list
     EXPECT_EQ(model->View().State(), 30);
-    EXPECT_EQ(Count(kCmdTestNoise, 0, true), 1);
+    EXPECT_EQ(Count(MainCmd::TestNoise, 0, true), 1);
     ASSERT_EQ(locations->GetLocCount(), 1);
     EXPECT_NEAR(locations->GetARef(), 6.02, 0.2);
     EXPECT_EQ(locations->Setup().GetSeV(), -30);
@@ -637,7 +638,7 @@ TEST_F(NoiseSteps, DualWithBuiltInNoiseWarningAndSecondPlace)
     ASSERT_EQ(model->View().State(), 35);
     EXPECT_EQ(model->MessInterval(), 0);
     EXPECT_TRUE(model->Noise().LevelRampOn());
-    EXPECT_EQ(Count(kCmdNoiseLevel, -60, true), 1);
+    EXPECT_EQ(Count(MainCmd::NoiseLevel, -60, true), 1);
     for (int i = 0; i < 30; ++i)
         model->LevelTick();
     EXPECT_FALSE(model->Noise().LevelRampOn());

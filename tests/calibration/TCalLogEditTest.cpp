@@ -5,6 +5,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <QDir>
 #include <QLocale>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kClosed = 297;
 
 class CalLogEdit : public ::testing::Test {
 protected:
@@ -36,7 +35,7 @@ protected:
 
     std::vector<CommandRecorder::Message> closedWith(qint64 mode) const
     {
-        return {{kMsgCommand, kClosed, mode, false}};
+        return {{kMsgCommand, MainCmd::CalLogEditClosed, mode, false}};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +69,8 @@ TEST_F(EditKorr, ButtonsAndTheCloseBoxPostToTheMainWindow)
     emit d.OkButton()->clicked();
     emit d.CancelButton()->clicked();
     ASSERT_EQ(recorder.messages().size(), 2u);
-    EXPECT_EQ(recorder.messages()[0], (CommandRecorder::Message{kMsgCommand, kCmdEditKorrClosed, 1, false}));
-    EXPECT_EQ(recorder.messages()[1], (CommandRecorder::Message{kMsgCommand, kCmdEditKorrClosed, 0, false}));
+    EXPECT_EQ(recorder.messages()[0], (CommandRecorder::Message{kMsgCommand, MainCmd::CorrectionTextEditorClosed, 1, false}));
+    EXPECT_EQ(recorder.messages()[1], (CommandRecorder::Message{kMsgCommand, MainCmd::CorrectionTextEditorClosed, 0, false}));
     // Neither closes the dialog: the main window releases it.
     EXPECT_TRUE(d.isVisible());
 
@@ -83,7 +84,7 @@ TEST_F(EditKorr, ButtonsAndTheCloseBoxPostToTheMainWindow)
             QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(recorder.messages(),
-            (std::vector<CommandRecorder::Message>{{kMsgCommand, kCmdEditKorrClosed, 0, false}}));
+            (std::vector<CommandRecorder::Message>{{kMsgCommand, MainCmd::CorrectionTextEditorClosed, 0, false}}));
     }
     EXPECT_EQ(d.GetIt(), "Bar at the back");
 }

@@ -6,6 +6,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -117,10 +118,10 @@ TEST_F(CalWindow, ClicksThroughACalibration)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w->Model().Step(), 9);
     EXPECT_TRUE(w->UseIpBox()->isVisible());
-    EXPECT_EQ(recorder->messages().back(), (CommandRecorder::Message{kMsgCommand, kCmdCalStatus, 0, false}));
+    EXPECT_EQ(recorder->messages().back(), (CommandRecorder::Message{kMsgCommand, MainCmd::CalibrationStep, 0, false}));
 
     click(w->UseIpBox());
-    EXPECT_EQ(recorder->messages().back(), (CommandRecorder::Message{kMsgCommand, kCmdCalRemoteState, 1, false}));
+    EXPECT_EQ(recorder->messages().back(), (CommandRecorder::Message{kMsgCommand, MainCmd::CalibrationRemote, 1, false}));
     ASSERT_TRUE(web.Snapshot().has_value());
     EXPECT_TRUE(web.Snapshot()->ipEnabled);
 

@@ -9,6 +9,7 @@
 #include "protocol/ui/QtReportPrinter.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,7 +175,7 @@ TEST_F(ShowCalTable, ClosingAsksTheMainWindowAndStays)
     EXPECT_TRUE(t.isVisible());
     ClickCentre(t.CloseButton());
     Action(t, "mmExit")->trigger();
-    const CommandRecorder::Message closing{kMsgCommand, 298, 0, false};
+    const CommandRecorder::Message closing{kMsgCommand, MainCmd::CalTableClosed, 0, false};
     EXPECT_EQ(recorder.messages(), std::vector<CommandRecorder::Message>(3, closing));
 
     recorder.clear();

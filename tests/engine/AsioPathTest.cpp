@@ -4,6 +4,7 @@
 #include "engine/SampleRings.h"
 #include "engine/AudioPathFakes.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 #include "platform/audio/AsioDriverList.h"
@@ -243,7 +244,7 @@ TEST_F(AsioFixture, BufferSizeAndChannelsOfTheStart)
     // The start posted the input-started report.
     bool started = false;
     for (const auto& m : recorder.messages())
-        started |= m.kind == kMsgInputStarted && m.code == kCodeInputStarted;
+        started |= m.kind == kMsgInputStarted && m.code == MainCmd::InputStarted;
     EXPECT_TRUE(started);
     path.StopAsio(true);
     EXPECT_EQ(IoStateFlags(), 0u);
@@ -372,7 +373,7 @@ TEST_F(AsioFixture, DriverMessagesArePostedAsResetRequests)
     const auto rate = recorder.messages();
     ASSERT_EQ(rate.size(), 2u);
     EXPECT_EQ(rate[0], (CommandRecorder::Message{kMsgDriverReset, 0, 16, false}));
-    EXPECT_EQ(rate[1], (CommandRecorder::Message{kMsgCommand, 3, 0, false}));
+    EXPECT_EQ(rate[1], (CommandRecorder::Message{kMsgCommand, MainCmd::StopAudioForRateChange, 0, false}));
     EXPECT_TRUE(host.log().contains("queued|" + GetTextById(101) + "|" + GetTextById(712) + "44100 "
                                     + GetTextById(713) + "\r\n" + GetTextById(714)));
     path.StopAsio(true);
@@ -415,7 +416,7 @@ TEST_F(AsioFixture, DriverWithoutUsableRateIsALostDevice)
     driver->config().sampleRateFails = true;
     path.ResetASIODriver(kAsioResetRequest);
     EXPECT_EQ(recorder.messages(),
-              std::vector<CommandRecorder::Message>({{kMsgCommand, 17, 2, false}}));
+              std::vector<CommandRecorder::Message>({{kMsgCommand, MainCmd::AudioDeviceLost, 2, false}}));
     EXPECT_TRUE(host.restarts.empty());
     path.StopAsio(true);
 }

@@ -2,6 +2,7 @@
 #include "engine/WebTimeSync.h"
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ TEST(TUpdateTime, TicksOnWholeSecondsAndRealigns)
     EXPECT_EQ(clock.dueMs(), TDateTimeToMs(at(11, 59, 1, 0)));
     const auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, 14, 1, false}));
+    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, MainCmd::ClockTick, 1, false}));
     MainWindowReady = false;
 }
 

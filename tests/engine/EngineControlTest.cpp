@@ -11,6 +11,7 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/MockEngineView.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ protected:
             if ((m.code != 47 && m.code != 49) || !ctl.records().IsCurrentEvent(EngineEventGeneration(m.arg)))
                 continue;
             const qint32 value = EngineEventValue(m.arg);
-            if (m.code == 47)
+            if (m.code == MainCmd::StoreValues)
                 ctl.records().StoreNewValues(value);
             else if (value != 0)
                 ctl.records().LeqBlockFinished();

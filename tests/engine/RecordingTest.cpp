@@ -6,6 +6,7 @@
 #include "support/CommandRecorder.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
+#include "foundation/MainCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ TEST(TRecordIt, HalfSecondViolationAcrossTheRingWrap)
     }
     const auto msgs = commands.messages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].code, 74);
+    EXPECT_EQ(msgs[0].code, MainCmd::RecordingEnded);
     EXPECT_EQ(msgs[0].arg, 1);
 }
 
@@ -204,7 +205,7 @@ TEST(TRecordIt, UnwritableFileReportsFailure)
     EXPECT_FALSE(rec.Finish());
     const auto msgs = commands.messages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].code, 72);
+    EXPECT_EQ(msgs[0].code, MainCmd::ThreadProblem);
     EXPECT_EQ(msgs[0].arg, 2);
 }
 
@@ -221,7 +222,7 @@ TEST(TRecordIt, RealThreadStopsOnRequestAndWritesTheFile)
     rec.reset(); // waits for the thread
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_FALSE(commands.messages().empty());
-    EXPECT_EQ(commands.messages().back().code, 74);
+    EXPECT_EQ(commands.messages().back().code, MainCmd::RecordingEnded);
 }
 
 TEST(RecordingControl, NumbersFilesAndRetriggersOneRecordingAtATime)

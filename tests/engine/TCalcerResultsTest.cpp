@@ -5,6 +5,7 @@
 #include "engine/TWertCreate.h"
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -58,44 +59,49 @@ TEST(TCalcerResults, EventOrderOfAScriptedSignal)
     host.warn = {70.0, 85.0, 95.0};
     Engine e(host);
     e.Setup(T(12, 0, 58));
-    std::vector<Msg> expected = {Cmd(49, 0)};
+    std::vector<Msg> expected = {Cmd(MainCmd::LeqBlockFinished, 0)};
     const auto stepDone = [&] {
-        expected.push_back(Cmd(48, 0));
-        expected.push_back(Cmd(45, 15));
+        expected.push_back(Cmd(MainCmd::FetchMaxLeq, 0));
+        expected.push_back(Cmd(MainCmd::RefreshValues, MainCmd::RefreshFetchArg));
     };
 
     // 60 dB for one second: the first turn posts every state once.
     e.FeedTimed(Constant(0.01, 8 * 6000), 6000);
-    expected.insert(expected.end(), {Cmd(46, 0), Cmd(57, 0), Cmd(56, 0), Cmd(55, 0)});
+    expected.insert(expected.end(), {Cmd(MainCmd::FetchMaxPeak, 0), Cmd(MainCmd::StatusLeq, 0),
+                                     Cmd(MainCmd::StatusLeqK, 0), Cmd(MainCmd::StatusPeak, 0)});
     for (int i = 0; i < 7; ++i)
         stepDone();
-    expected.push_back(Cmd(47, 1)); // 12:00:59.000
+    expected.push_back(Cmd(MainCmd::StoreValues, 1)); // 12:00:59.000
     stepDone();
 
     // 100 dB: the peak and short Leq go over their limits at once, the block Leq
     // passes the warning level, one step later its limit.
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.insert(expected.end(), {Cmd(46, 0), Cmd(57, 1), Cmd(56, 2), Cmd(55, 2)});
+    expected.insert(expected.end(), {Cmd(MainCmd::FetchMaxPeak, 0), Cmd(MainCmd::StatusLeq, 1),
+                                     Cmd(MainCmd::StatusLeqK, 2), Cmd(MainCmd::StatusPeak, 2)});
     stepDone();
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.insert(expected.end(), {Cmd(54, 2), Cmd(57, 2)});
+    expected.insert(expected.end(), {Cmd(MainCmd::LeqEvent, 2), Cmd(MainCmd::StatusLeq, 2)});
     stepDone();
     e.FeedTimed(Constant(1.0, 6 * 6000), 6000); // up to 12:01:00.000, a record then
     for (int i = 0; i < 5; ++i)
         stepDone();
-    expected.push_back(Cmd(47, 2));
+    expected.push_back(Cmd(MainCmd::StoreValues, 2));
     stepDone();
     // The grid time has passed: the block ends after its maxima were taken.
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.push_back(Cmd(49, 1));
+    expected.push_back(Cmd(MainCmd::LeqBlockFinished, 1));
     stepDone();
     // The new block starts from nothing: its Leq is back under the limit.
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.insert(expected.end(), {Cmd(57, 1), Cmd(45, 15)});
+    expected.insert(expected.end(), {Cmd(MainCmd::StatusLeq, 1), Cmd(MainCmd::RefreshValues,
+                                     MainCmd::RefreshFetchArg)});
     // A stop: the block over its limit again, closed without event 49, a record at once.
     e.calcer->StopIt();
     e.FeedTimed(Constant(1.0, 6000), 6000);
-    expected.insert(expected.end(), {Cmd(54, 2), Cmd(57, 2), Cmd(47, 3), Cmd(45, 15)});
+    expected.insert(expected.end(), {Cmd(MainCmd::LeqEvent, 2), Cmd(MainCmd::StatusLeq, 2),
+                                     Cmd(MainCmd::StoreValues, 3), Cmd(MainCmd::RefreshValues,
+                                     MainCmd::RefreshFetchArg)});
     EXPECT_TRUE(StopAnswered());
 
     EXPECT_EQ(rec.messages(), expected);
@@ -116,7 +122,9 @@ TEST(TCalcerResults, UnreadyWindowGetsOnlyTheUngatedEvents)
     Engine e(host);
     e.Setup(T(12, 0, 0));
     e.FeedTimed(Constant(1.0, 2 * 6000), 6000);
-    const std::vector<Msg> expected = {Cmd(57, 1), Cmd(56, 2), Cmd(55, 2), Cmd(54, 2), Cmd(57, 2)};
+    const std::vector<Msg> expected = {Cmd(MainCmd::StatusLeq, 1), Cmd(MainCmd::StatusLeqK, 2),
+                                       Cmd(MainCmd::StatusPeak, 2), Cmd(MainCmd::LeqEvent, 2),
+                                       Cmd(MainCmd::StatusLeq, 2)};
     EXPECT_EQ(rec.messages(), expected);
 }
 
@@ -264,7 +272,7 @@ TEST(TCalcerResults, StopClosesTheBlockAtTheStopTimeAndStoresThePartialRecord)
     EXPECT_DOUBLE_EQ(r.Peak, 2 * 0.25);
     ASSERT_EQ(e.layer.added.size(), 1u);
     EXPECT_EQ(e.layer.added[0], r);
-    EXPECT_EQ(rec.messages(), (std::vector<Msg>{Cmd(47, 1)}));
+    EXPECT_EQ(rec.messages(), (std::vector<Msg>{Cmd(MainCmd::StoreValues, 1)}));
 
     // The stop is answered once; the engine runs on, and the grid goes on as usual.
     rec.clear();
@@ -276,7 +284,7 @@ TEST(TCalcerResults, StopClosesTheBlockAtTheStopTimeAndStoresThePartialRecord)
     EXPECT_EQ(e.calcer->BlockCount(), 2);
     EXPECT_EQ(e.Values().lastBlock.id, 2);
     const auto msgs = rec.messages();
-    EXPECT_NE(std::find(msgs.begin(), msgs.end(), Cmd(49, 1)), msgs.end());
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), Cmd(MainCmd::LeqBlockFinished, 1)), msgs.end());
 }
 
 TEST(TCalcerResults, AStopThatWasNeverAnsweredCannotEndTheNextMeasurement)
@@ -332,7 +340,7 @@ TEST(TCalcerResults, RecordsOnTheSaveGridAndTheEndOfTheDuration)
     // duration has ended, also to a window that is not ready; so does every later one.
     const auto ends = [&rec] {
         const auto msgs = rec.messages();
-        return std::count(msgs.begin(), msgs.end(), Cmd(52, 3));
+        return std::count(msgs.begin(), msgs.end(), Cmd(MainCmd::Stop, 3));
     };
     EXPECT_EQ(ends(), 1);
     e.FeedTimed(Constant(0.5, 10 * 48000), 48000);
@@ -409,7 +417,7 @@ TEST(TCalcerResults, TheFirstRecordComesAfterTheFirstCompleteStep)
             EXPECT_GT(EnergyToDb(e.layer.added[i].leq), 0.0);
         }
         const auto msgs = rec.messages();
-        EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](const Msg& m) { return m.code == 47; }),
+        EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(), [](const Msg& m) { return m.code == MainCmd::StoreValues; }),
                   static_cast<std::ptrdiff_t>(e.layer.added.size()));
     }
 }
@@ -491,7 +499,7 @@ TEST(TCalcerResults, ASetupClearsTheBlockMaximaOfAnEarlierMeasurement)
         rec.clear();
         e.FeedTimed(Constant(1.0, 4 * 6000), 6000);
         const auto msgs = rec.messages();
-        EXPECT_EQ(std::count(msgs.begin(), msgs.end(), Cmd(54, 2)), 1);
+        EXPECT_EQ(std::count(msgs.begin(), msgs.end(), Cmd(MainCmd::LeqEvent, 2)), 1);
         EXPECT_GT(e.calcer->limits().GetLeqHighTime(), 10.0);
     }
 }

@@ -12,6 +12,7 @@
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
 #include "EngineFixture.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST(TCalcer, FixedGridSetupAnnouncesItsFirstBlock)
     MainWindowReady.store(false);
     const auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, 49, 0, false}));
+    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, MainCmd::LeqBlockFinished, 0, false}));
 }
 
 // Record and block events name the set-up that made them, so the main window can
@@ -273,7 +274,7 @@ TEST(TCalcer, EventsCarryTheGenerationOfTheirSetUp)
     MainWindowReady.store(false);
     std::map<std::pair<int, quint32>, int> count; // (code, generation) -> events
     for (const auto& m : rec.messages())
-        if (m.code == 47 || m.code == 49)
+        if (m.code == MainCmd::StoreValues || m.code == MainCmd::LeqBlockFinished)
             ++count[{m.code, EngineEventGeneration(m.arg)}];
     EXPECT_GE((count[{47, 7}]), 60);
     EXPECT_EQ((count[{49, 7}]), 2); // the grid's announcement and the closed block

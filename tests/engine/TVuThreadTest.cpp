@@ -4,6 +4,7 @@
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(TVuThread, FullScaleSquareClipsInOneInputModeOnly)
         EXPECT_TRUE(notice.Update(1.0));
         const auto msgs = rec.messages();
         ASSERT_EQ(msgs.size(), 2u);
-        EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, 5, 1, false}));
+        EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, MainCmd::BringToFrontIfAllowed, 1, false}));
 
         // A reset clears the counter.
         m.vu.resetLevelCalc();
@@ -204,7 +205,7 @@ TEST(TVuThread, RmsCoversTheLast6000SamplesAndResetSkipsOldOnes)
     const size_t ticks = rec.messages().size();
     EXPECT_EQ(ticks, 5u);
     for (const auto& msg : rec.messages())
-        EXPECT_EQ(msg, (CommandRecorder::Message{kMsgCommand, 16, 2, false}));
+        EXPECT_EQ(msg, (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintLevelMeter, 2, false}));
 
     // Samples written before a reset are never shown; a tick without samples posts nothing.
     const std::vector<double> loud(3000, 0.9);

@@ -10,6 +10,7 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/LogCapture.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -412,10 +413,10 @@ TEST(TEvents, PostsTheVolumeCodesOnlyWithATarget)
     events.OnStateChanged(kSessionStateExpired);
     events.OnIconPathChanged("y");
     events.OnSessionDisconnected(kDisconnectDeviceRemoval);
-    EXPECT_EQ(rec.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, 259, 1, false},
-                                                                     {kMsgCommand, 259, 2, false},
-                                                                     {kMsgCommand, 259, 3, false},
-                                                                     {kMsgCommand, 17, 2, false}}));
+    EXPECT_EQ(rec.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, MainCmd::InputVolumeChanged, 1, false},
+                                                                     {kMsgCommand, MainCmd::InputVolumeChanged, 2, false},
+                                                                     {kMsgCommand, MainCmd::InputVolumeChanged, 3, false},
+                                                                     {kMsgCommand, MainCmd::AudioDeviceLost, 2, false}}));
     rec.clear();
     TEvents silent(false, 259);
     silent.OnSimpleVolumeChanged(0.5f, true);
@@ -541,7 +542,7 @@ TEST(CoreAudioPath, CapturedPacketsReachTheRingsAndTheStopReleasesEverything)
     rec.clear();
     ASSERT_NE(client->events, nullptr);
     client->events->OnSimpleVolumeChanged(0.2f, false);
-    EXPECT_EQ(rec.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, 259, 1, false}}));
+    EXPECT_EQ(rec.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, MainCmd::InputVolumeChanged, 1, false}}));
     MainWindowReady = false;
     layer.StopIn();
     ClearIoState();

@@ -9,6 +9,7 @@
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_F(TestNoiseTest, LevelSetsGainUnderTheOutputLock)
         EXPECT_NEAR(noise.OutputGain(), c.gain, 1e-15);
         EXPECT_EQ(noise.OutputGainRealtime(), noise.OutputGain());
         EXPECT_EQ(noise.OutLevelDB(), c.level);
-        EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(16)});
+        EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::RepaintLevelMeter)});
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(TestNoiseTest, RampStepsEvery125msAndStopsAtTheLimits)
     NoiseControlsLayout l{100, 120, 200, 240, 0, 0, 0, 0};
     TSchalterH sw;
     noise.PinkNoiseMouse(205, 110, true, l, sw); // left arrow
-    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -80)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::NoiseLevel, -80)});
     EXPECT_EQ(timer.interval, 350);
     EXPECT_TRUE(timer.active);
     EXPECT_EQ(noise.RampTag(), 1);
@@ -265,11 +266,11 @@ TEST_F(TestNoiseTest, RampStepsEvery125msAndStopsAtTheLimits)
     EXPECT_EQ(timer.startCount, startsBefore);
 
     noise.PinkNoiseMouse(236, 110, true, l, sw); // right arrow
-    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -79)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::NoiseLevel, -79)});
     noise.SetLevel(-79);
     recorder.clear();
     noise.TPNLevelTimer();
-    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, -78)});
+    EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::NoiseLevel, -78)});
 
     // The release of a click changes nothing.
     recorder.clear();
@@ -295,7 +296,7 @@ TEST_F(TestNoiseTest, WedgeSetsTheLevelByPosition)
         if (c.posted == 1) {
             EXPECT_TRUE(recorder.messages().empty());
         } else {
-            EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(19, c.posted)});
+            EXPECT_EQ(recorder.messages(), std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::NoiseLevel, c.posted)});
         }
     }
     noise.SetLevel(-10);
@@ -314,13 +315,15 @@ TEST_F(TestNoiseTest, SwitchPostsOnlyAChangeWhileAnOutputExists)
     EXPECT_TRUE(recorder.messages().empty());
     SetHasOutput(true);
     noise.PinkNoiseMouse(70, 20, true, l, sw);
-    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(18, 1), testNoiseCmd(45, 7)}));
+    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::TestNoise, 1),
+                                                              testNoiseCmd(MainCmd::RefreshValues, 7)}));
     recorder.clear();
     noise.PinkNoiseMouse(30, 20, true, l, sw); // off half while off already
     EXPECT_TRUE(recorder.messages().empty());
     noise.SetNoiseOn(true);
     noise.PinkNoiseMouse(30, 20, true, l, sw);
-    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(18, 0), testNoiseCmd(45, 7)}));
+    EXPECT_EQ(recorder.messages(), (std::vector<TestNoiseMsg>{testNoiseCmd(MainCmd::TestNoise, 0),
+                                                              testNoiseCmd(MainCmd::RefreshValues, 7)}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/UnbrokenWindow.h"
 #include "support/WaitUntil.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST_F(AudioFramePulse, CapturedToneHasThePlayedLevel)
         EXPECT_EQ(rings->WritePosition(), (start + written(start)) % SampleRings::kLength);
     }
     for (const auto& m : recorder.messages())
-        EXPECT_NE(m.code, 17);
+        EXPECT_NE(m.code, MainCmd::AudioDeviceLost);
 }
 
 TEST_F(AudioFramePulse, TestNoiseComesBackAtItsLevel)
@@ -223,7 +224,7 @@ TEST_F(AudioFramePulse, KilledServerTripsTheWatchdog)
     const bool reported = waitFor([&] {
         frame.tick(steadyNowNs());
         for (const auto& m : recorder.messages())
-            if (m.kind == kMsgCommand && m.code == 17)
+            if (m.kind == kMsgCommand && m.code == MainCmd::AudioDeviceLost)
                 return true;
         return false;
     });
@@ -233,7 +234,7 @@ TEST_F(AudioFramePulse, KilledServerTripsTheWatchdog)
     frame.tick(steadyNowNs() + AudioInputFrame::kSilentDeviceNs * 2);
     int lostPosts = 0;
     for (const auto& m : recorder.messages())
-        lostPosts += m.kind == kMsgCommand && m.code == 17;
+        lostPosts += m.kind == kMsgCommand && m.code == MainCmd::AudioDeviceLost;
     EXPECT_EQ(lostPosts, 1);
 
     // Command 17 closes the dead device and asks what to do.

@@ -3,6 +3,7 @@
 #include "foundation/UiMetrics.h"
 #include "support/CommandRecorder.h"
 #include "UiTestTools.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST(DrawingState, ModeCaptionPostsRepaintOnlyOnChange)
     const auto messages = recorder.messages();
     ASSERT_EQ(messages.size(), 2u);
     for (const auto& m : messages)
-        EXPECT_EQ(m, (CommandRecorder::Message{kMsgCommand, kCodeRepaintInfoPanel, 0, false}));
+        EXPECT_EQ(m, (CommandRecorder::Message{kMsgCommand, MainCmd::RepaintInfoPanel, 0, false}));
     MainWindowReady = false;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/Version.h"
 #include "foundation/Windows1252.h"
 #include "support/CommandRecorder.h"
+#include "foundation/MainCommands.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(SharedTools, InputRunningPostsEveryTime)
     SetInputRunning(false);
     const auto msgs = rec.messages();
     ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgInputStarted, 324, 3, false}));
+    EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgInputStarted, MainCmd::InputStarted, 3, false}));
     EXPECT_FALSE(IsInputRunning());
     EXPECT_TRUE(HasOutput());
     SetHasSecondInput(true);
@@ -138,12 +139,12 @@ TEST(SharedTools, PostMainCommandNeedsTheReadyFlag)
 {
     CommandRecorder rec;
     MainWindowReady = false;
-    EXPECT_FALSE(PostMainCommand(15, 1));
+    EXPECT_FALSE(PostMainCommand(MainCmd::EvaluateStatus, 1));
     MainWindowReady = true;
-    EXPECT_TRUE(PostMainCommand(15, 2));
+    EXPECT_TRUE(PostMainCommand(MainCmd::EvaluateStatus, 2));
     MainWindowReady = false;
     ASSERT_EQ(rec.messages().size(), 1u);
-    EXPECT_EQ(rec.messages()[0], (CommandRecorder::Message{kMsgCommand, 15, 2, false}));
+    EXPECT_EQ(rec.messages()[0], (CommandRecorder::Message{kMsgCommand, MainCmd::EvaluateStatus, 2, false}));
 }
 
 TEST(SharedTools, TimeOffset)

@@ -12,6 +12,7 @@
 #include "platform/audio/JackAsioDriver.h"
 #include "support/CommandRecorder.h"
 #include "support/WaitUntil.h"
+#include "foundation/MainCommands.h"
 
 #include <QProcess>
 
@@ -196,7 +197,7 @@ TEST_F(JackFixture, StoppedServerIsReportedAsALostDevice)
     ASSERT_TRUE(waitFor([&] { return resetPosted(kAsioResetRequest); }));
     recorder.clear();
     path.ResetASIODriver(kAsioResetRequest);
-    EXPECT_EQ(recorder.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, 17, 2, false}}));
+    EXPECT_EQ(recorder.messages(), std::vector<CommandRecorder::Message>({{kMsgCommand, MainCmd::AudioDeviceLost, 2, false}}));
     EXPECT_TRUE(host.restarts.empty());
     // Samples stop; the stop still completes against the dead server.
     path.StopAsio(false);

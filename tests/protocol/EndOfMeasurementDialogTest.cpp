@@ -2,6 +2,7 @@
 #include "foundation/UiTestTools.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TextTable.h"
@@ -85,13 +86,13 @@ TEST(TEndOfMeasurement, DonePostsTheFinishOnlyWhenTheCheckIsSettled)
     EXPECT_TRUE(w.InfoText().endsWith("deviation of 0.3 dB"));
     EXPECT_FALSE(w.Model().SkipBox().GetIsEnabled());
     Click(w.DoneButton());
-    EXPECT_EQ(posts.codes(), std::vector<int>{kCmdEndOfMeasurement});
+    EXPECT_EQ(posts.codes(), std::vector<int>{MainCmd::EndOfMeasurementClosed});
     EXPECT_EQ(posts.recorder.messages()[0].arg, 0);
     EXPECT_TRUE(prompt.asked().empty());
     // The window never closes by itself; the main window releases it.
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(posts.codes(), (std::vector<int>{kCmdEndOfMeasurement, kCmdEndOfMeasurement}));
+    EXPECT_EQ(posts.codes(), (std::vector<int>{MainCmd::EndOfMeasurementClosed, MainCmd::EndOfMeasurementClosed}));
 }
 
 TEST(TEndOfMeasurement, VerificationOnlyWhileTheCheckIsOpenAndHintsAlways)
@@ -104,7 +105,7 @@ TEST(TEndOfMeasurement, VerificationOnlyWhileTheCheckIsOpenAndHintsAlways)
     w.SetKalDone(kCheckTime, 1.0);
     Click(w.KalButton());
     Click(w.HintsButton());
-    EXPECT_EQ(posts.codes(), (std::vector<int>{kCmdCheckAfterMeasurement, kCmdEditHints, kCmdEditHints}));
+    EXPECT_EQ(posts.codes(), (std::vector<int>{MainCmd::CalibrationAfterMeasurement, MainCmd::EditHints, MainCmd::EditHints}));
     const auto m = posts.recorder.messages();
     EXPECT_EQ(m[0].arg, 0);
     EXPECT_EQ(m[1].arg, 1);
@@ -125,7 +126,7 @@ TEST(TEndOfMeasurement, SkipBoxAsksBeforePostingAndCancelKeepsTheWindow)
     EXPECT_TRUE(posts.codes().empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.close()); // the close box takes the same way: Skip Check
-    EXPECT_EQ(posts.codes(), std::vector<int>{kCmdEndOfMeasurement});
+    EXPECT_EQ(posts.codes(), std::vector<int>{MainCmd::EndOfMeasurementClosed});
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[1].text, GetTextById(162));
     EXPECT_EQ(prompt.asked()[1].owner, &w);

@@ -13,6 +13,7 @@
 #include "support/ScriptedMessagePrompt.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
+#include "foundation/MainCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -315,5 +316,5 @@ TEST(TfPrintDialog, CtrlDAndCtrlESwitchTheProgramLanguageOnly)
     EXPECT_TRUE(recorder.messages().empty());
     key(dialog.LanguageList(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(recorder.messages().size(), 1u);
-    EXPECT_EQ(recorder.messages()[0], (CommandRecorder::Message{kMsgCommand, 71, kLangGerman, true}));
+    EXPECT_EQ(recorder.messages()[0], (CommandRecorder::Message{kMsgCommand, MainCmd::Language, kLangGerman, true}));
 }

@@ -8,6 +8,7 @@
 #include "remote/TDMXData.h"
 #include "remote/TIpHandling.h"
 #include "support/LanguageGuard.h"
+#include "foundation/MainCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST_F(ArtNetOutputTest, SetupModesWhileIdle)
     ASSERT_EQ(msgs.size(), 3u);
     for (const auto& m : msgs) {
         EXPECT_EQ(m.kind, kMsgCommand);
-        EXPECT_EQ(m.code, 512);
+        EXPECT_EQ(m.code, MainCmd::SwitchArtNet);
         EXPECT_EQ(m.arg, 1);
     }
     // While a measurement runs, the preview mode has no effect.

@@ -13,6 +13,7 @@
 #include "platform/net/HttpServer.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "foundation/MainCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -128,7 +129,7 @@ protected:
         const QStringList t = table;
         web->setChecksumTable([t] { return TMD5Check(t); });
         web->setPostSink([this](int code, qint64 arg) {
-            if (code == kCodeServerLines && arg == 1)
+            if (code == MainCmd::UpdateServerLines && arg == 1)
                 ++posts;
         });
         web->setNoticeSink([this](int header, const QString& text) {

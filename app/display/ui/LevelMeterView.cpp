@@ -3,6 +3,7 @@
 #include "app/display/ui/BackImage.h"
 
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/ui/TextFit.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kCodeVuPaint = 16;
 
 QColor Over(TColor32 base, TColor32 colour, int alpha)
 {
@@ -118,7 +118,7 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         caption(leftLast, refRight ? m : r);
         caption(rightLast, refRight ? r : m);
     }
-    PostMainCommand(kCodeVuPaint, 0);
+    PostMainCommand(MainCmd::RepaintLevelMeter, 0);
 }
 
 void LevelMeterView::PaintColumn(int side, const std::array<QRect, kLevelSegments>& rows,

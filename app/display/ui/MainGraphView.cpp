@@ -7,6 +7,7 @@
 #include "app/ui/DialogColorChooser.h"
 #include "engine/EngineControl.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/ContentKey.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/NumberFormat.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kCmdRedrawGraph = 2;
-constexpr int kCmdRepaintGraphArea = 256;
 
 // The tags of the popup's value items.
 constexpr int kRanges[] = {40, 60, 80, 100};
@@ -121,7 +120,7 @@ void MainGraphView::ResizeBitmap()
             bmGrafik_.fill(QColor32(ColorScheme().formColor32));
         target_ = QRect(0, 0, w, h);
     }
-    PostMainCommand(kCmdRedrawGraph, 0);
+    PostMainCommand(MainCmd::RedrawGraph, 0);
 }
 
 void MainGraphView::Redraw()
@@ -157,7 +156,7 @@ void MainGraphView::Redraw()
         ShowMessageText({FormatText(GetTextById(1408), {r.error}), 101, 0, 0, 1054, window_});
     }
     if (r.painted || !r.drawn)
-        PostMainCommand(kCmdRepaintGraphArea, 0);
+        PostMainCommand(MainCmd::RepaintGraph, 0);
 }
 
 void MainGraphView::Repaint()

@@ -5,6 +5,7 @@
 #include "app/display/ValueFieldLayout.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/AreaPainters.h"
@@ -212,7 +213,7 @@ void PeakDisplayView::OnMouseDown(Qt::MouseButton button, QPoint pos)
     }
     const int balloon = PeakClickBalloon(pos, areas_[1], areas_[2], ctx.running);
     if (balloon >= 0)
-        PostMainCommand(kCodePeakBalloon, balloon);
+        PostMainCommand(MainCmd::PeakBalloon, balloon);
 }
 
 void PeakDisplayView::OnMouseMove(QPoint pos)

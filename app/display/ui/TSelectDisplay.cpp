@@ -4,6 +4,7 @@
 #include "app/display/DisplayTypes.h"
 #include "foundation/ButtonLook.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/DrawingState.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
@@ -207,13 +208,13 @@ void TSelectDisplay::BarUp(Qt::MouseButton button, QPoint pos)
 void TSelectDisplay::SendOk()
 {
     bOk = false;
-    PostMainCommand(kCodeSelectDisplayResult, model_.OkAnswer());
+    PostMainCommand(MainCmd::SelectDisplayResult, model_.OkAnswer());
 }
 
 void TSelectDisplay::SendCancel()
 {
     bCancel = false;
-    PostMainCommand(kCodeSelectDisplayResult, kDisplayChoiceCancel);
+    PostMainCommand(MainCmd::SelectDisplayResult, kDisplayChoiceCancel);
 }
 
 void TSelectDisplay::keyPressEvent(QKeyEvent* event)

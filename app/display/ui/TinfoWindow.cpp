@@ -4,6 +4,7 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/ui/QtTextMeasurer.h"
 #include "foundation/CommandSink.h"
+#include "foundation/MainCommands.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
 #include "foundation/ui/UiStyle.h"
@@ -392,7 +393,7 @@ void TinfoWindow::PostAnswer(int answer, bool onlyWhenReady)
         return;
     const qint32 arg = EncodeNoticeAnswer(noticeId_, answer);
     if (onlyWhenReady)
-        PostMainCommand(kCodeInfoWindowAnswer, arg);
+        PostMainCommand(MainCmd::InfoWindowResult, arg);
     else
-        PostMainMessage(kMsgCommand, kCodeInfoWindowAnswer, arg);
+        PostMainMessage(kMsgCommand, MainCmd::InfoWindowResult, arg);
 }
