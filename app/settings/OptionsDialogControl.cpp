@@ -13,7 +13,6 @@
 #include "engine/EngineServices.h"
 #include "foundation/CommandSink.h"
 #include "foundation/MainCommands.h"
-#include "foundation/TOBPresetHandler.h"
 #include "measurement/MeasurementRunner.h"
 #include "protocol/ProtocolServices.h"
 #include "remote/ArtNetOutput.h"
@@ -48,7 +47,7 @@ void OptionsDialogControl::Show(int page, int x, int y)
     }
     p_.measurement.SetStatusMessung(kStatusIdleWithLogo);
 
-    const TOBPreset current = CurrentRegulation();
+    const TOBPreset current = p_.protocol.CurrentRegulation();
     OptionsModel model(current.messungen[0].Filter, current.messungen[2].Filter);
     OptionsExchange::Fill(model, p_.settings, p_.protocol.defaultData(), page);
     // The page asks the light node for the light store and the ports found each time:
@@ -85,12 +84,6 @@ void OptionsDialogControl::Show(int page, int x, int y)
     else
         p_.remote->StopArtNet();
     ReturnToMainWindow();
-}
-
-TOBPreset OptionsDialogControl::CurrentRegulation() const
-{
-    const TOBPresetHandler* presets = p_.protocol.presets();
-    return presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset {};
 }
 
 void OptionsDialogControl::EndArtNetSetupMode()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/settings/SettingsProgram.h"
-#include "foundation/TOBPreset.h"
 
 #include <QString>
 
@@ -23,9 +22,6 @@ public:
     void Show(int page, int x, int y);
 
 private:
-    // The current regulation: its Leq's and its peak's weightings name the display
-    // types; an empty one without a regulation store.
-    TOBPreset CurrentRegulation() const;
     // After the options' OK: keeps a confirmed certificate password, and with
     // HTTPS chosen checks that the certificate opens with its password; when it
     // does not, the operator is told.

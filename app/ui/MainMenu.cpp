@@ -19,7 +19,6 @@
 #include "foundation/DrawingState.h"
 #include "foundation/TColorScheme.h"
 #include "foundation/TDaten.h"
-#include "foundation/TOBPresetHandler.h"
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -328,8 +327,7 @@ void MainMenu::DataOpening()
 
 void MainMenu::MeasureOpening()
 {
-    const TOBPresetHandler* presets = services_.protocolServices().presets();
-    const TOBPreset regulation = presets ? presets->GetPreset(TOBPresetHandler::kCurrentId) : TOBPreset();
+    const TOBPreset regulation = services_.protocolServices().CurrentRegulation();
     action(QStringLiteral("dinStart"))->setText(MenuText(StartMeasurementCaption(regulation, CurrentLanguage())));
 
     const StatusResult& status = services_.measurementRun().status();
