@@ -209,10 +209,12 @@ protected:
 
 TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
 {
-    // A block of the noise that the server dropped would make one place louder than
-    // the other: such a run is told as the server's (its script runs it again).
+    // A block of the noise that the server dropped can make one place louder than the
+    // other: a run that fails after such a drop is told as the server's (its script
+    // runs it again).
     DropWatch drops(*services().engineServices().sampleRings(),
         [this] { return services().engineServices().audio()->noise().NoiseOn(); });
+    DropsExplainFailure explain(drops);
     ScriptedMessagePrompt prompt;
     Person person;
     int rampStart = 1000;
@@ -226,8 +228,6 @@ TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
     services().calibrationServices().correction().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
-    if (drops.longest() >= kDroppedBlockSamples)
-        FAIL() << kSoundServerDropped << " (" << drops.longest() << " samples of silence in a row)";
 
     const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 1);

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 #include <QtGlobal>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,9 @@
 
 // Samples of digital silence in a row; a tone or noise holds none longer than a few.
 constexpr qint32 kDroppedBlockSamples = 48; // 1 ms
-// What a test prints when a measurement it cannot repeat itself met a dropped block;
-// the script that started the server runs such a test again (pulse_server.sh).
+// What a test prints when its measurement failed after the server dropped a block, or
+// found no window without one; the script that started the server runs such a test
+// again (pulse_server.sh).
 constexpr const char* kSoundServerDropped = "the sound server dropped audio during the measurement";
 
 inline qint32 LongestSilence(const double* ring, qint32 from, qint32 count)
@@ -56,7 +58,9 @@ inline std::optional<qint32> UnbrokenWindow(const SampleRings& rings, qint32 fro
         written = (start + count) % SampleRings::kLength;
         ahead = count;
     }
-    std::printf("the sound server dropped audio in each of %d windows\n", maxWindows);
+    // Told in the words the scripts look for: such a run is the loaded machine's, and
+    // its script runs the test again.
+    std::printf("%s, in each of %d windows\n", kSoundServerDropped, maxWindows);
     return std::nullopt;
 }
 
@@ -104,4 +108,26 @@ private:
     qint32 run_ = 0;
     qint32 longest_ = 0;
     bool heard_ = false;
+};
+
+// For a measurement the test cannot repeat itself: when the test has failed by the
+// end of the scope and the server dropped a block while it ran, says so, and the
+// script runs the test again. A drop under a result that came out right fails nothing:
+// a few milliseconds missing from seconds of noise do not move a level.
+class DropsExplainFailure {
+public:
+    explicit DropsExplainFailure(const DropWatch& watch)
+        : watch_(watch)
+    {
+    }
+    ~DropsExplainFailure()
+    {
+        if (::testing::Test::HasFailure() && watch_.longest() >= kDroppedBlockSamples)
+            ADD_FAILURE() << kSoundServerDropped << " (" << watch_.longest() << " samples of silence in a row)";
+    }
+    DropsExplainFailure(const DropsExplainFailure&) = delete;
+    DropsExplainFailure& operator=(const DropsExplainFailure&) = delete;
+
+private:
+    const DropWatch& watch_;
 };
