@@ -76,6 +76,13 @@ function(orbalen_test name dir)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${_src})
+  if(ORBALEN_TSAN)
+    # Process starts under the thread checker: see the file.
+    set(_clone "${CMAKE_SOURCE_DIR}/tests/support/tsan/CloneForTsan.cpp")
+    target_sources(${name} PRIVATE ${_clone})
+    set_source_files_properties(${_clone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORBALEN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

@@ -88,6 +88,8 @@ public:
     WebServer(TIpHandling* addresses, std::unique_ptr<IHttpServer> http);
     ~WebServer();
 
+    // The set-up below is made while no server runs (the connection threads call the
+    // functions given here, unguarded).
     // The folder the files are served from (the program folder's "htmlDocs").
     void setDocumentFolder(const QString& folder) { documents_ = folder; }
     // The checksum table made at each start (default: the built-in one).

@@ -17,18 +17,23 @@
 
 namespace CertificateFile {
 
-namespace {
-
-void LoadProviders()
+bool LoadProviders()
 {
+    // Loaded once for the life of the process; the handles are kept, so what they
+    // hold stays reachable (a leak checker would otherwise count it as lost).
+    static OSSL_PROVIDER* legacy = nullptr;
+    static OSSL_PROVIDER* standard = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
         // Loading one provider by name stops OpenSSL from loading "default" on its
         // own, so both are loaded; a missing legacy module only costs old files.
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
     });
+    return legacy && standard;
 }
+
+namespace {
 
 QDateTime ToUtc(const ASN1_TIME* t)
 {

@@ -54,6 +54,10 @@ struct Contents {
     Validity ValidityAt(const QDateTime& moment) const;
 };
 
+// Loads the "legacy" and "default" providers into OpenSSL's default context, once
+// per process (Open and Load do it themselves); false when one of them is missing.
+bool LoadProviders();
+
 Check Open(const QString& path, const QString& password);
 
 // Null unless the check answers Opened. An expired or not yet valid certificate

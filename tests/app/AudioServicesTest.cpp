@@ -7,9 +7,8 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "support/LanguageGuard.h"
 #include "support/QStringPrinter.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,10 +46,7 @@ TEST(AudioServices, StoredDeviceStartsThroughTheInputModeAndFillsTheRings)
 
     services.engineServices().audioDevice().SetInputMode(1);
     EXPECT_TRUE(IsInputRunning());
-    QElapsedTimer t;
-    t.start();
-    while (services.engineServices().sampleRings()->WritePosition() < 48000 && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    WaitUntil([&] { return services.engineServices().sampleRings()->WritePosition() >= 48000; }, 10000);
     const qint32 n = services.engineServices().sampleRings()->WritePosition();
     ASSERT_GE(n, 48000) << "no samples from the virtual input";
 

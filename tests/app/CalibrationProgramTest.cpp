@@ -5,6 +5,7 @@
 #include "calibration/TCalLog.h"
 #include "foundation/TDaten.h"
 #include "support/ProgramHarness.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -257,7 +258,7 @@ TEST_F(CalibrationProgram, AnApplyOnFullDisksIsToldInOneMessage)
     if (why.isEmpty())
         why = config.mount(p.configFolder(), 1024 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     // The settings and the calibration again, on the new disks.
     p.prepareMeasurementSettings();
     p.settings().writeBool("Grundeinstellung", true);

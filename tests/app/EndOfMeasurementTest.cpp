@@ -229,12 +229,20 @@ TEST_F(EndOfMeasurement, AnAnswerToALetGoEndWindowFinishesNothing)
     }
 }
 
+// The option that allows protocol passwords reaches the end window: its password and
+// repeat fields are hidden without it and shown with it.
 TEST_F(EndOfMeasurement, PasswordSettingsReachTheDialog)
 {
-    services().settings().allowPW = false;
-    TEndOfMeasurement* dialog = MeasureAndStop();
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->PasswordEdit()->isHidden());
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        services().settings().allowPW = allowed;
+        TEndOfMeasurement* dialog = MeasureAndStop();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->PasswordEdit()->isVisible(), allowed);
+        EXPECT_EQ(dialog->RepeatEdit()->isVisible(), allowed);
+        controller().HandleMainCommand(MainCmd::EndOfMeasurementClosed, 0);
+        ASSERT_EQ(windowParts().protocolWindows().EndOfMeasurementDialog(), nullptr);
+    }
 }
 
 TEST_F(EndOfMeasurementCheck, ANewStopGetsAFreshDialog)

@@ -158,8 +158,9 @@ protected:
     // and twice as wide as the grid's lines.
     void ExpectLimitLine(const GraphDisplayList& list, TWinColor ground, double gridWidth, const char* where)
     {
+        const QList<GraphLine> lines = ItemsOf<GraphLine>(list); // limit points into it
         const GraphLine* limit = nullptr;
-        for (const GraphLine& l : ItemsOf<GraphLine>(list))
+        for (const GraphLine& l : lines)
             if (l.from.y() == l.to.y() && l.to.x() - l.from.x() > 300 && (!limit || l.pen.width > limit->pen.width))
                 limit = &l;
         ASSERT_NE(limit, nullptr) << where;

@@ -10,12 +10,13 @@
 #include "foundation/TextTable.h"
 #include "platform/net/SntpClient.h"
 #include "platform/registry/MemoryRegistryStore.h"
+#include "support/RootTests.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/ProgramTest.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
@@ -50,7 +51,7 @@ class ProgramStoredInput : public ProgramTest, public ::testing::WithParamInterf
 TEST_F(ProgramFailures, BackupFolderThatCannotBeWrittenIsToldAtTheStart)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the program as an unprivileged user";
+        SKIP_NEEDS_ROOT() << "needs root to run the program as an unprivileged user";
     p.prepareMeasurementSettings();
     p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
     ASSERT_TRUE(p.flushSettings());
@@ -221,11 +222,7 @@ TEST(ProgramFailuresInProcess, TheLostDeviceMessageExitClosesTheWindow)
         window.FormCreate(TestStartOptions(dir.path()));
         window.show();
         // The start-up after the window's creation starts the stored device.
-        QElapsedTimer guard;
-        guard.start();
-        while (!IsInputRunning() && guard.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(IsInputRunning());
+        ASSERT_TRUE(WaitUntil([] { return IsInputRunning(); }, 10000));
         ScriptedMessagePrompt prompt(c.answers);
         window.services().engineServices().audio()->frame().AudioDeviceLost();
         ASSERT_EQ(prompt.asked().size(), c.answers.size());

@@ -5,11 +5,11 @@
 // kept after each.
 
 #include "support/ProgramHarness.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,7 +75,7 @@ protected:
         const QString taken = QStringLiteral("test input: press ") + caption;
         const int before = p.log().count(taken);
         p.send("press " + caption);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.log().count(taken) > before; }, kProgramFieldsAfterDialogsGuardMs)) << taken.toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return p.log().count(taken) > before; }, kProgramFieldsAfterDialogsGuardMs)) << taken.toStdString();
         const std::optional<QJsonObject> now = p.readView();
         const double seq = now ? now->value("seq").toDouble() : -1;
         ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kProgramFieldsAfterDialogsGuardMs));

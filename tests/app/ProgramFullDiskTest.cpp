@@ -8,6 +8,7 @@
 #include "support/BackupRecords.h"
 #include "support/ProgramTest.h"
 #include "support/RestoreSteps.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
@@ -75,7 +76,7 @@ TEST_F(ProgramFullDisk, StopOnAFullProtocolDiskKeepsAnEmergencyCopyAndSaysSo)
 {
     SmallDisk disk;
     if (!mount(disk, p.protocolsFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     prepareAutomaticMeasurement();
     p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
     ASSERT_TRUE(p.start());
@@ -131,7 +132,7 @@ TEST_F(ProgramFullDisk, AProtocolNeverWrittenDoesNotBecomeTheLastOne)
 {
     SmallDisk protocols;
     if (!mount(protocols, p.protocolsFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     const QString earlier = QDir(p.home()).filePath("earlier.obm");
     {
         TDaten d;
@@ -160,7 +161,7 @@ TEST_F(ProgramFullDisk, TheEndOfTheSessionOnFullDisksDestroysNothing)
     SmallDisk data;
     SmallDisk protocols;
     if (!mount(config, p.configFolder()) || !mount(data, p.dataFolder()) || !mount(protocols, p.protocolsFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     ASSERT_NO_FATAL_FAILURE(measureWithBackups());
 
     for (SmallDisk* disk : {&config, &data, &protocols})
@@ -212,7 +213,7 @@ TEST_F(ProgramFullDisk, BackupsThatCannotBeWrittenAreToldWithinSeconds)
 {
     SmallDisk data;
     if (!mount(data, p.dataFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     prepareAutomaticMeasurement();
     ASSERT_TRUE(p.flushSettings());
     ASSERT_TRUE(p.start());
@@ -355,7 +356,7 @@ TEST_F(ProgramFullDisk, WithEveryUserFolderFullTheNextStartSaysWhereTheCopyLies)
     SmallDisk user;
     if (!mount(config, p.configFolder()) || !mount(data, p.dataFolder()) || !mount(protocols, p.protocolsFolder())
         || !mount(user, userFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     ASSERT_NO_FATAL_FAILURE(measureWithBackups());
     for (SmallDisk* disk : {&config, &data, &protocols, &user})
         ASSERT_TRUE(disk->fill());
@@ -391,7 +392,7 @@ TEST_F(ProgramFullDisk, AStartRefusedOnAFullDiskLeavesNoFile)
 {
     SmallDisk protocols;
     if (!mount(protocols, p.protocolsFolder()))
-        GTEST_SKIP() << skip_.toStdString();
+        SKIP_NEEDS_ROOT() << skip_.toStdString();
     ASSERT_TRUE(protocols.fill(64 * 1024));
     p.prepareMeasurementSettings();
     ASSERT_TRUE(p.plantCalibratedDefaults());
@@ -457,9 +458,9 @@ TEST_P(ProgramRecordingFolder, ARecordingThatCannotBeWrittenLeavesNoFileAndIsTol
     if (c.how == Unwritable::FullDuringTheRecording) {
         // Room for the start of a recording, which asks for 300 MB.
         if (!mount(disk, p.protocolsFolder(), 400 * kSmall))
-            GTEST_SKIP() << skip_.toStdString();
+            SKIP_NEEDS_ROOT() << skip_.toStdString();
     } else if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to run the program as an unprivileged user";
+        SKIP_NEEDS_ROOT() << "needs root to run the program as an unprivileged user";
     }
     prepareAutomaticMeasurement();
     // A tone over the peak limit all the time (137 dB with full scale at 140 dB): the

@@ -6,6 +6,7 @@
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
 #include "support/ProgramHarness.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
@@ -112,7 +113,7 @@ TEST(ProgramReport, APrintOntoAFullDiskKeepsTheOldPdfAndSaysWhy)
     const QString folder = QDir(p.home()).filePath("prints");
     const QString why = disk.mount(folder, 1024 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     const QString pdf = QDir(folder).filePath("report.pdf");
     const QByteArray old = QByteArray("%PDF-1.4 an earlier report\n").repeated(200) + "%%EOF\n";
     ASSERT_TRUE(WriteFileBytes(pdf, old));

@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,12 +255,12 @@ TEST_F(ProgramRestore, AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent)
     ASSERT_TRUE(p.start());
     const QString restored = QDir(p.home()).filePath("restored.obm");
     ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored)) << QJsonDocument(p.view()).toJson().toStdString();
-    // Cleared once the restore dialog has closed.
+    // Cleared once the restore dialog has closed (a look reads the settings file: 50 ms
+    // between looks).
     EXPECT_TRUE(WaitUntil([&] {
-        QThread::msleep(50); // between looks at the file
         p.settings().load();
         return p.settings().readBool("Laeuft") == false;
-    }, 30000));
+    }, 30000, 50));
     EXPECT_TRUE(p.terminate());
     ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
     EXPECT_EQ(p.settings().readBool("Laeuft"), false);

@@ -5,6 +5,7 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/IniRegistryStore.h"
+#include "support/SanitizerReport.h"
 #include "support/WaitUntil.h"
 
 #include <QDirIterator>
@@ -93,7 +94,10 @@ protected:
     static QString finish(QProcess& p, QString log = {})
     {
         EXPECT_TRUE(p.waitForFinished(kProgramRunGuardMs));
-        return log + QString::fromLocal8Bit(p.readAll());
+        log += QString::fromLocal8Bit(p.readAll());
+        const QString report = SanitizerReport(log);
+        EXPECT_TRUE(report.isEmpty()) << "the program reported:\n" << report.toStdString();
+        return log;
     }
 
     std::optional<bool> crashMarker() const

@@ -21,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,12 +332,12 @@ TEST(ProgramWindows, ASecondMeasurementHoldsNoneOfTheFirstOnesHints)
     if (skip)
         ASSERT_TRUE(p.pressIn(kEndTitle, "Skip Check")) << ProgramWindowsDump(p.view());
     QString secondProtocol;
+    // A look reads the settings file: 50 ms between looks.
     ASSERT_TRUE(WaitUntil([&] {
-        QThread::msleep(50); // between looks at the file
         p.settings().load();
         secondProtocol = p.settings().readString("LastProt").value_or(QString());
         return !secondProtocol.isEmpty() && secondProtocol != firstProtocol;
-    }, 30000));
+    }, 30000, 50));
     EXPECT_TRUE(p.terminate());
 
     TDaten one;

@@ -9,6 +9,7 @@
 #include "foundation/TextTable.h"
 #include "foundation/ui/PaintBox.h"
 #include "foundation/ui/TextFit.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,7 +175,7 @@ TEST_F(KorrWindow, FilePageTreeListsFoldersAndProtocolsWithoutRegardToCase)
     // The folder is read in the background; the other file is never shown.
     const QStringList shown {"A.OBM", "b.obm", "Events", "Locked.obm"};
     QStringList names;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         names.clear();
         for (int r = 0; r < fs->rowCount(root); ++r)
             names << fs->index(r, 0, root).data().toString();
@@ -220,7 +221,7 @@ TEST_F(KorrWindow, FilePageOpensTheFolderGivenAsItsStart)
     auto* fs = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(fs, nullptr);
     const QModelIndex folder = fs->index(start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentIndex() == folder && tree->isExpanded(folder)
+    ASSERT_TRUE(WaitUntil([&] { return tree->currentIndex() == folder && tree->isExpanded(folder)
                                           && fs->rowCount(folder) == 1; }, 10000));
     EXPECT_EQ(M().FilePage().SelectedPath(), start);
     EXPECT_EQ(M().FilePage().PathBarText(), "---");

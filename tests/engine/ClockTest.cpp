@@ -2,10 +2,10 @@
 #include "engine/WebTimeSync.h"
 #include "foundation/SharedTools.h"
 #include "support/CommandRecorder.h"
+#include "support/IdleLoop.h"
+#include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -134,10 +134,7 @@ TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThread)
         ++again;
     });
     answer.set_value();
-    QElapsedTimer guard;
-    guard.start();
-    while (again == 0 && guard.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(WaitUntil([&] { return again != 0; }, 10000));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(again, 1);
     EXPECT_EQ(queries.load(), 2);
@@ -166,11 +163,9 @@ TEST(WebTimeSync, AnswerAfterTheOptionWentOffIsIgnored)
     sync.startAsync(false, [&](bool, bool on) { offTold = on; });
     EXPECT_FALSE(offTold);
     answer.set_value();
-    QElapsedTimer guard;
-    guard.start();
-    while (sync.queryRunning() && guard.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(WaitUntil([&] { return !sync.queryRunning(); }, 10000));
+    // What the finished query posted has been handled.
+    RunIdleLoop();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(GetTimeOffset(), 0);
 }

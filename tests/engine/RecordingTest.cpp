@@ -4,6 +4,7 @@
 #include "engine/TRecordIt.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "foundation/MainCommands.h"
@@ -329,7 +330,7 @@ TEST(TRecordIt, AFullDiskLeavesNoFileAndSaysWhy)
     SmallDisk disk;
     const QString why = disk.mount(dir.filePath(QStringLiteral("disk")), 128 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     CommandRecorder commands;
     RingFeeder feed(50000);
     const QString file = QDir(disk.folder()).filePath(QStringLiteral("Event_REC_1.WAV"));

@@ -7,6 +7,7 @@
 #include "foundation/IProtocolPrompt.h"
 #include "foundation/IniFile.h"
 #include "foundation/TDaten.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
@@ -58,7 +59,7 @@ protected:
     {
         const QString why = disk.mount(dir.filePath(QStringLiteral("disk")), 512 * 1024);
         if (!why.isEmpty())
-            GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+            SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     }
     QString file(const QString& name) const { return QDir(disk.folder()).filePath(name); }
 

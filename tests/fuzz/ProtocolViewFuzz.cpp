@@ -8,7 +8,6 @@
 // Its seeds are those of fuzz_protocol_loader (the same reader in front).
 
 #include "foundation/AntiAliasedGraphLayout.h"
-#include "foundation/IProtocolPrompt.h"
 #include "foundation/TDaten.h"
 #include "foundation/TLeqGrafik.h"
 #include "foundation/TextMeasurer.h"
@@ -16,28 +15,12 @@
 #include "protocol/SingleValueModel.h"
 #include "protocol/TextProtocol.h"
 
-#include "FuzzWorkDir.h"
+#include "FuzzProtocol.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-class PasswordPrompt : public IProtocolPrompt {
-public:
-    bool asked = false;
-    bool askPassword(const QString&, QString& password) override
-    {
-        if (asked)
-            return false;
-        asked = true;
-        password = QStringLiteral("pw");
-        return true;
-    }
-    // Declines the offer to save a converted file (the input stays as it is).
-    int showMessage(const QString&, const QString&, const QString&, const QString&) override { return kRight; }
-    void sleepMs(int) override {}
-};
 
 // Fixed-width text: enough for the layout's arithmetic.
 class FixedMeasurer : public ITextMeasurer {
@@ -55,11 +38,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString input = WriteFuzzFile(QStringLiteral("view.obm"),
-                                        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     TDaten d;
-    PasswordPrompt prompt;
-    if (d.file().LoadFromFile(input, TDatenFile::kLoadFull, &prompt) != TDatenFile::kLoadOk || !d.Loaded())
+    if (!LoadFuzzProtocol(QStringLiteral("view.obm"), data, size, d))
         return 0;
 
     for (int language : {kLangGerman, kLangEnglish}) {

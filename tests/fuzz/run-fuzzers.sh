@@ -6,8 +6,10 @@
 # at the caps that a short run would not find by chance). As many targets run at once
 # as there are cores (ORBALEN_FUZZ_JOBS to change that); each runs ORBALEN_FUZZ_SECONDS
 # (default 20), the short ones (below) ORBALEN_FUZZ_SECONDS_SMALL (default 10).
-# Fails when a target finds a crash, a leak, undefined behaviour or a hang; the input
-# that did it is kept in BUILD_DIR/fuzz-findings.
+# Fails when a target finds a crash, a leak, undefined behaviour, a hang or an input
+# that takes longer than ORBALEN_FUZZ_TIMEOUT seconds (default 10; the slowest kept
+# seed takes a small part of a second on a busy machine); the input that did it is
+# kept in BUILD_DIR/fuzz-findings.
 #
 # Usage: tests/fuzz/run-fuzzers.sh BUILD_DIR [TARGET ...]   (default: every target
 # with a kept corpus)
@@ -29,11 +31,13 @@ else
     TARGETS+=("$(basename "$dir")")
   done
 fi
-# The short ones: the small file readers (regulations among them), the viewer's target,
-# whose protocol reader in front has a target of its own, and the command reader,
-# which takes many times the inputs of the others in the same time.
-SMALL=" fuzz_callog_loader fuzz_location_loader fuzz_regulation_reader fuzz_protocol_view fuzz_web_command "
+# The short ones: the small file readers (regulations among them), the viewer's and
+# the CSV export's targets, whose protocol reader in front has a target of its own,
+# and the command reader, which takes many times the inputs of the others in the same
+# time.
+SMALL=" fuzz_callog_loader fuzz_location_loader fuzz_regulation_reader fuzz_protocol_view fuzz_csv_export fuzz_web_command "
 JOBS=${ORBALEN_FUZZ_JOBS:-$(nproc)}
+TIMEOUT=${ORBALEN_FUZZ_TIMEOUT:-10}
 FINDINGS=$BUILD/fuzz-findings
 # The file readers write every input to a file and sync it: in a RAM folder that costs
 # no disk wait, which gives them many times the inputs in the same time.
@@ -63,7 +67,7 @@ run_one() {
     dict=(-dict="$DICTS/$target.dict")
   fi
   # The files a target writes for one input go to its own folder, removed after the run.
-  TMPDIR=$WORK/$target/tmp "$BUILD/tests/fuzz/$target" -max_total_time="$seconds" -timeout=60 \
+  TMPDIR=$WORK/$target/tmp "$BUILD/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$TIMEOUT" \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix="$FINDINGS/$target-" "$corpus" >"$WORK/$target.log" 2>&1
 }
 
@@ -90,7 +94,8 @@ for target in "${TARGETS[@]}"; do
   rc=$(cat "$WORK/$target.rc" 2>/dev/null || echo missing)
   if [ "$rc" = 0 ]; then
     echo "fuzz: $target passed ($(final_stat "$target" number_of_executed_units) inputs, $(ls "$WORK/$target/corpus" | wc -l)" \
-      "in its corpus, $(final_stat "$target" peak_rss_mb) MB at the most)"
+      "in its corpus, $(final_stat "$target" peak_rss_mb) MB at the most, the slowest input" \
+      "$(final_stat "$target" slowest_unit_time_sec) s)"
   else
     failed=1
     echo "fuzz: $target FAILED (exit $rc); the end of its log:"

@@ -11,6 +11,7 @@
 #include "support/CommandRecorder.h"
 #include "support/MockMeasurementFinish.h"
 #include "support/ServiceMocks.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "MeasurementServicesSide.h"
 
@@ -472,7 +473,7 @@ TEST(MeasurementController, LowSpaceAtTheStartIsSaidOnce)
         SmallDisk disk;
         const QString why = disk.mount(f.dir.filePath(QStringLiteral("small")), 64 * 1024 * 1024);
         if (!why.isEmpty())
-            GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+            SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
         f.side.options.files.sRecFileName = QDir(disk.folder()).filePath(QStringLiteral("Event.obm"));
         EXPECT_TRUE(f.control.MessungStarten(automatic));
         EXPECT_EQ(f.window.calls.contains(QStringLiteral("prestart")), !automatic);

@@ -3,6 +3,7 @@
 
 #include "platform/fs/DamagedFile.h"
 #include "platform/fs/FileReplace.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
@@ -21,7 +22,7 @@ protected:
     {
         const QString why = disk.mount(dir.filePath(QStringLiteral("disk")), 256 * 1024);
         if (!why.isEmpty())
-            GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+            SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     }
     QString file(const QString& name) const { return QDir(disk.folder()).filePath(name); }
 

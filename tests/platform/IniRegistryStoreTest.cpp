@@ -1,4 +1,5 @@
 #include "platform/registry/IniRegistryStore.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 #include "support/TestFiles.h"
@@ -321,7 +322,7 @@ TEST(IniRegistryStoreFullDisk, AFailedSaveKeepsTheFileAndIsHeard)
     SmallDisk disk;
     const QString why = disk.mount(dir.filePath(QStringLiteral("config")), 256 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     const QString file = QDir(disk.folder()).filePath(QStringLiteral("Orbalen2025.ini"));
     IniRegistryStore store(file);
     // More than a page of settings, as a real settings file has.

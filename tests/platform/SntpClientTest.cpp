@@ -1,5 +1,6 @@
 #include "platform/net/SntpClient.h"
 #include "support/ChronyServer.h"
+#include "support/RootTests.h"
 #include "support/WaitUntil.h"
 
 #include <QThread>
@@ -84,7 +85,7 @@ TEST(SntpClient, ServerSettingAndTimeout)
 TEST(SntpClient, RealServerOnLoopback)
 {
     if (const QString why = ChronyServer::whyUnavailable(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+        SKIP_NEEDS_ROOT() << why.toStdString();
     ChronyServer server;
     ASSERT_TRUE(server.start());
     std::optional<SntpClient::Result> r;

@@ -58,19 +58,26 @@ inline int FindLine(const QStringList& lines, const QString& part, int from = 0)
 }
 
 // The person at the options dialog: once it shows, optionally changes it, then
-// presses Print or Cancel.
-inline void AnswerOptionsDialog(bool print, std::function<void(TfPrint&)> before = {})
-{
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [=] {
+// presses Print or Cancel. Each look that finds no dialog yet leaves a copy of itself
+// for the next one.
+struct OptionsDialogAnswer {
+    bool print;
+    std::function<void(TfPrint&)> before;
+
+    void operator()() const
+    {
         auto* dialog = qobject_cast<TfPrint*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
-            QTimer::singleShot(10, *attempt);
+            QTimer::singleShot(10, *this);
             return;
         }
         if (before)
             before(*dialog);
         uitest::Click(print ? dialog->PrintButton() : dialog->CancelButton());
-    };
-    QTimer::singleShot(0, *attempt);
+    }
+};
+
+inline void AnswerOptionsDialog(bool print, std::function<void(TfPrint&)> before = {})
+{
+    QTimer::singleShot(0, OptionsDialogAnswer {print, std::move(before)});
 }

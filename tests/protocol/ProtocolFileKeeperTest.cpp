@@ -7,6 +7,7 @@
 #include "protocol/IProtocolFileHost.h"
 #include "protocol/IProtocolReports.h"
 #include "protocol/ProtocolFileKeeper.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
@@ -630,7 +631,7 @@ TEST_F(KeeperWithHost, TheEmergencyCopyGoesWhereThereIsRoom)
     SmallDisk disk;
     const QString why = disk.mount(user, 256 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     host.canAsk = false;
     const QString protocol = inUser("2026-03-07_09-05-03.obm");
     WriteFile(protocol, "the probe's empty file of the start");
@@ -652,7 +653,7 @@ TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
     SmallDisk disk;
     const QString why = disk.mount(basis, 256 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     fs.freeBytes = 1000 * kMB; // the space watch stays quiet
     keeper.SetLastBackup(now);
     ASSERT_TRUE(running.backup().StartMessung(basis));

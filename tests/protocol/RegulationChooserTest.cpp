@@ -8,6 +8,7 @@
 #include "foundation/ui/PaintBox.h"
 #include "protocol/ui/TSelectMV.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/UnprivilegedRun.h"
 
@@ -389,7 +390,7 @@ TEST(RegulationImportFullDisk, TheOldRegulationStaysWhole)
     SmallDisk disk;
     const QString why = disk.mount(dir.filePath("OB_PRESETS"), 128 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     const QString from = dir.filePath("club.oup");
     WriteFile(from, QByteArray("[Info]\r\nVorschrift=New club rules\r\n").repeated(40));
     const QString to = QDir(disk.folder()).filePath("club.oup");

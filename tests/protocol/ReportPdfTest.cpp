@@ -11,6 +11,7 @@
 #include "protocol/ui/TfPrint.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/RootTests.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "foundation/MainCommands.h"
@@ -201,7 +202,7 @@ TEST(ReportPdf, APdfThatIsNotWrittenWholeLeavesTheOldFile)
     SmallDisk disk;
     const QString why = disk.mount(job.dir.filePath("disk"), 512 * 1024);
     if (!why.isEmpty())
-        GTEST_SKIP() << SmallDiskSkip(why).toStdString();
+        SKIP_NEEDS_ROOT() << SmallDiskSkip(why).toStdString();
     job.pdf = job.dir.filePath("disk/report.pdf");
     const QByteArray old = QByteArray("%PDF-1.4 an earlier report\n").repeated(100) + "%%EOF\n";
     ASSERT_TRUE(WriteFileBytes(job.pdf, old));

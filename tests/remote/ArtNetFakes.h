@@ -5,6 +5,7 @@
 #include "remote/ArtNetTimers.h"
 #include "remote/TArtNetControl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -76,12 +77,12 @@ public:
     }
 };
 
-// A reply as another node would send it.
+// A reply as another node would send it, cut to size bytes.
 inline QByteArray NodeReply(const QByteArray& ip4, quint8 net, quint8 sub, const QByteArray& longName,
     std::array<quint8, 4> types, std::array<quint8, 4> swOut, int size = kArtPollReplySize)
 {
     namespace R = ArtPollReplyField;
-    QByteArray p(size, '\0');
+    QByteArray p(std::max(size, kArtPollReplySize), '\0');
     std::memcpy(p.data() + ArtHeader::kId, "Art-Net\0", 8);
     p[ArtHeader::kOpCode] = 0x00;
     p[ArtHeader::kOpCode + 1] = 0x21;
@@ -95,5 +96,6 @@ inline QByteArray NodeReply(const QByteArray& ip4, quint8 net, quint8 sub, const
         p[R::kPortTypes + i] = static_cast<char>(types[i]);
         p[R::kSwOut + i] = static_cast<char>(swOut[i]);
     }
+    p.truncate(size);
     return p;
 }

@@ -346,9 +346,9 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
 
 TEST_F(WebServerTest, BeforeTheWindowIsReadyBrowsersAreAskedToComeAgain)
 {
-    Start();
     std::atomic<bool> ready{false};
-    web->setReadySource([&] { return ready.load(); });
+    beforeStart = [&](WebServer& w) { w.setReadySource([&] { return ready.load(); }); };
+    Start();
     for (const QStringList& request : {QStringList{url("/")}, QStringList{url("/GETSTATUS"), "-X", "POST"}}) {
         const Reply r = Curl(request);
         EXPECT_EQ(r.status, 503) << request.join(' ').toStdString();

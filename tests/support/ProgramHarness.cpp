@@ -2,6 +2,7 @@
 
 #include "support/BackupRecords.h"
 #include "support/MeasurementSetup.h"
+#include "support/SanitizerReport.h"
 
 #include "foundation/BackupFiles.h"
 #include "foundation/DateTime.h"
@@ -22,6 +23,8 @@
 #include <QJsonDocument>
 #include <QThread>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -64,6 +67,11 @@ ProgramHarness::~ProgramHarness()
         proc_->kill();
         proc_->waitForFinished(10000);
     }
+    // A program of the sanitizer tree that a sanitizer or Qt's own assert ended fails
+    // the test that ran it, whatever the test looked at.
+    const QString report = SanitizerReport(log());
+    if (!report.isEmpty())
+        ADD_FAILURE() << "the program reported:\n" << report.toStdString();
 }
 
 QString ProgramHarness::configFolder() const

@@ -1,9 +1,10 @@
 #include "support/TestCertificates.h"
 
+#include "platform/net/CertificateFile.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -87,10 +88,8 @@ bool WriteTestPkcs12(const QString& path, const QString& password, const TestCer
         SelfSigned(spec.foreignCertificate ? other.get() : key.get(), spec.validFromDays, spec.validToDays));
     if (!cert)
         return false;
-    if (spec.legacyCipher) {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    }
+    if (spec.legacyCipher)
+        CertificateFile::LoadProviders();
     const QByteArray pass = password.toUtf8();
     const int keyNid = spec.legacyCipher ? NID_pbe_WithSHA1And3_Key_TripleDES_CBC : 0;
     const int certNid = spec.legacyCipher ? NID_pbe_WithSHA1And40BitRC2_CBC : 0;

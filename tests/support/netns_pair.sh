@@ -4,13 +4,19 @@
 # link: nothing sent there can leave them.
 #
 #   make_netns_pair NS_A NS_B IF_A IF_B ADDR_A ADDR_B WORK
-#       returns 77 (skip) when namespaces cannot be made on this machine, 1 when
-#       anything else fails; either way it says why
+#       returns 77 (skip) when namespaces cannot be made on this machine (they need
+#       root), 1 when anything else fails or when the run requires the tests that
+#       need root (ORBALEN_REQUIRE_ROOT_TESTS=1, as CI sets); either way it says why
 #   delete_netns_pair NS_A NS_B
 
 make_netns_pair() {
     local nsa=$1 nsb=$2 ifa=$3 ifb=$4 a=$5 b=$6 work=$7 ns
     if ! ip netns add "$nsa" 2>"$work/netns.err"; then
+        if [ "${ORBALEN_REQUIRE_ROOT_TESTS:-0}" = "1" ]; then
+            echo "FAIL: network namespaces cannot be made here ($(cat "$work/netns.err")), and this run" \
+                "requires the tests that need root (ORBALEN_REQUIRE_ROOT_TESTS=1)"
+            return 1
+        fi
         echo "SKIP: network namespaces cannot be made here ($(cat "$work/netns.err"))"
         return 77
     fi

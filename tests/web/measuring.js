@@ -13,9 +13,9 @@ run(async () => {
   await until(() => page.evaluate(() => window.OB && OB.stats.applied > 0), 'the first status');
 
   // Within one poll the fields show what the program mirrors. The dose field grows
-  // with every step, so the engine holds still while both sides are compared.
+  // with every step, so the engine holds still while both sides are compared; a step
+  // that was under way still reaches both sides, and the comparison waits for that.
   await ask('hold-engine');
-  await page.waitForTimeout(300); // the last step reaches the display
   let last = '';
   await until(async () => {
     const want = [], titles = [];
