@@ -217,15 +217,23 @@ const BackupRestore::Copy& BackupRestore::newer(const Copy& one, const Copy& two
     return one.written > 0 && one.written > two.written ? one : two;
 }
 
+void BackupRestore::noteLost(int textId, const QString& path, const QStringList& more)
+{
+    // The protocol and the message name the file by its path; the information area,
+    // beside the tree that shows the folder, by its name, so that the lines fit.
+    lost_ << FormatText(GetTextById(textId), QStringList{QDir::toNativeSeparators(path)} + more);
+    lostHere_ << FormatText(GetTextById(textId), QStringList{QFileInfo(path).fileName()} + more);
+}
+
 void BackupRestore::noteDamage(const Copy& c)
 {
     if (c.damagedAt < 0)
         return;
-    const QString file = QDir::toNativeSeparators(c.path);
     const QString why = ProtocolProblemText(c.problem);
-    lost_ << (c.records > 0 || c.damagedAt > 0
-                  ? FormatText(GetTextById(kTextDamagedFrom), {file, QString::number(c.damagedAt + 1), why})
-                  : FormatText(GetTextById(kTextDamagedCopy), {file, why}));
+    if (c.records > 0 || c.damagedAt > 0)
+        noteLost(kTextDamagedFrom, c.path, {QString::number(c.damagedAt + 1), why});
+    else
+        noteLost(kTextDamagedCopy, c.path, {why});
 }
 
 void BackupRestore::ReadBackupFolder(const QString& folder)
@@ -239,6 +247,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     messagesFile_.clear();
     soundValues_ = soundBlocks_ = soundMessages_ = 0;
     lost_.clear();
+    lostHere_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -253,7 +262,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     const Copy& h = newer(h1, h2);
     if (h.records < 0) {
         infoText_ = GetTextById(kTextNoValidData);
-        for (const QString& line : lost_)
+        for (const QString& line : lostHere_)
             infoText_ += QStringLiteral("\n\n") + line;
         return;
     }
@@ -276,6 +285,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         infoText_ = GetTextById(kTextOlderVersion);
         headerFile_.clear();
         lost_.clear();
+        lostHere_.clear();
         return;
     }
 
@@ -315,7 +325,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         // Builds before the message backups left the files of an earlier measurement
         // in place: messages from before this start are not this measurement's.
         if (s.records > 0 && s.first < d.start - kMessageLeadTolerance) {
-            lost_ << FormatText(GetTextById(kTextOtherMeasurement), {QDir::toNativeSeparators(s.path)});
+            noteLost(kTextOtherMeasurement, s.path, {});
         } else {
             messagesFile_ = s.path;
             soundMessages_ = s.records;
@@ -325,7 +335,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         }
     }
     infoText_ += GetTextById(kTextLastValid) + DateTimeText(lastData);
-    for (const QString& line : lost_)
+    for (const QString& line : lostHere_)
         infoText_ += QStringLiteral("\n\n") + line;
     restoreDir_ = folder_;
 }

@@ -76,6 +76,8 @@ private:
     static const Copy& newer(const Copy& one, const Copy& two);
     // Notes what a damaged copy cost.
     void noteDamage(const Copy& c);
+    // One line of what was not restored: text textId with the file and more.
+    void noteLost(int textId, const QString& path, const QStringList& more);
 
     IFileSystem& fs_;
     QString folder_;
@@ -90,4 +92,5 @@ private:
     qint64 soundBlocks_ = 0;
     qint64 soundMessages_ = 0;
     QStringList lost_;
+    QStringList lostHere_; // the same, with the files' names only
 };

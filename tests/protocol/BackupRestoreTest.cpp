@@ -101,9 +101,10 @@ TEST_F(BackupRestoreTest, FoldersWithoutAUsableSetSayWhyAndOfferNoRestore)
         restore.ReadBackupFolder(f.path());
         EXPECT_FALSE(restore.CanRestore());
         EXPECT_TRUE(restore.InfoText().startsWith("No valid data found")) << restore.InfoText().toStdString();
-        EXPECT_TRUE(restore.InfoText().contains(QDir::toNativeSeparators(f.file(BackupHeaderName(1)))
+        // Beside the tree that shows the folder, the files go by their names.
+        EXPECT_TRUE(restore.InfoText().contains("\n\n" + BackupHeaderName(1)
                                                 + ": damaged and not used (the file is damaged: one of its settings"));
-        EXPECT_TRUE(restore.InfoText().contains(QDir::toNativeSeparators(f.file(BackupHeaderName(2)))
+        EXPECT_TRUE(restore.InfoText().contains("\n\n" + BackupHeaderName(2)
                                                 + ": damaged and not used (the file is damaged: it holds a time"));
         EXPECT_EQ(restore.BuildProtocol(), nullptr);
     }
@@ -523,7 +524,8 @@ TEST_F(BackupRestoreTest, DamagedRecordsAreLeftOutFromTheFirstOnAndNamed)
         ASSERT_TRUE(restore.CanRestore());
         const QString named = QDir::toNativeSeparators(f.file(BackupValueName(1)))
             + ": damaged from record 7 on; the rest of it was not restored (" + QString::fromLatin1(c.why) + ")";
-        EXPECT_TRUE(restore.InfoText().endsWith(named)) << restore.InfoText().toStdString();
+        EXPECT_TRUE(restore.InfoText().endsWith("\n\n" + BackupValueName(1) + named.mid(named.indexOf(": "))))
+            << restore.InfoText().toStdString();
         const QString target = f.file("restored.obm");
         ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::RestoredInPart);
         EXPECT_EQ(restore.LostParts(), QStringList{named});
