@@ -113,6 +113,11 @@ void AppProtocolHost::tellOperator(const QString& text, int headerId)
     services_.messages().TellOperator(text, headerId);
 }
 
+void AppProtocolHost::tellOperatorAtOnce(const QString& text, int headerId)
+{
+    services_.messages().TellOperatorAtOnce(text, headerId);
+}
+
 void AppProtocolHost::reportFileNotSaved(const QString& file, const QString& why)
 {
     services_.messages().ReportFileNotSaved(file, why);

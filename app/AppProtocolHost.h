@@ -42,6 +42,7 @@ public:
 
     // IProtocolReports
     void tellOperator(const QString& text, int headerId) override;
+    void tellOperatorAtOnce(const QString& text, int headerId) override;
     void reportFileNotSaved(const QString& file, const QString& why) override;
 
     // IProtocolFileHost

@@ -76,6 +76,18 @@ void OperatorMessages::TellOperator(const QString& text, int headerId)
     QTimer::singleShot(0, hub_, [this, text, headerId] { frame_->ShowMessage(text, headerId, 0, 0, kOperatorTextGotIt); });
 }
 
+void OperatorMessages::TellOperatorAtOnce(const QString& text, int headerId)
+{
+    if (MeasurementRunning) {
+        WarnWhileMeasuring(text, headerId);
+        return;
+    }
+    if (frame_)
+        frame_->ShowMessage(text, headerId, 0, 0, kOperatorTextGotIt);
+    else
+        qWarning().noquote() << "Orbalen:" << text;
+}
+
 void OperatorMessages::ReportFileNotSaved(const QString& file, const QString& why)
 {
     qWarning().noquote() << "could not save" << file << ":" << why;

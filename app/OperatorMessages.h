@@ -23,6 +23,8 @@ public:
 
     // The text in the message form, or while measuring as WarnWhileMeasuring.
     void TellOperator(const QString& text, int headerId);
+    // As TellOperator, but idle the message shows before the call returns.
+    void TellOperatorAtOnce(const QString& text, int headerId);
     // "Orbalen could not save <file>" with the reason, through TellNotSaved.
     void ReportFileNotSaved(const QString& file, const QString& why) override;
     // A "Could not Save!" text. The failed saves of one step (an Apply writes the

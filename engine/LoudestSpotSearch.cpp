@@ -8,6 +8,8 @@
 #include "foundation/MainCommands.h"
 #include "foundation/TextTable.h"
 
+#include <QDebug>
+
 namespace {
 
 // Texts.
@@ -18,6 +20,13 @@ constexpr int kTxtHintResetMax = 1119;
 
 void LoudestSpotSearch::FindPeakClick(bool reference)
 {
+    // The search restarts the engine's sums: during a measurement that would restart
+    // its stored values, its fixed Leq block and its long Leq. A measurement's start
+    // ends a search, so none runs while measuring.
+    if (core_.Measuring()) {
+        qWarning().noquote() << "Orbalen: the loudest-spot search is not started while measuring";
+        return;
+    }
     if (!isFindPeak_ || useRefForLLF_ == reference)
         isFindPeak_ = !isFindPeak_;
     useRefForLLF_ = reference;

@@ -21,6 +21,7 @@ enum class ProtocolProblem {
     Time,        // a time no calendar date can be
     Level,       // a level no measurement can give
     Text,        // a text whose stored length cannot be right
+    Setting,     // a setting of the header no release writes (a weighting, a mode, a role, a limit)
     NoEndMark,   // every record is there, the end mark behind them is not
 };
 
@@ -36,8 +37,19 @@ bool PlausibleProtocolTime(TDateTime t);
 // the logarithm of any double gives (a few thousand dB).
 bool PlausibleProtocolLevel(double dB);
 
-// The first implausible time or level of the header's fields; None when all can be.
+// The format's own repairs of a header record, made after every load: a limit, the
+// graph's range or top, a Leq duration or the peak's sample count beyond what a
+// setting can be goes back to its default; a calibration or verification whose time
+// or value is no number (or its time no date) is taken as not done, time and value 0.
+void RepairProtocolHeader(TSaveData13& header);
+// The first implausible time, level or setting of a header that was repaired (what a
+// repair covers is not looked at again); None when all can be.
 ProtocolProblem CheckProtocolHeader(const TSaveData13& header);
+// The same for one record: a stored value, an interval block (its remark's length
+// byte is checked where the record is read), an event message.
+ProtocolProblem CheckValueRecord(const TSaveIT6& value);
+ProtocolProblem CheckBlockRecord(const TBlockDaten7& block);
+ProtocolProblem CheckMessageRecord(const TSMS& message);
 // The same for the records of a protocol.
 ProtocolProblem CheckProtocolRecords(const QList<TBlockDaten7>& blocks, const QList<TSaveIT6>& values,
                                      const QList<TSMS>& messages);

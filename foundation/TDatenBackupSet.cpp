@@ -106,6 +106,7 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
     }
 
     backupError_.clear();
+    failing_.clear();
     bool ok = QFileInfo(BackUpPfad).isDir();
     if (!ok)
         backupError_ = BackUpPfad + QStringLiteral(": not a folder");
@@ -177,7 +178,8 @@ bool TDatenBackupSet::saveValueBackup(bool& written)
     }
     QString why;
     if (!putRecords(path, exists, k * TSaveIT6::kSize, records, why))
-        return backupFailed(why);
+        return backupFailed(path, why);
+    backupWritten(path);
     firstWertToSave[id] = static_cast<qint32>(k + records.size() / TSaveIT6::kSize);
     written = true;
     return true;
@@ -211,7 +213,8 @@ bool TDatenBackupSet::saveBlockBackup()
     }
     QString why;
     if (!putRecords(path, exists, from * TBlockDaten7::kSize, records, why))
-        return backupFailed(why);
+        return backupFailed(path, why);
+    backupWritten(path);
     if (!exists)
         lastSavedBlock = m - 1;
     return true;
@@ -251,7 +254,8 @@ bool TDatenBackupSet::saveMessageBackup(bool& written)
     }
     QString why;
     if (!putRecords(path, exists, at, records, why))
-        return backupFailed(why);
+        return backupFailed(path, why);
+    backupWritten(path);
     smsInFile[id] = n;
     smsBytes[id] = at + records.size();
     written = true;
@@ -266,8 +270,8 @@ bool TDatenBackupSet::saveHeaderBackup()
     datenSaveId = otherFile(id);
     const QString path = FindFileNoCase(BUP, BackupHeaderName(id));
     if (path.isEmpty()) {
-        backupError_ = QDir(BUP).filePath(BackupHeaderName(id)) + QStringLiteral(": the file is gone");
-        return false;
+        const QString gone = QDir(BUP).filePath(BackupHeaderName(id));
+        return backupFailed(gone, gone + QStringLiteral(": the file is gone"));
     }
     QByteArray image;
     {
@@ -276,13 +280,15 @@ bool TDatenBackupSet::saveHeaderBackup()
     }
     QString why;
     if (!putRecords(path, true, 0, image, why))
-        return backupFailed(why);
+        return backupFailed(path, why);
+    backupWritten(path);
     d_.saveDaten = false;
     return true;
 }
 
-bool TDatenBackupSet::backupFailed(const QString& why)
+bool TDatenBackupSet::backupFailed(const QString& path, const QString& why)
 {
+    failing_.insert(path);
     // The first failure of a step is the one the operator is told of.
     if (backupError_.isEmpty())
         backupError_ = why;

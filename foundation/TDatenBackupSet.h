@@ -4,6 +4,7 @@
 #include "foundation/TsaveItHeader13.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 class TDaten;
@@ -40,6 +41,9 @@ public:
     // empty when it did not fail. Every backup file written is on the disk (synced)
     // before the step counts as done.
     QString BackupError() const { return backupError_; }
+    // A file of the set failed and has not been written whole since: the set lags
+    // behind the measurement until every such file has taken a step again.
+    bool BackupBroken() const { return !failing_.isEmpty(); }
     // Saves the protocol under its save name with pw; with lockFile the saved file is
     // made read-only. False when the protocol could not be saved (nothing is locked);
     // error, when given, receives the reason.
@@ -51,12 +55,15 @@ private:
     bool saveBlockBackup();
     bool saveMessageBackup(bool& written);
     bool saveHeaderBackup();
-    bool backupFailed(const QString& why);
+    bool backupFailed(const QString& path, const QString& why);
+    void backupWritten(const QString& path) { failing_.remove(path); }
 
     TDatenShared& d_;
     TDaten& owner_;
     QString BUP;
     QString backupError_;
+    // The files whose last write failed.
+    QSet<QString> failing_;
     qint32 blockSaveID = 1;
     qint32 werteSaveID = 1;
     qint32 datenSaveId = 1;

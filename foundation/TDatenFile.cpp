@@ -324,6 +324,9 @@ bool TDatenFile::readVersion13(const QByteArray& image, int loadMode)
     }
     header.theData.decode(in);
     problem_ = ReadProtocolTexts(in, header);
+    // What the format repairs is repaired before anything is judged; what no repair
+    // covers names the file as damaged.
+    RepairProtocolHeader(header.theData);
     if (problem_ == ProtocolProblem::None)
         problem_ = CheckProtocolHeader(header.theData);
     if (problem_ != ProtocolProblem::None)

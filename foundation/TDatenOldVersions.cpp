@@ -500,7 +500,6 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     d.LEQFull = kLeqFull[c] >= 0 ? r.f64(kLeqFull[c]) : 0.0;
     if (version >= 5) {
         d.LimitLeqK = d.LIMITLEQ;
-        d.leqKWarn = static_cast<quint32>(d.WARNLEQ);
         d.ProtokollStatus = version >= 8 ? r.i32(kProtokollStatus) : kOldLimitRoles;
         d.KalGain = -200;
         d.PRECISION = -1;
@@ -527,6 +526,10 @@ bool TDatenFile::convertShortTextVersion(const QByteArray& image, int loadMode, 
     if (version == 3)
         d.GRANGE |= 0x700;
 
+    // The format's repairs first; the short Leq's warning follows the repaired one.
+    RepairProtocolHeader(d);
+    if (version >= 5)
+        d.leqKWarn = static_cast<quint32>(d.WARNLEQ);
     problem_ = CheckProtocolHeader(d);
     if (problem_ != ProtocolProblem::None)
         return false;
@@ -658,6 +661,8 @@ bool TDatenFile::convertStreamTextVersion(const QByteArray& image, int loadMode,
     d.kalRefSpl = -1.0;
     d.offVRefSpl = -1.0;
     d.offNRefSpl = -1.0;
+    // The format's repairs first; the short Leq's warning follows the repaired one.
+    RepairProtocolHeader(d);
     d.leqKWarn = static_cast<quint32>(d.WARNLEQ);
 
     in.seek(kStreamHeaderSize);

@@ -1,6 +1,7 @@
 #include "foundation/TDatenShared.h"
 
 #include "foundation/Labels.h"
+#include "foundation/ProtocolCheck.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
@@ -15,8 +16,6 @@ constexpr qint32 kDefaultGrange = 1892; // range 100 dB, all three curves shown
 constexpr int kDatenSharedTextNotDone = 739;
 
 constexpr qint64 kMsDay = 86400000;
-
-bool isFinite(double v) { return std::isfinite(v); }
 
 } // namespace
 
@@ -139,33 +138,7 @@ void TDatenShared::clearCalUnlocked()
 
 void TDatenShared::sanitizeUnlocked()
 {
-    TSaveData13& d = DatenLatch.theData;
-    auto keep = [](qint32 v, qint32 lo, qint32 hi, qint32 dflt) { return v >= lo && v <= hi ? v : dflt; };
-    d.WARNPEAK = keep(d.WARNPEAK, 50, 160, 130);
-    d.WARNLEQ = keep(d.WARNLEQ, 60, 150, 95);
-    d.LIMITLEQ = keep(d.LIMITLEQ, 60, 150, 100);
-    if (!(isFinite(d.LimitLeqK) && d.LimitLeqK >= 60.0 && d.LimitLeqK <= 150.0))
-        d.LimitLeqK = 100.0;
-    d.LIMITPEAK = keep(d.LIMITPEAK, 60, 150, 135);
-    d.GTOP = keep(d.GTOP, 80, 160, 120);
-    const int range = d.GRANGE & 0xFF;
-    if (range < 60 || range > 100)
-        setGraRangeUnlocked(100);
-    d.PEAKWERTE = keep(d.PEAKWERTE, 2, 48000, 1680);
-    // A moving window shorter than a minute is no setting this program ever wrote.
-    if (!(d.DAUERLEQ == -2 || d.DAUERLEQ >= 60 || d.DAUERLEQ <= -60))
-        d.DAUERLEQ = 1800;
-    d.DAUERLEQKURZ = keep(d.DAUERLEQKURZ, 2, 1800, 10);
-    // Times before 1900 mean "not done".
-    auto checkPair = [](TDateTime& t, double& v) {
-        if (!(isFinite(t) && t >= 2.0 && isFinite(v))) {
-            t = 0.0;
-            v = 0.0;
-        }
-    };
-    checkPair(d.KALTIME, d.kalVal);
-    checkPair(d.offTimeNach, d.offValNach);
-    checkPair(d.offTimeVor, d.offValVor);
+    RepairProtocolHeader(DatenLatch.theData);
 }
 
 TSaveIT6 TDatenShared::getWertUnlocked(qint32 id) const

@@ -344,8 +344,12 @@ bool MeasurementController::StopMessung(int mode)
     // Without a running measurement there is nothing to end: a forced stop then must
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
-    if (running_ && mode == 1)
-        stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4;
+    if (running_ && mode == 1) {
+        // The question waits with the events running: a forced stop (a lost device,
+        // the end of the session or of the duration) may have ended the measurement
+        // meanwhile, and it must not be stopped a second time.
+        stop = dialogs_.ShowMessage(GetTextById(62), 63, 1124, 0, 227) == 4 && running_;
+    }
     if (stop) {
         if (RecordingControl* recording = services_.recording())
             recording->StopRecording();

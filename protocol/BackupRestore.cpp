@@ -3,13 +3,16 @@
 #include "foundation/BackupFiles.h"
 #include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
+#include "foundation/SharedTools.h"
 #include "foundation/StreamString.h"
 #include "foundation/TextTable.h"
 #include "protocol/IFileSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,6 +23,14 @@ constexpr int kTextNoValidData = 816;
 constexpr int kTextSelectFolder = 817;
 constexpr int kTextRestored = 866;
 constexpr int kTextOlderVersion = 867;
+constexpr int kTextDamagedFrom = 1646;
+constexpr int kTextDamagedCopy = 1647;
+constexpr int kTextOtherMeasurement = 1648;
+
+// Event messages a little older than the start still belong to it (the network time
+// may move the clock back a little); a message file that begins much earlier was left
+// by another measurement.
+constexpr TDateTime kMessageLeadTolerance = 1.0 / 1440.0;
 
 TDateTime writeTime(const QString& path)
 {
@@ -27,55 +38,79 @@ TDateTime writeTime(const QString& path)
     return t.isValid() ? ToTDateTime(t.toLocalTime()) : 0.0;
 }
 
-// Reads the whole records of a backup file one at a time; a partial record at the
-// end is left alone.
+// Reads the whole records of a backup file one at a time, at most limit of them
+// (all when negative); a partial record at the end is left alone. take answers
+// false to stop; bytes is the record as it lies in the file.
 template<typename Record, typename Take>
-void forEachRecord(const QString& path, Take take)
+void forEachRecord(const QString& path, qint64 limit, Take take)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    for (;;) {
+    for (qint64 n = 0; limit < 0 || n < limit; ++n) {
         const QByteArray bytes = f.read(Record::kSize);
         if (bytes.size() != Record::kSize)
             return;
         LeReader in(bytes);
         Record r;
         r.decode(in);
-        take(r);
+        if (!take(r, bytes))
+            return;
     }
 }
 
-// Reads the whole event messages of a message backup file in order, one at a time;
-// a message cut short at the end, or a length no writer makes, ends the reading.
-// Returns how many were read.
+// Counts the sound whole records of a copy's file from the first on: the first one
+// judge finds damaged ends the count and is kept as where and why the copy is damaged.
+template<typename Record, typename CopyOf, typename Judge>
+void countSound(CopyOf& c, Judge judge)
+{
+    c.records = 0;
+    forEachRecord<Record>(c.path, -1, [&](const Record& r, const QByteArray& bytes) {
+        c.problem = judge(r, bytes);
+        if (c.problem != ProtocolProblem::None) {
+            c.damagedAt = c.records;
+            return false;
+        }
+        ++c.records;
+        return true;
+    });
+}
+
+// Reads the whole event messages of a message backup file in order, one at a time,
+// at most limit of them (all when negative). A message cut short at the end is left
+// alone; a message no writer makes (a length that is none, a time that is no date)
+// ends the reading there and is returned as the problem. count receives how many
+// sound messages were read.
 template<typename Take>
-qint64 forEachMessage(const QString& path, Take take)
+ProtocolProblem forEachMessage(const QString& path, qint64 limit, qint64& count, Take take)
 {
     constexpr qsizetype kHead = 8 + 4; // the time stamp and the text's byte count
+    count = 0;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 count = 0;
-    for (;;) {
+        return ProtocolProblem::None;
+    for (; limit < 0 || count < limit; ++count) {
         QByteArray record = f.read(kHead);
         if (record.size() != kHead)
-            return count;
+            return ProtocolProblem::None;
         LeReader head(record);
         head.f64();
         const qint32 length = head.i32();
-        if (length < 0 || length > kStreamStringMaxBytes)
-            return count;
+        // The writer puts out every text whole: an even byte count, none or two and more.
+        if (length < 0 || length > kStreamStringMaxBytes || length == 1 || length % 2 != 0)
+            return ProtocolProblem::Text;
         record += f.read(length);
         if (record.size() != kHead + length)
-            return count;
+            return ProtocolProblem::None;
         LeReader in(record);
         TSMS m;
         if (!TDatenFile::ReadMessage(in, m))
-            return count;
+            return ProtocolProblem::Text;
+        if (const ProtocolProblem p = CheckMessageRecord(m); p != ProtocolProblem::None)
+            return p;
         take(m);
-        ++count;
     }
+    return ProtocolProblem::None;
 }
 
 // The highest value and the time of the record that first reached it.
@@ -97,25 +132,45 @@ BackupRestore::BackupRestore(IFileSystem& fs) : fs_(fs) {}
 
 BackupRestore::~BackupRestore() = default;
 
-BackupRestore::Copy BackupRestore::recordCopy(const QString& name, qsizetype recordSize) const
+BackupRestore::Copy BackupRestore::foundCopy(const QString& name) const
 {
     Copy c;
     c.path = fs_.FindFile(folder_, name);
-    if (c.path.isEmpty())
-        return c;
-    const QFileInfo info(c.path);
-    c.records = info.size() / recordSize;
-    c.written = writeTime(c.path);
+    if (!c.path.isEmpty())
+        c.written = writeTime(c.path);
+    return c;
+}
+
+BackupRestore::Copy BackupRestore::valueCopy(const QString& name) const
+{
+    Copy c = foundCopy(name);
+    if (!c.path.isEmpty()) {
+        countSound<TSaveIT6>(c, [](const TSaveIT6& w, const QByteArray&) {
+            // A value with a negative number is never stored.
+            return w.id < 0 ? ProtocolProblem::Damaged : CheckValueRecord(w);
+        });
+    }
+    return c;
+}
+
+BackupRestore::Copy BackupRestore::blockCopy(const QString& name) const
+{
+    Copy c = foundCopy(name);
+    if (!c.path.isEmpty()) {
+        countSound<TBlockDaten7>(c, [](const TBlockDaten7& b, const QByteArray& bytes) {
+            // A remark's length byte beyond its room: the reader would only cut it.
+            const bool garbled = static_cast<quint8>(bytes.at(TBlockDaten7::kRemarkOffset)) > TBlockDaten7::kRemarkChars;
+            return b.id < 0 ? ProtocolProblem::Damaged : garbled ? ProtocolProblem::Text : CheckBlockRecord(b);
+        });
+    }
     return c;
 }
 
 BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& record) const
 {
-    Copy c;
-    c.path = fs_.FindFile(folder_, name);
+    Copy c = foundCopy(name);
     if (c.path.isEmpty())
         return c;
-    c.written = writeTime(c.path);
     QFile f(c.path);
     if (!f.open(QIODevice::ReadOnly))
         return c;
@@ -124,18 +179,33 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
         return c; // cut short: not a header
     LeReader in(bytes);
     record.decode(in);
+    // An older layout is told as such once chosen; the current one is judged as the
+    // reader judges a protocol's header, after the format's repairs.
+    if (record.Version == TSaveData13::kCurrentVersion) {
+        RepairProtocolHeader(record);
+        c.problem = CheckProtocolHeader(record);
+        if (c.problem != ProtocolProblem::None) {
+            c.damagedAt = 0;
+            return c;
+        }
+    }
     c.records = qMax<qint64>(record.NumWerte, 0);
     return c;
 }
 
 BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
 {
-    Copy c;
-    c.path = fs_.FindFile(folder_, name);
+    Copy c = foundCopy(name);
     if (c.path.isEmpty())
         return c;
-    c.records = forEachMessage(c.path, [](const TSMS&) {});
-    c.written = writeTime(c.path);
+    bool first = true;
+    c.problem = forEachMessage(c.path, -1, c.records, [&](const TSMS& m) {
+        if (first)
+            c.first = m.zeitpunkt;
+        first = false;
+    });
+    if (c.problem != ProtocolProblem::None)
+        c.damagedAt = c.records;
     return c;
 }
 
@@ -147,6 +217,25 @@ const BackupRestore::Copy& BackupRestore::newer(const Copy& one, const Copy& two
     return one.written > 0 && one.written > two.written ? one : two;
 }
 
+void BackupRestore::noteLost(int textId, const QString& path, const QStringList& more)
+{
+    // The protocol and the message name the file by its path; the information area,
+    // beside the tree that shows the folder, by its name, so that the lines fit.
+    lost_ << FormatText(GetTextById(textId), QStringList{QDir::toNativeSeparators(path)} + more);
+    lostHere_ << FormatText(GetTextById(textId), QStringList{QFileInfo(path).fileName()} + more);
+}
+
+void BackupRestore::noteDamage(const Copy& c)
+{
+    if (c.damagedAt < 0)
+        return;
+    const QString why = ProtocolProblemText(c.problem);
+    if (c.records > 0 || c.damagedAt > 0)
+        noteLost(kTextDamagedFrom, c.path, {QString::number(c.damagedAt + 1), why});
+    else
+        noteLost(kTextDamagedCopy, c.path, {why});
+}
+
 void BackupRestore::ReadBackupFolder(const QString& folder)
 {
     folder_ = folder;
@@ -156,6 +245,9 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     valuesFile_.clear();
     blockFile_.clear();
     messagesFile_.clear();
+    soundValues_ = soundBlocks_ = soundMessages_ = 0;
+    lost_.clear();
+    lostHere_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -165,9 +257,13 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         infoText_ = GetTextById(kTextSelectFolder);
         return;
     }
+    noteDamage(h1);
+    noteDamage(h2);
     const Copy& h = newer(h1, h2);
     if (h.records < 0) {
         infoText_ = GetTextById(kTextNoValidData);
+        for (const QString& line : lostHere_)
+            infoText_ += QStringLiteral("\n\n") + line;
         return;
     }
     headerFile_ = h.path;
@@ -188,6 +284,8 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     if (d.Version != TSaveData13::kCurrentVersion) {
         infoText_ = GetTextById(kTextOlderVersion);
         headerFile_.clear();
+        lost_.clear();
+        lostHere_.clear();
         return;
     }
 
@@ -198,31 +296,51 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         infoText_ += header_.LocationText + QLatin1Char('\n');
     infoText_ += GetTextById(kTextStarted) + QStringLiteral(": ") + DateTimeText(d.start) + QLatin1Char('\n');
 
-    const Copy w1 = recordCopy(BackupValueName(1), TSaveIT6::kSize);
-    const Copy w2 = recordCopy(BackupValueName(2), TSaveIT6::kSize);
-    if (w1.path.isEmpty() && w2.path.isEmpty()) {
-        infoText_ = GetTextById(kTextNoValidData);
-        headerFile_.clear();
-        return;
+    // A measurement is there to restore from its header on: a kill before its first
+    // stored value leaves its start and the events logged so far.
+    TDateTime lastData = h.written;
+    const Copy w1 = valueCopy(BackupValueName(1));
+    const Copy w2 = valueCopy(BackupValueName(2));
+    if (!w1.path.isEmpty() || !w2.path.isEmpty()) {
+        const Copy& w = newer(w1, w2);
+        valuesFile_ = w.path;
+        soundValues_ = w.records;
+        lastData = w.written;
+        noteDamage(w);
     }
-    const Copy& w = newer(w1, w2);
-    infoText_ += GetTextById(kTextLastValid) + DateTimeText(w.written);
-    valuesFile_ = w.path;
-    restoreDir_ = folder_;
-
     if (d.INTERVAL > 0) {
-        const Copy b1 = recordCopy(BackupBlockName(1), TBlockDaten7::kSize);
-        const Copy b2 = recordCopy(BackupBlockName(2), TBlockDaten7::kSize);
-        if (!b1.path.isEmpty() || !b2.path.isEmpty())
-            blockFile_ = newer(b1, b2).path;
+        const Copy b1 = blockCopy(BackupBlockName(1));
+        const Copy b2 = blockCopy(BackupBlockName(2));
+        if (!b1.path.isEmpty() || !b2.path.isEmpty()) {
+            const Copy& b = newer(b1, b2);
+            blockFile_ = b.path;
+            soundBlocks_ = b.records;
+            noteDamage(b);
+        }
     }
     const Copy s1 = messageCopy(BackupMessageName(1));
     const Copy s2 = messageCopy(BackupMessageName(2));
-    if (!s1.path.isEmpty() || !s2.path.isEmpty())
-        messagesFile_ = newer(s1, s2).path;
+    if (!s1.path.isEmpty() || !s2.path.isEmpty()) {
+        const Copy& s = newer(s1, s2);
+        // Builds before the message backups left the files of an earlier measurement
+        // in place: messages from before this start are not this measurement's.
+        if (s.records > 0 && s.first < d.start - kMessageLeadTolerance) {
+            noteLost(kTextOtherMeasurement, s.path, {});
+        } else {
+            messagesFile_ = s.path;
+            soundMessages_ = s.records;
+            if (valuesFile_.isEmpty() && s.records > 0)
+                lastData = s.written;
+            noteDamage(s);
+        }
+    }
+    infoText_ += GetTextById(kTextLastValid) + DateTimeText(lastData);
+    for (const QString& line : lostHere_)
+        infoText_ += QStringLiteral("\n\n") + line;
+    restoreDir_ = folder_;
 }
 
-std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
+std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
 {
     if (!CanRestore() || header_.theData.Version != TSaveData13::kCurrentVersion)
         return nullptr;
@@ -230,31 +348,43 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
 
     QList<TSaveIT6> values;
     Highest peak, leqK, leq;
-    forEachRecord<TSaveIT6>(valuesFile_, [&](const TSaveIT6& w) {
-        data->lists().AddWert(w);
-        values.append(w);
-        peak.take(w.Peak, w.TimeStamp);
-        leqK.take(w.LeqK, w.TimeStamp);
-        leq.take(w.leq, w.TimeStamp);
-    });
+    if (!valuesFile_.isEmpty()) {
+        forEachRecord<TSaveIT6>(valuesFile_, soundValues_, [&](const TSaveIT6& w, const QByteArray&) {
+            data->lists().AddWert(w);
+            values.append(w);
+            peak.take(w.Peak, w.TimeStamp);
+            leqK.take(w.LeqK, w.TimeStamp);
+            leq.take(w.leq, w.TimeStamp);
+            return true;
+        });
+    }
+    QList<TSMS> messages;
+    if (!messagesFile_.isEmpty()) {
+        qint64 read = 0;
+        forEachMessage(messagesFile_, soundMessages_, read, [&](const TSMS& m) { messages.append(m); });
+    }
     if (!values.isEmpty())
         data->run().SetStopTime(values.last().TimeStamp);
+    else if (!messages.isEmpty())
+        // Stopped before its first stored value: it ran at least until its last event.
+        data->run().SetStopTime(std::max(messages.last().zeitpunkt, data->run().GetStartTime()));
     data->run().SetPeakMax(peak.value, peak.time);
     data->run().SetLEQmax(leq.value, leq.time);
     data->run().SetLEQKmax(leqK.value, leqK.time);
 
     const TSaveData13& d = header_.theData;
-    QString lastFile = valuesFile_;
+    QString lastFile = valuesFile_.isEmpty() ? (messagesFile_.isEmpty() ? headerFile_ : messagesFile_) : valuesFile_;
     if (d.DAUERLEQ > 0) {
         data->lists().ClearBlock();
         qint32 restored = 0;
         TDateTime lastEnde = 0.0;
         if (!blockFile_.isEmpty()) {
             lastFile = blockFile_;
-            forEachRecord<TBlockDaten7>(blockFile_, [&](const TBlockDaten7& b) {
+            forEachRecord<TBlockDaten7>(blockFile_, soundBlocks_, [&](const TBlockDaten7& b, const QByteArray&) {
                 data->lists().AddBlock(b);
                 lastEnde = b.ende;
                 ++restored;
+                return true;
             });
         }
         TBlockDaten7 closing;
@@ -286,18 +416,39 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol() const
             data->lists().AddBlock(closing);
     }
 
-    // The measurement's own messages in the order they were written, then the restore's.
-    if (!messagesFile_.isEmpty())
-        forEachMessage(messagesFile_, [&](const TSMS& m) { data->lists().AddSmsAt(m.meldung, m.zeitpunkt); });
+    // The measurement's own messages in the order they were written, then the
+    // restore's, then what it could not restore.
+    for (const TSMS& m : messages)
+        data->lists().AddSmsAt(m.meldung, m.zeitpunkt);
     data->lists().AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
+    for (const QString& line : lost_)
+        data->lists().AddSmsAt(line, NowCorrected());
+
+    // Nothing goes into the file that the protocol reader would refuse.
+    const TsaveItHeader13 rebuilt = data->GetHeader();
+    TSaveData13 checked = rebuilt.theData;
+    RepairProtocolHeader(checked);
+    QList<TBlockDaten7> blocks;
+    for (qint32 i = 0; i < data->lists().GetNumBlocks(); ++i) {
+        TBlockDaten7 b;
+        data->lists().GetBlock(i, b);
+        blocks.append(b);
+    }
+    QList<TSMS> all;
+    for (qint32 i = 0; i < data->lists().GetSmsCount(); ++i)
+        all.append(data->lists().GetSms(i));
+    if (CheckProtocolHeader(checked) != ProtocolProblem::None || CheckProtocolRecords(blocks, values, all) != ProtocolProblem::None)
+        return nullptr;
     return data;
 }
 
-BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName) const
+BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName)
 {
     std::unique_ptr<TDaten> data = BuildProtocol();
     if (!data)
         return Result::NothingToRestore;
     data->techTexts().SetSaveName(fileName);
-    return data->file().SaveToFile(fileName) ? Result::Restored : Result::SaveFailed;
+    if (!data->file().SaveToFile(fileName))
+        return Result::SaveFailed;
+    return lost_.isEmpty() ? Result::Restored : Result::RestoredInPart;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "foundation/DateTime.h"
+#include "foundation/ProtocolCheck.h"
 #include "foundation/TsaveItHeader13.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,27 +41,43 @@ public:
     const QString& MessagesFile() const { return messagesFile_; }
 
     // The protocol rebuilt from the last reading, not saved; null when the reading
-    // offers no restore.
-    std::unique_ptr<TDaten> BuildProtocol() const;
+    // offers no restore. It takes every record up to the first damaged one of each
+    // kind, as a protocol reader would take them; LostParts() says what it left out.
+    std::unique_ptr<TDaten> BuildProtocol();
+    // What the last reading and rebuild could not restore, one line each in the
+    // current language (damaged copies and records, messages of another measurement);
+    // empty when all was sound.
+    const QStringList& LostParts() const { return lost_; }
 
-    enum class Result { Restored, NothingToRestore, SaveFailed };
+    // Restored: all of it; RestoredInPart: what was sound, LostParts() names the rest.
+    enum class Result { Restored, RestoredInPart, NothingToRestore, SaveFailed };
     // Rebuilds the protocol and saves it, without password, as fileName. The backup
     // files are never changed.
-    Result RestoreInto(const QString& fileName) const;
+    Result RestoreInto(const QString& fileName);
 
 private:
     struct Copy {
         QString path;
-        qint64 records = -1; // how far along the copy is; -1 missing or unreadable
+        qint64 records = -1; // sound records (from the first on); -1 missing or unusable
+        qint64 damagedAt = -1; // the first damaged record, -1 none
+        ProtocolProblem problem = ProtocolProblem::None;
         TDateTime written = 0.0;
+        TDateTime first = 0.0; // messages: the time of the first
     };
-    // A copy of the values or blocks: its whole records count.
-    Copy recordCopy(const QString& name, qsizetype recordSize) const;
-    // A header image: its value count, when the header record is whole.
+    // The file of that name in the folder, and when it was written.
+    Copy foundCopy(const QString& name) const;
+    // A copy of the values or blocks: its sound whole records.
+    Copy valueCopy(const QString& name) const;
+    Copy blockCopy(const QString& name) const;
+    // A header image: its value count, when the header record is whole and sound.
     Copy headerCopy(const QString& name, TSaveData13& record) const;
-    // A copy of the event messages: its whole messages count.
+    // A copy of the event messages: its sound whole messages.
     Copy messageCopy(const QString& name) const;
     static const Copy& newer(const Copy& one, const Copy& two);
+    // Notes what a damaged copy cost.
+    void noteDamage(const Copy& c);
+    // One line of what was not restored: text textId with the file and more.
+    void noteLost(int textId, const QString& path, const QStringList& more);
 
     IFileSystem& fs_;
     QString folder_;
@@ -70,4 +88,9 @@ private:
     QString valuesFile_;
     QString blockFile_;
     QString messagesFile_;
+    qint64 soundValues_ = 0;
+    qint64 soundBlocks_ = 0;
+    qint64 soundMessages_ = 0;
+    QStringList lost_;
+    QStringList lostHere_; // the same, with the files' names only
 };

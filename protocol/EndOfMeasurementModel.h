@@ -7,6 +7,9 @@
 
 class QObject;
 
+// The two password entries are the same, character for character.
+bool SamePasswordText(const QString& a, const QString& b);
+
 // Symbol kinds of the dialog (as the shared symbol painter numbers them).
 constexpr int kEomSymbolNone = -1;
 constexpr int kEomSymbolInfo = 0;
@@ -37,6 +40,9 @@ public:
     // The texts of the two password entries.
     void SetPasswords(const QString& first, const QString& second);
     QString GetPW() const { return pw1_; }
+    // The password as the operator confirmed it, typed alike in both entries (empty
+    // when they differ): what a finish that cannot wait for "Done" applies.
+    QString ConfirmedPW() const { return allowPW_ && SamePasswordText(pw1_, pw2_) ? pw1_ : QString(); }
 
     // A click on the skip box; returns whether it changed anything (a disabled or
     // hidden box does not react).
@@ -79,5 +85,3 @@ private:
     TSelBox CheckNoCal;
 };
 
-// The two password entries are the same, character for character.
-bool SamePasswordText(const QString& a, const QString& b);

@@ -11,6 +11,7 @@
 #include "protocol/IProtocolFileHost.h"
 #include "protocol/IProtocolReports.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,8 @@ constexpr int kTextNoEmergencyCopy = 1204;
 constexpr int kTextChooseAnotherPlace = 1205;
 constexpr int kTextFileNotSaved = 1206;
 constexpr int kTextBackupFailing = 1207;
+constexpr int kTextBackupWorksAgain = 1649;
+constexpr int kTextBackupHeader = 861;
 constexpr int kTextLowSpace = 1208;
 constexpr int kTextEmergencyCopyLies = 1602;
 constexpr int kTextEmergencyCopyHeader = 1603;
@@ -398,21 +401,33 @@ bool ProtocolFileKeeper::BackupRunningData(bool measurementRunning, double leq12
         lastBackup_ = now;
     runningData_->run().SetLEQ120(leq120);
     runningData_->run().SetLeqFull(leqFull);
-    const bool written = runningData_->backup().SecSave(true);
-    const QString why = runningData_->backup().BackupError();
-    if (!why.isEmpty()) {
-        // Told once while the backups keep failing, again after they worked once more.
-        if (!backupFailureTold_ && reports_)
-            reports_->tellOperator(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
-        else if (!backupFailureTold_)
-            tell(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
+    TDatenBackupSet& backup = runningData_->backup();
+    const bool written = backup.SecSave(true);
+    const QString why = backup.BackupError();
+    // One failure lasts until every file that failed has been written again: the
+    // pair's other file working in between does not end it. It is told once, and
+    // so is its end.
+    const bool failing = backup.BackupBroken() || !why.isEmpty();
+    if (failing && !backupFailureTold_) {
         backupFailureTold_ = true;
-    } else {
+        qWarning().noquote() << "the crash-recovery backup could not be written:" << why;
+        tellOrLog(FormatText(GetTextById(kTextBackupFailing), {why}), kTextCannotSaveHeader);
+    } else if (!failing && backupFailureTold_) {
         backupFailureTold_ = false;
+        qInfo().noquote() << "the crash-recovery backup is written again";
+        tellOrLog(GetTextById(kTextBackupWorksAgain), kTextBackupHeader);
     }
     if (intervalOver)
         WatchFreeSpace();
     return written;
+}
+
+void ProtocolFileKeeper::tellOrLog(const QString& text, int headerId)
+{
+    if (reports_)
+        reports_->tellOperator(text, headerId);
+    else
+        tell(text, headerId);
 }
 
 void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown)
@@ -444,10 +459,7 @@ void ProtocolFileKeeper::WatchFreeSpace()
         lowFolders_ << folder;
         const QString text = FormatText(GetTextById(kTextLowSpace),
             {QString::number(mb), QDir::toNativeSeparators(folder), QString::number(kMinFreeMB)});
-        if (reports_)
-            reports_->tellOperator(text, kTextLowSpaceHeader);
-        else
-            tell(text, kTextLowSpaceHeader);
+        tellOrLog(text, kTextLowSpaceHeader);
     }
 }
 

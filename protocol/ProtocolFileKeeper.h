@@ -162,6 +162,9 @@ private:
     void writeMarker(const char* name, qint32 value);
     bool canAsk() const;
     void tell(const QString& text, int headerId);
+    // Through the operator messages when the program gave them (a notice and an event
+    // line while measuring), else told at once.
+    void tellOrLog(const QString& text, int headerId);
     QStringList emergencyFolders() const;
     void tellEmergencyCopies();
     QString nextArchiveName() const;

@@ -86,7 +86,8 @@ bool ProtocolServices::LoadDefaultData(const QString& file)
         const QString why = problem == ProtocolProblem::None ? GetTextById(kProtocolTextNoValidData)
                                                              : ProtocolProblemText(problem);
         qWarning().noquote() << "the default data could not be read from" << file << "(" << why << "); kept as" << kept;
-        reports_.tellOperator(FormatText(GetTextById(kProtocolTextDefaultDataReset),
+        // Named before anything that follows from it (a calibration no longer valid).
+        reports_.tellOperatorAtOnce(FormatText(GetTextById(kProtocolTextDefaultDataReset),
                                          {why, kept.isEmpty() ? GetTextById(kProtocolTextNotMovedAside)
                                                               : QDir::toNativeSeparators(kept)}),
                               kProtocolTextWarning);

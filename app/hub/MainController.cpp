@@ -305,14 +305,15 @@ void MainController::EndSessionStop()
     emit hooks_.displays.freeInfoWindow();
     if (hooks_.protocolWindows)
         hooks_.protocolWindows->CloseProt();
+    // A stopped measurement whose end window is open is finished as its normal end
+    // would finish it, with what the operator entered there: it must not be left
+    // unfinished for the next start to offer as a crash.
+    if (hooks_.protocolWindows && hooks_.protocolWindows->EndOfMeasurementOpen())
+        hooks_.protocolWindows->EndOfMeasurementClosed(2);
     if (!MeasurementRunning)
         return;
     hooks_.measurementRun.SpecialEvent(GetTextById(865), false, false);
-    // Without a window there is no end dialog.
-    if (hooks_.protocolWindows && hooks_.protocolWindows->EndOfMeasurementOpen())
-        hooks_.protocolWindows->EndOfMeasurementClosed(2);
-    else
-        hooks_.measurementRun.StopMessung(2);
+    hooks_.measurementRun.StopMessung(2);
 }
 
 void MainController::SessionSignal(int signalNumber)

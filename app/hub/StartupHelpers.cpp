@@ -37,10 +37,11 @@ CommandLineFiles ParseCommandLine(const QStringList& args)
 
 bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store)
 {
+    // A measurement's set starts with its header images: a kill before its first
+    // stored value leaves them and the event messages logged so far, which are as
+    // much the measurement's record as its values.
     const QDir dir(basisPfad);
-    const bool header = existsNoCase(dir, QStringLiteral("Datenbackup1.obb")) || existsNoCase(dir, QStringLiteral("Datenbackup2.obb"));
-    const bool values = existsNoCase(dir, QStringLiteral("werteBackup1.obb")) || existsNoCase(dir, QStringLiteral("werteBackup2.obb"));
-    if (!header || !values)
+    if (!existsNoCase(dir, BackupHeaderName(1)) && !existsNoCase(dir, BackupHeaderName(2)))
         return false;
     if (store) {
         if (const auto messung = store->readInteger(QString::fromLatin1(SettingName::Messung)))

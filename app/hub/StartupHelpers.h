@@ -17,6 +17,7 @@ struct CommandLineFiles {
 };
 CommandLineFiles ParseCommandLine(const QStringList& args);
 
-// An unfinished measurement left a backup set in basisPfad: a header backup and a
-// value backup exist and the stored "Messung" marker, when present, is above 0.
+// An unfinished measurement left a backup set in basisPfad: a header backup exists
+// (with or without values and event messages) and the stored "Messung" marker, when
+// present, is above 0.
 bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store);

@@ -396,7 +396,12 @@ bool MainMenu::Choose(const QString& name)
     }
     if (own)
         return true;
-    const bool acts = a->isVisible() && a->isEnabled();
+    // A person reaches an entry only through menus that show: an entry of a menu
+    // hidden while measuring is out of reach, whatever its own state.
+    bool reachable = true;
+    for (QMenu* m : chain)
+        reachable = reachable && m->menuAction()->isVisible() && m->menuAction()->isEnabled();
+    const bool acts = reachable && a->isVisible() && a->isEnabled();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->hide();
     if (acts)

@@ -38,7 +38,26 @@ QRect InkedPart(const QImage& image)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// What the cache may hold, in bytes of memory really taken. The texts that change
+// (the clock, the levels) make a new picture every time, used for moments only: the
+// cache holds what a few repaints of every display need and lets the rest go, so a
+// measurement of many hours does not keep a picture of every second it showed.
+constexpr qsizetype kCacheBytes = 8 * 1024 * 1024;
+// A picture's bookkeeping beside its pixels and key: the cache's node and the image's header.
+constexpr qsizetype kEntryOverhead = 256;
+
+QCache<QString, TextPicture>& Cache()
+{
+    static QCache<QString, TextPicture> cache(kCacheBytes);
+    return cache;
+}
+
 } // namespace
+
+qsizetype TextPicturesHeld()
+{
+    return Cache().totalCost();
+}
 
 void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key, const std::function<void(QPainter&)>& paint)
 {
@@ -48,7 +67,7 @@ void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key, co
         paint(painter);
         return;
     }
-    static QCache<QString, TextPicture> cache(16 * 1024 * 1024);
+    QCache<QString, TextPicture>& cache = Cache();
     // A font's key is long to make, and the program paints with a few fonts only.
     // Kept for the life of the program, never destroyed: fonts outlive the font
     // database at exit badly.
@@ -92,8 +111,10 @@ void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key, co
             made->image.setDevicePixelRatio(dpr);
             made->offset = logical.topLeft() + (canvas.topLeft() - box.topLeft());
         }
-        // A cost above the cache's whole size would refuse (and free) the picture.
-        const qsizetype cost = std::min<qsizetype>(std::max<qsizetype>(1, made->image.sizeInBytes()), cache.maxCost());
+        // The memory it takes: a text that puts no ink still keeps its key. A cost above
+        // the cache's whole size would refuse (and free) the picture.
+        const qsizetype bytes = made->image.sizeInBytes() + full.size() * qsizetype(sizeof(QChar)) + kEntryOverhead;
+        const qsizetype cost = std::min<qsizetype>(bytes, cache.maxCost());
         picture = made.get();
         cache.insert(full, made.release(), cost);
     }

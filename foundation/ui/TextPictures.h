@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -18,3 +19,7 @@ class QPainter;
 // texts (SetPaintedTextSink), paint runs on the painter itself every time.
 void DrawTextPicture(QPainter& painter, const QRect& box, const QString& key,
     const std::function<void(QPainter&)>& paint);
+
+// The memory the kept pictures take now, in bytes; it never passes a few megabytes,
+// however many texts were drawn.
+qsizetype TextPicturesHeld();

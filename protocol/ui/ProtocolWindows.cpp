@@ -300,7 +300,9 @@ void ProtocolWindows::EndOfMeasurementClosed(int mode)
     // finished finds no dialog, so the protocol is completed exactly once.
     QPointer<TEndOfMeasurement> dialog = endDialog_;
     endDialog_ = nullptr;
-    host_.FinishMeasurement(mode, dialog->GetPW());
+    // "Done" is offered only for a password typed alike twice; a finish that does not
+    // wait for it (the end of the session) applies one only when it was.
+    host_.FinishMeasurement(mode, mode == 2 ? dialog->GetConfirmedPW() : dialog->GetPW());
     if (dialog) {
         dialog->hide();
         dialog->deleteLater();

@@ -28,6 +28,8 @@ public:
     void SetKalDone(TDateTime time, double deviationDb);
     // The text of the first password entry.
     QString GetPW() const;
+    // The password typed alike in both entries, else empty.
+    QString GetConfirmedPW() const { return model_.ConfirmedPW(); }
 
     // Lays the window out for a scale (logical DPI / 96).
     void LayoutForScale(double scale);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kRestoreBackupTextCaption = 232;
 constexpr int kTextRestoredAs = 811;
+constexpr int kTextRestoredInPart = 1645;
 constexpr int kTextRestoreHeader = 812;
 constexpr int kTextRestore = 813;
 constexpr int kTextCancelRestore = 814;
@@ -127,7 +128,8 @@ bool TRestoreBackup::RestoreClicked()
     if (!chosen || chosen->isEmpty())
         return false;
     const QString file = QDir::toNativeSeparators(*chosen);
-    if (restore_.RestoreInto(file) != BackupRestore::Result::Restored) {
+    const BackupRestore::Result result = restore_.RestoreInto(file);
+    if (result != BackupRestore::Result::Restored && result != BackupRestore::Result::RestoredInPart) {
         MessageTextIds failed;
         failed.text = FormatText(GetTextById(kTextCannotSave), {file});
         failed.header = kTextCannotSaveHeader;
@@ -138,7 +140,10 @@ bool TRestoreBackup::RestoreClicked()
     }
     RestoreFileName = file;
     MessageTextIds done;
-    done.text = FormatText(GetTextById(kTextRestoredAs), {file});
+    // What was damaged is named: a restore that left something out is no full one.
+    done.text = result == BackupRestore::Result::Restored
+        ? FormatText(GetTextById(kTextRestoredAs), {file})
+        : FormatText(GetTextById(kTextRestoredInPart), {file, restore_.LostParts().join(QStringLiteral("\r\n"))});
     done.header = kTextRestoreHeader;
     done.right = kRestoreBackupTextOkay;
     done.owner = this;

@@ -176,6 +176,7 @@ TEST_F(DamagedFiles, FilesReadAtTheStart)
         {"default data cut in its texts", DefaultData, whole.left(400), 1630},
         {"default data without its end mark", DefaultData, whole.chopped(8), 1634},
         {"default data with a time of no calendar", DefaultData, whole.left(12) + F64(1.25e58) + whole.mid(20), 1631},
+        {"default data with a weighting no release writes", DefaultData, whole.left(20) + I32(-2142620096) + whole.mid(24), 1644},
         {"user regulation empty", UserRegulation, QByteArray(), 0},
         {"user regulation cut", UserRegulation, "[Info]\r\nInfoE=Club\r\n[Messung 1]\r\nRo", 0},
         {"user regulation with NUL bytes", UserRegulation, QByteArray("[Messung 1]\r\nRot=99\0\0\0", 22), 0},
@@ -203,6 +204,17 @@ TEST_F(DamagedFiles, FilesReadAtTheStart)
             expected = T(1637, {QDir::toNativeSeparators(file)});
         }
         ASSERT_TRUE(WaitUntil([&] { return Shown(messages, expected); }, 10000)) << expected.toStdString();
+        if (r.where == DefaultData) {
+            // Named before anything that follows from it: the calibration it held is gone.
+            qsizetype named = -1, calibration = -1;
+            for (qsizetype i = 0; i < qsizetype(messages.asked().size()); ++i) {
+                if (messages.asked()[size_t(i)].text == expected && named < 0)
+                    named = i;
+                if (messages.asked()[size_t(i)].text.contains(T(105)) && calibration < 0)
+                    calibration = i;
+            }
+            EXPECT_TRUE(calibration < 0 || calibration > named) << named << " " << calibration;
+        }
         if (r.where == UserRegulation) {
             // Listed under its name in the chooser; chosen, the defaults stand in and it is said.
             TOBPresetHandler& store = *p.services().protocolServices().presets();

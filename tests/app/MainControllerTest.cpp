@@ -298,13 +298,21 @@ TEST_F(MainControllerTest, SessionEndWhileMeasuring)
     EXPECT_TRUE(services.messages.empty());
 }
 
+// The end window of a stopped measurement is finished with the session (the
+// measurement stopped before, nothing runs); a measurement that runs beside such a
+// window is stopped as well.
 TEST_F(MainControllerTest, SessionEndWithTheEndDialogOpenFinishesIt)
 {
-    MeasurementRunning = true;
+    MeasurementRunning = false;
     services.endDialogOpen = true;
     controller.SessionSignal(SIGHUP);
     EXPECT_EQ(services.count("EndOfMeasurementClosed 2"), 1);
     EXPECT_EQ(services.count("StopMessung 2"), 0);
+
+    MeasurementRunning = true;
+    controller.SessionSignal(SIGHUP);
+    EXPECT_EQ(services.count("EndOfMeasurementClosed 2"), 2);
+    EXPECT_EQ(services.count("StopMessung 2"), 1);
 }
 
 TEST_F(MainControllerTest, SigtermDuringAMeasurementStopsItAndClosesTheWindow)

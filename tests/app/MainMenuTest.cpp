@@ -266,6 +266,29 @@ TEST_F(MainMenuTest, IdleMenusHideExactlyTheSetWhileMeasuring)
         EXPECT_EQ(it.value()->isVisible(), before[it.key()]) << it.key().toStdString();
 }
 
+// While measuring the loudest-spot search is out of reach: its menu is hidden, so an
+// entry of it cannot be chosen (also not by the test input's "menu" line), and the
+// search itself refuses to start, since it would restart the engine's sums.
+TEST_F(MainMenuTest, TheLoudestSpotSearchCannotStartWhileMeasuring)
+{
+    LoudestSpotSearch& search = services().engineServices().engine().spotSearch();
+    emit services().windowSignals().setIdleMenus(false);
+    MeasurementRunning = true;
+    action("lsMic")->setEnabled(true); // whatever the readiness says of it
+    EXPECT_FALSE(menu().Choose("lsMic"));
+    EXPECT_FALSE(search.IsFindPeak());
+    search.FindPeakClick(false);
+    EXPECT_FALSE(search.IsFindPeak());
+    EXPECT_EQ(window->services().measurementRun().mode().statusMessung, 0);
+    MeasurementRunning = false;
+    emit services().windowSignals().setIdleMenus(true);
+    action("lsMic")->setEnabled(true);
+    EXPECT_TRUE(menu().Choose("lsMic"));
+    EXPECT_TRUE(search.IsFindPeak());
+    search.FindPeakClick(false);
+    EXPECT_FALSE(search.IsFindPeak());
+}
+
 TEST_F(MainMenuTest, DataMenuShowsOneItemPerCorrectionLocation)
 {
     TDaten* d = services().protocolServices().defaultData();

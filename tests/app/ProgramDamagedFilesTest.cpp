@@ -12,7 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -128,4 +133,111 @@ TEST(ProgramDamagedFiles, ADamagedVersion4ProtocolOpenedInTheViewerIsNamed)
     ASSERT_TRUE(WriteFileBytes(protocol, Version4Protocol(EncodeDateTime(2006, 6, 9, 20))));
     EXPECT_EQ(sound.file().LoadFromFile(protocol, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
     EXPECT_EQ(sound.eventTexts().GetORT(), "Köln");
+}
+
+namespace {
+
+// A protocol as the program writes it, its header record patched by patch; of version
+// 13, or brought into the layout of version 12 (the record without the three
+// reference levels) or of version 8 (the large header of 8-bit texts, no records).
+QByteArray PatchedProtocol(qint32 version, const std::function<void(TSaveData13&)>& patch)
+{
+    TDaten d;
+    d.run().SetStartTime(EncodeDateTime(2019, 7, 6, 20));
+    d.run().SetStopTime(EncodeDateTime(2019, 7, 6, 23));
+    d.calibration().SetCalTime(EncodeDateTime(2019, 7, 6, 19));
+    d.calibration().SetCalVal(118.0);
+    d.eventTexts().SetORT("Köln");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.obm");
+    EXPECT_TRUE(d.file().SaveToFile(file));
+    QByteArray image = ReadFileBytes(file);
+    TSaveData13 x;
+    {
+        LeReader in(image);
+        x.decode(in);
+    }
+    if (version == 8) {
+        // Where version 8 kept the fields the cases patch.
+        QByteArray b(8012, '\0');
+        auto put = [&b](int off, auto write) {
+            QByteArray bytes;
+            LeWriter w(bytes);
+            write(w);
+            b.replace(off, bytes.size(), bytes);
+        };
+        patch(x);
+        put(0, [](LeWriter& w) { w.i32(8); });
+        put(116, [&](LeWriter& w) { w.f64(x.start); });
+        put(1004, [&](LeWriter& w) { w.i32(x.LIMITLEQ); });
+        put(1008, [&](LeWriter& w) { w.i32(x.LIMITPEAK); });
+        put(1020, [&](LeWriter& w) { w.f64(x.KALTIME); });
+        put(1160, [&](LeWriter& w) { w.f64(x.kalVal); });
+        put(1204, [&](LeWriter& w) { w.i32(x.KORRTYP); });
+        put(8000, [&](LeWriter& w) { w.i32(x.ProtokollStatus); });
+        return b;
+    }
+    patch(x);
+    x.Version = version;
+    QByteArray record;
+    LeWriter out(record);
+    x.encode(out);
+    if (version == 12)
+        record = record.left(56) + record.mid(64, 8) + record.mid(80, 8) + record.mid(96);
+    return record + image.mid(TSaveData13::kSize);
+}
+
+} // namespace
+
+// Damaged header fields in protocols opened in the viewer (named on the command line),
+// of the current version and of two older ones: what the format repairs opens,
+// repaired; a setting no release writes is named as the reason the file does not open.
+TEST(ProgramDamagedFiles, DamagedHeaderFieldsOpenRepairedOrAreNamed)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(TSaveData13&)> patch;
+        const char* reason; // null: opens
+        bool inVersion8;
+    };
+    const Case cases[] = {
+        {"Leq limit 1402389309 dB", [](TSaveData13& x) { x.LIMITLEQ = 1402389309; }, nullptr, true},
+        {"calibration time not a number", [nan](TSaveData13& x) { x.KALTIME = nan; }, nullptr, true},
+        {"protocol roles 0x101", [](TSaveData13& x) { x.ProtokollStatus = 0x101; },
+         "the file is damaged: one of its settings holds a value no release of Orbalen writes", true},
+        {"correction kind 77", [](TSaveData13& x) { x.KORRTYP = 77; },
+         "the file is damaged: one of its settings holds a value no release of Orbalen writes", true},
+        {"weighting code -2142620096", [](TSaveData13& x) { x.GEWICHTUNG = -2142620096; },
+         "the file is damaged: one of its settings holds a value no release of Orbalen writes", false},
+    };
+    for (const qint32 version : {13, 12, 8}) {
+        for (const Case& c : cases) {
+            if (version == 8 && !c.inVersion8)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
+            ProgramHarness p;
+            ASSERT_TRUE(p.valid());
+            p.prepareMeasurementSettings();
+            ASSERT_TRUE(p.plantCalibratedDefaults());
+            const QString protocol = QDir(p.home()).filePath("festival.obm");
+            const QByteArray bytes = PatchedProtocol(version, c.patch);
+            ASSERT_TRUE(WriteFileBytes(protocol, bytes));
+            ASSERT_TRUE(p.start({protocol}));
+            if (c.reason) {
+                ASSERT_TRUE(p.waitForLog("message Report | The protocol could not be opened:\r\n" + protocol
+                                         + "\r\n\r\nReason: " + c.reason))
+                    << p.log().toStdString();
+                EXPECT_FALSE(p.log().contains("has updated the file")) << p.log().toStdString();
+                EXPECT_TRUE(p.terminate());
+                EXPECT_EQ(ReadFileBytes(protocol), bytes);
+            } else {
+                ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+                    return v.value("viewer").toObject().value("file").toString() == protocol;
+                })) << Dump(p.view()).toStdString() << p.log().toStdString();
+                EXPECT_FALSE(p.log().contains("could not be opened")) << p.log().toStdString();
+                EXPECT_TRUE(p.terminate());
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "TestStartOptions.h"
 #include "engine/AudioServices.h"
+#include "foundation/BackupFiles.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/SharedTools.h"
@@ -238,4 +239,51 @@ TEST(ProgramFailuresInProcess, TheLostDeviceMessageExitClosesTheWindow)
         window.FormDestroy();
     }
     ::unsetenv("ORBALEN_VIRTUAL_AUDIO");
+}
+
+// The value backups cannot be written for a while (a folder stands where each file
+// belongs), then can again. However many backup steps fail, and though other files of
+// the set keep working meanwhile, the protocol gets one line for the failure and one
+// for its end, and the backup holds the whole measurement again afterwards.
+TEST_F(ProgramFailures, ABackupFailureAndItsEndAreLoggedOnceEach)
+{
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("measuring").toBool(); }));
+    ASSERT_TRUE(p.waitForBackedUpValues(2));
+    const QDir data(p.dataFolder());
+    auto storedValues = [&] { return p.view().value("graph").toObject().value("values").toInt(); };
+    auto messagesWith = [&](const char* text) {
+        int n = 0;
+        for (const QJsonValue& line : p.view().value("panels").toObject().value("messages").toArray())
+            n += line.toString().contains(QString::fromLatin1(text)) ? 1 : 0;
+        return n;
+    };
+    for (int n : {1, 2}) {
+        ASSERT_TRUE(QFile::remove(data.filePath(BackupValueName(n))));
+        ASSERT_TRUE(data.mkdir(BackupValueName(n)));
+    }
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject&) { return messagesWith("could not be written") == 1; }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    // Many failing steps: a value a second.
+    const int failingFrom = storedValues();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject&) { return storedValues() >= failingFrom + 8; }, 60000));
+    EXPECT_EQ(messagesWith("could not be written"), 1) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_EQ(messagesWith("written again"), 0);
+
+    for (int n : {1, 2})
+        ASSERT_TRUE(data.rmdir(BackupValueName(n)));
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject&) { return messagesWith("written again") == 1; }, 30000))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    const int workingFrom = storedValues();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject&) { return storedValues() >= workingFrom + 5; }, 60000));
+    EXPECT_EQ(messagesWith("could not be written"), 1);
+    EXPECT_EQ(messagesWith("written again"), 1);
+    EXPECT_EQ(messagesWith("The crash-recovery backup is written again: it holds the whole measurement once more."), 1);
+    EXPECT_EQ(p.log().count("the crash-recovery backup could not be written:"), 1) << p.log().toStdString();
+    EXPECT_EQ(p.log().count("the crash-recovery backup is written again"), 1) << p.log().toStdString();
+    // Both value backups hold every value again, from the first on.
+    const int shown = storedValues();
+    ASSERT_TRUE(p.waitForBackedUpValues(shown));
+    EXPECT_TRUE(p.terminate());
 }

@@ -3,6 +3,7 @@
 // The restored protocol, like a finished one, is the last protocol from then on.
 
 #include "foundation/BackupFiles.h"
+#include "foundation/DateTime.h"
 #include "foundation/TDaten.h"
 #include "foundation/TDatenFile.h"
 #include "platform/base/LittleEndian.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QElapsedTimer>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,4 +276,144 @@ TEST_F(ProgramRestore, AKillAtAMinutesStorageIntervalLosesNoValueBlockOrEvent)
     for (int i = 0; i < events.size(); ++i)
         EXPECT_EQ(d.lists().GetSms(i).meldung, events[i]) << i;
     EXPECT_TRUE(d.lists().GetSms(events.size()).meldung.startsWith("Restored "));
+}
+
+// Killed in the first minute of a measurement that stores a value once a minute: no
+// value is stored yet, but the limit events logged so far are in the backup. The next
+// start offers the measurement for restore, the restore holds those events, and the
+// crash markers are cleared; the next measurement does not delete the events first.
+TEST_F(ProgramRestore, AKillInTheFirstMinuteBeforeAnyValueRestoresTheEventsLogged)
+{
+    p.setVirtualInput("sine:1000:-10"); // above the limits: they are exceeded at once
+    ASSERT_TRUE(p.prepareAutomaticMeasurement());
+    {
+        const QString defaults = QDir(p.dataFolder()).filePath("Default.obm");
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(defaults, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+        d.limits().SetDrawInterval(60);
+        ASSERT_TRUE(d.file().SaveToFile(defaults));
+    }
+    // The values are stored on the whole minutes: a start early in a minute leaves
+    // the better part of it before the first.
+    ASSERT_TRUE(WaitUntil([] { return QTime::currentTime().second() < 15; }, 61000, 200));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("measuring").toBool() && !v.value("panels").toObject().value("messages").toArray().isEmpty();
+    }, 40000)) << QJsonDocument(p.view()).toJson().toStdString();
+    const QString data = p.dataFolder();
+    // The events are in the backup before the kill.
+    ASSERT_TRUE(WaitUntil([&] {
+        return QFileInfo(QDir(data).filePath(BackupMessageName(1))).size() > 0
+            || QFileInfo(QDir(data).filePath(BackupMessageName(2))).size() > 0;
+    }, 20000, 100));
+    const QJsonObject seen = p.readView().value_or(QJsonObject());
+    p.process().kill(); // SIGKILL: nothing is finished or saved
+    ASSERT_TRUE(p.waitForExit());
+    ASSERT_EQ(seen.value("graph").toObject().value("values").toInt(), 0) << "a value was stored before the kill";
+    EXPECT_EQ(WholeRecords(QDir(data).filePath(BackupValueName(1)), TSaveIT6::kSize)
+                  + WholeRecords(QDir(data).filePath(BackupValueName(2)), TSaveIT6::kSize),
+              0);
+    QStringList events;
+    for (const QJsonValue& line : seen.value("panels").toObject().value("messages").toArray())
+        events.prepend(line.toString().section(QStringLiteral(": "), 1, -1));
+    ASSERT_GE(events.size(), 1);
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(p.settings().readBool("Laeuft"), true);
+    EXPECT_EQ(p.settings().readInteger("Messung"), 1);
+
+    // The next start, by hand: the set is offered and restored.
+    p.settings().writeBool("AutoStart", false);
+    ASSERT_TRUE(p.flushSettings());
+    ASSERT_TRUE(p.start());
+    const QString restored = QDir(p.home()).filePath("first-minute.obm");
+    ASSERT_TRUE(RestoreThroughTheStartDialog(p, restored)) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        p.settings().load();
+        return p.settings().readBool("Laeuft") == false && p.settings().readInteger("Messung") == 0;
+    }, 30000, 50)); // a look reads the settings file: 50 ms between looks
+    EXPECT_TRUE(p.terminate());
+
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(restored, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+    ASSERT_GE(d.lists().GetSmsCount(), events.size() + 1);
+    for (int i = 0; i < events.size(); ++i)
+        EXPECT_EQ(d.lists().GetSms(i).meldung, events[i]) << i;
+    EXPECT_TRUE(d.lists().GetSms(events.size()).meldung.startsWith("Restored ")) << d.lists().GetSms(events.size()).meldung.toStdString();
+    // It ran at least until its last event.
+    EXPECT_GE(d.run().GetStopTime(), d.lists().GetSms(events.size() - 1).zeitpunkt);
+
+    // A third start offers nothing more: nothing is archived again.
+    const QString archives = QDir(p.home()).filePath("Documents/Orbalen_2025");
+    const QStringList archived = QDir(archives).entryList({"Backup_*"}, QDir::Dirs);
+    ASSERT_EQ(archived.size(), 1);
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool() && v.value("dialog").isNull(); }))
+        << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate());
+    EXPECT_EQ(QDir(archives).entryList({"Backup_*"}, QDir::Dirs), archived);
+}
+
+// A backup set whose value backups are damaged part of the way: the restore keeps the
+// values up to the damage, and the program says what it could not restore instead of
+// calling it restored; the protocol it writes opens.
+TEST_F(ProgramRestore, ARestoreOfDamagedValueBackupsNamesTheDamage)
+{
+    p.prepareMeasurementSettings();
+    ASSERT_TRUE(p.plantCalibratedDefaults());
+    const QString data = p.dataFolder();
+    // As a measurement killed after its eighth value left it, the sixth value's level
+    // overwritten by something no measurement gives.
+    TDaten m;
+    ASSERT_EQ(m.file().LoadFromFile(QDir(data).filePath("Default.obm"), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+    const TDateTime start = NowLocal() - 0.1;
+    m.run().SetStartTime(start);
+    ASSERT_TRUE(m.backup().StartMessung(data));
+    for (int i = 0; i < 8; ++i) {
+        TSaveIT6 w;
+        w.id = i + 1;
+        w.TimeStamp = start + (i + 1) / 86400.0;
+        w.leq = 90 + i;
+        w.LeqK = 91 + i;
+        w.Peak = 120 + i;
+        m.lists().AddWert(w);
+        m.backup().SecSave(true);
+    }
+    for (int n : {1, 2}) {
+        const QString file = QDir(data).filePath(BackupValueName(n));
+        QByteArray bytes = ReadFileBytes(file);
+        ASSERT_GE(bytes.size(), 6 * TSaveIT6::kSize);
+        QByteArray level;
+        LeWriter out(level);
+        out.f64(1e300);
+        bytes.replace(5 * TSaveIT6::kSize + 36, 8, level); // the sixth value's Leq
+        ASSERT_TRUE(WriteFileBytes(file, bytes));
+    }
+    p.settings().writeInteger("Messung", 1);
+    p.settings().writeBool("Laeuft", true);
+    ASSERT_TRUE(p.flushSettings());
+
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.answerDialog("Restore Backup")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("title").toString() == "Choose where to save the restored report";
+    }));
+    const QString restored = QDir(p.home()).filePath("damaged.obm");
+    p.send("type fileNameEdit " + restored);
+    ASSERT_TRUE(p.answerDialog("Save"));
+    ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | Only part of the report could be restored. What was sound "
+                             "has been saved as\r\n" + restored + "\r\n\r\nNot restored:\r\n"))
+        << p.log().toStdString();
+    EXPECT_TRUE(p.log().contains(": damaged from record 6 on; the rest of it was not restored (the file is damaged: it "
+                                 "holds a level no measurement can give)"))
+        << p.log().toStdString();
+    EXPECT_FALSE(p.log().contains("The report has been restored and saved as")) << p.log().toStdString();
+    EXPECT_TRUE(p.terminate());
+
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(restored, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(d.lists().GetWerteAnzahl(), 5);
+    EXPECT_EQ(d.lists().GetWert(4).leq, 94);
+    const QString last = d.lists().GetSms(d.lists().GetSmsCount() - 1).meldung;
+    EXPECT_TRUE(last.contains("damaged from record 6 on")) << last.toStdString();
 }

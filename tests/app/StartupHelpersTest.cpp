@@ -27,7 +27,9 @@ TEST(StartupHelpers, CommandLine)
     }
 }
 
-TEST(StartupHelpers, PendingBackupNeedsHeaderValuesAndMarker)
+// A set is a measurement to restore from its header on: a kill before the first
+// stored value leaves the header images and the events logged so far.
+TEST(StartupHelpers, PendingBackupNeedsAHeaderAndTheMarker)
 {
     QTemporaryDir dir;
     auto touch = [&](const char* name) {
@@ -36,14 +38,18 @@ TEST(StartupHelpers, PendingBackupNeedsHeaderValuesAndMarker)
     };
     MemoryRegistryStore store;
     EXPECT_FALSE(HasPendingBackup(dir.path(), &store));
-    touch("DATENBACKUP2.OBB");
-    EXPECT_FALSE(HasPendingBackup(dir.path(), &store));
     touch("werteBackup1.obb");
+    touch("SmsBackup1.obb");
+    EXPECT_FALSE(HasPendingBackup(dir.path(), &store)); // no header: nothing of a measurement
+    touch("DATENBACKUP2.OBB");
     EXPECT_TRUE(HasPendingBackup(dir.path(), &store)); // no marker: still pending
     store.writeInteger("Messung", 0);
     EXPECT_FALSE(HasPendingBackup(dir.path(), &store));
     store.writeInteger("messung", 1);
     EXPECT_TRUE(HasPendingBackup(dir.path(), &store));
+    QFile::remove(QDir(dir.path()).filePath("werteBackup1.obb"));
+    QFile::remove(QDir(dir.path()).filePath("SmsBackup1.obb"));
+    EXPECT_TRUE(HasPendingBackup(dir.path(), &store)); // the header alone: a measurement was started
 }
 
 TEST(AppPaths, FoldersAreCreated)

@@ -78,6 +78,21 @@ protected:
         EXPECT_EQ(p.crashMarker(), false);
     }
 
+    // After the end of the session: the crash markers say the stopped measurement was
+    // finished, and its one protocol is read-only, as a normal end leaves it.
+    void FinishedProtocol(QString& file)
+    {
+        ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+        EXPECT_EQ(p.settings().readInteger("Messung"), 0);
+        EXPECT_EQ(p.settings().readBool("Laeuft"), false);
+        const QStringList protocols = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+        ASSERT_EQ(protocols.size(), 1);
+        file = QDir(p.protocolsFolder()).filePath(protocols[0]);
+        // The mode bits: what the user may do is not what root may.
+        const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        EXPECT_EQ(QFile::permissions(file) & writeBits, QFile::Permissions());
+    }
+
     ProgramHarness p;
 };
 
@@ -116,8 +131,8 @@ TEST_F(SessionEnd, WhileTheExitQuestionIsOpen)
 
 // The end window asks whether the check after the measurement is really skipped. A
 // click on the top bar's start cannot reach the window under that question, as a
-// person's cannot. The session end leaves the stopped protocol saved and unfinished,
-// as a program closed with the end window open does: the next start offers it for restore.
+// person's cannot. The session end finishes the stopped protocol as its normal end
+// would: saved, made read-only, the crash marker cleared.
 TEST_F(SessionEnd, WhileTheEndWindowAsksAboutTheSkippedCheck)
 {
     ASSERT_NO_FATAL_FAILURE(StartIdle());
@@ -140,15 +155,62 @@ TEST_F(SessionEnd, WhileTheEndWindowAsksAboutTheSkippedCheck)
     EXPECT_FALSE(p.view().value("measuring").toBool());
 
     ASSERT_NO_FATAL_FAILURE(EndTheSession());
-    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
-    EXPECT_EQ(p.settings().readInteger("Messung"), 2);
-    EXPECT_EQ(p.settings().readBool("Laeuft"), false);
-    const QStringList protocols = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
-    ASSERT_EQ(protocols.size(), 1);
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(FinishedProtocol(file));
     TDaten saved;
-    ASSERT_EQ(saved.file().LoadFromFile(QDir(p.protocolsFolder()).filePath(protocols[0]), TDatenFile::kLoadFull),
-        TDatenFile::kLoadOk);
+    ASSERT_EQ(saved.file().LoadFromFile(file, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_GE(saved.lists().GetWerteAnzahl(), 1);
+}
+
+// The operator has typed a password into both entries of the end window when the
+// session ends: the protocol is finished with it, encrypted and read-only, the crash
+// marker cleared, and the next start offers nothing for restore. Entries that differ
+// are no password the operator confirmed: the protocol stays readable without one.
+TEST_F(SessionEnd, WhileTheEndWindowWaitsWithAPasswordTyped)
+{
+    for (const bool alike : {true, false}) {
+        SCOPED_TRACE(alike ? "typed alike" : "typed differently");
+        // The second round measures anew with the same settings.
+        QDir(p.protocolsFolder()).removeRecursively();
+        QDir().mkpath(p.protocolsFolder());
+        ASSERT_NO_FATAL_FAILURE(StartIdle());
+        ASSERT_TRUE(p.startByHand()) << Dump(p.view());
+        ASSERT_TRUE(p.waitForBackedUpValues(2));
+        ASSERT_TRUE(p.clickTopBar("stop"));
+        ASSERT_TRUE(p.answerDialog("End Measurement")) << Dump(p.view());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !ProgramHarness::windowIn(v, kEndTitle).isEmpty(); }))
+            << Dump(p.view());
+        p.sendTo(kEndTitle, "type edPW Pegel-2026");
+        p.sendTo(kEndTitle, alike ? "type edPW2 Pegel-2026" : "type edPW2 Pegel-2025");
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+            const QJsonObject edits = ProgramHarness::windowIn(v, kEndTitle).value("edits").toObject();
+            // Password entries say only whether they hold text.
+            return edits.value("edPW").toBool() && edits.value("edPW2").toBool();
+        })) << Dump(p.view());
+
+        ASSERT_NO_FATAL_FAILURE(EndTheSession());
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(FinishedProtocol(file));
+        // Encrypted: the tag, and only the password opens it.
+        const QByteArray bytes = ReadFileBytes(file);
+        ASSERT_GE(bytes.size(), 4);
+        EXPECT_EQ(LeReader(bytes).i32() == TDatenFile::kCryptTag, alike);
+        TDaten locked;
+        EXPECT_EQ(locked.file().LoadFromFile(file, TDatenFile::kLoadHeaderQuiet),
+                  alike ? TDatenFile::kLoadFailed : TDatenFile::kLoadOk);
+        if (alike) {
+            TDaten opened;
+            QByteArray image = bytes;
+            ASSERT_EQ(opened.file().DecryptFile(image, file, "Pegel-2026"), TDatenFile::kDecryptOk);
+        }
+
+        // The next start: nothing to restore, nothing archived.
+        const QString archives = QDir(p.home()).filePath("Documents/Orbalen_2025");
+        ASSERT_NO_FATAL_FAILURE(StartIdle());
+        ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); })) << Dump(p.view());
+        EXPECT_TRUE(QDir(archives).entryList({"Backup_*"}, QDir::Dirs).isEmpty());
+        EXPECT_TRUE(p.terminate());
+    }
 }
 
 // The print dialog asks before it replaces a PDF file that exists. The print whose

@@ -751,9 +751,11 @@ QByteArray version12Header(const TSaveData13& x)
     return b;
 }
 
-QByteArray streamProtocol(qint32 version)
+// A protocol of version 10 to 13 with the header x (its version is the file's), two
+// blocks, three values and two messages.
+QByteArray streamProtocol(qint32 version, TSaveData13 x)
 {
-    TSaveData13 x = streamHeader(version);
+    x.Version = version;
     QByteArray file;
     if (version == 12) {
         file = version12Header(x);
@@ -761,7 +763,7 @@ QByteArray streamProtocol(qint32 version)
         QByteArray full;
         LeWriter w(full);
         x.encode(w);
-        file = full.left(344);
+        file = version == 13 ? full : full.left(344);
     }
     file += streamTextSection();
     for (int i = 0; i < 2; ++i) {
@@ -771,6 +773,13 @@ QByteArray streamProtocol(qint32 version)
             k.leq = 97.25 + i;
             k.leqK = 99.0;
             k.remark = "Delta: 1%";
+            QByteArray b;
+            LeWriter w(b);
+            k.encode(w);
+            file += b;
+        } else if (version == 13) {
+            TBlockDaten7 k;
+            k.id = 40 + i;
             QByteArray b;
             LeWriter w(b);
             k.encode(w);
@@ -787,7 +796,16 @@ QByteArray streamProtocol(qint32 version)
         w.f64(kStart + i / 24.0);
         WriteStreamString(w, QStringLiteral("Limit %1").arg(i));
     }
+    if (version == 13) {
+        w.i32(255);
+        w.i32(0);
+    }
     return file;
+}
+
+QByteArray streamProtocol(qint32 version)
+{
+    return streamProtocol(version, streamHeader(version));
 }
 
 } // namespace
@@ -887,4 +905,107 @@ TEST_F(OldVersions, ConvertedTextsReadBackUnchangedOnceSaved)
     TDaten back;
     ASSERT_EQ(back.file().LoadFromFile(path("new.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
     EXPECT_EQ(back.GetHeader(), d.GetHeader());
+}
+
+// What the format repairs after every load loads, repaired as it says; a setting no
+// release writes, which no repair covers, names the file as damaged. The same fields
+// in a current file, in one of version 12 and in one of version 8 (where the release
+// kept them).
+TEST_F(OldVersions, RepairedHeaderFieldsLoadRepairedAndOtherDamageIsNamed)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Layout& v8 = kLayouts[5];
+    using Check = std::function<void(const TSaveData13&)>;
+    struct Case {
+        const char* what;
+        std::function<void(TSaveData13&)> stream; // versions 13 and 12; null: not in them
+        std::function<void(Image&)> v8;           // version 8; null: not in it
+        ProtocolProblem problem;                  // None: loads, repaired as check says
+        Check check;
+    };
+    const Case cases[] = {
+        {"calibration time not a number", [&](TSaveData13& x) { x.KALTIME = nan; },
+         [&](Image& h) { h.f64(v8.kalTime, nan); }, ProtocolProblem::None,
+         [](const TSaveData13& d) {
+             EXPECT_EQ(d.KALTIME, 0.0);
+             EXPECT_EQ(d.kalVal, 0.0);
+         }},
+        {"calibration value infinite", [&](TSaveData13& x) { x.kalVal = inf; }, [&](Image& h) { h.f64(v8.kalVal, inf); },
+         ProtocolProblem::None,
+         [](const TSaveData13& d) {
+             EXPECT_EQ(d.KALTIME, 0.0);
+             EXPECT_EQ(d.kalVal, 0.0);
+         }},
+        {"verification time infinite", [&](TSaveData13& x) { x.offTimeVor = -inf; }, nullptr, ProtocolProblem::None,
+         [](const TSaveData13& d) {
+             EXPECT_EQ(d.offTimeVor, 0.0);
+             EXPECT_EQ(d.offValVor, 0.0);
+             EXPECT_EQ(d.offTimeNach, kStart + 0.3);
+         }},
+        {"Leq limit 1402389309 dB", [&](TSaveData13& x) { x.LIMITLEQ = 1402389309; },
+         [&](Image& h) { h.i32(v8.limitLeq, 1402389309); }, ProtocolProblem::None,
+         [](const TSaveData13& d) { EXPECT_EQ(d.LIMITLEQ, 100); }},
+        {"short Leq limit not a number", [&](TSaveData13& x) { x.LimitLeqK = nan; }, nullptr, ProtocolProblem::None,
+         [](const TSaveData13& d) { EXPECT_EQ(d.LimitLeqK, 100.0); }},
+        {"graph range 255", [&](TSaveData13& x) { x.GRANGE = 0x500 | 255; },
+         [&](Image& h) { h.i32(v8.grange, 0x300 | 255); }, ProtocolProblem::None,
+         [](const TSaveData13& d) { EXPECT_EQ(d.GRANGE & 0xFF, 100); }},
+        {"short Leq over 0 s", [&](TSaveData13& x) { x.DAUERLEQKURZ = 0; }, [&](Image& h) { h.i32(v8.dauerLeqKurz, 0); },
+         ProtocolProblem::None, [](const TSaveData13& d) { EXPECT_EQ(d.DAUERLEQKURZ, 10); }},
+        {"peak over 1 sample", [&](TSaveData13& x) { x.PEAKWERTE = 1; }, [&](Image& h) { h.i32(v8.peakWerte, 1); },
+         ProtocolProblem::None, [](const TSaveData13& d) { EXPECT_EQ(d.PEAKWERTE, 1680); }},
+        {"weighting code -2142620096", [&](TSaveData13& x) { x.GEWICHTUNG = -2142620096; }, nullptr,
+         ProtocolProblem::Setting, nullptr},
+        {"weighting 3 for the Leq", [&](TSaveData13& x) { x.GEWICHTUNG = 0x234; }, nullptr, ProtocolProblem::Setting,
+         nullptr},
+        {"protocol roles 0x100", [&](TSaveData13& x) { x.ProtokollStatus = 0x101; }, [&](Image& h) { h.i32(8000, 0x101); },
+         ProtocolProblem::Setting, nullptr},
+        {"correction kind 77", [&](TSaveData13& x) { x.KORRTYP = 77; }, [&](Image& h) { h.i32(v8.korrTyp, 77); },
+         ProtocolProblem::Setting, nullptr},
+        {"option bits 0xFF00", [&](TSaveData13& x) { x.options = 0xFF00; }, nullptr, ProtocolProblem::Setting, nullptr},
+        {"graph flags beyond the three curves", [&](TSaveData13& x) { x.GRANGE = 0x7FFF0000 | 70; }, nullptr,
+         ProtocolProblem::Setting, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (qint32 version : {13, 12, 8}) {
+            SCOPED_TRACE(version);
+            QByteArray file;
+            if (version == 8) {
+                if (!c.v8)
+                    continue;
+                Image h;
+                h.b = oldProtocol(v8);
+                c.v8(h);
+                file = h.b;
+            } else {
+                TSaveData13 x = streamHeader(version);
+                c.stream(x);
+                file = streamProtocol(version, x);
+            }
+            TDaten d;
+            prompt.texts.clear();
+            const int loaded = load(d, file);
+            EXPECT_EQ(d.file().LastLoadProblem(), c.problem);
+            if (c.problem == ProtocolProblem::None) {
+                ASSERT_EQ(loaded, TDatenFile::kLoadOk);
+                EXPECT_EQ(d.lists().GetWerteAnzahl(), 3);
+                c.check(d.GetHeader().theData);
+            } else {
+                EXPECT_EQ(loaded, TDatenFile::kLoadFailed);
+                // Named, never offered as converted.
+                EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(" | ").toStdString();
+                EXPECT_EQ(ProtocolProblemText(d.file().LastLoadProblem()), GetTextById(1644));
+            }
+        }
+    }
+    // The short Leq's own warning level is stored only by the current version.
+    TSaveData13 x = streamHeader(13);
+    x.leqKWarn = 1402389309;
+    TDaten d;
+    EXPECT_EQ(load(d, streamProtocol(13, x)), TDatenFile::kLoadFailed);
+    EXPECT_EQ(d.file().LastLoadProblem(), ProtocolProblem::Setting);
+    x.leqKWarn = 200;
+    EXPECT_EQ(load(d, streamProtocol(13, x)), TDatenFile::kLoadOk);
 }

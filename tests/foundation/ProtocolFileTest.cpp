@@ -503,7 +503,8 @@ TEST_F(ProtocolFile, ImplausibleTimesLevelsAndTextLengthsAreDamage)
         bool inHeader;
     } cases[] = {
         {"start time 1.25e58", 12, 1.25e58, ProtocolProblem::Time, true},
-        {"calibration time NaN", 40, nan, ProtocolProblem::Time, true},
+        // Not a number there is repaired (no calibration); a number beyond the calendar is not.
+        {"calibration time 1.25e58", 40, 1.25e58, ProtocolProblem::Time, true},
         {"stop time after the year 9999", 32, kEndTDateTime, ProtocolProblem::Time, true},
         {"maximum level 1e300", 176, 1e300, ProtocolProblem::Level, true},
         {"block start -1e10", blocks + 44, -1e10, ProtocolProblem::Time, false},

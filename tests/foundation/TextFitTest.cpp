@@ -4,6 +4,7 @@
 #include "foundation/ui/PaintButton.h"
 #include "foundation/ui/SelBoxPainter.h"
 #include "foundation/ui/TextFit.h"
+#include "foundation/ui/TextPictures.h"
 #include "foundation/ui/UiStyle.h"
 
 #include <QFontMetricsF>
@@ -104,4 +105,25 @@ TEST(TextFit, APaintBoxReportsItsTextsAsItsOwn)
     EXPECT_EQ(rec.texts[0].kind, TextFitKind::MayShorten);
     EXPECT_NE(rec.texts[0].shown, rec.texts[0].text);
     EXPECT_LE(rec.texts[0].ink.right(), rec.texts[0].box.right());
+}
+
+// The pictures of drawn texts are kept for the texts drawn again, but a display whose
+// texts change every moment (a clock, a level) over hours keeps no more than the cache
+// holds: texts with ink and texts without it (blanks) alike.
+TEST(TextFit, ThePicturesOfDrawnTextsStayWithinTheirCache)
+{
+    constexpr qsizetype kCap = 8 * 1024 * 1024;
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setFont(ProgramFontPt(28, 1.0));
+    for (int i = 0; i < 30000; ++i) {
+        DrawTextLine(p, QRect(0, 0, 400, 60), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("%1:%2:%3 %4 dB").arg(i / 3600).arg(i / 60 % 60).arg(i % 60).arg(80 + i % 400 / 10.0));
+    }
+    EXPECT_GT(TextPicturesHeld(), kCap / 2);
+    EXPECT_LE(TextPicturesHeld(), kCap);
+    // Blanks in ever other boxes: no ink, but each its own key to keep.
+    for (int i = 0; i < 30000; ++i)
+        DrawTextLine(p, QRect(i % 200, i / 200, 100, 20), Qt::AlignLeft, QStringLiteral("   "));
+    EXPECT_LE(TextPicturesHeld(), kCap);
 }

@@ -427,6 +427,27 @@ TEST(MeasurementController, UserStopAsksAndContinueKeepsMeasuring)
     EXPECT_TRUE(f.window.calls.contains(QStringLiteral("end dialog")));
 }
 
+// The stop question waits with the events running: a forced stop meanwhile (a lost
+// device) ends the measurement, and the answer "Exit" that follows stops nothing more.
+TEST(MeasurementController, AForcedStopWhileTheStopQuestionWaitsStopsOnce)
+{
+    Fixture f;
+    f.engineAnswers = true;
+    ASSERT_TRUE(f.control.MessungStarten(false));
+    bool forced = false;
+    ON_CALL(f.window.dialogs, ShowMessage).WillByDefault([&](const QString&, int, int, int, int) {
+        forced = f.control.StopMessung(2);
+        return 4; // Exit
+    });
+    f.window.calls.clear();
+    EXPECT_FALSE(f.control.StopMessung(1));
+    EXPECT_TRUE(forced);
+    EXPECT_FALSE(f.running);
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("stopped")), 1) << f.window.calls.join(" | ").toStdString();
+    EXPECT_EQ(f.window.calls.count(QStringLiteral("finish 2")), 1) << f.window.calls.join(" | ").toStdString();
+    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("end dialog")));
+}
+
 TEST(MeasurementController, EndOfDurationFinishesDirectlyOnlyWhenTheRegulationSaysSo)
 {
     for (bool direct : {false, true}) {

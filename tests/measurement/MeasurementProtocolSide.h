@@ -50,6 +50,7 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
 
     // IProtocolReports
     void tellOperator(const QString& text, int) override { warnings << text; }
+    void tellOperatorAtOnce(const QString& text, int) override { warnings << text; }
     void reportFileNotSaved(const QString& file, const QString&) override { warnings << file; }
 
     // IProtocolFileHost

@@ -51,6 +51,7 @@ public:
         d.DAUERLEQ = dauerLeq;
         d.INTERVAL = interval;
         d.LIMITLEQ = 99;
+        d.GEWICHTUNG = 274; // Leq and short Leq A-weighted, peak C, as a measurement writes it
         return d;
     }
 

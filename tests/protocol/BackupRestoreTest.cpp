@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -87,12 +89,24 @@ TEST_F(BackupRestoreTest, FoldersWithoutAUsableSetSayWhyAndOfferNoRestore)
         EXPECT_EQ(restore.InfoText(), "Created using an older version");
     }
     {
-        SCOPED_TRACE("no values");
+        SCOPED_TRACE("both header images damaged");
         BackupFolder f;
-        f.header(1, BackupFolder::Record(3));
+        TSaveData13 d = BackupFolder::Record(3);
+        d.GEWICHTUNG = -2142620096;
+        f.header(1, d);
+        d.GEWICHTUNG = 274;
+        d.start = 1e300;
+        f.header(2, d);
+        f.values(1, Minutes(3));
         restore.ReadBackupFolder(f.path());
         EXPECT_FALSE(restore.CanRestore());
-        EXPECT_EQ(restore.InfoText(), "No valid data found");
+        EXPECT_TRUE(restore.InfoText().startsWith("No valid data found")) << restore.InfoText().toStdString();
+        // Beside the tree that shows the folder, the files go by their names.
+        EXPECT_TRUE(restore.InfoText().contains("\n\n" + BackupHeaderName(1)
+                                                + ": damaged and not used (the file is damaged: one of its settings"));
+        EXPECT_TRUE(restore.InfoText().contains("\n\n" + BackupHeaderName(2)
+                                                + ": damaged and not used (the file is damaged: it holds a time"));
+        EXPECT_EQ(restore.BuildProtocol(), nullptr);
     }
     {
         SCOPED_TRACE("cut header images");
@@ -251,7 +265,7 @@ TEST_F(BackupRestoreTest, IntervalModeWithoutBlockFilesMakesOneBlockOverAllValue
 TEST_F(BackupRestoreTest, MovingLeqRestoresNoBlocks)
 {
     BackupFolder f;
-    f.header(1, BackupFolder::Record(0, -1, 60));
+    f.header(1, BackupFolder::Record(0, -1800, 60)); // a moving Leq over 30 minutes
     f.values(1, Minutes(3));
     TBlockDaten7 b;
     b.ende = kStart + kMinute;
@@ -373,8 +387,13 @@ TEST_F(BackupRestoreTest, TheMeasurementsMessagesComeBackInOrderBeforeTheRestore
     restore.ReadBackupFolder(damaged.path());
     const std::unique_ptr<TDaten> d2 = restore.BuildProtocol();
     ASSERT_NE(d2, nullptr);
-    ASSERT_EQ(d2->lists().GetSmsCount(), 2);
+    // The message before the damage, the restore's own, and what was lost, named.
+    ASSERT_EQ(d2->lists().GetSmsCount(), 3);
     EXPECT_EQ(d2->lists().GetSms(0), messages[0]);
+    const QString named = QDir::toNativeSeparators(damaged.file(BackupMessageName(1)))
+        + ": damaged from record 2 on; the rest of it was not restored (the file is damaged: one of its texts is garbled)";
+    EXPECT_EQ(restore.LostParts(), QStringList{named});
+    EXPECT_EQ(d2->lists().GetSms(2).meldung, named);
 }
 
 // A backup set as builds before the message backups left it (kept in tests/data:
@@ -429,4 +448,156 @@ UNPRIVILEGED_TEST_F(BackupRestoreTest, UnprivilegedSaveFails)
     restore.ReadBackupFolder(f.path());
     EXPECT_EQ(restore.RestoreInto(locked + "/restored.obm"), BackupRestore::Result::SaveFailed);
     EXPECT_FALSE(QFile::exists(locked + "/restored.obm"));
+}
+
+// A kill before the first stored value (the first minute of a measurement that stores
+// a value a minute) leaves the header and the events logged so far: that measurement
+// is restored with its events, its end at the last of them. A header alone restores
+// the measurement's start.
+TEST_F(BackupRestoreTest, ASetWithoutValuesRestoresItsEventsOrItsHeader)
+{
+    const QList<TSMS> events = {
+        {kStart + 2.0 / 86400, "Exceed LAeq 30 min"},
+        {kStart + 9.0 / 86400, "Exceed LCpeak"},
+    };
+    for (const bool withEvents : {true, false}) {
+        SCOPED_TRACE(withEvents ? "events" : "header alone");
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(0, 1800, 60), 40);
+        f.header(2, BackupFolder::Record(0, 1800, 60), 30);
+        TsaveItHeader13 h;
+        h.Veranstaltung = "Open Air";
+        f.texts(h);
+        if (withEvents)
+            f.messages(1, events, 20);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+        EXPECT_TRUE(restore.ValuesFile().isEmpty());
+        const QString written = withEvents ? f.file(BackupMessageName(1)) : f.file(BackupHeaderName(2));
+        EXPECT_TRUE(restore.InfoText().endsWith("Last valid data: " + DateTimeText(ToTDateTime(QFileInfo(written).lastModified()))))
+            << restore.InfoText().toStdString();
+        const QString target = f.file("restored.obm");
+        ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::Restored);
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        EXPECT_EQ(d.lists().GetWerteAnzahl(), 0);
+        EXPECT_EQ(d.GetHeader().Veranstaltung, "Open Air");
+        EXPECT_EQ(d.run().GetStartTime(), kStart);
+        EXPECT_DOUBLE_EQ(d.run().GetStopTime(), withEvents ? events.last().zeitpunkt : kStart);
+        const int count = withEvents ? 2 : 0;
+        ASSERT_EQ(d.lists().GetSmsCount(), count + 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(d.lists().GetSms(i), events[i]);
+        EXPECT_EQ(d.lists().GetSms(count).meldung, "Restored " + written);
+        // One closing block over the time measured.
+        ASSERT_EQ(d.lists().GetNumBlocks(), 1);
+    }
+}
+
+// Damaged value and block records: the restore keeps every record up to the first
+// damaged one (from the copy with the most sound records), names what it left out in
+// the protocol and to the caller, never reports it as a full restore, and writes a
+// file the protocol reader takes.
+TEST_F(BackupRestoreTest, DamagedRecordsAreLeftOutFromTheFirstOnAndNamed)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(TSaveIT6&)> damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a time that is no date", [](TSaveIT6& w) { w.TimeStamp = 1e300; }, "the file is damaged: it holds a time that can be no calendar date"},
+        {"a time that is no number", [nan](TSaveIT6& w) { w.TimeStamp = nan; }, "the file is damaged: it holds a time that can be no calendar date"},
+        {"a level of 1e9 dB", [](TSaveIT6& w) { w.leq = 1e9; }, "the file is damaged: it holds a level no measurement can give"},
+        {"a negative number", [](TSaveIT6& w) { w.id = -7; }, "the file is damaged or is not a protocol"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        f.header(1, BackupFolder::Record(10, 1800, 60));
+        QList<TSaveIT6> values = Minutes(10);
+        c.damage(values[6]);
+        f.values(1, values, 30);
+        f.values(2, values.mid(0, 5), 40); // sound, but shorter
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        const QString named = QDir::toNativeSeparators(f.file(BackupValueName(1)))
+            + ": damaged from record 7 on; the rest of it was not restored (" + QString::fromLatin1(c.why) + ")";
+        EXPECT_TRUE(restore.InfoText().endsWith("\n\n" + BackupValueName(1) + named.mid(named.indexOf(": "))))
+            << restore.InfoText().toStdString();
+        const QString target = f.file("restored.obm");
+        ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::RestoredInPart);
+        EXPECT_EQ(restore.LostParts(), QStringList{named});
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+        ASSERT_EQ(d.lists().GetWerteAnzahl(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(d.lists().GetWert(i), values[i]);
+        EXPECT_DOUBLE_EQ(d.run().GetStopTime(), values[5].TimeStamp);
+        ASSERT_EQ(d.lists().GetSmsCount(), 2);
+        EXPECT_EQ(d.lists().GetSms(1).meldung, named);
+    }
+
+    // A block whose remark is garbled, behind a sound one.
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(3, 60, 60));
+    const QList<TSaveIT6> values = Minutes(3);
+    f.values(1, values);
+    TBlockDaten7 b;
+    b.start = kStart;
+    b.ende = kStart + kMinute;
+    QByteArray bytes;
+    LeWriter out(bytes);
+    b.encode(out);
+    b.encode(out);
+    bytes[TBlockDaten7::kSize + TBlockDaten7::kRemarkOffset] = char(101);
+    f.write(BackupBlockName(1), bytes, 30);
+    restore.ReadBackupFolder(f.path());
+    ASSERT_EQ(restore.RestoreInto(f.file("blocks.obm")), BackupRestore::Result::RestoredInPart);
+    EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupBlockName(1)))
+                                               + ": damaged from record 2 on; the rest of it was not restored (the file is damaged: one of its texts is garbled)"});
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(f.file("blocks.obm"), TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    EXPECT_EQ(d.lists().GetNumBlocks(), 2); // the sound block and the closing one
+}
+
+// A header image that is damaged is not used while the other is sound; the restore
+// says so.
+TEST_F(BackupRestoreTest, ADamagedHeaderImageGivesWayToTheOther)
+{
+    BackupFolder f;
+    TSaveData13 sound = BackupFolder::Record(3);
+    TSaveData13 damaged = BackupFolder::Record(4);
+    damaged.ProtokollStatus = 0x4000;
+    f.header(1, sound, 60);
+    f.header(2, damaged, 10);
+    f.values(1, Minutes(3));
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(1)));
+    ASSERT_EQ(restore.RestoreInto(f.file("r.obm")), BackupRestore::Result::RestoredInPart);
+    EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupHeaderName(2)))
+                                               + ": damaged and not used (the file is damaged: one of its settings holds a value no release of Orbalen writes)"});
+}
+
+// Builds before the message backups left the message files of an earlier measurement
+// in the folder: a restore of the set they wrote takes none of those messages, and says so.
+TEST_F(BackupRestoreTest, MessagesOfAnEarlierMeasurementAreNotMerged)
+{
+    BackupFolder f;
+    f.header(1, BackupFolder::Record(3));
+    f.values(1, Minutes(3));
+    f.messages(1, {{kStart - 3.0, "Exceed LAeq 30 min"}, {kStart - 2.9, "Fall below LAeq 30 min"}}, 3 * 86400);
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    EXPECT_TRUE(restore.MessagesFile().isEmpty());
+    const auto d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    const QString named = QDir::toNativeSeparators(f.file(BackupMessageName(1)))
+        + ": holds the event messages of another measurement, which were not restored";
+    EXPECT_EQ(restore.LostParts(), QStringList{named});
+    ASSERT_EQ(d->lists().GetSmsCount(), 2);
+    EXPECT_TRUE(d->lists().GetSms(0).meldung.startsWith("Restored "));
+    EXPECT_EQ(d->lists().GetSms(1).meldung, named);
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -574,6 +576,7 @@ public:
     bool CanAsk() const override { return canAsk; }
     void Tell(const QString& text, int) override { told << text; }
     void tellOperator(const QString& text, int) override { warned << text; }
+    void tellOperatorAtOnce(const QString& text, int) override { warned << text; }
     void reportFileNotSaved(const QString& file, const QString&) override { warned << file; }
 };
 
@@ -647,8 +650,9 @@ TEST_F(KeeperWithHost, TheEmergencyCopyGoesWhereThereIsRoom)
 }
 
 // Backups that cannot be written are told at the first failed step, not at every
-// one, and again once they worked in between.
-TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
+// one; their end is told once every file that failed was written again (one file of
+// a pair working meanwhile does not end it); a new failure after that is told again.
+TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerFailureAndSoIsTheirEnd)
 {
     SmallDisk disk;
     const QString why = disk.mount(basis, 256 * 1024);
@@ -681,11 +685,50 @@ TEST_F(KeeperWithHost, FailingBackupsAreToldOncePerStretch)
         << host.warned[0].toStdString();
     disk.release();
     step(1);
+    EXPECT_EQ(host.warned.size(), 1); // one value file is written again, the other not yet
     step(1);
-    EXPECT_EQ(host.warned.size(), 1);
+    ASSERT_EQ(host.warned.size(), 2);
+    EXPECT_EQ(host.warned[1], "The crash-recovery backup is written again: it holds the whole measurement once more.");
+    // Both value files are written again from the first value on, the pair a step apart.
+    const qint64 one = QFileInfo(inBasis("werteBackup1.obb")).size() / TSaveIT6::kSize;
+    const qint64 two = QFileInfo(inBasis("werteBackup2.obb")).size() / TSaveIT6::kSize;
+    EXPECT_EQ(std::max(one, two), id);
+    EXPECT_EQ(std::min(one, two), id - 1);
+    step(1);
+    EXPECT_EQ(host.warned.size(), 2);
     ASSERT_TRUE(disk.fill());
     step(100);
-    EXPECT_EQ(host.warned.size(), 2);
+    EXPECT_EQ(host.warned.size(), 3);
+}
+
+// One value file of the pair cannot be made (a folder stands in its place) while the
+// other is written at every second step: that is one failure, told once, however long
+// it lasts, and its end once.
+TEST_F(KeeperWithHost, ABackupFileThatKeepsFailingBesideAWorkingOneIsOneFailure)
+{
+    fs.freeBytes = 1000 * kMB;
+    keeper.SetLastBackup(now);
+    ASSERT_TRUE(running.backup().StartMessung(basis));
+    int id = 0;
+    const auto step = [&] {
+        TSaveIT6 w;
+        w.id = ++id;
+        w.TimeStamp = now;
+        running.lists().AddWert(w);
+        now += 11.0 / 86400.0;
+        keeper.BackupRunningData(true, 90.0, 90.0, 10);
+    };
+    step();
+    ASSERT_TRUE(QDir(basis).mkdir(QStringLiteral("werteBackup2.obb")));
+    for (int i = 0; i < 20; ++i)
+        step();
+    ASSERT_EQ(host.warned.size(), 1);
+    EXPECT_TRUE(host.warned[0].contains(inBasis("werteBackup2.obb"))) << host.warned[0].toStdString();
+    ASSERT_TRUE(QDir(basis).rmdir(QStringLiteral("werteBackup2.obb")));
+    step();
+    step();
+    ASSERT_EQ(host.warned.size(), 2);
+    EXPECT_EQ(host.warned[1], "The crash-recovery backup is written again: it holds the whole measurement once more.");
 }
 
 // Low space is said when a folder falls below what a measurement needs, once per
