@@ -163,7 +163,7 @@ private:
             break;
         case TDaten::kKorrParallel: {
             const TDateTime micCal = d.calibration().GetVMicCalDate();
-            j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
+            j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal, j.language())}));
             break;
         }
         default:
@@ -383,7 +383,7 @@ private:
             d.lists().GetBlock(i, b);
             j.rl.moveTop(j.rl.y() + j.rl.height());
             j.DrawFrame(j.rl);
-            DrawCells({j.Date(b.start), FormatTimeOfDay(b.ende - b.start), blockValue(cols.first, b),
+            DrawCells({j.Date(b.start), FormatIntervalLength(b.start, b.ende), blockValue(cols.first, b),
                        cols.second >= 0 ? blockValue(cols.second, b) : QString()},
                       0);
             QString remark = b.remark;
@@ -392,7 +392,7 @@ private:
                 if (footnote)
                     remark += QLatin1Char('*');
             }
-            DrawCells({FormatTimeOfDay(b.start), FormatEndOfInterval(b.start, b.ende),
+            DrawCells({FormatTimeOfDay(b.start, j.language()), FormatEndOfInterval(b.start, b.ende, j.language()),
                        peakThird ? j.Level(b.dBCMax) : FormatClipDuration(b.clipCount, j.setup().locale.numbers),
                        remark},
                       0.5 * j.rl.height());

@@ -131,9 +131,9 @@ private:
                 Line(T(kMethodSerial));
             } else {
                 Line(T(kTwoMicrophones));
-                Line(FormatText(T(kParallelTaken), {Date(determined), FormatTimeOfDay(determined)}));
+                Line(FormatText(T(kParallelTaken), {Date(determined), FormatTimeOfDay(determined, lang)}));
                 const TDateTime micCal = d.calibration().GetVMicCalDate();
-                Line(FormatText(T(kReferenceMicCalibrated), {Date(micCal), FormatTimeOfDay(micCal)}));
+                Line(FormatText(T(kReferenceMicCalibrated), {Date(micCal), FormatTimeOfDay(micCal, lang)}));
             }
             if (d.run().GetCopyMode() & 2)
                 Line(T(kCopiedFrom) + QLatin1Char(' ') + d.techTexts().GetCopyKorFrom());
@@ -366,14 +366,14 @@ private:
             const bool startKnown = b.start > 10;
             const bool bothKnown = startKnown && b.ende > 10;
             Line(Tabbed({startKnown ? Date(b.start) : GetNoValueText(),
-                         bothKnown ? FormatTimeOfDay(b.ende - b.start) : GetNoValueText(),
+                         bothKnown ? FormatIntervalLength(b.start, b.ende) : GetNoValueText(),
                          BlockValue(cols.first, b), BlockValue(cols.second, b)}));
             // The footnote explains every "delta" remark of the table, not only one in
             // its last row.
             if (b.remark.left(5).compare(QLatin1String("delta"), Qt::CaseInsensitive) == 0)
                 footnote = true;
-            Line(Tabbed({startKnown ? FormatTimeOfDay(b.start) : GetNoValueText(),
-                         bothKnown ? FormatEndOfInterval(b.start, b.ende) : GetNoValueText(),
+            Line(Tabbed({startKnown ? FormatTimeOfDay(b.start, lang) : GetNoValueText(),
+                         bothKnown ? FormatEndOfInterval(b.start, b.ende, lang) : GetNoValueText(),
                          peakThird ? BlockLevel(b.dBCMax) : FormatClipDuration(b.clipCount, loc.numbers),
                          OrDashesIfEmpty(b.remark)}));
             Line(kStars);
@@ -492,7 +492,7 @@ void DatenStringList(const TDaten* data, QStringList& list, bool isMarkMax, bool
     const int n = data->lists().GetWerteAnzahl();
     for (int i = 0; i < n; ++i) {
         const TSaveIT6 v = data->lists().GetWert(i);
-        QString line = ValueId(v.id) + QLatin1Char(' ') + FormatTimeOfDay(v.TimeStamp) + column(wLeqK, v.LeqK)
+        QString line = ValueId(v.id) + QLatin1Char(' ') + FormatTimeOfDay(v.TimeStamp, lang) + column(wLeqK, v.LeqK)
             + column(wLeq, v.leq) + column(wPeak, v.Peak) + QStringLiteral("\t* ")
             + FormatClipDuration(v.clipCount, locale.numbers);
         if (isMarkMax && (rule.MarkOf(v) & kMarkLimits))
