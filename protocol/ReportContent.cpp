@@ -14,7 +14,6 @@ namespace {
 using namespace reporttext;
 
 // The Leq 120 label: the Leq's weighting over 7200 s.
-constexpr int kLeq120Seconds = 7200;
 
 // The interval table's pages end at three quarters of the page.
 constexpr double kTableBottom = 0.75;
@@ -292,7 +291,7 @@ private:
             j.AddGap();
         }
         if (prot.l120)
-            j.PrintRow(BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
+            j.PrintRow(BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), kLeq120Duration, false, j.language()),
                        j.Level(d.run().GetLEQ120()));
         if (prot.lFull)
             j.PrintRowById(kLeqFull, j.Level(d.run().GetLeqFull()));

@@ -2,6 +2,7 @@
 
 #include "foundation/Labels.h"
 #include "foundation/SharedTools.h"
+#include "foundation/StreamString.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace reporttext;
 
 constexpr int kTextProtocolLeq120Seconds = 7200;
-constexpr int kLeqWholeMeasurement = -2;
 
 // A value longer than this is wrapped; a wrapped line stays below it.
 constexpr int kWrapWidth = 90;
@@ -431,30 +431,35 @@ void AddMemoRow(QStringList& lines, const QString& label, const QString& text)
 
 void AddWrappedRow(QStringList& lines, const QString& label, const QString& value)
 {
-    const QString flat = FlattenLineBreaks(value);
-    if (flat.size() <= kWrapWidth) {
-        AddMemoRow(lines, label, flat);
-        return;
-    }
-    QStringList words;
-    for (const QString& word : flat.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (qsizetype at = 0; at < word.size(); at += kWrapWidth - 1)
-            words << word.mid(at, kWrapWidth - 1);
-    }
-    QString line;
+    // Each line of a text of several lines (the hints, the PA description) stays a
+    // line of its own, as it was written; a long one is refilled at its blanks.
     bool first = true;
-    auto flush = [&] {
-        AddMemoRow(lines, first ? label : QStringLiteral(" "), line);
+    const auto add = [&](const QString& text) {
+        AddMemoRow(lines, first ? label : QStringLiteral(" "), text);
         first = false;
-        line.clear();
     };
-    for (const QString& word : words) {
-        if (!line.isEmpty() && line.size() + word.size() >= kWrapWidth)
-            flush();
-        line += QLatin1Char(' ') + word;
+    for (const QString& paragraph : NormalizeLineBreaks(TrimControl(value)).split(QLatin1Char('\n'))) {
+        const QString flat = TrimControl(paragraph);
+        if (flat.size() <= kWrapWidth) {
+            add(flat);
+            continue;
+        }
+        QStringList words;
+        for (const QString& word : flat.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (qsizetype at = 0; at < word.size(); at += kWrapWidth - 1)
+                words << word.mid(at, kWrapWidth - 1);
+        }
+        QString line;
+        for (const QString& word : words) {
+            if (!line.isEmpty() && line.size() + word.size() >= kWrapWidth) {
+                add(line);
+                line.clear();
+            }
+            line += QLatin1Char(' ') + word;
+        }
+        if (!line.isEmpty())
+            add(line);
     }
-    if (!line.isEmpty())
-        flush();
 }
 
 TextProtocol MemoProtokoll(const TDaten* data, const ReportLocale& locale)

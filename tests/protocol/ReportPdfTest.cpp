@@ -161,7 +161,7 @@ TEST(ReportPdf, ADroppedDocumentIsClosedAndLeavesNoFile)
         p.setOutputFileName(job.pdf);
         return true;
     });
-    ASSERT_TRUE(printer.ChoosePrinter());
+    ASSERT_TRUE(printer.ChoosePrinter(QString()));
     IReportCanvas* canvas = printer.BeginDocument("first");
     ASSERT_TRUE(canvas);
     canvas->DrawText("half a report", QRectF(100, 100, 2000, 200), {"Arial", 10, false}, ReportAlign::TopLeft);
@@ -214,7 +214,7 @@ TEST(ReportPdf, APdfThatIsNotWrittenWholeLeavesTheOldFile)
             p.setOutputFileName(job.pdf);
             return true;
         });
-        ASSERT_TRUE(printer.ChoosePrinter());
+        ASSERT_TRUE(printer.ChoosePrinter(QString()));
         ASSERT_TRUE(printer.BeginDocument("dropped"));
         printer.AbortDocument();
         EXPECT_EQ(ReadFileBytes(job.pdf), old);

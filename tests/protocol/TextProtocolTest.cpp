@@ -210,10 +210,12 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
     EXPECT_EQ(lines[1], " \t " + word.left(89));
     EXPECT_EQ(lines[2], " \t " + word.mid(89) + " end");
 
-    // Line breaks are flattened before the length is counted.
+    // Each written line stays a line of its own, a long one refilled by itself; an
+    // empty line between two stays.
     lines.clear();
-    AddWrappedRow(lines, "Information", "first\r\nsecond");
-    EXPECT_EQ(lines, QStringList{"Information\tfirst second"});
+    AddWrappedRow(lines, "Information", "first\r\nsecond\n\rthird " + ninetyOne + "\r\n");
+    EXPECT_EQ(lines, (QStringList{"Information\tfirst", " \tsecond", " \t", " \t third " + QString(44, 'a'),
+                          " \t " + QString(45, 'b') + 'c'}));
 }
 
 TEST(TextProtocol, EveryLabelTakesOneTabWhateverItsLength)
