@@ -246,6 +246,40 @@ TEST(TinfoWindow, ACornerNoticeStandsInItsCornerAndFollowsIt)
     EXPECT_TRUE(rec.messages().empty());
 }
 
+// The notice corner over the graph is wide and low: a long text spreads out over it
+// before it scrolls, and the notice stays inside the corner; a short one keeps about
+// a third of the corner's width.
+TEST(TinfoWindow, ALongCornerNoticeSpreadsOutBeforeItScrolls)
+{
+    TinfoWindowReady ready;
+    QWidget main;
+    main.setGeometry(0, 0, 1366, 705);
+    main.show();
+    InfoWindowHost host(&main);
+    const QRect cornerInMain(8, 493, 1008, 190);
+    host.SetCorner(&main, [&] { return cornerInMain; });
+    const QRect corner(main.mapToGlobal(cornerInMain.topLeft()), cornerInMain.size());
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
+                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
+                            "8080). The choice \"Use SSL\" stays on.");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Layout().scroll);
+    EXPECT_GT(w->width(), corner.width() / 3);
+    EXPECT_TRUE(corner.contains(QRect(w->pos(), w->size()))) << w->x() << "," << w->y() << " " << w->width() << "x"
+                                                            << w->height();
+
+    r.info = QStringLiteral("Exceed LCpeak");
+    host.Show(r);
+    w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(w->Layout().textSize.width(), CornerTextWidths(corner, w->Scale()).front());
+    EXPECT_TRUE(corner.contains(QRect(w->pos(), w->size())));
+}
+
 // While a modal dialog is open the notice neither covers it nor waits behind it for
 // a click the dialog keeps from it: it is held, hidden with its time-out standing
 // still, and shows again with the time that was left once the dialog is gone. A
