@@ -4,11 +4,15 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "support/IdleLoop.h"
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QScrollBar>
@@ -278,6 +282,44 @@ TEST(TinfoWindow, ALongCornerNoticeSpreadsOutBeforeItScrolls)
     ASSERT_NE(w, nullptr);
     EXPECT_LE(w->Layout().textSize.width(), CornerTextWidths(corner, w->Scale()).front());
     EXPECT_TRUE(corner.contains(QRect(w->pos(), w->size())));
+}
+
+// A window manager that maps the notice somewhere else (the screen's corner) is
+// overruled: the notice goes back to its place. Where the operator drags it by its
+// header, it stays.
+TEST(TinfoWindow, ANoticeKeepsItsPlaceAgainstTheWindowManagerButNotAgainstTheOperator)
+{
+    TinfoWindowReady ready;
+    QWidget main;
+    main.setGeometry(0, 0, 800, 600);
+    main.show();
+    InfoWindowHost host(&main);
+    const QRect cornerInMain(8, 400, 600, 190);
+    host.SetCorner(&main, [&] { return cornerInMain; });
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("Exceed LCpeak");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    const QPoint placed = w->pos();
+    w->move(0, 0); // as the window manager put it
+    EXPECT_TRUE(WaitUntil([&] { return w->pos() == placed; }, 5000)) << w->x() << "," << w->y();
+
+    const QPoint header = w->HeaderBox()->mapToGlobal(QPoint(10, 5));
+    QCursor::setPos(header);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 5), QPointF(header), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &press);
+    QCursor::setPos(header - QPoint(120, 60));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-110, -55), QPointF(header - QPoint(120, 60)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &drag);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-110, -55), QPointF(header - QPoint(120, 60)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &release);
+    RunIdleLoop();
+    EXPECT_EQ(w->pos(), placed - QPoint(120, 60));
 }
 
 // While a modal dialog is open the notice neither covers it nor waits behind it for

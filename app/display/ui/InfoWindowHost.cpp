@@ -151,7 +151,7 @@ void InfoWindowHost::Lay()
             }
         }
     }
-    w.move(PlaceNotice(r, w.Layout().client, w.WorkArea()));
+    w.Place(PlaceNotice(r, w.Layout().client, w.WorkArea()));
 }
 
 bool InfoWindowHost::MustWait() const
