@@ -100,6 +100,9 @@ TEST(ReportPdf, TheFixtureReadsBackPageByPage)
     EXPECT_GE(FindLine(all, "delta 2.2%*"), 0);
     EXPECT_GE(FindLine(all, "* The data-size of the interval deviates"), 0);
     EXPECT_GE(FindLine(all, "24:00:00"), 0);
+    // Each factor's label on one line with its value beside it, not wrapped.
+    for (const char* row : {"Correction factor KA (Leq) +1.25 dB", "Correction factor KC (peak) -0.50 dB"})
+        EXPECT_GE(FindLine(all, QString::fromLatin1(row)), 0) << row;
     const QStringList& last = pages.last();
     ASSERT_GE(last.size(), 2);
     EXPECT_EQ(last[last.size() - 2], QStringLiteral("This document contains %1 pages.").arg(pageCount));

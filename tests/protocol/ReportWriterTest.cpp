@@ -165,8 +165,8 @@ TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
     EXPECT_EQ(c.texts[size_t(foh) + 1].text, "FoH tower");
     EXPECT_EQ(c.texts[size_t(foh) + 2].text, "Timestamp");
     EXPECT_EQ(c.IndexOf("The factors were determined by comparing measurements."), mia - 1);
-    EXPECT_EQ(ValueAfter(c, "Correction factor KA (used for Leq)"), "+1.25 dB");
-    EXPECT_EQ(ValueAfter(c, "Correction factor KC (used for peak)"), "-0.50 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KA (Leq)"), "+1.25 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KC (peak)"), "-0.50 dB");
 }
 
 TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophoneTime)
