@@ -221,7 +221,7 @@ TEST_F(CalWizard, ToneBelowTheLimitStillOffersNextAndEndsWithMaximumNotReached)
     EXPECT_EQ(v.page, CalPage::Warnung);
     EXPECT_EQ(v.warningHeader, GetTextById(559));
     EXPECT_TRUE(v.warningIsInfo);
-    EXPECT_TRUE(v.warningText.startsWith("The input can handle a max SPL of 110 dB.\r\n")) << v.warningText.toStdString();
+    EXPECT_TRUE(v.warningText.startsWith("The input can handle a max sine level of 110 dB.\r\n")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.contains("114 dB")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.endsWith(GetTextById(528) + "2.9"));
     // A result warning shows its buttons at once: Apply and Repeat.
