@@ -41,6 +41,18 @@ NoticeRequest Request(const QString& left, const QString& right)
     return r;
 }
 
+// The web server's notice at a start without its certificate: a corner notice of a
+// few lines.
+NoticeRequest CertificateNotice()
+{
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
+                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
+                            "8080). The choice \"Use SSL\" stays on.");
+    return r;
+}
+
 struct TinfoWindowReady {
     TinfoWindowReady() { MainWindowReady = true; }
     ~TinfoWindowReady() { MainWindowReady = false; }
@@ -227,11 +239,7 @@ TEST(TinfoWindow, ACornerNoticeStandsInItsCornerAndFollowsIt)
     InfoWindowHost host(&main);
     QRect cornerInMain(968, 375, 304, 312);
     host.SetCorner(&main, [&] { return cornerInMain; });
-    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
-    r.corner = true;
-    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
-                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
-                            "8080). The choice \"Use SSL\" stays on.");
+    NoticeRequest r = CertificateNotice();
     host.Show(r);
     TinfoWindow* w = host.Current();
     ASSERT_NE(w, nullptr);
@@ -263,11 +271,7 @@ TEST(TinfoWindow, ALongCornerNoticeSpreadsOutBeforeItScrolls)
     const QRect cornerInMain(8, 493, 1008, 190);
     host.SetCorner(&main, [&] { return cornerInMain; });
     const QRect corner(main.mapToGlobal(cornerInMain.topLeft()), cornerInMain.size());
-    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
-    r.corner = true;
-    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
-                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
-                            "8080). The choice \"Use SSL\" stays on.");
+    NoticeRequest r = CertificateNotice();
     host.Show(r);
     TinfoWindow* w = host.Current();
     ASSERT_NE(w, nullptr);
