@@ -35,9 +35,6 @@ void PrintLastProtocolTo(ProgramHarness& p, const QString& pdf)
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramReportDialogTitled(v, "Print Settings"); }));
     ASSERT_TRUE(p.answerDialog("Print"));
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramReportDialogTitled(v, "Print"); }));
-    // Without a printer the dialog offers a file named after the protocol.
-    const QString offered = p.view().value("dialog").toObject().value("edits").toObject().value("filename").toString();
-    EXPECT_TRUE(offered.endsWith("/festival.pdf")) << offered.toStdString();
     p.send("type filename " + pdf);
     ASSERT_TRUE(p.waitForLog("test input: type filename"));
     ASSERT_TRUE(p.answerDialog("Print"));

@@ -602,6 +602,9 @@ TEST_P(ViewerInFront, AProtocolFromTheCommandLineOpensInFrontAndStaysThereAfterA
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
         return Dialog(v).value("edits").toObject().contains("filename");
     })) << Dump(p.view());
+    // Without a printer the dialog offers a file named after the protocol.
+    const QString offered = Dialog(p.view()).value("edits").toObject().value("filename").toString();
+    EXPECT_TRUE(offered.endsWith("/festival.pdf")) << offered.toStdString();
     const QString pdf = QDir(p.home()).filePath("festival-report.pdf");
     ASSERT_TRUE(p.sendDone("type filename " + pdf));
     ASSERT_NO_FATAL_FAILURE(Press("Print"));
