@@ -151,10 +151,10 @@ TEST_P(DisplayScreenshot, StateColoursAtTheFieldCentres)
 INSTANTIATE_TEST_SUITE_P(BothLayouts, DisplayScreenshot, ::testing::Values(kLayoutLight, kLayoutDark));
 
 // The lower-left field with the Leq's share of the limit, in German at its longest
-// (the Leq's time all passed), in the sizes of a 1280 x 800 window and of the window
-// as it first opens (990 x 720): the title says what the big percentage is, the lines
-// it wraps to keep half a margin clear of the value, and the value stands on the
-// baseline of its neighbour's.
+// (the Leq's time all passed), in the sizes of a 1280 x 800 window, of the window as
+// it first opens (990 x 720) and maximised on 1366 x 768: the title says what the big
+// percentage is, the lines it wraps to and the field's top keep half a margin clear of
+// the value, and the value stands on the baseline of its neighbour's.
 TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
 {
     struct Size {
@@ -162,7 +162,7 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
         int topHeight;
         int middleHeight;
     };
-    for (const Size size : {Size{640, 300, 136}, Size{670, 315, 144}})
+    for (const Size size : {Size{640, 300, 136}, Size{670, 315, 144}, Size{1024, 315, 144}})
     for (int layout : {kLayoutLight, kLayoutDark}) {
         SCOPED_TRACE(QStringLiteral("%1 wide, layout %2").arg(size.width).arg(layout).toStdString());
         SetColorScheme(layout);
@@ -206,6 +206,7 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
         }
         ASSERT_GE(runs.size(), 2u) << "value and title apart";
         EXPECT_GE(runs[1].first - runs[0].second - 1, 7) << "half a margin between the digits and the title";
+        EXPECT_GE(runs[0].first - area.top(), 7) << "half a margin above the digits";
         // The value keeps its size: taller than two lines of the title.
         const int titleLine = QFontMetrics(ProgramFont(view.middleTitleFont())).height();
         EXPECT_GT(runs[0].second - runs[0].first + 1, 2 * titleLine);

@@ -119,11 +119,26 @@ void ValueFieldsView::LayoutValueFields()
     const QSize sample = TextSize(ValueSampleText(ctx.nks, UserFormatSettings().decimalSeparator), kFitReferenceHeight);
     const bool bold = GetBoldValues();
     // A value's digits end at least half a margin above the top of its title at its
-    // longest, however the fonts came out.
-    const auto baseline = [&](int f, int room, int font, int titleTopOf) {
-        return std::min(FieldBaseline(above(f, room), TextHeight(font, bold), false), titleTopOf - halfMargin_);
+    // longest and begin at least half a margin below the field's top; the font gives
+    // way where the field is too low for both.
+    // (The painters stand a value's text box on the baseline: its glyphs sit a
+    // descent above it.)
+    const auto baseline = [&](int f, int room, int& font, int titleTopOf) {
+        for (;;) {
+            const int line = std::min(FieldBaseline(above(f, room), TextHeight(font, bold), false), titleTopOf - halfMargin_);
+            const QFontMetrics fm(ProgramFont(font, bold));
+            const int inkTop = line - fm.descent() + fm.tightBoundingRect(QStringLiteral("0123456789%")).top();
+            if (font <= 5 || inkTop >= Area(f).top() + halfMargin_)
+                return line;
+            --font;
+        }
     };
     topValueFont_ = FitTopValueFont(above(1, std::max(extra[0], extra[1])).size(), sample);
+    // Both upper fields with one font: the smaller one either needs.
+    int topFont = topValueFont_;
+    baseline(0, extra[0], topFont, titleTop[0]);
+    baseline(1, extra[1], topFont, titleTop[1]);
+    topValueFont_ = topFont;
     DisplayAreaState().baseline[0] = baseline(0, extra[0], topValueFont_, titleTop[0]);
     DisplayAreaState().baseline[1] = baseline(1, extra[1], topValueFont_, titleTop[1]);
     // The middle fonts follow the top layout too: both areas share one sample.
