@@ -73,7 +73,7 @@ class ViewerHost : public IProtocolViewerHost {
 public:
     bool GetMessungLaeuft() const override { return false; }
     bool NeedHighSpeed() const override { return false; }
-    std::unique_ptr<TAuswertung> MakeReportWriter() override { return nullptr; }
+    std::unique_ptr<TAuswertung> MakeReportWriter(QWidget*) override { return nullptr; }
     std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() override { return nullptr; }
 };
 

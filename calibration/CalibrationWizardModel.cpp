@@ -2,6 +2,7 @@
 
 #include "calibration/TCalLog.h"
 #include "foundation/CommandSink.h"
+#include "foundation/Labels.h"
 #include "foundation/MainCommands.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/PlaceholderText.h"
@@ -1160,7 +1161,7 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
         results_.calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
         if (std::fabs(results_.calLogDif_) > kLogNoteFrom) {
             const TDateTime last = env_.log ? env_.log->GetLastCalDate(kCalMaskCalibrations) : 0.0;
-            calLogInfo_ = FormatText(Text(1002), {FormatFixed(results_.calLogDif_, 3), DateText(last)});
+            calLogInfo_ = FormatText(Text(1002), {FormatSignedDb(results_.calLogDif_, kCorrectionDecimals), DateText(last)});
             view_.resultInfo = calLogInfo_;
             view_.resultInfoVisible = true;
         } else {

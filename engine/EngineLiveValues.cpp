@@ -5,6 +5,7 @@
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
 #include "foundation/CommandSink.h"
+#include "foundation/DateTime.h"
 #include "foundation/MainCommands.h"
 #include "foundation/Labels.h"
 #include "foundation/TDaten.h"
@@ -227,11 +228,7 @@ void EngineLiveValues::LimitApproach(int index, double distance)
 
 QString EngineLiveValues::FormatHMS(qint64 seconds)
 {
-    const qint64 s = std::max<qint64>(seconds, 0);
-    const qint64 hours = s / 3600;
-    const qint64 minutes = s / 60 - 60 * hours;
-    auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(s % 60);
+    return HmsText(seconds);
 }
 
 QString EngineLiveValues::GetRunTimeText() const

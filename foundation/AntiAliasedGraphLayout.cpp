@@ -140,7 +140,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
     else
         list.items.append(GraphFill{A, g.style().ClearBrush()});
 
-    const int tw = m.TextWidth(QStringLiteral("140dB"), false);
+    const int tw = m.TextWidth(QStringLiteral("140 dB"), false);
     const int xOff = Rnd(f + tw + A.x());
     const int W = Rnd(A.width() - tw - f);
     const double top = A.y();
@@ -168,7 +168,7 @@ void Layout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, const AntiAliasedG
         double y = Rnd(dbStep * 0.5 * sc.pixelsPerDb + plotTop);
         for (int c = 0; y < top + height; ++c) {
             list.items.append(GraphLine{QPointF(xOff, y), QPointF(xOff + W, y), Scaled(gridPen, f), aa});
-            list.items.append(GraphText{QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB"),
+            list.items.append(GraphText{QString::number(Rnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral(" dB"),
                                         QPointF(xOff - f, y), GraphText::Right, GraphText::VCenter, label, fontPx});
             y = std::max(y + 1.0, double(Rnd(y + dbStep * sc.pixelsPerDb)));
         }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,43 @@ QString TimeHhMmText(TDateTime t)
 QString TimeHhMmText(TDateTime t, int language)
 {
     return FormatDateTime(t, Pattern(kTextHhMmFormat, language));
+}
+
+QString SpanEndText(TDateTime start, TDateTime end, int language)
+{
+    const QDateTime s = FromTDateTime(start);
+    const QDateTime e = FromTDateTime(end);
+    if (!s.isValid() || !e.isValid())
+        return {};
+    if (e.time().msecsSinceStartOfDay() < 1000 && e.date() > s.date())
+        return QStringLiteral("24:00:00");
+    return TimeText(end, language);
+}
+
+namespace {
+
+// The whole second a clock shows for t, counted from the Julian calendar's start:
+// the same reading TimeText writes.
+qint64 ClockSecond(TDateTime t)
+{
+    const QDateTime dt = FromTDateTime(t);
+    return dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace
+
+qint64 ClockSecondsBetween(TDateTime from, TDateTime to)
+{
+    if (!IsTDateTimeInRange(from) || !IsTDateTimeInRange(to))
+        return 0;
+    return ClockSecond(to) - ClockSecond(from);
+}
+
+QString HmsText(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(seconds, 0);
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(s / 3600) + QLatin1Char(':') + two(s / 60 % 60) + QLatin1Char(':') + two(s % 60);
 }
 
 QString DateTimeText(TDateTime t)

@@ -40,7 +40,10 @@ QString FormatDateTime(TDateTime t, const QString& pattern);
 
 // The program's date and time texts, one form per interface language, as the text
 // table gives it (ids 1400 to 1402): German "14.12.2026", English "14/12/2026"; the
-// time of day "14:05:09" (24 hours) in both. The screen, the CSV export, the report,
+// time of day "14:05:09" (24 hours) in both. A time of day is written as a clock
+// shows it: to the millisecond, then the seconds truncated, never rounded up, so an
+// earlier moment never prints after a later one and a time agrees with the second a
+// file name or another list gives for it. The screen, the CSV export, the report,
 // the viewer and the lists all write dates through these; without a language the
 // current interface language (CurrentLanguage) is used.
 QString DateFormat(int language);     // the Qt pattern of the date
@@ -51,6 +54,17 @@ QString TimeText(TDateTime t);
 QString TimeText(TDateTime t, int language);
 QString TimeHhMmText(TDateTime t);
 QString TimeHhMmText(TDateTime t, int language);
+// The end of a span that began at start, as its clock time: "24:00:00" for an end
+// within the first second of a later calendar day than the start (the day's end
+// rather than the next day's beginning), TimeText(end) otherwise.
+QString SpanEndText(TDateTime start, TDateTime end, int language);
+// Whole seconds from the clock reading of `from` to that of `to`, each with its
+// seconds truncated as TimeText writes them: what a reader subtracts from the two
+// printed times (negative when `to` lies before `from`).
+qint64 ClockSecondsBetween(TDateTime from, TDateTime to);
+// A span of whole seconds as "hh:mm:ss"; the hours go on past 24, a negative span
+// is 00:00:00.
+QString HmsText(qint64 seconds);
 // Date and time separated by a blank.
 QString DateTimeText(TDateTime t);
 QString DateTimeText(TDateTime t, int language);

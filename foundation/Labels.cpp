@@ -37,7 +37,7 @@ QString GetWeightingLetter(int weighting)
 QString BuildLeqLabel(int weighting, int duration, bool withSuffix, int language)
 {
     QString label = GetLeqTypeLabel(weighting);
-    if (duration == -2)
+    if (duration == kLeqWholeMeasurement)
         return label + QLatin1Char(' ') + GetTextByIdLang(823, language);
     const long long m = std::llabs(static_cast<long long>(duration));
     if (m <= 60)

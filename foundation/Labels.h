@@ -15,6 +15,10 @@ QString GetLeqTypeLabel(int weighting);
 QString GetWeightingUnit(int weighting);
 QString GetWeightingLetter(int weighting);
 QString BuildLeqLabel(int weighting, int duration, bool withSuffix, int language);
+// The durations of the two Leqs every measurement keeps beside its regulation's:
+// over 120 minutes ("LAeq120min") and over the whole measurement.
+constexpr int kLeq120Duration = 7200;
+constexpr int kLeqWholeMeasurement = -2;
 QString BuildLevelLabel(int weighting, int timeWeighting);
 // The same labels for one measurement definition of a regulation.
 QString GetLeqMeasureLabel(const TPresetMessung& messung, bool withSuffix, int language);

@@ -199,7 +199,7 @@ void ScreenGraphLayoutLayout(GraphDisplayList& list, TLeqGrafik& g, TDaten& d, c
         const int dy = std::max(1, ScreenGraphLayoutRnd(dbStep * sc.pixelsPerDb));
         for (int c = 0; yy < P.bottom; ++c, yy += dy) {
             AddLine(list, QPointF(P.left, yy), QPointF(P.right, yy), gridPen);
-            const QString text = QString::number(ScreenGraphLayoutRnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral("dB");
+            const QString text = QString::number(ScreenGraphLayoutRnd(sc.top - (c + 0.5) * dbStep)) + QStringLiteral(" dB");
             AddText(list, text, QPointF(P.left - 1, yy), GraphText::Right, GraphText::VCenter, label, fontPx);
         }
     }

@@ -14,7 +14,6 @@ namespace {
 using namespace reporttext;
 
 // The Leq 120 label: the Leq's weighting over 7200 s.
-constexpr int kLeq120Seconds = 7200;
 
 // The interval table's pages end at three quarters of the page.
 constexpr double kTableBottom = 0.75;
@@ -163,7 +162,7 @@ private:
             break;
         case TDaten::kKorrParallel: {
             const TDateTime micCal = d.calibration().GetVMicCalDate();
-            j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal)}));
+            j.PrintTextLine(FormatText(T(kMethodParallel), {j.Date(micCal), FormatTimeOfDay(micCal, j.language())}));
             break;
         }
         default:
@@ -292,7 +291,7 @@ private:
             j.AddGap();
         }
         if (prot.l120)
-            j.PrintRow(BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), kLeq120Seconds, false, j.language()),
+            j.PrintRow(BuildLeqLabel(d.measures().GetFilter(TDaten::kMessLeq), kLeq120Duration, false, j.language()),
                        j.Level(d.run().GetLEQ120()));
         if (prot.lFull)
             j.PrintRowById(kLeqFull, j.Level(d.run().GetLeqFull()));
@@ -383,7 +382,7 @@ private:
             d.lists().GetBlock(i, b);
             j.rl.moveTop(j.rl.y() + j.rl.height());
             j.DrawFrame(j.rl);
-            DrawCells({j.Date(b.start), FormatTimeOfDay(b.ende - b.start), blockValue(cols.first, b),
+            DrawCells({j.Date(b.start), FormatIntervalLength(b.start, b.ende), blockValue(cols.first, b),
                        cols.second >= 0 ? blockValue(cols.second, b) : QString()},
                       0);
             QString remark = b.remark;
@@ -392,7 +391,7 @@ private:
                 if (footnote)
                     remark += QLatin1Char('*');
             }
-            DrawCells({FormatTimeOfDay(b.start), FormatEndOfInterval(b.start, b.ende),
+            DrawCells({FormatTimeOfDay(b.start, j.language()), FormatEndOfInterval(b.start, b.ende, j.language()),
                        peakThird ? j.Level(b.dBCMax) : FormatClipDuration(b.clipCount, j.setup().locale.numbers),
                        remark},
                       0.5 * j.rl.height());

@@ -3,24 +3,11 @@
 #include "foundation/Labels.h"
 #include "foundation/TSaveIT6.h"
 
-#include <QTime>
-
 #include <cmath>
 
 namespace {
 
 const QString kDb = QStringLiteral(" dB");
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-QString clockText(int secondsOfDay)
-{
-    return twoDigits(secondsOfDay / 3600) + QLatin1Char(':') + twoDigits(secondsOfDay / 60 % 60) + QLatin1Char(':')
-        + twoDigits(secondsOfDay % 60);
-}
 
 bool isRealTime(TDateTime t)
 {
@@ -43,26 +30,25 @@ QString FormatDb(double value, int decimals, const FormatSettings& settings)
     return FormatFixed(value, decimals, settings) + kDb;
 }
 
-QString FormatTimeOfDay(TDateTime t)
+QString FormatTimeOfDay(TDateTime t, int language)
 {
     if (!IsTDateTimeInRange(t))
         return GetNoValueText();
-    const QTime time = FromTDateTime(t).time();
-    const int seconds = time.hour() * 3600 + time.minute() * 60
-        + int(RoundHalfEven(time.second() + time.msec() / 1000.0));
-    return clockText(seconds % 86400);
+    return TimeText(t, language);
 }
 
-QString FormatEndOfInterval(TDateTime start, TDateTime end)
+QString FormatEndOfInterval(TDateTime start, TDateTime end, int language)
 {
     if (!IsTDateTimeInRange(start) || !IsTDateTimeInRange(end))
         return GetNoValueText();
-    const QDateTime s = FromTDateTime(start);
-    const QDateTime e = FromTDateTime(end);
-    const int seconds = e.time().msecsSinceStartOfDay() / 1000;
-    if (seconds == 0 && e.date() != s.date())
-        return QStringLiteral("24:00:00");
-    return clockText(seconds);
+    return SpanEndText(start, end, language);
+}
+
+QString FormatIntervalLength(TDateTime start, TDateTime end)
+{
+    if (!IsTDateTimeInRange(start) || !IsTDateTimeInRange(end))
+        return GetNoValueText();
+    return HmsText(ClockSecondsBetween(start, end));
 }
 
 QString FormatClipDuration(qint64 count, const FormatSettings& settings)

@@ -23,12 +23,15 @@ constexpr double kClipSampleRate = 48000.0;
 QString FormatLevel(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
 // Any value with `decimals` decimals and " dB" (limits, the clipping level).
 QString FormatDb(double value, int decimals, const FormatSettings& settings = UserFormatSettings());
-// "hh:mm:ss" of the time of day, the seconds rounded with their milliseconds
-// (carrying into minutes and hours; hour 24 becomes 0).
-QString FormatTimeOfDay(TDateTime t);
-// The end of an interval as "hh:mm:ss", milliseconds dropped; "24:00:00" for an end
-// within the first second of a later calendar day than the start.
-QString FormatEndOfInterval(TDateTime start, TDateTime end);
+// The time of day as the clock shows it (foundation/DateTime: the seconds truncated),
+// so the report, its text form and the file name agree on a moment's second.
+QString FormatTimeOfDay(TDateTime t, int language);
+// The end of an interval, the same way; "24:00:00" for an end within the first second
+// of a later calendar day than the start.
+QString FormatEndOfInterval(TDateTime start, TDateTime end, int language);
+// How long an interval lasted as "hh:mm:ss": the difference of its printed start and
+// end, so a row's three times add up.
+QString FormatIntervalLength(TDateTime start, TDateTime end);
 // A clip count in samples as seconds with 2 decimals and " s".
 QString FormatClipDuration(qint64 count, const FormatSettings& settings = UserFormatSettings());
 

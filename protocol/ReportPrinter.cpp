@@ -37,7 +37,7 @@ PrintOutcome RunPrintDocument(IReportPrinter& printer, const PrintDocumentReques
                               const std::function<void(IReportCanvas&)>& draw)
 {
     try {
-        if (!printer.ChoosePrinter())
+        if (!printer.ChoosePrinter(request.fileName))
             return PrintOutcome::Cancelled;
     } catch (const std::exception& e) {
         qWarning().noquote() << "the printer could not be chosen:" << e.what();

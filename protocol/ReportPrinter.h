@@ -12,8 +12,9 @@ class IReportCanvas;
 class IReportPrinter {
 public:
     virtual ~IReportPrinter() = default;
-    // Shows the print dialog; false when it was cancelled or failed.
-    virtual bool ChoosePrinter() = 0;
+    // Shows the print dialog, which proposes fileName (without folder and extension)
+    // for a printed file; false when it was cancelled or failed.
+    virtual bool ChoosePrinter(const QString& fileName) = 0;
     // The chosen printer is still printing an earlier job.
     virtual bool IsBusy() const = 0;
     virtual QString PrinterName() const = 0;
@@ -44,6 +45,7 @@ enum class PrintOutcome {
 
 struct PrintDocumentRequest {
     QString title;           // the document title the printer shows
+    QString fileName;        // the name a printed file is offered (without folder and extension)
     int language = 0;        // language of the busy message (0: the interface language)
     bool checkBusy = true;   // refuse while the printer prints an earlier job
 };

@@ -50,7 +50,7 @@ public:
             }
             const double top = Rnd(j.rl.y());
             const bool framed = choice.option && (rule.MarkOf(value) & kMarkLimits);
-            Cell(0, top, FormatTimeOfDay(value.TimeStamp));
+            Cell(0, top, FormatTimeOfDay(value.TimeStamp, j.language()));
             int k = 1;
             if (choice.leqK)
                 Cell(k++, top, j.Level(value.LeqK));

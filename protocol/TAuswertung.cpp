@@ -1,5 +1,6 @@
 #include "protocol/TAuswertung.h"
 
+#include "foundation/Labels.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "protocol/PrintOptionsModel.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kTextLeqFull = 716;
 constexpr int kTextDocumentTitle = 952;
 
 } // namespace
@@ -31,12 +31,12 @@ QString TAuswertung::PrepareOptions(PrintOptionsModel& model, const TDaten& data
 {
     const int lang = CurrentLanguage();
     model.SetLabels(data.measures().GetLEQLabel(lang), data.measures().GetLEQKLabel(lang), data.measures().GetPeakLabel());
-    if (data.run().GetLEQ120() > 10.0)
-        model.SetL120(true, QStringLiteral("Leq 120"));
-    else
-        model.SetL120(false, QStringLiteral("LEQ 120"));
+    // The two Leqs kept beside the regulation's are named as the viewer and the
+    // report name them.
+    const int weighting = data.measures().GetFilter(TDaten::kMessLeq);
+    model.SetL120(data.run().GetLEQ120() > 10.0, BuildLeqLabel(weighting, kLeq120Duration, false, lang));
     if (data.run().GetDauerInMinuten() > 1 && data.run().GetLeqFull() > 30.0)
-        model.SetLFull(true, GetTextById(kTextLeqFull));
+        model.SetLFull(true, BuildLeqLabel(weighting, kLeqWholeMeasurement, false, lang));
     else
         model.SetLFull(false, QStringLiteral("---"));
     bool leq = false, leqK = false, peak = false;
@@ -87,6 +87,7 @@ PrintOutcome TAuswertung::DoProt(TDaten* data, bool highSpeed)
     PrintDocumentRequest request;
     request.title = GetTextByIdLang(kTextDocumentTitle, language) + QLatin1Char(' ') + data->eventTexts().GetVeranstaltung();
     request.language = language;
+    request.fileName = QFileInfo(setup.saveName).completeBaseName();
     IReportAttachments& attachments = *devices_.attachments;
     return RunPrintDocument(*devices_.printer, request, [&](IReportCanvas& canvas) {
         ReportJob job(canvas, setup);

@@ -2,6 +2,7 @@
 
 #include "foundation/Labels.h"
 #include "foundation/SharedTools.h"
+#include "foundation/StreamString.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/Version.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace reporttext;
 
 constexpr int kTextProtocolLeq120Seconds = 7200;
-constexpr int kLeqWholeMeasurement = -2;
 
 // A value longer than this is wrapped; a wrapped line stays below it.
 constexpr int kWrapWidth = 90;
@@ -131,9 +131,9 @@ private:
                 Line(T(kMethodSerial));
             } else {
                 Line(T(kTwoMicrophones));
-                Line(FormatText(T(kParallelTaken), {Date(determined), FormatTimeOfDay(determined)}));
+                Line(FormatText(T(kParallelTaken), {Date(determined), FormatTimeOfDay(determined, lang)}));
                 const TDateTime micCal = d.calibration().GetVMicCalDate();
-                Line(FormatText(T(kReferenceMicCalibrated), {Date(micCal), FormatTimeOfDay(micCal)}));
+                Line(FormatText(T(kReferenceMicCalibrated), {Date(micCal), FormatTimeOfDay(micCal, lang)}));
             }
             if (d.run().GetCopyMode() & 2)
                 Line(T(kCopiedFrom) + QLatin1Char(' ') + d.techTexts().GetCopyKorFrom());
@@ -366,14 +366,14 @@ private:
             const bool startKnown = b.start > 10;
             const bool bothKnown = startKnown && b.ende > 10;
             Line(Tabbed({startKnown ? Date(b.start) : GetNoValueText(),
-                         bothKnown ? FormatTimeOfDay(b.ende - b.start) : GetNoValueText(),
+                         bothKnown ? FormatIntervalLength(b.start, b.ende) : GetNoValueText(),
                          BlockValue(cols.first, b), BlockValue(cols.second, b)}));
             // The footnote explains every "delta" remark of the table, not only one in
             // its last row.
             if (b.remark.left(5).compare(QLatin1String("delta"), Qt::CaseInsensitive) == 0)
                 footnote = true;
-            Line(Tabbed({startKnown ? FormatTimeOfDay(b.start) : GetNoValueText(),
-                         bothKnown ? FormatEndOfInterval(b.start, b.ende) : GetNoValueText(),
+            Line(Tabbed({startKnown ? FormatTimeOfDay(b.start, lang) : GetNoValueText(),
+                         bothKnown ? FormatEndOfInterval(b.start, b.ende, lang) : GetNoValueText(),
                          peakThird ? BlockLevel(b.dBCMax) : FormatClipDuration(b.clipCount, loc.numbers),
                          OrDashesIfEmpty(b.remark)}));
             Line(kStars);
@@ -431,30 +431,35 @@ void AddMemoRow(QStringList& lines, const QString& label, const QString& text)
 
 void AddWrappedRow(QStringList& lines, const QString& label, const QString& value)
 {
-    const QString flat = FlattenLineBreaks(value);
-    if (flat.size() <= kWrapWidth) {
-        AddMemoRow(lines, label, flat);
-        return;
-    }
-    QStringList words;
-    for (const QString& word : flat.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (qsizetype at = 0; at < word.size(); at += kWrapWidth - 1)
-            words << word.mid(at, kWrapWidth - 1);
-    }
-    QString line;
+    // Each line of a text of several lines (the hints, the PA description) stays a
+    // line of its own, as it was written; a long one is refilled at its blanks.
     bool first = true;
-    auto flush = [&] {
-        AddMemoRow(lines, first ? label : QStringLiteral(" "), line);
+    const auto add = [&](const QString& text) {
+        AddMemoRow(lines, first ? label : QStringLiteral(" "), text);
         first = false;
-        line.clear();
     };
-    for (const QString& word : words) {
-        if (!line.isEmpty() && line.size() + word.size() >= kWrapWidth)
-            flush();
-        line += QLatin1Char(' ') + word;
+    for (const QString& paragraph : NormalizeLineBreaks(TrimControl(value)).split(QLatin1Char('\n'))) {
+        const QString flat = TrimControl(paragraph);
+        if (flat.size() <= kWrapWidth) {
+            add(flat);
+            continue;
+        }
+        QStringList words;
+        for (const QString& word : flat.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (qsizetype at = 0; at < word.size(); at += kWrapWidth - 1)
+                words << word.mid(at, kWrapWidth - 1);
+        }
+        QString line;
+        for (const QString& word : words) {
+            if (!line.isEmpty() && line.size() + word.size() >= kWrapWidth) {
+                add(line);
+                line.clear();
+            }
+            line += QLatin1Char(' ') + word;
+        }
+        if (!line.isEmpty())
+            add(line);
     }
-    if (!line.isEmpty())
-        flush();
 }
 
 TextProtocol MemoProtokoll(const TDaten* data, const ReportLocale& locale)
@@ -492,7 +497,7 @@ void DatenStringList(const TDaten* data, QStringList& list, bool isMarkMax, bool
     const int n = data->lists().GetWerteAnzahl();
     for (int i = 0; i < n; ++i) {
         const TSaveIT6 v = data->lists().GetWert(i);
-        QString line = ValueId(v.id) + QLatin1Char(' ') + FormatTimeOfDay(v.TimeStamp) + column(wLeqK, v.LeqK)
+        QString line = ValueId(v.id) + QLatin1Char(' ') + FormatTimeOfDay(v.TimeStamp, lang) + column(wLeqK, v.LeqK)
             + column(wLeq, v.leq) + column(wPeak, v.Peak) + QStringLiteral("\t* ")
             + FormatClipDuration(v.clipCount, locale.numbers);
         if (isMarkMax && (rule.MarkOf(v) & kMarkLimits))

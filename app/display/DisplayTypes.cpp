@@ -327,7 +327,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     case 6:
         return Fmt(GetTextById(127), MeasureLabel(leqK));
     case 7: {
-        QString t = leq.Dauer == -2 ? GetTextById(128) + BuildLeqLabel(leq.Filter, -2, false, lang)
+        QString t = leq.Dauer == kLeqWholeMeasurement ? GetTextById(128) + BuildLeqLabel(leq.Filter, kLeqWholeMeasurement, false, lang)
                                     : Fmt(GetTextById(127), MeasureLabel(leq));
         if (ctx.running)
             t += QStringLiteral(": ") + DateTimeText(ctx.maxLeqTime);
@@ -342,7 +342,7 @@ QString GetFieldLabel(int type, const DisplayContext& ctx)
     case 11:
         return GetTextById(133) + MeasureLabel(leqK) + close;
     case 12:
-        return BuildLeqLabel(leq.Filter, 7200, false, lang);
+        return BuildLeqLabel(leq.Filter, kLeq120Duration, false, lang);
     case 13:
         return Fmt(GetTextById(135), Letter(leq));
     case 14:

@@ -272,7 +272,7 @@ int ClampIntervalOffset(int offset, int blocks)
 }
 
 IntervalListLayout LayoutIntervalList(QSize size, int blocks, int offset, int lineHeight, int iconSize,
-    const std::array<int, 3>& roles)
+    const std::array<int, 3>& roles, const std::array<int, 3>& labelWidths, int gap)
 {
     const int W = size.width();
     const int H = size.height();
@@ -294,6 +294,27 @@ IntervalListLayout LayoutIntervalList(QSize size, int blocks, int offset, int li
     l.column[0] = {s1, l.x1, s2 ? l.x2 : l.x3, roles[0] == kRoleLimit};
     l.column[1] = {s2, l.x2, s3 ? l.x3 : W, roles[1] == kRoleLimit};
     l.column[2] = {s3, l.x3, W, roles[2] == kRoleLimit};
+    int end = -1;
+    for (size_t i = 0; i < 3; ++i) {
+        IntervalColumn& c = l.column[i];
+        if (!c.shown)
+            continue;
+        if (end >= 0 && c.x < end + gap) {
+            c.x = end + gap;
+            c.right = std::max(c.right, c.x);
+        }
+        end = c.x + labelWidths[i];
+    }
+    // Each shown column ends where the next shown one begins.
+    for (size_t i = 0; i < 2; ++i) {
+        if (!l.column[i].shown)
+            continue;
+        for (size_t k = i + 1; k < 3; ++k)
+            if (l.column[k].shown) {
+                l.column[i].right = l.column[k].x;
+                break;
+            }
+    }
 
     int y = l.lineHeight; // below the header line
     for (int b = blocks - offset - 1; b >= 0 && y + l.lineHeight <= H; --b) {

@@ -116,7 +116,7 @@ struct IntervalBlock {
 struct IntervalColumn {
     bool shown = false;
     int x = 0;       // left of the column
-    int right = 0;   // end of the header label
+    int right = 0;   // end of the header label and of the column's values
     bool bold = false; // role 2: the measure is monitored against its limit
 };
 struct IntervalListLayout {
@@ -128,8 +128,11 @@ struct IntervalListLayout {
     std::array<IntervalColumn, 3> column{};
     std::vector<int> blockIndex; // blocks of the drawn lines below the header, newest first
 };
+// labelWidths: the room each column's header label takes in its font; a label wider
+// than its quarter moves the shown columns after it right by what it lacks plus gap,
+// so no two labels run together (a narrow right column at 1366 x 768).
 IntervalListLayout LayoutIntervalList(QSize size, int blocks, int offset, int lineHeight, int iconSize,
-    const std::array<int, 3>& roles);
+    const std::array<int, 3>& roles, const std::array<int, 3>& labelWidths = {}, int gap = 0);
 int ClampIntervalOffset(int offset, int blocks);
 // Hover: 1 up arrow, 2 down arrow, 3 left of the strip.
 int IntervalListHover(const IntervalListLayout& l, QPoint pos);

@@ -72,10 +72,23 @@ NoticeRequest InCorner(NoticeRequest r, const QRect& corner, double scale)
     r.x = corner.x() + corner.width();
     r.y = corner.y() + corner.height();
     r.anchor = kAnchorBottomRight;
+    r.maxWidth = CornerTextWidths(corner, scale).front();
+    return r;
+}
+
+std::vector<int> CornerTextWidths(const QRect& corner, double scale)
+{
     // Room for the scroller too, so a long text does not push the notice out of the corner.
     const int margins = 2 * RoundToInt(15 * scale) + RoundToInt(20 * scale) + 1;
-    r.maxWidth = std::max(RoundToInt(250 * scale), corner.width() - margins);
-    return r;
+    const int minimum = RoundToInt(250 * scale);
+    const int whole = std::max(minimum, corner.width() - margins);
+    std::vector<int> widths;
+    for (const double part : {0.3, 0.5, 0.75, 1.0}) {
+        const int w = std::max(minimum, RoundToInt(whole * part));
+        if (widths.empty() || w > widths.back())
+            widths.push_back(w);
+    }
+    return widths;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // The notification window without its widget: the request, placement, text layout,
 // button bar, scrolling and the tagging of its answers.
@@ -61,10 +62,13 @@ QPoint PlaceNotice(int x, int y, QSize size, int anchor, const QRect& workArea);
 QPoint PlaceNotice(const NoticeRequest& request, QSize size, const QRect& workArea);
 
 // The request placed in the notice corner (screen pixels): its bottom-right corner on
-// the corner's, its text as wide as the corner holds with a scroller beside it
-// (never below the notice's minimum). The notice is laid out and placed with the
-// corner as its work area.
+// the corner's, its text as wide as the first of CornerTextWidths. The notice is laid
+// out and placed with the corner as its work area.
 NoticeRequest InCorner(NoticeRequest request, const QRect& corner, double scale);
+// The text widths a corner notice tries, narrowest first: about a third of the corner,
+// then wider up to all the corner holds with a scroller beside the text (never below
+// the notice's minimum), so a long text spreads out before it scrolls in a low corner.
+std::vector<int> CornerTextWidths(const QRect& corner, double scale);
 
 struct InfoWindowLayout {
     double scale = 1.0;

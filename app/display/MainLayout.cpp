@@ -109,8 +109,7 @@ MainLayoutGeometry ComputeMainLayout(QSize client, double dpiFactor, bool menuSh
     g.pbRunten = QRect(rx + mu, runtenTop, std::max(0, rw - 2 * mu), g.pbGrafik.height());
     const int mInfoTop = runtenTop + g.pbRunten.height();
     g.pbMInfo = QRect(g.pbRunten.x(), mInfoTop, g.pbRunten.width(), std::max(0, g.pbIpInfo.y() - mInfoTop));
-    g.noticeCorner = QRect(rx + m.halfMargin, logoTop, std::max(0, rw - 2 * m.halfMargin),
-        std::max(0, g.pbIpInfo.y() - m.halfMargin - logoTop));
+    g.noticeCorner = QRect(m.halfMargin, g.graphPanel.y(), std::max(0, leftW - 2 * m.halfMargin), g.graphPanel.height());
 
     // The level meter's scale inside pbVU.
     const int scaleRight = g.pbVU.width() - RoundToInt(2.5 * mu);

@@ -64,9 +64,9 @@ struct MainLayoutGeometry {
     QRect pbIpInfo;
     QRect statusLine;
     QRect levelScale; // the level meter's scale rectangle, in pbVU's coordinates
-    // Where a notice the program gives by itself stands: the right column from the
-    // logo down to the address line, so it never covers a value field, the peak
-    // display or the level meter.
+    // Where a notice the program gives by itself stands: over the level graph and its
+    // slider, the largest area of the window that shows no value, limit, maximum or
+    // block row, so the operator never loses sight of one while a notice is open.
     QRect noticeCorner;
 };
 

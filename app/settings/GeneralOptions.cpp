@@ -1,11 +1,29 @@
 #include "app/settings/GeneralOptions.h"
 
 #include "app/settings/OptionsModel.h"
+#include "foundation/TextTable.h"
 
 GeneralOptions& GeneralOptions::operator=(const GeneralOptions& other)
 {
     colors_ = other.colors_;
+    curveLabels_ = other.curveLabels_;
     return *this;
+}
+
+void GeneralOptions::SetCurveLabels(const QString& leq, const QString& leqK, const QString& peak)
+{
+    curveLabels_[size_t(sLEQ)] = leq;
+    curveLabels_[size_t(sLEQK)] = leqK;
+    curveLabels_[size_t(sPeak)] = peak;
+}
+
+QString GeneralOptions::PrintColorCaption(PrintColor c) const
+{
+    static constexpr int kKindTexts[PrintColorCount] = {438, 439, 440, 441};
+    if (c < 0 || c >= PrintColorCount)
+        return {};
+    const QString& label = curveLabels_[size_t(c)];
+    return label.isEmpty() ? GetTextById(kKindTexts[c]) : label;
 }
 
 void GeneralOptions::SetUsePics(bool on)

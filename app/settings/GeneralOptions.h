@@ -2,6 +2,7 @@
 
 #include "app/settings/OptionsIds.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -43,8 +44,14 @@ public:
     // The four print colours (as the settings store them: red in the low byte).
     void SetPrintColor(PrintColor c, qint32 colorRef) { colors_[size_t(c)] = colorRef; }
     qint32 GetPrintColor(PrintColor c) const { return colors_[size_t(c)]; }
+    // What each colour paints, named as the graphs name their curves: the current
+    // regulation's labels for the Leq, the short Leq and the peak ("LAeq30min",
+    // "LAeq10s", "LCpeak"). Without them the kinds of curve are named.
+    void SetCurveLabels(const QString& leq, const QString& leqK, const QString& peak);
+    QString PrintColorCaption(PrintColor c) const;
 
 private:
     OptionsModel& m_;
     std::array<qint32, PrintColorCount> colors_{};
+    std::array<QString, PrintColorCount> curveLabels_{};
 };

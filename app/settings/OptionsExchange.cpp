@@ -4,6 +4,7 @@
 #include "app/settings/OptionsNetPages.h"
 #include "app/settings/Settings.h"
 #include "foundation/TDaten.h"
+#include "foundation/TextTable.h"
 
 #include <QFileInfo>
 
@@ -24,6 +25,11 @@ void Fill(OptionsModel& m, const Settings& s, const TDaten* data, int page)
     m.general().SetPrintColor(OptionsModel::sLEQK, s.printLeqK);
     m.general().SetPrintColor(OptionsModel::sPeak, s.printPeak);
     m.general().SetPrintColor(OptionsModel::sGitter, s.printGrid);
+    if (data) {
+        const int lang = CurrentLanguage();
+        m.general().SetCurveLabels(data->measures().GetLEQLabel(lang), data->measures().GetLEQKLabel(lang),
+            data->measures().GetPeakLabel());
+    }
     m.general().SetOWPrompt(s.overwritePrompt);
     for (int f = 0; f < 4; ++f)
         m.display().SetFieldType(f, s.fieldType[size_t(f)]);

@@ -179,6 +179,7 @@ QJsonObject TestViewWriter::Collect() const
     v["layout"] = ColorScheme().layout;
     v["measuring"] = MeasurementRunning.load();
     v["windowShown"] = window_.isVisible();
+    v["title"] = window_.windowTitle();
     v["statusMessung"] = window_.services().measurementRun().mode().statusMessung.load();
 
     QJsonArray fields;

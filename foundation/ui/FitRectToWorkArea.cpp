@@ -1,8 +1,11 @@
 #include "foundation/ui/FitRectToWorkArea.h"
 
+#include "foundation/NumberFormat.h"
 #include "foundation/WorkArea.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,6 +31,33 @@ QPoint FitRectToWorkArea(const QRect& rect)
     if (!screen)
         return rect.topLeft();
     return FitRectToArea(rect, screen->availableGeometry());
+}
+
+QPoint CentredOver(const QWidget* owner, QSize frameSize)
+{
+    QRect over;
+    if (owner && owner->isVisible()) {
+        over = owner->frameGeometry();
+    } else {
+        const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            over = screen->availableGeometry();
+    }
+    const QPoint topLeft(over.x() + RoundToInt((over.width() - frameSize.width()) / 2.0),
+        over.y() + RoundToInt((over.height() - frameSize.height()) / 2.0));
+    return FitRectToWorkArea(QRect(topLeft, frameSize));
+}
+
+void CentreOver(QWidget* window, const QWidget* owner)
+{
+    if (!window)
+        return;
+    window->move(CentredOver(owner, window->frameGeometry().size()));
+    QTimer::singleShot(0, window, [window, over = QPointer<const QWidget>(owner)] {
+        const QPoint placed = CentredOver(over.data(), window->frameGeometry().size());
+        if (placed != window->pos())
+            window->move(placed);
+    });
 }
 
 QMargins WindowFrameMargins(const QWidget* window)

@@ -4,7 +4,6 @@
 #include "foundation/ui/FitRectToWorkArea.h"
 #include "foundation/ui/TAskPW.h"
 
-#include <QCursor>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -19,16 +18,9 @@ bool WidgetProtocolPrompt::askPassword(const QString& fileName, QString& passwor
     QPointer<TAskPW> dialog = new TAskPW(owner_);
     dialog->SetFileName(fileName);
     dialog->adjustSize();
-    const QPoint pointer = QCursor::pos();
-    dialog->move(FitRectToWorkArea(QRect(pointer, dialog->frameGeometry().size())));
-    // The window frame is known only once the dialog shows: fitted again then, so
-    // the whole frame stays on the work area.
-    TAskPW* shown = dialog.data();
-    QTimer::singleShot(0, shown, [shown, pointer] {
-        const QPoint fitted = FitRectToWorkArea(QRect(pointer, shown->frameGeometry().size()));
-        if (fitted != shown->pos())
-            shown->move(fitted);
-    });
+    // Centred over the window that asks, as the program's other questions stand, the
+    // whole frame on the work area.
+    CentreOver(dialog.data(), owner_.data());
     dialog->exec();
     if (!dialog)
         return false;

@@ -20,7 +20,6 @@
 
 #include <QFileInfo>
 
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -176,14 +175,12 @@ void ProtocolWindows::ShowHinweise(int mode)
         // The text first: an editor that was just opened counts as unchanged.
         hintsEditor_->SetTheHints(hintsData->eventTexts().GetHinweisText());
         hintsEditor_->SetMessageInfo(MainCmd::HintsCancelled, MainCmd::HintsTaken);
-        const QRect main = owner_.frameGeometry();
-        const QSize size = hintsEditor_->frameGeometry().size();
-        QPoint corner = main.topLeft();
-        if (mode == 0) {
-            corner = QPoint(main.left() + int(std::nearbyint((main.width() - size.width()) / 2.0)),
-                main.top() + int(std::nearbyint((main.height() - size.height()) / 2.0)));
-        }
-        hintsEditor_->move(FitRectToWorkArea(QRect(corner, size)));
+        // Centred over the window it is asked from: the window at the end of the
+        // measurement (mode 1) while it shows, else the main window. The main window's
+        // corner is the screen's corner when it is maximised, far from where the
+        // operator looks.
+        const QWidget* over = mode == 1 && endDialog_ && endDialog_->isVisible() ? endDialog_.data() : &owner_;
+        CentreOver(hintsEditor_, over);
     }
     if (hintsEditor_)
         ToFront(hintsEditor_);

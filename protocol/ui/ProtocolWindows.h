@@ -63,9 +63,10 @@ public:
     void SelectAndPrintProt() override;
     void PrintProtFile(const QString& fileName);
     // The report writer of the print commands, with the printer colours of the settings.
-    std::unique_ptr<TAuswertung> MakeReportWriter() override;
+    std::unique_ptr<TAuswertung> MakeReportWriter(QWidget* owner) override;
     // The outside world of the print commands: the printer and the person choosing a file.
-    std::unique_ptr<IReportPrinter> MakeReportPrinter();
+    // The printer with its print dialog owned by owner (none: the main window).
+    std::unique_ptr<IReportPrinter> MakeReportPrinter(QWidget* owner = nullptr);
     std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() override;
 
     // The end-of-measurement dialog: a new stop gets a fresh one; its close finishes

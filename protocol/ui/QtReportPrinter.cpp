@@ -64,8 +64,12 @@ bool QtReportPrinter::PrinterIsActive(const QPrinter& printer)
     return QPrinterInfo::printerInfo(printer.printerName()).state() == QPrinter::Active;
 }
 
-bool QtReportPrinter::ChoosePrinter()
+bool QtReportPrinter::ChoosePrinter(const QString& fileName)
 {
+    // The print dialog offers a file named after the document's name less its last
+    // suffix (not "print.pdf") until the operator has chosen one.
+    if (!fileName.isEmpty())
+        printer_->setDocName(fileName + QStringLiteral(".pdf"));
     return chooser_ ? chooser_(*printer_) : ShowPrintDialog(*printer_, owner_);
 }
 

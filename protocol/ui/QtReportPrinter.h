@@ -30,7 +30,7 @@ public:
     explicit QtReportPrinter(QWidget* owner, Chooser chooser = {}, BusyTest busy = {});
     ~QtReportPrinter() override;
 
-    bool ChoosePrinter() override;
+    bool ChoosePrinter(const QString& fileName) override;
     bool IsBusy() const override;
     QString PrinterName() const override;
     IReportCanvas* BeginDocument(const QString& title) override;

@@ -36,7 +36,9 @@ constexpr int kTextHints = 945;
 constexpr int kTextVerification = 1087;
 constexpr int kTextRepeat = 1033;
 constexpr int kTextShowPassword = 996;
-constexpr int kTextPasswordHint = 995;
+// What each entry asks for while it is empty: not the label's sentence again.
+constexpr int kTextPasswordHint = 1780;
+constexpr int kTextRepeatHint = 1781;
 
 void fillForm(QImage& image)
 {
@@ -226,8 +228,8 @@ void TEndOfMeasurement::ReadTexts()
     setWindowTitle(GetTextById(kTextCaption));
     labelPW2->setText(GetTextById(kTextRepeat));
     Label1->setText(model_.PasswordCaption());
-    for (QLineEdit* e : {edPW, edPW2})
-        e->setPlaceholderText(GetTextById(kTextPasswordHint));
+    edPW->setPlaceholderText(GetTextById(kTextPasswordHint));
+    edPW2->setPlaceholderText(GetTextById(kTextRepeatHint));
     CshowPW.SetLabel(kTextShowPassword);
     model_.ReadTexts();
     // The painted controls by what they show, for screen readers and the test input.
@@ -285,9 +287,8 @@ void TEndOfMeasurement::LayoutForScale(double scale)
         frame.initFrom(edPW);
         frame.lineWidth = edPW->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edPW);
         const QMargins margins = edPW->textMargins();
-        const QSize text(fm.horizontalAdvance(edPW->placeholderText()) + margins.left() + margins.right()
-                + 2 * ScaledPx(2, mySf) + 1,
-            fm.height());
+        const int hint = std::max(fm.horizontalAdvance(edPW->placeholderText()), fm.horizontalAdvance(edPW2->placeholderText()));
+        const QSize text(hint + margins.left() + margins.right() + 2 * ScaledPx(2, mySf) + 1, fm.height());
         in.editHintWidth = edPW->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edPW).width();
     }
     in.showBoxWidth = SelBoxWidth(CshowPW, {}, mySf);

@@ -405,10 +405,19 @@ void TProtokoll::PrintProt()
 {
     if (!loaded_ || host_.GetMessungLaeuft() || !CanPrintProtocol(pdaten->run().GetStartTime(), pdaten->run().GetStopTime()))
         return;
-    Waiting wait(*this);
-    const std::unique_ptr<TAuswertung> writer = host_.MakeReportWriter();
-    if (writer)
-        writer->DoProt(pdaten.get(), false);
+    {
+        Waiting wait(*this);
+        // The print's dialogs belong to the viewer: they stand over it, and the window
+        // manager keeps the viewer, not the main window, under them.
+        const std::unique_ptr<TAuswertung> writer = host_.MakeReportWriter(this);
+        if (writer)
+            writer->DoProt(pdaten.get(), false);
+    }
+    // The operator goes on where the print was asked from.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 // ---------------------------------------------------------------- closing

@@ -25,8 +25,9 @@ public:
     virtual ~IProtocolViewerHost() = default;
     virtual bool GetMessungLaeuft() const = 0;
     virtual bool NeedHighSpeed() const = 0;
-    // The report writer of the print command (print options, printer, attachments).
-    virtual std::unique_ptr<TAuswertung> MakeReportWriter() = 0;
+    // The report writer of the print command (print options, printer, attachments),
+    // its dialogs owned by the window the print was asked from.
+    virtual std::unique_ptr<TAuswertung> MakeReportWriter(QWidget* owner) = 0;
     // The open dialog of "Load from file".
     virtual std::unique_ptr<IOpenFileDialog> MakeOpenFileDialog() = 0;
 };

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTcsvExportSettingsClientWidth = 371;
@@ -176,7 +178,11 @@ void TcsvExportSettings::ApplyDpi(double ppi)
     auto r = [this](int x, int y, int w, int h) {
         return QRect(RoundToInt(x * localSf), RoundToInt(y * localSf), RoundToInt(w * localSf), RoundToInt(h * localSf));
     };
-    setFixedSize(RoundToInt(kTcsvExportSettingsClientWidth * localSf), RoundToInt(kTcsvExportSettingsClientHeight * localSf));
+    // As wide as its title needs in the language shown (the German one is long); the
+    // rows take the room the title adds.
+    const int designWidth = RoundToInt(kTcsvExportSettingsClientWidth * localSf);
+    const int extra = std::max(0, TitleBarWidth(this, localSf) - designWidth);
+    setFixedSize(designWidth + extra, RoundToInt(kTcsvExportSettingsClientHeight * localSf));
     const QFont font = ProgramFontPt(9, localSf);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, GroupBox1, GroupBox2, Label3}) {
         w->setFont(font);
@@ -188,15 +194,16 @@ void TcsvExportSettings::ApplyDpi(double ppi)
     Label2->setGeometry(r(195, 12, 160, 18));
     StyleComboBox(cbDezi, localSf);
     cbDezi->setGeometry(RoundToInt(195 * localSf), RoundToInt(32 * localSf), RoundToInt(160 * localSf), cbDezi->sizeHint().height());
-    pbUseLabels->setGeometry(r(16, 66, 339, 24));
-    GroupBox1->setGeometry(r(16, 96, 339, 100));
+    const auto wider = [extra](QRect g) { return g.adjusted(0, 0, extra, 0); };
+    pbUseLabels->setGeometry(wider(r(16, 66, 339, 24)));
+    GroupBox1->setGeometry(wider(r(16, 96, 339, 100)));
     const int left = RoundToInt(10 * localSf);
     const int bottom = RoundToInt(4 * localSf);
     const int top = RoundToInt(20 * localSf);
     pbExport->setGeometry(left, top, GroupBox1->width() - 2 * left, GroupBox1->height() - top - bottom);
-    GroupBox2->setGeometry(r(16, 202, 339, 52));
+    GroupBox2->setGeometry(wider(r(16, 202, 339, 52)));
     SpeedButton1->setGeometry(r(10, 20, 24, 24));
-    Label3->setGeometry(r(42, 22, 285, 20));
+    Label3->setGeometry(wider(r(42, 22, 285, 20)));
     for (PaintBox* b : {pbCancel, pbOk})
         InitButton(*b, true, localSf);
     const int buttonTop = RoundToInt(264 * localSf);

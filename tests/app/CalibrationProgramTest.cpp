@@ -7,6 +7,7 @@
 #include "support/ProgramHarness.h"
 #include "support/RootTests.h"
 #include "support/SmallDisk.h"
+#include "support/ToneWav.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,27 +127,8 @@ TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
         const qint16 s = qint16(std::lround(x * 32767.0));
         pcm.append(char(s & 0xFF)).append(char((s >> 8) & 0xFF));
     }
-    QByteArray wav;
-    auto u32 = [&wav](quint32 v) { for (int b = 0; b < 4; ++b) wav.append(char((v >> (8 * b)) & 0xFF)); };
-    auto u16 = [&wav](quint16 v) { wav.append(char(v & 0xFF)).append(char(v >> 8)); };
-    wav.append("RIFF");
-    u32(quint32(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);      // PCM
-    u16(1);      // mono
-    u32(48000);
-    u32(48000 * 2);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(pcm.size()));
-    wav.append(pcm);
     const QString file = QDir(p.home()).filePath("clipped-tone.wav");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    ASSERT_EQ(out.write(wav), wav.size());
-    out.close();
+    ASSERT_TRUE(WriteMonoWav(file, pcm));
 
     p.setVirtualInput("wav:" + file);
     p.prepareMeasurementSettings();

@@ -151,11 +151,20 @@ TEST_P(DisplayScreenshot, StateColoursAtTheFieldCentres)
 INSTANTIATE_TEST_SUITE_P(BothLayouts, DisplayScreenshot, ::testing::Values(kLayoutLight, kLayoutDark));
 
 // The lower-left field with the Leq's share of the limit, in German at its longest
-// (the Leq's time all passed), in the size of a 1280 x 800 window: the title says what
-// the big percentage is, and the lines it wraps to keep clear of the value.
+// (the Leq's time all passed), in the sizes of a 1280 x 800 window, of the window as
+// it first opens (990 x 720) and maximised on 1366 x 768: the title says what the big
+// percentage is, the lines it wraps to and the field's top keep half a margin clear of
+// the value, and the value stands on the baseline of its neighbour's.
 TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
 {
+    struct Size {
+        int width;
+        int topHeight;
+        int middleHeight;
+    };
+    for (const Size size : {Size{640, 300, 136}, Size{670, 315, 144}, Size{1024, 315, 144}})
     for (int layout : {kLayoutLight, kLayoutDark}) {
+        SCOPED_TRACE(QStringLiteral("%1 wide, layout %2").arg(size.width).arg(layout).toStdString());
         SetColorScheme(layout);
         DisplayContext ctx = MeasuringContext();
         SetCurrentLanguage(kLangGerman);
@@ -165,8 +174,8 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
         window.resize(1200, 700);
         PaintBox top(&window);
         PaintBox mitte(&window);
-        top.setGeometry(0, 0, 640, 300);
-        mitte.setGeometry(0, 300, 640, 136);
+        top.setGeometry(0, 0, size.width, size.topHeight);
+        mitte.setGeometry(0, size.topHeight, size.width, size.middleHeight);
         window.show();
         TValueFields fields;
         fields.fields = {2, 1, 3, 4};
@@ -177,8 +186,9 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
         view.RepaintValueDisplays();
         EXPECT_EQ(view.painted(2).value, "13%");
         EXPECT_EQ(view.painted(2).title, "LAeq30min (Fest), % des Grenzwerts, verstrichen: 100%");
+        EXPECT_EQ(DisplayAreaState().baseline[2], DisplayAreaState().baseline[3]);
         const QImage mid = view.middleBuffer().convertToFormat(QImage::Format_ARGB32);
-        Save(mid, QStringLiteral("value_share_of_limit_%1.png").arg(layout));
+        Save(mid, QStringLiteral("value_share_of_limit_%1_%2.png").arg(size.width).arg(layout));
         // Rows with ink between the frame's sides: the value, a gap, the title's lines.
         const QRect area = DisplayAreaState().rect[2];
         const QRgb fill = mid.pixel(area.center().x(), area.top() + 4);
@@ -194,12 +204,13 @@ TEST(DisplayScreenshot, TheShareOfTheLimitKeepsClearOfItsTitle)
             else
                 runs.push_back({y, y});
         }
-        ASSERT_GE(runs.size(), 2u) << "value and title apart, layout " << layout;
-        EXPECT_GE(runs[1].first - runs[0].second, 3) << "layout " << layout;
+        ASSERT_GE(runs.size(), 2u) << "value and title apart";
+        EXPECT_GE(runs[1].first - runs[0].second - 1, 7) << "half a margin between the digits and the title";
+        EXPECT_GE(runs[0].first - area.top(), 7) << "half a margin above the digits";
         // The value keeps its size: taller than two lines of the title.
         const int titleLine = QFontMetrics(ProgramFont(view.middleTitleFont())).height();
-        EXPECT_GT(runs[0].second - runs[0].first + 1, 2 * titleLine) << "layout " << layout;
-        EXPECT_LE(runs.back().second - runs[1].first + 1, 2 * titleLine) << "two lines at most, layout " << layout;
+        EXPECT_GT(runs[0].second - runs[0].first + 1, 2 * titleLine);
+        EXPECT_LE(runs.back().second - runs[1].first + 1, 2 * titleLine) << "two lines at most";
     }
     SetCurrentLanguage(kLangEnglish);
     SetColorScheme(kLayoutDark);

@@ -10,6 +10,7 @@
 #include "protocol/ui/THinweise.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
 #include <QCloseEvent>
@@ -188,6 +189,24 @@ TEST(HintsEditor, OpensInsideTheWorkArea)
     THinweise* editor = f.Open(1);
     const QRect area = f.services.frame().WorkArea();
     EXPECT_TRUE(area.contains(editor->pos())) << editor->pos().x() << "," << editor->pos().y();
+}
+
+// From the menu (mode 0) and from the window at the end of a measurement (mode 1)
+// the editor stands centred over the window it is asked from, never in the corner of
+// a maximised main window, which is the screen's.
+TEST(HintsEditor, OpensCentredOverTheWindowItIsAskedFrom)
+{
+    for (const int mode : {0, 1}) {
+        Fixture f;
+        f.window.setGeometry(60, 50, 660, 480);
+        f.window.show();
+        THinweise* editor = f.Open(mode);
+        ASSERT_NE(editor, nullptr);
+        const auto offset = [&] { return editor->frameGeometry().center() - f.window.frameGeometry().center(); };
+        EXPECT_TRUE(WaitUntil([&] { return offset().manhattanLength() <= 1; }, 5000))
+            << "mode " << mode << ": " << offset().x() << "," << offset().y();
+        f.parts.protocolWindows().EndHinweise(false);
+    }
 }
 
 TEST(HintsEditor, FinishingWithChangedHintsAsksAndSaveStoresThem)

@@ -231,6 +231,34 @@ TEST(InfoPanels, IntervalListNeverScrollsPastEitherEnd)
     EXPECT_EQ(l2.column[0].right, 300);
 }
 
+// On a narrow right column (1366 x 768: 310 px) the labels "LAeq30min" and "LAeq10s"
+// are wider than their quarters: each column after a wide label moves right by what
+// it lacks plus the gap, the values with it, and no two labels run together. Labels
+// that fit leave the quarters as they are.
+TEST(InfoPanels, IntervalLabelsNeverRunTogether)
+{
+    const std::array<int, 3> roles{2, 1, 2};
+    const IntervalListLayout fits = LayoutIntervalList(QSize(400, 100), 3, 0, 20, 22, roles, {60, 50, 45}, 8);
+    EXPECT_EQ(fits.column[0].x, 100);
+    EXPECT_EQ(fits.column[1].x, 200);
+    EXPECT_EQ(fits.column[2].x, 300);
+
+    const std::array<int, 3> widths{76, 66, 48};
+    const IntervalListLayout l = LayoutIntervalList(QSize(310, 100), 3, 0, 20, 22, roles, widths, 8);
+    EXPECT_EQ(l.column[0].x, 78);
+    EXPECT_EQ(l.column[1].x, 78 + 76 + 8);
+    EXPECT_EQ(l.column[2].x, 78 + 76 + 8 + 66 + 8);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(l.column[i + 1].x, l.column[i].x + widths[i]) << i;
+        EXPECT_EQ(l.column[i].right, l.column[i + 1].x) << i;
+    }
+    EXPECT_LE(l.column[2].x + widths[2], l.strip.x());
+    // Without the short Leq the peak column follows the Leq's label.
+    const IntervalListLayout two = LayoutIntervalList(QSize(310, 100), 3, 0, 20, 22, {2, 0, 2}, widths, 8);
+    EXPECT_EQ(two.column[2].x, 232);
+    EXPECT_EQ(two.column[0].right, 232);
+}
+
 TEST(InfoPanels, LimitRowOrderAndLines)
 {
     EXPECT_EQ(LimitRowOrder({1, 2, 1}), (std::array<int, 3>{1, 0, 2}));

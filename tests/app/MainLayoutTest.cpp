@@ -163,9 +163,10 @@ TEST(StatusLine, SetStatusInfoPostsOnlyOnChange)
     MainWindowReady = false;
 }
 
-// A notice the program gives by itself stands in the notice corner: whatever its
-// length, on the screens and scales an operator meets, it covers no value field, no
-// peak field, the level meter, the message list, the address line or the status line.
+// A notice the program gives by itself stands in the notice corner over the graph:
+// whatever its length, on the screens and scales an operator meets, it covers no value
+// field, no peak field, no limit, maximum or block row, nor the level meter, the
+// message list, the sound bar, the address line or the status line.
 TEST(MainLayout, ACornerNoticeNeverCoversTheValues)
 {
     struct Screen {
@@ -175,6 +176,8 @@ TEST(MainLayout, ACornerNoticeNeverCoversTheValues)
     };
     const Screen screens[] = {
         {{1280, 745}, 1.0, true},  // 1280 x 800 with a frame and the menu bar
+        {{1366, 705}, 1.0, true},  // 1366 x 768 maximised with the menu bar
+        {{990, 665}, 1.0, true},
         {{1280, 800}, 1.0, false},
         {{1437, 975}, 1.0, false}, // the design size
         {{1920, 1030}, 1.0, true},
@@ -185,8 +188,10 @@ TEST(MainLayout, ACornerNoticeNeverCoversTheValues)
         const MainLayoutGeometry g = ComputeMainLayout(s.client, s.factor, s.menu);
         const QRect& corner = g.noticeCorner;
         ASSERT_FALSE(corner.isEmpty());
-        const QRect keepClear[] = {g.pbTop, g.pbMitte, g.peakDisplay, g.pbVU, g.pbInfoMessung, g.pbIpInfo,
-            g.statusLine};
+        // The values, the limits with their maxima and the block list; the level meter,
+        // the event list, the sound bar and the address line as well.
+        const QRect keepClear[] = {g.pbTop, g.pbMitte, g.peakDisplay, g.pbVU, g.pbInfoMessung, g.pbRunten, g.pbMInfo,
+            g.pbIpInfo, g.soundBar, g.statusLine};
         for (int lines : {1, 6, 60}) {
             for (bool buttons : {false, true}) {
                 SCOPED_TRACE(QStringLiteral("%1x%2 @%3, %4 lines%5").arg(s.client.width()).arg(s.client.height())
@@ -194,16 +199,20 @@ TEST(MainLayout, ACornerNoticeNeverCoversTheValues)
                 NoticeRequest r;
                 r.corner = true;
                 r = InCorner(r, corner, s.factor);
-                const int lineStep = int(16 * s.factor);
-                const int width = NoticeTextWidth(s.factor, r.maxWidth, corner);
-                const InfoWindowLayout l
-                    = LayoutInfoWindow(s.factor, QSize(width, lines * lineStep), lineStep, corner, buttons);
-                const QRect notice(PlaceNotice(r, l.client, corner), l.client);
-                EXPECT_TRUE(QRect(QPoint(0, 0), s.client).contains(notice));
-                EXPECT_TRUE(g.rightColumn.contains(notice));
-                for (const QRect& area : keepClear)
-                    EXPECT_FALSE(notice.intersects(area)) << area.x() << "," << area.y() << " " << area.width() << "x"
-                                                          << area.height();
+                // Every width the notice may spread to before it scrolls.
+                for (const int wished : CornerTextWidths(corner, s.factor)) {
+                    r.maxWidth = wished;
+                    const int lineStep = int(16 * s.factor);
+                    const int width = NoticeTextWidth(s.factor, r.maxWidth, corner);
+                    const InfoWindowLayout l
+                        = LayoutInfoWindow(s.factor, QSize(width, lines * lineStep), lineStep, corner, buttons);
+                    const QRect notice(PlaceNotice(r, l.client, corner), l.client);
+                    EXPECT_TRUE(QRect(QPoint(0, 0), s.client).contains(notice));
+                    EXPECT_TRUE(g.graphPanel.contains(notice));
+                    for (const QRect& area : keepClear)
+                        EXPECT_FALSE(notice.intersects(area)) << area.x() << "," << area.y() << " " << area.width()
+                                                              << "x" << area.height();
+                }
             }
         }
     }

@@ -160,7 +160,7 @@ TEST_F(MainMenuTest, CtrlDGermanCtrlEEnglishEverywhere)
     EXPECT_EQ(CurrentLanguage(), kLangGerman);
     expectCaptionsIn(kLangGerman);
     EXPECT_EQ(dialog->windowTitle(), GetTextByIdLang(948, kLangGerman));
-    EXPECT_EQ(dialog->PasswordEdit()->placeholderText(), GetTextByIdLang(995, kLangGerman));
+    EXPECT_EQ(dialog->PasswordEdit()->placeholderText(), GetTextByIdLang(1780, kLangGerman));
     ASSERT_TRUE(notice());
     EXPECT_EQ(notice()->Header(), GetTextByIdLang(6, kLangGerman));
     EXPECT_EQ(notice()->Info(), GetTextByIdLang(82, kLangGerman));

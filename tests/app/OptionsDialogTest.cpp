@@ -122,11 +122,14 @@ TEST_F(OptionsDialogTest, FrameOpensTheGivenPageAndClosesWithEnterOrEscape)
     EXPECT_LE(grown, 1.6);
     EXPECT_EQ(d->width(), ScaledPx(590 * grown, 1.0));
     EXPECT_EQ(d->OkButton()->size(), QSize(110, 33));
-    EXPECT_EQ(d->OkButton()->mapTo(d.get(), QPoint(d->OkButton()->width(), 0)).x(), d->width());
+    // "Apply" keeps the margin "Cancel" keeps on the left, not flush with the edge.
+    EXPECT_EQ(d->OkButton()->mapTo(d.get(), QPoint(d->OkButton()->width(), 0)).x(), d->width() - 16);
+    EXPECT_EQ(d->CancelButton()->mapTo(d.get(), QPoint(0, 0)).x(), 16);
     d->ScaleLayout(1.5);
     EXPECT_EQ(d->width(), ScaledPx(590 * d->WidthFactor(), 1.5));
     EXPECT_EQ(d->OkButton()->size(), QSize(165, 50));
     EXPECT_EQ(d->CancelButton()->mapTo(d.get(), QPoint(0, 0)).x(), 24);
+    EXPECT_EQ(d->OkButton()->mapTo(d.get(), QPoint(d->OkButton()->width(), 0)).x(), d->width() - 24);
     d->ScaleLayout(1.0);
 
     // Enter and Escape act wherever the focus is, here in a list.

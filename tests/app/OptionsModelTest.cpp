@@ -436,3 +436,26 @@ TEST_F(OptionsModelTest, ACopyHasTheValuesAndItsPagesChangeOnlyTheCopy)
         EXPECT_TRUE(original.box(OptionsModelM::sclFillVa).GetIsEnabled());
     }
 }
+
+// The print colours are named as the graphs name their curves: by the current
+// regulation's labels, the grid by what it is; without the data by the kind of curve.
+TEST_F(OptionsModelTest, ThePrintColoursAreNamedAsTheGraphsNameTheirCurves)
+{
+    TDaten data;
+    data.measures().SetFilter(TDaten::kMessLeq, TDaten::kWeightA);
+    data.measures().SetFilter(TDaten::kMessLeqK, TDaten::kWeightA);
+    data.measures().SetFilter(TDaten::kMessPeak, TDaten::kWeightC);
+    data.measures().SetLEQDauer(1800);
+    data.measures().SetLEQKurzDauer(10);
+    data.measures().SetPeakWerte(2);
+    OptionsModelM shown;
+    RoundTrip(Settings{}, &data, &shown);
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sLEQ), data.measures().GetLEQLabel(kLangEnglish));
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sLEQK), data.measures().GetLEQKLabel(kLangEnglish));
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sPeak), data.measures().GetPeakLabel());
+    EXPECT_TRUE(shown.general().PrintColorCaption(OptionsModelM::sLEQ).startsWith("LAeq30min"));
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sPeak), "LCpeak");
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sGitter), "Grid");
+    RoundTrip(Settings{}, nullptr, &shown);
+    EXPECT_EQ(shown.general().PrintColorCaption(OptionsModelM::sLEQK), GetTextById(439));
+}

@@ -150,12 +150,14 @@ QString SaveProtocol(const QString& folder, const QString& password)
 } // namespace
 
 // The password typed into the dialog opens the protocol; a wrong one shows text 999
-// with the file name and asks again after "Repeat".
+// with the file name and asks again after "Repeat". The question stands centred over
+// the program's window, wherever the pointer is.
 TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
 {
     ProtocolQuestionsProgram program;
     const QString file = SaveProtocol(program.dir.path(), "Pegel 7");
     const QRect area = program.window.screen()->availableGeometry();
+    program.window.setGeometry(area.adjusted(40, 30, -60, -20));
     const QPoint pointer = area.topLeft() + QPoint(100, 80);
     QCursor::setPos(pointer);
     const QString wrong = FormatText(GetTextById(999), {QFileInfo(file).fileName()});
@@ -174,10 +176,12 @@ TEST(ProtocolQuestions, EncryptedProtocolOpensAfterThePasswordIsTyped)
     EXPECT_TRUE(person.done());
     EXPECT_EQ(loaded.eventTexts().GetVeranstaltung(), "Open Air");
     EXPECT_EQ(loaded.lists().GetWerteAnzahl(), 3);
-    // At the pointer, and always whole on the work area.
-    EXPECT_EQ(first.topLeft(), pointer);
-    EXPECT_TRUE(area.contains(second)) << second.x() << "," << second.y() << " " << second.width() << "x" << second.height() << " in " << area.width() << "x" << area.height();
-    EXPECT_NE(second.topLeft(), first.topLeft());
+    const QPoint centre = program.window.frameGeometry().center();
+    for (const QRect& asked : {first, second}) {
+        EXPECT_LE((asked.center() - centre).manhattanLength(), 2) << asked.x() << "," << asked.y();
+        EXPECT_TRUE(area.contains(asked)) << asked.x() << "," << asked.y() << " " << asked.width() << "x"
+                                          << asked.height() << " in " << area.width() << "x" << area.height();
+    }
 }
 
 // Cancel in the password dialog, or in the message after a wrong password, cancels

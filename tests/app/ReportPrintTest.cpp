@@ -173,9 +173,10 @@ TEST_F(ReportPrint, ThePrintOptionsShowTheirLabelsWholeInBothLanguages)
             if (t.kind != TextFitKind::MustFit)
                 continue;
             EXPECT_EQ(t.shown.toStdString(), t.text.toStdString());
-            whole = whole || t.text == GetTextById(716);
+            // Named as the viewer names it: "LAeq of the whole measurement".
+            whole = whole || (t.text.startsWith("LAeq ") && t.text.endsWith(GetTextById(823)));
         }
-        EXPECT_TRUE(whole) << "\"" << GetTextById(716).toStdString() << "\" not painted";
+        EXPECT_TRUE(whole) << "\"" << GetTextById(823).toStdString() << "\" not painted";
         ASSERT_FALSE(report.isNull());
         EXPECT_EQ(report.pixelColor(report.width() - 3, 3).rgb(), QColor32(ColorScheme().formColor32).rgb())
             << "a patch beside the first row";

@@ -4,11 +4,15 @@
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
 #include "support/CommandRecorder.h"
+#include "support/IdleLoop.h"
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QScrollBar>
@@ -34,6 +38,18 @@ NoticeRequest Request(const QString& left, const QString& right)
     r.timeoutMs = 5000;
     r.timeoutAnswer = 4;
     r.anchor = kAnchorTopLeft;
+    return r;
+}
+
+// The web server's notice at a start without its certificate: a corner notice of a
+// few lines.
+NoticeRequest CertificateNotice()
+{
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
+                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
+                            "8080). The choice \"Use SSL\" stays on.");
     return r;
 }
 
@@ -223,11 +239,7 @@ TEST(TinfoWindow, ACornerNoticeStandsInItsCornerAndFollowsIt)
     InfoWindowHost host(&main);
     QRect cornerInMain(968, 375, 304, 312);
     host.SetCorner(&main, [&] { return cornerInMain; });
-    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
-    r.corner = true;
-    r.info = QStringLiteral("HTTPS could not be started: the password does not open /home/operator/certs/venue.p12."
-                            "\r\n\r\nUntil this is mended, the web server runs without HTTPS (plain HTTP on port "
-                            "8080). The choice \"Use SSL\" stays on.");
+    NoticeRequest r = CertificateNotice();
     host.Show(r);
     TinfoWindow* w = host.Current();
     ASSERT_NE(w, nullptr);
@@ -244,6 +256,74 @@ TEST(TinfoWindow, ACornerNoticeStandsInItsCornerAndFollowsIt)
     main.resize(1920, 1040);
     EXPECT_TRUE(WaitUntil(inCorner, 5000)) << w->x() << "," << w->y();
     EXPECT_TRUE(rec.messages().empty());
+}
+
+// The notice corner over the graph is wide and low: a long text spreads out over it
+// before it scrolls, and the notice stays inside the corner; a short one keeps about
+// a third of the corner's width.
+TEST(TinfoWindow, ALongCornerNoticeSpreadsOutBeforeItScrolls)
+{
+    TinfoWindowReady ready;
+    QWidget main;
+    main.setGeometry(0, 0, 1366, 705);
+    main.show();
+    InfoWindowHost host(&main);
+    const QRect cornerInMain(8, 493, 1008, 190);
+    host.SetCorner(&main, [&] { return cornerInMain; });
+    const QRect corner(main.mapToGlobal(cornerInMain.topLeft()), cornerInMain.size());
+    NoticeRequest r = CertificateNotice();
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Layout().scroll);
+    EXPECT_GT(w->width(), corner.width() / 3);
+    EXPECT_TRUE(corner.contains(QRect(w->pos(), w->size()))) << w->x() << "," << w->y() << " " << w->width() << "x"
+                                                            << w->height();
+
+    r.info = QStringLiteral("Exceed LCpeak");
+    host.Show(r);
+    w = host.Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(w->Layout().textSize.width(), CornerTextWidths(corner, w->Scale()).front());
+    EXPECT_TRUE(corner.contains(QRect(w->pos(), w->size())));
+}
+
+// A window manager that maps the notice somewhere else (the screen's corner) is
+// overruled: the notice goes back to its place. Where the operator drags it by its
+// header, it stays.
+TEST(TinfoWindow, ANoticeKeepsItsPlaceAgainstTheWindowManagerButNotAgainstTheOperator)
+{
+    TinfoWindowReady ready;
+    QWidget main;
+    main.setGeometry(0, 0, 800, 600);
+    main.show();
+    InfoWindowHost host(&main);
+    const QRect cornerInMain(8, 400, 600, 190);
+    host.SetCorner(&main, [&] { return cornerInMain; });
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.corner = true;
+    r.info = QStringLiteral("Exceed LCpeak");
+    host.Show(r);
+    TinfoWindow* w = host.Current();
+    ASSERT_NE(w, nullptr);
+    const QPoint placed = w->pos();
+    w->move(0, 0); // as the window manager put it
+    EXPECT_TRUE(WaitUntil([&] { return w->pos() == placed; }, 5000)) << w->x() << "," << w->y();
+
+    const QPoint header = w->HeaderBox()->mapToGlobal(QPoint(10, 5));
+    QCursor::setPos(header);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 5), QPointF(header), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &press);
+    QCursor::setPos(header - QPoint(120, 60));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-110, -55), QPointF(header - QPoint(120, 60)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &drag);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-110, -55), QPointF(header - QPoint(120, 60)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->HeaderBox(), &release);
+    RunIdleLoop();
+    EXPECT_EQ(w->pos(), placed - QPoint(120, 60));
 }
 
 // While a modal dialog is open the notice neither covers it nor waits behind it for

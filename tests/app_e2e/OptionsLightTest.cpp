@@ -20,6 +20,7 @@
 #include "support/MeasurementSetup.h"
 #include "support/ModalDialogActor.h"
 #include "support/PeerLog.h"
+#include "support/ToneWav.h"
 #include "support/ProgramHarness.h"
 #include "support/WaitUntil.h"
 #include "app/InProcessProgram.h"
@@ -197,35 +198,6 @@ TEST_F(OptionsLightInProcess, OpenedWithTheOutputOffTheSearchFindsTheNodeAndCopy
     EXPECT_EQ(stored->readInteger("DMX_SHOW"), 7);
     EXPECT_TRUE(WaitForPeer(SceneLine(kSceneValue[3]), kGuardMs, logFrom)) << PeerLog().toStdString();
 }
-
-namespace {
-
-// 16-bit mono at 48000 Hz: a 1 kHz sine, seconds long at each peak level in dBFS.
-bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps)
-{
-    QByteArray samples;
-    QDataStream out(&samples, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    qint64 n = 0;
-    for (const auto& [levelDb, seconds] : steps) {
-        const double amplitude = 32767.0 * std::pow(10.0, levelDb / 20.0);
-        for (qint64 end = n + qint64(seconds * 48000); n < end; ++n)
-            out << qint16(std::nearbyint(amplitude * std::sin(2 * std::numbers::pi * 1000.0 * double(n) / 48000.0)));
-    }
-    QByteArray wav;
-    QDataStream h(&wav, QIODevice::WriteOnly);
-    h.setByteOrder(QDataStream::LittleEndian);
-    h.writeRawData("RIFF", 4);
-    h << quint32(36 + samples.size());
-    h.writeRawData("WAVEfmt ", 8);
-    h << quint32(16) << quint16(1) << quint16(1) << quint32(48000) << quint32(96000) << quint16(2) << quint16(16);
-    h.writeRawData("data", 4);
-    h << quint32(samples.size());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(wav + samples) == wav.size() + samples.size();
-}
-
-} // namespace
 
 // The real program: the light output switched on in the dialog, nothing else chosen,
 // and OK; then the program is killed. The next start has the set-up, and the lights

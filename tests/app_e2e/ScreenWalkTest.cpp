@@ -13,6 +13,9 @@
 #include "support/LoopbackAddress.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
+#include "support/ToneWav.h"
+#include "support/WaitUntil.h"
+#include "protocol/ReportFixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPixmap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -341,9 +345,12 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, FullHdWalk, ::testing::ValuesIn(kS
 
 namespace {
 
-// The second hour's notices and windows on the same screen, in every language and
-// layout: the web server's certificate notice at an automatic start, and the
-// protocol viewer as the colour layout is switched under it.
+// The second hour's notices and windows on the screens of the operators' laptops
+// (1920 x 1080 and 1366 x 768), in every language and layout, with the window
+// maximised as the operator keeps it: the web server's certificate notice at an
+// automatic start and the notice of a peak over its limit, each clear of the values,
+// limits, maxima and blocks; and the protocol viewer as the colour layout is switched
+// under it.
 class ScreenNotices : public ScreenWalk {
 protected:
     // The colour a layout paints its forms in.
@@ -352,11 +359,34 @@ protected:
         SetColorScheme(layout);
         return QColor::fromRgba(ToColor32(ColorScheme().formColor));
     }
+    // A picture of the screen, named with the screen's size too.
+    void ShootSized(const QString& what)
+    {
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        Shoot(QStringLiteral("%1-%2x%3").arg(what).arg(size.width()).arg(size.height()));
+    }
+    // The open notice stands clear of every value field, the peak display, the level
+    // meter, the event list, the limits with their maxima, the block list and the
+    // address line.
+    static void ExpectClearOfTheValues(const QJsonObject& v)
+    {
+        const QRect at = RectOf(v.value("notice").toObject().value("rect"));
+        ASSERT_FALSE(at.isEmpty()) << Dump(v);
+        const QJsonObject boxes = v.value("boxes").toObject();
+        for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung", "Runten", "MInfo", "IpInfo"}) {
+            const QRect b = RectOf(boxes.value(box));
+            ASSERT_FALSE(b.isEmpty()) << box << "\n" << Dump(v);
+            EXPECT_FALSE(at.intersects(b)) << box << "\n" << Dump(v);
+        }
+        // Where it stands instead: over the level graph and its slider.
+        const QRect graph = RectOf(boxes.value("Grafik")).united(RectOf(boxes.value("SliderG")));
+        EXPECT_TRUE(graph.contains(at)) << Dump(v);
+    }
 };
 
 } // namespace
 
-TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheLayout)
+TEST_P(ScreenNotices, TheNoticesLeaveTheValuesAndTheViewerFollowsTheLayout)
 {
     const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
     ASSERT_FALSE(display.isEmpty()) << "run through screen_walk_test.sh";
@@ -364,16 +394,21 @@ TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheL
     p.environment().insert("QT_QPA_PLATFORM", "xcb");
 
     // An automatic start with HTTPS chosen and its certificate gone: the web server
-    // runs plain HTTP on loopback and says why.
+    // runs plain HTTP on loopback and says why. The input: half a minute of a quiet
+    // tone, then a short burst whose peak (137 dB at full scale 140 dB) passes the
+    // limit of 135 dB, over and over.
     const std::optional<quint32> loopback = LoopbackBit();
     ASSERT_TRUE(loopback) << "no loopback address";
     ReservedPort http;
     ReservedPort https;
-    p.setVirtualInput("pink:-30");
+    const QString wav = QDir(p.home()).filePath("quiet-then-burst.wav");
+    ASSERT_TRUE(WriteToneSteps(wav, {{-40.0, 30.0}, {-3.0, 0.2}}));
+    p.setVirtualInput("wav:" + wav);
     p.prepareMeasurementSettings();
     p.settings().writeInteger("Lang", GetParam().language);
     p.settings().writeInteger("DisplayLayout", GetParam().layout);
     p.settings().writeBool("ShowMenu", true);
+    p.settings().writeInteger("ShowCMD", 3);
     p.settings().writeBool("AutoStart", true);
     p.settings().writeInteger("UseIps", int(*loopback));
     p.settings().writeInteger("IpPort", http.number());
@@ -381,21 +416,28 @@ TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheL
     p.settings().writeBool("UseSSL", true);
     p.settings().writeString("Certfile", QDir(p.home()).filePath("certificates/venue.p12"));
     ASSERT_TRUE(p.flushSettings());
-    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    ASSERT_TRUE(p.plantCalibratedDefaults(140.0));
     ASSERT_TRUE(p.start());
 
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+    const QString exceed = GetTextByIdLang(896, GetParam().language);
+    const auto limitNotice = [&](const QJsonObject& v) {
+        return v.value("notice").toObject().value("text").toString().startsWith(exceed);
+    };
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
         return v.value("measuring").toBool() && v.value("windowShown").toBool()
-            && v.value("notice").toObject().value("shown").toBool()
+            && v.value("notice").toObject().value("shown").toBool() && !limitNotice(v)
             && v.value("graph").toObject().value("values").toInt() >= 4;
     }, 60000)) << Dump(p.view());
-    const QJsonObject notice = p.view().value("notice").toObject();
-    EXPECT_TRUE(notice.value("closesItself").toBool());
-    const QRect at = RectOf(notice.value("rect"));
-    const QJsonObject boxes = p.view().value("boxes").toObject();
-    for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung", "IpInfo"})
-        EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(p.view());
-    ASSERT_NO_FATAL_FAILURE(Shoot("certificate-notice-automatic-start"));
+    EXPECT_TRUE(p.view().value("notice").toObject().value("closesItself").toBool());
+    ASSERT_NO_FATAL_FAILURE(ExpectClearOfTheValues(p.view()));
+    ASSERT_NO_FATAL_FAILURE(ShootSized("certificate-notice-automatic-start"));
+
+    // The burst: its notice takes the place of the first, as clear of the values.
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return limitNotice(v) && v.value("notice").toObject().value("shown").toBool();
+    }, 90000)) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(ExpectClearOfTheValues(p.view()));
+    ASSERT_NO_FATAL_FAILURE(ShootSized("limit-event-notice"));
 
     // The viewer of the running measurement, then the other layout from the menu.
     p.send("menu Anzeigen1");
@@ -414,20 +456,167 @@ TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheL
         // The viewer's left margin, beside its graph, halfway down.
         return image.isNull() ? QColor() : image.pixelColor(3, image.height() / 2);
     };
-    const QString look = QStringLiteral("%1-%2").arg(GetParam().language == kLangGerman ? "de" : "en",
-        GetParam().layout == 0 ? "light" : "dark");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString look = QStringLiteral("%1-%2-%3x%4").arg(GetParam().language == kLangGerman ? "de" : "en",
+        GetParam().layout == 0 ? "light" : "dark").arg(screen.width()).arg(screen.height());
     EXPECT_EQ(viewerColour("viewer-window-before-switch-" + look + ".png"), FormColour(GetParam().layout));
-    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-before-layout-switch"));
+    ASSERT_NO_FATAL_FAILURE(ShootSized("viewer-before-layout-switch"));
     const int other = GetParam().layout == 0 ? 1 : 0;
     p.send(other == 0 ? "menu mDLMod_D" : "menu mDlMod_N");
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("layout").toInt() == other; })) << Dump(p.view());
     EXPECT_EQ(viewerColour("viewer-window-after-switch-" + look + ".png"), FormColour(other));
-    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-after-layout-switch"));
+    ASSERT_NO_FATAL_FAILURE(ShootSized("viewer-after-layout-switch"));
     EXPECT_TRUE(p.terminate());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenNotices,
     ::testing::Values(Look{kLangEnglish, 1}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}, Look{kLangGerman, 0}),
+    [](const ::testing::TestParamInfo<Look>& info) {
+        return std::string(info.param.language == kLangGerman ? "German" : "English")
+            + (info.param.layout == 0 ? "Light" : "Dark");
+    });
+
+namespace {
+
+// What the window manager says of the program's windows on the walk's screen.
+class WindowManagerView {
+public:
+    explicit WindowManagerView(QString display) : display_(std::move(display)) {}
+
+    // The titles of the managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
+    QStringList StackedTitles() const
+    {
+        QStringList titles;
+        for (const QString& id : Ids(Root("_NET_CLIENT_LIST_STACKING")))
+            titles << Name(id);
+        return titles;
+    }
+    // The title of the window that has the focus (_NET_ACTIVE_WINDOW).
+    QString ActiveTitle() const
+    {
+        const QStringList ids = Ids(Root("_NET_ACTIVE_WINDOW"));
+        return ids.isEmpty() ? QString() : Name(ids.first());
+    }
+    // The window of that title lies above the other (a title as the program sets it,
+    // which the window manager shows with the program's name after it).
+    bool Above(const QString& upper, const QString& lower) const
+    {
+        const QStringList stack = StackedTitles();
+        const qsizetype u = IndexOf(stack, upper);
+        const qsizetype l = IndexOf(stack, lower);
+        return u >= 0 && l >= 0 && u > l;
+    }
+    bool IsActive(const QString& title) const { return IndexOf({ActiveTitle()}, title) == 0; }
+
+private:
+    static qsizetype IndexOf(const QStringList& names, const QString& title)
+    {
+        for (qsizetype i = names.size() - 1; i >= 0; --i)
+            if (names[i] == title || names[i].startsWith(title + QStringLiteral(" \u2014 ")))
+                return i;
+        return -1;
+    }
+    QString Run(const QStringList& args) const
+    {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        xprop.setProcessEnvironment(env);
+        xprop.start("xprop", args);
+        if (!xprop.waitForFinished(10000))
+            return {};
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    }
+    QString Root(const char* property) const { return Run({"-root", QString::fromLatin1(property)}); }
+    static QStringList Ids(const QString& line)
+    {
+        QStringList ids;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = id.globalMatch(line); it.hasNext();) {
+            const QString found = it.next().captured();
+            if (found != "0x0")
+                ids << found;
+        }
+        return ids;
+    }
+    QString Name(const QString& id) const
+    {
+        static const QRegularExpression quoted(QStringLiteral("= \"(.*)\"\\s*$"));
+        const QRegularExpressionMatch m = quoted.match(Run({"-id", id, "_NET_WM_NAME"}));
+        return m.hasMatch() ? m.captured(1) : QString();
+    }
+
+    QString display_;
+};
+
+// A stored protocol handed to the program on its command line, as a file manager
+// opens it, on the walk's screen with the main window maximised.
+class ViewerInFront : public ScreenWalk {};
+
+} // namespace
+
+// The viewer of a protocol named on the command line comes up in front of the main
+// window with the focus, and stays there; a print from the viewer leaves it in front
+// with the focus, not behind the maximised main window.
+TEST_P(ViewerInFront, AProtocolFromTheCommandLineOpensInFrontAndStaysThereAfterAPrint)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
+    // As a newcomer meets it: the welcome notice at the start, and the reminder of
+    // the verification, answered before the protocol opens.
+    p.environment().insert("ORBALEN_TEST_WELCOME", "1");
+    p.settings().writeBool("offErinnern", true);
+    p.settings().writeInteger("ShowCMD", 3);
+    ASSERT_TRUE(p.flushSettings());
+    SetCurrentLanguage(GetParam().language);
+    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+    const QString protocol = QDir(p.home()).filePath("festival.obm");
+    {
+        TDaten data;
+        reportfixture::Fill(data, protocol);
+        ASSERT_TRUE(data.file().SaveToFile(protocol));
+    }
+    const WindowManagerView wm(qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY"));
+    ASSERT_TRUE(p.start({protocol}));
+    ASSERT_NO_FATAL_FAILURE(Press("Got It"));
+    QString main;
+    QString viewer;
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        main = v.value("title").toString();
+        viewer = v.value("viewer").toObject().value("title").toString();
+        return v.value("windowShown").toBool() && !viewer.isEmpty() && !ProgramHarness::windowIn(v, viewer).isEmpty();
+    })) << Dump(p.view());
+    ASSERT_NE(main, viewer);
+    const auto inFront = [&] { return wm.Above(viewer, main) && wm.IsActive(viewer); };
+    EXPECT_TRUE(WaitUntil(inFront, 20000)) << wm.StackedTitles().join(" | ").toStdString() << "\nactive: "
+                                           << wm.ActiveTitle().toStdString();
+    // Once the program has carried out a line sent after the start-up, everything the
+    // start-up posted has run: the viewer is still in front.
+    ASSERT_TRUE(p.sendDone("window \"" + viewer + "\" grab " + QDir(p.home()).filePath("viewer.png")));
+    EXPECT_TRUE(inFront()) << wm.StackedTitles().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-from-the-command-line"));
+
+    // A print from the viewer: the options, the print dialog (a PDF file, no printer here).
+    p.sendTo(viewer, "menu " + GetTextByIdLang(289, GetParam().language)); // "Print report"
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Dialog(v).isEmpty(); })) << Dump(p.view());
+    ASSERT_NO_FATAL_FAILURE(Press("Print"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
+        return Dialog(v).value("edits").toObject().contains("filename");
+    })) << Dump(p.view());
+    // Without a printer the dialog offers a file named after the protocol.
+    const QString offered = Dialog(p.view()).value("edits").toObject().value("filename").toString();
+    EXPECT_TRUE(offered.endsWith("/festival.pdf")) << offered.toStdString();
+    const QString pdf = QDir(p.home()).filePath("festival-report.pdf");
+    ASSERT_TRUE(p.sendDone("type filename " + pdf));
+    ASSERT_NO_FATAL_FAILURE(Press("Print"));
+    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }, 60000)) << Dump(p.view());
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 60000));
+    EXPECT_TRUE(WaitUntil(inFront, 20000)) << wm.StackedTitles().join(" | ").toStdString() << "\nactive: "
+                                           << wm.ActiveTitle().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-after-a-print"));
+    EXPECT_TRUE(p.terminate());
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ViewerInFront, ::testing::Values(Look{kLangEnglish, 0}, Look{kLangGerman, 1}),
     [](const ::testing::TestParamInfo<Look>& info) {
         return std::string(info.param.language == kLangGerman ? "German" : "English")
             + (info.param.layout == 0 ? "Light" : "Dark");

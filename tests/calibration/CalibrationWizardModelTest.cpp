@@ -4,6 +4,7 @@
 #include "foundation/CommandSink.h"
 #include "foundation/MainCommands.h"
 #include "foundation/DateTime.h"
+#include "foundation/Labels.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
@@ -220,7 +221,7 @@ TEST_F(CalWizard, ToneBelowTheLimitStillOffersNextAndEndsWithMaximumNotReached)
     EXPECT_EQ(v.page, CalPage::Warnung);
     EXPECT_EQ(v.warningHeader, GetTextById(559));
     EXPECT_TRUE(v.warningIsInfo);
-    EXPECT_TRUE(v.warningText.startsWith("The input can handle a max SPL of 110 dB.\r\n")) << v.warningText.toStdString();
+    EXPECT_TRUE(v.warningText.startsWith("The input can handle a max sine level of 110 dB.\r\n")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.contains("114 dB")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.endsWith(GetTextById(528) + "2.9"));
     // A result warning shows its buttons at once: Apply and Repeat.
@@ -391,11 +392,12 @@ TEST_F(CalWizard, DeviationFromTheNewestLoggedCalibration)
         EXPECT_EQ(m->View().resultInfoVisible, c.note) << c.logged;
         EXPECT_NEAR(m->Results().GetCalLogDif(), calRes - c.logged, 1e-9);
         if (c.note) {
-            const QString dif = FormatFixed(calRes - c.logged, 3);
+            // Signed with two decimals, as the program says a level difference.
+            const QString dif = FormatSignedDb(calRes - c.logged, 2);
             EXPECT_EQ(m->View().resultInfo,
-                "The calibration value differs by " + dif + " dB from the last calibration of "
+                "The calibration value differs by " + dif + " from the last calibration of "
                     + DateText(kStoredCal) + ".");
-            EXPECT_TRUE(dif == "0.260" || dif == "-0.260") << dif.toStdString();
+            EXPECT_TRUE(dif == "+0.26 dB" || dif == "-0.26 dB") << dif.toStdString();
         }
     }
 }

@@ -146,7 +146,7 @@ TEST_F(AntiAliased, ScrollingViewSetsTheCursorToTheFirstValueShown)
     auto d = SawToothData(2000);
     AntiAliasedGraphOptions o;
     o.drawAll = false;
-    const int W = 800 - 5 * 7 - 1; // area less "140dB" less the scale
+    const int W = 800 - 6 * 7 - 1; // area less "140 dB" less the scale
     g.cursor().SetAntPos(10);
     Draw(d.get(), o);
     EXPECT_EQ(g.cursor().GetAntPos(), 10);
@@ -195,13 +195,14 @@ TEST_F(AntiAliased, FirstTickAtARoundClockTime)
                 ticks.append(t);
         ASSERT_FALSE(ticks.isEmpty()) << c.firstLabel;
         EXPECT_EQ(ticks.first().text, QLatin1String(c.firstLabel));
-        // Labelled at its own place: seconds from the first value / 10 s per pixel.
+        // Labelled at its own place, right of the level scale ("140 dB", 6 x 7 pixels):
+        // seconds from the first value / 10 s per pixel.
         const QStringList hm = QString::fromLatin1(c.firstLabel).split(QLatin1Char(':'));
         int minutes = hm[0].toInt() * 60 + hm[1].toInt() - (c.hour * 60 + c.minute);
         if (minutes < 0)
             minutes += 24 * 60;
         const double offset = (minutes * 60 - c.second) / 10.0;
-        EXPECT_NEAR(ticks.first().anchor.x(), 35 + 1 + offset, 0.51) << c.firstLabel;
+        EXPECT_NEAR(ticks.first().anchor.x(), 42 + 1 + offset, 0.51) << c.firstLabel;
         if (ticks.size() > 1) {
             EXPECT_NEAR(ticks[1].anchor.x() - ticks[0].anchor.x(), 60.0, 1.0);
         }
@@ -329,7 +330,7 @@ TEST(AntiAliasedPdf, PrintAtScale4ReadsBackAndKeepsItsLegend)
     }
     QString text;
     ASSERT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text)) << "pdftotext (poppler-utils)";
-    for (const QString& s : {QStringLiteral("130dB"), QStringLiteral("50dB"), d->measures().GetLEQLabel(2),
+    for (const QString& s : {QStringLiteral("130 dB"), QStringLiteral("50 dB"), d->measures().GetLEQLabel(2),
              d->measures().GetPeakLabel()})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     // Ticks every 5 minutes (at least 50 units at scale 1, so 200 here).
@@ -401,7 +402,7 @@ TEST_P(GraphRender, TwoHoursDrawCurvesInsideThePlotOnly)
         o.scale = r.factor;
         res = DrawDirect(g, p, d.get(), o);
         const QtTextMeasurer m(GraphFont(-TGraphView::FontHeightFor(r.factor)));
-        const int tw = m.TextWidth(QStringLiteral("140dB"), false);
+        const int tw = m.TextWidth(QStringLiteral("140 dB"), false);
         const int left = int(RoundHalfEven(r.factor + tw));
         plot = QRect(left, 0, int(RoundHalfEven(image.width() - tw - r.factor)), image.height());
     }

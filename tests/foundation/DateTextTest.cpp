@@ -55,3 +55,43 @@ TEST(DateText, AnInvalidLanguageWritesTheEnglishForm)
     EXPECT_EQ(DateTimeText(t, 3), "14/12/2026 21:05:09");
     EXPECT_EQ(DateText(t, 0), "14/12/2026");
 }
+
+TEST(DateText, AnEarlierMomentNeverPrintsAfterALaterOne)
+{
+    // A tenth of a second that straddles no second, and one that does: the start
+    // never reads later than the end, and the printed span is their difference.
+    struct Span {
+        TDateTime start;
+        TDateTime end;
+        const char* startText;
+        const char* endText;
+        qint64 seconds;
+    };
+    const Span spans[] = {
+        {EncodeDateTime(2026, 6, 5, 5, 42, 13, 600), EncodeDateTime(2026, 6, 5, 5, 42, 13, 700), "05:42:13", "05:42:13", 0},
+        {EncodeDateTime(2026, 6, 5, 5, 42, 13, 950), EncodeDateTime(2026, 6, 5, 5, 42, 14, 50), "05:42:13", "05:42:14", 1},
+        {EncodeDateTime(2026, 6, 5, 5, 46, 0, 738), EncodeDateTime(2026, 6, 5, 5, 56, 0, 500), "05:46:00", "05:56:00", 600},
+        {EncodeDateTime(2026, 6, 5, 23, 59, 59, 999), EncodeDateTime(2026, 6, 6, 0, 0, 0, 1), "23:59:59", "24:00:00", 1},
+    };
+    for (const Span& s : spans) {
+        EXPECT_EQ(TimeText(s.start, kLangEnglish), QString::fromLatin1(s.startText));
+        EXPECT_EQ(SpanEndText(s.start, s.end, kLangGerman), QString::fromLatin1(s.endText)) << s.endText;
+        EXPECT_EQ(ClockSecondsBetween(s.start, s.end), s.seconds) << s.startText << " " << s.endText;
+    }
+    // An end in the first second of a later day is that day's end; a later second is the next day's.
+    const TDateTime evening = EncodeDateTime(2026, 6, 5, 23, 30, 0);
+    EXPECT_EQ(SpanEndText(evening, EncodeDateTime(2026, 6, 6, 0, 0, 0, 999), kLangEnglish), "24:00:00");
+    EXPECT_EQ(SpanEndText(evening, EncodeDateTime(2026, 6, 6, 0, 0, 1), kLangEnglish), "00:00:01");
+    EXPECT_EQ(SpanEndText(EncodeDateTime(2026, 6, 5), EncodeDateTime(2026, 6, 5), kLangEnglish), "00:00:00");
+    EXPECT_EQ(ClockSecondsBetween(EncodeDateTime(2026, 6, 5, 0, 0, 5), EncodeDateTime(2026, 6, 5, 0, 0, 2)), -3);
+}
+
+TEST(DateText, SpansInHoursMinutesAndSeconds)
+{
+    EXPECT_EQ(HmsText(0), "00:00:00");
+    EXPECT_EQ(HmsText(1800), "00:30:00");
+    EXPECT_EQ(HmsText(3 * 3600 + 7 * 60 + 9), "03:07:09");
+    // Past a day the hours go on.
+    EXPECT_EQ(HmsText(100 * 3600 + 61), "100:01:01");
+    EXPECT_EQ(HmsText(-5), "00:00:00");
+}

@@ -68,9 +68,9 @@ TEST_F(ScreenGraph, ARangeOf20IsDrawnAndStoredAs80)
     EXPECT_EQ(d->limits().GetGraRange(), 80);
     // Top 140, 80 dB in steps of 20: labels half a step below each grid line.
     const QStringList texts = TextsOf(list);
-    for (const char* label : {"130dB", "110dB", "90dB", "70dB"})
+    for (const char* label : {"130 dB", "110 dB", "90 dB", "70 dB"})
         EXPECT_TRUE(texts.contains(QLatin1String(label))) << label;
-    EXPECT_FALSE(texts.contains(QStringLiteral("50dB")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("50 dB")));
 }
 
 TEST_F(ScreenGraph, NoValuesDrawsBackgroundGridsAndLegendOnly)
@@ -82,7 +82,7 @@ TEST_F(ScreenGraph, NoValuesDrawsBackgroundGridsAndLegendOnly)
     EXPECT_TRUE(ItemsOf<GraphPolyline>(list).isEmpty());
     EXPECT_FALSE(ItemsOf<GraphRoundRect>(list).isEmpty());
     const QStringList texts = TextsOf(list);
-    EXPECT_TRUE(texts.contains(QStringLiteral("130dB")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("130 dB")));
     EXPECT_TRUE(texts.contains(d.measures().GetLEQLabel(2)));
     EXPECT_TRUE(texts.contains(d.measures().GetPeakLabel()));
     EXPECT_EQ(g.view().GetGraphStatus().total, 0);

@@ -3,10 +3,12 @@
 #include "foundation/TextTable.h"
 #include "foundation/UiTestTools.h"
 #include "foundation/ui/PaintBox.h"
+#include "foundation/ui/UiStyle.h"
 #include "protocol/ui/TcsvExportSettings.h"
 #include "support/ScriptedMessagePrompt.h"
 #include "support/UnprivilegedRun.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,23 @@ TEST(CsvExportDialog, CommaSeparatorLocksTheDecimalDot)
     EXPECT_FALSE(dlg.DecimalList()->isEnabled());
     EXPECT_EQ(dlg.DecimalList()->currentText(), "Dot (.)");
     EXPECT_EQ(dlg.getDezi(), QLatin1Char('.'));
+}
+
+// The title shows whole in both languages (with the program's name the window
+// manager adds); the rows and the button take the room it adds.
+TEST(CsvExportDialog, TheTitleShowsWholeInBothLanguages)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Orbalen 2025"));
+    for (const int language : {kLangEnglish, kLangGerman}) {
+        SetCurrentLanguage(language);
+        TcsvExportSettings dlg(nullptr);
+        EXPECT_GE(dlg.width(), TitleBarWidth(&dlg, 1.0)) << dlg.windowTitle().toStdString();
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            if (w->parentWidget() == &dlg && !w->isHidden())
+                EXPECT_TRUE(dlg.rect().contains(w->geometry())) << w->metaObject()->className();
+    }
+    QApplication::setApplicationDisplayName(QString());
+    SetCurrentLanguage(kLangEnglish);
 }
 
 TEST(CsvExportDialog, StartExportNeedsAFileAndAColumn)

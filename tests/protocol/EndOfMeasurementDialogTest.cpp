@@ -141,8 +141,9 @@ TEST(TEndOfMeasurement, PasswordEntriesMaskCompareAndShowForThreeSeconds)
     for (QLineEdit* e : {w.PasswordEdit(), w.RepeatEdit()}) {
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
         EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), 0x2022);
-        EXPECT_EQ(e->placeholderText(), GetTextById(995));
     }
+    EXPECT_EQ(w.PasswordEdit()->placeholderText(), "Enter the password");
+    EXPECT_EQ(w.RepeatEdit()->placeholderText(), "Enter the password again");
     w.PasswordEdit()->setText("Konz1");
     w.RepeatEdit()->setText("konz");
     EXPECT_FALSE(w.DoneShown());
@@ -218,6 +219,10 @@ TEST(TEndOfMeasurement, TitleFitsAndPasswordHintsAreReadable)
             TEndOfMeasurement w(nullptr, true, false);
             EXPECT_GE(w.width(), TitleBarWidth(&w, 1.0)) << w.windowTitle().toStdString();
             for (QLineEdit* e : w.findChildren<QLineEdit*>()) {
+                // A hint says what to type, not the label's sentence once more.
+                EXPECT_FALSE(e->placeholderText().isEmpty());
+                for (const QLabel* l : w.findChildren<QLabel*>())
+                    EXPECT_NE(l->text(), e->placeholderText()) << l->text().toStdString();
                 const QPalette pal = e->palette();
                 EXPECT_GE(ContrastRatio(ToWinColor(pal.color(QPalette::PlaceholderText).rgb()),
                               ToWinColor(pal.color(QPalette::Base).rgb())),

@@ -135,9 +135,12 @@ public:
     int failAtPage = 0;
     std::deque<RecordingReportCanvas> documents;
 
-    bool ChoosePrinter() override
+    QString proposedFile;
+
+    bool ChoosePrinter(const QString& fileName) override
     {
         ++chosen;
+        proposedFile = fileName;
         return choose;
     }
     bool IsBusy() const override { return busy; }

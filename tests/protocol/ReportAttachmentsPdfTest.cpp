@@ -272,8 +272,17 @@ TEST(AttachmentsPdf, GraphPageFillsItsBoxInColourOrInBlack)
         ASSERT_EQ(PdfPages(job.pdf), 1);
         const QList<QStringList> pages = PdfText(job.pdf);
         ASSERT_EQ(pages.size(), 1);
-        EXPECT_EQ(pages[0][0], "Measurement Log");
+        // The page frame heads the page: nothing of the picture above its title.
+        EXPECT_GE(FindLine(pages[0], "Measurement Log"), 0);
         EXPECT_GE(FindLine(pages[0], "Page: 1"), 0);
+        const QList<Word> words = PdfWords(job.pdf).value(0);
+        double titleTop = -1, highest = 1e9;
+        for (const Word& w : words) {
+            highest = std::min(highest, w.yMin);
+            if (w.text == "Measurement")
+                titleTop = w.yMin;
+        }
+        EXPECT_DOUBLE_EQ(titleTop, highest);
         // The picture's texts stay texts, the curves named as the report names them.
         const QString text = RunTool("pdftotext", {job.pdf, "-"});
         EXPECT_TRUE(text.contains(job.data.measures().GetLEQLabel(kLangEnglish))) << text.toStdString();

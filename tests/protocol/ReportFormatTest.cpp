@@ -28,30 +28,49 @@ TEST(ReportFormat, LevelsAboveZeroOnly)
     EXPECT_EQ(FormatDb(std::numeric_limits<double>::quiet_NaN(), 2, comma), "---");
 }
 
-TEST(ReportFormat, TimeOfDayRoundsAndCarries)
+TEST(ReportFormat, TimesOfDayAsTheClockShowsThem)
 {
-    EXPECT_EQ(FormatTimeOfDay(Day(5, 12, 0, 0, 700)), "12:00:01");
-    EXPECT_EQ(FormatTimeOfDay(Day(5, 23, 59, 59, 600)), "00:00:00");
-    EXPECT_EQ(FormatTimeOfDay(Day(5, 9, 59, 59, 400)), "09:59:59");
-    EXPECT_EQ(FormatTimeOfDay(Day(5, 0, 0, 0)), "00:00:00");
-    // A duration: half an hour.
-    EXPECT_EQ(FormatTimeOfDay(1800.0 / kSecondsPerDay), "00:30:00");
-    EXPECT_EQ(FormatTimeOfDay(std::numeric_limits<double>::quiet_NaN()), "---");
+    // The seconds are never rounded up: a start at 12:00:00.700 is the second
+    // 12:00:00, as the header and the file name say it.
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 12, 0, 0, 700), kLangEnglish), "12:00:00");
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 23, 59, 59, 600), kLangGerman), "23:59:59");
+    EXPECT_EQ(FormatTimeOfDay(Day(5, 0, 0, 0), kLangEnglish), "00:00:00");
+    EXPECT_EQ(FormatTimeOfDay(std::numeric_limits<double>::quiet_NaN(), kLangEnglish), "---");
     // Beyond the calendar (a damaged file's number) a time is no time.
-    EXPECT_EQ(FormatTimeOfDay(1.25e58), "---");
-    EXPECT_EQ(FormatEndOfInterval(Day(5, 0, 0, 0), 1e300), "---");
+    EXPECT_EQ(FormatTimeOfDay(1.25e58, kLangEnglish), "---");
+    EXPECT_EQ(FormatEndOfInterval(Day(5, 0, 0, 0), 1e300, kLangEnglish), "---");
+    EXPECT_EQ(FormatIntervalLength(Day(5, 0, 0, 0), 1e300), "---");
     EXPECT_EQ(FormatReportDateTime(1e300, kLangEnglish), "---");
 }
 
-TEST(ReportFormat, EndOfIntervalTruncatesAndShowsMidnightAs24)
+TEST(ReportFormat, AnIntervalsStartEndAndLengthAgree)
 {
-    const TDateTime start = Day(5, 23, 30, 0);
-    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 0)), "24:00:00");
-    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 0, 500)), "24:00:00");
-    EXPECT_EQ(FormatEndOfInterval(start, Day(6, 0, 0, 1, 0)), "00:00:01");
-    EXPECT_EQ(FormatEndOfInterval(Day(5, 11, 30, 0), Day(5, 12, 0, 0, 700)), "12:00:00");
-    // Midnight of the same day is the start of that day.
-    EXPECT_EQ(FormatEndOfInterval(Day(5, 0, 0, 0), Day(5, 0, 0, 0)), "00:00:00");
+    struct Row {
+        TDateTime start;
+        TDateTime end;
+        const char* startText;
+        const char* endText;
+        const char* length;
+    };
+    const Row rows[] = {
+        // A tenth of a second: the end is not before the start.
+        {Day(5, 5, 42, 13, 600), Day(5, 5, 42, 13, 700), "05:42:13", "05:42:13", "00:00:00"},
+        // Ten minutes from a start in the middle of a second.
+        {Day(5, 5, 46, 0, 738), Day(5, 5, 56, 0, 738), "05:46:00", "05:56:00", "00:10:00"},
+        {Day(5, 5, 46, 0, 738), Day(5, 5, 56, 0, 500), "05:46:00", "05:56:00", "00:10:00"},
+        // Midnight ends the day it began on.
+        {Day(5, 23, 30, 0), Day(6, 0, 0, 0), "23:30:00", "24:00:00", "00:30:00"},
+        {Day(5, 23, 30, 0), Day(6, 0, 0, 0, 500), "23:30:00", "24:00:00", "00:30:00"},
+        {Day(5, 23, 30, 0), Day(6, 0, 0, 1), "23:30:00", "00:00:01", "00:30:01"},
+        {Day(5, 11, 30, 0), Day(5, 12, 0, 0, 700), "11:30:00", "12:00:00", "00:30:00"},
+        // Midnight of the same day is the start of that day.
+        {Day(5, 0, 0, 0), Day(5, 0, 0, 0), "00:00:00", "00:00:00", "00:00:00"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(FormatTimeOfDay(r.start, kLangEnglish), QString::fromLatin1(r.startText));
+        EXPECT_EQ(FormatEndOfInterval(r.start, r.end, kLangEnglish), QString::fromLatin1(r.endText)) << r.endText;
+        EXPECT_EQ(FormatIntervalLength(r.start, r.end), QString::fromLatin1(r.length)) << r.startText;
+    }
 }
 
 TEST(ReportFormat, ClipDurationInSeconds)

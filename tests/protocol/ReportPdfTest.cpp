@@ -101,6 +101,9 @@ TEST(ReportPdf, TheFixtureReadsBackPageByPage)
     EXPECT_GE(FindLine(all, "delta 2.2%*"), 0);
     EXPECT_GE(FindLine(all, "* The data-size of the interval deviates"), 0);
     EXPECT_GE(FindLine(all, "24:00:00"), 0);
+    // Each factor's label on one line with its value beside it, not wrapped.
+    for (const char* row : {"Correction factor KA (Leq) +1.25 dB", "Correction factor KC (peak) -0.50 dB"})
+        EXPECT_GE(FindLine(all, QString::fromLatin1(row)), 0) << row;
     const QStringList& last = pages.last();
     ASSERT_GE(last.size(), 2);
     EXPECT_EQ(last[last.size() - 2], QStringLiteral("This document contains %1 pages.").arg(pageCount));
@@ -162,7 +165,7 @@ TEST(ReportPdf, ADroppedDocumentIsClosedAndLeavesNoFile)
         p.setOutputFileName(job.pdf);
         return true;
     });
-    ASSERT_TRUE(printer.ChoosePrinter());
+    ASSERT_TRUE(printer.ChoosePrinter(QString()));
     IReportCanvas* canvas = printer.BeginDocument("first");
     ASSERT_TRUE(canvas);
     canvas->DrawText("half a report", QRectF(100, 100, 2000, 200), {"Arial", 10, false}, ReportAlign::TopLeft);
@@ -215,7 +218,7 @@ TEST(ReportPdf, APdfThatIsNotWrittenWholeLeavesTheOldFile)
             p.setOutputFileName(job.pdf);
             return true;
         });
-        ASSERT_TRUE(printer.ChoosePrinter());
+        ASSERT_TRUE(printer.ChoosePrinter(QString()));
         ASSERT_TRUE(printer.BeginDocument("dropped"));
         printer.AbortDocument();
         EXPECT_EQ(ReadFileBytes(job.pdf), old);

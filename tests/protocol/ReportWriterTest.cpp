@@ -3,12 +3,16 @@
 #include "ReportFixture.h"
 
 #include "foundation/IProtocolPrompt.h"
+#include "platform/registry/MemoryRegistryStore.h"
 #include "protocol/PrintOptionsModel.h"
+#include "protocol/ProtocolFileKeeper.h"
 #include "protocol/ReportCommands.h"
 #include "protocol/TAuswertung.h"
+#include "protocol/TextProtocol.h"
 #include "protocol/ui/ReportAttachments.h"
 #include "support/ScriptedMessagePrompt.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -161,8 +165,8 @@ TEST(ReportWriter, CorrectionsMeasuredAtDifferentTimesEachGetTheirTimestamp)
     EXPECT_EQ(c.texts[size_t(foh) + 1].text, "FoH tower");
     EXPECT_EQ(c.texts[size_t(foh) + 2].text, "Timestamp");
     EXPECT_EQ(c.IndexOf("The factors were determined by comparing measurements."), mia - 1);
-    EXPECT_EQ(ValueAfter(c, "Correction factor KA (used for Leq)"), "+1.25 dB");
-    EXPECT_EQ(ValueAfter(c, "Correction factor KC (used for peak)"), "-0.50 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KA (Leq)"), "+1.25 dB");
+    EXPECT_EQ(ValueAfter(c, "Correction factor KC (peak)"), "-0.50 dB");
 }
 
 TEST(ReportWriter, ParallelCorrectionNamesTheReferenceCalibrationAndNoMicrophoneTime)
@@ -283,6 +287,86 @@ TEST(ReportWriter, IntervalRowsAreOneHeightOnEveryPage)
     ASSERT_EQ(heights.size(), reportfixture::kBlocks);
     EXPECT_GE(pages.size(), 2);
     EXPECT_EQ(heights.count(2.5 * 110), heights.size()) << heights.first() << " " << heights.last();
+}
+
+// One moment, one second: a start at 05:46:00.738 is the second 05:46:00 in the
+// automatic file name, in the report's header and interval table and in its text
+// form; a measurement of a tenth of a second never ends before it starts.
+TEST(ReportWriter, AStartIsTheSameSecondInTheNameTheHeaderAndTheTable)
+{
+    struct Run {
+        TDateTime start;
+        TDateTime stop;
+        const char* startText;
+        const char* stopText;
+        const char* length;
+        const char* name;
+    };
+    const Run runs[] = {
+        {At(5, 46, 0, 738), At(5, 56, 0, 738), "05:46:00", "05:56:00", "00:10:00", "2026-06-05_05-46-00.obm"},
+        {At(5, 42, 13, 600), At(5, 42, 13, 700), "05:42:13", "05:42:13", "00:00:00", "2026-06-05_05-42-13.obm"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir dir;
+        TestFileSystem fs;
+        MemoryRegistryStore store;
+        ScriptedSaveDialog dialog;
+        ProtocolFileKeeper keeper{fs, store, &dialog};
+        ProtocolFileSettings settings;
+        settings.sRecDir = dir.path();
+        keeper.SetSettings(settings);
+        const QString name = keeper.MakeAutoFileName(r.start);
+        EXPECT_EQ(QFileInfo(name).fileName(), QString::fromLatin1(r.name));
+
+        ReportWriterFixture f;
+        f.data.techTexts().SetSaveName(name);
+        f.data.run().SetStartTime(r.start);
+        f.data.run().SetStopTime(r.stop);
+        f.data.lists().ClearBlock();
+        TBlockDaten7 b;
+        b.id = 1;
+        b.start = r.start;
+        b.ende = r.stop;
+        b.leq = 95.0;
+        b.leqK = 96.0;
+        b.dBCMax = 120.0;
+        f.data.lists().AddBlock(b);
+        ASSERT_EQ(f.Print(), PrintOutcome::Printed);
+        const RecordingReportCanvas& c = f.w.doc();
+        const QString day = QStringLiteral("05/06/2026 ");
+        EXPECT_EQ(ValueAfter(c, GetTextByIdLang(723, kLangEnglish)), day + r.startText);
+        EXPECT_EQ(ValueAfter(c, GetTextByIdLang(724, kLangEnglish)), day + r.stopText);
+        EXPECT_GE(c.IndexOf("File: " + name), 0);
+        // A print to a file is offered the protocol's name.
+        EXPECT_EQ(f.w.printer->proposedFile, QFileInfo(name).completeBaseName());
+        // The row: its date and length, two values; its start and end.
+        const int header = c.IndexOf(GetTextByIdLang(762, kLangEnglish));
+        ASSERT_GE(header, 0);
+        const int row = c.IndexOf(QStringLiteral("05/06/2026"), header);
+        ASSERT_GE(row, 0);
+        ASSERT_LT(size_t(row) + 5, c.texts.size());
+        EXPECT_EQ(c.texts[size_t(row) + 1].text, QString::fromLatin1(r.length));
+        EXPECT_EQ(c.texts[size_t(row) + 4].text, QString::fromLatin1(r.startText));
+        EXPECT_EQ(c.texts[size_t(row) + 5].text, QString::fromLatin1(r.stopText));
+
+        // The text form says the same.
+        f.data.CopyTo(f.data); // complete, as after loading
+        const QStringList lines = MemoProtokoll(&f.data).lines;
+        const auto line = [&](const QString& start) {
+            for (const QString& l : lines)
+                if (l.trimmed().startsWith(start))
+                    return l;
+            return QString();
+        };
+        EXPECT_TRUE(line(GetTextByIdLang(723, kLangEnglish)).endsWith(day + r.startText))
+            << line(GetTextByIdLang(723, kLangEnglish)).toStdString();
+        EXPECT_TRUE(line(GetTextByIdLang(724, kLangEnglish)).endsWith(day + r.stopText));
+        EXPECT_TRUE(line(QStringLiteral("05/06/2026\t")).startsWith(QStringLiteral("05/06/2026\t") + r.length))
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(line(QString::fromLatin1(r.startText) + '\t').startsWith(QStringLiteral("%1\t%2\t").arg(r.startText, r.stopText)))
+            << lines.join('\n').toStdString();
+    }
 }
 
 TEST(ReportWriter, TableWithOnlyTheLeqAndDeselectedMeasures)

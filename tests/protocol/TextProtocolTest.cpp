@@ -132,8 +132,8 @@ TEST(TextProtocol, TheFixtureLineByLine)
         "",
         "LAeq of the whole measurement\t95.0 dB",
         "",
-        "Correction factor KA (used for Leq)\t+1.25 dB",
-        "Correction factor KC (used for peak)\t-0.50 dB",
+        "Correction factor KA (Leq)\t+1.25 dB",
+        "Correction factor KC (peak)\t-0.50 dB",
         "",
         "",
         "Date\tDuration [hh:mm:ss]\tLAeq30min (Fixed)\tLAeq10s",
@@ -210,10 +210,12 @@ TEST(TextProtocol, LongValuesWrapBelowNinetyCharactersAndLoseNothing)
     EXPECT_EQ(lines[1], " \t " + word.left(89));
     EXPECT_EQ(lines[2], " \t " + word.mid(89) + " end");
 
-    // Line breaks are flattened before the length is counted.
+    // Each written line stays a line of its own, a long one refilled by itself; an
+    // empty line between two stays.
     lines.clear();
-    AddWrappedRow(lines, "Information", "first\r\nsecond");
-    EXPECT_EQ(lines, QStringList{"Information\tfirst second"});
+    AddWrappedRow(lines, "Information", "first\r\nsecond\n\rthird " + ninetyOne + "\r\n");
+    EXPECT_EQ(lines, (QStringList{"Information\tfirst", " \tsecond", " \t", " \t third " + QString(44, 'a'),
+                          " \t " + QString(45, 'b') + 'c'}));
 }
 
 TEST(TextProtocol, EveryLabelTakesOneTabWhateverItsLength)
@@ -309,8 +311,8 @@ TEST(TextProtocol, FactorsAndBlockLevelsOutsideTheirRangeAreDashes)
         p.d.lists().AddBlock(b);
     }
     const QStringList lines = p.Lines();
-    EXPECT_GE(IndexOf(lines, "Correction factor KA (used for Leq)\t---"), 0);
-    EXPECT_GE(IndexOf(lines, "Correction factor KC (used for peak)\t-99.99 dB"), 0);
+    EXPECT_GE(IndexOf(lines, "Correction factor KA (Leq)\t---"), 0);
+    EXPECT_GE(IndexOf(lines, "Correction factor KC (peak)\t-99.99 dB"), 0);
     for (const auto& l : levels)
         EXPECT_GE(IndexOf(lines, "05/06/2026\t00:30:00\t" + l.text + "\t95.0 dB"), 0) << l.leq;
 }

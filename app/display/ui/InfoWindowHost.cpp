@@ -140,7 +140,18 @@ void InfoWindowHost::Lay()
         }
     }
     w.Set_text(r.header, r.info, r.leftCaption, r.rightCaption, r.maxWidth);
-    w.move(PlaceNotice(r, w.Layout().client, w.WorkArea()));
+    if (r.corner && !CornerOnScreen().isEmpty()) {
+        // A long text spreads out over the corner before it scrolls.
+        for (const int width : CornerTextWidths(w.WorkArea(), w.Scale())) {
+            if (!w.Layout().scroll)
+                break;
+            if (width > r.maxWidth) {
+                r.maxWidth = width;
+                w.Set_text(r.header, r.info, r.leftCaption, r.rightCaption, r.maxWidth);
+            }
+        }
+    }
+    w.Place(PlaceNotice(r, w.Layout().client, w.WorkArea()));
 }
 
 bool InfoWindowHost::MustWait() const

@@ -492,8 +492,19 @@ void MainFace::PaintIntervals(QImage& img)
     std::array<int, 3> roles{};
     for (size_t i = 0; i < 3; ++i)
         roles[i] = data_.preset.messungen[i].Status;
+    const int lang = CurrentLanguage();
+    const auto& def = data_.preset.messungen;
+    std::array<QString, 3> labels{BuildLeqLabel(def[0].Filter, def[0].Dauer, false, lang),
+        GetLeqMeasureLabel(def[1], false, lang), GetPeakMeasureLabel(def[2])};
+    for (size_t i = 0; i < 3; ++i)
+        if (!data_.intervalLabels[i].isEmpty())
+            labels[i] = data_.intervalLabels[i];
+    // The room of each label as the wider bold font paints it.
+    std::array<int, 3> labelWidths{};
+    for (size_t i = 0; i < 3; ++i)
+        labelWidths[i] = m.TextWidth(labels[i], true);
     intervalLayout_ = LayoutIntervalList(b->size(), blocks, intervalOffset_,
-        m.TextHeight(QStringLiteral("Tj"), true), geo_.metrics.iconSize, roles);
+        m.TextHeight(QStringLiteral("Tj"), true), geo_.metrics.iconSize, roles, labelWidths, geo_.metrics.halfMargin);
     const auto& l = intervalLayout_;
     QPainter p(&img);
     if (b->tag() == 3)
@@ -509,13 +520,6 @@ void MainFace::PaintIntervals(QImage& img)
         DrawPanelIcon(p, l.downRect, PanelIcon::Down, TextColour());
     }
     p.setPen(TextColour());
-    const int lang = CurrentLanguage();
-    const auto& def = data_.preset.messungen;
-    std::array<QString, 3> labels{BuildLeqLabel(def[0].Filter, def[0].Dauer, false, lang),
-        GetLeqMeasureLabel(def[1], false, lang), GetPeakMeasureLabel(def[2])};
-    for (size_t i = 0; i < 3; ++i)
-        if (!data_.intervalLabels[i].isEmpty())
-            labels[i] = data_.intervalLabels[i];
     for (size_t i = 0; i < 3; ++i) {
         const IntervalColumn& c = l.column[i];
         if (!c.shown)
@@ -539,7 +543,7 @@ void MainFace::PaintIntervals(QImage& img)
             const bool over = c.bold && values[i] > EffectiveLimit(def[i].Rot, dec);
             p.setFont(c.bold ? bold : normal);
             p.setPen(over ? QWinColor(s.redTextColor) : TextColour());
-            const int right = i == 2 ? l.strip.x() : (i == 0 ? l.x2 : l.x3);
+            const int right = i == 2 ? l.strip.x() : c.right;
             DrawSingleLine(p, QRect(c.x, y, std::max(0, right - c.x), l.lineHeight), FormatFixed(values[i], dec),
                 Qt::AlignLeft | Qt::AlignVCenter);
         }

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -186,6 +187,29 @@ void TinfoWindow::ApplyDpi(double scale)
         LayoutText();
 }
 
+void TinfoWindow::Place(QPoint topLeft)
+{
+    placed_ = topLeft;
+    placeKept_ = 0;
+    move(topLeft);
+}
+
+void TinfoWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager may put a new tool window of the main window where it likes
+    // as it maps it (seen: the screen's top-left corner, over the menu and a value):
+    // it goes back where the program or the operator put it, a few times at most, so
+    // a window manager that insists is not fought for ever.
+    if (isVisible() && pos() != placed_ && placeKept_ < kPlaceKeptMax) {
+        ++placeKept_;
+        QTimer::singleShot(0, this, [this] {
+            if (pos() != placed_)
+                move(placed_);
+        });
+    }
+}
+
 void TinfoWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -342,7 +366,9 @@ void TinfoWindow::PaintBar(QImage& image)
 void TinfoWindow::HeaderMove(QPoint pos)
 {
     if (dragging_) {
-        move(dragStartPos_ + (QCursor::pos() - dragStartGlobal_));
+        // Where the operator drags it, the notice stays.
+        placed_ = dragStartPos_ + (QCursor::pos() - dragStartGlobal_);
+        move(placed_);
         return;
     }
     const int hover = CloseIconRect().contains(pos) ? 1 : 0;

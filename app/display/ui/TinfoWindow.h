@@ -43,6 +43,10 @@ public:
     // Run when the interface language changed: the owner gives the texts again.
     std::function<void(TinfoWindow&)> onLanguageChange;
 
+    // Puts the window's top-left corner there and keeps it there against a window
+    // manager that places the window itself as it maps it.
+    void Place(QPoint topLeft);
+
     // The work area the layout and placement use (default: the screen's available area).
     void SetWorkArea(const QRect& workArea);
     QRect WorkArea() const;
@@ -65,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -102,6 +107,9 @@ private:
     int headerHover_ = 0;
     int barHover_ = 0;
     bool dragging_ = false;
+    QPoint placed_;
+    int placeKept_ = 0;
+    static constexpr int kPlaceKeptMax = 3;
     QPoint dragStartGlobal_;
     QPoint dragStartPos_;
 

@@ -105,24 +105,50 @@ void ValueFieldsView::LayoutValueFields()
     longest.running = true;
     longest.leqProgress = 1.0;
     std::array<int, 4> extra{};
+    std::array<int, 4> titleTop{};
     for (int f = 0; f < 4; ++f) {
         const QFontMetrics fm(ProgramFont(f < 2 ? topTitleFont_ : midTitleFont_));
         const int width = TitleBox(Area(f), true, dpiFactor_, 0).width();
         const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
         const int lines = fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, title(f, longest)).height();
         extra[size_t(f)] = std::max(0, lines - fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, QStringLiteral("X")).height());
+        titleTop[size_t(f)] = TitleBox(Area(f), true, dpiFactor_, lines).top();
     }
     const auto above = [&](int f, int room) { return Area(f).adjusted(0, 0, 0, -room); };
 
     const QSize sample = TextSize(ValueSampleText(ctx.nks, UserFormatSettings().decimalSeparator), kFitReferenceHeight);
     const bool bold = GetBoldValues();
+    // A value's digits end at least half a margin above the top of its title at its
+    // longest and begin at least half a margin below the field's top; the font gives
+    // way where the field is too low for both.
+    // (The painters stand a value's text box on the baseline: its glyphs sit a
+    // descent above it.)
+    const auto baseline = [&](int f, int room, int& font, int titleTopOf) {
+        for (;;) {
+            const int line = std::min(FieldBaseline(above(f, room), TextHeight(font, bold), false), titleTopOf - halfMargin_);
+            const QFontMetrics fm(ProgramFont(font, bold));
+            const int inkTop = line - fm.descent() + fm.tightBoundingRect(QStringLiteral("0123456789%")).top();
+            if (font <= 5 || inkTop >= Area(f).top() + halfMargin_)
+                return line;
+            --font;
+        }
+    };
     topValueFont_ = FitTopValueFont(above(1, std::max(extra[0], extra[1])).size(), sample);
-    DisplayAreaState().baseline[0] = FieldBaseline(above(0, extra[0]), TextHeight(topValueFont_, bold), false);
-    DisplayAreaState().baseline[1] = FieldBaseline(above(1, extra[1]), TextHeight(topValueFont_, bold), false);
+    // Both upper fields with one font: the smaller one either needs.
+    int topFont = topValueFont_;
+    baseline(0, extra[0], topFont, titleTop[0]);
+    baseline(1, extra[1], topFont, titleTop[1]);
+    topValueFont_ = topFont;
+    DisplayAreaState().baseline[0] = baseline(0, extra[0], topValueFont_, titleTop[0]);
+    DisplayAreaState().baseline[1] = baseline(1, extra[1], topValueFont_, titleTop[1]);
     // The middle fonts follow the top layout too: both areas share one sample.
     midValueFont_ = FitMiddleValueFont(above(3, std::max(extra[2], extra[3])).size(), sample);
-    DisplayAreaState().baseline[2] = FieldBaseline(above(2, extra[2]), TextHeight(midValueFont_, bold), false);
-    DisplayAreaState().baseline[3] = FieldBaseline(above(3, extra[3]), TextHeight(midValueFont_, bold), false);
+    // The two middle fields stand side by side: their values share one baseline, left
+    // free of the longer of their titles.
+    const int middleRoom = std::max(extra[2], extra[3]);
+    const int middleTitleTop = std::min(titleTop[2], titleTop[3]);
+    DisplayAreaState().baseline[2] = baseline(2, middleRoom, midValueFont_, middleTitleTop);
+    DisplayAreaState().baseline[3] = baseline(3, middleRoom, midValueFont_, middleTitleTop);
 
     model_.ForceTopRepaint();
     model_.ForceMiddleRepaint(); // with the middle fonts

@@ -400,11 +400,11 @@ void TobpOptionen::BuildOptionsPage()
     SingleBox(files, OptionsModel::sOWPrompt, {10, 22, 255, 30});
 
     QGroupBox* colors = layout_.Group(page, 437, {10, 158, 275, 140});
-    const int texts[] = {438, 439, 440, 441};
     for (int c = 0; c < OptionsModel::PrintColorCount; ++c) {
         const auto which = OptionsModel::PrintColor(c);
+        const QString caption = model_.general().PrintColorCaption(which);
         auto* square = new PaintBox(colors);
-        square->setAccessibleName(GetTextById(texts[c]));
+        square->setAccessibleName(caption);
         square->onPaintBuffer = [this, which](PaintBox&, QImage& image) {
             image.fill(QWinColor(WinColorOfColorRef(model_.general().GetPrintColor(which))));
             QPainter p(&image);
@@ -417,7 +417,7 @@ void TobpOptionen::BuildOptionsPage()
         });
         squares_[size_t(c)] = square;
         layout_.Place(square, {14, 24 + 28 * c, kColorSquare, kColorSquare});
-        QLabel* l = layout_.Label(colors, GetTextById(texts[c]), {50, 27 + 28 * c, 210, 20});
+        QLabel* l = layout_.Label(colors, caption, {50, 27 + 28 * c, 210, 20});
         l->installEventFilter(this);
         squareLabels_[size_t(c)] = l;
     }
@@ -644,7 +644,8 @@ void TobpOptionen::ScaleLayout(double scale)
     pcOptions->setGeometry(0, 0, width, pages);
     const int bar = ScaledPx(kDesignBarHeight, localSf);
     Panel1->setGeometry(0, pages, width, bar);
-    pbOk->move(width - pbOk->width(), (bar - pbOk->height()) / 2);
+    // Both buttons keep the same margin from their edge of the window.
+    pbOk->move(width - mySpace - pbOk->width(), (bar - pbOk->height()) / 2);
     pbCancel->move(mySpace, pbOk->y());
     setFixedSize(width, pages + bar);
     RepaintBoxes();

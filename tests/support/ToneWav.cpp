@@ -1,0 +1,36 @@
+#include "ToneWav.h"
+
+#include <QDataStream>
+#include <QFile>
+
+#include <cmath>
+#include <numbers>
+
+bool WriteMonoWav(const QString& path, const QByteArray& samples)
+{
+    QByteArray wav;
+    QDataStream h(&wav, QIODevice::WriteOnly);
+    h.setByteOrder(QDataStream::LittleEndian);
+    h.writeRawData("RIFF", 4);
+    h << quint32(36 + samples.size());
+    h.writeRawData("WAVEfmt ", 8);
+    h << quint32(16) << quint16(1) << quint16(1) << quint32(48000) << quint32(96000) << quint16(2) << quint16(16);
+    h.writeRawData("data", 4);
+    h << quint32(samples.size());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav + samples) == wav.size() + samples.size();
+}
+
+bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps)
+{
+    QByteArray samples;
+    QDataStream out(&samples, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    qint64 n = 0;
+    for (const auto& [levelDb, seconds] : steps) {
+        const double amplitude = 32767.0 * std::pow(10.0, levelDb / 20.0);
+        for (qint64 end = n + qint64(seconds * 48000); n < end; ++n)
+            out << qint16(std::nearbyint(amplitude * std::sin(2 * std::numbers::pi * 1000.0 * double(n) / 48000.0)));
+    }
+    return WriteMonoWav(path, samples);
+}

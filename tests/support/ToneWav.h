@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// WAV files for the virtual input (wav:PATH): 16-bit mono PCM at 48000 Hz, which the
+// program loops.
+
+// The samples (16-bit little-endian) with their header; false when the file cannot be
+// written whole.
+bool WriteMonoWav(const QString& path, const QByteArray& samples);
+// A 1 kHz sine, each step `seconds` long at its peak level in dB full scale.
+bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps);
