@@ -28,6 +28,8 @@
 #include "protocol/ui/TcsvExportSettings.h"
 #include "support/CommandRecorder.h"
 #include "support/ScriptedMessagePrompt.h"
+#include "support/IdleLoop.h"
+#include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
 #include <QApplication>
@@ -589,14 +591,10 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
     window->FormCreate(o);
     window->show();
     TProtokoll* v = nullptr;
-    for (int i = 0; i < 200 && !v; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WaitUntil([&] {
         v = window->windowParts().protocolWindows().ProtocolViewer();
-    }
-    ASSERT_TRUE(v);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(v->isVisible());
+        return v && v->isVisible();
+    }, 4000));
     EXPECT_EQ(v->getMode(), 3);
     TDaten stored;
     ASSERT_EQ(stored.file().LoadFromFile(protocol, TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
@@ -609,8 +607,9 @@ TEST(ProtocolViewerStart, CommandLineProtocolOpensTheReport)
             QCoreApplication::processEvents();
         v->raise();
         v->activateWindow();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The window manager raises it in its own time; the picture is only for a person.
+        WaitUntil([&] { return v->isActiveWindow(); }, 2000);
+        RunIdleLoop();
         // Under a real X server the screen as the user sees it, else the window alone.
         const QPixmap screen = QGuiApplication::platformName() == "xcb"
             ? QGuiApplication::primaryScreen()->grabWindow(0)
