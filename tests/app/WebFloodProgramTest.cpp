@@ -5,14 +5,11 @@
 // virtual input, and listens on 127.0.0.1 only; the clients come from many
 // loopback addresses.
 
-#include "app/settings/Settings.h"
-#include "remote/CertPassword.h"
 #include "support/BrowserPolls.h"
-#include "support/LoopbackAddress.h"
 #include "support/LoopbackHttpClient.h"
+#include "support/LoopbackWebServer.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
-#include "support/TestCertificates.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -25,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,37 +43,27 @@ class WebFloodProgram : public ProgramTest {
 protected:
     ReservedPort httpPort;
     ReservedPort tlsPort;
-    const QString password = QStringLiteral("Orbalen-Test-1");
 
     // The web server on 127.0.0.1; with tls over HTTPS, with measure a measurement
     // that starts by itself. False when the machine lists no loopback address.
     bool Prepare(bool tls, bool measure)
     {
-        const std::optional<quint32> bit = LoopbackBit();
-        if (!bit)
+        if (!LoopbackBit())
             return false;
         if (measure)
             EXPECT_TRUE(p.prepareAutomaticMeasurement());
         else
             EXPECT_TRUE(p.plantCalibratedDefaults());
-        p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
-        p.settings().writeInteger(QStringLiteral("IpPort"), httpPort.number());
-        p.settings().writeInteger(QStringLiteral("SslPort"), tlsPort.number());
-        p.settings().writeBool(QStringLiteral("UseSSL"), tls);
-        if (tls) {
-            const QString pfx = p.home() + QStringLiteral("/server.pfx");
-            EXPECT_TRUE(WriteTestPkcs12(pfx, password));
-            p.settings().writeString(QStringLiteral("Certfile"), pfx);
-            p.settings().writeString(QStringLiteral("KeyData"),
-                CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
-        }
-        return p.flushSettings();
+        const bool written = ServeWebOnLoopback(p, httpPort.number(), tlsPort.number(), tls);
+        EXPECT_TRUE(written);
+        return written;
     }
 
-    // A browser loads the page as a browser does: the page, then each file it names
-    // and a status poll, each on a connection of its own, with the session the page
-    // gave. cookie: the browser's, kept from one load to the next as a tab that
-    // reloads keeps it. True when every one was answered with 200.
+    // A browser loads the page as a browser does: the page, then the files it names
+    // over six connections at once (the page's own among them, each kept alive)
+    // and a status poll, with the session the page gave. cookie: the browser's,
+    // kept from one load to the next as a tab that reloads keeps it. True when
+    // every one was answered with 200.
     static bool LoadPage(int port, LoopbackHttpClient::Transport transport, const QString& source, QByteArray& cookie,
         QString* why)
     {
@@ -87,6 +75,7 @@ protected:
             *why = QStringLiteral("the page: %1").arg(index ? index->status : 0);
             return false;
         }
+        page.joinOnRefusal = false;
         QStringList files;
         const QRegularExpression named(QStringLiteral("(?:src|href)=\"([^\"]+)\""));
         for (auto m = named.globalMatch(QString::fromUtf8(index->body)); m.hasNext();)
@@ -95,17 +84,38 @@ protected:
             *why = QStringLiteral("the page names only %1 files").arg(files.size());
             return false;
         }
-        files << QStringLiteral("GETSTATUS");
-        for (const QString& f : files) {
-            LoopbackHttpClient c(port, source, transport);
-            c.cookie = page.cookie;
-            c.joinOnRefusal = false;
-            const QByteArray method = f == QLatin1String("GETSTATUS") ? "POST" : "GET";
-            const auto r = c.Request(method, '/' + f.toLatin1(), 20000);
-            if (!r || r->status != 200) {
-                *why = QStringLiteral("%1: %2").arg(f).arg(r ? r->status : 0);
+        constexpr int kConnections = 6;
+        std::vector<QString> failed(kConnections);
+        std::vector<std::thread> connections;
+        for (int k = 0; k < kConnections; ++k)
+            connections.emplace_back([&, k] {
+                std::unique_ptr<LoopbackHttpClient> own;
+                LoopbackHttpClient* c = &page;
+                if (k > 0) {
+                    own = std::make_unique<LoopbackHttpClient>(port, source, transport);
+                    own->cookie = page.cookie;
+                    own->joinOnRefusal = false;
+                    c = own.get();
+                }
+                for (qsizetype i = k; i < files.size(); i += kConnections) {
+                    const auto r = c->Request("GET", '/' + files[i].toLatin1(), 20000);
+                    if (!r || r->status != 200) {
+                        failed[size_t(k)] = QStringLiteral("%1: %2").arg(files[i]).arg(r ? r->status : 0);
+                        return;
+                    }
+                }
+            });
+        for (std::thread& c : connections)
+            c.join();
+        for (const QString& f : failed)
+            if (!f.isEmpty()) {
+                *why = f;
                 return false;
             }
+        const auto status = page.Request("POST", "/GETSTATUS", 20000);
+        if (!status || status->status != 200) {
+            *why = QStringLiteral("GETSTATUS: %1").arg(status ? status->status : 0);
+            return false;
         }
         return true;
     }
@@ -203,7 +213,7 @@ TEST_F(WebFloodProgram, TheProgramTakesItsWholeOpenFileLimit)
 
 // Clients that send a hello (or half of one) and then wait hold connections
 // without a request from five machines and from forty: a browser's page still
-// loads over HTTPS, every file on a new connection.
+// loads over HTTPS, its files over six connections at once.
 TEST_F(WebFloodProgram, ClientsThatSendAHelloAndWaitLeaveABrowserItsPage)
 {
     if (!Prepare(true, false))
