@@ -5,6 +5,7 @@
 // virtual input, and listens on 127.0.0.1 only; the clients come from many
 // loopback addresses.
 
+#include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/LoopbackWebServer.h"
@@ -295,6 +296,89 @@ TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
     stop = true;
     cycler.join();
     EXPECT_EQ(admitted, 7);
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+// Four machines ask for the page without a cookie forty times a second each, so
+// each request would start a session, while three browsers on other machines ask
+// as the page does: refused, the refusal page asks again after the idle life; once
+// in, the page polls twice a second. Each browser gets in within 30 s of its first
+// refusal, and keeps its place while the crowd goes on.
+TEST_F(WebFloodProgram, APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn)
+{
+    if (!Prepare(false, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    const int port = httpPort.number();
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain)) << p.log().toStdString();
+    PageFlood flood(port, 4, 40);
+    // The crowd takes every place before the browsers come: a newcomer is refused.
+    ASSERT_TRUE(WaitUntil([&] {
+        LoopbackHttpClient newcomer(port, QStringLiteral("127.0.62.99"));
+        newcomer.joinOnRefusal = false;
+        const auto r = newcomer.Request("GET", "/", 5000);
+        return r && r->status == 403;
+    }, kFloodGuardMs, 50)) << flood.admitted() << " of " << flood.sent() << " requests got the page";
+
+    constexpr int kBrowsers = 3;
+    constexpr qint64 kWithinMs = 30000;
+    struct Browser {
+        std::atomic<qint64> firstRefusedMs {-1};
+        std::atomic<qint64> inMs {-1};
+        std::atomic<int> polls {0};
+        std::atomic<int> lostPolls {0};
+    };
+    Browser browsers[kBrowsers];
+    std::atomic<bool> stop {false};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int b = 0; b < kBrowsers; ++b)
+        threads.emplace_back([&, b] {
+            Browser& me = browsers[b]; // written here only
+            LoopbackHttpClient tab(port, QStringLiteral("127.0.62.%1").arg(b + 1));
+            tab.joinOnRefusal = false;
+            while (!stop && clock.elapsed() < kFloodGuardMs) {
+                if (me.inMs < 0) {
+                    const auto page = tab.Request("GET", "/", 5000);
+                    if (page && page->status == 200)
+                        me.inMs = clock.elapsed();
+                    else if (page && page->status == 403 && me.firstRefusedMs < 0)
+                        me.firstRefusedMs = clock.elapsed();
+                }
+                if (me.inMs >= 0) {
+                    const auto poll = tab.Request("POST", "/GETSTATUS", 5000);
+                    ++me.polls;
+                    if (!poll || poll->status != 200)
+                        ++me.lostPolls;
+                }
+                const int pauseMs = me.inMs >= 0 ? 500 : WebServer::kRefusalRefreshSeconds * 1000;
+                for (int slept = 0; slept < pauseMs && !stop; slept += 50)
+                    QThread::msleep(50);
+            }
+        });
+    const auto allIn = [&] {
+        return std::all_of(std::begin(browsers), std::end(browsers), [](const Browser& b) { return b.inMs >= 0; });
+    };
+    // Until every browser is in and has polled for ten seconds since.
+    EXPECT_TRUE(WaitUntil([&] { return allIn() && std::all_of(std::begin(browsers), std::end(browsers),
+        [](const Browser& b) { return b.polls >= 20; }); }, kFloodGuardMs, 100));
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (int b = 0; b < kBrowsers; ++b) {
+        const qint64 refused = browsers[b].firstRefusedMs;
+        const qint64 in = browsers[b].inMs;
+        const int lost = browsers[b].lostPolls;
+        std::cout << "browser " << b + 1 << ": refused at " << refused << " ms, in at " << in << " ms, " << lost
+                  << " of " << browsers[b].polls.load() << " polls refused" << std::endl;
+        EXPECT_GE(refused, 0) << "browser " << b + 1 << " found a free place: the crowd held none";
+        ASSERT_GE(in, 0) << "browser " << b + 1 << " never got in";
+        EXPECT_LE(in - std::max<qint64>(0, refused), kWithinMs) << "browser " << b + 1;
+        EXPECT_EQ(lost, 0) << "browser " << b + 1 << " lost its place";
+    }
+    std::cout << flood.sent() << " requests of the crowd, " << flood.admitted() << " of them got the page"
+              << std::endl;
     EXPECT_TRUE(p.terminate(kFloodGuardMs));
 }
 

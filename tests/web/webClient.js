@@ -49,8 +49,10 @@ async function openClient(options = {}) {
 
   // A second browser session of its own, as another remote display would have.
   const own = await request.newContext({ baseURL: origin });
-  // Its session starts, as every one does, with a request for the page.
+  // Its session starts, as every one does, with a request for the page, and lives
+  // on by its page's first command.
   assert.strictEqual((await own.get('/')).status(), 200, 'the page for the second session');
+  assert.strictEqual((await own.post('/GETSTATUS')).status(), 200, 'the first status of the second session');
   const client = {
     page, requests, errors,
     async post(word) {
