@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -40,6 +41,8 @@ constexpr std::uint64_t kWakeId = 0;
 constexpr std::uint64_t kFirstConnectionId = 1 << 20; // below: listeners
 constexpr int kAcceptsPerWake = 64;
 constexpr std::size_t kLingerBytes = 1 << 20;
+// Connections accepted before the memory a crowd of them left is given back.
+constexpr int kConnectionsPerGiveBack = 256;
 
 struct Listener {
     int fd = -1;
@@ -279,6 +282,7 @@ private:
                 if (RoomAt(now) <= now)
                     Listen(true);
             }
+            GiveBackMemory();
         }
         // Stop: every connection ends now, whatever it was doing.
         line_.clear();
@@ -355,6 +359,7 @@ private:
         int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::uint64_t id = nextId_++;
+        ++acceptedSinceGiveBack_;
         auto c = std::make_shared<HttpConnection>(fd, peer, tls_ ? tls_->get() : nullptr);
         c->events = EPOLLIN;
         if (!Watch(fd, id, EPOLLIN)) {
@@ -592,6 +597,23 @@ private:
             ++handedOut_;
             workers_->Post(std::move(w.job));
         }
+    }
+
+    // The TLS buffers and handshakes of a crowd of connections are allocated on this
+    // thread and the workers, from the allocator's pools of these threads; once
+    // freed, that memory stays with the pools, free but scattered between what is
+    // still in use, and is not given back to the system. Once a crowd has gone
+    // (half the connections there were at the most, or fewer, are left) the free
+    // memory is given back; at most once every so many connections.
+    void GiveBackMemory()
+    {
+        const int open = int(connections_.size());
+        mostSinceGiveBack_ = std::max(mostSinceGiveBack_, open);
+        if (acceptedSinceGiveBack_ < kConnectionsPerGiveBack || open * 2 > mostSinceGiveBack_)
+            return;
+        acceptedSinceGiveBack_ = 0;
+        mostSinceGiveBack_ = open;
+        ::malloc_trim(0);
     }
 
     // ---- time -----------------------------------------------------------------------
@@ -902,6 +924,8 @@ private:
     int spare_ = -1;
     int ceiling_ = 0;        // the lowest descriptor a connection may not take
     bool paused_ = false;    // newcomers wait in the kernel's queue: the pool has no place
+    int acceptedSinceGiveBack_ = 0;
+    int mostSinceGiveBack_ = 0; // connections open at once, at the most
     int maxConnections_ = 1;
     std::thread thread_;
     std::atomic<bool> stopping_ {false};

@@ -91,7 +91,8 @@ public:
 // number of connections, a full table makes room at the address that holds the
 // most, and every request head and body is capped. The server takes no
 // descriptor from the top of the open-file limit (a reserve for the rest of the
-// program), and no signal a peer can cause reaches the server's threads.
+// program), gives the memory a crowd of connections left back to the system once
+// the crowd has gone, and no signal a peer can cause reaches the server's threads.
 class HttpServer : public IHttpServer {
 public:
     static constexpr std::size_t kPayloadLimit = 64 * 1024;
