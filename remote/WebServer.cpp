@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -340,21 +342,29 @@ void WebServer::Answered(const QString& id)
 
 void WebServer::EndSessions(bool all)
 {
+    using std::chrono::milliseconds;
     const auto now = steadyNow_();
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
         for (auto it = known_.begin(); it != known_.end();) {
-            if (!all && (it->second.answering > 0 || now - it->second.lastSeen <= std::chrono::milliseconds(kSessionTimeoutMs))) {
+            const Known& k = it->second;
+            const milliseconds life(
+                !k.listed ? kRefusedLifeMs : k.followed ? kSessionTimeoutMs : kPageAloneLifeMs);
+            if (!all && (k.answering > 0 || now - k.lastSeen <= life)) {
                 ++it;
                 continue;
             }
-            for (qsizetype i = sessions_.size() - 1; i >= 0; --i) {
-                if (sessions_[i].sessionID == it->first) {
-                    sessions_.removeAt(i);
-                    changed = true;
-                    break;
+            if (k.listed) {
+                for (qsizetype i = sessions_.size() - 1; i >= 0; --i) {
+                    if (sessions_[i].sessionID == it->first) {
+                        sessions_.removeAt(i);
+                        changed = true;
+                        break;
+                    }
                 }
+            } else if (!all) {
+                ForgetRefusal(it->first);
             }
             it = known_.erase(it);
         }
@@ -383,49 +393,113 @@ int WebServer::KnownSessions() const
     return int(known_.size());
 }
 
+qsizetype WebServer::AdmittedAt(const QString& address) const
+{
+    qsizetype n = 0;
+    for (const TWebSession& s : sessions_)
+        if (s.ipAddress == address)
+            ++n;
+    return n;
+}
+
+bool WebServer::HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now) const
+{
+    if (AdmittedAt(address) >= kMaxSessionsPerAddress)
+        return false;
+    // The places free now go to the browsers refused first that still ask and whose
+    // machine may take another; a newcomer comes after all of them.
+    qsizetype ahead = 0;
+    for (const QString& other : refused_) {
+        if (other == id)
+            break;
+        const Known& k = known_.at(other);
+        if (k.cameBack && now - k.lastSeen <= std::chrono::milliseconds(kRefusedLifeMs)
+            && AdmittedAt(k.address) < kMaxSessionsPerAddress)
+            ++ahead;
+    }
+    return sessions_.size() + ahead < kMaxSessions;
+}
+
+void WebServer::ForgetRefusal(const QString& id)
+{
+    const auto it = std::find(refused_.begin(), refused_.end(), id);
+    if (it != refused_.end())
+        refused_.erase(it);
+}
+
+void WebServer::BoundRefusals()
+{
+    while (refused_.size() > std::size_t(kMaxRefusedSessions)) {
+        // The machine that holds the most gives one up: a refusal that never asked
+        // again before one that did, the oldest first. So a crowd on a few machines
+        // cannot push out the browsers that wait on others.
+        QHash<QString, int> perAddress;
+        for (const QString& id : refused_)
+            ++perAddress[known_.at(id).address];
+        auto victim = refused_.end();
+        std::pair<int, bool> worst {0, false};
+        for (auto it = refused_.begin(); it != refused_.end(); ++it) {
+            const Known& k = known_.at(*it);
+            const std::pair<int, bool> rank {perAddress.value(k.address), !k.cameBack};
+            if (victim == refused_.end() || rank > worst) {
+                victim = it;
+                worst = rank;
+            }
+        }
+        known_.erase(*victim);
+        refused_.erase(victim);
+    }
+}
+
 WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr)
 {
     const auto now = steadyNow_();
+    const TDateTime connected = now_();
     Admission a;
+    bool started = false;
     {
         std::lock_guard<std::mutex> lock(sessionLock_);
         if (IsSessionId(cookie)) {
             const auto it = known_.find(QString::fromLatin1(cookie));
             if (it != known_.end()) {
-                // Only an admitted session lives on by its requests: a refused one
-                // ends after its idle life, however often it asks.
-                if (it->second.listed) {
-                    it->second.lastSeen = now;
-                    ++it->second.answering;
-                }
+                Known& k = it->second;
                 a.id = it->first;
-                a.listed = it->second.listed;
-                return a;
+                if (k.listed) {
+                    k.lastSeen = now;
+                    ++k.answering;
+                    k.followed = true;
+                    a.listed = true;
+                    return a;
+                }
+                // A refused browser that asks again keeps its place in line, and
+                // its request for the page gets in once its turn has come.
+                k.lastSeen = now;
+                k.cameBack = true;
+                if (!startPage || !HasTurn(a.id, remoteAddr, now))
+                    return a;
+                ForgetRefusal(a.id);
+                k = Known::Admitted(now);
+                sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
+                a.listed = true;
+                started = true;
             }
         }
-        if (!startPage)
+        if (!started && !startPage)
             return a;
     }
-    // A new session (also for a forged or expired cookie).
-    a.id = NewSessionId();
-    a.fresh = true;
-    const TDateTime connected = now_();
-    {
+    if (!started) {
+        // A new session (also for a forged or expired cookie).
+        a.id = NewSessionId();
+        a.fresh = true;
         std::lock_guard<std::mutex> lock(sessionLock_);
-        qsizetype atAddress = 0;
-        for (const TWebSession& s : sessions_)
-            if (s.ipAddress == remoteAddr)
-                ++atAddress;
-        a.listed = sessions_.size() < kMaxSessions && atAddress < kMaxSessionsPerAddress;
-        known_[a.id] = Known {now, a.listed, a.listed ? 1 : 0};
+        a.listed = HasTurn(QString(), remoteAddr, now);
         if (a.listed) {
+            known_[a.id] = Known::Admitted(now);
             sessions_.append(TWebSession {remoteAddr, connected, a.id, a.id, 1});
         } else {
+            known_[a.id] = Known::Refused(now, remoteAddr);
             refused_.push_back(a.id);
-            while (refused_.size() > std::size_t(kMaxRefusedSessions)) {
-                known_.erase(refused_.front());
-                refused_.pop_front();
-            }
+            BoundRefusals();
         }
     }
     if (a.listed)
@@ -551,6 +625,9 @@ HttpReply WebServer::SendTooManyClients()
     const QChar q = QLatin1Char('"');
     return HtmlPage(403, QStringLiteral("<!DOCTYPE html><html lang=") + q + QStringLiteral("en") + q
                              + QStringLiteral("><head><meta charset=") + q + QStringLiteral("utf-8") + q
+                             // Asks again by itself once a place may be free.
+                             + QStringLiteral("><meta http-equiv=") + q + QStringLiteral("refresh") + q
+                             + QStringLiteral(" content=") + q + QString::number(kRefusalRefreshSeconds) + q
                              + QStringLiteral("><title>Orbalen webinterface 1.1</title></head><body><div align=") + q
                              + QStringLiteral("center") + q + QStringLiteral(">")
                              + GetTooManyClientsHtml(CurrentLanguage(), kMaxSessions)

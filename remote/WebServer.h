@@ -69,19 +69,32 @@ struct WebTlsCheck {
 // after a name and digest check (GET and HEAD), hands POST requests to the command
 // interface, refuses other methods (405) and admits at most 10 browser sessions
 // (cookie "ORBALEN", 5 s idle life counted from the end of its last answer), a
-// few per address. A session starts only
-// with a request for the start page; a refused request keeps nothing alive, so a
-// refused browser that waits longer than the idle life finds a free place. Start
-// and stop on the main thread; requests arrive on the HTTP layer's connection
-// threads.
+// few per address. A session starts only with a request for the start page, and
+// one that asks for nothing more ends sooner, so requests for the page alone hold
+// no place for long. A browser refused for want of a place is remembered while it
+// keeps asking (the refusal page asks again by itself), and a place that comes
+// free goes to the one refused first among those that came back, before any
+// newcomer; what is remembered of refused browsers is bounded, and requests that
+// never come back give way first. Start and stop on the main thread; requests
+// arrive on the HTTP layer's connection threads.
 class WebServer {
 public:
     static constexpr int kMaxSessions = 10;
     // A venue's browsers run on different machines; one machine holds no more.
     static constexpr int kMaxSessionsPerAddress = 3;
-    // Refused sessions remembered (each for its idle life), the oldest forgotten first.
+    // Refused browsers remembered at most; beyond, the machine that holds the most
+    // of them gives one up.
     static constexpr int kMaxRefusedSessions = 64;
     static constexpr int kSessionTimeoutMs = 5000;
+    // The life of a session that asked for its page and nothing more yet: a
+    // browser asks for the page's files or its first command at once, on the
+    // connection the page came on.
+    static constexpr int kPageAloneLifeMs = 2000;
+    // How long a refused browser keeps its place in line after its last request:
+    // longer than the refusal page waits before it asks again.
+    static constexpr int kRefusedLifeMs = 2 * kSessionTimeoutMs;
+    // The refusal page asks again after the idle life, when a place may be free.
+    static constexpr int kRefusalRefreshSeconds = kSessionTimeoutMs / 1000;
     static constexpr int kCleanIntervalMs = 1000;
     static constexpr char kCookieName[] = "ORBALEN";
 
@@ -153,11 +166,33 @@ public:
 
 private:
     struct Known {
+        // Admitted: the end of its last answer. Refused: its last request.
         std::chrono::steady_clock::time_point lastSeen;
         bool listed = false;
         // Requests of the session being answered: a program too busy to answer
         // within the idle life must not end the session of a browser that asked.
         int answering = 0;
+        bool followed = false; // admitted, and it asked for more than its page
+        // Refused: from where, and whether it asked again since.
+        QString address;
+        bool cameBack = false;
+
+        // Admitted now, its first request being answered.
+        static Known Admitted(std::chrono::steady_clock::time_point now)
+        {
+            Known k;
+            k.lastSeen = now;
+            k.listed = true;
+            k.answering = 1;
+            return k;
+        }
+        static Known Refused(std::chrono::steady_clock::time_point now, const QString& address)
+        {
+            Known k;
+            k.lastSeen = now;
+            k.address = address;
+            return k;
+        }
     };
     // What a request's cookie comes to: its session (none: the request starts
     // none), whether it is admitted and whether the cookie is new.
@@ -174,6 +209,12 @@ private:
     };
 
     Admission Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr);
+    // Under the session-list lock: whether a request for the page gets a place now,
+    // from a refused session that asks again (id) or from a newcomer (no id).
+    bool HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now) const;
+    qsizetype AdmittedAt(const QString& address) const;
+    void ForgetRefusal(const QString& id);
+    void BoundRefusals();
     // The admitted request's answer is done: its session lives on from now.
     void Answered(const QString& id);
     void EndSessions(bool all);
@@ -209,7 +250,7 @@ private:
     mutable std::mutex sessionLock_;
     std::map<QString, Known> known_;   // every live session, admitted or refused
     QList<TWebSession> sessions_;      // the admitted ones, in the order they started
-    std::deque<QString> refused_;      // the refused ones, oldest first (some may have ended)
+    std::deque<QString> refused_;      // the refused ones remembered, in the order they were first refused
 
     std::mutex cleanerLock_;
     std::condition_variable cleanerWake_;

@@ -11,7 +11,10 @@ set(_orbalen_long_tests
   "ProgramRun.AutomaticStartsAtEveryPhaseStoreTheSignalInEveryValue" 47
   "CalibrationProgram.CalibrationFromTheMenuIsStoredAndLogged" 34
   "CalibrationProgram.OnlyATakenCalibrationAsksAboutTheCorrections" 40
-  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 45
+  "WebCrowd.ChromiumLoadsThePageBesideHellosThatWaitFromHundredsOfMachines" 60
+  "WebFloodProgram.ClientsThatSendAHelloAndWaitLeaveABrowserItsPage" 34
+  "WebFloodProgram.APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn" 21
+  "WebCrowd.ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees" 17
   "CorrectionRun.FirstStartRunsTheCorrectionWizardAndTheProtocolCarriesItsResults" 32
   "CalibrationWizardWindow.CalibratesTheVirtualInputWithTheProgramsLevels" 30
   "CalibrationProcedure.TwoMicrophonesCancelledInTheReferencePartKeepTheMeasurementMicrophone" 30

@@ -11,8 +11,9 @@
 //     clients that open connections as fast as the server takes them (over
 //     HTTPS each a full handshake), and beside forty machines that hold sixteen
 //     connections each by trickling their next request.
-// Usage: web-load [seconds per stretch, default 20]; web-load serve SECONDS only
-// starts the program and prints its address, for looking at the pages in a browser.
+// Usage: web-load [seconds per stretch, default 20] [--program PATH]; web-load serve
+// SECONDS only starts the program and prints its address, for looking at the pages
+// in a browser. --program runs another build's binary (e.g. main's before a change).
 
 #include "app/settings/Settings.h"
 #include "remote/CertPassword.h"
@@ -69,11 +70,13 @@ struct Program {
     bool tls = false;
 };
 
-bool Serve(Program& p, quint32 loopbackBit, bool tls)
+bool Serve(Program& p, quint32 loopbackBit, bool tls, const QString& program)
 {
     p.port = p.reserved.number();
     if (p.port == 0)
         return false;
+    if (!program.isEmpty())
+        p.h.setProgram(program);
     p.tls = tls;
     p.h.prepareMeasurementSettings();
     p.h.settings().writeInteger(QStringLiteral("UseIps"), int(loopbackBit));
@@ -201,8 +204,17 @@ WrkFigures Wrk(const Program& p, const QString& seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bool serveOnly = argc > 2 && QByteArray(argv[1]) == "serve";
-    const QString seconds = QString::fromLocal8Bit(argc > 2 ? argv[2] : argc > 1 ? argv[1] : "20");
+    // --program PATH: another build's binary (beside its Presets/ and htmlDocs/).
+    QString program;
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--program" && i + 1 < argc)
+            program = QString::fromLocal8Bit(argv[++i]);
+        else
+            args << argv[i];
+    }
+    const bool serveOnly = args.size() > 1 && args[0] == "serve";
+    const QString seconds = QString::fromLocal8Bit(args.size() > 1 ? args[1] : !args.isEmpty() ? args[0] : "20");
 
     TIpHandling probe;
     probe.FillNetList();
@@ -218,7 +230,7 @@ int main(int argc, char** argv)
 
     if (serveOnly) {
         Program p;
-        if (!Serve(p, bit, false)) {
+        if (!Serve(p, bit, false, program)) {
             std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(p.h.log()));
             return 2;
         }
@@ -238,7 +250,7 @@ int main(int argc, char** argv)
     double idleWebPerSecond = 0;
     for (const bool tls : {false, true}) {
         Program p;
-        if (!Serve(p, bit, tls)) {
+        if (!Serve(p, bit, tls, program)) {
             std::fprintf(stderr, "the web server did not answer\n%s\n", qPrintable(p.h.log()));
             return 2;
         }

@@ -80,6 +80,10 @@ public:
 
     State state = State::Reading;
     bool pending = true;        // no complete request yet since the connection opened
+    // Before its first request: how long its handshake's steps were ours (in line
+    // for a worker or on one), and since when the current one is.
+    Clock::duration ours {};
+    Clock::time_point oursSince;
     bool closeAfterWrite = false;
     Clock::time_point opened;
     Clock::time_point since;    // start of the current wait (idle, request, write, linger)

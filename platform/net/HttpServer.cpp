@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -40,6 +41,8 @@ constexpr std::uint64_t kWakeId = 0;
 constexpr std::uint64_t kFirstConnectionId = 1 << 20; // below: listeners
 constexpr int kAcceptsPerWake = 64;
 constexpr std::size_t kLingerBytes = 1 << 20;
+// Connections accepted before the memory a crowd of them left is given back.
+constexpr int kConnectionsPerGiveBack = 256;
 
 struct Listener {
     int fd = -1;
@@ -252,9 +255,11 @@ private:
     {
         std::vector<epoll_event> events(256);
         while (!stopping_) {
+            // While newcomers wait in the kernel's queue: until a place may come free.
+            const Clock::time_point wake = std::min(next_, paused_ ? RoomAt(Clock::now()) : Clock::time_point::max());
             int timeout = -1;
-            if (next_ != Clock::time_point::max()) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_ - Clock::now()).count();
+            if (wake != Clock::time_point::max()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
                 timeout = int(std::clamp<long long>(left, 0, 60000));
             }
             const int n = ::epoll_wait(epoll_, events.data(), int(events.size()), timeout);
@@ -272,6 +277,12 @@ private:
             }
             if (Clock::now() >= next_)
                 Sweep();
+            if (paused_) {
+                const Clock::time_point now = Clock::now();
+                if (RoomAt(now) <= now)
+                    Listen(true);
+            }
+            GiveBackMemory();
         }
         // Stop: every connection ends now, whatever it was doing.
         line_.clear();
@@ -291,6 +302,12 @@ private:
     void Accept(const Listener& l)
     {
         for (int i = 0; i < kAcceptsPerWake; ++i) {
+            if (pending_ >= limits_.maxPending && !PendingVictim(nullptr, Clock::now())) {
+                // No place in the pool yet: the newcomers wait in the kernel's
+                // queue, in the order they came, until one comes free.
+                Listen(false);
+                return;
+            }
             sockaddr_in peer {};
             socklen_t len = sizeof peer;
             const int fd = ::accept4(l.fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -314,7 +331,7 @@ private:
                 // is turned away, and the crowdiest address gives up a connection,
                 // so the next newcomer finds a descriptor.
                 ::close(fd);
-                EvictOne(nullptr, false);
+                EvictOne(nullptr);
                 continue;
             }
             Admit(fd, ntohl(peer.sin_addr.s_addr));
@@ -323,25 +340,26 @@ private:
 
     void Admit(int fd, std::uint32_t peer)
     {
-        if (Count(perAddress_, peer) >= limits_.maxPerAddress && !EvictOne(&peer, false)) {
+        if (Count(perAddress_, peer) >= limits_.maxPerAddress && !EvictOne(&peer)) {
             ::close(fd);
             return;
         }
-        if (int(connections_.size()) >= maxConnections_ && !EvictOne(nullptr, false)) {
+        if (int(connections_.size()) >= maxConnections_ && !EvictOne(nullptr)) {
             ::close(fd);
             return;
         }
-        if (Count(pendingAt_, peer) >= limits_.maxPendingPerAddress && !EvictOne(&peer, true)) {
+        if (Count(pendingAt_, peer) >= limits_.maxPendingPerAddress && !ClosePending(&peer)) {
             ::close(fd);
             return;
         }
-        if (pending_ >= limits_.maxPending && !EvictOne(nullptr, true)) {
+        if (pending_ >= limits_.maxPending && !ClosePending(nullptr)) {
             ::close(fd);
             return;
         }
         int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::uint64_t id = nextId_++;
+        ++acceptedSinceGiveBack_;
         auto c = std::make_shared<HttpConnection>(fd, peer, tls_ ? tls_->get() : nullptr);
         c->events = EPOLLIN;
         if (!Watch(fd, id, EPOLLIN)) {
@@ -393,9 +411,8 @@ private:
     // gives way among itself and a browser's one or two connections stay. Among
     // the connections of one address the readiest to yield goes, the one that
     // waits longest among equals; between addresses that hold as many, the
-    // readier and older of their candidates. pending: only among the connections
-    // without a complete request yet, counted as such.
-    bool EvictOne(const std::uint32_t* address, bool pending)
+    // readier and older of their candidates.
+    bool EvictOne(const std::uint32_t* address)
     {
         struct Candidate {
             std::uint64_t id = 0;
@@ -406,7 +423,7 @@ private:
         };
         std::unordered_map<std::uint32_t, Candidate> best;
         for (const auto& [id, c] : connections_) {
-            if ((address && c->peer() != *address) || (pending && !c->pending))
+            if (address && c->peer() != *address)
                 continue;
             const Candidate candidate {id, Yield(*c), c->since};
             if (candidate.yield == 0)
@@ -415,11 +432,10 @@ private:
             if (candidate.Before(b))
                 b = candidate;
         }
-        const auto& counts = pending ? pendingAt_ : perAddress_;
         Candidate victim;
         int most = 0;
         for (const auto& [peer, candidate] : best) {
-            const int held = Count(counts, peer);
+            const int held = Count(perAddress_, peer);
             if (held > most || (held == most && candidate.Before(victim))) {
                 most = held;
                 victim = candidate;
@@ -429,6 +445,80 @@ private:
             return false;
         Close(victim.id);
         return true;
+    }
+
+    // ---- the pool of connections without a complete request ---------------------------
+
+    // Whether such a connection waits for its client (not for a step of ours).
+    static bool ClientsTurn(const HttpConnection& c)
+    {
+        return c.pending && (c.state == State::Handshake || c.state == State::Reading);
+    }
+
+    // How long such a connection has waited for its client: since it opened, less
+    // the time its handshake's steps were ours.
+    static Clock::duration ClientWait(const HttpConnection& c, Clock::time_point now)
+    {
+        Clock::duration ours = c.ours;
+        if (c.state == State::HandshakeStep)
+            ours += now - c.oursSince;
+        return now - c.opened - ours;
+    }
+
+    // The connection that gives way to a newcomer: of those whose client has the
+    // turn, the one that has waited longest for it. In the whole pool only once
+    // its client has had the turn's time, so a browser's connection is never
+    // taken between our answer and its own; within one address (its own cap) any.
+    // 0: none.
+    std::uint64_t PendingVictim(const std::uint32_t* address, Clock::time_point now) const
+    {
+        const Clock::duration turn = address ? Clock::duration::zero() : Ms(limits_.clientTurnMs);
+        std::uint64_t victim = 0;
+        Clock::duration longest {};
+        for (const auto& [id, c] : connections_) {
+            if (!ClientsTurn(*c) || (address && c->peer() != *address))
+                continue;
+            const Clock::duration waited = ClientWait(*c, now);
+            if (waited >= turn && (!victim || waited > longest)) {
+                victim = id;
+                longest = waited;
+            }
+        }
+        return victim;
+    }
+
+    bool ClosePending(const std::uint32_t* address)
+    {
+        const std::uint64_t victim = PendingVictim(address, Clock::now());
+        if (victim)
+            Close(victim);
+        return victim != 0;
+    }
+
+    // When a newcomer can have a place: now while the pool has room; else when the
+    // first waiting client has had the turn's time (never while every step is
+    // ours: the end of one wakes the loop).
+    Clock::time_point RoomAt(Clock::time_point now) const
+    {
+        if (pending_ < limits_.maxPending)
+            return now;
+        Clock::time_point at = Clock::time_point::max();
+        for (const auto& [id, c] : connections_)
+            if (ClientsTurn(*c))
+                at = std::min(at, now + std::max(Clock::duration::zero(), Ms(limits_.clientTurnMs) - ClientWait(*c, now)));
+        return at;
+    }
+
+    // Takes newcomers from the kernel's queue, or leaves them there.
+    void Listen(bool on)
+    {
+        for (std::size_t i = 0; i < listeners_.size(); ++i) {
+            epoll_event ev {};
+            ev.events = on ? std::uint32_t(EPOLLIN) : 0u;
+            ev.data.u64 = 1 + i;
+            ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listeners_[i].fd, &ev);
+        }
+        paused_ = !on;
     }
 
     void LeavePending(HttpConnection& c)
@@ -507,6 +597,23 @@ private:
             ++handedOut_;
             workers_->Post(std::move(w.job));
         }
+    }
+
+    // The TLS buffers and handshakes of a crowd of connections are allocated on this
+    // thread and the workers, from the allocator's pools of these threads; once
+    // freed, that memory stays with the pools, free but scattered between what is
+    // still in use, and is not given back to the system. Once a crowd has gone
+    // (half the connections there were at the most, or fewer, are left) the free
+    // memory is given back; at most once every so many connections.
+    void GiveBackMemory()
+    {
+        const int open = int(connections_.size());
+        mostSinceGiveBack_ = std::max(mostSinceGiveBack_, open);
+        if (acceptedSinceGiveBack_ < kConnectionsPerGiveBack || open * 2 > mostSinceGiveBack_)
+            return;
+        acceptedSinceGiveBack_ = 0;
+        mostSinceGiveBack_ = open;
+        ::malloc_trim(0);
     }
 
     // ---- time -----------------------------------------------------------------------
@@ -614,6 +721,7 @@ private:
             c->sniffed = true;
         }
         c->state = State::HandshakeStep;
+        c->oursSince = Clock::now();
         Want(id, *c, 0);
         Queue(id, *c, [this, id, c] {
             std::optional<Io> io;
@@ -635,6 +743,7 @@ private:
     void HandshakeStepped(std::uint64_t id, HttpConnection& c, Io io)
     {
         c.state = State::Handshake;
+        c.ours += Clock::now() - c.oursSince;
         if (io == Io::PlainRequest) {
             AnswerPlainRequest(id, c);
             return;
@@ -814,6 +923,9 @@ private:
     int wake_ = -1;
     int spare_ = -1;
     int ceiling_ = 0;        // the lowest descriptor a connection may not take
+    bool paused_ = false;    // newcomers wait in the kernel's queue: the pool has no place
+    int acceptedSinceGiveBack_ = 0;
+    int mostSinceGiveBack_ = 0; // connections open at once, at the most
     int maxConnections_ = 1;
     std::thread thread_;
     std::atomic<bool> stopping_ {false};

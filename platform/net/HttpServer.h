@@ -80,13 +80,19 @@ public:
 // handed to the workers at a time; a connection that closes leaves the line at
 // once, and a step a worker holds already is skipped. Connections that have not
 // yet sent a complete request (a TLS handshake counts as part of the first
-// request) sit in a bounded pool with a short deadline, shared out per address:
-// a new one makes room at the address that holds the most of them, and each
-// address holds a bounded number. Each address holds a bounded number of
-// connections, a full table makes room at the address that holds the most, and
-// every request head and body is capped. The server takes no descriptor from the
-// top of the open-file limit (a reserve for the rest of the program), and no
-// signal a peer can cause reaches the server's threads.
+// request) sit in a bounded pool with a short deadline. A full pool makes room by
+// what its connections have done: a newcomer takes the place of the one that has
+// waited longest for its client, once that client has had its turn to answer;
+// while none has, newcomers wait in the kernel's queue in the order they came.
+// So connections that are opened and then left silent give way, from however
+// many addresses, and a browser's parallel connections, which answer at once,
+// keep theirs. Each address holds a bounded number of these too (a newcomer takes
+// the place of that address's own longest waiting). Each address holds a bounded
+// number of connections, a full table makes room at the address that holds the
+// most, and every request head and body is capped. The server takes no
+// descriptor from the top of the open-file limit (a reserve for the rest of the
+// program), gives the memory a crowd of connections left back to the system once
+// the crowd has gone, and no signal a peer can cause reaches the server's threads.
 class HttpServer : public IHttpServer {
 public:
     static constexpr std::size_t kPayloadLimit = 64 * 1024;
@@ -100,12 +106,18 @@ public:
         int writeMs = 10000;       // one reply, from its first byte to its last
         int lingerMs = 2000;       // reading what a refused client still sends, before closing
         int maxPending = 64;       // connections without a complete request yet
+        // How long a client in a full pool may take to answer before a newcomer may
+        // take its place: longer than a browser on a busy network needs.
+        int clientTurnMs = 250;
         int maxPendingPerAddress = 8;
         int maxPerAddress = 16;
         int maxConnections = 512;
         int maxQueued = 8;         // jobs handed to the workers at once; the rest wait in line
         int descriptorReserve = 128; // the top of the open-file limit, never taken
-        int backlog = 511;         // the kernel caps it at net.core.somaxconn
+        // Where newcomers wait while the pool has no place, in the order they came;
+        // a full one drops them (their next try comes seconds later). The kernel
+        // caps it at net.core.somaxconn.
+        int backlog = 4096;
     };
 
     HttpServer();

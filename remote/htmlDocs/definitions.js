@@ -7,9 +7,10 @@ window.OB = OB;
 OB.def = Object.freeze({
   pollMs: 500,          // the server ends a session 5 s after its last request
   requestTimeoutMs: 4000,
-  // After a refusal the page asks again only once the program has forgotten the
-  // refused session (5 s after it began, looked for once a second).
-  refusedRetryMs: 7000,
+  // After a refusal the page asks again after the idle life, when a place may have
+  // come free; the program keeps a refused page's place in line while it asks.
+  refusedRetryMs: 5000,
+  fileRetryMs: 1000,    // a picture whose file did not come is asked for again
   pagePath: 'index.html', // a request for the page is what starts a session
   blinkMs: 300,         // a flashing field shows its colour and the neutral one in turn
   fieldCount: 4,        // the server mirrors eight entries; the display has four fields

@@ -31,6 +31,13 @@
     var logo = d.el('img', 'logo');
     logo.id = 'logo';
     logo.alt = 'Orbalen';
+    // A logo whose file did not come (a dropped connection) is asked for again.
+    logo.addEventListener('error', function () {
+      var src = logo.getAttribute('src');
+      window.setTimeout(function () {
+        if (logo.getAttribute('src') === src) logo.src = src;
+      }, OB.def.fileRetryMs);
+    });
     head.appendChild(logo);
     var event = d.el('div', 'eventName');
     event.id = 'eventName';

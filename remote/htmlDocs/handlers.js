@@ -55,8 +55,7 @@
   }
 
   // A refused page stops polling, shows the program's words and asks for the
-  // page again after a while: how long the program needs to forget a refused
-  // session, so the next try finds a free place as soon as there is one.
+  // page again after a while; the program keeps its place in line while it asks.
   // Resolves to the time until the next turn.
   function rejoin() {
     return OB.net.join().then(function (r) {
@@ -96,9 +95,13 @@
     pollSoon: function () { if (running) again = true; else schedule(0); }
   };
 
-  document.addEventListener('DOMContentLoaded', function () {
+  function start() {
     OB.buildPage();
     window.setInterval(OB.display.blink, OB.def.blinkMs);
     poll();
-  });
+  }
+
+  // The page's loader runs this script last, often after the page was read.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })(window.OB);

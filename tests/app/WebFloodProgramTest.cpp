@@ -5,14 +5,12 @@
 // virtual input, and listens on 127.0.0.1 only; the clients come from many
 // loopback addresses.
 
-#include "app/settings/Settings.h"
-#include "remote/CertPassword.h"
+#include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
-#include "support/LoopbackAddress.h"
 #include "support/LoopbackHttpClient.h"
+#include "support/LoopbackWebServer.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
-#include "support/TestCertificates.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -25,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,37 +44,27 @@ class WebFloodProgram : public ProgramTest {
 protected:
     ReservedPort httpPort;
     ReservedPort tlsPort;
-    const QString password = QStringLiteral("Orbalen-Test-1");
 
     // The web server on 127.0.0.1; with tls over HTTPS, with measure a measurement
     // that starts by itself. False when the machine lists no loopback address.
     bool Prepare(bool tls, bool measure)
     {
-        const std::optional<quint32> bit = LoopbackBit();
-        if (!bit)
+        if (!LoopbackBit())
             return false;
         if (measure)
             EXPECT_TRUE(p.prepareAutomaticMeasurement());
         else
             EXPECT_TRUE(p.plantCalibratedDefaults());
-        p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
-        p.settings().writeInteger(QStringLiteral("IpPort"), httpPort.number());
-        p.settings().writeInteger(QStringLiteral("SslPort"), tlsPort.number());
-        p.settings().writeBool(QStringLiteral("UseSSL"), tls);
-        if (tls) {
-            const QString pfx = p.home() + QStringLiteral("/server.pfx");
-            EXPECT_TRUE(WriteTestPkcs12(pfx, password));
-            p.settings().writeString(QStringLiteral("Certfile"), pfx);
-            p.settings().writeString(QStringLiteral("KeyData"),
-                CertPassword::Encrypt(password, QString::fromLatin1(kDefaultKeyDataPassPhrase)));
-        }
-        return p.flushSettings();
+        const bool written = ServeWebOnLoopback(p, httpPort.number(), tlsPort.number(), tls);
+        EXPECT_TRUE(written);
+        return written;
     }
 
-    // A browser loads the page as a browser does: the page, then each file it names
-    // and a status poll, each on a connection of its own, with the session the page
-    // gave. cookie: the browser's, kept from one load to the next as a tab that
-    // reloads keeps it. True when every one was answered with 200.
+    // A browser loads the page as a browser does: the page, then the files it names
+    // over six connections at once (the page's own among them, each kept alive)
+    // and a status poll, with the session the page gave. cookie: the browser's,
+    // kept from one load to the next as a tab that reloads keeps it. True when
+    // every one was answered with 200.
     static bool LoadPage(int port, LoopbackHttpClient::Transport transport, const QString& source, QByteArray& cookie,
         QString* why)
     {
@@ -87,6 +76,7 @@ protected:
             *why = QStringLiteral("the page: %1").arg(index ? index->status : 0);
             return false;
         }
+        page.joinOnRefusal = false;
         QStringList files;
         const QRegularExpression named(QStringLiteral("(?:src|href)=\"([^\"]+)\""));
         for (auto m = named.globalMatch(QString::fromUtf8(index->body)); m.hasNext();)
@@ -95,17 +85,38 @@ protected:
             *why = QStringLiteral("the page names only %1 files").arg(files.size());
             return false;
         }
-        files << QStringLiteral("GETSTATUS");
-        for (const QString& f : files) {
-            LoopbackHttpClient c(port, source, transport);
-            c.cookie = page.cookie;
-            c.joinOnRefusal = false;
-            const QByteArray method = f == QLatin1String("GETSTATUS") ? "POST" : "GET";
-            const auto r = c.Request(method, '/' + f.toLatin1(), 20000);
-            if (!r || r->status != 200) {
-                *why = QStringLiteral("%1: %2").arg(f).arg(r ? r->status : 0);
+        constexpr int kConnections = 6;
+        std::vector<QString> failed(kConnections);
+        std::vector<std::thread> connections;
+        for (int k = 0; k < kConnections; ++k)
+            connections.emplace_back([&, k] {
+                std::unique_ptr<LoopbackHttpClient> own;
+                LoopbackHttpClient* c = &page;
+                if (k > 0) {
+                    own = std::make_unique<LoopbackHttpClient>(port, source, transport);
+                    own->cookie = page.cookie;
+                    own->joinOnRefusal = false;
+                    c = own.get();
+                }
+                for (qsizetype i = k; i < files.size(); i += kConnections) {
+                    const auto r = c->Request("GET", '/' + files[i].toLatin1(), 20000);
+                    if (!r || r->status != 200) {
+                        failed[size_t(k)] = QStringLiteral("%1: %2").arg(files[i]).arg(r ? r->status : 0);
+                        return;
+                    }
+                }
+            });
+        for (std::thread& c : connections)
+            c.join();
+        for (const QString& f : failed)
+            if (!f.isEmpty()) {
+                *why = f;
                 return false;
             }
+        const auto status = page.Request("POST", "/GETSTATUS", 20000);
+        if (!status || status->status != 200) {
+            *why = QStringLiteral("GETSTATUS: %1").arg(status ? status->status : 0);
+            return false;
         }
         return true;
     }
@@ -203,7 +214,7 @@ TEST_F(WebFloodProgram, TheProgramTakesItsWholeOpenFileLimit)
 
 // Clients that send a hello (or half of one) and then wait hold connections
 // without a request from five machines and from forty: a browser's page still
-// loads over HTTPS, every file on a new connection.
+// loads over HTTPS, its files over six connections at once.
 TEST_F(WebFloodProgram, ClientsThatSendAHelloAndWaitLeaveABrowserItsPage)
 {
     if (!Prepare(true, false))
@@ -285,6 +296,89 @@ TEST_F(WebFloodProgram, OneMachineCyclingCookiesCannotKeepNewBrowsersOut)
     stop = true;
     cycler.join();
     EXPECT_EQ(admitted, 7);
+    EXPECT_TRUE(p.terminate(kFloodGuardMs));
+}
+
+// Four machines ask for the page without a cookie forty times a second each, so
+// each request would start a session, while three browsers on other machines ask
+// as the page does: refused, the refusal page asks again after the idle life; once
+// in, the page polls twice a second. Each browser gets in within 30 s of its first
+// refusal, and keeps its place while the crowd goes on.
+TEST_F(WebFloodProgram, APageFloodFromFourMachinesLetsTheBrowsersThatWaitIn)
+{
+    if (!Prepare(false, false))
+        GTEST_SKIP() << "no loopback address in the address list";
+    ASSERT_TRUE(p.start());
+    const int port = httpPort.number();
+    ASSERT_TRUE(WaitUntilServed(port, LoopbackHttpClient::Transport::Plain)) << p.log().toStdString();
+    PageFlood flood(port, 4, 40);
+    // The crowd takes every place before the browsers come: a newcomer is refused.
+    ASSERT_TRUE(WaitUntil([&] {
+        LoopbackHttpClient newcomer(port, QStringLiteral("127.0.62.99"));
+        newcomer.joinOnRefusal = false;
+        const auto r = newcomer.Request("GET", "/", 5000);
+        return r && r->status == 403;
+    }, kFloodGuardMs, 50)) << flood.admitted() << " of " << flood.sent() << " requests got the page";
+
+    constexpr int kBrowsers = 3;
+    constexpr qint64 kWithinMs = 30000;
+    struct Browser {
+        std::atomic<qint64> firstRefusedMs {-1};
+        std::atomic<qint64> inMs {-1};
+        std::atomic<int> polls {0};
+        std::atomic<int> lostPolls {0};
+    };
+    Browser browsers[kBrowsers];
+    std::atomic<bool> stop {false};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int b = 0; b < kBrowsers; ++b)
+        threads.emplace_back([&, b] {
+            Browser& me = browsers[b]; // written here only
+            LoopbackHttpClient tab(port, QStringLiteral("127.0.62.%1").arg(b + 1));
+            tab.joinOnRefusal = false;
+            while (!stop && clock.elapsed() < kFloodGuardMs) {
+                if (me.inMs < 0) {
+                    const auto page = tab.Request("GET", "/", 5000);
+                    if (page && page->status == 200)
+                        me.inMs = clock.elapsed();
+                    else if (page && page->status == 403 && me.firstRefusedMs < 0)
+                        me.firstRefusedMs = clock.elapsed();
+                }
+                if (me.inMs >= 0) {
+                    const auto poll = tab.Request("POST", "/GETSTATUS", 5000);
+                    ++me.polls;
+                    if (!poll || poll->status != 200)
+                        ++me.lostPolls;
+                }
+                const int pauseMs = me.inMs >= 0 ? 500 : WebServer::kRefusalRefreshSeconds * 1000;
+                for (int slept = 0; slept < pauseMs && !stop; slept += 50)
+                    QThread::msleep(50);
+            }
+        });
+    const auto allIn = [&] {
+        return std::all_of(std::begin(browsers), std::end(browsers), [](const Browser& b) { return b.inMs >= 0; });
+    };
+    // Until every browser is in and has polled for ten seconds since.
+    EXPECT_TRUE(WaitUntil([&] { return allIn() && std::all_of(std::begin(browsers), std::end(browsers),
+        [](const Browser& b) { return b.polls >= 20; }); }, kFloodGuardMs, 100));
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (int b = 0; b < kBrowsers; ++b) {
+        const qint64 refused = browsers[b].firstRefusedMs;
+        const qint64 in = browsers[b].inMs;
+        const int lost = browsers[b].lostPolls;
+        std::cout << "browser " << b + 1 << ": refused at " << refused << " ms, in at " << in << " ms, " << lost
+                  << " of " << browsers[b].polls.load() << " polls refused" << std::endl;
+        EXPECT_GE(refused, 0) << "browser " << b + 1 << " found a free place: the crowd held none";
+        ASSERT_GE(in, 0) << "browser " << b + 1 << " never got in";
+        EXPECT_LE(in - std::max<qint64>(0, refused), kWithinMs) << "browser " << b + 1;
+        EXPECT_EQ(lost, 0) << "browser " << b + 1 << " lost its place";
+    }
+    std::cout << flood.sent() << " requests of the crowd, " << flood.admitted() << " of them got the page"
+              << std::endl;
     EXPECT_TRUE(p.terminate(kFloodGuardMs));
 }
 

@@ -14,6 +14,7 @@
 #include "support/LoopbackHttpClient.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
+#include "support/ResidentMemory.h"
 #include "support/TestCertificates.h"
 #include "support/ThreadSignals.h"
 #include "support/WaitUntil.h"
@@ -39,18 +40,6 @@
 namespace {
 
 constexpr int kWebServerProgramGuardMs = 60000; // failure guard only
-
-// Kilobytes the process holds in memory now.
-qint64 RssKb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 class WebServerProgram : public ProgramTest {
 protected:
@@ -285,14 +274,14 @@ TEST_F(WebServerProgram, HeaderStormsAreRefusedAndTheMemoryStays)
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(WaitUntilServed(port)) << p.log().toStdString();
     const qint64 pid = p.process().processId();
-    const qint64 before = RssKb(pid);
+    const qint64 before = ResidentKb(pid);
     ASSERT_GT(before, 0);
 
     std::atomic<qint64> peak {before};
     std::atomic<bool> stop {false};
     std::thread watch([&] {
         while (!stop) {
-            peak = std::max<qint64>(peak.load(), RssKb(pid));
+            peak = std::max<qint64>(peak.load(), ResidentKb(pid));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

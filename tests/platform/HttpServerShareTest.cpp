@@ -1,5 +1,6 @@
 // How the HTTP layer shares itself among addresses when clients hold on to it:
-// the pool of connections without a request is shared out per address, work for
+// the pool of connections without a request holds a few per address and gives way
+// where clients keep silent longest, work for
 // the workers waits in line and leaves it when its connection closes, and a
 // plain request on the TLS port is told where to go whatever its method.
 
@@ -83,33 +84,33 @@ protected:
     }
 };
 
-// One address keeps no more than its share of the pool; a newcomer in a full pool
-// takes the place of a connection of the address that holds the most, not of the
-// oldest connection whoever holds it.
-TEST_F(HttpServerShare, ThePoolWithoutRequestsIsSharedOutPerAddress)
+// One address keeps no more than its share of the pool, its own longest silent
+// giving way; a newcomer in a full pool takes the place of the connection silent
+// longest, whoever holds it, not of one of the address that holds the most.
+TEST_F(HttpServerShare, ThePoolWithoutRequestsGivesWayWhereClientsKeepSilentLongest)
 {
     HttpServer::Limits limits;
     limits.maxPending = 7;
     limits.maxPendingPerAddress = 3;
     ASSERT_EQ(Start(limits, false).result, HttpStartResult::Started);
-    // The first machine's oldest connections, then the others'.
+    auto first = Silent(QStringLiteral("127.0.41.6")); // alone on its machine
     std::vector<std::unique_ptr<LoopbackHttpClient>> crowd;
     for (int i = 0; i < 5; ++i)
         crowd.push_back(Silent(QStringLiteral("127.0.41.1")));
     EXPECT_TRUE(crowd[0]->WaitForClose(kShareGuardMs));
     EXPECT_TRUE(crowd[1]->WaitForClose(kShareGuardMs));
     std::vector<std::unique_ptr<LoopbackHttpClient>> others;
-    for (const char* source : {"127.0.41.2", "127.0.41.3", "127.0.41.3", "127.0.41.4"})
+    for (const char* source : {"127.0.41.2", "127.0.41.3", "127.0.41.3"})
         others.push_back(Silent(QString::fromLatin1(source)));
     ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 7; }, kShareGuardMs))
         << server->OpenConnections();
-    // The pool is full: the newcomer takes from the first machine (3 held), its
-    // oldest remaining one.
+    // The pool is full: the newcomer takes the place of the first machine's.
     auto newcomer = Silent(QStringLiteral("127.0.41.5"));
-    EXPECT_TRUE(crowd[2]->WaitForClose(kShareGuardMs));
+    EXPECT_TRUE(first->WaitForClose(kShareGuardMs));
     for (const auto& o : others)
         EXPECT_FALSE(o->WaitForClose(300));
-    EXPECT_FALSE(crowd[3]->WaitForClose(100));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(crowd[size_t(i)]->WaitForClose(100)) << i;
     EXPECT_FALSE(newcomer->WaitForClose(100));
     const auto r = newcomer->Request("GET", "/served", kShareGuardMs);
     ASSERT_TRUE(r);

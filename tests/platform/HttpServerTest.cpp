@@ -258,12 +258,13 @@ TEST_F(HttpServerTest, ConnectionsWithoutARequestSitInABoundedPool)
 {
     HttpServer::Limits limits;
     limits.maxPending = 4;
+    limits.clientTurnMs = 20;
     ASSERT_EQ(Start(limits).result, HttpStartResult::Started);
     std::vector<std::unique_ptr<LoopbackHttpClient>> silent;
     for (int i = 1; i <= 4; ++i)
         silent.push_back(Client(QStringLiteral("127.0.9.%1").arg(i)));
     ASSERT_TRUE(WaitUntil([&] { return server->OpenConnections() == 4; }, kGuardMs)) << server->OpenConnections();
-    // A fifth pushes the oldest out; a browser's request gets in meanwhile.
+    // A fifth pushes out the one silent longest; a browser's request gets in meanwhile.
     silent.push_back(Client(QStringLiteral("127.0.9.5")));
     EXPECT_TRUE(silent.front()->WaitForClose(kGuardMs));
     ExpectServed(QStringLiteral("127.0.9.100"));
@@ -471,6 +472,36 @@ TEST_F(HttpServerTlsTest, HandshakeFloodsLeaveThePollsAnswered)
     EXPECT_GT(flood.made(), 8);
     ASSERT_GT(tally.polls, 20);
     EXPECT_GE(tally.inTime * 100, tally.polls * 95) << tally.inTime << " of " << tally.polls;
+}
+
+// Clients that send a hello and wait, from forty machines, keep the pool of
+// connections without a request full; a browser opens six connections at once from
+// its one machine and gets a request answered on every one, round after round: the
+// pool makes room where clients keep silent, not at the machine holding the most.
+TEST_F(HttpServerTlsTest, ABrowsersParallelConnectionsGetThroughAPoolFullOfWaitingHellos)
+{
+    HttpServer::Limits limits;
+    limits.maxPending = 16;
+    limits.clientTurnMs = 100;
+    ASSERT_EQ(Start(limits, Certificate({.rsa = false})).result, HttpStartResult::Started);
+    HelloFlood waiting(port, 40, 2, HelloFlood::Mode::Wait, 64);
+    WaitOnThreads([&] { return waiting.sent() >= 2 * 80; }, kGuardMs, 20);
+    ASSERT_GE(waiting.sent(), 2 * 80);
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> answered {0};
+        std::vector<std::thread> connections;
+        for (int i = 0; i < 6; ++i)
+            connections.emplace_back([&] {
+                LoopbackHttpClient c(port, QStringLiteral("127.0.65.1"), LoopbackHttpClient::Transport::Tls);
+                const auto r = c.Request("GET", "/file", kGuardMs);
+                if (r && r->status == 200)
+                    ++answered;
+            });
+        for (std::thread& c : connections)
+            c.join();
+        EXPECT_EQ(answered.load(), 6) << "round " << round;
+    }
+    EXPECT_LE(server->OpenConnections(), limits.maxPending + 6);
 }
 
 // A browser given http:// for the HTTPS port learns where to go; what is neither

@@ -317,25 +317,35 @@ TEST_F(WebServerTest, TheEleventhBrowserWaitsForAFreePlace)
         const auto r = browsers[size_t(i)]->Request("GET", "/", 20000);
         return r ? *r : HttpWireReply {};
     };
-    for (int i = 0; i < 10; ++i)
+    // Each page polls once it is in.
+    auto poll = [&](int i) {
+        const auto r = browsers[size_t(i)]->Request("POST", "/GETSTATUS", 20000);
+        return r ? r->status : 0;
+    };
+    for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(ask(i).status, 200) << i;
+        ASSERT_EQ(poll(i), 200) << i;
+    }
     EXPECT_EQ(posts.load(), 10);
     const HttpWireReply refused = ask(10);
     EXPECT_EQ(refused.status, 403);
     EXPECT_TRUE(refused.body.contains("10 clients")) << refused.body.data();
     EXPECT_EQ(refused.header("Content-Type"), "text/html; charset=utf-8");
+    // The refusal page asks again by itself after the idle life.
+    EXPECT_TRUE(refused.body.contains(QByteArray("<meta http-equiv=\"refresh\" content=\"")
+        + QByteArray::number(WebServer::kSessionTimeoutMs / 1000) + "\">")) << refused.body.data();
     EXPECT_EQ(web->Sessions().size(), 10);
 
     // Browsers 1 to 9 keep polling; browser 0 and the refused one fall silent.
     for (qint64 t = 500; t <= WebServer::kSessionTimeoutMs; t += 500) {
         nowMs = t;
         for (int i = 1; i < 10; ++i)
-            ASSERT_EQ(ask(i).status, 200);
+            ASSERT_EQ(poll(i), 200);
     }
     EXPECT_EQ(web->Sessions().size(), 10); // 5 s of silence are not yet more than 5 s
     nowMs = WebServer::kSessionTimeoutMs + 500;
     for (int i = 1; i < 10; ++i)
-        ASSERT_EQ(ask(i).status, 200);
+        ASSERT_EQ(poll(i), 200);
     // The cleaner looks once a second.
     EXPECT_TRUE(WaitUntil([&] { return web->Sessions().size() == 9; }, 20000)) << web->Sessions().size();
     EXPECT_EQ(posts.load(), 11);

@@ -1,8 +1,9 @@
 // The web server's sessions against browsers from many loopback addresses: only a
-// request for the page starts one, one machine holds a few places, a refused
-// browser keeps nothing alive and gets in once a place is free, and what the
-// server remembers of refused browsers is bounded. Sessions age on a clock the
-// test moves.
+// request for the page starts one, one machine holds a few places, a page that
+// never asks a command holds its place briefly, refused browsers that keep asking
+// get the places that come free in the order they were refused, before newcomers,
+// and what the server remembers of refused browsers is bounded. Sessions age on a
+// clock the test moves.
 
 #include "FakeNetSystem.h"
 #include "foundation/TextTable.h"
@@ -106,6 +107,18 @@ protected:
         const auto r = c.Request(method, path, kSessionGuardMs);
         return r ? r->status : 0;
     }
+    // Ten browsers in, each on its own machine (net + 1, + 2, ...), whose pages
+    // asked a command.
+    std::vector<std::unique_ptr<LoopbackHttpClient>> FillPlaces(const QString& net)
+    {
+        std::vector<std::unique_ptr<LoopbackHttpClient>> in;
+        for (int i = 0; i < WebServer::kMaxSessions; ++i) {
+            in.push_back(Browser(net + QString::number(i + 1)));
+            EXPECT_EQ(Status(*in.back(), "GET", "/"), 200) << i;
+            EXPECT_EQ(Status(*in.back(), "POST", "/GETSTATUS"), 200) << i;
+        }
+        return in;
+    }
     // Moves the clock and waits for the cleaner, which looks once a second.
     void Age(qint64 toMs, int expectedSessions)
     {
@@ -168,44 +181,113 @@ TEST_F(WebSessions, OneMachineHoldsAFewPlacesAndOthersStillGetIn)
     EXPECT_EQ(Status(*oneMore, "POST", "/GETSTATUS"), 403);
 }
 
-// The eleventh browser is refused and keeps asking every half second while the
-// first falls silent: its requests keep nothing alive, so once the first's place
-// is free its next request for the page gets in.
-TEST_F(WebSessions, ARefusedBrowserKeepsNothingAliveAndGetsInOnceAPlaceIsFree)
+// The eleventh browser is refused and keeps asking, as the refusal page does, while
+// the first falls silent: once that one's place is free it goes to the browser that
+// waited, not to a newcomer that asks first.
+TEST_F(WebSessions, ARefusedBrowserThatAsksAgainGetsTheNextPlaceBeforeANewcomer)
 {
-    std::vector<std::unique_ptr<LoopbackHttpClient>> browsers;
-    for (int i = 0; i < 11; ++i)
-        browsers.push_back(Browser(QStringLiteral("127.0.52.%1").arg(i + 1)));
-    for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(Status(*browsers[size_t(i)], "GET", "/"), 200) << i;
-    auto& late = *browsers[10];
-    EXPECT_EQ(Status(late, "GET", "/"), 403);
+    auto in = FillPlaces(QStringLiteral("127.0.52."));
+    auto late = Browser(QStringLiteral("127.0.52.11"));
+    EXPECT_EQ(Status(*late, "GET", "/"), 403);
     for (qint64 t = 500; t <= WebServer::kSessionTimeoutMs; t += 500) {
         nowMs = t;
         for (int i = 1; i < 10; ++i)
-            ASSERT_EQ(Status(*browsers[size_t(i)], "POST", "/GETSTATUS"), 200);
-        EXPECT_EQ(Status(late, "POST", "/GETSTATUS"), 403);
-        EXPECT_EQ(Status(late, "GET", "/"), 403);
+            ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
+        // Refused, whatever it asks, while every place is taken.
+        EXPECT_EQ(Status(*late, "POST", "/GETSTATUS"), 403);
+        EXPECT_EQ(Status(*late, "GET", "/"), 403);
     }
     Age(WebServer::kSessionTimeoutMs + 500, 9);
-    // The refused session ended with the silent one, though it kept asking.
-    EXPECT_EQ(web->KnownSessions(), 9);
-    const auto in = late.Request("GET", "/", kSessionGuardMs);
-    ASSERT_TRUE(in);
-    EXPECT_EQ(in->status, 200);
-    EXPECT_FALSE(in->header("Set-Cookie").isEmpty());
-    EXPECT_EQ(Status(late, "POST", "/GETSTATUS"), 200);
+    EXPECT_EQ(web->KnownSessions(), 10) << "the waiting browser is remembered";
+    auto newcomer = Browser(QStringLiteral("127.0.52.12"));
+    EXPECT_EQ(Status(*newcomer, "GET", "/"), 403) << "the free place is the waiting browser's";
+    const auto in11 = late->Request("GET", "/", kSessionGuardMs);
+    ASSERT_TRUE(in11);
+    EXPECT_EQ(in11->status, 200);
+    EXPECT_TRUE(in11->header("Set-Cookie").isEmpty()) << "its session goes on under the cookie it had";
+    EXPECT_EQ(Status(*late, "POST", "/GETSTATUS"), 200);
     EXPECT_EQ(web->Sessions().size(), 10);
 }
 
+// Refused browsers get the places that come free in the order they were first
+// refused, counting only those that asked again since (a request that never comes
+// back holds nothing) and have not fallen silent; a newcomer comes after them all.
+TEST_F(WebSessions, FreedPlacesGoToTheBrowsersRefusedFirstThatStillAsk)
+{
+    auto in = FillPlaces(QStringLiteral("127.0.56."));
+    std::vector<std::unique_ptr<LoopbackHttpClient>> refused;
+    for (int i = 0; i < 5; ++i) {
+        nowMs = 100 * i;
+        refused.push_back(Browser(QStringLiteral("127.0.57.%1").arg(i + 1)));
+        ASSERT_EQ(Status(*refused.back(), "GET", "/"), 403) << i;
+    }
+    auto& first = *refused[0];
+    auto& second = *refused[1];
+    // The third never asks again.
+    auto& fourth = *refused[3];
+    auto& goneQuiet = *refused[4]; // asks again once, then falls silent
+    nowMs = 1000;
+    for (LoopbackHttpClient* b : {&first, &second, &fourth, &goneQuiet})
+        ASSERT_EQ(Status(*b, "POST", "/GETSTATUS"), 403);
+    // Two places come free; the others poll on.
+    for (qint64 t = 1500; t <= WebServer::kSessionTimeoutMs + 1000; t += 500) {
+        nowMs = t;
+        for (int i = 2; i < 10; ++i)
+            ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
+    }
+    Age(WebServer::kSessionTimeoutMs + 1500, 8);
+    EXPECT_EQ(Status(fourth, "GET", "/"), 403) << "two browsers were refused before it";
+    EXPECT_EQ(Status(second, "GET", "/"), 200);
+    auto newcomer = Browser(QStringLiteral("127.0.57.8"));
+    EXPECT_EQ(Status(*newcomer, "GET", "/"), 403) << "the place left is the first's";
+    EXPECT_EQ(Status(first, "GET", "/"), 200);
+    EXPECT_EQ(web->Sessions().size(), 10);
+    // The browser that fell silent loses its turn: the next place goes to the fourth.
+    for (qint64 t = WebServer::kSessionTimeoutMs + 2000; t <= 1000 + WebServer::kRefusedLifeMs + 500; t += 500) {
+        nowMs = t;
+        for (int i = 3; i < 10; ++i)
+            ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
+        for (LoopbackHttpClient* b : {&first, &second})
+            ASSERT_EQ(Status(*b, "POST", "/GETSTATUS"), 200);
+        EXPECT_EQ(Status(fourth, "POST", "/GETSTATUS"), 403);
+    }
+    Age(1000 + WebServer::kRefusedLifeMs + 1000, 9);
+    auto another = Browser(QStringLiteral("127.0.57.9"));
+    EXPECT_EQ(Status(*another, "GET", "/"), 403);
+    EXPECT_EQ(Status(goneQuiet, "GET", "/"), 403) << "forgotten: it starts again at the end";
+    EXPECT_EQ(Status(fourth, "GET", "/"), 200);
+}
+
+// A request for the page that nothing follows (a crowd asking for it again and
+// again) holds its place for a short while only; a browser that goes on to ask for
+// the page's files or a command keeps its session for the idle life after its
+// last request.
+TEST_F(WebSessions, ASessionThatAskedForThePageAloneEndsSoon)
+{
+    auto pageAlone = Browser(QStringLiteral("127.0.58.1"));
+    auto files = Browser(QStringLiteral("127.0.58.2"));
+    auto polling = Browser(QStringLiteral("127.0.58.3"));
+    ASSERT_EQ(Status(*pageAlone, "GET", "/"), 200);
+    ASSERT_EQ(Status(*files, "GET", "/"), 200);
+    ASSERT_EQ(Status(*files, "GET", "/display.js"), 200);
+    ASSERT_EQ(Status(*polling, "GET", "/"), 200);
+    ASSERT_EQ(Status(*polling, "POST", "/GETSTATUS"), 200);
+    Age(WebServer::kPageAloneLifeMs + 500, 2);
+    for (const TWebSession& s : web->Sessions())
+        EXPECT_NE(s.ipAddress, QStringLiteral("127.0.58.1"));
+    EXPECT_EQ(Status(*pageAlone, "GET", "/display.js"), 403);
+    Age(WebServer::kSessionTimeoutMs + 500, 0);
+}
+
 // A machine that asks for the page without a cookie thousands of times while all
-// places are taken leaves the server remembering a bounded number of refusals.
+// places are taken leaves the server remembering a bounded number of refusals, and
+// a browser that waits on another machine keeps its place in line.
 TEST_F(WebSessions, RefusalsAreRememberedBoundedly)
 {
-    for (int i = 0; i < 10; ++i) {
-        auto b = Browser(QStringLiteral("127.0.53.%1").arg(i + 1));
-        ASSERT_EQ(Status(*b, "GET", "/"), 200);
-    }
+    auto in = FillPlaces(QStringLiteral("127.0.53."));
+    auto waiting = Browser(QStringLiteral("127.0.53.99"));
+    ASSERT_EQ(Status(*waiting, "GET", "/"), 403);
+    ASSERT_EQ(Status(*waiting, "GET", "/"), 403);
     LoopbackHttpClient flood(port, QStringLiteral("127.0.54.1"));
     flood.joinOnRefusal = false;
     for (int i = 0; i < 300; ++i) {
@@ -215,6 +297,12 @@ TEST_F(WebSessions, RefusalsAreRememberedBoundedly)
     }
     EXPECT_EQ(web->KnownSessions(), 10 + WebServer::kMaxRefusedSessions);
     EXPECT_EQ(web->Sessions().size(), 10);
+    // A place comes free: it is the waiting browser's.
+    nowMs = WebServer::kSessionTimeoutMs;
+    for (int i = 1; i < 10; ++i)
+        ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
+    Age(WebServer::kSessionTimeoutMs + 500, 9);
+    EXPECT_EQ(Status(*waiting, "GET", "/"), 200);
 }
 
 // A program that takes longer than the idle life to answer (its window busy) does

@@ -117,6 +117,35 @@ ConnectionFlood::~ConnectionFlood()
         t.join();
 }
 
+PageFlood::PageFlood(int port, int addresses, int perSecond, int net, LoopbackHttpClient::Transport transport)
+{
+    for (int a = 0; a < addresses; ++a)
+        threads_.emplace_back([this, port, perSecond, net, a, transport] {
+            LoopbackHttpClient c(port, QStringLiteral("127.0.%1.%2").arg(net).arg(a + 1), transport);
+            c.joinOnRefusal = false;
+            const auto every = std::chrono::microseconds(1000000 / std::max(1, perSecond));
+            auto next = std::chrono::steady_clock::now();
+            while (!stop_) {
+                c.cookie.clear();
+                if (const auto r = c.Request("GET", "/", 2000)) {
+                    ++sent_;
+                    if (r->status == 200)
+                        ++admitted_;
+                }
+                // At the rate asked, without making up for a slow answer.
+                next = std::max(next + every, std::chrono::steady_clock::now());
+                std::this_thread::sleep_until(next);
+            }
+        });
+}
+
+PageFlood::~PageFlood()
+{
+    stop_ = true;
+    for (std::thread& t : threads_)
+        t.join();
+}
+
 TricklingCrowd::TricklingCrowd(int port, int addresses, int perAddress, int net, LoopbackHttpClient::Transport transport)
 {
     for (int a = 0; a < addresses; ++a)

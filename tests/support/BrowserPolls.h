@@ -78,6 +78,27 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Machines that ask for the page without a cookie, perSecond times a second each,
+// from 127.0.<net>.1 upwards, over kept-alive connections: each request would start
+// a session and never comes back. Runs until it is destroyed.
+class PageFlood {
+public:
+    PageFlood(int port, int addresses, int perSecond, int net = 90,
+        LoopbackHttpClient::Transport transport = LoopbackHttpClient::Transport::Plain);
+    ~PageFlood();
+    PageFlood(const PageFlood&) = delete;
+    PageFlood& operator=(const PageFlood&) = delete;
+
+    int sent() const { return sent_.load(); }     // requests answered
+    int admitted() const { return admitted_.load(); } // of these, with the page (200)
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<int> sent_ {0};
+    std::atomic<int> admitted_ {0};
+    std::vector<std::thread> threads_;
+};
+
 // Machines that each keep perAddress connections, and on each, after one complete
 // request, send the next request a byte a second without ever finishing it; a
 // connection the server closes is made again at once. From 127.0.<net>.1 upwards.

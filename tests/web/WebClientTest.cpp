@@ -25,6 +25,7 @@
 #include "platform/registry/IniRegistryStore.h"
 #include "remote/TIpHandling.h"
 #include "remote/WebServer.h"
+#include "support/BrowserScript.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/PulseStreams.h"
 #include "support/ScriptedMessagePrompt.h"
@@ -38,7 +39,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,7 +82,7 @@ protected:
     void StartProgram(const std::function<void(IniRegistryStore&)>& seedMore = {})
     {
         ASSERT_TRUE(dir.isValid());
-        if (!QFileInfo::exists(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web/node_modules/playwright-core")))
+        if (!BrowserDriverInstalled(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web")))
             GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup --tests";
         SetCurrentLanguage(kLangEnglish);
         SetUserFormatSettings(FormatSettings{QLatin1Char('.')});
@@ -154,47 +154,13 @@ protected:
     // whose answer goes back on the script's stdin. True when the script passed.
     void RunScript(const QString& script, const std::function<QString(const QString&)>& act = {})
     {
-        QProcess node;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert("ORBALEN_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port));
         env.insert("ORBALEN_ARTIFACTS", ArtifactsDir());
-        node.setProcessEnvironment(env);
-        node.setWorkingDirectory(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"));
-        node.setProcessChannelMode(QProcess::SeparateChannels);
-        node.start(QStringLiteral("node"), {script + QStringLiteral(".js")});
-        ASSERT_TRUE(node.waitForStarted()) << "node did not start";
-        QByteArray out, err;
-        bool finished = false;
-        scriptEnded_ = false;
-        QObject::connect(&node, &QProcess::finished, [&] {
-            finished = true;
-            scriptEnded_ = true;
-        });
-        const bool ended = Wait([&] {
-            err += node.readAllStandardError();
-            out += node.readAllStandardOutput();
-            qsizetype nl;
-            while ((nl = out.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(out.left(nl));
-                out.remove(0, nl + 1);
-                if (line.startsWith(QLatin1String("@@ "))) {
-                    const QString step = line.mid(3);
-                    const QString answer = act ? act(step) : QStringLiteral("fail: no step expected");
-                    node.write((answer + QLatin1Char('\n')).toUtf8());
-                } else {
-                    std::fprintf(stderr, "[%s] %s\n", qPrintable(script), qPrintable(line));
-                }
-            }
-            return finished;
-        });
-        if (!ended) {
-            node.kill();
-            node.waitForFinished();
-        }
-        err += node.readAllStandardError();
-        EXPECT_TRUE(ended) << script.toStdString() << " did not end\n" << err.toStdString();
-        EXPECT_EQ(node.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(node.exitCode(), 0) << script.toStdString() << " failed:\n" << err.toStdString();
+        const BrowserScriptEnd end
+            = RunBrowserScript(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"), script, env, act, kGuardMs, &scriptEnded_);
+        EXPECT_TRUE(end.ended) << script.toStdString() << " did not end\n" << end.errors.toStdString();
+        EXPECT_TRUE(end.passed) << script.toStdString() << " failed:\n" << end.errors.toStdString();
     }
 
     void StartWebServer();
@@ -262,6 +228,20 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
         }
         return "fail: unknown step";
     });
+}
+
+// ---- Files that do not come --------------------------------------------------------------
+
+// Connections of the page's script, style sheet and logo drop at their first tries:
+// see tests/web/dropped.js.
+TEST_F(WebClientMeasuring, ThePageAsksAgainForFilesWhoseConnectionsDropped)
+{
+    AppServices& s = services();
+    ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ASSERT_TRUE(s.measurementRun().StartDinMessung());
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    RunScript("dropped");
 }
 
 // ---- A tab that comes back --------------------------------------------------------------

@@ -28,6 +28,9 @@ async function ask(step) {
   return answer;
 }
 
+const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
 async function openClient(options = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbalen-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -35,8 +38,7 @@ async function openClient(options = {}) {
     headless: true,
     locale: options.locale || 'en-US',
     viewport: options.viewport || { width: 1024, height: 720 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: chromiumArgs,
   });
   const requests = [];
   const errors = [];
@@ -45,12 +47,15 @@ async function openClient(options = {}) {
   page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
   page.on('pageerror', (e) => errors.push('page error: ' + e.message));
   page.on('dialog', (d) => { errors.push('dialog: ' + d.message()); d.dismiss().catch(() => {}); });
+  if (options.route) await options.route(context);
   await page.goto(baseUrl);
 
   // A second browser session of its own, as another remote display would have.
   const own = await request.newContext({ baseURL: origin });
-  // Its session starts, as every one does, with a request for the page.
+  // Its session starts, as every one does, with a request for the page, and lives
+  // on by its page's first command.
   assert.strictEqual((await own.get('/')).status(), 200, 'the page for the second session');
+  assert.strictEqual((await own.post('/GETSTATUS')).status(), 200, 'the first status of the second session');
   const client = {
     page, requests, errors,
     async post(word) {
@@ -76,9 +81,7 @@ async function openClient(options = {}) {
       return page.textContent('#field' + i + ' .fieldTitle');
     },
     async screenshot(name) {
-      const file = path.join(artifacts, name + '.png');
-      await page.screenshot({ path: file });
-      return file;
+      return screenshot(page, name);
     },
     // Every request went to the program, and the page reported no error.
     async finish() {
@@ -92,6 +95,36 @@ async function openClient(options = {}) {
     },
   };
   return client;
+}
+
+// A browser for fresh tabs of their own (contexts: each its own cache and cookies),
+// which take the program's test certificate.
+async function launchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+}
+
+async function newTab(browser, cookies = []) {
+  const context = await browser.newContext({
+    ignoreHTTPSErrors: true, locale: 'en-US', viewport: { width: 1024, height: 720 } });
+  if (cookies.length) await context.addCookies(cookies);
+  return context.newPage();
+}
+
+// Whether the page shows the program's values: a status applied and a level in
+// the first field. False while it is not the display (a refusal, a load under way).
+async function showsValues(page) {
+  try {
+    return await page.evaluate(() => !!window.OB && OB.stats.applied > 0
+      && /\d/.test(document.querySelector('#field0 .value').textContent));
+  } catch (e) {
+    return false;
+  }
+}
+
+async function screenshot(page, name) {
+  const file = path.join(artifacts, name + '.png');
+  await page.screenshot({ path: file });
+  return file;
 }
 
 // Runs a script's steps and ends the process with the outcome.
@@ -114,4 +147,4 @@ async function until(fn, what, guardMs = 30000) {
   }
 }
 
-module.exports = { openClient, ask, run, until, assert, origin };
+module.exports = { openClient, launchBrowser, newTab, showsValues, screenshot, ask, run, until, assert, origin, baseUrl };

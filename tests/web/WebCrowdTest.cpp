@@ -1,0 +1,155 @@
+// The real program's web server over HTTPS against crowds of machines on the venue
+// network, with Chromium as the browser (Playwright scripts of tests/web): the
+// program runs with its own home, measures from its virtual input and listens on
+// 127.0.0.1 only; the crowds come from many loopback addresses, Chromium from
+// 127.0.0.1 with its parallel connections.
+
+#include "remote/WebServer.h"
+#include "support/BrowserPolls.h"
+#include "support/BrowserScript.h"
+#include "support/LoopbackHttpClient.h"
+#include "support/LoopbackWebServer.h"
+#include "support/ProgramTest.h"
+#include "support/ReservedPort.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kCrowdGuardMs = 240000; // failure guard only
+
+class WebCrowd : public ProgramTest {
+protected:
+    ReservedPort httpPort;
+    ReservedPort tlsPort;
+    int port = tlsPort.number();
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!BrowserDriverInstalled(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web")))
+            GTEST_FAIL() << "tests/web/node_modules is missing: run scripts/setup --tests";
+        if (!LoopbackBit())
+            GTEST_SKIP() << "no loopback address in the address list";
+        RaiseDescriptorLimit();
+        ASSERT_TRUE(p.prepareAutomaticMeasurement());
+        ASSERT_TRUE(ServeWebOnLoopback(p, httpPort.number(), port, true));
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(WaitUntilPageServed(port, LoopbackHttpClient::Transport::Tls, [this] { return p.running(); },
+            kCrowdGuardMs))
+            << p.log().toStdString();
+    }
+
+    void RunScript(const QString& script, const std::function<QString(const QString&)>& act)
+    {
+        const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
+        QDir().mkpath(artifacts);
+        QProcessEnvironment env;
+        env.insert("ORBALEN_URL", QStringLiteral("https://127.0.0.1:%1/").arg(port));
+        env.insert("ORBALEN_ARTIFACTS", artifacts);
+        const BrowserScriptEnd end
+            = RunBrowserScript(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"), script, env, act, kCrowdGuardMs);
+        EXPECT_TRUE(end.ended) << script.toStdString() << " did not end\n" << end.errors.toStdString();
+        EXPECT_TRUE(end.passed) << script.toStdString() << " failed:\n" << end.errors.toStdString();
+        EXPECT_TRUE(p.running()) << p.log().toStdString();
+    }
+};
+
+// Machines that each send a TLS hello and wait, until the server closes, and then
+// come again, from 100 and from 200 addresses: Chromium loads the page ten times
+// with each crowd, every file over its own parallel connections, and every load
+// shows the values.
+TEST_F(WebCrowd, ChromiumLoadsThePageBesideHellosThatWaitFromHundredsOfMachines)
+{
+    struct Crowd {
+        int addresses;
+        int perAddress;
+    };
+    const Crowd crowds[] = {{100, 2}, {200, 1}};
+    std::unique_ptr<HelloFlood> flood;
+    std::size_t next = 0;
+    RunScript(QStringLiteral("crowd"), [&](const QString& step) -> QString {
+        if (step != QLatin1String("next-crowd"))
+            return QStringLiteral("fail: unknown step");
+        if (flood)
+            std::cout << flood->sent() << " hellos sent" << std::endl;
+        flood.reset();
+        if (next == std::size(crowds))
+            return QStringLiteral("done");
+        const Crowd c = crowds[next];
+        flood = std::make_unique<HelloFlood>(port, c.addresses, c.perAddress, HelloFlood::Mode::Wait, 100 + int(next));
+        ++next;
+        // Until the crowd has come twice over: it holds every place it can.
+        if (!WaitUntil([&] { return flood->sent() >= 2 * c.addresses * c.perAddress; }, kCrowdGuardMs, 50))
+            return QStringLiteral("fail: the crowd did not come");
+        return QStringLiteral("%1 machines").arg(c.addresses);
+    });
+    EXPECT_EQ(next, std::size(crowds)) << "the script did not meet every crowd";
+    EXPECT_TRUE(p.terminate(kCrowdGuardMs));
+}
+
+// Ten browsers on other machines hold every place, polling every second, when a tab
+// loads the page: it gets the program's refusal, and once one of the ten has gone
+// it shows the values within 15 s of that place coming free.
+TEST_F(WebCrowd, ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees)
+{
+    constexpr int kHolders = WebServer::kMaxSessions;
+    std::atomic<bool> stop {false};
+    std::atomic<bool> firstStops {false};
+    std::atomic<int> held {0};
+    std::atomic<qint64> firstLastPollMs {-1};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> holders;
+    RunScript(QStringLiteral("refused"), [&](const QString& step) -> QString {
+        if (step == QLatin1String("hold-places")) {
+            for (int i = 0; i < kHolders; ++i)
+                holders.emplace_back([&, i] {
+                    LoopbackHttpClient machine(port,
+                        QStringLiteral("127.0.82.%1").arg(1 + i / WebServer::kMaxSessionsPerAddress),
+                        LoopbackHttpClient::Transport::Tls);
+                    bool counted = false;
+                    while (!stop && !(i == 0 && firstStops)) {
+                        const auto r = machine.Request("POST", "/GETSTATUS", 5000);
+                        if (r && r->status == 200 && !counted) {
+                            counted = true;
+                            ++held;
+                        }
+                        if (i == 0)
+                            firstLastPollMs = clock.elapsed();
+                        for (int slept = 0; slept < 1000 && !stop; slept += 50)
+                            QThread::msleep(50);
+                    }
+                });
+            return WaitUntil([&] { return held.load() == kHolders; }, kCrowdGuardMs, 50)
+                ? QStringLiteral("ok")
+                : QStringLiteral("fail: %1 places held").arg(held.load());
+        }
+        if (step == QLatin1String("free-place")) {
+            // The first machine stops; its place is free at the earliest one idle
+            // life after its last poll.
+            firstStops = true;
+            holders[0].join();
+            const qint64 freeAt = firstLastPollMs + WebServer::kSessionTimeoutMs;
+            WaitUntil([&] { return clock.elapsed() >= freeAt; }, kCrowdGuardMs, 20);
+            return QStringLiteral("ok");
+        }
+        return QStringLiteral("fail: unknown step");
+    });
+    stop = true;
+    for (std::thread& h : holders)
+        if (h.joinable())
+            h.join();
+    EXPECT_TRUE(p.terminate(kCrowdGuardMs));
+}
+
+} // namespace
