@@ -19,7 +19,6 @@ constexpr HResult kAudClntSBufferEmpty = 0x08890001;
 constexpr HResult kAudClntEBufferTooLarge = static_cast<HResult>(0x88890006u);
 constexpr std::int64_t kDefaultPeriod = 100000; // 10 ms
 constexpr std::int64_t kMinimumPeriod = 30000;  // 3 ms
-constexpr std::uint32_t kBufferFlagsSilent = 2;
 // A shared render stream asks for two periods; the server gets at least this much, so
 // a render thread without real-time priority keeps it fed on a loaded machine.
 constexpr std::int64_t kMinimumRenderBuffer = 1000000; // 100 ms
@@ -385,6 +384,7 @@ public:
         if (flow_ == DataFlow::Capture) {
             read_ = written_.load(std::memory_order_acquire);
             readShared_.store(read_, std::memory_order_release);
+            gapAt_.store(kNoGap, std::memory_order_release);
         }
         if (!invalid_)
             c_->wait(pa_stream_flush(stream_, &PulseAudioClient::operationDone, c_.get()));
@@ -421,8 +421,13 @@ public:
     HResult GetBuffer(std::byte** data, std::uint32_t* frames, std::uint32_t* flags) override
     {
         *frames = contiguousFrames();
-        if (flags)
-            *flags = 0;
+        if (flags) {
+            // The packet that starts where the ring had to drop what arrived.
+            const bool afterGap = *frames && gapAt_.load(std::memory_order_acquire) == read_;
+            *flags = afterGap ? kBufferFlagsDataDiscontinuity : 0;
+            if (afterGap)
+                gapAt_.store(kNoGap, std::memory_order_release);
+        }
         *data = *frames ? fifo_.get() + (read_ % fifoBytes_) : nullptr;
         return *frames ? kSOk : kAudClntSBufferEmpty;
     }
@@ -532,12 +537,17 @@ private:
     {
         if (!fifo_)
             return 0;
-        const std::uint64_t available = written_.load(std::memory_order_acquire) - read_;
+        std::uint64_t available = written_.load(std::memory_order_acquire) - read_;
         const std::uint64_t toEnd = fifoBytes_ - (read_ % fifoBytes_);
+        // A packet ends where samples were dropped, so the next one can say so.
+        const std::uint64_t gap = gapAt_.load(std::memory_order_acquire);
+        if (gap != kNoGap && gap > read_)
+            available = std::min(available, gap - read_);
         return static_cast<std::uint32_t>(std::min(available, toEnd) / format_.blockAlign);
     }
 
-    // Main-loop thread: copies what arrived into the ring; a full ring drops the rest.
+    // Main-loop thread: copies what arrived into the ring; a full ring drops the rest
+    // and marks where the stream then goes on.
     void pull()
     {
         while (pa_stream_readable_size(stream_) > 0) {
@@ -559,6 +569,8 @@ private:
                 done += n;
                 w += n;
             }
+            if (take < bytes && gapAt_.load(std::memory_order_acquire) == kNoGap)
+                gapAt_.store(w, std::memory_order_release);
             written_.store(w, std::memory_order_release);
             pa_stream_drop(stream_);
         }
@@ -665,6 +677,9 @@ private:
     std::atomic<std::uint64_t> written_{0};
     std::uint64_t read_ = 0;                 // reader's own count
     std::atomic<std::uint64_t> readShared_{0}; // what the writer may overwrite up to
+    // Where in the written count the ring dropped samples (kNoGap: nowhere unread).
+    static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> gapAt_{kNoGap};
     std::unique_ptr<std::byte[]> scratch_;   // render block
 
     IAudioSessionEvents* events_ = nullptr;  // under the main-loop lock

@@ -6,6 +6,7 @@
 #include "foundation/TDaten.h"
 #include "support/ProgramHarness.h"
 #include "support/SmallDisk.h"
+#include "support/TestWav.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -119,33 +120,11 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
 TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
 {
     // One second of a 1 kHz sine of twice full scale, cut at full scale, 16 bit mono.
-    QByteArray pcm;
-    for (int i = 0; i < 48000; ++i) {
-        const double x = std::clamp(2.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0), -1.0, 1.0);
-        const qint16 s = qint16(std::lround(x * 32767.0));
-        pcm.append(char(s & 0xFF)).append(char((s >> 8) & 0xFF));
-    }
-    QByteArray wav;
-    auto u32 = [&wav](quint32 v) { for (int b = 0; b < 4; ++b) wav.append(char((v >> (8 * b)) & 0xFF)); };
-    auto u16 = [&wav](quint16 v) { wav.append(char(v & 0xFF)).append(char(v >> 8)); };
-    wav.append("RIFF");
-    u32(quint32(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);      // PCM
-    u16(1);      // mono
-    u32(48000);
-    u32(48000 * 2);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(pcm.size()));
-    wav.append(pcm);
+    std::vector<double> tone(48000);
+    for (int i = 0; i < 48000; ++i)
+        tone[size_t(i)] = std::clamp(2.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0), -1.0, 1.0);
     const QString file = QDir(p.home()).filePath("clipped-tone.wav");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    ASSERT_EQ(out.write(wav), wav.size());
-    out.close();
+    ASSERT_TRUE(WriteMonoWav16(file, tone));
 
     p.setVirtualInput("wav:" + file);
     p.prepareMeasurementSettings();
@@ -296,7 +275,7 @@ TEST_F(CalibrationProgram, TheTypedMeterReadingIsTheCalibrationsLevel)
         ASSERT_TRUE(d.file().SaveToFile(file));
     }
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu KalStart");
     ASSERT_NO_FATAL_FAILURE(Press("Next")); // the method
     ASSERT_NO_FATAL_FAILURE(Press("Next")); // the description
@@ -310,7 +289,7 @@ TEST_F(CalibrationProgram, TheTypedMeterReadingIsTheCalibrationsLevel)
     ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
     ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;

@@ -4,6 +4,7 @@
 
 #include "foundation/TOBPresetHandler.h"
 #include "support/ProgramTest.h"
+#include "support/TestWav.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,20 +168,13 @@ TEST_F(ProgramView, EachPeakBurstIsExceededAndFallsBelowAgain)
     {
         // 4 s at 48000 Hz: a 1 kHz tone at -60 dB full scale, at 1 s for 50 ms at -3 dB.
         const int rate = 48000, frames = 4 * rate;
-        QByteArray samples;
+        std::vector<double> samples(static_cast<size_t>(frames));
         for (int i = 0; i < frames; ++i) {
             const bool burst = i >= rate && i < rate + rate / 20;
             const double a = burst ? std::pow(10.0, -3 / 20.0) : std::pow(10.0, -60 / 20.0);
-            const qint16 v = qint16(std::lround(a * 32767 * std::sin(2 * M_PI * 1000.0 * i / rate)));
-            samples.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+            samples[size_t(i)] = a * std::sin(2 * M_PI * 1000.0 * i / rate);
         }
-        QFile f(wav);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const auto u32 = [&](quint32 x) { for (int b = 0; b < 4; ++b) f.putChar(char((x >> (8 * b)) & 0xFF)); };
-        const auto u16 = [&](quint16 x) { f.putChar(char(x & 0xFF)); f.putChar(char(x >> 8)); };
-        f.write("RIFF"); u32(36 + quint32(samples.size())); f.write("WAVEfmt "); u32(16); u16(1); u16(1);
-        u32(rate); u32(rate * 2); u16(2); u16(16); f.write("data"); u32(quint32(samples.size()));
-        f.write(samples);
+        ASSERT_TRUE(WriteMonoWav16(wav, samples));
     }
     p.settings().writeBool("recRecordP", true);
     p.settings().writeInteger("recVor", 1);

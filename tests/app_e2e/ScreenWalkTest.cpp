@@ -13,6 +13,7 @@
 #include "support/LoopbackAddress.h"
 #include "support/ProgramTest.h"
 #include "support/ReservedPort.h"
+#include "support/TestWav.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -427,6 +428,79 @@ TEST_P(ScreenNotices, TheCertificateNoticeLeavesTheValuesAndTheViewerFollowsTheL
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenNotices,
+    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}, Look{kLangGerman, 0}),
+    [](const ::testing::TestParamInfo<Look>& info) {
+        return std::string(info.param.language == kLangGerman ? "German" : "English")
+            + (info.param.layout == 0 ? "Light" : "Dark");
+    });
+
+namespace {
+
+// A broken input on the same screen, in every language and layout: the level meter
+// telling of a dropout while no measurement runs, and the notice of an automatic
+// start on an input that does not run.
+class ScreenInputBreaks : public ScreenWalk {};
+
+} // namespace
+
+TEST_P(ScreenInputBreaks, TheMetersBreakTextAndTheDeadInputNotice)
+{
+    {
+        // 0.6 s of digital silence every 2 s in a 1 kHz tone.
+        std::vector<double> loop(2 * 48000);
+        for (size_t i = 0; i < loop.size(); ++i)
+            loop[i] = i < 28800 ? 0.0 : 0.05 * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+        const QString wav = QDir(p.home()).filePath("dropouts.wav");
+        ASSERT_TRUE(WriteMonoWav16(wav, loop));
+        ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
+        p.setVirtualInput("wav:" + wav);
+        p.prepareMeasurementSettings();
+        p.settings().writeInteger("Lang", GetParam().language);
+        p.settings().writeInteger("DisplayLayout", GetParam().layout);
+        p.settings().writeBool("ShowMenu", true);
+        p.settings().writeBool("CheckStart", false);
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+        ASSERT_TRUE(p.start());
+        const QString said = GetTextByIdLang(1695, GetParam().language);
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+            return v.value("windowShown").toBool() && v.value("dialog").isNull() && v.value("meterNotice").toString() == said;
+        }, 60000)) << Dump(p.view());
+        ASSERT_NO_FATAL_FAILURE(Shoot("input-break-meter"));
+        EXPECT_TRUE(p.terminate());
+    }
+    {
+        ProgramHarness dead;
+        const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
+        dead.environment().insert("DISPLAY", display);
+        dead.environment().insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_TRUE(dead.prepareAutomaticMeasurement());
+        dead.settings().writeInteger("Lang", GetParam().language);
+        dead.settings().writeInteger("DisplayLayout", GetParam().layout);
+        dead.settings().writeBool("ShowMenu", true);
+        dead.chooseJackWithoutServer();
+        ASSERT_TRUE(dead.flushSettings());
+        ASSERT_TRUE(dead.start());
+        ASSERT_TRUE(dead.waitForView([&](const QJsonObject& v) {
+            return v.value("windowShown").toBool() && v.value("notice").toObject().value("shown").toBool()
+                && v.value("notice").toObject().value("header").toString() == GetTextByIdLang(6, GetParam().language);
+        }, 60000)) << Dump(dead.view());
+        const QRect at = RectOf(dead.view().value("notice").toObject().value("rect"));
+        const QJsonObject boxes = dead.view().value("boxes").toObject();
+        for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU"})
+            EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(dead.view());
+        const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            ASSERT_TRUE(dead.grab(QDir(dir).filePath(".last-main.png")));
+            const QString name = QStringLiteral("dead-input-notice-%1-%2.png")
+                                     .arg(GetParam().language == kLangGerman ? "de" : "en", GetParam().layout == 0 ? "light" : "dark");
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name)));
+        }
+        EXPECT_TRUE(dead.terminate());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenInputBreaks,
     ::testing::Values(Look{kLangEnglish, 1}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}, Look{kLangGerman, 0}),
     [](const ::testing::TestParamInfo<Look>& info) {
         return std::string(info.param.language == kLangGerman ? "German" : "English")
