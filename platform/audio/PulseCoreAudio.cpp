@@ -20,8 +20,12 @@ constexpr HResult kAudClntEBufferTooLarge = static_cast<HResult>(0x88890006u);
 constexpr std::int64_t kDefaultPeriod = 100000; // 10 ms
 constexpr std::int64_t kMinimumPeriod = 30000;  // 3 ms
 // A shared render stream asks for two periods; the server gets at least this much, so
-// a render thread without real-time priority keeps it fed on a loaded machine.
-constexpr std::int64_t kMinimumRenderBuffer = 1000000; // 100 ms
+// a render thread without real-time priority keeps it fed on a loaded machine. The
+// server keeps half of it queued (the other half is its own latency): with 100 ms the
+// test noise ran dry on two busy cores whenever the render thread waited 50 ms for
+// its turn, and the sink played silence. Half a second more of latency only delays
+// a change of the noise's level by that much.
+constexpr std::int64_t kMinimumRenderBuffer = 5000000; // 500 ms
 
 class PulseConnection {
 public:
@@ -235,6 +239,7 @@ public:
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -313,6 +318,7 @@ public:
             attr.tlength = bufferFrames_ * format.blockAlign;
             attr.fragsize = static_cast<std::uint32_t>(-1);
             pa_stream_set_write_callback(stream_, &PulseAudioClient::writable, this);
+            pa_stream_set_underflow_callback(stream_, &PulseAudioClient::ranDry, this);
             rc = pa_stream_connect_playback(stream_, device_.constData(), &attr, flags, nullptr, nullptr);
         }
         if (rc < 0)
@@ -507,6 +513,7 @@ private:
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -587,6 +594,15 @@ private:
     {
         if (RtEvent* e = static_cast<PulseAudioClient*>(self)->event_.load(std::memory_order_acquire))
             e->Set();
+    }
+    // The server played all that was written before the next write came: what it
+    // plays meanwhile is silence. Told in the log, where a gap of the test noise is
+    // looked for (main-loop thread, not the render thread).
+    static void ranDry(pa_stream*, void* selfPtr)
+    {
+        auto* self = static_cast<PulseAudioClient*>(selfPtr);
+        const unsigned n = ++self->underflows_;
+        qWarning("PulseAudio: the output ran dry before its next block came (%u times so far)", n);
     }
     static void operationDone(pa_stream*, int, void* connection)
     {
@@ -670,6 +686,7 @@ private:
     std::uint32_t deviceIndex_ = PA_INVALID_INDEX;
     std::atomic<RtEvent*> event_{nullptr};
     std::atomic<bool> invalid_{false};
+    unsigned underflows_ = 0; // main-loop thread
 
     // Capture ring: written by the main-loop thread, read by the capture thread.
     std::unique_ptr<std::byte[]> fifo_;

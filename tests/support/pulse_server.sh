@@ -26,7 +26,10 @@ pulse_cleanup() {
 }
 trap pulse_cleanup EXIT
 
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+# At debug level the server names every stream that ran dry ("Implicit underrun of
+# '<stream>'"): whether a gap in the captured signal was made by the program's own
+# output, by the test's player or by the server itself.
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --log-level=debug --log-time=1 \
   --log-target="file:$WORK/pulse.log" \
   --load=module-native-protocol-unix \
   --load="module-null-sink sink_name=testsink rate=48000" \

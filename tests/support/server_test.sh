@@ -29,7 +29,10 @@ run_one() {
     echo "FAILED: $2"
     local log
     for log in $SERVER_LOGS; do
-      [ -f "$log" ] && tail -n 20 "$log"
+      [ -f "$log" ] || continue
+      echo "--- $log: the streams that ran dry or overran, then its end"
+      grep -E 'underrun of|overrun' "$log" | tail -n 20 || true
+      tail -n 20 "$log"
     done
     exit 1
   fi
