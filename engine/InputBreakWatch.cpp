@@ -61,8 +61,8 @@ void InputBreakWatch::note(const InputBreakNote& n)
     std::lock_guard<std::mutex> lock(notesLock_);
     if (noteCount_ < kMaxNotes)
         notes_[noteCount_++] = n;
-    else
-        ++notesNotKept_;
+    else if (n.lost || !n.ended)
+        ++notesNotKept_; // a break that began; a silence's end is no break of its own
 }
 
 QList<InputBreakNote> InputBreakWatch::TakeNotes(int* notKept)

@@ -38,8 +38,8 @@ public:
     // A silence runs now.
     bool Silent() const { return silent_.load(std::memory_order_acquire); }
 
-    // Main thread: the notes not yet taken, oldest first, and how many did not fit
-    // since the last take (their breaks are counted all the same).
+    // Main thread: the notes not yet taken, oldest first, and how many breaks found no
+    // room since the last take (they are counted all the same).
     QList<InputBreakNote> TakeNotes(int* notKept = nullptr);
 
 private:

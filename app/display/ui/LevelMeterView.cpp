@@ -104,11 +104,9 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
                 lastBottom = y + fm.height();
             }
         }
-        p.setPen(QColor32(s.frameColor32));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(row.adjusted(-1, -1, 0, 0));
-        p.setPen(QWinColor(s.textColor));
     }
+    PaintRowFrames(p);
+    p.setPen(QWinColor(s.textColor));
     if (twoCaptions && twoColumns_) {
         const QRect& leftLast = layout_.left[kLevelSegments - 1];
         const QRect& rightLast = layout_.right[kLevelSegments - 1];
@@ -218,22 +216,31 @@ void LevelMeterView::PaintVuMeter()
     }
 }
 
+void LevelMeterView::PaintRowFrames(QPainter& p)
+{
+    p.setPen(QColor32(ColorScheme().frameColor32));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& row : layout_.left)
+        p.drawRect(row.adjusted(-1, -1, 0, 0));
+}
+
 void LevelMeterView::PaintNotice(const QString& text, QRegion& changed)
 {
     const TColorScheme& s = ColorScheme();
     const QRect& top = layout_.left.front();
     const int right = twoColumns_ ? layout_.right.front().right() : top.right();
-    const QRect area(QPoint(top.left(), top.top()), QPoint(right, layout_.left.back().bottom()));
+    // The columns with the frames of their rows.
+    const QRect area = QRect(QPoint(top.left(), top.top()), QPoint(right, layout_.left.back().bottom())).adjusted(-1, -1, 1, 1);
     const PaintingWidget painting(&box_);
     QPainter p(&image_);
     changed += area;
+    ReportRepainted(area);
     if (text.isEmpty()) {
         p.fillRect(area, QColor32(s.formColor32));
-        ReportRepainted(area);
+        PaintRowFrames(p);
         return;
     }
     p.fillRect(area, Over(s.formColor32, s.redColor32, 0x60));
-    ReportRepainted(area);
     // Written upwards along the column, in the size of the scale's labels where the
     // column is wide enough; the meter's size is the layout's, so a long text is cut.
     const int margin = std::max(1, RoundToInt(3 * dpiFactor_));

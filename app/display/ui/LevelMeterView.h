@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // What the meter shows at one paint, read by the main window.
 struct VuLevels {
     bool active = false;   // audio input running, thresholds built and a level thread
@@ -72,8 +74,11 @@ private:
     void PaintColumn(int side, const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column,
         QRegion& changed);
 
-    // The notice across the columns, written upwards; into changed.
+    // The notice across the columns, written upwards (an empty one gives the columns
+    // back); into changed.
     void PaintNotice(const QString& text, QRegion& changed);
+    // The frames around the rows of the left column.
+    void PaintRowFrames(QPainter& p);
 
     // After a new scale: the whole meter goes to the window once; true when it did.
     bool PresentScale();
