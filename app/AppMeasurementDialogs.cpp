@@ -34,3 +34,8 @@ int AppMeasurementDialogs::RunHeadroomCheck(double peakFullScale)
         return kHeadroomCancel;
     return ::RunHeadroomCheck(*d, s_.protocolServices().CurrentRegulation(), peakFullScale, headroom_.get());
 }
+
+void AppMeasurementDialogs::Notify(const QString& text, int headerId)
+{
+    s_.messages().Notify(text, headerId, 0);
+}

@@ -22,6 +22,7 @@ public:
     int ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId) override;
     int ShowPreStartDialog(int space) override;
     int RunHeadroomCheck(double peakFullScale) override;
+    void Notify(const QString& text, int headerId) override;
 
 private:
     AppServices& s_;

@@ -94,6 +94,7 @@ void AppServices::ShowEngineStatus(HubTap* tap)
     on(&EngineStatusSignals::setMiddleAreaHint, [this](const QString& hint) { emit displays_.setMiddleAreaHint(hint); });
     on(&EngineStatusSignals::resetIntervalMaxDisplay, [this] { emit displays_.resetIntervalMaxDisplay(); });
     on(&EngineStatusSignals::updateBigValueFont, [this] { emit displays_.updateBigValueFont(); });
+    on(&EngineStatusSignals::inputBreak, [this] { emit displays_.repaintLevelMeter(); });
 }
 
 void AppServices::ShowMeasurement(HubTap* tap)

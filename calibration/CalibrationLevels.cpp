@@ -1,6 +1,7 @@
 #include "calibration/CalibrationLevels.h"
 
 #include "engine/EngineControl.h"
+#include "engine/TCalcer.h"
 #include "engine/TVuThread.h"
 #include "foundation/TOBPreset.h"
 
@@ -35,6 +36,18 @@ quint64 CalibrationLevels::ClippedSamples(int input) const
 {
     const TVuThread* vu = engine_.VuThread();
     return vu ? vu->ClippedSamples(input) : 0;
+}
+
+quint32 CalibrationLevels::InputBreaks() const
+{
+    const TCalcer* calcer = engine_.Calcer();
+    return calcer ? calcer->breaks().Count() : 0;
+}
+
+bool CalibrationLevels::InputSilent() const
+{
+    const TCalcer* calcer = engine_.Calcer();
+    return calcer && calcer->breaks().Silent();
 }
 
 double HighestLimit(const TOBPreset& regulation)

@@ -8,8 +8,9 @@
 class EngineControl;
 
 // The calibration wizard's view of the live input: the engine's peak, slow RMS and
-// short-Leq energy of each input, the level meter's count of clipped samples, and
-// the capture volume of the PulseAudio input (none on the other audio paths).
+// short-Leq energy of each input and the breaks it found, the level meter's count of
+// clipped samples, and the capture volume of the PulseAudio input (none on the other
+// audio paths).
 class CalibrationLevels : public ICalibrationLevelSource {
 public:
     // captureVolume: the PulseAudio input's capture volume as it is now; nothing on
@@ -26,6 +27,8 @@ public:
     double GetLEQCal(int input) const override;
     qint32 CaptureVolume() const override;
     quint64 ClippedSamples(int input) const override;
+    quint32 InputBreaks() const override;
+    bool InputSilent() const override;
 
 private:
     const EngineControl& engine_;

@@ -8,6 +8,7 @@
 #include "foundation/PlaceholderText.h"
 #include "foundation/TextTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +43,16 @@ constexpr int kTextClippedHeader = 1333;
 constexpr int kTextClipped = 1334;
 constexpr int kTextCrestHeader = 1335;
 constexpr int kTextCrest = 1336;
+constexpr int kTextMeasuringAgain = 1689;
+constexpr int kTextBrokenHeader = 1696;
+constexpr int kTextBroken = 1697;
+// A sampling through a broken input is measured again this often before the step
+// is refused: one break is the sound system's moment, three in a row are an input
+// that cannot be calibrated now.
+constexpr int kMaxBrokenSamplings = 3;
+// Ticks a sampling waits for the signal to come back from a silence: a dropped block
+// lasts a fraction of a second, an input that stays silent is refused after 2 s.
+constexpr int kMaxSilentTicks = 8;
 
 // The factor of the engine: exactly 3 dB per doubling of energy.
 const double kLevelFactor = 3.0 / std::log10(2.0);
@@ -940,7 +951,10 @@ void CalibrationWizardModel::StartSampling()
         if (vol != kNoCaptureVolume)
             volRef_ = vol;
         clipsAtStart_ = env_.levels->ClippedSamples(mode_.CurrentMic_ == 2 ? 2 : 1);
+        breaksAtStart_ = env_.levels->InputBreaks();
     }
+    brokenSamplings_ = 0;
+    silentTicks_ = 0;
     maxSamples_ = IsVerification() ? kSamplesVerification : kSamplesCalibration;
     view_.remainingVisible = true;
     sampleCounter_ = 0;
@@ -979,6 +993,16 @@ void CalibrationWizardModel::SampleTick()
             return;
         }
     }
+    // Values of a window in which the input broke are no measurement of the tone.
+    if (env_.levels && env_.levels->InputBreaks() != breaksAtStart_) {
+        SamplingBroken(false);
+        return;
+    }
+    if (env_.levels && env_.levels->InputSilent()) {
+        SamplingBroken(true);
+        return;
+    }
+    silentTicks_ = 0;
     const int input = mode_.CurrentMic_ == 2 ? 2 : 1;
     double leqE = 0.0, peak = 0.0, rms = 0.0;
     if (env_.levels) {
@@ -1032,6 +1056,30 @@ void CalibrationWizardModel::ShowLevelVaries()
     // measurement); without it only Cancel would leave the page.
     StoreButtonModes(5, 0);
     ShowWarning(Text(940), Text(935), false);
+}
+
+void CalibrationWizardModel::SamplingBroken(bool stillSilent)
+{
+    // A break starts the sampling anew; while its silence lasts the sampling waits
+    // for the signal without counting another break, but not for ever.
+    const qint32 broken = stillSilent ? std::max(brokenSamplings_, 1) : brokenSamplings_ + 1;
+    const bool refused = stillSilent ? ++silentTicks_ > kMaxSilentTicks : broken >= kMaxBrokenSamplings;
+    if (!refused) {
+        const qint32 silent = silentTicks_;
+        StartSampling();
+        brokenSamplings_ = broken;
+        silentTicks_ = silent;
+        view_.bigText = Text(kTextMeasuringAgain);
+        return;
+    }
+    view_.sampleTimer = false;
+    view_.remainingVisible = false;
+    view_.calDataSymbols = true;
+    cIndex_ = 15;
+    SetMarkerColour(ColorScheme().redColor32);
+    view_.bigText = Text(kTextBrokenHeader);
+    StoreButtonModes(4, 0);
+    ShowWarning(Text(kTextBrokenHeader), Text(kTextBroken), false);
 }
 
 void CalibrationWizardModel::ShowVolumeChanged()

@@ -43,6 +43,12 @@ public:
     // Samples of input 1 or 2 at full scale (clipped) since the input was first
     // measured; only ever grows, so two readings tell whether it clipped between them.
     virtual quint64 ClippedSamples(int input) const = 0;
+    // Breaks of the input the engine found in what it measured (a silence that no
+    // converter gives, samples the sound system lost); only ever grows, so two
+    // readings tell whether the input broke between them.
+    virtual quint32 InputBreaks() const = 0;
+    // A silence of the input runs now.
+    virtual bool InputSilent() const = 0;
 };
 
 // Everything the wizard needs of the program, injected.
@@ -286,6 +292,10 @@ private:
     void ShowVolumeChanged();
     void ShowNoSignal();
     void ShowToneRefused(bool clipped, double crest);
+    // The input broke while the sampling ran (stillSilent: a silence goes on): it
+    // starts again, or, after three broken ones in a row or a silence that does not
+    // end, ends with a warning.
+    void SamplingBroken(bool stillSilent);
     void UpdateRemaining();
     void SetCrest(double crest);
 
@@ -318,6 +328,9 @@ private:
     qint32 clpos_ = 0;
     qint32 volRef_ = kNoCaptureVolume;
     quint64 clipsAtStart_ = 0;
+    quint32 breaksAtStart_ = 0;
+    qint32 brokenSamplings_ = 0; // broken samplings in a row of this step
+    qint32 silentTicks_ = 0;     // ticks in a row the sampling waited for a silence to end
     double crestVal_ = 0.0;
     double lowLimit_ = 0.0, highLimit_ = 0.0;
     double limitFactor_;

@@ -75,6 +75,7 @@ void CorrectionWizardModel::StartLoudestMeasurement()
     const int seconds = mode_.Duration();
     checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
     messEnd_ = seconds * 10;
+    brokenMeasurements_ = 0;
     view_.progressShown_ = true;
 
     if (TKorrLocation* list = deps_.locations) {
@@ -103,6 +104,7 @@ void CorrectionWizardModel::StartPositionMeasurement()
     const int seconds = mode_.Duration();
     checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
     messEnd_ = seconds * 10;
+    brokenMeasurements_ = 0;
     view_.linesShown_ = false;
     view_.monitorShown_ = true;
     StartWait();
@@ -114,6 +116,9 @@ void CorrectionWizardModel::StartWait()
     messInterval_ = kFirstWaitMs;
     firstStartSampling_ = true;
     zrA_ = zrC_ = zrZ_ = 0.0;
+    breaksSeen_ = deps_.engine ? deps_.engine->InputBreaks() : 0;
+    silentSeen_ = deps_.engine && deps_.engine->InputSilent();
+    cleanMs_ = 0;
 }
 
 void CorrectionWizardModel::MessTick()
@@ -129,6 +134,17 @@ void CorrectionWizardModel::MessTick()
     } else if (!deps_.host->MainReady()) {
         AbortVolumeChanged(true);
     } else if (firstStartSampling_) {
+        // The level the measurement is held to is the slow RMS of the last second:
+        // it must not hold a break of the input.
+        // A silence seen at the last look ended somewhere since: the time counts from now.
+        const quint32 breaks = engine->InputBreaks();
+        const bool silent = engine->InputSilent();
+        if (breaks != breaksSeen_ || silent || silentSeen_)
+            cleanMs_ = 0;
+        else
+            cleanMs_ += messInterval_;
+        breaksSeen_ = breaks;
+        silentSeen_ = silent;
         messInterval_ = kTickMs;
         const double in1 = engine->GetRMSSlow(0);
         latchRmsStart_ = in1;
@@ -142,6 +158,7 @@ void CorrectionWizardModel::MessTick()
         } else {
             start = in1 > ampThresStart_;
         }
+        start = start && cleanMs_ >= kFirstWaitMs;
         if (start) {
             engine->StartGetKorr();
             firstStartSampling_ = false;
@@ -152,6 +169,8 @@ void CorrectionWizardModel::MessTick()
         } else if (++llc_ > kMaxWaitTicks) {
             AbortLevelLow();
         }
+    } else if (engine->KorrBrokenTurns() > 0) {
+        MeasurementBroken();
     } else {
         ++messCount_;
         if (view_.cIndex_ == 5 || view_.cIndex_ == 26 || view_.cIndex_ == 33 || view_.cIndex_ == 35)
@@ -196,10 +215,14 @@ bool CorrectionWizardModel::LoudestTick()
         return true;
     }
 
+    engine->StopGetKorr(meA_, meC_, meZ_);
+    if (engine->KorrBrokenTurns() > 0) {
+        MeasurementBroken();
+        return false;
+    }
     messInterval_ = 0;
     view_.busy_ = false;
     HideMonitors();
-    engine->StopGetKorr(meA_, meC_, meZ_);
     meT_ = Now();
     view_.rightShown_ = true;
     if (dual) {
@@ -270,13 +293,17 @@ bool CorrectionWizardModel::PositionTick()
         return true;
     }
 
+    engine->StopGetKorr(aMess_, cMess_, zMess_);
+    if (engine->KorrBrokenTurns() > 0) {
+        MeasurementBroken();
+        return false;
+    }
     values_.eGetTime_ = Now();
     view_.progress_ = Tx(879);
     view_.progress2_ = view_.progress_;
     messInterval_ = 0;
     view_.busy_ = false;
     HideMonitors();
-    engine->StopGetKorr(aMess_, cMess_, zMess_);
     view_.label9_ = aMess_ > 0.0 && cMess_ > 0.0 && zMess_ > 0.0 ? QString() : Tx(789);
     values_.klA_ = meA_ * aMess_ > 0.0 ? 20.0 * std::log10(meA_ / aMess_) : 0.0;
     values_.klC_ = meC_ * cMess_ > 0.0 ? 20.0 * std::log10(meC_ / cMess_) : 0.0;
@@ -356,13 +383,35 @@ void CorrectionWizardModel::AbortVolumeChanged(bool pinkNoise)
 
 void CorrectionWizardModel::AbortLevelVaries()
 {
+    AbortMeasurement(Tx(940), FormatText(Tx(934), {mode_.doMusic_ ? QStringLiteral("25") : QStringLiteral("3")}));
+}
+
+void CorrectionWizardModel::MeasurementBroken()
+{
+    // The sums of the broken measurement end here; a new one starts from nothing.
+    if (ICorrectionEngine* engine = deps_.engine) {
+        double a = 0.0, c = 0.0, z = 0.0;
+        engine->StopGetKorr(a, c, z);
+    }
+    if (++brokenMeasurements_ >= kMaxBrokenMeasurements) {
+        AbortMeasurement(Tx(kTxInputBrokenHeader), Tx(kTxInputBroken));
+        return;
+    }
+    view_.progress_ = Tx(kTxMeasuringAgain);
+    if (view_.cIndex_ == 8)
+        view_.progress2_ = view_.progress_;
+    StartWait();
+}
+
+void CorrectionWizardModel::AbortMeasurement(const QString& header, const QString& text)
+{
     view_.busy_ = false;
     messInterval_ = 0;
     HideMonitors();
     SendNoiseOff();
     view_.isWarnInfo_ = false;
-    view_.warnHeader_ = Tx(940);
-    view_.warnText_ = FormatText(Tx(934), {mode_.doMusic_ ? QStringLiteral("25") : QStringLiteral("3")});
+    view_.warnHeader_ = header;
+    view_.warnText_ = text;
     SetPage(Page::Error);
     view_.rightShown_ = false;
     view_.middleShown_ = false;

@@ -53,6 +53,10 @@ public:
     static constexpr int kRampMs = 25;
     static constexpr int kErrorMs = 3000;
     static constexpr int kMaxWaitTicks = 30;
+    // A step through a broken input is measured again this often before it is
+    // refused: one break is the sound system's moment, three in a row are an input
+    // that cannot be measured now.
+    static constexpr int kMaxBrokenMeasurements = 3;
 
     struct Deps {
         ICorrectionEngine* engine = nullptr; // null: no engine object
@@ -181,6 +185,11 @@ private:
     void CheckPositiveFactors();
     void AbortVolumeChanged(bool pinkNoise);
     void AbortLevelVaries();
+    // Ends the measurement with a warning page that leads back (state 25).
+    void AbortMeasurement(const QString& header, const QString& text);
+    // The input broke while the step measured: it is measured again, or, after
+    // kMaxBrokenMeasurements broken ones in a row, refused with a warning.
+    void MeasurementBroken();
     void AbortLevelLow();
     void HideMonitors();
     bool LoudestTick();
@@ -216,6 +225,12 @@ private:
     int llc_ = 0;
     int messCount_ = 0;
     int messEnd_ = 0;
+    int brokenMeasurements_ = 0; // broken measurements in a row of this step
+    // While waiting for the start level: the input's breaks last seen, and how long
+    // since then the input ran unbroken (the start's slow RMS of 1 s must hold none).
+    quint32 breaksSeen_ = 0;
+    bool silentSeen_ = false;
+    int cleanMs_ = 0;
     bool checkAmpJitter_ = true;
     double latchRmsStart_ = 0.0;
     double ampThresStart_ = 0.001;

@@ -15,6 +15,11 @@ constexpr int kRemoteLevelStep = 306;
 constexpr int kRemotePink = 307;
 constexpr int kRepaintFileInfo = 321;
 
+// Texts of a measurement through a broken input.
+constexpr int kTxMeasuringAgain = 1689;
+constexpr int kTxInputBrokenHeader = 1696;
+constexpr int kTxInputBroken = 1697;
+
 inline QString Tx(int id) { return GetTextById(id); }
 
 } // namespace CorrectionTexts

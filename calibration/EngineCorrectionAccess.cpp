@@ -32,6 +32,24 @@ void EngineCorrectionAccess::StopGetKorr(double& valA, double& valC, double& val
         c->correction().StopGetKorr(valA, valC, valZ);
 }
 
+int EngineCorrectionAccess::KorrBrokenTurns()
+{
+    TCalcer* c = engine_.Calcer();
+    return c ? c->correction().BrokenTurns() : 0;
+}
+
+quint32 EngineCorrectionAccess::InputBreaks() const
+{
+    const TCalcer* c = engine_.Calcer();
+    return c ? c->breaks().Count() : 0;
+}
+
+bool EngineCorrectionAccess::InputSilent() const
+{
+    const TCalcer* c = engine_.Calcer();
+    return c && c->breaks().Silent();
+}
+
 double EngineCorrectionAccess::GetRMSSlow(int input) const { return engine_.live().GetRMSSlow(input == 1); }
 
 double EngineCorrectionAccess::GetKalDiv() const { return engine_.live().GetKalDiv(); }

@@ -18,6 +18,9 @@ public:
     bool GetKorrVal(double& valA, double& valC, double& valZ) override;
     void GetKorrVgl(double& valA, double& valC, double& valZ) override;
     void StopGetKorr(double& valA, double& valC, double& valZ) override;
+    int KorrBrokenTurns() override;
+    quint32 InputBreaks() const override;
+    bool InputSilent() const override;
     double GetRMSSlow(int input) const override;
     double GetKalDiv() const override;
 

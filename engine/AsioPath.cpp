@@ -261,6 +261,7 @@ bool AsioPath::startSteps(const QList<AsioDriverEntry>& drivers, bool withOutput
         for (void* h : buffers_[outputEntry_].buffers)
             if (h)
                 std::memset(h, 0, preBufferBytes_);
+    nextSamplePosition_ = -1.0;
     buffersOpen_ = true;
 
     // 11. Threads and start.
@@ -417,10 +418,11 @@ void AsioPath::ProcessAsioBuffer(int half, bool averagePairs)
         const std::int32_t from = rings_.WritePosition();
         const std::int32_t to = ConvertAsioInput(buffers_[0].buffers[half], inputType_, bufferSize_,
                                                  averagePairs, rings_.writable1(), rings_.length(), from);
-        if (HasSecondInput() && twoInputs_ && buffers_.size() > 1 && buffers_[1].isInput)
+        const bool second = HasSecondInput() && twoInputs_ && buffers_.size() > 1 && buffers_[1].isInput;
+        if (second)
             ConvertAsioInput(buffers_[1].buffers[half], inputType_, bufferSize_, averagePairs,
                              rings_.writable2(), rings_.length(), from);
-        rings_.PublishWritePosition(to);
+        rings_.PublishWritePosition(to, second);
     }
     inProcess_.fetch_sub(1, std::memory_order_seq_cst);
 }
@@ -454,8 +456,23 @@ void AsioPath::onBufferSwitch(void* context, std::int32_t index, bool directProc
 AsioTime* AsioPath::onBufferSwitchTimeInfo(void* context, AsioTime* params, std::int32_t index,
                                            bool directProcess)
 {
-    static_cast<AsioPath*>(context)->bufferSwitch(index, directProcess);
+    auto* self = static_cast<AsioPath*>(context);
+    if (params)
+        self->NoteSamplePosition(params->samplePosition);
+    self->bufferSwitch(index, directProcess);
     return params;
+}
+
+void AsioPath::NoteSamplePosition(double position)
+{
+    // The driver's sample position counts the device's frames: a half that starts
+    // later than where the last one ended follows frames that never reached us.
+    const double expected = nextSamplePosition_;
+    nextSamplePosition_ = position + bufferSize_;
+    if (expected < 0.0 || position <= expected)
+        return;
+    const double lost = position - expected;
+    rings_.breaks().ReportLost(static_cast<qint64>(a96_.load(std::memory_order_relaxed) ? lost / 2 : lost));
 }
 
 void AsioPath::bufferSwitch(std::int32_t index, bool directProcess)

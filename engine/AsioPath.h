@@ -74,6 +74,8 @@ private:
     static std::int32_t onAsioMessage(void* context, std::int32_t selector, std::int32_t value,
                                       void* message, double* opt);
     void bufferSwitch(std::int32_t index, bool directProcess);
+    // The driver thread's sample position of the half now switched (time info).
+    void NoteSamplePosition(double position);
 
     bool startSteps(const QList<AsioDriverEntry>& drivers, bool withOutput);
     void failStart();
@@ -104,6 +106,8 @@ private:
     std::atomic<int> switchHalf_{0};
     std::atomic<bool> buffersOpen_{false};
     std::atomic<int> inProcess_{0};
+    // Where the driver's next half should start (driver thread; -1: not known yet).
+    double nextSamplePosition_ = -1.0;
 
     std::unique_ptr<std::byte[]> preBuffers_[2];
     std::size_t preBufferBytes_ = 0;

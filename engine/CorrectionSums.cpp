@@ -23,6 +23,9 @@ void CorrectionSums::StartGetKorr()
 {
     std::lock_guard<std::mutex> lock(EngineLock);
     isK_ = true;
+    newRequest_ = true;
+    // No break of an earlier accumulation is told as this one's.
+    kBroken_ = 0;
 }
 
 void CorrectionSums::StopGetKorr(double& valA, double& valC, double& valF)
@@ -51,9 +54,17 @@ void CorrectionSums::GetKorrVgl(double& valA, double& valC, double& valF)
     valF = Rms(kLVZ_, kCount_);
 }
 
-void CorrectionSums::Add(qint32 count, const double* a1, const double* c1, const double* z1, const double* a2,
-                         const double* c2, const double* z2)
+qint32 CorrectionSums::BrokenTurns()
 {
+    std::lock_guard<std::mutex> lock(EngineLock);
+    return kBroken_;
+}
+
+void CorrectionSums::Add(qint32 count, const double* a1, const double* c1, const double* z1, const double* a2,
+                         const double* c2, const double* z2, bool broken)
+{
+    if (broken)
+        ++korrBroken_;
     AddSquares(korrLA_, a1, count);
     AddSquares(korrLC_, c1, count);
     AddSquares(korrLZ_, z1, count);
@@ -67,11 +78,13 @@ void CorrectionSums::Add(qint32 count, const double* a1, const double* c1, const
 
 void CorrectionSums::Publish()
 {
-    if (isK_ && !isKorr_) {
+    if (isK_ && (!isKorr_ || newRequest_)) {
         korrLA_ = korrLC_ = korrLZ_ = 0.0;
         korrLVA_ = korrLVC_ = korrLVZ_ = 0.0;
         korrCount_ = 0;
+        korrBroken_ = 0;
     }
+    newRequest_ = false;
     isKorr_ = isK_;
     if (isKorr_) {
         kLA_ = korrLA_;
@@ -81,6 +94,7 @@ void CorrectionSums::Publish()
         kLVC_ = korrLVC_;
         kLVZ_ = korrLVZ_;
         kCount_ = korrCount_;
+        kBroken_ = korrBroken_;
     }
 }
 

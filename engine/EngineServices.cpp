@@ -136,6 +136,8 @@ void EngineServices::LeqBlockFinished(int block)
 
 void EngineServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
 
+void EngineServices::TakeInputBreaks() { engine_->events().TakeInputBreaks(); }
+
 void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();

@@ -90,6 +90,7 @@ public:
     void ShowNextBlockTime() override;
     void LeqBlockFinished(int block) override;
     void LeqEvent(int kind) override;
+    void TakeInputBreaks() override;
 
 private:
     Program program_;

@@ -30,4 +30,7 @@ signals:
     void resetIntervalMaxDisplay();
     // The big value font fitted to the started measurement's values.
     void updateBigValueFont();
+    // Outside a measurement the input broke: the level display says so for a
+    // moment (EngineEvents::InputBreakShown).
+    void inputBreak();
 };

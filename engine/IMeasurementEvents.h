@@ -26,4 +26,7 @@ public:
     virtual void LeqBlockFinished(int block) = 0;
     // An event of the Leq calculation (a limit crossed, a value back below it).
     virtual void LeqEvent(int kind) = 0;
+    // The engine found breaks of the input: during a measurement each one becomes a
+    // message of its protocol; outside one the level display tells of it.
+    virtual void TakeInputBreaks() = 0;
 };

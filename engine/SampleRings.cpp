@@ -13,7 +13,8 @@ void SampleRings::Write(const double* in1, const double* in2, qint32 count)
 {
     if (count <= 0)
         return;
-    qint32 pos = writePos_.load(std::memory_order_relaxed);
+    const qint32 from = writePos_.load(std::memory_order_relaxed);
+    qint32 pos = from;
     qint32 done = 0;
     while (done < count) {
         const qint32 n = std::min(count - done, kLength - pos);
@@ -25,16 +26,20 @@ void SampleRings::Write(const double* in1, const double* in2, qint32 count)
         if (pos >= kLength)
             pos = 0;
     }
-    PublishWritePosition(pos);
+    breaks_.Scan(ring1_.get(), in2 ? ring2_.get() : nullptr, kLength, from, count);
+    writePos_.exchange(pos, std::memory_order_acq_rel);
 }
 
-void SampleRings::PublishWritePosition(qint32 position)
+void SampleRings::PublishWritePosition(qint32 position, bool twoInputs)
 {
+    const qint32 from = writePos_.load(std::memory_order_relaxed);
+    breaks_.Scan(ring1_.get(), twoInputs ? ring2_.get() : nullptr, kLength, from, Available(from, position));
     writePos_.exchange(position, std::memory_order_acq_rel);
 }
 
 void SampleRings::MarkStreamStart()
 {
+    breaks_.StreamEnds();
     streamStart_.store(writePos_.load(std::memory_order_acquire), std::memory_order_relaxed);
     streamCount_.fetch_add(1, std::memory_order_release);
 }

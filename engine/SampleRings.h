@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/InputBreaks.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -9,7 +11,8 @@
 // The hand-over between the audio input and the engine threads: two rings of
 // samples (full scale 1.0) written at the same positions, with one write position
 // published after each device buffer. One writer; any number of readers, each with
-// its own read position. No lock and no overrun detection.
+// its own read position. No lock and no overrun detection. Before a position is
+// published the samples up to it are scanned for breaks of the input (InputBreaks).
 class SampleRings {
 public:
     static constexpr qint32 kLength = 720000; // 15 s at 48000 samples/s
@@ -23,20 +26,23 @@ public:
     const double* ring2() const { return ring2_.get(); }
 
     // Writer side. Puts count samples at consecutive positions from the published
-    // write position (in2 may be null: ring 2 keeps what it held), then publishes
-    // the new position. Only for the one writing thread.
+    // write position, then publishes the new position. in2: the second input, null
+    // while only one is delivered (ring 2 keeps what it held). Only for the one
+    // writing thread.
     void Write(const double* in1, const double* in2, qint32 count);
     // For writers that convert straight into the rings: write from
-    // WritePosition() on (wrapping), then publish the position after the buffer.
+    // WritePosition() on (wrapping), then publish the position after the buffer;
+    // twoInputs: ring 2 was written too.
     double* writable1() { return ring1_.get(); }
     double* writable2() { return ring2_.get(); }
-    void PublishWritePosition(qint32 position);
-    // The published position itself, for writers that convert and publish in one
-    // step (the wave conversion).
-    std::atomic<qint32>& WritePositionForWriter() { return writePos_; }
+    void PublishWritePosition(qint32 position, bool twoInputs);
     // Before the input starts: the samples from the write position on are a new
     // stream, which has nothing to do with what the rings held before it.
     void MarkStreamStart();
+    // The breaks found in what was written, and the sound system's reports of lost
+    // samples (InputBreaks::ReportLost, from the input paths).
+    InputBreaks& breaks() { return breaks_; }
+    const InputBreaks& breaks() const { return breaks_; }
 
     // Reader side.
     qint32 WritePosition() const { return writePos_.load(std::memory_order_acquire); }
@@ -61,4 +67,5 @@ private:
     std::atomic<qint32> writePos_{0};
     std::atomic<qint32> streamStart_{0};
     std::atomic<quint32> streamCount_{0};
+    InputBreaks breaks_;
 };

@@ -177,6 +177,19 @@ void TCalcer::turn(TDateTime utcNow)
     stepsInTurn_ = 0;
     w_ = 1.0 / leqBuffer_;
     NoteStreamStart();
+    // One reading of the write position for the whole turn: the breaks are told for
+    // exactly the samples the turn takes.
+    const qint32 writePos = rings_.WritePosition();
+    bool newBreakNotes = false;
+    turnBroken_ = breakWatch_.Turn(
+        rings_.breaks(), writePos,
+        [&](qint32 position) {
+            const qint64 after = SampleRings::Available(position, writePos);
+            return NowCorrectedAt(AddMs(utcNow, -(after * 1000 / kEngineSampleRate)));
+        },
+        newBreakNotes);
+    if (newBreakNotes)
+        PostMainCommand(MainCmd::InputBreak, 0);
     if (resetRequest_.load()) {
         SetupCalculation();
         leqSamplesAktuell_ = 0;
@@ -185,7 +198,7 @@ void TCalcer::turn(TDateTime utcNow)
     }
     if (!validSetup_)
         return;
-    const qint32 available = SampleRings::Available(lastReadPos_, rings_.WritePosition());
+    const qint32 available = SampleRings::Available(lastReadPos_, writePos);
     if (available <= 0)
         return;
 
@@ -212,7 +225,8 @@ void TCalcer::turn(TDateTime utcNow)
         return;
     Weight(count);
     if (korr_.Summing())
-        korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_);
+        korr_.Add(count, A1_.data(), C1_.data(), Z1_, doTwo_ ? A2_.data() : nullptr, C2_.data(), Z2_,
+                  turnBroken_);
 
     peakMax1_ = 0.0;
     peakMax2_ = 0.0;

@@ -5,6 +5,7 @@
 #include "engine/CalcerLimits.h"
 #include "engine/CorrectionSums.h"
 #include "engine/EngineValues.h"
+#include "engine/InputBreakWatch.h"
 #include "engine/LevelEnergy.h"
 #include "engine/TdBFilter.h"
 #include "foundation/DateTime.h"
@@ -91,6 +92,10 @@ public:
     const CalcerLimits& limits() const { return limits_; }
     // The correction measurement's sums (its requests come from the main thread).
     CorrectionSums& correction() { return korr_; }
+    // The breaks of the input found turn by turn (each is posted as an input-break
+    // command; the main window takes their notes).
+    InputBreakWatch& breaks() { return breakWatch_; }
+    const InputBreakWatch& breaks() const { return breakWatch_; }
 
     // One turn at the given system time in UTC (no offset applied).
     void turn(TDateTime utcNow);
@@ -263,6 +268,8 @@ private:
     qint32 blockCount_ = 0;
     qint32 BlockCountSoll_ = 0;
     CorrectionSums korr_;
+    InputBreakWatch breakWatch_;
+    bool turnBroken_ = false; // the turn's samples hold a break of the input
     qint32 leqBuffer_ = kStep;
     std::array<PendingEvent, 8> pending_{};
     int pendingCount_ = 0;

@@ -90,9 +90,12 @@ std::uint32_t TwasIn::turn(std::chrono::milliseconds wait)
         std::uint32_t frames = 0;
         std::uint32_t flags = 0;
         if (client->GetBuffer(&data, &frames, &flags) == kSOk && data) {
+            // The stream lost samples before this packet.
+            if (flags & kBufferFlagsDataDiscontinuity)
+                rings_.breaks().ReportLost(0);
             const std::int32_t to = ConvertPacket(data, frames, bits_, mono_, right_, twoInputs_, rings_.writable1(),
                                                   rings_.writable2(), rings_.length(), rings_.WritePosition());
-            rings_.PublishWritePosition(to);
+            rings_.PublishWritePosition(to, twoInputs_);
             client->ReleaseBuffer(frames);
             total += frames;
         } else {

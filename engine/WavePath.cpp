@@ -82,6 +82,7 @@ bool WavePath::StartWaveInput(const InputSettings& s, const QList<WaveDeviceInfo
     inputHalted_.store(false);
     inputLost_.store(false);
     buffersSeen_.store(0);
+    overrunsSeen_ = 0;
     bool started = false;
     if (s.deviceId >= 0 && !in_.isOpen()) {
         const WaveDeviceInfo& dev = devices.at(s.deviceId);
@@ -133,10 +134,21 @@ void WavePath::StopWaveInput()
 bool WavePath::ConvertInputBuffer(const WaveHeader& header)
 {
     buffersSeen_.fetch_add(1, std::memory_order_relaxed);
-    return ConvertWaveInBuffer(header, format_.bitsPerSample, channelMode_, inputHalted_, firstBufferSeen_,
-                               std::span<double>(rings_.writable1(), rings_.length()),
-                               std::span<double>(rings_.writable2(), rings_.length()),
-                               rings_.WritePositionForWriter());
+    // An overrun the device recovered from lost what it could not hold: the samples
+    // of this buffer follow the gap.
+    const unsigned overruns = in_.overrunCount();
+    if (overruns != overrunsSeen_) {
+        overrunsSeen_ = overruns;
+        rings_.breaks().ReportLost(0);
+    }
+    const std::int32_t from = rings_.WritePosition();
+    std::int32_t to = from;
+    const bool again = ConvertWaveInBuffer(header, format_.bitsPerSample, channelMode_, inputHalted_,
+                                           firstBufferSeen_, std::span<double>(rings_.writable1(), rings_.length()),
+                                           std::span<double>(rings_.writable2(), rings_.length()), to);
+    if (to != from)
+        rings_.PublishWritePosition(to, channelMode_.twoInputs);
+    return again;
 }
 
 void WavePath::InputCallback(void* instance, WaveMessage message, WaveHeader* header)

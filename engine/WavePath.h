@@ -88,6 +88,8 @@ private:
     std::atomic<bool> firstBufferSeen_{false};
     std::atomic<bool> inputLost_{false};
     std::atomic<int> buffersSeen_{0};
+    // The device's overruns already reported as breaks (capture thread only while it runs).
+    unsigned overrunsSeen_ = 0;
 
     WaveOut out_;
     WaveHeader outHeaders_[2];

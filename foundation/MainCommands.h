@@ -56,6 +56,8 @@ constexpr int StatusLeq = 57;
 constexpr int Language = 71;
 constexpr int ThreadProblem = 72;
 constexpr int RecordingEnded = 74;
+// The engine found breaks of the input; their notes are taken from it.
+constexpr int InputBreak = 76;
 // The web server's PEAKRESET, carried out on the main thread.
 constexpr int ResetPeakHold = 80;
 constexpr int RepaintGraph = 256;

@@ -14,4 +14,7 @@ public:
     virtual int ShowPreStartDialog(int space) = 0;
     // Headroom of the peak against full scale: 3 go on, 1 cancel, 2 calibrate; the justification is kept.
     virtual int RunHeadroomCheck(double peakFullScale) = 0;
+    // A notice that holds nothing and stays until it is closed: what an automatic
+    // start has to tell, with nobody there to answer.
+    virtual void Notify(const QString& text, int headerId) = 0;
 };

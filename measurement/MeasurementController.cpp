@@ -4,6 +4,7 @@
 #include "calibration/CalibrationServices.h"
 #include "calibration/CorrectionControl.h"
 #include "engine/AudioDeviceControl.h"
+#include "engine/AudioServices.h"
 #include "engine/CalcerSetup.h"
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
@@ -43,6 +44,11 @@ constexpr int kTextShortDuration = 1212;
 constexpr int kTextPeakAveraging = 1213;
 constexpr int kTextCannotSetUp = 1218;
 constexpr int kTextHoldRefused = 1407;
+constexpr int kTextLevelTooLow = 1168;
+constexpr int kTextNoInputChosen = 1671;
+constexpr int kTextDeadInput = 1670;
+constexpr int kTextDeadInputHeader = 6;
+constexpr int kTextAutoStartDead = 1698;
 
 // Why the engine cannot set up the regulation; empty when it can.
 QString StartSetupProblem(const TOBPreset& r)
@@ -138,7 +144,7 @@ MeasurementOptions MeasurementController::Options() const
     return {protocol_.CurrentRegulation(), settings_.MeasurementValues()};
 }
 
-bool MeasurementController::IsLevelHighEnough()
+bool MeasurementController::InputAudible() const
 {
     const TVuThread* vu = engine_.VuThread();
     if (!vu)
@@ -147,9 +153,24 @@ bool MeasurementController::IsLevelHighEnough()
     vu->getLevels(peak1, peak2, rms1, rms2);
     // The measurement microphone is the channel the reference does not use.
     const double rms = IsRefRechts(services_.audioDevice().inputChannels()) ? rms1 : rms2;
-    if (rms > 0 && 20.0 * std::log10(rms) > -100.0)
+    return rms > 0 && 20.0 * std::log10(rms) > -100.0;
+}
+
+QString MeasurementController::StoredInputName() const
+{
+    const AudioServices* audio = services_.audio();
+    return audio ? audio->StoredInputText() : GetTextById(kTextNoInputChosen);
+}
+
+bool MeasurementController::IsLevelHighEnough()
+{
+    if (!engine_.VuThread())
+        return false;
+    if (InputAudible())
         return true;
-    return dialogs_.ShowMessage(GetTextById(1168), 225, 270, 0, 403) == 2;
+    return dialogs_.ShowMessage(GetTextById(kTextLevelTooLow) + QStringLiteral("\r\n\r\n") + StoredInputName(), 225,
+                                270, 0, 403)
+        == 2;
 }
 
 void MeasurementController::ShowHeadroomError(bool leqMonitored)
@@ -179,6 +200,21 @@ bool MeasurementController::MessungStarten(bool autoStart)
     emit shown_.resetLeqBar();
     mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
     services_.audioDevice().SetInputMode(1);
+    // A start that ends before the measurement runs leaves the input as it found it:
+    // with a reference microphone the meter shows both again, and what follows (a
+    // calibration chosen at the confirmation) measures both.
+    const auto leave = [this] { services_.audioDevice().SetInputMode(mode_.inputAssignLatch); };
+    // An automatic start has nobody to answer: on an input that does not run it is
+    // refused as the menu's start is, and told where the operator will find it; a
+    // protocol of nothing would say nothing.
+    if (autoStart && !IsInputRunning()) {
+        const QString input = StoredInputName();
+        engine_.events().SpecialEvent(FormatText(GetTextById(kTextAutoStartDead), {input}), false, false);
+        dialogs_.Notify(FormatText(GetTextById(kTextDeadInput), {input}), kTextDeadInputHeader);
+        leave();
+        emit shown_.repaintStartPanels();
+        return false;
+    }
     program_.ApplySettings();
     const MeasurementOptions o = Options();
     TDaten* d = engine_.DefaultData();
@@ -189,6 +225,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const QString problem = StartSetupProblem(o.regulation);
     if (!problem.isEmpty()) {
         dialogs_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
+        leave();
         emit shown_.repaintStartPanels();
         return false;
     }
@@ -203,6 +240,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const bool leqKShort = realLeqKLimit > dv.fullScale[1] && m[1].Status == 2;
     if (leqShort || leqKShort) {
         ShowHeadroomError(m[0].Status == 2);
+        leave();
         return false;
     }
 
@@ -216,8 +254,10 @@ bool MeasurementController::MessungStarten(bool autoStart)
 
     if (StartCorrectionKind(d) < 0) {
         calibration_.correction().RunKorrWizard();
-        if (StartCorrectionKind(d) < 0)
+        if (StartCorrectionKind(d) < 0) {
+            leave();
             return false;
+        }
     }
 
     int r = protocol_.protocolFiles().AskSaveName();
@@ -239,6 +279,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         }
     }
     if (r != 0) {
+        leave();
         if (r == 3) {
             calibration_.calibration().RunCalibration(true, false);
         } else if (r == 4) {
@@ -260,6 +301,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     if (IProtocolWindows* windows = protocol_.windows())
         windows->CloseProt();
     if (!engine_.ValueLayer()) {
+        leave();
         emit shown_.repaintStartPanels();
         return false;
     }
@@ -285,6 +327,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     const QString base = file.size() >= 4 ? file.left(file.size() - 4) : QString();
     if (d)
         d->run().SetStartTime(start);
+    engine_.events().StartInputBreaks(start);
     engine_.records().PrepareMeasurementData(base, o.regulation.naKoS, o.settings.basePath, o.settings.defaultDataFile);
     services_.ResetEngineCalculation();
     engine_.records().ResetRecordLatches();
@@ -327,7 +370,9 @@ void MeasurementController::StopValueRecording()
             }
         }
     }
-    // The last block and stored values into the running data, saved.
+    // The breaks of the input up to the engine's last turn, then the last block and
+    // stored values into the running data, saved.
+    engine_.events().FinishInputBreaks(NowCorrected());
     engine_.records().TakeStopValues(answered);
 }
 

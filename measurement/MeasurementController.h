@@ -51,7 +51,14 @@ public:
     using MsClock = std::function<qint64()>;
     void SetStopWaiter(StopWaiter waiter, MsClock clock);
 
+    // The measurement input's level on the level meter is above -100 dB full scale;
+    // otherwise the operator is asked, with the input named, whether to start anyway.
     bool IsLevelHighEnough();
+    // The level of the measurement input is above -100 dB full scale on the level
+    // meter (false without one).
+    bool InputAudible() const;
+    // The input the audio set-up names ("ALSA: <device>", the JACK channel, ...).
+    QString StoredInputName() const;
     // Returns whether the measurement runs afterwards.
     bool MessungStarten(bool autoStart);
     // Headroom of the peak: 0 go on, otherwise the dialog's answer.

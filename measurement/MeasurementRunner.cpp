@@ -7,6 +7,8 @@
 #include "engine/EngineServices.h"
 #include "engine/LoudestSpotSearch.h"
 #include "engine/RecordingControl.h"
+#include "engine/SampleRings.h"
+#include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
 #include "foundation/DateTime.h"
 #include "foundation/MainCommands.h"
@@ -31,7 +33,13 @@ namespace {
 constexpr int kRunnerDeadInputHeader = 6;
 constexpr int kRunnerGotIt = 1126;
 constexpr int kRunnerDeadInput = 1670;
-constexpr int kRunnerNoInputChosen = 1671;
+constexpr int kRunnerLevelTooLow = 1168;
+constexpr int kRunnerStartHeader = 225;
+constexpr int kRunnerAutoStartSilent = 1699;
+// How often and how long the level after an automatic start is looked at: an input
+// that delivers nothing for as long is the lost-device watch's.
+constexpr int kAutoStartLookMs = 250;
+constexpr int kAutoStartLooks = 40;
 
 } // namespace
 
@@ -40,6 +48,8 @@ MeasurementRunner::MeasurementRunner(Program program, EngineServices& engine, Ca
     : program_(program), services_(engine), engine_(engine.engine()), device_(engine.audioDevice()),
       calibration_(calibration), protocol_(protocol), running_(running)
 {
+    autoStartLevel_.setInterval(kAutoStartLookMs);
+    QObject::connect(&autoStartLevel_, &QTimer::timeout, &autoStartLevel_, [this] { LookAtAutoStartLevel(); });
 }
 
 MeasurementRunner::~MeasurementRunner() = default;
@@ -59,10 +69,8 @@ bool MeasurementRunner::IsLevelHighEnough()
     // An input that does not run has no level to ask about: a measurement on it would
     // store nothing. The start is refused with the input the set-up names.
     if (!IsInputRunning()) {
-        const AudioServices* audio = device_.audio();
-        const QString input = audio ? audio->StoredInputText() : GetTextById(kRunnerNoInputChosen);
-        program_.dialogs.ShowMessage(FormatText(GetTextById(kRunnerDeadInput), {input}), kRunnerDeadInputHeader,
-                                     0, 0, kRunnerGotIt);
+        program_.dialogs.ShowMessage(FormatText(GetTextById(kRunnerDeadInput), {measurement().StoredInputName()}),
+                                     kRunnerDeadInputHeader, 0, 0, kRunnerGotIt);
         return false;
     }
     return measurement().IsLevelHighEnough();
@@ -110,6 +118,35 @@ void MeasurementRunner::MessungStarten(bool autoStart)
     if (finishPending_)
         FinishMeasurement(1, QString());
     measurement().MessungStarten(autoStart);
+    if (autoStart && running_)
+        WatchAutoStartLevel();
+}
+
+void MeasurementRunner::WatchAutoStartLevel()
+{
+    const SampleRings* rings = services_.sampleRings();
+    autoStartFrom_ = rings ? rings->WritePosition() : 0;
+    autoStartLooks_ = 0;
+    autoStartLevel_.start();
+}
+
+void MeasurementRunner::LookAtAutoStartLevel()
+{
+    const TVuThread* vu = engine_.VuThread();
+    const SampleRings* rings = services_.sampleRings();
+    if (!running_ || !vu || !rings || ++autoStartLooks_ > kAutoStartLooks) {
+        autoStartLevel_.stop();
+        return;
+    }
+    // The meter's level is the input's once it has measured a whole window of it.
+    if (vu->resetPending() || SampleRings::Available(autoStartFrom_, rings->WritePosition()) < 2 * TVuThread::kRmsLength)
+        return;
+    autoStartLevel_.stop();
+    if (measurement().InputAudible())
+        return;
+    const QString input = measurement().StoredInputName();
+    engine_.events().SpecialEvent(FormatText(GetTextById(kRunnerAutoStartSilent), {input}), true, false);
+    program_.dialogs.Notify(GetTextById(kRunnerLevelTooLow) + QStringLiteral("\r\n\r\n") + input, kRunnerStartHeader);
 }
 
 void MeasurementRunner::StopMessung(int mode)

@@ -10,6 +10,8 @@
 #include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
 
+#include <QTimer>
+
 #include <atomic>
 #include <memory>
 
@@ -136,6 +138,11 @@ private:
     bool SaveFinishedProtocol(int mode, const QString& password);
     // The loudest-spot search's measuring status, or the one it returns to.
     void SetSpotSearch(bool on);
+    // After an automatic start nobody answers the level question: once the level
+    // meter has measured the input, a silent one is told in a notice that names it
+    // and in the protocol's messages.
+    void WatchAutoStartLevel();
+    void LookAtAutoStartLevel();
 
     Program program_;
     EngineServices& services_;
@@ -153,4 +160,7 @@ private:
     bool finishPending_ = false;
     // Its protocol is being finished.
     bool finishing_ = false;
+    QTimer autoStartLevel_;
+    qint32 autoStartFrom_ = 0; // the rings' write position at the automatic start
+    int autoStartLooks_ = 0;
 };

@@ -26,6 +26,9 @@ set(_orbalen_long_tests
   "ProgramGraph.MeasurementFillsTheGraphAndAClickSetsTheCursor" 11
   "WebCommandProgram.BrowsersOverHttpReadTheValuesAndAppearInTheServerLines" 10
   "ProgramView.EachPeakBurstIsExceededAndFallsBelowAgain" 8
+  "Dropouts/BrokenInputWizards.TheCorrectionIsMeasuredAgainOrRefused/OnceEvery30s  # GetParam() = OnceEvery30s" 90
+  "Dropouts/BrokenInputWizards.TheCalibrationIsMeasuredAgainOrRefused/OnceEvery30s  # GetParam() = OnceEvery30s" 60
+  "ProgramInputBreak.TheProtocolNamesEachDropoutWithItsTimeAndLength" 25
 )
 while(_orbalen_long_tests)
   list(POP_FRONT _orbalen_long_tests _name _cost)

@@ -143,6 +143,7 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     });
     d.on(MainCmd::UpdateServerLines, [remote](qint32) { remote->UpdateServerLines(); });
     d.on(MainCmd::LeqEvent, [measurementEvents](qint32 a) { measurementEvents->LeqEvent(a); });
+    d.on(MainCmd::InputBreak, [measurementEvents](qint32) { measurementEvents->TakeInputBreaks(); });
     d.on(MainCmd::StatusPeak, [measurementRun](qint32 a) { measurementRun->SetStatusPeak(a); });
     d.on(MainCmd::StatusLeqK, [measurementRun](qint32 a) { measurementRun->SetStatusLeqK(a); });
     d.on(MainCmd::StatusLeq, [measurementRun](qint32 a) { measurementRun->SetStatusLeq(a); });

@@ -42,6 +42,7 @@
 #include "protocol/ui/TSelectMV.h"
 
 #include "engine/AudioInputFrame.h"
+#include "engine/EngineEvents.h"
 #include "engine/InputChannels.h"
 #include "engine/TVuThread.h"
 #include "engine/TWertCreate.h"
@@ -59,6 +60,10 @@
 #include <QTimer>
 
 #include <cmath>
+
+namespace {
+constexpr int kTextInputBreak = 1695;
+} // namespace
 
 MainWindowParts::~MainWindowParts()
 {
@@ -260,6 +265,8 @@ VuLevels TOBProMaster::CurrentVuLevels()
     AudioServices* audio = services_.engineServices().audio();
     v.twoInputs = (audio ? audio->frame().InputAssignment() : services_.settings().inputAssign) == 3;
     v.refRight = IsRefRechts(services_.engineServices().audioDevice().inputChannels());
+    if (services_.engineServices().engine().events().InputBreakShown())
+        v.breakNotice = GetTextById(kTextInputBreak);
     // While the correction wizard measures, the meter shades what lies below its
     // minimum level.
     if (services_.measurementRun().mode().korrOn) {

@@ -17,6 +17,9 @@
 #include "app/ui/TestInputReader.h"
 #include "app/display/ui/TinfoWindow.h"
 #include "calibration/ui/TShowCalTable.h"
+#include "engine/EngineControl.h"
+#include "engine/EngineEvents.h"
+#include "engine/EngineServices.h"
 #include "engine/LevelScale.h"
 #include "foundation/DateTime.h"
 #include "foundation/TColorScheme.h"
@@ -235,6 +238,9 @@ QJsonObject TestViewWriter::Collect() const
         channels.append(o);
     }
     v["meter"] = channels;
+    v["meterNotice"] = meter.notice();
+    // The special-event lines of this run of the program, newest first.
+    v["eventLines"] = QJsonArray::fromStringList(window_.services().engineServices().engine().events().EventLines());
 
     QJsonArray status;
     for (const QString& t : panels.status().Texts())

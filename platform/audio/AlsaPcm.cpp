@@ -8,6 +8,10 @@ namespace {
 
 constexpr snd_pcm_uframes_t kPeriodFrames = 1024;
 constexpr snd_pcm_uframes_t kBufferFrames = 8192;
+// The test noise's output: a playback thread without real-time priority refills it
+// block by block, and on a loaded machine it may wait a few hundred ms for its turn;
+// with the 170 ms of the capture's buffer the sound server played silence meanwhile.
+constexpr snd_pcm_uframes_t kPlaybackBufferFrames = 24576; // 512 ms
 constexpr int kQuietTimeoutMs = 1000;
 
 int setParams(snd_pcm_t* pcm, bool capture, const WaveFormat& format)
@@ -34,7 +38,7 @@ int setParams(snd_pcm_t* pcm, bool capture, const WaveFormat& format)
     snd_pcm_uframes_t period = kPeriodFrames;
     int dir = 0;
     snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir);
-    snd_pcm_uframes_t buffer = kBufferFrames;
+    snd_pcm_uframes_t buffer = capture ? kBufferFrames : kPlaybackBufferFrames;
     snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer);
     if ((err = snd_pcm_hw_params(pcm, hw)) < 0)
         return err;

@@ -153,6 +153,7 @@ void AsioTestDriver::bufferSwitch(int index, bool directProcess)
         callbacks_.bufferSwitchTimeInfo(callbacks_.context, &time_, index, directProcess);
     else
         callbacks_.bufferSwitch(callbacks_.context, index, directProcess);
+    time_.samplePosition += bufferSize_;
 }
 
 std::int32_t AsioTestDriver::message(std::int32_t selector, std::int32_t value)

@@ -54,8 +54,11 @@ public:
     void* half(bool isInput, std::int32_t channel, int index) const;
     std::int32_t bufferSize() const { return bufferSize_; }
     bool running() const { return running_; }
-    // What the driver thread would do at a buffer switch.
+    // What the driver thread would do at a buffer switch; its sample position moves on
+    // by one buffer.
     void bufferSwitch(int index, bool directProcess);
+    // Frames the device lost before the next switch: its sample position jumps.
+    void loseFrames(std::int64_t frames) { time_.samplePosition += static_cast<double>(frames); }
     std::int32_t message(std::int32_t selector, std::int32_t value);
     void sampleRateChanged(double rate);
     // Every call of the host, in order ("init", "setSampleRate 48000", ...).

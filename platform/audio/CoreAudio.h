@@ -36,6 +36,11 @@ constexpr HResult kAudClntEServiceNotRunning = static_cast<HResult>(0x88890010u)
 
 inline bool Failed(HResult hr) { return hr < 0; }
 
+// Flags of a captured or rendered packet. A capture packet with the discontinuity flag
+// follows a stretch of the stream that was lost.
+constexpr std::uint32_t kBufferFlagsDataDiscontinuity = 1;
+constexpr std::uint32_t kBufferFlagsSilent = 2;
+
 enum class DataFlow { Render, Capture };
 enum class ShareMode { Shared, Exclusive };
 constexpr std::uint32_t kStreamFlagsEventCallback = 0x00040000;

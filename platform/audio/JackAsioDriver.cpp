@@ -329,12 +329,14 @@ int JackAsioDriver::process(std::uint32_t frames)
             if (c.isInput)
                 std::memcpy(c.halves[half].get(), jack_port_get_buffer(c.port, frames), bytes);
         if (timeInfo_) {
+            // The server's frame time of this cycle: after an xrun it has moved on by
+            // the cycles we missed, which tells the host how much input was lost.
+            time_.samplePosition = static_cast<double>(jack_last_frame_time(client_));
             time_.systemTimeNs = static_cast<std::int64_t>(jack_get_time()) * 1000;
             callbacks_.bufferSwitchTimeInfo(callbacks_.context, &time_, half, true);
         } else if (callbacks_.bufferSwitch) {
             callbacks_.bufferSwitch(callbacks_.context, half, true);
         }
-        time_.samplePosition += frames;
     }
     for (Channel& c : channels_) {
         if (c.isInput)

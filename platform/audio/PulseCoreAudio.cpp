@@ -19,10 +19,13 @@ constexpr HResult kAudClntSBufferEmpty = 0x08890001;
 constexpr HResult kAudClntEBufferTooLarge = static_cast<HResult>(0x88890006u);
 constexpr std::int64_t kDefaultPeriod = 100000; // 10 ms
 constexpr std::int64_t kMinimumPeriod = 30000;  // 3 ms
-constexpr std::uint32_t kBufferFlagsSilent = 2;
 // A shared render stream asks for two periods; the server gets at least this much, so
-// a render thread without real-time priority keeps it fed on a loaded machine.
-constexpr std::int64_t kMinimumRenderBuffer = 1000000; // 100 ms
+// a render thread without real-time priority keeps it fed on a loaded machine. The
+// server keeps half of it queued (the other half is its own latency): with 100 ms the
+// test noise ran dry on two busy cores whenever the render thread waited 50 ms for
+// its turn, and the sink played silence. Half a second more of latency only delays
+// a change of the noise's level by that much.
+constexpr std::int64_t kMinimumRenderBuffer = 5000000; // 500 ms
 
 class PulseConnection {
 public:
@@ -236,6 +239,7 @@ public:
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -314,6 +318,7 @@ public:
             attr.tlength = bufferFrames_ * format.blockAlign;
             attr.fragsize = static_cast<std::uint32_t>(-1);
             pa_stream_set_write_callback(stream_, &PulseAudioClient::writable, this);
+            pa_stream_set_underflow_callback(stream_, &PulseAudioClient::ranDry, this);
             rc = pa_stream_connect_playback(stream_, device_.constData(), &attr, flags, nullptr, nullptr);
         }
         if (rc < 0)
@@ -385,6 +390,7 @@ public:
         if (flow_ == DataFlow::Capture) {
             read_ = written_.load(std::memory_order_acquire);
             readShared_.store(read_, std::memory_order_release);
+            gapAt_.store(kNoGap, std::memory_order_release);
         }
         if (!invalid_)
             c_->wait(pa_stream_flush(stream_, &PulseAudioClient::operationDone, c_.get()));
@@ -421,8 +427,13 @@ public:
     HResult GetBuffer(std::byte** data, std::uint32_t* frames, std::uint32_t* flags) override
     {
         *frames = contiguousFrames();
-        if (flags)
-            *flags = 0;
+        if (flags) {
+            // The packet that starts where the ring had to drop what arrived.
+            const bool afterGap = *frames && gapAt_.load(std::memory_order_acquire) == read_;
+            *flags = afterGap ? kBufferFlagsDataDiscontinuity : 0;
+            if (afterGap)
+                gapAt_.store(kNoGap, std::memory_order_release);
+        }
         *data = *frames ? fifo_.get() + (read_ % fifoBytes_) : nullptr;
         return *frames ? kSOk : kAudClntSBufferEmpty;
     }
@@ -502,6 +513,7 @@ private:
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -532,12 +544,17 @@ private:
     {
         if (!fifo_)
             return 0;
-        const std::uint64_t available = written_.load(std::memory_order_acquire) - read_;
+        std::uint64_t available = written_.load(std::memory_order_acquire) - read_;
         const std::uint64_t toEnd = fifoBytes_ - (read_ % fifoBytes_);
+        // A packet ends where samples were dropped, so the next one can say so.
+        const std::uint64_t gap = gapAt_.load(std::memory_order_acquire);
+        if (gap != kNoGap && gap > read_)
+            available = std::min(available, gap - read_);
         return static_cast<std::uint32_t>(std::min(available, toEnd) / format_.blockAlign);
     }
 
-    // Main-loop thread: copies what arrived into the ring; a full ring drops the rest.
+    // Main-loop thread: copies what arrived into the ring; a full ring drops the rest
+    // and marks where the stream then goes on.
     void pull()
     {
         while (pa_stream_readable_size(stream_) > 0) {
@@ -559,6 +576,8 @@ private:
                 done += n;
                 w += n;
             }
+            if (take < bytes && gapAt_.load(std::memory_order_acquire) == kNoGap)
+                gapAt_.store(w, std::memory_order_release);
             written_.store(w, std::memory_order_release);
             pa_stream_drop(stream_);
         }
@@ -575,6 +594,15 @@ private:
     {
         if (RtEvent* e = static_cast<PulseAudioClient*>(self)->event_.load(std::memory_order_acquire))
             e->Set();
+    }
+    // The server played all that was written before the next write came: what it
+    // plays meanwhile is silence. Told in the log, where a gap of the test noise is
+    // looked for (main-loop thread, not the render thread).
+    static void ranDry(pa_stream*, void* selfPtr)
+    {
+        auto* self = static_cast<PulseAudioClient*>(selfPtr);
+        const unsigned n = ++self->underflows_;
+        qWarning("PulseAudio: the output ran dry before its next block came (%u times so far)", n);
     }
     static void operationDone(pa_stream*, int, void* connection)
     {
@@ -658,6 +686,7 @@ private:
     std::uint32_t deviceIndex_ = PA_INVALID_INDEX;
     std::atomic<RtEvent*> event_{nullptr};
     std::atomic<bool> invalid_{false};
+    unsigned underflows_ = 0; // main-loop thread
 
     // Capture ring: written by the main-loop thread, read by the capture thread.
     std::unique_ptr<std::byte[]> fifo_;
@@ -665,6 +694,9 @@ private:
     std::atomic<std::uint64_t> written_{0};
     std::uint64_t read_ = 0;                 // reader's own count
     std::atomic<std::uint64_t> readShared_{0}; // what the writer may overwrite up to
+    // Where in the written count the ring dropped samples (kNoGap: nowhere unread).
+    static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> gapAt_{kNoGap};
     std::unique_ptr<std::byte[]> scratch_;   // render block
 
     IAudioSessionEvents* events_ = nullptr;  // under the main-loop lock

@@ -77,17 +77,13 @@ int ConvertInterleavedStereo(const std::byte* data, std::size_t bytes, int bitsP
 
 bool ConvertWaveInBuffer(const WaveHeader& header, int bitsPerSample, WaveChannelMode mode,
                          const std::atomic<bool>& inputHalted, std::atomic<bool>& firstBufferSeen,
-                         std::span<double> ring1, std::span<double> ring2,
-                         std::atomic<std::int32_t>& writePosition)
+                         std::span<double> ring1, std::span<double> ring2, std::int32_t& position)
 {
     if (inputHalted.load(std::memory_order_acquire))
         return false;
     if (header.bytesRecorded > 0 && firstBufferSeen.load(std::memory_order_relaxed)) {
-        const int start = writePosition.load(std::memory_order_relaxed);
         const std::size_t bytes = std::min<std::size_t>(header.bytesRecorded, header.bufferLength);
-        const int end = ConvertInterleavedStereo(header.data, bytes, bitsPerSample, mode, ring1,
-                                                 ring2, start);
-        writePosition.exchange(end, std::memory_order_acq_rel);
+        position = ConvertInterleavedStereo(header.data, bytes, bitsPerSample, mode, ring1, ring2, position);
     }
     firstBufferSeen.store(true, std::memory_order_relaxed);
     return true;

@@ -31,13 +31,12 @@ int ConvertInterleavedStereo(const std::byte* data, std::size_t bytes, int bitsP
 // The whole handling of one returned input buffer:
 // - while inputHalted is set nothing happens and false is returned (not re-queued);
 // - a non-empty buffer is converted only once firstBufferSeen is set (the very first
-//   buffer after program start is dropped), then the new write position is published
-//   with release order after every sample is in place;
+//   buffer after program start is dropped), from position on; position becomes the
+//   position after the last frame written, which the caller then publishes;
 // - firstBufferSeen becomes true and true is returned: the caller queues the header again.
 bool ConvertWaveInBuffer(const WaveHeader& header, int bitsPerSample, WaveChannelMode mode,
                          const std::atomic<bool>& inputHalted, std::atomic<bool>& firstBufferSeen,
-                         std::span<double> ring1, std::span<double> ring2,
-                         std::atomic<std::int32_t>& writePosition);
+                         std::span<double> ring1, std::span<double> ring2, std::int32_t& position);
 
 // Sample amplitude of the test-noise output: gain times the positive maximum of the
 // format while the noise is on, 0 otherwise.

@@ -121,14 +121,11 @@ TEST_F(CalibrationProgram, CalibrationFromTheMenuIsStoredAndLogged)
 TEST_F(CalibrationProgram, AClippedToneIsNotAppliedAndTheStoredCalibrationStays)
 {
     // One second of a 1 kHz sine of twice full scale, cut at full scale, 16 bit mono.
-    QByteArray pcm;
-    for (int i = 0; i < 48000; ++i) {
-        const double x = std::clamp(2.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0), -1.0, 1.0);
-        const qint16 s = qint16(std::lround(x * 32767.0));
-        pcm.append(char(s & 0xFF)).append(char((s >> 8) & 0xFF));
-    }
+    std::vector<double> tone(48000);
+    for (int i = 0; i < 48000; ++i)
+        tone[size_t(i)] = std::clamp(2.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0), -1.0, 1.0);
     const QString file = QDir(p.home()).filePath("clipped-tone.wav");
-    ASSERT_TRUE(WriteMonoWav(file, pcm));
+    ASSERT_TRUE(WriteMonoWav16(file, tone));
 
     p.setVirtualInput("wav:" + file);
     p.prepareMeasurementSettings();
@@ -279,7 +276,7 @@ TEST_F(CalibrationProgram, TheTypedMeterReadingIsTheCalibrationsLevel)
         ASSERT_TRUE(d.file().SaveToFile(file));
     }
     ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     p.send("menu KalStart");
     ASSERT_NO_FATAL_FAILURE(Press("Next")); // the method
     ASSERT_NO_FATAL_FAILURE(Press("Next")); // the description
@@ -293,7 +290,7 @@ TEST_F(CalibrationProgram, TheTypedMeterReadingIsTheCalibrationsLevel)
     ASSERT_NO_FATAL_FAILURE(Press("Start Calibration"));
     ASSERT_NO_FATAL_FAILURE(Press("Next", {"Start Calibration"}));
     ASSERT_NO_FATAL_FAILURE(Press("Apply", {}, 90000));
-    ASSERT_TRUE(p.waitForView(ReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForView(CalibrationProgramReadyWithoutDialog)) << QJsonDocument(p.view()).toJson().toStdString();
     ASSERT_TRUE(p.terminate());
 
     TDaten stored;

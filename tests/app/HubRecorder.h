@@ -169,6 +169,11 @@ public:
         steps_.add("LeqEvent");
         parts_.LeqEvent(kind);
     }
+    void TakeInputBreaks() override
+    {
+        steps_.add("TakeInputBreaks");
+        parts_.TakeInputBreaks();
+    }
 
 private:
     IMeasurementEvents& parts_;
@@ -1119,6 +1124,11 @@ public:
         steps_.add("RunHeadroomCheck");
         return parts_.RunHeadroomCheck(peakFullScale);
     }
+    void Notify(const QString& text, int headerId) override
+    {
+        steps_.add("Notify");
+        parts_.Notify(text, headerId);
+    }
 
 private:
     IMeasurementDialogs& parts_;
@@ -1329,6 +1339,7 @@ public:
         connect(&parts, &EngineStatusSignals::setMiddleAreaHint, this, [s = &steps](const QString&) { s->add("SetMiddleAreaHint"); }, Qt::DirectConnection);
         connect(&parts, &EngineStatusSignals::resetIntervalMaxDisplay, this, [s = &steps]() { s->add("ResetIntervalMaxDisplay"); }, Qt::DirectConnection);
         connect(&parts, &EngineStatusSignals::updateBigValueFont, this, [s = &steps]() { s->add("UpdateBigValueFont"); }, Qt::DirectConnection);
+        connect(&parts, &EngineStatusSignals::inputBreak, this, [s = &steps]() { s->add("InputBreak"); }, Qt::DirectConnection);
     }
 };
 

@@ -111,3 +111,28 @@ TEST(LevelMeterView, TwoColumnsInChannelOrderAndFaintMarkWithoutSignal)
 }
 
 } // namespace
+
+// The break notice stands in the columns while it is given and nothing of the
+// segments shows through; once it goes, the meter is as it was, frames and all.
+TEST(LevelMeterView, TheBreakNoticeTakesTheColumnsAndGivesThemBackWhole)
+{
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two);
+        SetColorScheme(kLayoutLight);
+        MeterFixture f(two);
+        f.view.PaintLevelScale(two, true);
+        f.levels.peak1 = f.levels.peak2 = 0.1;
+        f.levels.rms1 = f.levels.rms2 = 0.0707;
+        f.view.PaintVuMeter();
+        const QImage before = f.Image();
+        f.levels.breakNotice = QStringLiteral("Input break");
+        f.view.PaintVuMeter();
+        EXPECT_EQ(f.view.notice(), QStringLiteral("Input break"));
+        EXPECT_EQ(f.view.columnsPainted(), two ? 2 : 1);
+        EXPECT_NE(f.Row(0, 10), ColorScheme().greenColor32) << "no segment shows through";
+        f.levels.breakNotice.clear();
+        f.view.PaintVuMeter();
+        EXPECT_TRUE(f.view.notice().isEmpty());
+        EXPECT_EQ(f.Image(), before);
+    }
+}

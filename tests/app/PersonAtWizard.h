@@ -51,6 +51,8 @@ public:
     bool cancel = false;
     // Asked at every look; true: the person presses Cancel.
     std::function<bool(TKalibrierung&)> cancelWhen;
+    // Asked at every look before a button is pressed; true: the person waits.
+    std::function<bool(TKalibrierung&)> waitWhen;
     int method = -1;      // the method row chosen on the mode page: 0 calibrator, 1 meter
     int microphones = -1; // the microphone row: 0 both, 1 measurement, 2 reference
     QString calibrator;   // typed as the description when it may be edited
@@ -143,6 +145,8 @@ private:
             return;
         }
         if (!w->RightButton()->isVisible() || w->SampleTimerActive() || w->ShowNextTimerActive())
+            return;
+        if (waitWhen && waitWhen(*w))
             return;
         if (Choose(*w))
             return;

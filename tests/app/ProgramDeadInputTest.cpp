@@ -3,10 +3,8 @@
 // refused with a message that names the input, and no measurement starts.
 
 #include "foundation/TextTable.h"
-#include "platform/audio/AsioDriverList.h"
 #include "support/ProgramHarness.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,13 +54,8 @@ TEST_P(ProgramDeadInput, AStartOnAnInputThatDoesNotRunIsRefusedNamingTheInput)
     p.settings().writeBool("CheckStart", false);
     p.settings().writeBool("offErinnern", false);
     p.settings().writeBool("kalErinnern", false);
-    // The JACK input: its server's name is one no server has.
-    p.settings().writeInteger("IoMode", 1);
-    p.settings().writeString("AsioDeviceName", QString::fromLatin1(kJackAsioDriverName));
-    p.settings().writeString("AsioGuid", JackAsioClassId().toString(QUuid::WithBraces).toUpper());
-    p.settings().writeInteger("ASIOInputID", 1);
+    p.chooseJackWithoutServer();
     ASSERT_TRUE(p.flushSettings());
-    p.environment().insert("JACK_DEFAULT_SERVER", QStringLiteral("orbalen-none-%1").arg(QCoreApplication::applicationPid()));
     p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("windowShown").toBool() && v.value("dialog").isNull(); }))
@@ -71,7 +64,7 @@ TEST_P(ProgramDeadInput, AStartOnAnInputThatDoesNotRunIsRefusedNamingTheInput)
     p.send("menu dinStart");
     // The input as the set-up names it: the JACK driver and the channel by number,
     // since a driver that does not run names none.
-    const QString input = T(715) + " " + kJackAsioDriverName + T(4) + "2";
+    const QString input = ProgramHarness::JackWithoutServerInput(GetParam().language);
     const QString text = FormatText(T(1670), {input});
     ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) { return DeadInputDialog(v).value("text").toString() == text; }))
         << text.toStdString() << "\n" << DeadInputDump(p.view()).toStdString();

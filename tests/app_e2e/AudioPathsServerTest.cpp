@@ -52,36 +52,14 @@ double sineRmsDb(double peakDb)
     return peakDb + 20.0 * std::log10(1.0 / std::numbers::sqrt2);
 }
 
-double rmsDb(const double* ring, qint32 from, qint32 count, qint32 length = SampleRings::kLength)
-{
-    double sum = 0;
-    for (qint32 i = 0; i < count; ++i) {
-        const double v = ring[(from + i) % length];
-        sum += v * v;
-    }
-    return 10.0 * std::log10(sum / count);
-}
-
 // Waits for a signal in ring 1, lets it settle half a second and measures the next
-// count samples of both rings that the sound server delivered whole (of ring 1 only
-// where ring 2 carries no signal).
-void measure(const SampleRings& rings, qint32 count, double* level1, double* level2, bool bothRings = true)
+// count samples of both rings in which the program reported no break of its input.
+void measure(const SampleRings& rings, qint32 count, double* level1, double* level2)
 {
-    qint32 scanned = rings.WritePosition();
-    qint32 onset = -1;
-    ASSERT_TRUE(waitFor([&] {
-        const qint32 end = rings.WritePosition();
-        for (; scanned != end; scanned = (scanned + 1) % SampleRings::kLength)
-            if (std::abs(rings.ring1()[scanned]) > 0.005) {
-                onset = scanned;
-                return true;
-            }
-        return false;
-    })) << "no signal arrived";
-    const std::optional<qint32> from = UnbrokenWindow(rings, onset, 24000, count, bothRings);
+    const std::optional<qint32> from = SettledUnbrokenWindow(rings, 0.005, count);
     ASSERT_TRUE(from);
-    *level1 = rmsDb(rings.ring1(), *from, count);
-    *level2 = rmsDb(rings.ring2(), *from, count);
+    *level1 = RingLevelDb(rings.ring1(), *from, count);
+    *level2 = RingLevelDb(rings.ring2(), *from, count);
 }
 
 // The program's services as the start-up leaves them, with the audio set-up stored.
@@ -228,9 +206,9 @@ TEST_F(AudioPathsPulse, TestNoiseGoesToTheStoredSinkAndComesBackAtItsLevel)
     // One whole loop of the table against the table's own level.
     const std::span<const double> table = noise.table();
     const auto length = static_cast<qint32>(table.size());
-    const double expected = rmsDb(table.data(), 0, length, length) + gainDb;
+    const double expected = RingLevelDb(table.data(), 0, length, length) + gainDb;
     double l1 = 0, l2 = 0;
-    measure(rings(), length, &l1, &l2, false);
+    measure(rings(), length, &l1, &l2);
     EXPECT_NEAR(l1, expected, 0.2);
     expectNoLostDevice();
 
@@ -278,7 +256,7 @@ TEST_F(AudioPathsJack, NewPeriodRestartsTheDeviceThroughTheMainWindow)
     EXPECT_TRUE(IsInputRunning());
     EXPECT_EQ(path.BufferSize(), 512);
     double l1 = 0, l2 = 0;
-    measure(rings(), 48000, &l1, &l2, false);
+    measure(rings(), 48000, &l1, &l2);
     EXPECT_NEAR(l1, sineRmsDb(played()), 0.1);
     services.engineServices().audioDevice().StopAudioDevice();
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("1024")}), 0);

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -209,25 +210,50 @@ protected:
 
 TEST_F(CorrectionPulse, BuiltInNoiseComesBackEquallyAtBothPlaces)
 {
-    // A block of the noise that the server dropped can make one place louder than the
-    // other: a run that fails after such a drop is told as the server's (its script
-    // runs it again).
-    DropWatch drops(*services().engineServices().sampleRings(),
-        [this] { return services().engineServices().audio()->noise().NoiseOn(); });
-    DropsExplainFailure explain(drops);
+    // A block of the noise that the server dropped would make one place louder than
+    // the other: where the program reported a break of its input while a place was
+    // measured, the wizard measured that place again, or refused it when it kept
+    // breaking (then the script runs the test again).
+    const InputBreaks& breaks = services().engineServices().sampleRings()->breaks();
+    BreakMark mark = MarkBreaks(breaks);
+    bool brokeWhileMeasuring = false;
+    bool measuredAgain = false;
+    bool refused = false;
     ScriptedMessagePrompt prompt;
     Person person;
     int rampStart = 1000;
     person.onState = [&](TaKorr& w) {
+        const CorrectionWizardModel& m = w.Model();
         // The position measurement starts after the ramp from -60 dB.
-        if (w.Model().View().State() == 7 && w.Model().Noise().LevelRampOn())
-            rampStart = std::min(rampStart, w.Model().Noise().Level());
+        if (m.View().State() == 7 && m.Noise().LevelRampOn())
+            rampStart = std::min(rampStart, m.Noise().Level());
+        const QString again = GetTextById(1689);
+        measuredAgain = measuredAgain || m.View().Progress() == again || m.View().Progress2() == again;
+        if (m.View().CurrentPage() == CorrectionWizardModel::Page::Error && m.View().WarnHeader() == GetTextById(1696)) {
+            if (!refused)
+                services().calibrationServices().correctionWeb().PostToWizard(305, 0);
+            refused = true;
+            return true;
+        }
+        // A place is measured while its remaining seconds count down.
+        const QString remaining = GetTextById(1144).section(QStringLiteral("%d"), 1);
+        const bool measuring = (m.View().State() == 5 && m.View().Progress().endsWith(remaining))
+            || (m.View().State() == 8 && m.View().Progress2().endsWith(remaining));
+        brokeWhileMeasuring = brokeWhileMeasuring || (measuring && BrokeSince(breaks, mark));
+        mark = MarkBreaks(breaks);
         return false;
     };
     CancelAfterGuard(&person, services());
     services().calibrationServices().correction().RunKorrWizard();
     for (const auto& m : prompt.asked())
         ADD_FAILURE() << "unexpected question: " << m.text.toStdString();
+    if (refused) {
+        std::printf("%s the wizard refused a place: the program reported that its input kept breaking\n",
+            kProgramReportedBreak);
+        FAIL() << "the wizard refused a place: its input kept breaking";
+    }
+    if (brokeWhileMeasuring)
+        EXPECT_TRUE(measuredAgain) << "the program reported a break of its input while a place was measured";
 
     const TDaten& d = *services().protocolServices().defaultData();
     EXPECT_EQ(d.correction().GetKorrArt(), 1);

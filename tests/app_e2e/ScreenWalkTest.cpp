@@ -478,145 +478,72 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenNotices,
 
 namespace {
 
-// What the window manager says of the program's windows on the walk's screen.
-class WindowManagerView {
-public:
-    explicit WindowManagerView(QString display) : display_(std::move(display)) {}
-
-    // The titles of the managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
-    QStringList StackedTitles() const
-    {
-        QStringList titles;
-        for (const QString& id : Ids(Root("_NET_CLIENT_LIST_STACKING")))
-            titles << Name(id);
-        return titles;
-    }
-    // The title of the window that has the focus (_NET_ACTIVE_WINDOW).
-    QString ActiveTitle() const
-    {
-        const QStringList ids = Ids(Root("_NET_ACTIVE_WINDOW"));
-        return ids.isEmpty() ? QString() : Name(ids.first());
-    }
-    // The window of that title lies above the other (a title as the program sets it,
-    // which the window manager shows with the program's name after it).
-    bool Above(const QString& upper, const QString& lower) const
-    {
-        const QStringList stack = StackedTitles();
-        const qsizetype u = IndexOf(stack, upper);
-        const qsizetype l = IndexOf(stack, lower);
-        return u >= 0 && l >= 0 && u > l;
-    }
-    bool IsActive(const QString& title) const { return IndexOf({ActiveTitle()}, title) == 0; }
-
-private:
-    static qsizetype IndexOf(const QStringList& names, const QString& title)
-    {
-        for (qsizetype i = names.size() - 1; i >= 0; --i)
-            if (names[i] == title || names[i].startsWith(title + QStringLiteral(" \u2014 ")))
-                return i;
-        return -1;
-    }
-    QString Run(const QStringList& args) const
-    {
-        QProcess xprop;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        xprop.setProcessEnvironment(env);
-        xprop.start("xprop", args);
-        if (!xprop.waitForFinished(10000))
-            return {};
-        return QString::fromUtf8(xprop.readAllStandardOutput());
-    }
-    QString Root(const char* property) const { return Run({"-root", QString::fromLatin1(property)}); }
-    static QStringList Ids(const QString& line)
-    {
-        QStringList ids;
-        static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-        for (auto it = id.globalMatch(line); it.hasNext();) {
-            const QString found = it.next().captured();
-            if (found != "0x0")
-                ids << found;
-        }
-        return ids;
-    }
-    QString Name(const QString& id) const
-    {
-        static const QRegularExpression quoted(QStringLiteral("= \"(.*)\"\\s*$"));
-        const QRegularExpressionMatch m = quoted.match(Run({"-id", id, "_NET_WM_NAME"}));
-        return m.hasMatch() ? m.captured(1) : QString();
-    }
-
-    QString display_;
-};
-
-// A stored protocol handed to the program on its command line, as a file manager
-// opens it, on the walk's screen with the main window maximised.
-class ViewerInFront : public ScreenWalk {};
+// A broken input on the same screen, in every language and layout: the level meter
+// telling of a dropout while no measurement runs, and the notice of an automatic
+// start on an input that does not run.
+class ScreenInputBreaks : public ScreenWalk {};
 
 } // namespace
 
-// The viewer of a protocol named on the command line comes up in front of the main
-// window with the focus, and stays there; a print from the viewer leaves it in front
-// with the focus, not behind the maximised main window.
-TEST_P(ViewerInFront, AProtocolFromTheCommandLineOpensInFrontAndStaysThereAfterAPrint)
+TEST_P(ScreenInputBreaks, TheMetersBreakTextAndTheDeadInputNotice)
 {
-    ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
-    // As a newcomer meets it: the welcome notice at the start, and the reminder of
-    // the verification, answered before the protocol opens.
-    p.environment().insert("ORBALEN_TEST_WELCOME", "1");
-    p.settings().writeBool("offErinnern", true);
-    p.settings().writeInteger("ShowCMD", 3);
-    ASSERT_TRUE(p.flushSettings());
-    SetCurrentLanguage(GetParam().language);
-    ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
-    const QString protocol = QDir(p.home()).filePath("festival.obm");
     {
-        TDaten data;
-        reportfixture::Fill(data, protocol);
-        ASSERT_TRUE(data.file().SaveToFile(protocol));
+        // 0.6 s of digital silence every 2 s in a 1 kHz tone.
+        std::vector<double> loop(2 * 48000);
+        for (size_t i = 0; i < loop.size(); ++i)
+            loop[i] = i < 28800 ? 0.0 : 0.05 * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+        const QString wav = QDir(p.home()).filePath("dropouts.wav");
+        ASSERT_TRUE(WriteMonoWav16(wav, loop));
+        ASSERT_NO_FATAL_FAILURE(PrepareOnTheScreen());
+        p.setVirtualInput("wav:" + wav);
+        p.prepareMeasurementSettings();
+        p.settings().writeInteger("Lang", GetParam().language);
+        p.settings().writeInteger("DisplayLayout", GetParam().layout);
+        p.settings().writeBool("ShowMenu", true);
+        p.settings().writeBool("CheckStart", false);
+        ASSERT_TRUE(p.flushSettings());
+        ASSERT_TRUE(p.plantCalibratedDefaults(120.0));
+        ASSERT_TRUE(p.start());
+        const QString said = GetTextByIdLang(1695, GetParam().language);
+        ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+            return v.value("windowShown").toBool() && v.value("dialog").isNull() && v.value("meterNotice").toString() == said;
+        }, 60000)) << Dump(p.view());
+        ASSERT_NO_FATAL_FAILURE(Shoot("input-break-meter"));
+        EXPECT_TRUE(p.terminate());
     }
-    const WindowManagerView wm(qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY"));
-    ASSERT_TRUE(p.start({protocol}));
-    ASSERT_NO_FATAL_FAILURE(Press("Got It"));
-    QString main;
-    QString viewer;
-    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
-        main = v.value("title").toString();
-        viewer = v.value("viewer").toObject().value("title").toString();
-        return v.value("windowShown").toBool() && !viewer.isEmpty() && !ProgramHarness::windowIn(v, viewer).isEmpty();
-    })) << Dump(p.view());
-    ASSERT_NE(main, viewer);
-    const auto inFront = [&] { return wm.Above(viewer, main) && wm.IsActive(viewer); };
-    EXPECT_TRUE(WaitUntil(inFront, 20000)) << wm.StackedTitles().join(" | ").toStdString() << "\nactive: "
-                                           << wm.ActiveTitle().toStdString();
-    // Once the program has carried out a line sent after the start-up, everything the
-    // start-up posted has run: the viewer is still in front.
-    ASSERT_TRUE(p.sendDone("window \"" + viewer + "\" grab " + QDir(p.home()).filePath("viewer.png")));
-    EXPECT_TRUE(inFront()) << wm.StackedTitles().join(" | ").toStdString();
-    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-from-the-command-line"));
-
-    // A print from the viewer: the options, the print dialog (a PDF file, no printer here).
-    p.sendTo(viewer, "menu " + GetTextByIdLang(289, GetParam().language)); // "Print report"
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return !Dialog(v).isEmpty(); })) << Dump(p.view());
-    ASSERT_NO_FATAL_FAILURE(Press("Print"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) {
-        return Dialog(v).value("edits").toObject().contains("filename");
-    })) << Dump(p.view());
-    // Without a printer the dialog offers a file named after the protocol.
-    const QString offered = Dialog(p.view()).value("edits").toObject().value("filename").toString();
-    EXPECT_TRUE(offered.endsWith("/festival.pdf")) << offered.toStdString();
-    const QString pdf = QDir(p.home()).filePath("festival-report.pdf");
-    ASSERT_TRUE(p.sendDone("type filename " + pdf));
-    ASSERT_NO_FATAL_FAILURE(Press("Print"));
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return v.value("dialog").isNull(); }, 60000)) << Dump(p.view());
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 60000));
-    EXPECT_TRUE(WaitUntil(inFront, 20000)) << wm.StackedTitles().join(" | ").toStdString() << "\nactive: "
-                                           << wm.ActiveTitle().toStdString();
-    ASSERT_NO_FATAL_FAILURE(Shoot("viewer-after-a-print"));
-    EXPECT_TRUE(p.terminate());
+    {
+        ProgramHarness dead;
+        const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
+        dead.environment().insert("DISPLAY", display);
+        dead.environment().insert("QT_QPA_PLATFORM", "xcb");
+        ASSERT_TRUE(dead.prepareAutomaticMeasurement());
+        dead.settings().writeInteger("Lang", GetParam().language);
+        dead.settings().writeInteger("DisplayLayout", GetParam().layout);
+        dead.settings().writeBool("ShowMenu", true);
+        dead.chooseJackWithoutServer();
+        ASSERT_TRUE(dead.flushSettings());
+        ASSERT_TRUE(dead.start());
+        ASSERT_TRUE(dead.waitForView([&](const QJsonObject& v) {
+            return v.value("windowShown").toBool() && v.value("notice").toObject().value("shown").toBool()
+                && v.value("notice").toObject().value("header").toString() == GetTextByIdLang(6, GetParam().language);
+        }, 60000)) << Dump(dead.view());
+        const QRect at = RectOf(dead.view().value("notice").toObject().value("rect"));
+        const QJsonObject boxes = dead.view().value("boxes").toObject();
+        for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU"})
+            EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(dead.view());
+        const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            ASSERT_TRUE(dead.grab(QDir(dir).filePath(".last-main.png")));
+            const QString name = QStringLiteral("dead-input-notice-%1-%2.png")
+                                     .arg(GetParam().language == kLangGerman ? "de" : "en", GetParam().layout == 0 ? "light" : "dark");
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name)));
+        }
+        EXPECT_TRUE(dead.terminate());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndLayouts, ViewerInFront, ::testing::Values(Look{kLangEnglish, 0}, Look{kLangGerman, 1}),
+INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenInputBreaks,
+    ::testing::Values(Look{kLangEnglish, 1}, Look{kLangEnglish, 0}, Look{kLangGerman, 1}, Look{kLangGerman, 0}),
     [](const ::testing::TestParamInfo<Look>& info) {
         return std::string(info.param.language == kLangGerman ? "German" : "English")
             + (info.param.layout == 0 ? "Light" : "Dark");

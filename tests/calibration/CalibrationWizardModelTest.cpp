@@ -33,6 +33,10 @@ struct FakeLevels : ICalibrationLevelSource {
     qint32 CaptureVolume() const override { return volume; }
     quint64 clipped1 = 0, clipped2 = 0;
     quint64 ClippedSamples(int input) const override { return input == 2 ? clipped2 : clipped1; }
+    quint32 breaks = 0;
+    bool silent = false;
+    quint32 InputBreaks() const override { return breaks; }
+    bool InputSilent() const override { return silent; }
 };
 
 using Msg = CommandRecorder::Message;
@@ -703,6 +707,76 @@ TEST_F(CalWizard, ClippedOrNonSineToneIsNotApplied)
         levels.clipped1 = 0;
     }
     levels.peak1 = std::sqrt(0.02);
+}
+
+// A sampling in which the input broke never becomes a calibration: it is measured
+// again, and after three broken samplings in a row the step is refused. A break
+// before the sampling (during the level check) is none of its business.
+TEST_F(CalWizard, ABrokenSamplingIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
+{
+    struct Case {
+        const char* name;
+        bool breakInLevelCheck;
+        std::vector<int> breakAtTick; // per sampling, the tick at which the input breaks
+        int silentTicks;              // after each break its silence lasts so many ticks
+        bool applied;
+    } cases[] = {
+        {"a break during the level check only", true, {}, 0, true},
+        {"one broken sampling", false, {30}, 0, true},
+        {"one break whose silence lasts 0.6 s", false, {30}, 3, true},
+        {"a break at the first and at the last tick", false, {1, 100}, 0, true},
+        {"three broken samplings in a row", false, {50, 1, 100}, 0, false},
+        {"a silence that does not end", false, {30}, 1000, false},
+    };
+    const CalibrationView* v = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        levels.breaks = 7;
+        levels.silent = false;
+        auto m = calibration();
+        v = &m->View();
+        toLevelCheck(*m);
+        ticks(*m, 8);
+        if (c.breakInLevelCheck)
+            ++levels.breaks;
+        ASSERT_EQ(v->modeRight, 2);
+        m->PressRight();
+        int sampling = 0;
+        for (const int tick : c.breakAtTick) {
+            ++sampling;
+            samples(*m, tick - 1);
+            ++levels.breaks;
+            levels.silent = c.silentTicks > 0;
+            samples(*m, 1);
+            if (sampling < 3) {
+                // Measured again from its start, and the operator sees why.
+                EXPECT_TRUE(v->sampleTimer);
+                EXPECT_EQ(v->remainingSeconds, 25);
+                EXPECT_EQ(v->bigText, GetTextById(1689));
+            }
+            // While the silence lasts the sampling waits for the signal.
+            for (int t = 0; t < c.silentTicks && v->sampleTimer; ++t)
+                samples(*m, 1);
+            levels.silent = false;
+        }
+        if (v->sampleTimer)
+            samples(*m, 100);
+        if (c.applied) {
+            ASSERT_EQ(v->page, CalPage::Ende);
+            m->PressRight();
+            EXPECT_EQ(m->Result(), CalibrationWizardModel::Closed::Ok);
+            EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
+            continue;
+        }
+        EXPECT_FALSE(v->sampleTimer);
+        EXPECT_EQ(v->page, CalPage::Warnung);
+        EXPECT_EQ(v->warningHeader, GetTextById(1696));
+        EXPECT_EQ(v->warningText, GetTextById(1697));
+        EXPECT_FALSE(v->warningIsInfo);
+        repeatOnly(*m);
+    }
+    levels.breaks = 0;
+    levels.silent = false;
 }
 
 // The stored calibrator text "Not done" (in either language) is a placeholder: the

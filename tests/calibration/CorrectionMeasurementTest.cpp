@@ -29,6 +29,9 @@ struct ExactLevels : ICorrectionEngine {
     }
     void GetKorrVgl(double& a, double& c, double& z) override { a = vgl[0], c = vgl[1], z = vgl[2]; }
     void StopGetKorr(double& a, double& c, double& z) override { a = val[0], c = val[1], z = val[2]; }
+    int KorrBrokenTurns() override { return 0; }
+    quint32 InputBreaks() const override { return 0; }
+    bool InputSilent() const override { return false; }
     double GetRMSSlow(int input) const override { return rms[input == 1 ? 1 : 0]; }
     double GetKalDiv() const override { return kalDiv; }
 };
@@ -179,6 +182,66 @@ TEST_F(Measurement, OneMicrophoneLevelJumpAbortsAndTheErrorPageLeadsBack)
     Right();
     EXPECT_EQ(model->View().State(), 2) << "no places: back to the mode page";
 }
+
+// A measurement in which the input broke (here 100 ms of digital silence 5 s into
+// it) never becomes a factor: the step is measured again from the wait for the start
+// level, and refused after three broken measurements in a row.
+class BrokenInput : public Wizard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BrokenInput, ABrokenMeasurementIsMeasuredAgainAndRefusedWhenItKeepsBreaking)
+{
+    const int brokenRuns = GetParam();
+    StartEngine();
+    Open(1);
+    ToLoudestOne();
+    const QString measuring = FormatText(GetTextById(1144), {"15"});
+    // The wait until the measurement starts: the start level there, and the slow RMS
+    // it is held to (1 s) without a break.
+    const auto waitTicks = [&] {
+        int ticks = 0;
+        while (model->View().Progress() != measuring && ticks < 40) {
+            Tick(0.1);
+            ++ticks;
+        }
+        return ticks;
+    };
+    for (int run = 1; run <= brokenRuns; ++run) {
+        SCOPED_TRACE(run);
+        // After a break the silence was still there when the wait began: a second of
+        // the tone from the first look on.
+        EXPECT_EQ(waitTicks(), run == 1 ? 1 : 11);
+        for (int i = 0; i < 50; ++i)
+            Tick(0.1);
+        Tick(0.0);
+        if (run < CorrectionWizardModel::kMaxBrokenMeasurements) {
+            EXPECT_EQ(model->View().State(), 5);
+            EXPECT_EQ(model->View().Progress(), GetTextById(1689));
+            EXPECT_EQ(model->MessInterval(), CorrectionWizardModel::kFirstWaitMs) << "waits for the level again";
+        }
+    }
+    if (brokenRuns >= CorrectionWizardModel::kMaxBrokenMeasurements) {
+        EXPECT_EQ(model->View().State(), 25);
+        EXPECT_EQ(model->View().CurrentPage(), Page::Error);
+        EXPECT_EQ(model->View().WarnHeader(), GetTextById(1696));
+        EXPECT_EQ(model->View().WarnText(), GetTextById(1697));
+        EXPECT_EQ(model->MessInterval(), 0);
+        model->ErrorTick();
+        Right();
+        EXPECT_EQ(model->View().State(), 2) << "no places: back to the mode page";
+        EXPECT_EQ(locations->GetLocCount(), 0) << "no loudest place was taken";
+        return;
+    }
+    EXPECT_EQ(waitTicks(), 11);
+    EXPECT_EQ(TickUntilStopped(0.1), 150) << "the whole measurement once more";
+    EXPECT_EQ(model->View().State(), 16);
+    ToPositionOne();
+    TickUntilStopped(0.2);
+    ASSERT_EQ(model->View().State(), 10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(model->Values().Factor(i), -6.0206, 0.005) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BrokenInput, ::testing::Values(1, 2, 3));
 
 TEST_F(Measurement, StabilityBoundsIncludeTheirEndsAndMusicWidensThem)
 {

@@ -103,6 +103,7 @@ protected:
     // Starts the engine; dual: both inputs are measured.
     void StartEngine(bool dual = false)
     {
+        dual_ = dual;
         if (dual)
             ctl.SetInputAssignment(3);
         ctl.StartCalcer();
@@ -146,7 +147,8 @@ protected:
             b2[i] = a2 * s;
         }
         for (int t = 0; t < ms; t += 25) {
-            rings.Write(b1.data(), b2.data(), 1200);
+            // As an input path writes: ring 2 only while both inputs are delivered.
+            rings.Write(b1.data(), dual_ ? b2.data() : nullptr, 1200);
             now += 25.0 / kMsPerDay;
             ctl.Calcer()->turn(now);
         }
@@ -206,6 +208,7 @@ protected:
         return n;
     }
 
+    bool dual_ = false;
     QTemporaryDir dir;
     TDaten defaults;
     std::unique_ptr<TKorrLocation> locations;

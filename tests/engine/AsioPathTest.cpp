@@ -346,7 +346,7 @@ TEST_F(AsioFixture, UnsupportedInputTypeIsToldOnceAndWritesNothing)
     ASSERT_TRUE(path.StartAsio(settings, false));
     EXPECT_TRUE(host.log().contains("form|" + GetTextById(792) + "|"
                                     + FormatText(GetTextById(791), {QStringLiteral("3")})));
-    rings.PublishWritePosition(7);
+    rings.PublishWritePosition(7, false);
     driver->bufferSwitch(0, true);
     driver->bufferSwitch(1, true);
     EXPECT_EQ(rings.WritePosition(), 7);
@@ -464,4 +464,31 @@ TEST_F(AsioFixture, RestartDuringAMeasurementOpensOneInputAndKeepsTheTransferThr
     host.measurementRunning = false;
     path.StopAsio(true);
     EXPECT_FALSE(path.HasTransferThread());
+}
+
+// The driver's sample position counts its frames: a half that starts later than the
+// last one ended follows frames that never reached the program, a break of the input
+// placed where the samples after it begin.
+TEST_F(AsioFixture, AJumpOfTheDriversSamplePositionIsALostStretch)
+{
+    config.preferred = 4;
+    AsioPath path(rings, host, noise);
+    ASSERT_TRUE(path.StartAsio(settings, false));
+    const std::int32_t in[4] = {1000, -2000, 3000, -4000};
+    putInput(0, 0, in, sizeof in);
+    putInput(0, 1, in, sizeof in);
+    driver->bufferSwitch(0, true);
+    driver->bufferSwitch(1, true);
+    InputBreaks::Event e;
+    EXPECT_FALSE(rings.breaks().Peek(e)) << "halves one after the other";
+    driver->loseFrames(12);
+    driver->bufferSwitch(0, true);
+    ASSERT_TRUE(rings.breaks().Peek(e));
+    EXPECT_EQ(e.kind, InputBreaks::Kind::Lost);
+    EXPECT_EQ(e.position, 8);
+    EXPECT_EQ(e.samples, 12);
+    rings.breaks().Pop();
+    driver->bufferSwitch(1, true);
+    EXPECT_FALSE(rings.breaks().Peek(e));
+    path.StopAsio(true);
 }

@@ -44,7 +44,7 @@ TEST(SampleRings, SingleInputLeavesRingTwoAlone)
     std::vector<double> a(10, 1.0), b(10, 2.0);
     rings->Write(a.data(), b.data(), 10);
     std::vector<double> c(10, 3.0);
-    rings->PublishWritePosition(0);
+    rings->PublishWritePosition(0, false);
     rings->Write(c.data(), nullptr, 10);
     EXPECT_EQ(rings->ring1()[5], 3.0);
     EXPECT_EQ(rings->ring2()[5], 2.0);

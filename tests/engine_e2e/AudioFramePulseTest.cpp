@@ -155,7 +155,7 @@ TEST_F(AudioFramePulse, CapturedToneHasThePlayedLevel)
         startInput(highRes);
         const qint32 settled = settledSecond(from, 0.01);
         ASSERT_GE(settled, 0);
-        const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, 48000, true);
+        const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, 48000);
         ASSERT_TRUE(window);
         const qint32 start = *window;
         const double l1 = engineLevelDb(rings->ring1(), start, 48000);
@@ -196,7 +196,7 @@ TEST_F(AudioFramePulse, TestNoiseComesBackAtItsLevel)
     const qint32 settled = settledSecond(from, 0.005);
     ASSERT_GE(settled, 0);
     // Four seconds: one whole loop of the table.
-    const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, TestNoise::kTableLength, false);
+    const std::optional<qint32> window = UnbrokenWindow(*rings, settled, 0, TestNoise::kTableLength);
     ASSERT_TRUE(window);
     const qint32 start = *window;
     const double level = engineLevelDb(rings->ring1(), start, TestNoise::kTableLength);

@@ -6,6 +6,7 @@
 #include "engine/SampleRings.h"
 #include "engine/TVuThread.h"
 #include "foundation/CommandSink.h"
+#include "foundation/SharedTools.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "support/CommandRecorder.h"
@@ -75,6 +76,7 @@ struct FakeProgram {
 
     QStringList calls;
     QList<QString> messages;
+    QList<QString> notices;
     int messageAnswer = 4;
     int preStart = 0;
     int headroom = 3;
@@ -123,6 +125,10 @@ struct FakeProgram {
         ON_CALL(dialogs, RunHeadroomCheck).WillByDefault([this](double fullScale) {
             calls << QStringLiteral("headroom %1").arg(fullScale);
             return headroom;
+        });
+        ON_CALL(dialogs, Notify).WillByDefault([this](const QString& text, int headerId) {
+            notices << text;
+            calls << QStringLiteral("notice %1").arg(headerId);
         });
         ON_CALL(windows, ShowEndOfMeasurement).WillByDefault([this] { calls << QStringLiteral("end dialog"); });
     }
@@ -188,6 +194,8 @@ struct Fixture {
             engine.live().SetFullScale(m, 140.0);
         engine.StartVuThread();
         engine.StartCalcer();
+        // The input runs: the level meter below measures what the test writes.
+        SetInputRunning(true);
         defaults.techTexts().SetSaveName(dir.filePath("Event.obm"));
         defaults.correction().SetKorrArt(0);
         window.settings.values.basePath = dir.path();
@@ -203,6 +211,7 @@ struct Fixture {
             [this] { return now; });
         Input(0.1);
     }
+    ~Fixture() { ClearIoState(); }
 
     // The current regulation: the test's, changed as given.
     template <typename Change>
@@ -242,7 +251,9 @@ TEST(MeasurementController, InputLevelCheck)
     f.window.messageAnswer = 4; // Cancel
     EXPECT_FALSE(f.control.IsLevelHighEnough());
     ASSERT_EQ(f.window.messages.size(), 1);
-    EXPECT_EQ(f.window.messages[0], GetTextById(1168));
+    // The question names the input it found too low.
+    EXPECT_FALSE(f.control.StoredInputName().isEmpty());
+    EXPECT_EQ(f.window.messages[0], GetTextById(1168) + "\r\n\r\n" + f.control.StoredInputName());
     f.window.messageAnswer = 2; // Start Measurement
     EXPECT_TRUE(f.control.IsLevelHighEnough());
 }
@@ -315,6 +326,25 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN (") + GetTextById(830) + QStringLiteral(")"));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("headroom 120")));
+}
+
+// An automatic start on an input that does not run is refused as the menu's start
+// is: nobody answers, so a notice names the input in the menu start's words and stays,
+// and the program's event lines keep it; nothing is asked and no protocol begins.
+TEST(MeasurementController, AnAutomaticStartOnADeadInputIsRefusedWithANoticeNamingIt)
+{
+    Fixture f;
+    ClearIoState();
+    EXPECT_FALSE(f.control.MessungStarten(true));
+    EXPECT_FALSE(f.running);
+    const QString input = f.control.StoredInputName();
+    ASSERT_EQ(f.window.notices.size(), 1);
+    EXPECT_EQ(f.window.notices[0], FormatText(GetTextById(1670), {input}));
+    EXPECT_TRUE(f.window.calls.contains(QStringLiteral("notice 6")));
+    ASSERT_FALSE(f.engine.events().EventLines().isEmpty());
+    EXPECT_TRUE(f.engine.events().EventLines().front().endsWith(FormatText(GetTextById(1698), {input})));
+    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
+    EXPECT_FALSE(f.window.calls.contains(QStringLiteral("data")));
 }
 
 TEST(MeasurementController, LeqAboveFullScaleWhenMonitoredBlocksTheStart)

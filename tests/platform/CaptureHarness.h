@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct CaptureHarness {
     std::atomic<bool> firstSeen{true};
     std::atomic<int> delivered{0};
     std::atomic<long long> convertedBytes{0};
+    // Told on the capture thread of what each buffer wrote (from, to), before its
+    // position is published, as an input path scans what it writes.
+    std::function<void(std::int32_t from, std::int32_t to)> written;
     std::atomic<int> lost{0};
     int bits = 16;
     WaveChannelMode mode{true, true};
@@ -38,8 +42,14 @@ struct CaptureHarness {
         }
         if (message != WaveMessage::InputData)
             return;
-        if (ConvertWaveInBuffer(*header, self->bits, self->mode, self->halted, self->firstSeen,
-                                self->ring1, self->ring2, self->position)) {
+        const std::int32_t from = self->position.load(std::memory_order_relaxed);
+        std::int32_t position = from;
+        const bool again = ConvertWaveInBuffer(*header, self->bits, self->mode, self->halted, self->firstSeen,
+                                               self->ring1, self->ring2, position);
+        if (self->written && position != from)
+            self->written(from, position);
+        self->position.store(position, std::memory_order_release);
+        if (again) {
             self->convertedBytes.fetch_add(header->bytesRecorded);
             self->in.addBuffer(header);
         }

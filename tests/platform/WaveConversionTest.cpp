@@ -135,7 +135,7 @@ struct InputFixture {
     std::vector<double> r2 = std::vector<double>(16, kUntouched);
     std::atomic<bool> halted{false};
     std::atomic<bool> firstSeen{true};
-    std::atomic<std::int32_t> position{10};
+    std::int32_t position = 10;
 
     InputFixture()
     {
@@ -149,17 +149,17 @@ struct InputFixture {
     }
 };
 
-TEST(WaveInBuffer, ConvertsAndPublishesThePositionAfterTheBuffer)
+TEST(WaveInBuffer, ConvertsAndGivesThePositionAfterTheBuffer)
 {
     InputFixture f;
     EXPECT_TRUE(f.convert());
-    EXPECT_EQ(f.position.load(), 14);
+    EXPECT_EQ(f.position, 14);
     EXPECT_DOUBLE_EQ(f.r1[10], rightOf(0) / 32767.0);
     EXPECT_DOUBLE_EQ(f.r1[13], rightOf(3) / 32767.0);
     EXPECT_EQ(f.r2[10], kUntouched);
     // Next buffer continues and wraps.
     EXPECT_TRUE(f.convert({true, true}));
-    EXPECT_EQ(f.position.load(), 2);
+    EXPECT_EQ(f.position, 2);
     EXPECT_DOUBLE_EQ(f.r1[15], leftOf(1) / 32767.0);
     EXPECT_DOUBLE_EQ(f.r2[0], rightOf(2) / 32767.0);
 }
@@ -169,7 +169,7 @@ TEST(WaveInBuffer, EmptyBufferIsOnlyQueuedAgain)
     InputFixture f;
     f.header.bytesRecorded = 0;
     EXPECT_TRUE(f.convert());
-    EXPECT_EQ(f.position.load(), 10);
+    EXPECT_EQ(f.position, 10);
     EXPECT_EQ(f.r1, std::vector<double>(16, kUntouched));
 }
 
@@ -179,10 +179,10 @@ TEST(WaveInBuffer, FirstBufferAfterProgramStartIsDroppedButQueuedAgain)
     f.firstSeen = false;
     EXPECT_TRUE(f.convert());
     EXPECT_TRUE(f.firstSeen.load());
-    EXPECT_EQ(f.position.load(), 10);
+    EXPECT_EQ(f.position, 10);
     EXPECT_EQ(f.r1, std::vector<double>(16, kUntouched));
     EXPECT_TRUE(f.convert());
-    EXPECT_EQ(f.position.load(), 14);
+    EXPECT_EQ(f.position, 14);
 }
 
 TEST(WaveInBuffer, HaltedInputNeitherConvertsNorQueuesAgain)
@@ -192,7 +192,7 @@ TEST(WaveInBuffer, HaltedInputNeitherConvertsNorQueuesAgain)
     f.firstSeen = false;
     EXPECT_FALSE(f.convert());
     EXPECT_FALSE(f.firstSeen.load());
-    EXPECT_EQ(f.position.load(), 10);
+    EXPECT_EQ(f.position, 10);
     EXPECT_EQ(f.r1, std::vector<double>(16, kUntouched));
 }
 
@@ -201,7 +201,7 @@ TEST(WaveInBuffer, RecordedCountBeyondTheBlockIsHeldToTheBlock)
     InputFixture f;
     f.header.bytesRecorded = 1 << 20;
     EXPECT_TRUE(f.convert());
-    EXPECT_EQ(f.position.load(), 14);
+    EXPECT_EQ(f.position, 14);
 }
 
 template<typename Sample>

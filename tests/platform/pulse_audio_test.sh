@@ -1,81 +1,28 @@
 #!/usr/bin/env bash
-# The audio layer against a real sound server: starts a private PulseAudio daemon (a
-# null sink and the capture source "testmic" that carries what the sink plays), plays
-# a known tone into it and lets the capture tests of the given test binary read it
-# back through ALSA's pulse device. Finally the tests kill the server under a running
-# capture. Usage: pulse_audio_test.sh TEST_BINARY
+# The audio layer against a real sound server: a private PulseAudio daemon (tests/
+# support/pulse_server.sh: a null sink and the capture source "testmic" that carries
+# what the sink plays), a known tone played into it, and the capture tests of the
+# given test binary reading it back through ALSA's pulse device. Finally the tests
+# kill the server under a running capture. Usage: pulse_audio_test.sh TEST_BINARY
 set -euo pipefail
 
 BIN=$1
-for tool in pulseaudio pactl paplay sox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)"; exit 1; }
-done
-
-WORK=$(mktemp -d /tmp/orbalen-pulse.XXXXXX)
-export XDG_RUNTIME_DIR="$WORK/runtime"
-export HOME="$WORK/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset PULSE_SERVER PULSE_COOKIE
-
-PA_PID=""
-PLAY_PID=""
-cleanup() {
-  if [ -n "$PLAY_PID" ]; then kill "$PLAY_PID" 2>/dev/null || true; wait "$PLAY_PID" 2>/dev/null || true; fi
-  if [ -n "$PA_PID" ] && kill -0 "$PA_PID" 2>/dev/null; then
-    pactl exit 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$PA_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$PA_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-  --log-target="file:$WORK/pulse.log" \
-  --load=module-native-protocol-unix \
-  --load="module-null-sink sink_name=testsink rate=48000" \
-  --load="module-remap-source master=testsink.monitor source_name=testmic"
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-pactl info >/dev/null
-PA_PID=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+source "$(dirname "$0")/../support/pulse_server.sh"
 
 # A 1000 Hz sine with the peak at -20 dBFS, undithered so its level is exact.
 LEVEL_DB=-20
 sox -n -D -r 48000 -c 2 -b 16 "$WORK/tone.wav" synth 60 sine 1000 vol "${LEVEL_DB}dB"
-
 export ORBALEN_PULSE_E2E=1 ORBALEN_PULSE_LEVEL_DB=$LEVEL_DB
-export PULSE_SOURCE=testmic PULSE_SINK=testsink
-unset ORBALEN_VIRTUAL_AUDIO
-
-# Runs one test and insists that it ran and passed (a skip or a filter that matches
-# nothing also ends with status 0).
-run_one() {
-  local out
-  set +e
-  out=$("$BIN" --gtest_filter="$1" 2>&1)
-  local rc=$?
-  set -e
-  echo "$out"
-  if [ $rc -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test\.' <<<"$out" || grep -q '^\[  SKIPPED \]' <<<"$out"; then
-    echo "FAILED: $1"
-    [ -f "$WORK/pulse.log" ] && tail -20 "$WORK/pulse.log"
-    exit 1
-  fi
-}
 
 paplay -d testsink "$WORK/tone.wav" &
 PLAY_PID=$!
-run_one 'PulseAudioCapture.CapturedLevelMatchesThePlayedLevel'
+run_one "$BIN" 'PulseAudioCapture.CapturedLevelMatchesThePlayedLevel'
 kill "$PLAY_PID" 2>/dev/null || true
 wait "$PLAY_PID" 2>/dev/null || true
 PLAY_PID=""
 
-run_one 'PulseAudioCapture.TestNoiseOutputComesBackAtItsLevel'
+run_one "$BIN" 'PulseAudioCapture.TestNoiseOutputComesBackAtItsLevel'
 
-ORBALEN_PULSE_PID=$PA_PID run_one 'PulseAudioCapture.KilledServerReportsTheDeviceLost'
+ORBALEN_PULSE_PID=$PA_PID run_one "$BIN" 'PulseAudioCapture.KilledServerReportsTheDeviceLost'
 for _ in $(seq 50); do kill -0 "$PA_PID" 2>/dev/null || break; sleep 0.1; done
 echo "all PulseAudio tests passed"

@@ -5,6 +5,7 @@
 #include "engine/AudioPathFakes.h"
 #include "engine/EngineGlobals.h"
 #include "engine/SampleRings.h"
+#include "support/UnbrokenWindow.h"
 #include "foundation/CommandSink.h"
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
@@ -42,35 +43,14 @@ double sineRmsDb(double peakDb)
     return peakDb + 20.0 * std::log10(1.0 / std::numbers::sqrt2);
 }
 
-double rmsDb(const double* ring, int from, int count)
-{
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const double v = ring[(from + i) % SampleRings::kLength];
-        sum += v * v;
-    }
-    return 10.0 * std::log10(sum / count);
-}
-
-// Waits for the tone, lets it settle for half a second and measures one second of both rings.
+// Waits for the tone, lets it settle for half a second and measures one second of both
+// rings in which the program reported no break of its input.
 void measure(const SampleRings& rings, double* level1, double* level2)
 {
-    const int start = rings.WritePosition();
-    int scanned = start;
-    int onset = -1;
-    ASSERT_TRUE(waitFor([&] {
-        const int end = rings.WritePosition();
-        for (; scanned != end; scanned = (scanned + 1) % SampleRings::kLength)
-            if (std::abs(rings.ring1()[scanned]) > 0.01) {
-                onset = scanned;
-                return true;
-            }
-        return false;
-    })) << "no tone arrived";
-    const int from = (onset + 24000) % SampleRings::kLength;
-    ASSERT_TRUE(waitFor([&] { return SampleRings::Available(onset, rings.WritePosition()) >= 24000 + 48000; }));
-    *level1 = rmsDb(rings.ring1(), from, 48000);
-    *level2 = rmsDb(rings.ring2(), from, 48000);
+    const std::optional<qint32> from = SettledUnbrokenWindow(rings, 0.01, 48000);
+    ASSERT_TRUE(from) << "no whole second of the tone arrived";
+    *level1 = RingLevelDb(rings.ring1(), *from, 48000);
+    *level2 = RingLevelDb(rings.ring2(), *from, 48000);
 }
 
 struct JackFixture : ::testing::Test {

@@ -1,6 +1,7 @@
 // Runs only inside tests/platform/pulse_audio_test.sh, which starts a private sound
 // server (a null sink and a capture source fed by it) and sets ORBALEN_PULSE_E2E.
 #include "platform/CaptureHarness.h"
+#include "support/UnbrokenWindow.h"
 
 #include "platform/audio/WaveConversion.h"
 #include "platform/audio/WaveError.h"
@@ -30,24 +31,32 @@ QString errorText(int code)
 }
 
 // Waits for the signal to arrive, lets it settle for half a second and returns the
-// level in dB (re full scale 1.0) of the next second on both rings.
+// level in dB (re full scale 1.0) of the next second on both rings in which the
+// program's own scan of the input reported no break: its silences, and the overruns
+// the device recovered from.
 void measure(CaptureHarness& h, double* level1, double* level2)
 {
-    int onset = -1;
-    int scanned = 0;
-    ASSERT_TRUE(CaptureHarness::waitFor([&] {
-        const int end = h.writtenSince(0);
-        for (; scanned < end; ++scanned)
-            if (std::abs(h.ring1[scanned]) > 0.01) {
-                onset = scanned;
-                return true;
-            }
-        return false;
-    })) << "no signal arrived";
-    const int from = onset + 24000;
-    ASSERT_TRUE(CaptureHarness::waitFor([&] { return h.writtenSince(0) >= from + 48000; }));
-    *level1 = 20.0 * std::log10(CaptureHarness::rms(h.ring1, from, 48000));
-    *level2 = 20.0 * std::log10(CaptureHarness::rms(h.ring2, from, 48000));
+    InputBreaks breaks;
+    unsigned overruns = h.in.overrunCount();
+    h.written = [&](std::int32_t from, std::int32_t to) {
+        if (h.in.overrunCount() != overruns) {
+            overruns = h.in.overrunCount();
+            breaks.ReportLost(0);
+        }
+        breaks.Scan(h.ring1.data(), h.mode.twoInputs ? h.ring2.data() : nullptr, CaptureHarness::kRingLength, from,
+            SampleRings::Available(from, to));
+    };
+    const std::optional<qint32> from = SettledUnbrokenWindow(h.ring1.data(), breaks,
+        [&h] { return h.position.load(std::memory_order_acquire); }, 0.01, 48000);
+    // The capture thread stops before breaks and overruns go.
+    const bool whole = from.has_value();
+    if (whole) {
+        *level1 = RingLevelDb(h.ring1.data(), *from, 48000);
+        *level2 = RingLevelDb(h.ring2.data(), *from, 48000);
+    }
+    EXPECT_EQ(h.stop(), 0);
+    h.written = nullptr;
+    ASSERT_TRUE(whole) << "no whole second of the signal arrived";
 }
 
 double sineRmsDb(double peakDb)
@@ -68,7 +77,6 @@ TEST(PulseAudioCapture, CapturedLevelMatchesThePlayedLevel)
         double l1 = 0, l2 = 0;
         measure(h, &l1, &l2);
         EXPECT_EQ(h.in.deviceError(), 0);
-        EXPECT_EQ(h.stop(), 0);
         EXPECT_NEAR(l1, sineRmsDb(played), 0.1);
         EXPECT_NEAR(l2, sineRmsDb(played), 0.1);
     }
@@ -124,7 +132,6 @@ TEST(PulseAudioCapture, TestNoiseOutputComesBackAtItsLevel)
     ASSERT_EQ(err, 0) << errorText(err).toStdString();
     double l1 = 0, l2 = 0;
     measure(h, &l1, &l2);
-    EXPECT_EQ(h.stop(), 0);
 
     o.halted = true;
     EXPECT_EQ(o.out.reset(), 0);

@@ -9,10 +9,12 @@
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "foundation/TOBPresetHandler.h"
+#include "platform/audio/AsioDriverList.h"
 #include "platform/audio/VirtualSignal.h"
 #include "support/UnprivilegedRun.h"
 #include "support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -141,6 +143,23 @@ bool ProgramHarness::prepareAutomaticMeasurement()
     direct.offCheck = false;
     direct.endDirect = true;
     return setCurrentRegulation(direct) && plantCalibratedDefaults();
+}
+
+void ProgramHarness::chooseJackWithoutServer()
+{
+    store_->writeInteger(QStringLiteral("IoMode"), 1);
+    store_->writeString(QStringLiteral("AsioDeviceName"), QString::fromLatin1(kJackAsioDriverName));
+    store_->writeString(QStringLiteral("AsioGuid"), JackAsioClassId().toString(QUuid::WithBraces).toUpper());
+    store_->writeInteger(QStringLiteral("ASIOInputID"), 1);
+    env_.insert(QStringLiteral("JACK_DEFAULT_SERVER"),
+        QStringLiteral("orbalen-none-%1").arg(QCoreApplication::applicationPid()));
+}
+
+QString ProgramHarness::JackWithoutServerInput(int language)
+{
+    // A driver that does not run names no channel: it is told by its number.
+    return GetTextByIdLang(715, language) + QLatin1Char(' ') + QString::fromLatin1(kJackAsioDriverName)
+        + GetTextByIdLang(4, language) + QStringLiteral("2");
 }
 
 bool ProgramHarness::waitForBackedUpValues(int count, int guardMs)

@@ -54,6 +54,11 @@ public:
     // The measurement settings, calibrated defaults and an automatic start with a
     // regulation that ends without the end dialog, so a stop saves and finishes at once.
     bool prepareAutomaticMeasurement();
+    // The stored input is the JACK server's (channel 2), under a server name no server
+    // has: an input that does not run. Flush the settings after.
+    void chooseJackWithoutServer();
+    // The input as the program names it then, in a language (its messages).
+    static QString JackWithoutServerInput(int language);
     // Waits until the crash-recovery backup holds at least count stored values.
     bool waitForBackedUpValues(int count, int guardMs = 60000);
 

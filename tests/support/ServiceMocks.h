@@ -49,6 +49,7 @@ public:
     MOCK_METHOD(void, ShowNextBlockTime, (), (override));
     MOCK_METHOD(void, LeqBlockFinished, (int block), (override));
     MOCK_METHOD(void, LeqEvent, (int kind), (override));
+    MOCK_METHOD(void, TakeInputBreaks, (), (override));
 };
 
 class MockAudioDevice : public IAudioDevice {
@@ -195,6 +196,7 @@ public:
     MOCK_METHOD(int, ShowMessage, (const QString& text, int headerId, int leftId, int centreId, int rightId), (override));
     MOCK_METHOD(int, ShowPreStartDialog, (int space), (override));
     MOCK_METHOD(int, RunHeadroomCheck, (double peakFullScale), (override));
+    MOCK_METHOD(void, Notify, (const QString& text, int headerId), (override));
 };
 
 class MockEngineNotices : public IEngineNotices {

@@ -21,6 +21,16 @@ bool WriteMonoWav(const QString& path, const QByteArray& samples)
     return f.open(QIODevice::WriteOnly) && f.write(wav + samples) == wav.size() + samples.size();
 }
 
+bool WriteMonoWav16(const QString& path, const std::vector<double>& samples)
+{
+    QByteArray pcm;
+    QDataStream out(&pcm, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (const double x : samples)
+        out << qint16(std::lround(x * 32767.0));
+    return WriteMonoWav(path, pcm);
+}
+
 bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps)
 {
     QByteArray samples;

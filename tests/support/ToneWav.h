@@ -12,5 +12,7 @@
 // The samples (16-bit little-endian) with their header; false when the file cannot be
 // written whole.
 bool WriteMonoWav(const QString& path, const QByteArray& samples);
+// Samples of full scale 1.0, each rounded to the nearest 16-bit step.
+bool WriteMonoWav16(const QString& path, const std::vector<double>& samples);
 // A 1 kHz sine, each step `seconds` long at its peak level in dB full scale.
 bool WriteToneSteps(const QString& path, const std::vector<std::pair<double, double>>& steps);

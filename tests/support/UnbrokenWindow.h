@@ -1,133 +1,139 @@
 #pragma once
 
-// For the tests that measure a level through a real sound server: a server that
-// falls behind on a loaded machine drops a block of what is played, and the sink
-// mixes silence in its place. That is the server's fault, not the level's, so such
-// a window is told and the next one measured; a level that is wrong in every window
-// still fails. Only for binaries that link the engine.
+// The one rule for the tests that measure a level through a real sound server: a
+// server that falls behind on a loaded machine drops a block of what is played, or
+// the capture loses samples, and the program reports that break of its input
+// (InputBreaks: a silence no converter gives, samples the sound system lost). A window
+// in which the program reported a break is not the level's: the next one is measured,
+// and each skipped window is told. A failure may be explained only so: a window the
+// program took as whole must hold the right level, and a wizard must have measured a
+// broken step again or refused it. Only for binaries that link the engine.
 
+#include "engine/InputBreaks.h"
 #include "engine/SampleRings.h"
 #include "support/WaitUntil.h"
 
-#include <QTimer>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
-// Samples of digital silence in a row; a tone or noise holds none longer than a few.
-constexpr qint32 kDroppedBlockSamples = 48; // 1 ms
-// What a test prints when its measurement failed after the server dropped a block, or
-// found no window without one; the script that started the server runs such a test
-// again (pulse_server.sh).
-constexpr const char* kSoundServerDropped = "the sound server dropped audio during the measurement";
+// What a test prints when the program reported breaks of its input where the test
+// needed a whole measurement; the script that started the server runs it again, and
+// scripts/test lists it (tests/support/server_test.sh).
+constexpr const char* kProgramReportedBreak = "ORBALEN-RETRY:";
+// What a test prints for each window it did not measure.
+constexpr const char* kSkippedWindow = "SKIPPED WINDOW:";
+// Windows a test measures at most before it gives up: a JACK server without real-time
+// priority misses a cycle every second or so on a loaded machine, each one a break.
+constexpr int kMaxWindows = 10;
 
-inline qint32 LongestSilence(const double* ring, qint32 from, qint32 count)
+// What the program had reported of its input's breaks at one moment.
+struct BreakMark {
+    quint64 reported = 0;
+    bool silent = false;
+};
+
+inline BreakMark MarkBreaks(const InputBreaks& breaks)
 {
-    qint32 longest = 0, run = 0;
-    for (qint32 i = 0; i < count; ++i) {
-        run = ring[(from + i) % SampleRings::kLength] == 0.0 ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
+    return {breaks.Reported(), breaks.SilenceRunning()};
 }
 
-// The start of the first window of count samples, settle samples after the written
-// position from, in which the measured rings (ring 1, or both) hold no dropped block;
-// the windows follow one another. nullopt when none of maxWindows came whole or in time.
-inline std::optional<qint32> UnbrokenWindow(const SampleRings& rings, qint32 from, qint32 settle, qint32 count,
-    bool bothRings, int maxWindows = 5)
+// The program reported a break since the mark, or a silence ran at the mark or runs now.
+inline bool BrokeSince(const InputBreaks& breaks, const BreakMark& mark)
 {
-    // Each wait counts from a position already written, so it never mistakes a position
-    // still ahead of the writer for one a whole ring behind.
-    qint32 written = from;
-    qint32 ahead = settle + count;
-    for (int window = 1; window <= maxWindows; ++window) {
-        if (!WaitOnThreads([&] { return SampleRings::Available(written, rings.WritePosition()) >= ahead; }, 30000))
-            return std::nullopt;
-        const qint32 start = (written + ahead - count) % SampleRings::kLength;
-        const qint32 gap = std::max(LongestSilence(rings.ring1(), start, count),
-            bothRings ? LongestSilence(rings.ring2(), start, count) : 0);
-        if (gap < kDroppedBlockSamples)
-            return start;
-        std::printf("the sound server dropped audio in window %d (%d samples of silence in a row); measuring the "
-                    "next one\n", window, int(gap));
-        written = (start + count) % SampleRings::kLength;
-        ahead = count;
+    return mark.silent || breaks.SilenceRunning() || breaks.Reported() != mark.reported;
+}
+
+// The start of the first window of count samples, at least settle samples after the
+// written position from, in which the program reported no break of its input; the
+// windows follow one another. written: the position the writer published. nullopt
+// when none of maxWindows came whole or in time.
+inline std::optional<qint32> UnbrokenWindow(const InputBreaks& breaks, const std::function<qint32()>& written,
+    qint32 from, qint32 settle, qint32 count, int maxWindows = kMaxWindows)
+{
+    // The writer reports a buffer's breaks before it publishes the buffer: a mark
+    // taken now may already hold the break of a buffer beyond the written position.
+    // A device buffer is shorter than this lead, which is never measured.
+    constexpr qint32 kLead = 4800;
+    qint32 at = from;
+    qint32 ahead = std::max(settle, kLead) + count;
+    // What was written before the mark may hold breaks it already counts: a window
+    // starts after it.
+    const qint32 now = written();
+    BreakMark mark = MarkBreaks(breaks);
+    if (SampleRings::Available(from, now) + kLead > ahead - count) {
+        at = now;
+        ahead = kLead + count;
     }
-    // Told in the words the scripts look for: such a run is the loaded machine's, and
-    // its script runs the test again.
-    std::printf("%s, in each of %d windows\n", kSoundServerDropped, maxWindows);
+    for (int window = 1; window <= maxWindows; ++window) {
+        // Each wait counts from a position already written, so it never mistakes a
+        // position still ahead of the writer for one a whole ring behind.
+        if (!WaitOnThreads([&] { return SampleRings::Available(at, written()) >= ahead; }, 30000))
+            return std::nullopt;
+        const qint32 start = (at + ahead - count) % SampleRings::kLength;
+        if (!BrokeSince(breaks, mark))
+            return start;
+        std::printf("%s the program reported a break of its input in window %d; measuring the next one\n",
+            kSkippedWindow, window);
+        at = written();
+        mark = MarkBreaks(breaks);
+        ahead = kLead + count;
+    }
+    std::printf("%s the program reported a break of its input in each of %d windows\n", kProgramReportedBreak,
+        maxWindows);
     return std::nullopt;
 }
 
-// Watches ring 1 while a measurement runs elsewhere (a wizard in the program) and keeps
-// the longest silence between two samples of signal while playing() holds: the sign
-// that the server dropped a block of what was played. Looks every 20 ms from the
-// event loop, so it also sees the samples while a modal wizard runs its own loop.
-class DropWatch {
-public:
-    DropWatch(const SampleRings& rings, std::function<bool()> playing)
-        : rings_(rings), playing_(std::move(playing)), at_(rings.WritePosition())
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start(20);
-    }
-    // The longest silence in a row between two samples of signal, in samples.
-    qint32 longest() const { return longest_; }
-    void reset() { longest_ = 0; }
+inline std::optional<qint32> UnbrokenWindow(const SampleRings& rings, qint32 from, qint32 settle, qint32 count,
+    int maxWindows = kMaxWindows)
+{
+    return UnbrokenWindow(rings.breaks(), [&rings] { return rings.WritePosition(); }, from, settle, count,
+        maxWindows);
+}
 
-private:
-    void look()
-    {
-        const qint32 end = rings_.WritePosition();
-        const bool playing = playing_();
-        for (; at_ != end; at_ = (at_ + 1) % SampleRings::kLength) {
-            if (!playing) {
-                // The silence before the signal (the way out and back) is no drop.
-                heard_ = false;
-                run_ = 0;
-            } else if (rings_.ring1()[at_] != 0.0) {
-                if (heard_)
-                    longest_ = std::max(longest_, run_);
-                heard_ = true;
-                run_ = 0;
-            } else {
-                ++run_;
-            }
-        }
+// The level in dB (re full scale 1.0) of count samples of a ring of length samples
+// from a position.
+inline double RingLevelDb(const double* ring, qint32 from, qint32 count, qint32 length = SampleRings::kLength)
+{
+    double sum = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        const double v = ring[(from + i) % length];
+        sum += v * v;
     }
+    return 10.0 * std::log10(sum / count);
+}
 
-    const SampleRings& rings_;
-    std::function<bool()> playing_;
-    QTimer timer_;
-    qint32 at_;
-    qint32 run_ = 0;
-    qint32 longest_ = 0;
-    bool heard_ = false;
-};
-
-// For a measurement the test cannot repeat itself: when the test has failed by the
-// end of the scope and the server dropped a block while it ran, says so, and the
-// script runs the test again. A drop under a result that came out right fails nothing:
-// a few milliseconds missing from seconds of noise do not move a level.
-class DropsExplainFailure {
-public:
-    explicit DropsExplainFailure(const DropWatch& watch)
-        : watch_(watch)
-    {
+// Waits for a signal above threshold in ring 1, written from now on, lets it settle
+// half a second and gives the start of the next window of count samples in which the
+// program reported no break of its input (UnbrokenWindow); nullopt when none came.
+inline std::optional<qint32> SettledUnbrokenWindow(const double* ring1, const InputBreaks& breaks,
+    const std::function<qint32()>& written, double threshold, qint32 count)
+{
+    qint32 scanned = written();
+    qint32 onset = -1;
+    const bool arrived = WaitOnThreads(
+        [&] {
+            for (const qint32 end = written(); scanned != end; scanned = (scanned + 1) % SampleRings::kLength)
+                if (std::abs(ring1[scanned]) > threshold) {
+                    onset = scanned;
+                    return true;
+                }
+            return false;
+        },
+        20000);
+    if (!arrived) {
+        std::printf("no signal arrived\n");
+        return std::nullopt;
     }
-    ~DropsExplainFailure()
-    {
-        if (::testing::Test::HasFailure() && watch_.longest() >= kDroppedBlockSamples)
-            ADD_FAILURE() << kSoundServerDropped << " (" << watch_.longest() << " samples of silence in a row)";
-    }
-    DropsExplainFailure(const DropsExplainFailure&) = delete;
-    DropsExplainFailure& operator=(const DropsExplainFailure&) = delete;
+    return UnbrokenWindow(breaks, written, onset, 24000, count);
+}
 
-private:
-    const DropWatch& watch_;
-};
+inline std::optional<qint32> SettledUnbrokenWindow(const SampleRings& rings, double threshold, qint32 count)
+{
+    return SettledUnbrokenWindow(rings.ring1(), rings.breaks(), [&rings] { return rings.WritePosition(); },
+        threshold, count);
+}

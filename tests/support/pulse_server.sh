@@ -26,7 +26,10 @@ pulse_cleanup() {
 }
 trap pulse_cleanup EXIT
 
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+# At debug level the server names every stream that ran dry ("Implicit underrun of
+# '<stream>'"): whether a gap in the captured signal was made by the program's own
+# output, by the test's player or by the server itself.
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --log-level=debug --log-time=1 \
   --log-target="file:$WORK/pulse.log" \
   --load=module-native-protocol-unix \
   --load="module-null-sink sink_name=testsink rate=48000" \
@@ -41,28 +44,5 @@ PA_PID=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 export PULSE_SOURCE=testmic PULSE_SINK=testsink
 unset ORBALEN_VIRTUAL_AUDIO
 
-# Runs one test of binary $1 and insists that it ran and passed (a skip or a filter
-# that matches nothing also ends with status 0). A test that saw the server drop a
-# block of what it played, during a measurement it cannot repeat itself, says so
-# (tests/support/UnbrokenWindow.h): that is the loaded machine's, not the program's,
-# and it runs again, three times at most.
-run_one() {
-  local out rc try
-  for try in 1 2 3; do
-    set +e
-    out=$("$1" --gtest_filter="$2" 2>&1)
-    rc=$?
-    set -e
-    echo "$out"
-    if [ $rc -ne 0 ] && [ $try -lt 3 ] && grep -q 'the sound server dropped audio during the measurement' <<<"$out"; then
-      echo "RETRY: $2 (the sound server dropped audio; try $((try + 1)) of 3)"
-      continue
-    fi
-    break
-  done
-  if [ $rc -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test\.' <<<"$out" || grep -q '^\[  SKIPPED \]' <<<"$out"; then
-    echo "FAILED: $2"
-    [ -f "$WORK/pulse.log" ] && tail -n 20 "$WORK/pulse.log"
-    exit 1
-  fi
-}
+SERVER_LOGS="$WORK/pulse.log"
+source "$(dirname "${BASH_SOURCE[0]}")/server_test.sh"

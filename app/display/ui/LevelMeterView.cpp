@@ -67,6 +67,7 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
     const PaintingWidget painting(&box_);
     image_.fill(QColor32(s.formColor32));
     drawn_ = {};
+    notice_.clear();
     ReportRepainted(box_.rect());
     const auto& labels = LevelLabels();
     // The window gets the new scale with the segments over it, at their next paint.
@@ -86,6 +87,7 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
         font.setPixelSize(std::max(1, RoundToInt(factor * 25)));
     }
     p.setFont(font);
+    labelPixels_ = font.pixelSize();
     const QFontMetrics fm = p.fontMetrics();
     p.setPen(QWinColor(s.textColor));
     int lastBottom = -1000000;
@@ -102,11 +104,9 @@ void LevelMeterView::PaintLevelScale(bool twoCaptions, bool refRight)
                 lastBottom = y + fm.height();
             }
         }
-        p.setPen(QColor32(s.frameColor32));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(row.adjusted(-1, -1, 0, 0));
-        p.setPen(QWinColor(s.textColor));
     }
+    PaintRowFrames(p);
+    p.setPen(QWinColor(s.textColor));
     if (twoCaptions && twoColumns_) {
         const QRect& leftLast = layout_.left[kLevelSegments - 1];
         const QRect& rightLast = layout_.right[kLevelSegments - 1];
@@ -161,6 +161,29 @@ void LevelMeterView::PaintVuMeter()
         return;
     }
     ++paints_;
+    const int columns = v.twoInputs && twoColumns_ ? 2 : 1;
+    if (!v.breakNotice.isEmpty() || !notice_.isEmpty()) {
+        // The input broke: the notice stands where the segments have nothing to show.
+        QRegion changed;
+        if (v.breakNotice != notice_) {
+            PaintNotice(v.breakNotice, changed);
+            notice_ = v.breakNotice;
+            drawn_ = {};
+        }
+        if (!notice_.isEmpty()) {
+            if (columnsPainted_ != columns)
+                ++segmentChanges_;
+            lastColumns_ = {};
+            columnsPainted_ = columns;
+            if (!PresentScale()) {
+                for (const QRect& r : changed)
+                    box_.present(r);
+            }
+            return;
+        }
+        for (const QRect& r : changed)
+            box_.present(r);
+    }
     const double leftPeak = v.refRight ? v.peak1 : v.peak2;
     const double leftRms = v.refRight ? v.rms1 : v.rms2;
     const double rightPeak = v.refRight ? v.peak2 : v.peak1;
@@ -191,6 +214,50 @@ void LevelMeterView::PaintVuMeter()
         paintCount_ = 0;
         emit peakDisplayRepaintDue();
     }
+}
+
+void LevelMeterView::PaintRowFrames(QPainter& p)
+{
+    p.setPen(QColor32(ColorScheme().frameColor32));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& row : layout_.left)
+        p.drawRect(row.adjusted(-1, -1, 0, 0));
+}
+
+void LevelMeterView::PaintNotice(const QString& text, QRegion& changed)
+{
+    const TColorScheme& s = ColorScheme();
+    const QRect& top = layout_.left.front();
+    const int right = twoColumns_ ? layout_.right.front().right() : top.right();
+    // The columns with the frames of their rows.
+    const QRect area = QRect(QPoint(top.left(), top.top()), QPoint(right, layout_.left.back().bottom())).adjusted(-1, -1, 1, 1);
+    const PaintingWidget painting(&box_);
+    QPainter p(&image_);
+    changed += area;
+    ReportRepainted(area);
+    if (text.isEmpty()) {
+        p.fillRect(area, QColor32(s.formColor32));
+        PaintRowFrames(p);
+        return;
+    }
+    p.fillRect(area, Over(s.formColor32, s.redColor32, 0x60));
+    // Written upwards along the column, in the size of the scale's labels where the
+    // column is wide enough; the meter's size is the layout's, so a long text is cut.
+    const int margin = std::max(1, RoundToInt(3 * dpiFactor_));
+    QFont font = ProgramFont(std::max(1, std::min(labelPixels_, area.width() - 2 * margin)), true);
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    const int length = std::max(1, area.height() - 2 * margin);
+    const QString shown = FitLine(font, length, text);
+    p.setPen(QWinColor(s.textColor));
+    p.save();
+    p.translate(area.center());
+    p.rotate(-90);
+    p.drawText(QRect(-length / 2, -fm.height() / 2, length, fm.height()), Qt::AlignCenter, shown);
+    p.restore();
+    const int room = std::min(length, TextRoom(font, shown));
+    const QRect ink(area.center().x() - fm.height() / 2, area.center().y() - room / 2, fm.height(), room);
+    ReportPaintedText(area, ink, text, shown, TextFitKind::MayShorten);
 }
 
 bool LevelMeterView::PresentScale()

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // What the meter shows at one paint, read by the main window.
 struct VuLevels {
     bool active = false;   // audio input running, thresholds built and a level thread
@@ -19,6 +21,7 @@ struct VuLevels {
     bool twoInputs = false;  // input assignment 3: the right column is drawn
     bool refRight = true;    // the reference microphone is on the right channel
     double shade = 0.0;      // correction shading amplitude (0: correction mode off)
+    QString breakNotice;     // what the meter says of a break of the input in place of its segments
 };
 
 // The level meter pbVU: the scale with its labels is painted at layout time into
@@ -54,6 +57,8 @@ public:
     // The columns of the last paint (the right one only with two inputs).
     const std::array<LevelColumn, 2>& lastColumns() const { return lastColumns_; }
     int columnsPainted() const { return columnsPainted_; }
+    // The break notice the meter shows in place of its segments (empty: none).
+    const QString& notice() const { return notice_; }
 
 signals:
     // Every fourth paint of the meter: the peak display repaints too.
@@ -68,6 +73,12 @@ private:
     // Paints the rows whose colour differs from the one drawn; adds them to changed.
     void PaintColumn(int side, const std::array<QRect, kLevelSegments>& rows, const LevelColumn& column,
         QRegion& changed);
+
+    // The notice across the columns, written upwards (an empty one gives the columns
+    // back); into changed.
+    void PaintNotice(const QString& text, QRegion& changed);
+    // The frames around the rows of the left column.
+    void PaintRowFrames(QPainter& p);
 
     // After a new scale: the whole meter goes to the window once; true when it did.
     bool PresentScale();
@@ -89,6 +100,8 @@ private:
     // The colour of each row as it is in the buffer; 0: not drawn since the scale.
     std::array<std::array<QRgb, kLevelSegments>, 2> drawn_{};
     bool scalePending_ = false;
+    QString notice_;
+    int labelPixels_ = 12; // the scale labels' font size
     QElapsedTimer sinceLastPaint_;
     QTimer nextFrame_;
 };
