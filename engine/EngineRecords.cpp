@@ -160,11 +160,22 @@ void EngineRecords::StoreBlock()
 void EngineRecords::ShowNextBlockTime()
 {
     if (core_.werte && core_.Measuring()) {
-        const TDateTime next = core_.werte->GetNextBlockTimeLocal();
-        emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
+        // Before the engine's set-up has published its grid there is no next block
+        // yet: its announcement comes when there is.
+        TDateTime next = 0.0;
+        if (NextBlockLocal(next))
+            emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QLatin1Char(' ') + TimeText(next));
     } else {
         emit core_.status.setStatusInfo(0, GetTextById(kTxtRecordProgram));
     }
+}
+
+bool EngineRecords::NextBlockLocal(TDateTime& next) const
+{
+    if (!core_.werte || core_.werte->GetNextBlockTimeUTC() <= 0)
+        return false;
+    next = core_.werte->GetNextBlockTimeLocal();
+    return true;
 }
 
 void EngineRecords::ShowMeasuringStatusText()
@@ -175,8 +186,9 @@ void EngineRecords::ShowMeasuringStatusText()
         const TDateTime start = core_.running ? core_.running->run().GetStartTime() : core_.Now();
         emit core_.status.setStatusInfo(0, GetTextById(kTxtMeasuringSinceStart) + DateTimeText(start));
     } else if (core_.werte) {
-        const TDateTime next = core_.werte->GetNextBlockTimeLocal();
-        emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
+        TDateTime next = 0.0;
+        if (NextBlockLocal(next))
+            emit core_.status.setStatusInfo(0, GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ") + TimeText(next));
     }
 }
 
@@ -208,8 +220,8 @@ void EngineRecords::MarkMeasurementStarted(const QString& name, TDateTime start)
     if (core_.defaults && core_.defaults->measures().GetIsInterval()) {
         mMemoLines_ << DateText(start) + QStringLiteral(", ") + TimeText(start) + QLatin1Char(' ') + GetTextById(kTxtStart);
         startLineIndex_ = static_cast<int>(mMemoLines_.size()) - 1;
-        if (core_.werte) {
-            const TDateTime next = core_.werte->GetNextBlockTimeLocal();
+        TDateTime next = 0.0;
+        if (NextBlockLocal(next)) {
             // Two statements on one line: without the comma they run together.
             status += QStringLiteral(", ") + GetTextById(kTxtNextPeriodStatus) + DateText(next) + QStringLiteral(", ")
                       + TimeText(next);

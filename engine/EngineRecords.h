@@ -69,6 +69,9 @@ public:
     void AppendMemoLine(const QString& line) { mMemoLines_ << line; }
 
 private:
+    // The local time the running block ends; false while the engine's set-up has not yet
+    // published a block grid.
+    bool NextBlockLocal(TDateTime& next) const;
     void StoreRecord(qint32 id);
     void StoreRecordDisplay(qint32 id);
 

@@ -866,6 +866,10 @@ void TCalcer::SetupCalculation()
         if (leqSamples_ != 0 && gridOk)
             korr_.Cancel();
     }
+    // The window shows the first block's end when it hears of the grid: only once the
+    // values that hold it are published, or it reads the time of no block at all.
+    if (leqSamples_ > 0 && gridOk)
+        PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, 0));
     if (valueLayer_)
         valueLayer_->resetIt();
 }
@@ -1000,7 +1004,6 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     Saveblock_.next = utcToLocal_(nextUtc);
     staged_.nextBlockTimeUtc = nextUtc;
     isLeqBlock_ = true;
-    PostMainCommand(MainCmd::LeqBlockFinished, EngineEventArg(generation_, 0));
     return true;
 }
 

@@ -255,6 +255,38 @@ TEST(TCalcer, FixedGridSetupAnnouncesItsFirstBlock)
     EXPECT_EQ(msgs[0], (CommandRecorder::Message{kMsgCommand, MainCmd::LeqBlockFinished, 0, false}));
 }
 
+// The first block's announcement comes when the values that hold its end are out: the
+// window reads the next block's time as it hears of it.
+TEST(TCalcer, TheFirstBlockIsAnnouncedWithItsEndPublished)
+{
+    class NextBlockAtAnnouncement : public ICommandSink {
+    public:
+        explicit NextBlockAtAnnouncement(const EngineValues& values) : values_(values) { SetCommandSink(this); }
+        ~NextBlockAtAnnouncement() override { SetCommandSink(nullptr); }
+        void post(int, int code, qint64) override
+        {
+            if (code != MainCmd::LeqBlockFinished)
+                return;
+            std::lock_guard<std::mutex> lock(EngineLock);
+            seen.push_back(values_.nextBlockTimeUtc);
+        }
+        void send(int, int, qint64) override {}
+        std::vector<TDateTime> seen;
+
+    private:
+        const EngineValues& values_;
+    };
+    FakeHost host;
+    host.leqSamples = 14400; // 30-minute blocks
+    Engine e(host);
+    NextBlockAtAnnouncement sink(*e.values);
+    MainWindowReady.store(true);
+    e.Setup(EncodeDateTime(2024, 5, 1, 12, 7, 30));
+    MainWindowReady.store(false);
+    ASSERT_EQ(sink.seen.size(), 1u);
+    EXPECT_EQ(Ms(sink.seen[0]), Ms(EncodeDateTime(2024, 5, 1, 12, 30, 0)));
+}
+
 // Record and block events name the set-up that made them, so the main window can
 // tell them from those of a later set-up.
 TEST(TCalcer, EventsCarryTheGenerationOfTheirSetUp)
