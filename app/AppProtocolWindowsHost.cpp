@@ -40,7 +40,7 @@ void AppProtocolWindowsHost::KeepViewerPosition(QPoint position)
 
 void AppProtocolWindowsHost::ReportFailure(const QString& text)
 {
-    services_.measurementRun().SpecialEvent(text, false, true);
+    services_.engineServices().engine().events().SpecialEvent(text, false, true);
 }
 
 int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)

@@ -72,7 +72,7 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings, v.spotRun};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.spotRun};
 }
 } // namespace
 
@@ -149,9 +149,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, measurementRun_, engineHost_.pathProgram(),
                                               measurementRun_, measurementRun_},
                       MeasurementRunning,
-                      // The recordings around limit violations and the loudest-spot
-                      // search's steps are the measurement's run's.
-                      Tapped(tap, {engineView_, engineView_, measurementRun_, measurementRun_}))
+                      // The loudest-spot search's steps are the measurement's run's.
+                      Tapped(tap, {engineView_, engineView_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
                        tap ? tap->measurementDialogs(measurementDialogs_) : measurementDialogs_, measurementSettings_,

@@ -8,6 +8,7 @@
 #include "engine/IAudioPathProgram.h"
 #include "engine/IAudioServicesHost.h"
 #include "engine/IEngineRun.h"
+#include "engine/IEventLine.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/TWasAudio.h"
 
@@ -87,7 +88,7 @@ bool AudioFrameProgram::DefaultDataHasCalibration() const
 
 void AudioFrameProgram::SpecialEvent(const QString& text)
 {
-    hooks_.measurementRun.SpecialEvent(text, false, true);
+    hooks_.eventLine.SpecialEvent(text, false, true);
 }
 
 void AudioFrameProgram::ClearDefaultCalibration()

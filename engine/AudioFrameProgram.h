@@ -8,6 +8,7 @@ class IAudioPathProgram;
 class IAudioServicesHost;
 class IEngineProgram;
 class IEngineRun;
+class IEventLine;
 class IMeasurementRun;
 
 // The program as the audio input frame and the test noise meet it: the measurement
@@ -22,6 +23,7 @@ public:
         IEngineRun& engineRun;
         IAudioDevice& audioDevice;
         IMeasurementRun& measurementRun;
+        IEventLine& eventLine;
         IAudioServicesHost& host;
         IAudioPathProgram& pathProgram;
         IEngineProgram& program;

@@ -9,14 +9,14 @@
 class AudioInputFrame;
 class IAudioDevice;
 class IAudioPathProgram;
-class IMeasurementRun;
+class IEventLine;
 
 // The program's side of the JACK and PulseAudio paths: its messages and notices,
 // the event log, the restart of the audio device and the fallback to the ALSA input.
 class AudioPathHost : public IAudioPathHost {
 public:
     // Created on the main thread: queued messages are shown there.
-    AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device, IAudioPathProgram& program);
+    AudioPathHost(AudioInputFrame& frame, IEventLine& log, IAudioDevice& device, IAudioPathProgram& program);
 
     bool InputHalted() const { return inputHalted_.load(); }
 
@@ -33,7 +33,7 @@ public:
 
 private:
     AudioInputFrame& frame_;
-    IMeasurementRun& run_;
+    IEventLine& log_;
     IAudioDevice& device_;
     IAudioPathProgram& program_;
     std::atomic<bool> inputHalted_{true};

@@ -49,7 +49,7 @@ AudioServices::AudioServices(Hooks hooks, SampleRings& rings, RecordRing& record
     , frame_(rings, recordRing, frameHost_, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
-    , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice, hooks.pathProgram)
+    , pathHost_(frame_, hooks.eventLine, hooks.audioDevice, hooks.pathProgram)
     , noiseSource_(noise_)
     , rings_(rings)
     , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))

@@ -34,6 +34,7 @@ void EngineServices::SyncEngine()
     const EngineOptions options = program_.program.engineOptions();
     engine_->SetRings(rings_.get());
     engine_->SetRecordRing(recordRing_.get());
+    engine_->SetRecording(recording_.get());
     engine_->SetData(data.defaults, data.running, data.display);
     engine_->live().SetAeLimit(options.aeLimit);
     engine_->SetInputAssignment(options.audio.inputAssign);
@@ -107,6 +108,7 @@ void EngineServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     program_.program.freeRunningMeasurement();
+    engine_->SetRecording(nullptr);
     recording_.reset(); // waits for a recording that is still being written
     device_.FreeAudio();
     recordRing_.reset();
@@ -138,15 +140,22 @@ void EngineServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
 
 void EngineServices::TakeInputBreaks() { engine_->events().TakeInputBreaks(); }
 
+void EngineServices::RecordingEnded(int track)
+{
+    if (recording_)
+        recording_->RecordingEnded(track);
+}
+
 void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, program_.measurement, program_.audioHost, program_.audioPaths, program_.program,
+    device_.CreateAudio({*this, device_, program_.measurement, engine_->events(), program_.audioHost, program_.audioPaths, program_.program,
                          deviceSignals_},
                         *rings_, *recordRing_,
                         program_.program.settingsStore());
-    recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
+    recording_ = std::make_unique<RecordingControl>(program_.recordings, engine_->events(), recordRing_.get());
+    engine_->SetRecording(recording_.get());
 }
 
 // The engine control is made with its defaults (48000 Hz, no spot search).

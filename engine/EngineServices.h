@@ -91,6 +91,7 @@ public:
     void LeqBlockFinished(int block) override;
     void LeqEvent(int kind) override;
     void TakeInputBreaks() override;
+    void RecordingEnded(int track) override;
 
 private:
     Program program_;

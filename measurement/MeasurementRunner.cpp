@@ -268,11 +268,6 @@ void MeasurementRunner::SetStatusId(int status)
     emit shown_.showReadiness(status_);
 }
 
-void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
-{
-    engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
-}
-
 int MeasurementRunner::CheckFileSpace(const QString& file, int megabytes)
 {
     return protocol_.protocolFiles().CheckFileSpace(file, megabytes);
@@ -284,68 +279,9 @@ QString MeasurementRunner::RunningProtocolFile() const
     return running ? running->techTexts().GetSaveName() : QString();
 }
 
-void MeasurementRunner::StartTriggeredRecording()
+RecordingOptions MeasurementRunner::RecordingSettings() const
 {
-    RecordingControl* recording = services_.recording();
-    if (!recording)
-        return;
-    recording->SetOptions(program_.settings.MeasurementValues().recording);
-    recording->LimitExceeded();
-}
-
-void MeasurementRunner::RetriggerRecording()
-{
-    if (RecordingControl* recording = services_.recording())
-        recording->LimitFellBack();
-}
-
-void MeasurementRunner::PeakLimitEvent(int type)
-{
-    RecordingControl* recording = services_.recording();
-    const TDaten* stored = engine_.DefaultData();
-    if (!recording || !stored || !stored->measures().ForceProt(2))
-        return;
-    recording->SetOptions(program_.settings.MeasurementValues().recording);
-    recording->PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
-}
-
-void MeasurementRunner::RecordingEnded(int track)
-{
-    if (RecordingControl* recording = services_.recording())
-        recording->RecordingEnded(track);
-}
-
-// The engine control starts with no limit state reported, as after each start.
-void MeasurementRunner::ClearLevelStatus() {}
-
-void MeasurementRunner::SetStatusPeak(int s)
-{
-    engine_.events().SetStatusPeak(s);
-}
-
-void MeasurementRunner::SetStatusLeqK(int s)
-{
-    engine_.events().SetStatusLeqK(s);
-}
-
-void MeasurementRunner::SetStatusLeq(int s)
-{
-    engine_.events().SetStatusLeq(s);
-}
-
-int MeasurementRunner::LevelState(int measure) const
-{
-    switch (measure) {
-    case 0: return engine_.events().StatusLeq();
-    case 1: return engine_.events().StatusLeqK();
-    case 2: return engine_.events().StatusPeak();
-    default: return -1;
-    }
-}
-
-void MeasurementRunner::ResetFindPeakHold()
-{
-    engine_.spotSearch().ResetFindPeakHold();
+    return program_.settings.MeasurementValues().recording;
 }
 
 void MeasurementRunner::BeginFindPeakMode()

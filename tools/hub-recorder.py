@@ -29,6 +29,9 @@ HOOKS = ROOT / "app/hub/MainHooks.h"
 TABLES = [
     ("engine/IEngineRun.h", "IEngineRun"),
     ("engine/IMeasurementEvents.h", "IMeasurementEvents"),
+    ("engine/ILimitStates.h", "ILimitStates"),
+    ("engine/IEventLine.h", "IEventLine"),
+    ("engine/IPeakHold.h", "IPeakHold"),
     ("engine/IAudioDevice.h", "IAudioDevice"),
     ("engine/ITestNoiseControl.h", "ITestNoiseControl"),
     ("engine/IMeasurementRun.h", "IMeasurementRun"),

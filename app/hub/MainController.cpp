@@ -11,6 +11,7 @@
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
+#include "engine/IEventLine.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ITestNoiseControl.h"
 #include "measurement/MeasuringMode.h"
@@ -110,7 +111,6 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.engineRun.CreateSyncObjects();
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
-    hooks_.measurementRun.ClearLevelStatus();
     hooks_.engineRun.AllocateSampleRings();
     hooks_.engineRun.InitEngineDefaults();
     hooks_.protocolData.CreateDisplayCopy();
@@ -312,7 +312,7 @@ void MainController::EndSessionStop()
         hooks_.protocolWindows->EndOfMeasurementClosed(2);
     if (!MeasurementRunning)
         return;
-    hooks_.measurementRun.SpecialEvent(GetTextById(865), false, false);
+    hooks_.eventLine.SpecialEvent(GetTextById(865), false, false);
     hooks_.measurementRun.StopMessung(2);
 }
 
@@ -354,7 +354,7 @@ void MainController::TimeChanged()
 {
     const TDateTime now = now_();
     if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        hooks_.measurementRun.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
+        hooks_.eventLine.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
     }
     hooks_.remote.StartWebTimeSync();
 }

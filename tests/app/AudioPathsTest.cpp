@@ -235,11 +235,11 @@ struct PathHostFixture : ::testing::Test {
     RecordRing recordRing;
     FakeFrameHost frameHost;
     AudioInputFrame frame{rings, recordRing, frameHost};
-    ::testing::NiceMock<MockMeasurementRun> run;
+    ::testing::NiceMock<MockEventLine> log;
     ::testing::NiceMock<MockAudioDevice> device;
     int dialogs = 0;
     AppAudioPathProgram program;
-    AudioPathHost host{frame, run, device, program};
+    AudioPathHost host{frame, log, device, program};
 
     void SetUp() override
     {

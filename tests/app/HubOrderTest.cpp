@@ -37,7 +37,7 @@ namespace {
 // calibration.
 const QStringList kStartUp = {
     "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
-    "CreateNoiseSwitch", "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects", "ClearLevelStatus",
+    "CreateNoiseSwitch", "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
     "AllocateSampleRings", "InitEngineDefaults", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
     "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
     "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",

@@ -3,6 +3,9 @@
 
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
+#include "engine/ILimitStates.h"
+#include "engine/IEventLine.h"
+#include "engine/IPeakHold.h"
 #include "engine/IAudioDevice.h"
 #include "engine/ITestNoiseControl.h"
 #include "engine/IMeasurementRun.h"
@@ -174,9 +177,69 @@ public:
         steps_.add("TakeInputBreaks");
         parts_.TakeInputBreaks();
     }
+    void RecordingEnded(int track) override
+    {
+        steps_.add("RecordingEnded");
+        parts_.RecordingEnded(track);
+    }
 
 private:
     IMeasurementEvents& parts_;
+    HubSteps& steps_;
+};
+
+class ILimitStatesRecorder : public ILimitStates {
+public:
+    ILimitStatesRecorder(ILimitStates& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void SetStatusLeq(int state) override
+    {
+        steps_.add("SetStatusLeq");
+        parts_.SetStatusLeq(state);
+    }
+    void SetStatusLeqK(int state) override
+    {
+        steps_.add("SetStatusLeqK");
+        parts_.SetStatusLeqK(state);
+    }
+    void SetStatusPeak(int state) override
+    {
+        steps_.add("SetStatusPeak");
+        parts_.SetStatusPeak(state);
+    }
+
+private:
+    ILimitStates& parts_;
+    HubSteps& steps_;
+};
+
+class IEventLineRecorder : public IEventLine {
+public:
+    IEventLineRecorder(IEventLine& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
+    {
+        steps_.add("SpecialEvent");
+        parts_.SpecialEvent(text, trayNotice, showWhenIdle);
+    }
+
+private:
+    IEventLine& parts_;
+    HubSteps& steps_;
+};
+
+class IPeakHoldRecorder : public IPeakHold {
+public:
+    IPeakHoldRecorder(IPeakHold& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void ResetFindPeakHold() override
+    {
+        steps_.add("ResetFindPeakHold");
+        parts_.ResetFindPeakHold();
+    }
+
+private:
+    IPeakHold& parts_;
     HubSteps& steps_;
 };
 
@@ -358,46 +421,6 @@ public:
     {
         steps_.add("ReevaluateStatus");
         parts_.ReevaluateStatus();
-    }
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
-    {
-        steps_.add("SpecialEvent");
-        parts_.SpecialEvent(text, trayNotice, showWhenIdle);
-    }
-    void RecordingEnded(int track) override
-    {
-        steps_.add("RecordingEnded");
-        parts_.RecordingEnded(track);
-    }
-    void ClearLevelStatus() override
-    {
-        steps_.add("ClearLevelStatus");
-        parts_.ClearLevelStatus();
-    }
-    void SetStatusPeak(int s) override
-    {
-        steps_.add("SetStatusPeak");
-        parts_.SetStatusPeak(s);
-    }
-    void SetStatusLeqK(int s) override
-    {
-        steps_.add("SetStatusLeqK");
-        parts_.SetStatusLeqK(s);
-    }
-    void SetStatusLeq(int s) override
-    {
-        steps_.add("SetStatusLeq");
-        parts_.SetStatusLeq(s);
-    }
-    int LevelState(int measure) const override
-    {
-        steps_.add("LevelState");
-        return parts_.LevelState(measure);
-    }
-    void ResetFindPeakHold() override
-    {
-        steps_.add("ResetFindPeakHold");
-        parts_.ResetFindPeakHold();
     }
 
 private:
@@ -1364,6 +1387,9 @@ public:
     MainHooksRecorder(const MainHooks& parts, HubSteps& steps)
         : engineRun_(parts.engineRun, steps)
         , measurementEvents_(parts.measurementEvents, steps)
+        , limitStates_(parts.limitStates, steps)
+        , eventLine_(parts.eventLine, steps)
+        , peakHold_(parts.peakHold, steps)
         , audioDevice_(parts.audioDevice, steps)
         , testNoise_(parts.testNoise, steps)
         , measurementRun_(parts.measurementRun, steps)
@@ -1384,11 +1410,14 @@ public:
             calibrationWindows_.emplace(*parts.calibrationWindows, steps);
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_, calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, limitStates_, eventLine_, peakHold_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_, calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;
     IMeasurementEventsRecorder measurementEvents_;
+    ILimitStatesRecorder limitStates_;
+    IEventLineRecorder eventLine_;
+    IPeakHoldRecorder peakHold_;
     IAudioDeviceRecorder audioDevice_;
     ITestNoiseControlRecorder testNoise_;
     IMeasurementRunRecorder measurementRun_;

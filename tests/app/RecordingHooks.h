@@ -136,11 +136,10 @@ public:
             MeasurementRunning = false;
             this->mode.statusMessung = 0;
         });
-        ON_CALL(measurementRun, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
+        ON_CALL(eventLine, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
             note(QStringLiteral("SpecialEvent %1 %2 %3").arg(text).arg(tray).arg(idle));
         });
-        ON_CALL(measurementRun, ResetFindPeakHold()).WillByDefault(rec("ResetFindPeakHold"));
-        ON_CALL(measurementRun, LevelState(_)).WillByDefault(::testing::Return(-1));
+        ON_CALL(peakHold, ResetFindPeakHold()).WillByDefault(rec("ResetFindPeakHold"));
 
         ON_CALL(measurementEvents, EngineEventCurrent(_)).WillByDefault(::testing::Return(true));
         ON_CALL(measurementEvents, UpdateMaxValuesMemo()).WillByDefault(rec("UpdateMaxValuesMemo"));

@@ -201,22 +201,18 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
     }
 }
 
-// The limit states the light output reads are the engine control's.
-TEST(MeasurementRunner, LimitStatesAreTheEngines)
+// Without the recording control (the engine's objects freed) the engine's limit
+// events record nothing and ask nothing of the run.
+TEST(MeasurementRunner, LimitEventsWithoutRecordingsAskNothing)
 {
     RunnerFixture f;
-    f.runner.SetStatusLeq(2);
-    f.runner.SetStatusLeqK(1);
-    f.runner.SetStatusPeak(0);
-    EXPECT_EQ(f.runner.LevelState(0), 2);
-    EXPECT_EQ(f.runner.LevelState(1), 1);
-    EXPECT_EQ(f.runner.LevelState(2), 0);
-    EXPECT_EQ(f.runner.LevelState(3), -1);
-    // Without the recording control (the engine's objects freed) a violation
-    // records nothing and asks nothing.
     f.services.engine.FreeEngineObjects();
-    f.runner.StartTriggeredRecording();
-    f.runner.PeakLimitEvent(1);
-    f.runner.RecordingEnded(0);
+    EngineEvents& events = f.services.engine.engine().events();
+    events.SetStatusLeq(2);
+    events.SetStatusPeak(2);
+    events.SetStatusPeak(0);
+    f.services.engine.RecordingEnded(0);
+    EXPECT_EQ(events.StatusLeq(), 2);
+    EXPECT_EQ(events.StatusPeak(), 0);
     EXPECT_TRUE(f.host.calls.isEmpty());
 }

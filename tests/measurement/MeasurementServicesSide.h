@@ -84,7 +84,7 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     void FallBackToWave() override {}
 
     // IRecordingHost
-    void SpecialEvent(const QString&, bool, bool) override {}
+    RecordingOptions RecordingSettings() const override { return {}; }
     int CheckFileSpace(const QString&, int) override { return 0; }
     QString RunningProtocolFile() const override
     {

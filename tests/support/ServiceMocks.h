@@ -4,6 +4,9 @@
 
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
+#include "engine/ILimitStates.h"
+#include "engine/IEventLine.h"
+#include "engine/IPeakHold.h"
 #include "engine/IAudioDevice.h"
 #include "engine/ITestNoiseControl.h"
 #include "engine/IMeasurementRun.h"
@@ -50,6 +53,24 @@ public:
     MOCK_METHOD(void, LeqBlockFinished, (int block), (override));
     MOCK_METHOD(void, LeqEvent, (int kind), (override));
     MOCK_METHOD(void, TakeInputBreaks, (), (override));
+    MOCK_METHOD(void, RecordingEnded, (int track), (override));
+};
+
+class MockLimitStates : public ILimitStates {
+public:
+    MOCK_METHOD(void, SetStatusLeq, (int state), (override));
+    MOCK_METHOD(void, SetStatusLeqK, (int state), (override));
+    MOCK_METHOD(void, SetStatusPeak, (int state), (override));
+};
+
+class MockEventLine : public IEventLine {
+public:
+    MOCK_METHOD(void, SpecialEvent, (const QString& text, bool trayNotice, bool showWhenIdle), (override));
+};
+
+class MockPeakHold : public IPeakHold {
+public:
+    MOCK_METHOD(void, ResetFindPeakHold, (), (override));
 };
 
 class MockAudioDevice : public IAudioDevice {
@@ -93,14 +114,6 @@ public:
     MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
     MOCK_METHOD(void, EvaluateStatus, (), (override));
     MOCK_METHOD(void, ReevaluateStatus, (), (override));
-    MOCK_METHOD(void, SpecialEvent, (const QString& text, bool trayNotice, bool showWhenIdle), (override));
-    MOCK_METHOD(void, RecordingEnded, (int track), (override));
-    MOCK_METHOD(void, ClearLevelStatus, (), (override));
-    MOCK_METHOD(void, SetStatusPeak, (int s), (override));
-    MOCK_METHOD(void, SetStatusLeqK, (int s), (override));
-    MOCK_METHOD(void, SetStatusLeq, (int s), (override));
-    MOCK_METHOD(int, LevelState, (int measure), (const, override));
-    MOCK_METHOD(void, ResetFindPeakHold, (), (override));
 };
 
 class MockProtocolData : public IProtocolData {
