@@ -158,9 +158,3 @@ void EngineServices::AllocateSampleRings()
     engine_->SetRecording(recording_.get());
 }
 
-// The engine control is made with its defaults (48000 Hz, no spot search).
-void EngineServices::InitEngineDefaults() {}
-
-// The audio callbacks only write the rings, which outlive them: StopAudioDevice ends them
-// before anything they use is freed.
-void EngineServices::SetAudioStopFlags() {}

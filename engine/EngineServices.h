@@ -66,7 +66,6 @@ public:
     // IEngineRun
     void CreateSyncObjects() override;
     void AllocateSampleRings() override;
-    void InitEngineDefaults() override;
     void SetEngineThreadsEnabled(bool on) override;
     void StartVuThread() override;
     void StartCalcer() override;
@@ -75,7 +74,6 @@ public:
     void ResetEngineCalculation() override;
     void ResetVuPeakLatch() override;
     void ThreadProblem(int kind) override;
-    void SetAudioStopFlags() override;
     void StopCalcer() override;
     void StopVuThread() override;
     void FreeEngineObjects() override;

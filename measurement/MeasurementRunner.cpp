@@ -247,7 +247,6 @@ void MeasurementRunner::EvaluateStatus()
         status_ = StatusResult();
         status_.statusId = 4;
         status_.correctionEnabled = false;
-        program_.host.ReadinessFailed();
     }
     emit shown_.showReadiness(status_);
 }
@@ -302,7 +301,6 @@ void MeasurementRunner::BeginFindPeakMode()
 void MeasurementRunner::EndFindPeakMode()
 {
     device_.StopAudioOut();
-    PostMainCommand(MainCmd::TestNoise, 0);
     SetSpotSearch(false);
     emit shown_.showRunningFile(RunningProtocolFile());
     engine_.spotSearch().SetFindPeak(false);

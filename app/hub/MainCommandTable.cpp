@@ -91,18 +91,9 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
             return;
         if (a == MainCmd::ProtocolViewerClose)
             protocolWindows->CloseProt();
-        else if (a == MainCmd::ProtocolViewerForget)
-            protocolWindows->ForgetProt();
     });
     d.on(MainCmd::LevelMeterLayout, [displays](qint32) { emit displays->levelMeterLayout(); });
-    d.on(MainCmd::ResetData, [protocolData](qint32 a) {
-        if (a == kResetArgFailedEvaluation) {
-            // A failed evaluation says nothing about the stored data: keep it.
-            qWarning() << "status evaluation failed; default data and locations kept";
-            return;
-        }
-        protocolData->ResetDataValues();
-    });
+    d.on(MainCmd::ResetData, [protocolData](qint32) { protocolData->ResetDataValues(); });
     d.on(MainCmd::ReevaluateStatus, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
     d.on(MainCmd::HintsCancelled, [protocolWindows](qint32) {
         if (protocolWindows)
@@ -120,7 +111,6 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
             emit displays->showMaxPeakBalloon();
     });
     d.on(MainCmd::AddBlockSummary, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
-    d.on(MainCmd::RestartAudioWatch, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
     d.on(MainCmd::RefreshValues, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
     d.on(MainCmd::FetchMaxPeak, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
     // Records and blocks of an engine set-up older than the running measurement's

@@ -101,7 +101,6 @@ void MainController::FormCreate(const StartOptions& o)
     // From here on worker threads and windows may post the command message.
     MainWindowReady = true;
     state_.lastZoomId = 0;
-    hooks_.testNoise.CreateNoiseSwitch();
     const bool migrated = MigrateRegistry();
     SetCommandSink(&sink_);
 
@@ -112,7 +111,6 @@ void MainController::FormCreate(const StartOptions& o)
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
     hooks_.engineRun.AllocateSampleRings();
-    hooks_.engineRun.InitEngineDefaults();
     hooks_.protocolData.CreateDisplayCopy();
     state_.leaving = false;
     dispatcher_.setLeaving(false);
@@ -406,7 +404,6 @@ void MainController::FormDestroy()
         hooks_.engineRun.ClockThreadChanged(nullptr);
         clock_->stop();
     }
-    hooks_.engineRun.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);
     hooks_.graph.EnableGraphTimer(false);

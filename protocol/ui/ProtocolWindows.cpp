@@ -150,12 +150,6 @@ void ProtocolWindows::CloseProt()
     v->Release();
 }
 
-void ProtocolWindows::ForgetProt()
-{
-    // The viewer reports its end (22/3) as it is destroyed. The pointer let go of it then
-    // already; a viewer opened since is a different one and stays.
-}
-
 TProtokoll* ProtocolWindows::ProtocolViewer() const
 {
     return viewer_.data();

@@ -37,8 +37,8 @@ namespace {
 // calibration.
 const QStringList kStartUp = {
     "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
-    "CreateNoiseSwitch", "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
-    "AllocateSampleRings", "InitEngineDefaults", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
+    "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
+    "AllocateSampleRings", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
     "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
     "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",
     "LoadDefaultData", "SetDisplayColors", "CreateGraph", "CreateRunningData", "PreparePinkNoise", "SetWindowCaption",
@@ -79,7 +79,7 @@ const QStringList kStop = {
 // after what it reads is freed.
 const QStringList kShutdown = {
     "FreeInfoWindow", "CloseProt", "CloseCalTable", "ShowMessage", "HaltArtNetOutput", "StopWebServer",
-    "AudioOutputAvailable", "SavePresetIntern", "SetAudioStopFlags", "EnableGraphTimer", "StopCalcer", "StopVuThread",
+    "AudioOutputAvailable", "SavePresetIntern", "EnableGraphTimer", "StopCalcer", "StopVuThread",
     "StopAudioDevice", "HideZoomWindow", "SaveDefaultData", "SaveSettings", "GraphExists", "CollectGraphSettings",
     "GraphExists", "LightStore", "WriteOptionsToRegistry", "AddressList", "FreeInfoWindow", "CloseProt",
     "FreeDisplayObjects", "CloseKorrTextEditor", "CloseCalTable", "FreeEngineObjects", "StopArtNet", "EndCalLog",

@@ -52,11 +52,6 @@ public:
         steps_.add("AllocateSampleRings");
         parts_.AllocateSampleRings();
     }
-    void InitEngineDefaults() override
-    {
-        steps_.add("InitEngineDefaults");
-        parts_.InitEngineDefaults();
-    }
     void SetEngineThreadsEnabled(bool on) override
     {
         steps_.add("SetEngineThreadsEnabled");
@@ -96,11 +91,6 @@ public:
     {
         steps_.add("ThreadProblem");
         parts_.ThreadProblem(kind);
-    }
-    void SetAudioStopFlags() override
-    {
-        steps_.add("SetAudioStopFlags");
-        parts_.SetAudioStopFlags();
     }
     void StopCalcer() override
     {
@@ -297,11 +287,6 @@ public:
         steps_.add("AudioDeviceLost");
         parts_.AudioDeviceLost();
     }
-    void RestartAudioWatch() override
-    {
-        steps_.add("RestartAudioWatch");
-        parts_.RestartAudioWatch();
-    }
     void InputVolumeChanged(int event) override
     {
         steps_.add("InputVolumeChanged");
@@ -327,11 +312,6 @@ public:
         steps_.add("UpdateSoundLabel");
         parts_.UpdateSoundLabel();
     }
-    void ResetInputTimingStatistics() override
-    {
-        steps_.add("ResetInputTimingStatistics");
-        parts_.ResetInputTimingStatistics();
-    }
     void StopAudioDevice() override
     {
         steps_.add("StopAudioDevice");
@@ -351,11 +331,6 @@ public:
     {
         steps_.add("InitAudioOut");
         parts_.InitAudioOut();
-    }
-    void CreateNoiseSwitch() override
-    {
-        steps_.add("CreateNoiseSwitch");
-        parts_.CreateNoiseSwitch();
     }
     void PreparePinkNoise() override
     {
@@ -526,11 +501,6 @@ public:
     {
         steps_.add("CloseProt");
         parts_.CloseProt();
-    }
-    void ForgetProt() override
-    {
-        steps_.add("ForgetProt");
-        parts_.ForgetProt();
     }
     void ShowRestoreDialog(const QString& folder) override
     {

@@ -96,7 +96,6 @@ public:
         ON_CALL(protocolWindows, ShowRestoreDialog(_)).WillByDefault(rec("ShowRestoreDialog"));
         ON_CALL(protocolWindows, ShowProt(_)).WillByDefault([this](const QString& f) { note("ShowProt " + f); });
         ON_CALL(protocolWindows, CloseProt()).WillByDefault(rec("CloseProt"));
-        ON_CALL(protocolWindows, ForgetProt()).WillByDefault(rec("ForgetProt"));
         ON_CALL(protocolWindows, EndOfMeasurementOpen()).WillByDefault([this] { return endDialogOpen; });
         ON_CALL(protocolWindows, EndOfMeasurementClosed(_)).WillByDefault([this](int mode) {
             note(QStringLiteral("EndOfMeasurementClosed %1").arg(mode));

@@ -27,7 +27,6 @@ struct RunnerHost : IMeasurementRunHost {
 
     // Told after the mode changed: what the browser display then reads.
     void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
-    void ReadinessFailed() override { calls << QStringLiteral("failed"); }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
@@ -146,7 +145,7 @@ TEST(MeasurementRunner, ReadinessDecidesTheStart)
     RunnerFixture f;
     f.services.protocol.FreeRemainingObjects();
     f.runner.EvaluateStatus();
-    EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("show 4")}));
+    EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("show 4")}));
     EXPECT_EQ(f.runner.status().statusId, 4);
     EXPECT_FALSE(f.runner.status().correctionEnabled);
     const struct {

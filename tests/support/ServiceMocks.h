@@ -26,7 +26,6 @@ class MockEngineRun : public IEngineRun {
 public:
     MOCK_METHOD(void, CreateSyncObjects, (), (override));
     MOCK_METHOD(void, AllocateSampleRings, (), (override));
-    MOCK_METHOD(void, InitEngineDefaults, (), (override));
     MOCK_METHOD(void, SetEngineThreadsEnabled, (bool on), (override));
     MOCK_METHOD(void, StartVuThread, (), (override));
     MOCK_METHOD(void, StartCalcer, (), (override));
@@ -35,7 +34,6 @@ public:
     MOCK_METHOD(void, ResetEngineCalculation, (), (override));
     MOCK_METHOD(void, ResetVuPeakLatch, (), (override));
     MOCK_METHOD(void, ThreadProblem, (int kind), (override));
-    MOCK_METHOD(void, SetAudioStopFlags, (), (override));
     MOCK_METHOD(void, StopCalcer, (), (override));
     MOCK_METHOD(void, StopVuThread, (), (override));
     MOCK_METHOD(void, FreeEngineObjects, (), (override));
@@ -85,20 +83,17 @@ public:
     MOCK_METHOD(void, SetInputMode, (int assignment), (override));
     MOCK_METHOD(void, StopAudioForRateChange, (), (override));
     MOCK_METHOD(void, AudioDeviceLost, (), (override));
-    MOCK_METHOD(void, RestartAudioWatch, (), (override));
     MOCK_METHOD(void, InputVolumeChanged, (int event), (override));
     MOCK_METHOD(void, CheckInputVolume, (), (override));
     MOCK_METHOD(void, ResetASIODriver, (int reason), (override));
     MOCK_METHOD(void, SetStatusID, (int status), (override));
     MOCK_METHOD(void, UpdateSoundLabel, (), (override));
-    MOCK_METHOD(void, ResetInputTimingStatistics, (), (override));
     MOCK_METHOD(void, StopAudioDevice, (), (override));
 };
 
 class MockTestNoiseControl : public ITestNoiseControl {
 public:
     MOCK_METHOD(void, InitAudioOut, (), (override));
-    MOCK_METHOD(void, CreateNoiseSwitch, (), (override));
     MOCK_METHOD(void, PreparePinkNoise, (), (override));
     MOCK_METHOD(bool, AudioOutputAvailable, (), (override));
     MOCK_METHOD(void, SetNoiseOn, (bool on), (override));
@@ -139,7 +134,6 @@ class MockProtocolWindows : public IProtocolWindows {
 public:
     MOCK_METHOD(void, ShowProt, (const QString& file), (override));
     MOCK_METHOD(void, CloseProt, (), (override));
-    MOCK_METHOD(void, ForgetProt, (), (override));
     MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
     MOCK_METHOD(void, ShowHinweise, (int mode), (override));
     MOCK_METHOD(void, EndHinweise, (bool take), (override));
