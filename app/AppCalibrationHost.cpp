@@ -18,11 +18,6 @@ void AppCalibrationHost::resetCalculation()
     services_.settingsSteps().resetCalculation();
 }
 
-bool AppCalibrationHost::measurementRunning() const
-{
-    return MeasurementRunning.load();
-}
-
 void AppCalibrationHost::setMeasurementStatus(int status)
 {
     services_.measurementRun().SetStatusMessung(status);

@@ -9,11 +9,6 @@
 #include "measurement/MeasurementRunner.h"
 #include "foundation/TColorScheme.h"
 
-bool AppProtocolWindowsHost::MeasurementRunning() const
-{
-    return ::MeasurementRunning.load();
-}
-
 const TLeqGrafik* AppProtocolWindowsHost::LevelGraph() const
 {
     const MainGraph* graph = services_.graph();

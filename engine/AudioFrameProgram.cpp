@@ -43,11 +43,6 @@ void AudioFrameProgram::SetStatusID(int status)
     hooks_.audioDevice.SetStatusID(status);
 }
 
-bool AudioFrameProgram::MeasurementRunning() const
-{
-    return hooks_.pathProgram.MeasurementRunning();
-}
-
 void AudioFrameProgram::SoundLabelChanged(const QString&)
 {
     emit hooks_.deviceSignals.soundLabelChanged();

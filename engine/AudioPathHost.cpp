@@ -18,11 +18,6 @@ AudioPathHost::AudioPathHost(AudioInputFrame& frame, IEventLine& log, IAudioDevi
 {
 }
 
-bool AudioPathHost::MeasurementRunning() const
-{
-    return program_.MeasurementRunning();
-}
-
 int AudioPathHost::InputAssignment() const
 {
     return frame_.InputAssignment();

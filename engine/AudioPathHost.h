@@ -20,7 +20,6 @@ public:
 
     bool InputHalted() const { return inputHalted_.load(); }
 
-    bool MeasurementRunning() const override;
     int InputAssignment() const override;
     void ShowMessageForm(const QString& header, const QString& text) override;
     void QueueMessageForm(const QString& header, const QString& text) override;

@@ -9,6 +9,7 @@
 
 EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, EngineControl::View view)
     : program_(program)
+    , measuring_(measuring)
     , engine_(std::make_unique<EngineControl>(measuring, view))
     , device_(program.program, program.device, *engine_, measuring)
 {
@@ -150,7 +151,7 @@ void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, program_.measurement, engine_->events(), program_.audioHost, program_.audioPaths, program_.program,
+    device_.CreateAudio({*this, device_, program_.measurement, engine_->events(), measuring_, program_.audioHost, program_.audioPaths, program_.program,
                          deviceSignals_},
                         *rings_, *recordRing_,
                         program_.program.settingsStore());

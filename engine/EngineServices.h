@@ -97,6 +97,7 @@ private:
     AudioDeviceSignals deviceSignals_;
     // Made before the sound card's control, which refers to it; its threads are
     // stopped before anything below goes.
+    const std::atomic<bool>& measuring_;
     std::unique_ptr<EngineControl> engine_;
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;

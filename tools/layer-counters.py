@@ -458,13 +458,18 @@ def running_askers(tree):
         for m in re.finditer(r"virtual\s+bool\s+(MeasurementRunning|measurementRunning|IsMeasuring)\s*\(", code):
             askers.append(f"{path}: {m.group(1)}")
     reads = []
+    home = next((f for f in tree.files if re.search(r"std::atomic<bool>\s+MeasurementRunning\b",
+                                                     strip_code(tree.text(f)))), "")
+    # Only a flag that the hub defines is the hub's state read from elsewhere.
+    if not home.startswith("app/"):
+        return askers, reads, home
     for path in tree.under(PROGRAM_FOLDERS):
         if path.startswith("app/hub/"):
             continue
         code = strip_code(tree.text(path))
         for m in re.finditer(r"(?<![\w.>])::?\s*MeasurementRunning\b(?!\s*\()|(?<![\w.>:])MeasurementRunning\b(?!\s*\()", code):
             reads.append(path)
-    return askers, reads
+    return askers, reads, home
 
 
 def main(argv):
@@ -537,9 +542,9 @@ def main(argv):
         by_folder[folder] += 1
     print(f"friend classes: {len(friends)} (" + ", ".join(f"{d} {n}" for d, n in sorted(by_folder.items())) +
           f"), {len(pairs)} mutual pairs" + (" (" + ", ".join(f"{a} <-> {b}" for a, b in pairs) + ")" if pairs else ""))
-    askers, reads = running_askers(tree)
+    askers, reads, home = running_askers(tree)
     print(f"asking app/ whether a measurement runs: {len(askers)} interface functions, "
-          f"{len(reads)} reads of app/hub's flag outside app/hub")
+          f"{len(reads)} reads of app/hub's flag outside app/hub (the flag is defined in {home or 'no file'})")
     if verbose:
         for a in askers:
             print("    " + a)

@@ -35,8 +35,6 @@
 
 #include <exception>
 
-std::atomic<bool> MeasurementRunning{false};
-
 namespace {
 
 const QString kIamRunning = QString::fromLatin1(SettingName::IamRunning);

@@ -234,7 +234,7 @@ struct PathHostFixture : ::testing::Test {
     SampleRings rings;
     RecordRing recordRing;
     FakeFrameHost frameHost;
-    AudioInputFrame frame{rings, recordRing, frameHost};
+    AudioInputFrame frame{rings, recordRing, frameHost, frameHost.measuring};
     ::testing::NiceMock<MockEventLine> log;
     ::testing::NiceMock<MockAudioDevice> device;
     int dialogs = 0;
