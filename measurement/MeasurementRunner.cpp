@@ -248,7 +248,7 @@ void MeasurementRunner::EvaluateStatus()
         status_.statusId = 4;
         status_.correctionEnabled = false;
     }
-    emit shown_.showReadiness(status_);
+    emit shown_.readinessEvaluated(status_);
 }
 
 void MeasurementRunner::ReevaluateStatus()
@@ -264,7 +264,7 @@ bool MeasurementRunner::CanStartMessung() const
 void MeasurementRunner::SetStatusId(int status)
 {
     status_.statusId = status;
-    emit shown_.showReadiness(status_);
+    emit shown_.readinessEvaluated(status_);
 }
 
 int MeasurementRunner::CheckFileSpace(const QString& file, int megabytes)
@@ -295,18 +295,18 @@ void MeasurementRunner::BeginFindPeakMode()
     search.SetFindPeak(true);
     if (AudioServices* audio = services_.audio())
         audio->noise().StartPinkNoise();
-    emit shown_.showSpotSearch();
+    emit shown_.spotSearchBegun();
 }
 
 void MeasurementRunner::EndFindPeakMode()
 {
     device_.StopAudioOut();
     SetSpotSearch(false);
-    emit shown_.showRunningFile(RunningProtocolFile());
+    emit shown_.spotSearchEnded(RunningProtocolFile());
     engine_.spotSearch().SetFindPeak(false);
 }
 
 void MeasurementRunner::StopFindPeakMode()
 {
-    emit shown_.showRunningFile(RunningProtocolFile());
+    emit shown_.spotSearchEnded(RunningProtocolFile());
 }

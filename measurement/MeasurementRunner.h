@@ -69,7 +69,7 @@ public:
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
 
-    // What a measurement's start and stop show; the program connects to it once.
+    // What happens in a measurement's run; the program connects to it once.
     MeasurementSignals& shown() { return shown_; }
 
     // What the program does with its input now; the window and the hub read it here.

@@ -71,7 +71,7 @@ HEARD = [
 # Heard signals that are not steps of the order: what the run shows of its state
 # (the readiness follows evaluations posted at moments the event loop decides).
 NOT_STEPS = {
-    "MeasurementSignals": {"showReadiness", "showSpotSearch", "showRunningFile"},
+    "MeasurementSignals": {"readinessEvaluated", "spotSearchBegun", "spotSearchEnded"},
 }
 
 

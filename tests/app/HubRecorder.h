@@ -1340,14 +1340,14 @@ class MeasurementSignalsRecorder : public QObject {
 public:
     MeasurementSignalsRecorder(MeasurementSignals& parts, HubSteps& steps)
     {
-        connect(&parts, &MeasurementSignals::resetInfoPanel, this, [s = &steps]() { s->add("ResetInfoPanel"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::resetLeqBar, this, [s = &steps]() { s->add("ResetLeqBar"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareStartUi, this, [s = &steps]() { s->add("PrepareStartUi"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareDisplays, this, [s = &steps]() { s->add("PrepareDisplays"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::showLeqFields, this, [s = &steps]() { s->add("ShowLeqFields"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::repaintStartPanels, this, [s = &steps]() { s->add("RepaintStartPanels"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareStop, this, [s = &steps]() { s->add("PrepareStop"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::repaintTopBar, this, [s = &steps]() { s->add("RepaintTopBar"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startBegins, this, [s = &steps]() { s->add("StartBegins"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::inputTakenForStart, this, [s = &steps]() { s->add("InputTakenForStart"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startConfirmed, this, [s = &steps]() { s->add("StartConfirmed"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::measuringEntered, this, [s = &steps]() { s->add("MeasuringEntered"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::calibrationCheckedAtStart, this, [s = &steps]() { s->add("CalibrationCheckedAtStart"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startEnded, this, [s = &steps]() { s->add("StartEnded"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::stopBegins, this, [s = &steps]() { s->add("StopBegins"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::stopEnded, this, [s = &steps]() { s->add("StopEnded"); }, Qt::DirectConnection);
     }
 };
 

@@ -34,10 +34,10 @@ struct RunnerHost : IMeasurementRunHost {
     // What the run shows, in the same list.
     void Hear(MeasurementSignals& shown)
     {
-        QObject::connect(&shown, &MeasurementSignals::showReadiness,
+        QObject::connect(&shown, &MeasurementSignals::readinessEvaluated,
                          [this](const StatusResult& status) { calls << QStringLiteral("show %1").arg(status.statusId); });
-        QObject::connect(&shown, &MeasurementSignals::showSpotSearch, [this] { calls << QStringLiteral("spot shown"); });
-        QObject::connect(&shown, &MeasurementSignals::showRunningFile,
+        QObject::connect(&shown, &MeasurementSignals::spotSearchBegun, [this] { calls << QStringLiteral("spot shown"); });
+        QObject::connect(&shown, &MeasurementSignals::spotSearchEnded,
                          [this](const QString& file) { calls << QStringLiteral("file %1").arg(file); });
     }
 };
