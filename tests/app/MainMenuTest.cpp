@@ -1,5 +1,6 @@
 #include "TestStartOptions.h"
 #include "engine/AudioServices.h"
+#include "engine/EngineGlobals.h"
 #include "app/hub/MainController.h"
 #include "app/MainMenuRules.h"
 #include "app/hub/MainState.h"
@@ -224,9 +225,17 @@ TEST_F(MainMenuTest, SameLanguageRecaptionsNothingButRefreshesTheStateTexts)
     EXPECT_EQ(services().measurementRun().status().statusHint, GetTextByIdLang(services().measurementRun().status().statusHintId, kLangGerman));
     EXPECT_NE(services().engineServices().audio()->frame().soundLabel(), englishLabel);
 
-    // A fixed interval: the next interval end.
+    // A fixed interval: the next interval end, once the engine's set-up has published
+    // it; before, no end of a block that does not exist yet.
     services().engineServices().engine().SetRegulation(services().protocolServices().presets()->GetPreset(TOBPresetHandler::kCurrentId));
     ASSERT_GT(services().engineServices().engine().Regulation().messungen[0].Dauer, 0);
+    window->controller().HandleMainCommand(MainCmd::Language, kLangGerman);
+    EXPECT_FALSE(status.Text(0).startsWith(GetTextByIdLang(61, kLangGerman))) << status.Text(0).toStdString();
+    EXPECT_FALSE(status.Text(0).contains("1899")) << status.Text(0).toStdString();
+    {
+        std::lock_guard<std::mutex> lock(EngineLock);
+        services().engineServices().engine().Values().nextBlockTimeUtc = start + 1.0 / 24;
+    }
     window->controller().HandleMainCommand(MainCmd::Language, kLangGerman);
     EXPECT_TRUE(status.Text(0).startsWith(GetTextByIdLang(61, kLangGerman))) << status.Text(0).toStdString();
 

@@ -189,8 +189,8 @@ TEST(InputBreakWatch, ABreakBeyondTheTurnsSamplesWaitsForTheirTurn)
     bool notes = false;
     EXPECT_FALSE(watch.Turn(breaks, 1000, at, notes));
     breaks.ReportLost(0);
-    const std::vector<double> tone(10, 0.5);
-    breaks.Scan(tone.data(), nullptr, SampleRings::kLength, 1500, 10); // written, not yet published
+    const std::vector<double> ring(SampleRings::kLength, 0.5);
+    breaks.Scan(ring.data(), nullptr, SampleRings::kLength, 1500, 10); // written, not yet published
     EXPECT_FALSE(watch.Turn(breaks, 1500, at, notes)) << "its samples come after this turn's";
     EXPECT_FALSE(notes);
     EXPECT_TRUE(watch.Turn(breaks, 1510, at, notes));

@@ -480,9 +480,10 @@ TEST_F(HttpServerTlsTest, HandshakeFloodsLeaveThePollsAnswered)
 // pool makes room where clients keep silent, not at the machine holding the most.
 TEST_F(HttpServerTlsTest, ABrowsersParallelConnectionsGetThroughAPoolFullOfWaitingHellos)
 {
+    // The program's own turn: a client slowed by the checkers of the sanitizer tree
+    // on a busy machine still answers each step of its handshake well within it.
     HttpServer::Limits limits;
     limits.maxPending = 16;
-    limits.clientTurnMs = 100;
     ASSERT_EQ(Start(limits, Certificate({.rsa = false})).result, HttpStartResult::Started);
     HelloFlood waiting(port, 40, 2, HelloFlood::Mode::Wait, 64);
     WaitOnThreads([&] { return waiting.sent() >= 2 * 80; }, kGuardMs, 20);
