@@ -13,11 +13,6 @@ constexpr int kCalibrationHostTextCouldNotSave = 918;
 constexpr int kCalibrationHostTextOk = 1054;
 } // namespace
 
-void AppCalibrationHost::resetCalculation()
-{
-    services_.settingsSteps().resetCalculation();
-}
-
 void AppCalibrationHost::setMeasurementStatus(int status)
 {
     services_.measurementRun().SetStatusMessung(status);

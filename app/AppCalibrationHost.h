@@ -23,8 +23,6 @@ public:
     {
     }
 
-    // ICalibrationRunHost
-    void resetCalculation() override;
     void setMeasurementStatus(int status) override;
     void resetMeasurementStatus() override;
     void setForegroundAllowed(bool allowed) override;

@@ -128,7 +128,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     forWizard.messungen[1].Dauer = kShortLeqSeconds;
     forWizard.messungen[2].Dauer = kPeakWindowSamples;
     engine_.SetRegulation(forWizard);
-    run_.resetCalculation();
+    engineServices_.ResetEngineCalculation();
     engineServices_.ResetVuPeakLatch();
 
     bool editorOpened = false;
@@ -169,7 +169,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     PostMainCommand(MainCmd::EvaluateStatus, 0);
     protocol_.SaveDefaultDataNow();
     run_.resetMeasurementStatus();
-    run_.resetCalculation();
+    engineServices_.ResetEngineCalculation();
 }
 
 bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)

@@ -104,11 +104,6 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     void reportFileProblem(const QString& text, int) override { calibrationMessages << text; }
 
     // ICalibrationRunHost (showMessage above)
-    void resetCalculation() override
-    {
-        if (engine)
-            engine->ResetEngineCalculation();
-    }
     void setMeasurementStatus(int) override {}
     void resetMeasurementStatus() override {}
     void setForegroundAllowed(bool) override {}
