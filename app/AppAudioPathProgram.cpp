@@ -11,11 +11,6 @@ constexpr int kNoticeTimeoutMs = 15000;
 
 } // namespace
 
-bool AppAudioPathProgram::MeasurementRunning() const
-{
-    return ::MeasurementRunning.load();
-}
-
 bool AppAudioPathProgram::ShowMonoInputNotice()
 {
     NoticeRequest r;

@@ -14,7 +14,6 @@ public:
     // The settings the fallback to the ALSA input changes from the next start on.
     void SetStoredSettings(Settings* settings) { settings_ = settings; }
 
-    bool MeasurementRunning() const override;
     bool ShowMonoInputNotice() override;
     void FallBackToWave() override;
 

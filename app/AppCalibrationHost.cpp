@@ -13,16 +13,6 @@ constexpr int kCalibrationHostTextCouldNotSave = 918;
 constexpr int kCalibrationHostTextOk = 1054;
 } // namespace
 
-void AppCalibrationHost::resetCalculation()
-{
-    services_.settingsSteps().resetCalculation();
-}
-
-bool AppCalibrationHost::measurementRunning() const
-{
-    return MeasurementRunning.load();
-}
-
 void AppCalibrationHost::setMeasurementStatus(int status)
 {
     services_.measurementRun().SetStatusMessung(status);

@@ -23,9 +23,6 @@ public:
     {
     }
 
-    // ICalibrationRunHost
-    void resetCalculation() override;
-    bool measurementRunning() const override;
     void setMeasurementStatus(int status) override;
     void resetMeasurementStatus() override;
     void setForegroundAllowed(bool allowed) override;

@@ -28,9 +28,3 @@ void AppMeasuringStatus::MeasurementFinished(bool saved)
     if (s_.state())
         s_.state()->canSetForeGround = true;
 }
-
-// The hub answers this reset request by logging only.
-void AppMeasuringStatus::ReadinessFailed()
-{
-    PostMainCommand(MainCmd::ResetData, kResetArgFailedEvaluation);
-}

@@ -12,7 +12,6 @@ public:
     explicit AppMeasuringStatus(AppServices& services) : s_(services) {}
 
     void ModeChanged() override;
-    void ReadinessFailed() override;
     void MeasurementFinished(bool saved) override;
 
 

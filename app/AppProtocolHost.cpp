@@ -34,11 +34,6 @@ void AppProtocolHost::backupsArchivedTo(const QString& folder)
         st->restorePfad = folder;
 }
 
-bool AppProtocolHost::measurementRunning() const
-{
-    return MeasurementRunning.load();
-}
-
 ProtocolBackupValues AppProtocolHost::backupValues() const
 {
     const DisplayValues dv = services_.engineServices().engine().live().Display();

@@ -26,7 +26,6 @@ public:
     RegistryStore* settingsStore() const override;
     std::optional<ProtocolFolders> folders() const override;
     void backupsArchivedTo(const QString& folder) override;
-    bool measurementRunning() const override;
     ProtocolBackupValues backupValues() const override;
     void dataObjectsChanged() override;
     void createLocationList(const QString& folder) override;

@@ -9,11 +9,6 @@
 #include "measurement/MeasurementRunner.h"
 #include "foundation/TColorScheme.h"
 
-bool AppProtocolWindowsHost::MeasurementRunning() const
-{
-    return ::MeasurementRunning.load();
-}
-
 const TLeqGrafik* AppProtocolWindowsHost::LevelGraph() const
 {
     const MainGraph* graph = services_.graph();
@@ -40,7 +35,7 @@ void AppProtocolWindowsHost::KeepViewerPosition(QPoint position)
 
 void AppProtocolWindowsHost::ReportFailure(const QString& text)
 {
-    services_.measurementRun().SpecialEvent(text, false, true);
+    services_.engineServices().engine().events().SpecialEvent(text, false, true);
 }
 
 int AppProtocolWindowsHost::ShowMessage(const QString& text, int headerId, int leftId, int centreId, int rightId)

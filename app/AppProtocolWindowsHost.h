@@ -14,7 +14,6 @@ public:
     {
     }
 
-    bool MeasurementRunning() const override;
     const TLeqGrafik* LevelGraph() const override;
     TDaten* HintsData() override;
     QPoint ViewerPosition() const override;

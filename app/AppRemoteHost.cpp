@@ -76,9 +76,10 @@ ArtNetLevelStates AppRemoteHost::levelStates() const
 {
     ArtNetLevelStates s;
     s.measurementRunning = MeasurementRunning.load();
-    s.leq = services_.measurementRun().LevelState(0);
-    s.leqShort = services_.measurementRun().LevelState(1);
-    s.peak = services_.measurementRun().LevelState(2);
+    const EngineEvents& limits = services_.engineServices().engine().events();
+    s.leq = limits.StatusLeq();
+    s.leqShort = limits.StatusLeqK();
+    s.peak = limits.StatusPeak();
     return s;
 }
 

@@ -72,7 +72,7 @@ EngineControl::View Tapped(HubTap* tap, EngineControl::View v)
 {
     if (!tap)
         return v;
-    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.recordings, v.spotRun};
+    return {tap->engineNotices(v.notices), tap->engineRunHost(v.run), v.spotRun};
 }
 } // namespace
 
@@ -106,31 +106,33 @@ void AppServices::ShowMeasurement(HubTap* tap)
     const auto on = [&shown, this](auto signal, auto handler) {
         QObject::connect(&shown, signal, &displays_, handler, Qt::DirectConnection);
     };
-    on(&MeasurementSignals::resetInfoPanel, [this] { emit displays_.resetInfoPanel(); });
-    on(&MeasurementSignals::resetLeqBar, [this] {
+    on(&MeasurementSignals::startBegins, [this] { emit displays_.resetInfoPanel(); });
+    on(&MeasurementSignals::inputTakenForStart, [this] {
         emit displays_.resetLeqBar();
         if (state_)
             state_->canSetForeGround = true;
     });
-    on(&MeasurementSignals::prepareStartUi, [this] {
+    on(&MeasurementSignals::startConfirmed, [this] {
         emit windowSignals_.hideTrayIcon();
         emit displays_.repaintInfoPanel();
     });
-    on(&MeasurementSignals::prepareDisplays, [this] {
+    on(&MeasurementSignals::measuringEntered, [this] {
         frame_->SetModeCaption(kTextMeasuringCaption);
         emit windowSignals_.setIdleMenus(false);
     });
-    on(&MeasurementSignals::showLeqFields, [this] { emit displays_.ensureLeqFieldsShown(); });
-    on(&MeasurementSignals::repaintStartPanels, [this] { emit displays_.repaintInfoPanel(); });
-    on(&MeasurementSignals::prepareStop, [this] {
+    on(&MeasurementSignals::calibrationCheckedAtStart, [this] { emit displays_.ensureLeqFieldsShown(); });
+    // The top bar shows whether a measurement runs: it follows each end of a start or a stop.
+    const auto repaintTopBar = [this] { emit displays_.repaintInfoPanel(); };
+    on(&MeasurementSignals::startEnded, repaintTopBar);
+    on(&MeasurementSignals::stopBegins, [this] {
         if (state_)
             state_->canSetForeGround = false;
     });
-    on(&MeasurementSignals::repaintTopBar, [this] { emit displays_.repaintInfoPanel(); });
-    on(&MeasurementSignals::showReadiness, [this](const StatusResult& status) { emit windowSignals_.showStatus(status); });
-    on(&MeasurementSignals::showSpotSearch, [this] { emit displays_.refreshValueDisplays(0); });
+    on(&MeasurementSignals::stopEnded, repaintTopBar);
+    on(&MeasurementSignals::readinessEvaluated, [this](const StatusResult& status) { emit windowSignals_.showStatus(status); });
+    on(&MeasurementSignals::spotSearchBegun, [this] { emit displays_.refreshValueDisplays(0); });
     // Status slot 2: the running measurement's file, or the placeholder without one.
-    on(&MeasurementSignals::showRunningFile, [this](const QString& file) {
+    on(&MeasurementSignals::spotSearchEnded, [this](const QString& file) {
         emit windowSignals_.setStatusInfo(file.isEmpty() ? GetNoValueText() : file, 2);
     });
 }
@@ -149,9 +151,8 @@ AppServices::AppServices(QString settingsFolder, HubTap* tap)
     , engineServices_(EngineServices::Program{engineHost_, engineHost_, measurementRun_, engineHost_.pathProgram(),
                                               measurementRun_, measurementRun_},
                       MeasurementRunning,
-                      // The recordings around limit violations and the loudest-spot
-                      // search's steps are the measurement's run's.
-                      Tapped(tap, {engineView_, engineView_, measurementRun_, measurementRun_}))
+                      // The loudest-spot search's steps are the measurement's run's.
+                      Tapped(tap, {engineView_, engineView_, measurementRun_}))
     // The measurement control's calls, each through the tap when there is one.
     , measurementRun_({tap ? tap->measurementProgram(measurementHost_) : measurementHost_,
                        tap ? tap->measurementDialogs(measurementDialogs_) : measurementDialogs_, measurementSettings_,

@@ -52,6 +52,7 @@
 #include "engine/InputChannels.h"
 #include "engine/EngineServices.h"
 #include "measurement/MeasurementRunner.h"
+#include "measurement/MeasurementRunning.h"
 #include "engine/RecordingControl.h"
 #include "engine/WebTimeSync.h"
 #include "protocol/IFileSystem.h"
@@ -236,7 +237,8 @@ private:
     // The protocol's data objects, regulation store and files, and the program's side
     // of them (the graph below draws the display data: freed before it).
     AppProtocolHost protocolHost_{*this};
-    ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_};
+    ProtocolServices protocolServices_{protocolHost_, protocolHost_, protocolHost_, protocolHost_, protocolHost_,
+                                       MeasurementRunning};
     LevelGraph levelGraph_{settings_, displays_};
     NoWindowFrame noFrame_{[this] { return static_cast<const MainState*>(state_); }};
     IWindowFrame* frame_ = &noFrame_;

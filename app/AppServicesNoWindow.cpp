@@ -36,7 +36,9 @@ void AppServices::joinHub(MainController& hub)
 
 MainHooks AppServices::hooks()
 {
-    return MainHooks{engineServices_, engineServices_, engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRun_, protocolServices_, protocolServices_.windows(),
+    EngineControl& engine = engineServices_.engine();
+    return MainHooks{engineServices_, engineServices_, engine.events(), engine.events(), engine.spotSearch(),
+                     engineServices_.audioDevice(), engineServices_.audioDevice(), measurementRun_, protocolServices_, protocolServices_.windows(),
                      calibrationServices_, calibrationServices_.calibrationWindows(), calibrationServices_.windowSignals(), *remote_, programSettingsPart_, levelGraph_, displays_, *frame_, windowSignals_};
 }
 

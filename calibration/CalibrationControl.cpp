@@ -128,7 +128,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     forWizard.messungen[1].Dauer = kShortLeqSeconds;
     forWizard.messungen[2].Dauer = kPeakWindowSamples;
     engine_.SetRegulation(forWizard);
-    run_.resetCalculation();
+    engineServices_.ResetEngineCalculation();
     engineServices_.ResetVuPeakLatch();
 
     bool editorOpened = false;
@@ -169,7 +169,7 @@ void CalibrationControl::RunCalibration(bool canEdit, bool verify)
     PostMainCommand(MainCmd::EvaluateStatus, 0);
     protocol_.SaveDefaultDataNow();
     run_.resetMeasurementStatus();
-    run_.resetCalculation();
+    engineServices_.ResetEngineCalculation();
 }
 
 bool CalibrationControl::TakeCalibrationResults(bool canEdit, bool verify, const CalibrationWizardOutcome& out)
@@ -318,7 +318,7 @@ void CalibrationControl::CalLogEditClosed(int mode)
     }
     // The run itself has already set the status back; the editor must not leave
     // the calibration's 6 behind.
-    if (!run_.measurementRunning())
+    if (!engineServices_.engine().GetMessungLaeuft())
         run_.resetMeasurementStatus();
 }
 
@@ -326,7 +326,7 @@ void CalibrationControl::SetCalibrationStatus(bool open)
 {
     host_.setCalibrationOn(open);
     // The editor of a finished run may close while a measurement runs: its status stays.
-    if (!run_.measurementRunning())
+    if (!engineServices_.engine().GetMessungLaeuft())
         run_.setMeasurementStatus(open && calibrationOpen_ ? 3 : 6);
 }
 

@@ -24,15 +24,19 @@ public:
     const TSelBox& BoxDMic() const { return CheckDMic_; }
     const TSelBox& BoxDRef() const { return CheckDRef_; }
     const TSelBox& BoxDBoth() const { return CheckDBoth_; }
+    bool ModeSelectEnabled() const { return modeSelectEnabled_; }
 
-private:
-    friend class CalibrationWizardModel;
-
+    // Set by the wizard's model as a run opens and goes on; the boxes follow with
+    // the updates below.
+    void SetMethod(qint32 method) { Berechnungs_art_ = method; }
+    void SetDualMode(qint32 mode) { DualMode_ = mode; }
+    void SetCurrentMic(qint32 mic) { CurrentMic_ = mic; }
     void SelectMics(bool both, bool refOnly);
     void EnableModeSelect(bool enableIt);
     void UpdateMethodBoxes();
     void UpdateMicBoxes();
 
+private:
     qint32 Berechnungs_art_ = 0;
     qint32 DualMode_ = 1;
     qint32 CurrentMic_ = 1;

@@ -16,9 +16,16 @@ public:
     bool GetMCG() const { return MicCalGood_; }
     double GetCalLogDif() const { return calLogDif_; }
 
-private:
-    friend class CalibrationWizardModel;
+    // Filled by the wizard's model as the run goes on.
+    void SetRefVal(double v) { refVal_ = v; }
+    void SetKalM(double v) { KalM_ = v; }
+    void SetKalR(double v) { KalR_ = v; }
+    void SetCalTimeM(TDateTime t) { Cal_Time_M_ = t; }
+    void SetCalTimeR(TDateTime t) { Cal_Time_R_ = t; }
+    void SetMicCalGood(bool good) { MicCalGood_ = good; }
+    void SetCalLogDif(double v) { calLogDif_ = v; }
 
+private:
     double refVal_ = 0.0;
     double KalR_ = 0.0, KalM_ = 0.0;
     TDateTime Cal_Time_M_ = 0.0, Cal_Time_R_ = 0.0;

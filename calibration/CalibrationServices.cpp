@@ -157,7 +157,7 @@ int CalibrationServices::CheckCalData()
         run_.showMessage(text, 101, 0, 0, 1126);
     }
     ShowKorrText();
-    run_.resetCalculation();
+    engineServices_.ResetEngineCalculation();
     run_.setForegroundAllowed(true);
     return (calOk ? 1 : 0) | (korrOk ? 2 : 0);
 }

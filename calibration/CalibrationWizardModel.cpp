@@ -78,8 +78,27 @@ CalibrationWizardModel::CalibrationWizardModel(CalibrationWizardEnv env)
     : env_(std::move(env))
     , limitFactor_(std::pow(10.0, 0.075))
 {
+    checkUseIp_.SetLabel(950);
     LoadStepLabels();
     ShowFirstPage(false);
+}
+
+CalibrationWebSnapshot CalibrationWizardModel::WebSnapshot() const
+{
+    CalibrationWebSnapshot s;
+    s.ipEnabled = IpEnabled();
+    s.crest = crestVal_;
+    if (IsVerification() && cIndex_ == 15)
+        s.maxDb = std::fabs(calResM_ - Last_Result_);
+    else if (IsVerification() && cIndex_ == 21)
+        s.maxDb = levelStatus_;
+    else
+        s.maxDb = maxDb_;
+    s.seconds = webTimeValue_;
+    const qint32 mic = mode_.CurrentMic();
+    s.micId = (mic == 1 ? 1 : mic == 2 ? 2 : 0) + (IsVerification() ? 256 : 0);
+    s.infoText = warnungText_;
+    return s;
 }
 
 // ---- Opening a run ----------------------------------------------------------------------
@@ -90,13 +109,15 @@ void CalibrationWizardModel::SetMode(qint32 newCalMode, double lastRefVal, TDate
 {
     KALART_ = newCalMode;
     enableVgl_ = showVgl || berechnungsArt == 1;
-    results_.KalM_ = calResM_ = Last_Result_ = lastKalVal;
-    results_.KalR_ = calResR_ = lastCalValR;
-    results_.refVal_ = lastRefVal;
-    results_.Cal_Time_M_ = lastCalTimeM;
-    results_.Cal_Time_R_ = lastCalTimeR;
+    calResM_ = Last_Result_ = lastKalVal;
+    results_.SetKalM(lastKalVal);
+    calResR_ = lastCalValR;
+    results_.SetKalR(lastCalValR);
+    results_.SetRefVal(lastRefVal);
+    results_.SetCalTimeM(lastCalTimeM);
+    results_.SetCalTimeR(lastCalTimeR);
     Kal_Pos_ = kalPos;
-    mode_.Berechnungs_art_ = berechnungsArt < 0 ? 0 : berechnungsArt;
+    mode_.SetMethod(berechnungsArt < 0 ? 0 : berechnungsArt);
 
     LoadStepLabels();
     LayoutModePage();
@@ -166,7 +187,7 @@ void CalibrationWizardModel::ArtShow()
 
 void CalibrationWizardModel::BeschreibungShow()
 {
-    view_.descriptionHeader = Text(mode_.Berechnungs_art_ == 1 ? 515 : 514);
+    view_.descriptionHeader = Text(mode_.Method() == 1 ? 515 : 514);
     UpdateCaption();
     SetStepMarker(1);
     UpdateStepList();
@@ -180,23 +201,23 @@ void CalibrationWizardModel::KalibrierungShow()
     StopLevelScan();
     bool ok = false;
     const double v = ParseDecimal(view_.nominalText, &ok);
-    results_.refVal_ = ok ? v : -100.0;
-    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kRefMaxOpen;
+    results_.SetRefVal(ok ? v : -100.0);
+    const bool valid = results_.GetRefVal() >= kRefMin && results_.GetRefVal() <= kRefMaxOpen;
     view_.nominalRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
 
 void CalibrationWizardModel::RefShow()
 {
-    view_.meterText = FormatFixed(results_.refVal_, 1);
+    view_.meterText = FormatFixed(results_.GetRefVal(), 1);
     SetStepMarker(4);
     MeterTextEdited(view_.meterText);
 }
 
 void CalibrationWizardModel::VglShow()
 {
-    const bool m1 = mode_.CurrentMic_ == 1;
-    if (mode_.Berechnungs_art_ == 1) {
+    const bool m1 = mode_.CurrentMic() == 1;
+    if (mode_.Method() == 1) {
         view_.label3 = Text(m1 ? 518 : 519);
         SetStepMarker(m1 ? 5 : 9);
         view_.label4 = Text(520);
@@ -283,10 +304,10 @@ void CalibrationWizardModel::LoadStepLabels()
 void CalibrationWizardModel::UpdateStepList()
 {
     const bool first = Kal_Pos_ == 1;
-    const bool cal = mode_.Berechnungs_art_ == 0;
-    const bool meter = mode_.Berechnungs_art_ == 1;
-    const bool m1 = mode_.CurrentMic_ == 1;
-    const bool rest = !(m1 && mode_.DualMode_ != 2);
+    const bool cal = mode_.Method() == 0;
+    const bool meter = mode_.Method() == 1;
+    const bool m1 = mode_.CurrentMic() == 1;
+    const bool rest = !(m1 && mode_.DualMode() != 2);
     auto& v = view_.stepVisible;
     v[0] = first && (enableVgl_ || KALART_ == 1);
     v[1] = first;
@@ -302,7 +323,7 @@ void CalibrationWizardModel::UpdateStepList()
 
 void CalibrationWizardModel::UpdateCaption()
 {
-    if (mode_.CurrentMic_ == 1)
+    if (mode_.CurrentMic() == 1)
         view_.caption = Text(Kal_Pos_ == 3 ? 1080 : Kal_Pos_ == 4 ? 66 : 516);
     else
         view_.caption = Text(517);
@@ -316,15 +337,15 @@ void CalibrationWizardModel::UpdateStatusTexts()
         const TDateTime verified = last >= 0 ? env_.log->GetEntryDateTime(last) : 0.0;
         view_.statusL = verified > 1 ? Text(1094) + QStringLiteral(": ") + DateTimeText(verified) : Text(1091);
     } else {
-        view_.statusL = results_.Cal_Time_M_ > 1 ? Text(503) + DateTimeText(results_.Cal_Time_M_) : Text(504);
-        if (results_.Cal_Time_R_ > 1)
-            view_.statusR = Text(505) + DateTimeText(results_.Cal_Time_R_);
+        view_.statusL = results_.GetCTM() > 1 ? Text(503) + DateTimeText(results_.GetCTM()) : Text(504);
+        if (results_.GetCTR() > 1)
+            view_.statusR = Text(505) + DateTimeText(results_.GetCTR());
         else
             view_.statusR = KALART_ == 1 ? Text(506) : QStringLiteral("---");
     }
     view_.statusSplit = KALART_ == 1;
-    oldKalRef_ = results_.refVal_;
-    view_.nominalText = FormatFixed(results_.refVal_, 1);
+    oldKalRef_ = results_.GetRefVal();
+    view_.nominalText = FormatFixed(results_.GetRefVal(), 1);
     view_.meterText = view_.nominalText;
     UpdateCaption();
 }
@@ -342,7 +363,7 @@ void CalibrationWizardModel::SetDecimalHint()
 
 void CalibrationWizardModel::PostKalStatus(qint32 code)
 {
-    if (web_.checkUseIp_.GetIsSelected())
+    if (checkUseIp_.GetIsSelected())
         PostMainCommand(MainCmd::CalibrationStep, code);
 }
 
@@ -352,16 +373,16 @@ void CalibrationWizardModel::UpdateIpControl()
     if (active)
         active = (cIndex_ == 9 || cIndex_ == 20) && !view_.sampleTimer && !view_.levelTimer;
     if (active)
-        PostMainCommand(MainCmd::CalibrationStep, mode_.Berechnungs_art_ == 1 ? 6 : 0);
-    if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2)
+        PostMainCommand(MainCmd::CalibrationStep, mode_.Method() == 1 ? 6 : 0);
+    if (mode_.DualMode() == 2 && mode_.CurrentMic() == 2)
         active = false;
     view_.ipBoxVisible = active && env_.listedAddresses && env_.listedAddresses() > 0;
 }
 
 void CalibrationWizardModel::ClickUseIp()
 {
-    web_.checkUseIp_.DoClick();
-    PostMainCommand(MainCmd::CalibrationRemote, web_.checkUseIp_.GetIsSelected() ? 1 : 0);
+    checkUseIp_.DoClick();
+    PostMainCommand(MainCmd::CalibrationRemote, checkUseIp_.GetIsSelected() ? 1 : 0);
 }
 
 // ---- Mode page -------------------------------------------------------------------------------
@@ -386,15 +407,15 @@ void CalibrationWizardModel::ApplyMicMode()
     if (KALART_ == 1) {
         mode_.UpdateMicBoxes();
     } else {
-        mode_.DualMode_ = 1;
-        mode_.CurrentMic_ = 1;
+        mode_.SetDualMode(1);
+        mode_.SetCurrentMic(1);
     }
     UpdateStepList();
 }
 
 void CalibrationWizardModel::SelectMethod(qint32 method)
 {
-    mode_.Berechnungs_art_ = method;
+    mode_.SetMethod(method);
     mode_.UpdateMethodBoxes();
     LayoutModePage();
     ApplyMicMode();
@@ -404,7 +425,7 @@ void CalibrationWizardModel::ClickMethod(qint32 method)
 {
     // The boxes are disabled when the caller does not let the method change; a
     // click there must not change it behind their back.
-    if (!mode_.modeSelectEnabled_ || view_.page != CalPage::Art || !view_.methodRowsVisible)
+    if (!mode_.ModeSelectEnabled() || view_.page != CalPage::Art || !view_.methodRowsVisible)
         return;
     SelectMethod(method == 1 ? 1 : 0);
 }
@@ -424,7 +445,7 @@ void CalibrationWizardModel::ShowFirstPage(bool restart)
 {
     StopLevelScan();
     SetStepMarker(0);
-    mode_.CurrentMic_ = 1;
+    mode_.SetCurrentMic(1);
     if (restart || Kal_Pos_ == 1) {
         if (KALART_ == 0)
             SelectMics(false, false);
@@ -432,7 +453,7 @@ void CalibrationWizardModel::ShowFirstPage(bool restart)
             cIndex_ = 1;
             SetPage(CalPage::Art);
         } else {
-            mode_.Berechnungs_art_ = 0;
+            mode_.SetMethod(0);
             mode_.UpdateMethodBoxes();
             cIndex_ = 2;
             SetPage(CalPage::Beschreibung);
@@ -460,7 +481,7 @@ void CalibrationWizardModel::NextStep()
 {
     switch (cIndex_) {
     case 1:
-        if (mode_.Berechnungs_art_ == 1) {
+        if (mode_.Method() == 1) {
             cIndex_ = 4;
         } else {
             cIndex_ = 2;
@@ -472,7 +493,7 @@ void CalibrationWizardModel::NextStep()
         SetPage(CalPage::Kalibrierung);
         break;
     case 3:
-        if (results_.refVal_ > kRefMin && results_.refVal_ < kRefMaxOpen) {
+        if (results_.GetRefVal() > kRefMin && results_.GetRefVal() < kRefMaxOpen) {
             cIndex_ = 9;
             ResetSampling();
         }
@@ -483,11 +504,11 @@ void CalibrationWizardModel::NextStep()
         SetPage(CalPage::Ref);
         break;
     case 15:
-        if (mode_.DualMode_ == 2)
+        if (mode_.DualMode() == 2)
             SwitchToReferenceMic();
         break;
     case 19:
-        if (mode_.DualMode_ == 2) {
+        if (mode_.DualMode() == 2) {
             SetMarkerColour(ColorScheme().accentColor32);
             cIndex_ = 21;
             SetRightButton(0);
@@ -497,7 +518,7 @@ void CalibrationWizardModel::NextStep()
         }
         break;
     case 20:
-        if (mode_.Berechnungs_art_ == 1) {
+        if (mode_.Method() == 1) {
             cIndex_ = 3;
             SetPage(CalPage::Ref);
         } else {
@@ -527,10 +548,10 @@ void CalibrationWizardModel::NextStep()
 
 void CalibrationWizardModel::SwitchToReferenceMic()
 {
-    mode_.CurrentMic_ = 2;
-    results_.KalM_ = calResM_;
-    results_.Cal_Time_M_ = env_.now ? env_.now() : NowLocal();
-    results_.MicCalGood_ = true;
+    mode_.SetCurrentMic(2);
+    results_.SetKalM(calResM_);
+    results_.SetCalTimeM(env_.now ? env_.now() : NowLocal());
+    results_.SetMicCalGood(true);
     cIndex_ = 9;
     ResetSampling();
     SetRightButton(0);
@@ -544,12 +565,12 @@ void CalibrationWizardModel::RepeatStep()
     if (Kal_Pos_ == 4)
         ShowFirstPage(false);
     else
-        cIndex_ = (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2) ? 19 : 3;
+        cIndex_ = (mode_.DualMode() == 2 && mode_.CurrentMic() == 2) ? 19 : 3;
     SetMarkerColour(ColorScheme().accentColor32);
     ResetSampling();
     SetRightButton(3);
     SetMiddleButton(0);
-    PostKalStatus(mode_.Berechnungs_art_ == 1 ? 6 : 0);
+    PostKalStatus(mode_.Method() == 1 ? 6 : 0);
     if (Kal_Pos_ == 4)
         SetStepMarker(0);
     UpdateStepList();
@@ -559,13 +580,13 @@ void CalibrationWizardModel::RepeatStep()
 void CalibrationWizardModel::ApplyResult()
 {
     const TDateTime now = env_.now ? env_.now() : NowLocal();
-    if (mode_.CurrentMic_ == 1) {
-        results_.KalM_ = calResM_;
-        results_.Cal_Time_M_ = now;
-        ControlKal(mode_.DualMode_ == 1 ? 6 : 5);
+    if (mode_.CurrentMic() == 1) {
+        results_.SetKalM(calResM_);
+        results_.SetCalTimeM(now);
+        ControlKal(mode_.DualMode() == 1 ? 6 : 5);
     } else {
-        results_.KalR_ = calResR_;
-        results_.Cal_Time_R_ = now;
+        results_.SetKalR(calResR_);
+        results_.SetCalTimeR(now);
         ControlKal(6);
     }
 }
@@ -666,8 +687,8 @@ void CalibrationWizardModel::CheckNominalLevel()
 {
     bool ok = false;
     const double v = ParseDecimal(view_.nominalText, &ok);
-    results_.refVal_ = ok ? v : -100.0;
-    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kRefMaxTyped;
+    results_.SetRefVal(ok ? v : -100.0);
+    const bool valid = results_.GetRefVal() >= kRefMin && results_.GetRefVal() <= kRefMaxTyped;
     view_.nominalRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
@@ -683,8 +704,8 @@ void CalibrationWizardModel::MeterTextEdited(const QString& text)
     view_.meterText = text;
     bool ok = false;
     const double v = ParseDecimal(text, &ok);
-    results_.refVal_ = ok ? v : -100.0;
-    const bool valid = results_.refVal_ >= kRefMin && results_.refVal_ <= kMeterMax;
+    results_.SetRefVal(ok ? v : -100.0);
+    const bool valid = results_.GetRefVal() >= kRefMin && results_.GetRefVal() <= kMeterMax;
     view_.meterRed = !valid;
     SetRightButton(valid ? 2 : 0);
 }
@@ -776,7 +797,7 @@ void CalibrationWizardModel::ResetLevelScan()
     view_.bigTextVisible = true;
     view_.label3Visible = view_.label4Visible = view_.label5Visible = false;
     view_.label6 = Text(IsVerification() ? 1114 : 513);
-    SetStepMarker(mode_.CurrentMic_ == 2 ? 11 : 6);
+    SetStepMarker(mode_.CurrentMic() == 2 ? 11 : 6);
 }
 
 void CalibrationWizardModel::StartLevelScan()
@@ -786,7 +807,7 @@ void CalibrationWizardModel::StartLevelScan()
     SetRightButton(0);
     SetMiddleButton(0);
     SetCrest(0.0);
-    view_.lowInput2 = Text(mode_.Berechnungs_art_ == 1 ? 511 : 512);
+    view_.lowInput2 = Text(mode_.Method() == 1 ? 511 : 512);
     ShowLevelIndicators();
     ResetLevelScan();
     maxDb_ = -1.0;
@@ -831,11 +852,11 @@ void CalibrationWizardModel::LevelTick()
         return;
     double peakSq = 0.0;
     double rms = 0.0;
-    if (env_.levels && mode_.CurrentMic_ == 1) {
+    if (env_.levels && mode_.CurrentMic() == 1) {
         const double p = env_.levels->GetCPeak();
         peakSq = p * p;
         rms = env_.levels->GetRMSSlow(1);
-    } else if (env_.levels && mode_.CurrentMic_ == 2) {
+    } else if (env_.levels && mode_.CurrentMic() == 2) {
         const double p = env_.levels->GetCPeakV();
         peakSq = p * p;
         rms = env_.levels->GetRMSSlow(2);
@@ -853,7 +874,7 @@ void CalibrationWizardModel::LevelTick()
         double vWert = 0.0;
         if (cLatch_ > 0) {
             const double peakDb = 10.0 * std::log10(cLatch_ / kRingEntries);
-            vWert = results_.refVal_ - peakDb;
+            vWert = results_.GetRefVal() - peakDb;
             SetCrest(rmsDb > -200 ? peakDb - rmsDb : kNoCrest);
         } else {
             cLatch_ = 0.0;
@@ -950,7 +971,7 @@ void CalibrationWizardModel::StartSampling()
         const qint32 vol = env_.levels->CaptureVolume();
         if (vol != kNoCaptureVolume)
             volRef_ = vol;
-        clipsAtStart_ = env_.levels->ClippedSamples(mode_.CurrentMic_ == 2 ? 2 : 1);
+        clipsAtStart_ = env_.levels->ClippedSamples(mode_.CurrentMic() == 2 ? 2 : 1);
         breaksAtStart_ = env_.levels->InputBreaks();
     }
     brokenSamplings_ = 0;
@@ -962,7 +983,7 @@ void CalibrationWizardModel::StartSampling()
     UpdateRemaining();
     view_.sampleTimer = true;
     PostKalStatus(2);
-    if (mode_.CurrentMic_ == 1) {
+    if (mode_.CurrentMic() == 1) {
         view_.bigText = Text(IsVerification() ? 1099 : 501);
         SetStepMarker(7);
     } else {
@@ -1003,7 +1024,7 @@ void CalibrationWizardModel::SampleTick()
         return;
     }
     silentTicks_ = 0;
-    const int input = mode_.CurrentMic_ == 2 ? 2 : 1;
+    const int input = mode_.CurrentMic() == 2 ? 2 : 1;
     double leqE = 0.0, peak = 0.0, rms = 0.0;
     if (env_.levels) {
         leqE = env_.levels->GetLEQCal(input);
@@ -1051,7 +1072,7 @@ void CalibrationWizardModel::ShowLevelVaries()
     if (Kal_Pos_ == 4)
         cIndex_ = 259;
     else
-        cIndex_ = (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 2) ? 257 : 258;
+        cIndex_ = (mode_.DualMode() == 2 && mode_.CurrentMic() == 2) ? 257 : 258;
     // Repeat acts as Next here, which restarts the level check (or the run after a
     // measurement); without it only Cancel would leave the page.
     StoreButtonModes(5, 0);
@@ -1095,7 +1116,7 @@ void CalibrationWizardModel::ShowNoSignal()
     // Without any signal the sums say nothing: the calibration value would be the
     // reference level itself. Only a new attempt is offered.
     StoreButtonModes(4, 0);
-    ShowWarning(Text(IsVerification() ? 1115 : 604), Text(mode_.Berechnungs_art_ == 1 ? 511 : 512), false);
+    ShowWarning(Text(IsVerification() ? 1115 : 604), Text(mode_.Method() == 1 ? 511 : 512), false);
 }
 
 void CalibrationWizardModel::FinishSampling()
@@ -1106,7 +1127,7 @@ void CalibrationWizardModel::FinishSampling()
     const double cMess = (cLatch_ > 0 && iCCounter_ > 0) ? 10.0 * std::log10(cLatch_ / iCCounter_) : 0.0;
     const double messVal
         = (lLatch_ > 0 && iACounter_ > 0) ? kLevelFactor * std::log10(std::sqrt(lLatch_ / iACounter_)) : 0.0;
-    if (mode_.CurrentMic_ == 1) {
+    if (mode_.CurrentMic() == 1) {
         cMessM_ = cMess;
         messValM_ = messVal;
     } else {
@@ -1117,7 +1138,7 @@ void CalibrationWizardModel::FinishSampling()
     // A tone that reached full scale, or whose crest factor is not a sine's, gives a
     // level that is not the calibrator's: no result is offered, only a new attempt.
     const bool clipped
-        = env_.levels && env_.levels->ClippedSamples(mode_.CurrentMic_ == 2 ? 2 : 1) > clipsAtStart_;
+        = env_.levels && env_.levels->ClippedSamples(mode_.CurrentMic() == 2 ? 2 : 1) > clipsAtStart_;
     const double crest = cMess - messVal;
     if (noSignal || clipped || !CrestAccepted(crest)) {
         view_.remainingVisible = false;
@@ -1150,16 +1171,16 @@ void CalibrationWizardModel::EvaluateResult()
     maxDBCR_ = maxDBCM_ = 0.0;
     double crest = 0.0;
     qint32 q = 0;
-    if (mode_.CurrentMic_ == 1) {
-        maxDBCM_ = results_.refVal_ - cMessM_;
-        calResM_ = results_.refVal_ - messValM_;
+    if (mode_.CurrentMic() == 1) {
+        maxDBCM_ = results_.GetRefVal() - cMessM_;
+        calResM_ = results_.GetRefVal() - messValM_;
         crest = cMessM_ - messValM_;
         q = Trunc(maxDBCM_);
         view_.micInfo = Text(539);
         SetStepMarker(8);
     } else {
-        maxDBCR_ = results_.refVal_ - cMessR_;
-        calResR_ = results_.refVal_ - messValR_;
+        maxDBCR_ = results_.GetRefVal() - cMessR_;
+        calResR_ = results_.GetRefVal() - messValR_;
         crest = cMessR_ - messValR_;
         q = Trunc(maxDBCR_);
         view_.micInfo = Text(540);
@@ -1172,7 +1193,7 @@ void CalibrationWizardModel::EvaluateResult()
     view_.remainingVisible = false;
     view_.calDataSymbols = true;
 
-    if (lim > q && Kal_Pos_ == 1 && mode_.CurrentMic_ == 1) {
+    if (lim > q && Kal_Pos_ == 1 && mode_.CurrentMic() == 1) {
         ClearResultLabels();
         const QString text = FormatText(Text(560), {QString::number(q)}) + kCrLf
             + FormatText(Text(558), {QString::number(Trunc(lim))}) + kCrLf + kCrLf + Text(528) + FormatFixed(crest, 1);
@@ -1196,20 +1217,20 @@ void CalibrationWizardModel::EvaluateResult()
             SetPage(CalPage::Ende);
         }
     } else {
-        SetRightButton(mode_.CurrentMic_ == 1 && mode_.DualMode_ == 2 ? 2 : 1);
+        SetRightButton(mode_.CurrentMic() == 1 && mode_.DualMode() == 2 ? 2 : 1);
         SetMiddleButton(4);
     }
 }
 
 void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
 {
-    if (mode_.Berechnungs_art_ == 1 || mode_.CurrentMic_ != 1) {
+    if (mode_.Method() == 1 || mode_.CurrentMic() != 1) {
         view_.resultInfoVisible = false;
     } else {
-        results_.calLogDif_ = env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0;
-        if (std::fabs(results_.calLogDif_) > kLogNoteFrom) {
+        results_.SetCalLogDif(env_.log ? env_.log->GetDifference(kCalMaskCalibrations, calResM_) : 0.0);
+        if (std::fabs(results_.GetCalLogDif()) > kLogNoteFrom) {
             const TDateTime last = env_.log ? env_.log->GetLastCalDate(kCalMaskCalibrations) : 0.0;
-            calLogInfo_ = FormatText(Text(1002), {FormatSignedDb(results_.calLogDif_, kCorrectionDecimals), DateText(last)});
+            calLogInfo_ = FormatText(Text(1002), {FormatSignedDb(results_.GetCalLogDif(), kCorrectionDecimals), DateText(last)});
             view_.resultInfo = calLogInfo_;
             view_.resultInfoVisible = true;
         } else {
@@ -1219,14 +1240,14 @@ void CalibrationWizardModel::FillResultPage(qint32 q, double crest)
     view_.label13 = Text(527) + QString::number(q) + QStringLiteral(" dB.");
     view_.label14 = Text(528) + FormatFixed(crest, 1) + QStringLiteral(" dB.");
     view_.label15 = Text(529);
-    if (mode_.DualMode_ == 2 && mode_.CurrentMic_ == 1) {
+    if (mode_.DualMode() == 2 && mode_.CurrentMic() == 1) {
         view_.label16 = Text(530);
         SetRightButton(2);
         SetStepMarker(8);
         view_.label17 = Text(531);
     } else {
         view_.label16 = Text(532);
-        SetStepMarker(mode_.CurrentMic_ == 2 ? 13 : 8);
+        SetStepMarker(mode_.CurrentMic() == 2 ? 13 : 8);
         view_.label17 = Text(533);
         SetRightButton(1);
     }

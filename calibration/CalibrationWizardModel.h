@@ -3,7 +3,7 @@
 #include "calibration/CalibrationModeChoice.h"
 #include "calibration/CalibrationResults.h"
 #include "calibration/CalibrationWebHolder.h"
-#include "calibration/CalibrationWebStatus.h"
+#include "calibration/CalibrationWebHolder.h"
 #include "calibration/CalibratorDescription.h"
 #include "foundation/DateTime.h"
 #include "foundation/TColorScheme.h"
@@ -183,8 +183,12 @@ public:
     const CalibrationModeChoice& Mode() const { return mode_; }
     // What the run leaves for the caller (read after it ends).
     const CalibrationResults& Results() const { return results_; }
-    // What the web server shows, and the remote-control box.
-    const CalibrationWebStatus& Web() const { return web_; }
+    // The remote-control box that lets the web server drive the wizard.
+    bool IpEnabled() const { return checkUseIp_.GetIsSelected(); }
+    const TSelBox& BoxUseIp() const { return checkUseIp_; }
+    // What the web server shows of the run: crest factor, level difference, remaining
+    // time, microphone, warning.
+    CalibrationWebSnapshot WebSnapshot() const;
     // The calibrator's description (set before the window is shown).
     CalibratorDescription& Calibrator() { return calibrator_; }
     const CalibratorDescription& Calibrator() const { return calibrator_; }
@@ -229,7 +233,7 @@ public:
     // The nominal-level menu: a fixed level (94, 114) or the last used one.
     void ChooseNominal(int level);
     void ChooseLastUsed();
-    bool LastUsedOffered() const { return results_.refVal_ != oldKalRef_; }
+    bool LastUsedOffered() const { return results_.GetRefVal() != oldKalRef_; }
     QString LastUsedCaption() const;
 
     // ---- Timers ------------------------------------------------------------------------
@@ -244,8 +248,6 @@ public:
     qint32 Step() const { return cIndex_; }
 
 private:
-    friend class CalibrationWebStatus;
-
     // Pages and their show handlers.
     void SetPage(CalPage page);
     void RunShowHandler(CalPage page);
@@ -303,7 +305,7 @@ private:
     CalibrationView view_;
     CalibrationModeChoice mode_;
     CalibrationResults results_;
-    CalibrationWebStatus web_{*this};
+    TSelBox checkUseIp_;
     CalibratorDescription calibrator_{view_};
     Closed closed_ = Closed::No;
     bool shown_ = false;

@@ -125,14 +125,14 @@ void CorrectionControl::RunKorrWizard()
     rq.fileName = !copied.isEmpty() && QFileInfo::exists(copied) ? copied : host_.userDataFolder();
     rq.factorTexts = FillKorrDialogValues();
     rq.useIp = korIpState_;
-    rq.beforeShow = [this] { run_.resetCalculation(); };
+    rq.beforeShow = [this] { engineServices_.ResetEngineCalculation(); };
 
     auto putBack = [&] {
         korrWizardOpen_ = false;
         host_.showLimitsPanel(true);
         engine_.SetRegulation(saved);
         emit services_.windowSignals().repaintValueDisplays();
-        run_.resetCalculation();
+        engineServices_.ResetEngineCalculation();
         run_.setCorrectionOn(false);
         run_.resetMeasurementStatus();
         engineServices_.audioDevice().StopAudioOut();

@@ -7,10 +7,6 @@
 class ICalibrationRunHost {
 public:
     virtual ~ICalibrationRunHost() = default;
-    // The level calculation starts anew.
-    virtual void resetCalculation() = 0;
-    // A measurement runs.
-    virtual bool measurementRunning() const = 0;
     // The measurement status the remote display shows (3, 5, 6 while a wizard is open).
     virtual void setMeasurementStatus(int status) = 0;
     virtual void resetMeasurementStatus() = 0;

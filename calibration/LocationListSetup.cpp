@@ -1,6 +1,8 @@
 #include "calibration/LocationListSetup.h"
 
-void LocationListSetup::setDefaults(bool useTestNoise)
+#include "platform/base/LittleEndian.h"
+
+void LocationListSetup::ResetDefaults(bool useTestNoise)
 {
     mUseTg = useTestNoise;
     mDauer = 15;
@@ -50,3 +52,27 @@ qint32 LocationListSetup::GetOutVol() const { return read(mOutVol); }
 qint32 LocationListSetup::GetKorrMode() const { return read(myMode); }
 double LocationListSetup::GetCalM() const { return read(myCalM); }
 double LocationListSetup::GetCalR() const { return read(myCalR); }
+
+void LocationListSetup::Encode(LeWriter& out) const
+{
+    out.i32(mUseTg ? 1 : 0);
+    out.i32(mDauer);
+    out.i32(mOutVol);
+    out.i32(mSeVol);
+    out.i32(mInVol);
+    out.i32(myMode);
+    out.f64(myCalM);
+    out.f64(myCalR);
+}
+
+void LocationListSetup::Decode(LeReader& in)
+{
+    mUseTg = in.i32() != 0;
+    mDauer = in.i32();
+    mOutVol = in.i32();
+    mSeVol = in.i32();
+    mInVol = in.i32();
+    myMode = in.i32();
+    myCalM = in.f64();
+    myCalR = in.f64();
+}

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+class LeReader;
+class LeWriter;
+
 #include <mutex>
 
 // A volume the audio layer could not report, and the mark of one not set.
@@ -42,13 +45,17 @@ public:
     qint32 GetInVol() const;
     qint32 GetOutVol() const;
 
+    // Test noise as given, duration 15 s, test level -60 dB, volumes not set; mode
+    // and calibration values stay. The caller holds the list's lock.
+    void ResetDefaults(bool useTestNoise);
+    // The set-up's part of the list file, in its order (the caller holds the list's
+    // lock; the reader has checked that the header's bytes are there).
+    void Encode(LeWriter& out) const;
+    void Decode(LeReader& in);
+
 private:
-    friend class TKorrLocation;
     using Lock = std::lock_guard<std::recursive_mutex>;
 
-    // Test noise as given, duration 15 s, test level -60 dB, volumes not set; mode
-    // and calibration values stay. The caller holds the lock.
-    void setDefaults(bool useTestNoise);
     template<typename T> void setting(T& field, T value);
     template<typename T> T read(const T& field) const;
 

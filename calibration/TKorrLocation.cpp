@@ -51,7 +51,7 @@ TKorrLocation::TKorrLocation(const QString& folder)
 void TKorrLocation::setDefaults()
 {
     aLocs.clear();
-    setup_.setDefaults(HasOutput());
+    setup_.ResetDefaults(HasOutput());
 }
 
 void TKorrLocation::Clear()
@@ -68,14 +68,7 @@ QByteArray TKorrLocation::Encode(TDateTime saveTime) const
     LeWriter out(data);
     out.i32(static_cast<qint32>(aLocs.size()) - 1);
     out.f64(saveTime);
-    out.i32(setup_.mUseTg ? 1 : 0);
-    out.i32(setup_.mDauer);
-    out.i32(setup_.mOutVol);
-    out.i32(setup_.mSeVol);
-    out.i32(setup_.mInVol);
-    out.i32(setup_.myMode);
-    out.f64(setup_.myCalM);
-    out.f64(setup_.myCalR);
+    setup_.Encode(out);
     for (const TLocInfo& loc : aLocs) {
         out.f64(loc.kFA);
         out.f64(loc.kFC);
@@ -100,14 +93,7 @@ bool TKorrLocation::Decode(const QByteArray& data)
     }
     const qint32 n = in.i32();
     lastSave = in.f64();
-    setup_.mUseTg = in.i32() != 0;
-    setup_.mDauer = in.i32();
-    setup_.mOutVol = in.i32();
-    setup_.mSeVol = in.i32();
-    setup_.mInVol = in.i32();
-    setup_.myMode = in.i32();
-    setup_.myCalM = in.f64();
-    setup_.myCalR = in.f64();
+    setup_.Decode(in);
     // n is the count minus one: -1 is a list without locations.
     const qint64 count = qint64(n) + 1;
     if (count < 0 || count * (kLocationBytes + 4) > in.remaining()) {
@@ -262,7 +248,7 @@ qint32 TKorrLocation::relevant(int weighting) const
     double best = kNeverRelevant;
     qint32 result = -1;
     for (qint32 i = 0; i < static_cast<qint32>(aLocs.size()); ++i) {
-        const double v = setup_.myMode == 2 ? refOf(i, weighting) : splOf(i, weighting);
+        const double v = setup_.GetKorrMode() == 2 ? refOf(i, weighting) : splOf(i, weighting);
         if (v > best) {
             best = v;
             result = i;
@@ -309,7 +295,7 @@ double TKorrLocation::GetZSpl() const { return splFor(kWeightZ); }
 bool TKorrLocation::IsDualKorr() const
 {
     Lock l(myCs);
-    return !aLocs.empty() && setup_.myMode == 2;
+    return !aLocs.empty() && setup_.GetKorrMode() == 2;
 }
 
 bool TKorrLocation::DoesCalFit(double calM, double calR) const
@@ -317,7 +303,7 @@ bool TKorrLocation::DoesCalFit(double calM, double calR) const
     Lock l(myCs);
     if (aLocs.empty() || calM < 0)
         return false;
-    return setup_.myCalM == calM && (!IsDualKorr() || setup_.myCalR == calR);
+    return setup_.GetCalM() == calM && (!IsDualKorr() || setup_.GetCalR() == calR);
 }
 
 TDateTime TKorrLocation::LastSave() const
@@ -332,7 +318,7 @@ QString TKorrLocation::GetValueInfoString(qint32 entryId) const
     if (!IsIdValid(entryId))
         return GetNoValueText();
     const TLocInfo& loc = aLocs[entryId];
-    auto level = [this](double spl) { return FormatFixed(20.0 * std::log10(spl) + setup_.myCalM, 1); };
+    auto level = [this](double spl) { return FormatFixed(20.0 * std::log10(spl) + setup_.GetCalM(), 1); };
     const QString levels = FormatText(GetTextById(kTextLocationLevels), {level(loc.splA), level(loc.splC), level(loc.splZ)});
     if (!IsDualKorr())
         return levels;

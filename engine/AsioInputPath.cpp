@@ -4,8 +4,9 @@
 #include "foundation/SharedTools.h"
 #include "foundation/TextTable.h"
 
-AsioInputPath::AsioInputPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise)
-    : host_(host), path_(rings, host, noise)
+AsioInputPath::AsioInputPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise,
+                             const std::atomic<bool>& measuring)
+    : host_(host), path_(rings, host, noise, measuring)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/AsioPath.h"
 #include "engine/AsioSettings.h"
 #include "engine/IAudioPath.h"
@@ -8,7 +10,7 @@
 // driver settings, and the texts of the running driver.
 class AsioInputPath : public IAudioInputPath {
 public:
-    AsioInputPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise);
+    AsioInputPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise, const std::atomic<bool>& measuring);
 
     // The stored driver set-up, taken from the next start on.
     void SetSettings(const AsioSettings& s) { settings_ = s; }

@@ -26,8 +26,8 @@ constexpr int kResetRateUnchanged = 16;
 
 } // namespace
 
-AsioPath::AsioPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise)
-    : rings_(rings), host_(host), noise_(noise)
+AsioPath::AsioPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise, const std::atomic<bool>& measuring)
+    : rings_(rings), host_(host), measuring_(measuring), noise_(noise)
 {
 }
 
@@ -175,7 +175,7 @@ bool AsioPath::startSteps(const QList<AsioDriverEntry>& drivers, bool withOutput
     std::int32_t inputs = 0, outputs = 0;
     driver_->getChannels(&inputs, &outputs);
     const bool withOut = withOutput && settings_.outputId >= 0 && settings_.outputId <= outputs - 1;
-    twoInputs_ = !host_.MeasurementRunning() && host_.InputAssignment() == 3;
+    twoInputs_ = !measuring_.load() && host_.InputAssignment() == 3;
 
     // 7. The refill thread exists only with an output (started in step 11).
     if (withOut)
@@ -265,7 +265,7 @@ bool AsioPath::startSteps(const QList<AsioDriverEntry>& drivers, bool withOutput
     buffersOpen_ = true;
 
     // 11. Threads and start.
-    if (!host_.MeasurementRunning()) {
+    if (!measuring_.load()) {
         endTransferThread();
         asioIn_ = std::make_unique<TAsioIn>(*this, bufferSwitchEvent_);
         asioIn_->SetA96(a96_);
@@ -349,7 +349,7 @@ void AsioPath::StopAsio(bool reportErrors)
     if (HasOutput())
         SetHasOutput(false);
     endOutFill();
-    if (asioIn_ && !host_.MeasurementRunning())
+    if (asioIn_ && !measuring_.load())
         endTransferThread();
     driverExists_ = false;
     driver_.reset();
@@ -385,7 +385,7 @@ void AsioPath::ResetASIODriver(int reason)
         }
         return;
     }
-    if (host_.MeasurementRunning())
+    if (measuring_.load())
         host_.SpecialEvent(FormatText(GetTextById(1426), {QString::number(reason)}), false);
     host_.RestartAudioDevice(false);
 }

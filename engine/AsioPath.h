@@ -27,7 +27,8 @@ class TAsioIn;
 // messages reach the main window only as posted messages (kMsgDriverReset, command 3).
 class AsioPath {
 public:
-    AsioPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise);
+    // measuring: the flag of a running measurement, which the measurement's run sets.
+    AsioPath(SampleRings& rings, IAudioPathHost& host, ITestNoise& noise, const std::atomic<bool>& measuring);
     ~AsioPath();
     AsioPath(const AsioPath&) = delete;
     AsioPath& operator=(const AsioPath&) = delete;
@@ -87,6 +88,7 @@ private:
 
     SampleRings& rings_;
     IAudioPathHost& host_;
+    const std::atomic<bool>& measuring_;
     ITestNoise& noise_;
     AsioSettings settings_;
 

@@ -178,15 +178,6 @@ void AudioDeviceControl::StopAudioOut()
         audio_->noise().StopAudioOut();
 }
 
-// Nothing sends it: the watch restarts with every start of the audio input.
-void AudioDeviceControl::RestartAudioWatch() {}
-
-// The audio paths of this program keep no timing statistics of the input: nothing to reset.
-void AudioDeviceControl::ResetInputTimingStatistics() {}
-
-// The test-noise switch is a member of the peak display, made with it.
-void AudioDeviceControl::CreateNoiseSwitch() {}
-
 InputChannelSettings AudioDeviceControl::inputChannels() const
 {
     const EngineOptions o = program_.engineOptions();

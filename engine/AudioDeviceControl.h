@@ -50,7 +50,6 @@ public:
     void SetInputMode(int assignment) override;
     void StopAudioForRateChange() override;
     void AudioDeviceLost() override;
-    void RestartAudioWatch() override;
     void InputVolumeChanged(int event) override;
     void CheckInputVolume() override;
     void ResetASIODriver(int reason) override;
@@ -58,12 +57,10 @@ public:
     // the next status evaluation decides anew.
     void SetStatusID(int status) override;
     void UpdateSoundLabel() override;
-    void ResetInputTimingStatistics() override;
     void StopAudioDevice() override;
 
     // ITestNoiseControl
     void InitAudioOut() override;
-    void CreateNoiseSwitch() override;
     void PreparePinkNoise() override;
     bool AudioOutputAvailable() override;
     void SetNoiseOn(bool on) override;

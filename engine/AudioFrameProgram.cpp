@@ -8,6 +8,7 @@
 #include "engine/IAudioPathProgram.h"
 #include "engine/IAudioServicesHost.h"
 #include "engine/IEngineRun.h"
+#include "engine/IEventLine.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/TWasAudio.h"
 
@@ -40,11 +41,6 @@ void AudioFrameProgram::CloseMainWindow()
 void AudioFrameProgram::SetStatusID(int status)
 {
     hooks_.audioDevice.SetStatusID(status);
-}
-
-bool AudioFrameProgram::MeasurementRunning() const
-{
-    return hooks_.pathProgram.MeasurementRunning();
 }
 
 void AudioFrameProgram::SoundLabelChanged(const QString&)
@@ -87,7 +83,7 @@ bool AudioFrameProgram::DefaultDataHasCalibration() const
 
 void AudioFrameProgram::SpecialEvent(const QString& text)
 {
-    hooks_.measurementRun.SpecialEvent(text, false, true);
+    hooks_.eventLine.SpecialEvent(text, false, true);
 }
 
 void AudioFrameProgram::ClearDefaultCalibration()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/IAudioFrameHost.h"
 
 class AudioDeviceSignals;
@@ -8,6 +10,7 @@ class IAudioPathProgram;
 class IAudioServicesHost;
 class IEngineProgram;
 class IEngineRun;
+class IEventLine;
 class IMeasurementRun;
 
 // The program as the audio input frame and the test noise meet it: the measurement
@@ -22,6 +25,9 @@ public:
         IEngineRun& engineRun;
         IAudioDevice& audioDevice;
         IMeasurementRun& measurementRun;
+        IEventLine& eventLine;
+        // The flag of a running measurement, which the measurement's run sets.
+        const std::atomic<bool>& measuring;
         IAudioServicesHost& host;
         IAudioPathProgram& pathProgram;
         IEngineProgram& program;
@@ -33,7 +39,6 @@ public:
     // The capture volume of the newest calibration (tenths of a dB, 65551 none).
     void SetCalibrationInputVolume(qint32 volume) { kalWasVol_ = volume; }
 
-    bool MeasurementRunning() const override;
     bool IsSecondInputUsable() const override;
     void SoundLabelChanged(const QString& label) override;
     void SetBusyCursor(bool busy) override;

@@ -22,10 +22,11 @@ const QString kLineBreak = QStringLiteral("\r\n");
 } // namespace
 
 AudioInputFrame::AudioInputFrame(SampleRings& rings, RecordRing& recordRing, IAudioFrameHost& host,
-                                 RegistryStore* store)
+                                 const std::atomic<bool>& measuring, RegistryStore* store)
     : rings_(rings)
     , recordRing_(recordRing)
     , host_(host)
+    , measuring_(measuring)
     , store_(store)
     , wave_(rings)
     , inputLister_(&WaveInDevices)
@@ -111,7 +112,7 @@ bool AudioInputFrame::StartAudioDevice(bool withOutput)
     }
     // The write position runs on across restarts: a reader (a running measurement
     // above all) then finds only new samples, never the old ring content again.
-    const bool measuring = host_.MeasurementRunning();
+    const bool measuring = measuring_.load();
     if (!measuring)
         AllocRecordRing();
     rings_.MarkStreamStart();
@@ -186,7 +187,7 @@ void AudioInputFrame::StopAudioDevice(bool reportErrors)
         break;
     }
     // A recording still writing its file keeps the ring's buffer it holds alive.
-    if (!host_.MeasurementRunning())
+    if (!measuring_.load())
         recordRing_.Free();
     setLabel(GetTextById(25));
     host_.SetBusyCursor(false);
@@ -222,7 +223,7 @@ void AudioInputFrame::AudioDeviceLost()
     lostHandled_ = true;
     watching_ = false;
     QString text = GetTextById(199) + kLineBreak + currentDeviceName_ + kLineBreak + GetTextById(200) + kLineBreak + kLineBreak;
-    if (host_.MeasurementRunning()) {
+    if (measuring_.load()) {
         host_.StopMeasurementForLostDevice();
         text += GetTextById(201) + kLineBreak + kLineBreak;
     }
@@ -257,7 +258,7 @@ bool AudioInputFrame::CheckInputVolume()
     const std::optional<qint32> volume = path->captureVolume();
     if (!volume)
         return true;
-    const double reference = host_.MeasurementRunning() ? host_.MeasurementInputLevel()
+    const double reference = measuring_.load() ? host_.MeasurementInputLevel()
                                                         : static_cast<double>(host_.CalibrationInputVolume());
     if (static_cast<double>(*volume) == reference)
         return true;
@@ -271,7 +272,7 @@ void AudioInputFrame::HandleInputVolumeChange()
         return;
     host_.SetStatusID(2);
     host_.SpecialEvent(GetTextById(857));
-    if (host_.MeasurementRunning())
+    if (measuring_.load())
         return;
     host_.InvalidateLocationVolume();
     host_.NotifyCorrectionWizardVolumeChanged();

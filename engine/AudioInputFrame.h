@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/WavePath.h"
 #include "platform/audio/WaveDeviceList.h"
 
@@ -36,8 +38,9 @@ public:
     // Input without delivered samples for this long counts as a lost device.
     static constexpr qint64 kSilentDeviceNs = 2'000'000'000;
 
+    // measuring: the flag of a running measurement, which the measurement's run sets.
     AudioInputFrame(SampleRings& rings, RecordRing& recordRing, IAudioFrameHost& host,
-                    RegistryStore* store = nullptr);
+                    const std::atomic<bool>& measuring, RegistryStore* store = nullptr);
     ~AudioInputFrame();
     AudioInputFrame(const AudioInputFrame&) = delete;
     AudioInputFrame& operator=(const AudioInputFrame&) = delete;
@@ -109,6 +112,7 @@ private:
     SampleRings& rings_;
     RecordRing& recordRing_;
     IAudioFrameHost& host_;
+    const std::atomic<bool>& measuring_;
     RegistryStore* store_;
     WavePath wave_;
     TestNoise* noise_ = nullptr;

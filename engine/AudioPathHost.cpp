@@ -3,24 +3,19 @@
 #include "engine/AudioInputFrame.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IAudioPathProgram.h"
-#include "engine/IMeasurementRun.h"
+#include "engine/IEventLine.h"
 #include "foundation/MessagePrompt.h"
 #include "foundation/TextTable.h"
 
 #include <QMetaObject>
 
-AudioPathHost::AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device,
+AudioPathHost::AudioPathHost(AudioInputFrame& frame, IEventLine& log, IAudioDevice& device,
                              IAudioPathProgram& program)
     : frame_(frame)
-    , run_(run)
+    , log_(log)
     , device_(device)
     , program_(program)
 {
-}
-
-bool AudioPathHost::MeasurementRunning() const
-{
-    return program_.MeasurementRunning();
 }
 
 int AudioPathHost::InputAssignment() const
@@ -51,7 +46,7 @@ void AudioPathHost::ShowMessageBox(const QString& caption, const QString& text, 
 
 void AudioPathHost::SpecialEvent(const QString& text, bool withIcon)
 {
-    run_.SpecialEvent(text, withIcon, true);
+    log_.SpecialEvent(text, withIcon, true);
 }
 
 void AudioPathHost::RestartAudioDevice(bool withOutput)

@@ -9,18 +9,17 @@
 class AudioInputFrame;
 class IAudioDevice;
 class IAudioPathProgram;
-class IMeasurementRun;
+class IEventLine;
 
 // The program's side of the JACK and PulseAudio paths: its messages and notices,
 // the event log, the restart of the audio device and the fallback to the ALSA input.
 class AudioPathHost : public IAudioPathHost {
 public:
     // Created on the main thread: queued messages are shown there.
-    AudioPathHost(AudioInputFrame& frame, IMeasurementRun& run, IAudioDevice& device, IAudioPathProgram& program);
+    AudioPathHost(AudioInputFrame& frame, IEventLine& log, IAudioDevice& device, IAudioPathProgram& program);
 
     bool InputHalted() const { return inputHalted_.load(); }
 
-    bool MeasurementRunning() const override;
     int InputAssignment() const override;
     void ShowMessageForm(const QString& header, const QString& text) override;
     void QueueMessageForm(const QString& header, const QString& text) override;
@@ -33,7 +32,7 @@ public:
 
 private:
     AudioInputFrame& frame_;
-    IMeasurementRun& run_;
+    IEventLine& log_;
     IAudioDevice& device_;
     IAudioPathProgram& program_;
     std::atomic<bool> inputHalted_{true};

@@ -46,13 +46,13 @@ private:
 
 AudioServices::AudioServices(Hooks hooks, SampleRings& rings, RecordRing& recordRing, RegistryStore* store)
     : frameHost_(hooks)
-    , frame_(rings, recordRing, frameHost_, store)
+    , frame_(rings, recordRing, frameHost_, hooks.measuring, store)
     , noise_(frame_)
     , ramp_(std::make_unique<RampTimer>(noise_))
-    , pathHost_(frame_, hooks.measurementRun, hooks.audioDevice, hooks.pathProgram)
+    , pathHost_(frame_, hooks.eventLine, hooks.audioDevice, hooks.pathProgram)
     , noiseSource_(noise_)
     , rings_(rings)
-    , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_))
+    , asio_(std::make_unique<AsioInputPath>(rings, pathHost_, noiseSource_, hooks.measuring))
 {
     frame_.SetTestNoise(&noise_);
     frame_.SetInputPath(1, asio_.get());

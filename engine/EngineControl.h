@@ -15,6 +15,7 @@
 #include <memory>
 
 class RecordRing;
+class RecordingControl;
 class SampleRings;
 class TCalcer;
 class TDaten;
@@ -46,6 +47,8 @@ public:
     // ---- objects and set-up ------------------------------------------------------
     void SetRings(SampleRings* rings) { rings_ = rings; }
     void SetRecordRing(RecordRing* ring) { recordRing_ = ring; }
+    // The recordings the limit events start and retrigger (null: none).
+    void SetRecording(RecordingControl* recording) { core_.recording = recording; }
     // Default data, running measurement, display copy (any may be null).
     void SetData(TDaten* defaults, TDaten* running, TDaten* display);
     TDaten* DefaultData() const { return core_.defaults; }

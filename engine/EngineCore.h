@@ -12,7 +12,7 @@
 
 class IEngineNotices;
 class IEngineRunHost;
-class ILimitRecordings;
+class RecordingControl;
 class ISpotSearchRun;
 class TCalcer;
 class TDaten;
@@ -25,12 +25,10 @@ class TWertCreate;
 // thread only, like the control itself.
 struct EngineCore {
     // The parts the engine control reports to: the operator's notices, the run's
-    // steps that other parts own, the recordings around limit violations and the
-    // loudest-spot search's steps.
+    // steps that other parts own and the loudest-spot search's steps.
     struct View {
         IEngineNotices& notices;
         IEngineRunHost& run;
-        ILimitRecordings& recordings;
         ISpotSearchRun& spotRun;
     };
 
@@ -53,6 +51,8 @@ struct EngineCore {
     TDaten* defaults = nullptr; // default data
     TDaten* running = nullptr;  // running measurement
     TDaten* display = nullptr;  // display copy
+    // The recordings around limit violations, while the rings exist.
+    RecordingControl* recording = nullptr;
     std::function<TDateTime()> now;
     TOBPreset regulation;
 

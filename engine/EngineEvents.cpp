@@ -4,7 +4,7 @@
 #include "engine/EngineLiveValues.h"
 #include "engine/EngineRecords.h"
 #include "engine/IEngineNotices.h"
-#include "engine/ILimitRecordings.h"
+#include "engine/RecordingControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/InputBreakWatch.h"
 #include "engine/TCalcer.h"
@@ -87,10 +87,18 @@ void EngineEvents::SetStatusPeak(int state)
     if (state == statusPeak_)
         return;
     if (statusPeak_ == 2)
-        Guarded("peak limit event", [&] { core_.view.recordings.PeakLimitEvent(0); });
+        PeakEvent(false);
     else if (state == 2)
-        Guarded("peak limit event", [&] { core_.view.recordings.PeakLimitEvent(1); });
+        PeakEvent(true);
     statusPeak_ = state;
+}
+
+void EngineEvents::PeakEvent(bool exceeded)
+{
+    Guarded("peak limit event", [&] {
+        if (core_.recording && core_.defaults && core_.defaults->measures().ForceProt(2))
+            core_.recording->PeakLimitEvent(exceeded, core_.defaults->measures().GetPeakLabel());
+    });
 }
 
 void EngineEvents::ResetStatusLatches()
@@ -107,14 +115,16 @@ void EngineEvents::LeqEvent(int type)
         const bool forced = core_.defaults && core_.defaults->measures().ForceProt(0);
         switch (type) {
         case 0:
-            core_.view.recordings.RetriggerRecording();
+            if (core_.recording)
+                core_.recording->LimitFellBack();
             if (core_.defaults && !core_.defaults->measures().GetIsInterval() && core_.Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
             break;
         case 1:
             if (forced && core_.Measuring()) {
                 SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-                core_.view.recordings.StartTriggeredRecording();
+                if (core_.recording)
+                    core_.recording->LimitExceeded();
             }
             break;
         case 2:
@@ -141,12 +151,14 @@ void EngineEvents::LeqKEvent(int type)
         const QString label = core_.defaults ? core_.defaults->measures().GetLEQKLabel(CurrentLanguage()) : QString();
         const bool forced = core_.defaults && core_.defaults->measures().ForceProt(1);
         if (type == 0) {
-            core_.view.recordings.RetriggerRecording();
+            if (core_.recording)
+                core_.recording->LimitFellBack();
             if (core_.Measuring() && forced)
                 SpecialEvent(GetTextById(kTxtFallBelow) + QLatin1Char(' ') + label, false, false);
         } else if (type == 1 && forced && core_.Measuring()) {
             SpecialEvent(GetTextById(kTxtExceed) + QLatin1Char(' ') + label, true, false);
-            core_.view.recordings.StartTriggeredRecording();
+            if (core_.recording)
+                core_.recording->LimitExceeded();
         }
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/IEventLine.h"
+#include "engine/ILimitStates.h"
 #include "foundation/DateTime.h"
 
 #include <QString>
@@ -15,20 +17,21 @@ class EngineRecords;
 // them, the events their changes make (messages in the running measurement,
 // triggered recordings, tray notices) and the list of the operator's special
 // events. Main thread only.
-class EngineEvents {
+class EngineEvents : public ILimitStates, public IEventLine {
 public:
     EngineEvents(EngineCore& core, EngineLiveValues& live, EngineRecords& records)
         : core_(core), live_(live), records_(records)
     {
     }
 
-    void SetStatusLeq(int state);
-    void SetStatusLeqK(int state);
-    void SetStatusPeak(int state);
+    void SetStatusLeq(int state) override;
+    void SetStatusLeqK(int state) override;
+    // The peak's changes are messages and recordings only where the regulation logs the peak.
+    void SetStatusPeak(int state) override;
     void ResetStatusLatches();
     void LeqEvent(int type);
     void LeqKEvent(int type);
-    void SpecialEvent(const QString& text, bool showIcon, bool showNoRun);
+    void SpecialEvent(const QString& text, bool showIcon, bool showNoRun) override;
 
     // The breaks of the input the engine found (InputBreakWatch). During a
     // measurement each one is a message of the running protocol at the time it
@@ -53,6 +56,7 @@ public:
     int StatusPeak() const { return statusPeak_; }
 
 private:
+    void PeakEvent(bool exceeded);
     void TakeBreakNotes(bool intoProtocol);
     // A break's message in the running protocol (which exists).
     void LogBreak(const QString& text, TDateTime at);

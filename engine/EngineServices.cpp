@@ -9,6 +9,7 @@
 
 EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, EngineControl::View view)
     : program_(program)
+    , measuring_(measuring)
     , engine_(std::make_unique<EngineControl>(measuring, view))
     , device_(program.program, program.device, *engine_, measuring)
 {
@@ -34,6 +35,7 @@ void EngineServices::SyncEngine()
     const EngineOptions options = program_.program.engineOptions();
     engine_->SetRings(rings_.get());
     engine_->SetRecordRing(recordRing_.get());
+    engine_->SetRecording(recording_.get());
     engine_->SetData(data.defaults, data.running, data.display);
     engine_->live().SetAeLimit(options.aeLimit);
     engine_->SetInputAssignment(options.audio.inputAssign);
@@ -107,6 +109,7 @@ void EngineServices::FreeEngineObjects()
     engine_->StopCalcer();
     engine_->StopVuThread();
     program_.program.freeRunningMeasurement();
+    engine_->SetRecording(nullptr);
     recording_.reset(); // waits for a recording that is still being written
     device_.FreeAudio();
     recordRing_.reset();
@@ -138,20 +141,21 @@ void EngineServices::LeqEvent(int kind) { engine_->events().LeqEvent(kind); }
 
 void EngineServices::TakeInputBreaks() { engine_->events().TakeInputBreaks(); }
 
+void EngineServices::RecordingEnded(int track)
+{
+    if (recording_)
+        recording_->RecordingEnded(track);
+}
+
 void EngineServices::AllocateSampleRings()
 {
     rings_ = std::make_unique<SampleRings>();
     recordRing_ = std::make_unique<RecordRing>();
-    device_.CreateAudio({*this, device_, program_.measurement, program_.audioHost, program_.audioPaths, program_.program,
+    device_.CreateAudio({*this, device_, program_.measurement, engine_->events(), measuring_, program_.audioHost, program_.audioPaths, program_.program,
                          deviceSignals_},
                         *rings_, *recordRing_,
                         program_.program.settingsStore());
-    recording_ = std::make_unique<RecordingControl>(program_.recordings, recordRing_.get());
+    recording_ = std::make_unique<RecordingControl>(program_.recordings, engine_->events(), recordRing_.get());
+    engine_->SetRecording(recording_.get());
 }
 
-// The engine control is made with its defaults (48000 Hz, no spot search).
-void EngineServices::InitEngineDefaults() {}
-
-// The audio callbacks only write the rings, which outlive them: StopAudioDevice ends them
-// before anything they use is freed.
-void EngineServices::SetAudioStopFlags() {}

@@ -66,7 +66,6 @@ public:
     // IEngineRun
     void CreateSyncObjects() override;
     void AllocateSampleRings() override;
-    void InitEngineDefaults() override;
     void SetEngineThreadsEnabled(bool on) override;
     void StartVuThread() override;
     void StartCalcer() override;
@@ -75,7 +74,6 @@ public:
     void ResetEngineCalculation() override;
     void ResetVuPeakLatch() override;
     void ThreadProblem(int kind) override;
-    void SetAudioStopFlags() override;
     void StopCalcer() override;
     void StopVuThread() override;
     void FreeEngineObjects() override;
@@ -91,6 +89,7 @@ public:
     void LeqBlockFinished(int block) override;
     void LeqEvent(int kind) override;
     void TakeInputBreaks() override;
+    void RecordingEnded(int track) override;
 
 private:
     Program program_;
@@ -98,6 +97,7 @@ private:
     AudioDeviceSignals deviceSignals_;
     // Made before the sound card's control, which refers to it; its threads are
     // stopped before anything below goes.
+    const std::atomic<bool>& measuring_;
     std::unique_ptr<EngineControl> engine_;
     std::unique_ptr<SampleRings> rings_;
     std::unique_ptr<RecordRing> recordRing_;

@@ -26,8 +26,6 @@ public:
     virtual void StopAudioForRateChange() = 0;
     // The device stopped delivering samples.
     virtual void AudioDeviceLost() = 0;
-    // Restarts the lost-device watch (nothing sends it: the watch restarts with every start of the input).
-    virtual void RestartAudioWatch() = 0;
     // The capture volume changed (event from the device layer).
     virtual void InputVolumeChanged(int event) = 0;
     // The status check after the input started: the capture volume against the calibration's.
@@ -38,8 +36,6 @@ public:
     virtual void SetStatusID(int status) = 0;
     // The sound bar shows the device and its state.
     virtual void UpdateSoundLabel() = 0;
-    // A click on the sound bar: the input's timing statistics start anew.
-    virtual void ResetInputTimingStatistics() = 0;
     // Stops the input device; ends the audio callbacks before anything they use is freed.
     virtual void StopAudioDevice() = 0;
 };

@@ -9,7 +9,6 @@ class IAudioFrameHost {
 public:
     virtual ~IAudioFrameHost() = default;
 
-    virtual bool MeasurementRunning() const = 0;
     // Whether a reference microphone can be used with the current device.
     virtual bool IsSecondInputUsable() const = 0;
 

@@ -8,7 +8,6 @@ class IAudioPathHost {
 public:
     virtual ~IAudioPathHost() = default;
 
-    virtual bool MeasurementRunning() const = 0;
     // 1 one input, 3 measurement and reference microphone.
     virtual int InputAssignment() const = 0;
 

@@ -5,8 +5,6 @@
 class IAudioPathProgram {
 public:
     virtual ~IAudioPathProgram() = default;
-    // A measurement runs (any thread).
-    virtual bool MeasurementRunning() const = 0;
     // The notification window of a mono capture endpoint while two inputs are assigned; false without that window.
     virtual bool ShowMonoInputNotice() = 0;
     // The stored set-up takes wave input device 0 and I/O mode 0 from the next start on.

@@ -12,8 +12,6 @@ public:
     virtual void CreateSyncObjects() = 0;
     // Makes the sample rings the audio input writes and the threads read.
     virtual void AllocateSampleRings() = 0;
-    // The engine control is made with its defaults (48000 Hz, no spot search).
-    virtual void InitEngineDefaults() = 0;
     // Off: the engine threads are made but never run (tests without system backends).
     virtual void SetEngineThreadsEnabled(bool on) = 0;
     // Starts the level meter's thread.
@@ -30,8 +28,6 @@ public:
     virtual void ResetVuPeakLatch() = 0;
     // An engine thread reported a problem of the given kind.
     virtual void ThreadProblem(int kind) = 0;
-    // Tells the audio callbacks to stop writing; they only write the rings, which outlive them.
-    virtual void SetAudioStopFlags() = 0;
     // Stops the calculator thread.
     virtual void StopCalcer() = 0;
     // Stops the level meter's thread.

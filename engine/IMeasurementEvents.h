@@ -29,4 +29,6 @@ public:
     // The engine found breaks of the input: during a measurement each one becomes a
     // message of its protocol; outside one the level display tells of it.
     virtual void TakeInputBreaks() = 0;
+    // A recording around a limit violation has written its file (track: its number).
+    virtual void RecordingEnded(int track) = 0;
 };

@@ -7,8 +7,6 @@ public:
     virtual ~ITestNoiseControl() = default;
     // Prepares the audio output the noise plays on.
     virtual void InitAudioOut() = 0;
-    // Makes the test-noise switch (a member of the peak display).
-    virtual void CreateNoiseSwitch() = 0;
     // Fills the noise table.
     virtual void PreparePinkNoise() = 0;
     // An output device is there to play the noise on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/IPeakHold.h"
+
 #include <functional>
 
 struct EngineCore;
@@ -8,7 +10,7 @@ struct EngineCore;
 // highest level of the measurement microphone or of the reference microphone until
 // the operator resets it. Each change of the mode is a new engine set-up. Main
 // thread only.
-class LoudestSpotSearch {
+class LoudestSpotSearch : public IPeakHold {
 public:
     // publishSetup hands the engine the set-up with the new mode.
     LoudestSpotSearch(EngineCore& core, std::function<void()> publishSetup)
@@ -21,7 +23,7 @@ public:
     // The menu items for the measurement (false) and the reference microphone (true).
     void FindPeakClick(bool reference);
     void SetFindPeak(bool on);
-    void ResetFindPeakHold();
+    void ResetFindPeakHold() override;
     void StopFindPeak();
 
 private:

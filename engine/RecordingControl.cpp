@@ -1,6 +1,7 @@
 #include "engine/RecordingControl.h"
 
 #include "engine/EngineGlobals.h"
+#include "engine/IEventLine.h"
 #include "engine/RecordingWav.h"
 #include "engine/TRecordIt.h"
 #include "foundation/TextTable.h"
@@ -16,8 +17,8 @@ constexpr int kTextRecordingNotSaved = 1209;
 #include <algorithm>
 #include <exception>
 
-RecordingControl::RecordingControl(IRecordingHost& host, RecordRing* ring)
-    : host_(host), ring_(ring), starter_([](TRecordIt& r) { r.Start(); })
+RecordingControl::RecordingControl(IRecordingHost& host, IEventLine& log, RecordRing* ring)
+    : host_(host), log_(log), ring_(ring), starter_([](TRecordIt& r) { r.Start(); })
 {
 }
 
@@ -68,27 +69,28 @@ void RecordingControl::StartTriggeredRecording()
         name = MakeRecordFileName();
         const int space = host_.CheckFileSpace(name, 300);
         if (space == 0) {
+            const RecordingOptions options = host_.RecordingSettings();
             auto rec = std::make_unique<TRecordIt>(ring_);
-            rec->Init(name, options_.recVor * kEngineSampleRate, options_.recNach, recId_, options_.recMax,
+            rec->Init(name, options.recVor * kEngineSampleRate, options.recNach, recId_, options.recMax,
                       eventName_);
-            host_.SpecialEvent(name.right(100), false, false);
+            log_.SpecialEvent(name.right(100), false, false);
             hRec_ = std::move(rec);
             starter_(*hRec_);
         } else if (space == 1) {
-            host_.SpecialEvent(GetTextById(916), true, true);
+            log_.SpecialEvent(GetTextById(916), true, true);
         } else if (space == 2) {
-            host_.SpecialEvent(FormatText(GetTextById(919), {name}), false, true);
+            log_.SpecialEvent(FormatText(GetTextById(919), {name}), false, true);
         }
     } catch (const std::exception& e) {
         qWarning() << "recording could not start:" << e.what();
         hRec_.reset();
-        host_.SpecialEvent(FormatText(GetTextById(1423), {name}), true, true);
+        log_.SpecialEvent(FormatText(GetTextById(1423), {name}), true, true);
     }
 }
 
 void RecordingControl::LimitExceeded()
 {
-    if (options_.recRecordP)
+    if (host_.RecordingSettings().recRecordP)
         StartTriggeredRecording();
 }
 
@@ -101,11 +103,11 @@ void RecordingControl::LimitFellBack()
 void RecordingControl::PeakLimitEvent(bool exceeded, const QString& peakLabel)
 {
     if (exceeded) {
-        host_.SpecialEvent(GetTextById(896) + QLatin1Char(' ') + peakLabel, true, false);
+        log_.SpecialEvent(GetTextById(896) + QLatin1Char(' ') + peakLabel, true, false);
         LimitExceeded();
     } else {
         LimitFellBack();
-        host_.SpecialEvent(GetTextById(897) + QLatin1Char(' ') + peakLabel, false, false);
+        log_.SpecialEvent(GetTextById(897) + QLatin1Char(' ') + peakLabel, false, false);
     }
 }
 
@@ -129,7 +131,7 @@ bool RecordingControl::RecordingFailed()
     const auto tell = [this, &told](const TRecordIt& r) {
         if (r.Running() || r.error().isEmpty())
             return;
-        host_.SpecialEvent(FormatText(GetTextById(kTextRecordingNotSaved), {r.fileName(), r.error()}), true, true);
+        log_.SpecialEvent(FormatText(GetTextById(kTextRecordingNotSaved), {r.fileName(), r.error()}), true, true);
         told = true;
     };
     if (hRec_)

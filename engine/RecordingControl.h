@@ -7,27 +7,28 @@
 #include <memory>
 #include <vector>
 
+class IEventLine;
 class RecordRing;
 class TRecordIt;
-
-// What the recording control needs of the main window.
-class IRecordingHost {
-public:
-    virtual ~IRecordingHost() = default;
-    // A time-stamped event line of the running measurement.
-    virtual void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) = 0;
-    // 0 fine, 1 less than megabytes free, 2 the file cannot be created, 3 name too short.
-    virtual int CheckFileSpace(const QString& file, int megabytes) = 0;
-    // File name of the running measurement's protocol.
-    virtual QString RunningProtocolFile() const = 0;
-    virtual bool IsMeasuring() const = 0;
-};
 
 struct RecordingOptions {
     bool recRecordP = false;
     int recVor = 1;  // seconds before the violation
     int recNach = 4; // seconds after the level fell back
     int recMax = 60; // longest recording in seconds
+};
+
+// What the recording control needs of the measurement's run.
+class IRecordingHost {
+public:
+    virtual ~IRecordingHost() = default;
+    // The recording settings as they are now.
+    virtual RecordingOptions RecordingSettings() const = 0;
+    // 0 fine, 1 less than megabytes free, 2 the file cannot be created, 3 name too short.
+    virtual int CheckFileSpace(const QString& file, int megabytes) = 0;
+    // File name of the running measurement's protocol.
+    virtual QString RunningProtocolFile() const = 0;
+    virtual bool IsMeasuring() const = 0;
 };
 
 // The main window's side of the recordings around limit violations: one recording
@@ -37,16 +38,15 @@ struct RecordingOptions {
 // ended one, so the next violation records again.
 class RecordingControl {
 public:
-    RecordingControl(IRecordingHost& host, RecordRing* ring);
+    // log: the running measurement's event line, which names each recording.
+    RecordingControl(IRecordingHost& host, IEventLine& log, RecordRing* ring);
     ~RecordingControl();
-
-    void SetOptions(const RecordingOptions& options) { options_ = options; }
-    const RecordingOptions& options() const { return options_; }
 
     // At the measurement start: numbering from 1 again; the event name for the files.
     void BeginMeasurement(const QByteArray& eventName);
 
-    // A limit was exceeded: record when the option is on (while measuring).
+    // A limit was exceeded: record when the option is on (while measuring), with the
+    // settings as they are now.
     void LimitExceeded();
     // A limit state fell back: a running recording runs on from now.
     void LimitFellBack();
@@ -73,8 +73,8 @@ private:
     void Reap();
 
     IRecordingHost& host_;
+    IEventLine& log_;
     RecordRing* ring_;
-    RecordingOptions options_;
     QByteArray eventName_;
     int recId_ = 0;
     std::unique_ptr<TRecordIt> hRec_;

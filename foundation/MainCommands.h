@@ -21,11 +21,9 @@ constexpr int TestNoise = 18;  // argument 1 on, anything else off
 constexpr int NoiseLevel = 19; // argument: the test-noise level in dB
 constexpr int OpenProtocol = 20;
 constexpr int InfoWindowResult = 21;
-// The protocol viewer asks to be closed (ProtocolViewerClose) or to be let go
-// without closing (ProtocolViewerForget); other arguments do nothing.
+// The protocol viewer asks to be closed (ProtocolViewerClose); other arguments do nothing.
 constexpr int ProtocolViewer = 22;
 constexpr int ProtocolViewerClose = 2;
-constexpr int ProtocolViewerForget = 3;
 constexpr int LevelMeterLayout = 25;
 constexpr int ResetData = 26;
 constexpr int ReevaluateStatus = 27;

@@ -1,8 +1,7 @@
 #pragma once
 
 // What a measurement's run needs of the program besides the steps of its start and
-// stop: what the hub does when the readiness cannot be evaluated, who hears of a
-// changed measuring mode and the program's end of a finished measurement (what it
+// stop: who hears of a changed measuring mode and the program's end of a finished measurement (what it
 // shows it emits). Main thread only.
 class IMeasurementRunHost {
 public:
@@ -10,8 +9,6 @@ public:
 
     // The measuring mode changed: the browser display is told.
     virtual void ModeChanged() = 0;
-    // The evaluation failed: the hub is told and keeps the stored data.
-    virtual void ReadinessFailed() = 0;
     // The measurement is over: the idle menus, the protocol remembered and the crash
     // marker cleared (only when saved), the hold released, the window may come to
     // the front by itself again.

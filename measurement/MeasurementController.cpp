@@ -194,10 +194,10 @@ bool MeasurementController::MessungStarten(bool autoStart)
         return true;
     if (!autoStart)
         program_.CheckPowerSupply();
-    emit shown_.resetInfoPanel();
+    emit shown_.startBegins();
     program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
-    emit shown_.resetLeqBar();
+    emit shown_.inputTakenForStart();
     mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
     services_.audioDevice().SetInputMode(1);
     // A start that ends before the measurement runs leaves the input as it found it:
@@ -212,7 +212,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         engine_.events().SpecialEvent(FormatText(GetTextById(kTextAutoStartDead), {input}), false, false);
         dialogs_.Notify(FormatText(GetTextById(kTextDeadInput), {input}), kTextDeadInputHeader);
         leave();
-        emit shown_.repaintStartPanels();
+        emit shown_.startEnded();
         return false;
     }
     program_.ApplySettings();
@@ -226,7 +226,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
     if (!problem.isEmpty()) {
         dialogs_.ShowMessage(problem, kTextWarningHeader, 0, 0, kTextGotIt);
         leave();
-        emit shown_.repaintStartPanels();
+        emit shown_.startEnded();
         return false;
     }
 
@@ -288,12 +288,12 @@ bool MeasurementController::MessungStarten(bool autoStart)
             if (IProtocolWindows* windows = protocol_.windows())
                 windows->EnterProtocolData();
         }
-        emit shown_.repaintStartPanels();
+        emit shown_.startEnded();
         return false;
     }
 
     engine_.events().ClearEventLines();
-    emit shown_.prepareStartUi();
+    emit shown_.startConfirmed();
     if (const TDaten* shownData = protocol_.defaultData()) {
         SetCurrentPeakLabel(shownData->measures().GetPeakLabel());
         SetCurrentLeqLabel(shownData->measures().GetLEQLabel(CurrentLanguage()));
@@ -302,7 +302,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         windows->CloseProt();
     if (!engine_.ValueLayer()) {
         leave();
-        emit shown_.repaintStartPanels();
+        emit shown_.startEnded();
         return false;
     }
     mode_.statusMessung = 2;
@@ -313,10 +313,10 @@ bool MeasurementController::MessungStarten(bool autoStart)
         qWarning("the system did not agree to stay awake or to hold its shutdown while measuring");
     engine_.records().ClearMemo();
     engine_.live().ResetLeqDisplayValues();
-    emit shown_.prepareDisplays();
+    emit shown_.measuringEntered();
 
     calibration_.CheckCalData();
-    emit shown_.showLeqFields();
+    emit shown_.calibrationCheckedAtStart();
     engine_.events().ResetStatusLatches();
     const TDateTime start = NowCorrected();
     // An automatic name tells the start, not when the confirmation opened. The last
@@ -343,7 +343,7 @@ bool MeasurementController::MessungStarten(bool autoStart)
         engine_.events().SpecialEvent(GetTextById(kTextHoldRefused), false, false);
     // Said before it bites: an automatic start shows no confirmation that would.
     protocol_.protocolFiles().StartSpaceWatch(!autoStart && space == 1);
-    emit shown_.repaintStartPanels();
+    emit shown_.startEnded();
     return true;
 }
 
@@ -385,7 +385,7 @@ bool MeasurementController::StopMessung(int mode)
         running->calibration().SetOffTimeNach(0.0);
         running->calibration().SetOffValNach(0.0);
     }
-    emit shown_.prepareStop();
+    emit shown_.stopBegins();
     // Without a running measurement there is nothing to end: a forced stop then must
     // not save and finish the last protocol a second time.
     bool stop = running_ && mode != 1;
@@ -416,7 +416,7 @@ bool MeasurementController::StopMessung(int mode)
         else
             finish_.FinishMeasurement(1, QString());
     }
-    emit shown_.repaintTopBar();
+    emit shown_.stopEnded();
     PostMainCommand(MainCmd::RedrawGraph, 0);
     if (stop) {
         program_.EndMeasuringHold();

@@ -247,9 +247,8 @@ void MeasurementRunner::EvaluateStatus()
         status_ = StatusResult();
         status_.statusId = 4;
         status_.correctionEnabled = false;
-        program_.host.ReadinessFailed();
     }
-    emit shown_.showReadiness(status_);
+    emit shown_.readinessEvaluated(status_);
 }
 
 void MeasurementRunner::ReevaluateStatus()
@@ -265,12 +264,7 @@ bool MeasurementRunner::CanStartMessung() const
 void MeasurementRunner::SetStatusId(int status)
 {
     status_.statusId = status;
-    emit shown_.showReadiness(status_);
-}
-
-void MeasurementRunner::SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle)
-{
-    engine_.events().SpecialEvent(text, trayNotice, showWhenIdle);
+    emit shown_.readinessEvaluated(status_);
 }
 
 int MeasurementRunner::CheckFileSpace(const QString& file, int megabytes)
@@ -284,68 +278,9 @@ QString MeasurementRunner::RunningProtocolFile() const
     return running ? running->techTexts().GetSaveName() : QString();
 }
 
-void MeasurementRunner::StartTriggeredRecording()
+RecordingOptions MeasurementRunner::RecordingSettings() const
 {
-    RecordingControl* recording = services_.recording();
-    if (!recording)
-        return;
-    recording->SetOptions(program_.settings.MeasurementValues().recording);
-    recording->LimitExceeded();
-}
-
-void MeasurementRunner::RetriggerRecording()
-{
-    if (RecordingControl* recording = services_.recording())
-        recording->LimitFellBack();
-}
-
-void MeasurementRunner::PeakLimitEvent(int type)
-{
-    RecordingControl* recording = services_.recording();
-    const TDaten* stored = engine_.DefaultData();
-    if (!recording || !stored || !stored->measures().ForceProt(2))
-        return;
-    recording->SetOptions(program_.settings.MeasurementValues().recording);
-    recording->PeakLimitEvent(type == 1, stored->measures().GetPeakLabel());
-}
-
-void MeasurementRunner::RecordingEnded(int track)
-{
-    if (RecordingControl* recording = services_.recording())
-        recording->RecordingEnded(track);
-}
-
-// The engine control starts with no limit state reported, as after each start.
-void MeasurementRunner::ClearLevelStatus() {}
-
-void MeasurementRunner::SetStatusPeak(int s)
-{
-    engine_.events().SetStatusPeak(s);
-}
-
-void MeasurementRunner::SetStatusLeqK(int s)
-{
-    engine_.events().SetStatusLeqK(s);
-}
-
-void MeasurementRunner::SetStatusLeq(int s)
-{
-    engine_.events().SetStatusLeq(s);
-}
-
-int MeasurementRunner::LevelState(int measure) const
-{
-    switch (measure) {
-    case 0: return engine_.events().StatusLeq();
-    case 1: return engine_.events().StatusLeqK();
-    case 2: return engine_.events().StatusPeak();
-    default: return -1;
-    }
-}
-
-void MeasurementRunner::ResetFindPeakHold()
-{
-    engine_.spotSearch().ResetFindPeakHold();
+    return program_.settings.MeasurementValues().recording;
 }
 
 void MeasurementRunner::BeginFindPeakMode()
@@ -360,19 +295,18 @@ void MeasurementRunner::BeginFindPeakMode()
     search.SetFindPeak(true);
     if (AudioServices* audio = services_.audio())
         audio->noise().StartPinkNoise();
-    emit shown_.showSpotSearch();
+    emit shown_.spotSearchBegun();
 }
 
 void MeasurementRunner::EndFindPeakMode()
 {
     device_.StopAudioOut();
-    PostMainCommand(MainCmd::TestNoise, 0);
     SetSpotSearch(false);
-    emit shown_.showRunningFile(RunningProtocolFile());
+    emit shown_.spotSearchEnded(RunningProtocolFile());
     engine_.spotSearch().SetFindPeak(false);
 }
 
 void MeasurementRunner::StopFindPeakMode()
 {
-    emit shown_.showRunningFile(RunningProtocolFile());
+    emit shown_.spotSearchEnded(RunningProtocolFile());
 }

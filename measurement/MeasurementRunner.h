@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/IAudioServicesHost.h"
-#include "engine/ILimitRecordings.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ISpotSearchRun.h"
 #include "engine/RecordingControl.h"
@@ -30,11 +29,11 @@ class ProtocolServices;
 // comes exactly once, the readiness of the last evaluation, the limit states and the
 // recordings around limit violations, the loudest-spot search's steps. It stands
 // above the engine, the calibration and the protocol and calls their services
-// directly; the engine reaches it through the interfaces it implements. Owns the
+// directly; the engine reaches it through the interfaces it implements. The limit
+// events, the recordings and the search's held maxima are the engine's own. Owns the
 // measurement control, made when it is first needed.
 class MeasurementRunner : public IMeasurementRun,
                           public IMeasurementFinish,
-                          public ILimitRecordings,
                           public ISpotSearchRun,
                           public IAudioServicesHost,
                           public IRecordingHost {
@@ -70,7 +69,7 @@ public:
     // The readiness the audio device decided, shown at once.
     void SetStatusId(int status);
 
-    // What a measurement's start and stop show; the program connects to it once.
+    // What happens in a measurement's run; the program connects to it once.
     MeasurementSignals& shown() { return shown_; }
 
     // What the program does with its input now; the window and the hub read it here.
@@ -89,28 +88,13 @@ public:
     void FinishMeasurement(int mode, const QString& password) override;
     void EvaluateStatus() override;
     void ReevaluateStatus() override;
-    // Also the recordings' event line (IRecordingHost).
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override;
-    void RecordingEnded(int track) override;
-    void ClearLevelStatus() override;
-    void SetStatusPeak(int s) override;
-    void SetStatusLeqK(int s) override;
-    void SetStatusLeq(int s) override;
-    // The light output (Art-Net).
-    int LevelState(int measure) const override;
-    void ResetFindPeakHold() override;
 
     // IMeasurementFinish (FinishMeasurement above)
     void MeasurementStopped() override;
 
-    // ILimitRecordings: a limit violation and its end start and retrigger a recording.
-    void StartTriggeredRecording() override;
-    void RetriggerRecording() override;
-    // Recorded only where the regulation logs the peak; the recording is named after its label.
-    void PeakLimitEvent(int type) override;
-
-    // IRecordingHost (SpecialEvent above): the recordings are named and placed after
-    // the running measurement's protocol.
+    // IRecordingHost: the recordings follow the settings and are named and placed
+    // after the running measurement's protocol.
+    RecordingOptions RecordingSettings() const override;
     int CheckFileSpace(const QString& file, int megabytes) override;
     QString RunningProtocolFile() const override;
     bool IsMeasuring() const override { return running_; }

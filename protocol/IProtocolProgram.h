@@ -37,7 +37,6 @@ public:
     virtual std::optional<ProtocolFolders> folders() const = 0;
     // The archive of a crashed run's backup set is in folder: the restore offers it.
     virtual void backupsArchivedTo(const QString& folder) = 0;
-    virtual bool measurementRunning() const = 0;
     virtual ProtocolBackupValues backupValues() const = 0;
     // A data object was made or freed: the engine reads the ones there are now.
     virtual void dataObjectsChanged() = 0;

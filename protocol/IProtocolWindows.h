@@ -13,8 +13,6 @@ public:
     virtual void ShowProt(const QString& file) = 0;
     // Closes an open protocol viewer.
     virtual void CloseProt() = 0;
-    // The viewer reported that it is gone.
-    virtual void ForgetProt() = 0;
     // The restore of a crashed measurement's protocol from the backup set in folder.
     virtual void ShowRestoreDialog(const QString& folder) = 0;
     // The hints editor (0 centred over the main window, 1 at its top-left corner).

@@ -18,8 +18,6 @@ class TLeqGrafik;
 class IProtocolWindowsHost {
 public:
     virtual ~IProtocolWindowsHost() = default;
-    // A measurement is running now.
-    virtual bool MeasurementRunning() const = 0;
     // The main window's level graph, whose colours the viewer takes; null before it is made.
     virtual const TLeqGrafik* LevelGraph() const = 0;
     // Whose hints the hints editor shows and takes: the measurement's that runs or

@@ -26,11 +26,13 @@ constexpr int kProtocolTextWarning = 900;
 } // namespace
 
 ProtocolServices::ProtocolServices(IProtocolProgram& program, IProtocolOptions& options, IProtocolReports& reports,
-                                   IProtocolFileHost& fileHost, IRegulationProgram& regulationProgram)
+                                   IProtocolFileHost& fileHost, IRegulationProgram& regulationProgram,
+                                   const std::atomic<bool>& measuring)
     : program_(program)
     , options_(options)
     , reports_(reports)
     , fileHost_(fileHost)
+    , measuring_(measuring)
     , regulation_(*this, program, options, reports, regulationProgram, regulationSignals_)
 {
 }
@@ -124,7 +126,7 @@ void ProtocolServices::ResetDataValues()
 void ProtocolServices::BackupRunningData()
 {
     const ProtocolBackupValues v = program_.backupValues();
-    protocolFiles().BackupRunningData(program_.measurementRunning(), v.leq120, v.leqFull, v.saveIntervalSec);
+    protocolFiles().BackupRunningData(MeasurementRunning(), v.leq120, v.leqFull, v.saveIntervalSec);
 }
 
 void ProtocolServices::ArchiveBackups()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "protocol/IFileSystem.h"
+
+#include <atomic>
+
 #include "protocol/IProtocolData.h"
 #include "protocol/ISaveNameDialog.h"
 #include "protocol/RegulationControl.h"
@@ -27,9 +30,13 @@ class TOBPresetHandler;
 class ProtocolServices : public IProtocolData {
 public:
     // The hosts are the program's side; fileHost is what the protocol file keeper asks
-    // of the window around it.
+    // of the window around it; measuring: the flag of a running measurement, which
+    // the measurement's run sets.
     ProtocolServices(IProtocolProgram& program, IProtocolOptions& options, IProtocolReports& reports,
-                     IProtocolFileHost& fileHost, IRegulationProgram& regulationProgram);
+                     IProtocolFileHost& fileHost, IRegulationProgram& regulationProgram,
+                     const std::atomic<bool>& measuring);
+    // A measurement runs (the run's flag).
+    bool MeasurementRunning() const { return measuring_.load(); }
     ~ProtocolServices() override;
     ProtocolServices(const ProtocolServices&) = delete;
     ProtocolServices& operator=(const ProtocolServices&) = delete;
@@ -84,6 +91,7 @@ private:
     IProtocolOptions& options_;
     IProtocolReports& reports_;
     IProtocolFileHost& fileHost_;
+    const std::atomic<bool>& measuring_;
     RegulationSignals regulationSignals_;
     RegulationControl regulation_;
     std::unique_ptr<TOBPresetHandler> presets_;

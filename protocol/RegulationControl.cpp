@@ -70,7 +70,7 @@ void RegulationControl::SelectRegulation()
 {
     TOBPresetHandler* presets = protocol_.presets();
     // The regulation of a running measurement never changes under it.
-    if (!presets || program_.measurementRunning())
+    if (!presets || protocol_.MeasurementRunning())
         return;
     const QString current = RegulationDescription(presets->GetPreset(TOBPresetHandler::kCurrentId));
     const std::optional<int> chosen = chooser_->Choose(*presets, options_.protocolOptions().lastPresetId, current);
@@ -92,7 +92,7 @@ void RegulationControl::ShowFreeMeasurementDialog()
     TOBPresetHandler* presets = protocol_.presets();
     if (!presets)
         return;
-    if (!program_.measurementRunning()) {
+    if (!protocol_.MeasurementRunning()) {
         const TOBPreset before = presets->GetPreset(TOBPresetHandler::kUserId);
         const std::optional<DefinitionEditorResult> edited = editor_->Edit(*presets, before);
         if (edited) {
@@ -116,7 +116,7 @@ void RegulationControl::ShowFreeMeasurementDialog()
 void RegulationControl::LimitsPanelClicked(int area)
 {
     IProtocolWindows* windows = protocol_.windows();
-    if (program_.measurementRunning()) {
+    if (protocol_.MeasurementRunning()) {
         if (area == 2 && windows)
             windows->ShowProt(options_.protocolOptions().lastProtocol);
         return;

@@ -29,6 +29,9 @@ HOOKS = ROOT / "app/hub/MainHooks.h"
 TABLES = [
     ("engine/IEngineRun.h", "IEngineRun"),
     ("engine/IMeasurementEvents.h", "IMeasurementEvents"),
+    ("engine/ILimitStates.h", "ILimitStates"),
+    ("engine/IEventLine.h", "IEventLine"),
+    ("engine/IPeakHold.h", "IPeakHold"),
     ("engine/IAudioDevice.h", "IAudioDevice"),
     ("engine/ITestNoiseControl.h", "ITestNoiseControl"),
     ("engine/IMeasurementRun.h", "IMeasurementRun"),
@@ -68,7 +71,7 @@ HEARD = [
 # Heard signals that are not steps of the order: what the run shows of its state
 # (the readiness follows evaluations posted at moments the event loop decides).
 NOT_STEPS = {
-    "MeasurementSignals": {"showReadiness", "showSpotSearch", "showRunningFile"},
+    "MeasurementSignals": {"readinessEvaluated", "spotSearchBegun", "spotSearchEnded"},
 }
 
 

@@ -360,6 +360,118 @@ def start_path(tree):
     return direct, services, through, comes_back
 
 
+PROGRAM_FOLDERS = ("app", "engine", "protocol", "calibration", "remote", "measurement", "foundation")
+
+
+def strip_guards(body):
+    """The body without the null checks that lead to one call."""
+    text = body.strip()
+    while True:
+        m = re.match(r"if\s*\(", text)
+        if not m:
+            return text
+        end = matching(text, m.end() - 1, "(", ")")
+        rest = text[end:].lstrip()
+        if rest.startswith("return;"):
+            text = rest[len("return;"):].lstrip()
+        elif rest.startswith("{"):
+            text = rest[1:matching(rest, 0) - 1].strip()
+        else:
+            text = rest
+
+
+def is_relay(body):
+    statement = strip_guards(body)
+    if not statement:
+        return True
+    if statement.count(";") != 1 or not statement.endswith(";") or "{" in statement:
+        return False
+    m = CALL.match(statement[:-1].strip())
+    if not m:
+        return False
+    receiver = re.split(r"\.|->", m.group("callee"))[0].strip(" *")
+    return receiver != "this"
+
+
+def runner_counts(tree):
+    header = next((f for f in tree.files if f.endswith("measurement/MeasurementRunner.h")), None)
+    source = next((f for f in tree.files if f.endswith("measurement/MeasurementRunner.cpp")), None)
+    if not header or not source:
+        return None
+    public = []
+    relays = []
+    for name, _bases, kind, body in class_bodies(strip_code(tree.text(header))):
+        if name == "MeasurementRunner":
+            public = member_functions(name, kind, body)[0]
+            # Inline bodies in the class.
+            for m in re.finditer(r"([A-Za-z_]\w*)\s*\([^(){};]*\)\s*(?:const\s*)?(?:override\s*)?\{([^{}]*)\}", body):
+                if m.group(1) not in KEYWORDS and is_relay(m.group(2)) and not re.search(r"\breturn\b", m.group(2)):
+                    relays.append(m.group(1))
+    for name, _params, body, _pos in functions(strip_code(tree.text(source))):
+        if name.startswith("MeasurementRunner::") and is_relay(body):
+            relays.append(name.split("::")[-1])
+    return public, relays
+
+
+def empty_hooks(tree):
+    overrides = defaultdict(set)
+    found = []
+    for path in tree.under(PROGRAM_FOLDERS):
+        if not path.endswith(".h"):
+            continue
+        code = strip_code(tree.text(path))
+        for name, bases, kind, body in class_bodies(code):
+            # Only what overrides the program's interfaces (a widget's own overrides are Qt's).
+            if not any(re.match(r"I[A-Z]\w*$", b.split("::")[-1]) for b in bases):
+                continue
+            for m in re.finditer(r"([A-Za-z_]\w*)\s*\([^;{}]*\)\s*(?:const\s*)?override\s*(\{\s*\}|;|\{)", body):
+                overrides[name].add(m.group(1))
+                if re.fullmatch(r"\{\s*\}", m.group(2)):
+                    found.append(f"{path}: {name}::{m.group(1)}")
+    for path in tree.under(PROGRAM_FOLDERS):
+        if not path.endswith(".cpp"):
+            continue
+        for name, _params, body, _pos in functions(strip_code(tree.text(path))):
+            parts = name.split("::")
+            if len(parts) >= 2 and not body.strip() and parts[-1] in overrides.get(parts[-2], ()):
+                found.append(f"{path}: {name}")
+    return found
+
+
+def friend_classes(tree):
+    friends = []
+    for path in tree.under(PROGRAM_FOLDERS):
+        code = strip_code(tree.text(path))
+        for name, _bases, _kind, body in class_bodies(code):
+            for m in re.finditer(r"\bfriend\s+class\s+([A-Za-z_]\w*)\s*;", body):
+                friends.append((path.split("/", 1)[0], name, m.group(1)))
+    pairs = {tuple(sorted((a, b))) for _f, a, b in friends if any(x == b and y == a for _g, x, y in friends)}
+    return friends, sorted(pairs)
+
+
+def running_askers(tree):
+    askers = []
+    for path in tree.under(("engine", "protocol", "calibration", "remote", "foundation")):
+        if not re.search(r"/I[A-Z]\w*\.h$", "/" + path):
+            continue
+        code = strip_code(tree.text(path))
+        for m in re.finditer(r"virtual\s+bool\s+(MeasurementRunning|measurementRunning|IsMeasuring)\s*\(", code):
+            askers.append(f"{path}: {m.group(1)}")
+    reads = []
+    home = next((f for f in tree.files if re.search(r"std::atomic<bool>\s+MeasurementRunning\b",
+                                                     strip_code(tree.text(f)))), "")
+    # Only a flag that the hub defines is the hub's state read from elsewhere.
+    if not home.startswith("app/"):
+        return askers, reads, home
+    for path in tree.under(PROGRAM_FOLDERS):
+        if path.startswith("app/hub/"):
+            continue
+        code = strip_code(tree.text(path))
+        for m in re.finditer(r"(?<![\w.>])::?\s*MeasurementRunning\b(?!\s*\()|(?<![\w.>:])MeasurementRunning\b(?!\s*\()", code):
+            reads.append(path)
+    return askers, reads, home
+
+
 def main(argv):
     verbose = "-v" in argv
     args = [a for a in argv if a != "-v"]
@@ -410,6 +522,32 @@ def main(argv):
     print("widest public class surfaces:")
     for count, name, path in widest_surfaces(tree):
         print(f"    {name} ({path}): {count}")
+
+    runner = runner_counts(tree)
+    if runner is None:
+        print("measurement runner: not found")
+    else:
+        public, relays = runner
+        print(f"measurement runner: {len(public)} public functions, {len(relays)} relays or empty functions")
+        if verbose:
+            print("    relays: " + ", ".join(relays))
+    hooks = empty_hooks(tree)
+    print(f"empty hook bodies (overrides that do nothing): {len(hooks)}")
+    if verbose:
+        for h in hooks:
+            print("    " + h)
+    friends, pairs = friend_classes(tree)
+    by_folder = defaultdict(int)
+    for folder, _a, _b in friends:
+        by_folder[folder] += 1
+    print(f"friend classes: {len(friends)} (" + ", ".join(f"{d} {n}" for d, n in sorted(by_folder.items())) +
+          f"), {len(pairs)} mutual pairs" + (" (" + ", ".join(f"{a} <-> {b}" for a, b in pairs) + ")" if pairs else ""))
+    askers, reads, home = running_askers(tree)
+    print(f"asking app/ whether a measurement runs: {len(askers)} interface functions, "
+          f"{len(reads)} reads of app/hub's flag outside app/hub (the flag is defined in {home or 'no file'})")
+    if verbose:
+        for a in askers:
+            print("    " + a)
 
     path = start_path(tree)
     if path is None:

@@ -11,6 +11,8 @@
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
+#include "engine/ILimitStates.h"
+#include "engine/IPeakHold.h"
 #include "engine/IMeasurementEvents.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ITestNoiseControl.h"
@@ -32,6 +34,8 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     IAudioDevice* audioDevice = &hooks.audioDevice;
     ITestNoiseControl* testNoise = &hooks.testNoise;
     IMeasurementRun* measurementRun = &hooks.measurementRun;
+    ILimitStates* limitStates = &hooks.limitStates;
+    IPeakHold* peakHold = &hooks.peakHold;
     IProtocolData* protocolData = &hooks.protocolData;
     // Null without a window: the commands of its windows then do nothing.
     IProtocolWindows* protocolWindows = hooks.protocolWindows;
@@ -87,18 +91,9 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
             return;
         if (a == MainCmd::ProtocolViewerClose)
             protocolWindows->CloseProt();
-        else if (a == MainCmd::ProtocolViewerForget)
-            protocolWindows->ForgetProt();
     });
     d.on(MainCmd::LevelMeterLayout, [displays](qint32) { emit displays->levelMeterLayout(); });
-    d.on(MainCmd::ResetData, [protocolData](qint32 a) {
-        if (a == kResetArgFailedEvaluation) {
-            // A failed evaluation says nothing about the stored data: keep it.
-            qWarning() << "status evaluation failed; default data and locations kept";
-            return;
-        }
-        protocolData->ResetDataValues();
-    });
+    d.on(MainCmd::ResetData, [protocolData](qint32) { protocolData->ResetDataValues(); });
     d.on(MainCmd::ReevaluateStatus, [measurementRun](qint32) { measurementRun->ReevaluateStatus(); });
     d.on(MainCmd::HintsCancelled, [protocolWindows](qint32) {
         if (protocolWindows)
@@ -116,7 +111,6 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
             emit displays->showMaxPeakBalloon();
     });
     d.on(MainCmd::AddBlockSummary, [measurementEvents](qint32 a) { measurementEvents->AddBlockSummary(a); });
-    d.on(MainCmd::RestartAudioWatch, [audioDevice](qint32) { audioDevice->RestartAudioWatch(); });
     d.on(MainCmd::RefreshValues, [displays](qint32 a) { emit displays->refreshValueDisplays(a); });
     d.on(MainCmd::FetchMaxPeak, [measurementEvents](qint32) { measurementEvents->FetchMaxPeak(); });
     // Records and blocks of an engine set-up older than the running measurement's
@@ -144,16 +138,16 @@ void BindMainCommands(CommandDispatcher& d, MainState& st, MeasuringMode& mode, 
     d.on(MainCmd::UpdateServerLines, [remote](qint32) { remote->UpdateServerLines(); });
     d.on(MainCmd::LeqEvent, [measurementEvents](qint32 a) { measurementEvents->LeqEvent(a); });
     d.on(MainCmd::InputBreak, [measurementEvents](qint32) { measurementEvents->TakeInputBreaks(); });
-    d.on(MainCmd::StatusPeak, [measurementRun](qint32 a) { measurementRun->SetStatusPeak(a); });
-    d.on(MainCmd::StatusLeqK, [measurementRun](qint32 a) { measurementRun->SetStatusLeqK(a); });
-    d.on(MainCmd::StatusLeq, [measurementRun](qint32 a) { measurementRun->SetStatusLeq(a); });
+    d.on(MainCmd::StatusPeak, [limitStates](qint32 a) { limitStates->SetStatusPeak(a); });
+    d.on(MainCmd::StatusLeqK, [limitStates](qint32 a) { limitStates->SetStatusLeqK(a); });
+    d.on(MainCmd::StatusLeq, [limitStates](qint32 a) { limitStates->SetStatusLeq(a); });
     d.on(MainCmd::Language, [settings](qint32 a) { settings->SwitchLanguage(a); });
     d.on(MainCmd::ThreadProblem, [engineRun](qint32 a) { engineRun->ThreadProblem(a); });
-    d.on(MainCmd::RecordingEnded, [measurementRun](qint32 a) { measurementRun->RecordingEnded(a); });
-    d.on(MainCmd::ResetPeakHold, [measurementRun, mm](qint32) {
+    d.on(MainCmd::RecordingEnded, [measurementEvents](qint32 a) { measurementEvents->RecordingEnded(a); });
+    d.on(MainCmd::ResetPeakHold, [peakHold, mm](qint32) {
         // The search may have ended since a browser asked.
         if (mm->statusMessung == 1 || mm->statusMessung == 4)
-            measurementRun->ResetFindPeakHold();
+            peakHold->ResetFindPeakHold();
     });
     d.on(MainCmd::RepaintGraph, [displays](qint32) { emit displays->repaintGraph(); });
     d.on(MainCmd::TopTexts, [displays](qint32) { emit displays->invalidateTopTexts(); });

@@ -11,6 +11,7 @@
 #include "calibration/ICalibrationWindows.h"
 #include "engine/IAudioDevice.h"
 #include "engine/IEngineRun.h"
+#include "engine/IEventLine.h"
 #include "engine/IMeasurementRun.h"
 #include "engine/ITestNoiseControl.h"
 #include "measurement/MeasuringMode.h"
@@ -33,8 +34,6 @@
 #include <QFile>
 
 #include <exception>
-
-std::atomic<bool> MeasurementRunning{false};
 
 namespace {
 
@@ -100,7 +99,6 @@ void MainController::FormCreate(const StartOptions& o)
     // From here on worker threads and windows may post the command message.
     MainWindowReady = true;
     state_.lastZoomId = 0;
-    hooks_.testNoise.CreateNoiseSwitch();
     const bool migrated = MigrateRegistry();
     SetCommandSink(&sink_);
 
@@ -110,9 +108,7 @@ void MainController::FormCreate(const StartOptions& o)
     hooks_.engineRun.CreateSyncObjects();
     blocker_ = o.systemBackends ? std::make_unique<TBlocker>() : std::make_unique<TBlocker>(nullptr);
     awake_ = std::make_unique<SystemInhibitor>();
-    hooks_.measurementRun.ClearLevelStatus();
     hooks_.engineRun.AllocateSampleRings();
-    hooks_.engineRun.InitEngineDefaults();
     hooks_.protocolData.CreateDisplayCopy();
     state_.leaving = false;
     dispatcher_.setLeaving(false);
@@ -312,7 +308,7 @@ void MainController::EndSessionStop()
         hooks_.protocolWindows->EndOfMeasurementClosed(2);
     if (!MeasurementRunning)
         return;
-    hooks_.measurementRun.SpecialEvent(GetTextById(865), false, false);
+    hooks_.eventLine.SpecialEvent(GetTextById(865), false, false);
     hooks_.measurementRun.StopMessung(2);
 }
 
@@ -354,7 +350,7 @@ void MainController::TimeChanged()
 {
     const TDateTime now = now_();
     if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        hooks_.measurementRun.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
+        hooks_.eventLine.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
     }
     hooks_.remote.StartWebTimeSync();
 }
@@ -406,7 +402,6 @@ void MainController::FormDestroy()
         hooks_.engineRun.ClockThreadChanged(nullptr);
         clock_->stop();
     }
-    hooks_.engineRun.SetAudioStopFlags();
     state_.leaving = true;
     dispatcher_.setLeaving(true);
     hooks_.graph.EnableGraphTimer(false);

@@ -2,14 +2,11 @@
 
 #include "app/AppPaths.h"
 #include "foundation/DateTime.h"
+#include "measurement/MeasurementRunning.h"
 
 #include <QString>
 
 #include <atomic>
-
-// A measurement runs: set at the very end of the start sequence, cleared first in
-// the stop sequence. Read by worker threads, so it is atomic.
-extern std::atomic<bool> MeasurementRunning;
 
 // The main window's own fields that the start-up, the command handler and the
 // shutdown share. Main thread only, except the change counter.

@@ -130,8 +130,7 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
         [this] { return CurrentVuLevels(); }, &services_.settings().fieldType, this);
     connect(&displays_->levelMeter(), &LevelMeterView::resetPeakLatchRequested, this,
         [this] { services_.engineServices().ResetVuPeakLatch(); });
-    connect(face, &MainFace::soundBarClicked, this, [this] { services_.engineServices().audioDevice().ResetInputTimingStatistics(); });
-    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.measurementRun().ResetFindPeakHold(); });
+    connect(face, &MainFace::valueAreaRightClicked, this, [this] { services_.engineServices().engine().spotSearch().ResetFindPeakHold(); });
     // During the loudest-spot search: the highest slow RMS of the Leq (1) or peak weighting (2) starts anew.
     panels_->resetRmsPeak = [this](int which) {
         if (TWertCreate* layer = services_.engineServices().engine().ValueLayer())

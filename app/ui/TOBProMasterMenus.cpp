@@ -48,7 +48,7 @@ bool TOBProMaster::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (m == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Space:
-            services_.measurementRun().ResetFindPeakHold();
+            services_.engineServices().engine().spotSearch().ResetFindPeakHold();
             return true;
         case Qt::Key_M:
             ToggleMenuBar();

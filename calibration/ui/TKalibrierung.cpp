@@ -302,7 +302,7 @@ void TKalibrierung::CreateControls()
     });
     pbUseIpControl = new PaintBox(tsVGL);
     pbUseIpControl->onPaintBuffer = [this](PaintBox&, QImage& image) {
-        TSelBox copy = model_.Web().BoxUseIp();
+        TSelBox copy = model_.BoxUseIp();
         PaintSelBox(copy, image, mySf);
     };
     connect(pbUseIpControl, &PaintBox::clicked, this, [this] {
@@ -648,7 +648,7 @@ void TKalibrierung::Sync()
         b->update();
 
     if (web_)
-        web_->Publish(model_.Web().WebSnapshot());
+        web_->Publish(model_.WebSnapshot());
     syncing_ = false;
 
     if (model_.Result() != CalibrationWizardModel::Closed::No && !finished_) {

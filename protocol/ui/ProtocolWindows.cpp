@@ -50,7 +50,7 @@ ProtocolWindows::~ProtocolWindows()
 
 bool ProtocolWindows::GetMessungLaeuft() const
 {
-    return host_.MeasurementRunning();
+    return protocol_.MeasurementRunning();
 }
 
 // No display mode asks for the fast drawing yet: the viewer draws anti-aliased.
@@ -86,7 +86,7 @@ void ProtocolWindows::ShowProt(const QString& file)
         v.graph().style().setPeakColor(g.style().getPEAKColor());
         v.graph().style().setWidth(g.style().GetWidth());
 
-        const bool measuring = host_.MeasurementRunning();
+        const bool measuring = protocol_.MeasurementRunning();
         const ProtSource source = ChooseProtSource(measuring, !file.isEmpty() && QFileInfo::exists(file));
         bool loaded = false;
         if (source == ProtSource::RunningCopy) {
@@ -148,12 +148,6 @@ void ProtocolWindows::CloseProt()
     // Freed after the current message (the request may come from the viewer's own
     // handler), and not before a step of the viewer that waits for an answer is done.
     v->Release();
-}
-
-void ProtocolWindows::ForgetProt()
-{
-    // The viewer reports its end (22/3) as it is destroyed. The pointer let go of it then
-    // already; a viewer opened since is a different one and stays.
 }
 
 TProtokoll* ProtocolWindows::ProtocolViewer() const
@@ -265,7 +259,7 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
         return;
     host_.ProtocolRestored(file);
     // The interrupted measurement is dealt with; a running one keeps its marker.
-    if (!host_.MeasurementRunning())
+    if (!protocol_.MeasurementRunning())
         protocol_.protocolFiles().RegMarkRestored();
     ShowProt(file);
 }

@@ -34,7 +34,6 @@ public:
     void ShowProt(const QString& file) override;
     void BringProtToFront();
     void CloseProt() override;
-    void ForgetProt() override;
     TProtokoll* ProtocolViewer() const;
     // The colour layout changed: an open viewer follows it.
     void ApplyColors();

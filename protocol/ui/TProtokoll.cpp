@@ -183,10 +183,7 @@ TProtokoll::TProtokoll(QWidget* owner, IProtocolViewerHost& host)
     EnableViews(false);
 }
 
-TProtokoll::~TProtokoll()
-{
-    PostClose(MainCmd::ProtocolViewerForget);
-}
+TProtokoll::~TProtokoll() = default;
 
 // ---------------------------------------------------------------- menus
 

@@ -234,12 +234,12 @@ struct PathHostFixture : ::testing::Test {
     SampleRings rings;
     RecordRing recordRing;
     FakeFrameHost frameHost;
-    AudioInputFrame frame{rings, recordRing, frameHost};
-    ::testing::NiceMock<MockMeasurementRun> run;
+    AudioInputFrame frame{rings, recordRing, frameHost, frameHost.measuring};
+    ::testing::NiceMock<MockEventLine> log;
     ::testing::NiceMock<MockAudioDevice> device;
     int dialogs = 0;
     AppAudioPathProgram program;
-    AudioPathHost host{frame, run, device, program};
+    AudioPathHost host{frame, log, device, program};
 
     void SetUp() override
     {

@@ -165,7 +165,9 @@ TEST_F(CalibrationCheck, SpotSearchChecksTheCalibrationAndRestoresTheStatus)
     auto posted = [&](int code, qint64 arg) {
         return std::any_of(sent.begin(), sent.end(), [&](const auto& m) { return m.code == code && m.arg == arg; });
     };
-    EXPECT_TRUE(posted(18, 0)); // test noise off
+    // The output is stopped at once; no test-noise command follows that the mode would drop.
+    EXPECT_FALSE(services().engineServices().audio()->noise().NoiseOn());
+    EXPECT_FALSE(posted(18, 0));
     EXPECT_TRUE(posted(15, 0)); // status evaluation
     EXPECT_TRUE(posted(45, 8)); // value refresh
 }

@@ -47,6 +47,9 @@ public:
 struct MockHooks {
     ::testing::NiceMock<MockEngineRun> engineRun;
     ::testing::NiceMock<MockMeasurementEvents> measurementEvents;
+    ::testing::NiceMock<MockLimitStates> limitStates;
+    ::testing::NiceMock<MockEventLine> eventLine;
+    ::testing::NiceMock<MockPeakHold> peakHold;
     ::testing::NiceMock<MockAudioDevice> audioDevice;
     ::testing::NiceMock<MockTestNoiseControl> testNoise;
     ::testing::NiceMock<MockMeasurementRun> measurementRun;
@@ -62,5 +65,5 @@ struct MockHooks {
     ::testing::NiceMock<MockWindowFrame> frame;
     WindowSignals window;
 
-    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, audioDevice, testNoise, measurementRun, protocolData, &protocolWindows, calibration, &calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
+    MainHooks hooks() { return MainHooks{engineRun, measurementEvents, limitStates, eventLine, peakHold, audioDevice, testNoise, measurementRun, protocolData, &protocolWindows, calibration, &calibrationWindows, calibrationShown, remote, settings, graph, displays, frame, window}; }
 };

@@ -37,8 +37,8 @@ namespace {
 // calibration.
 const QStringList kStartUp = {
     "WatchSettingsSaves", "CreateLightStore", "InitAudioOut", "ResetInfoPanel", "ScaleToDpi", "BuildTrayIcons",
-    "CreateNoiseSwitch", "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects", "ClearLevelStatus",
-    "AllocateSampleRings", "InitEngineDefaults", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
+    "OnlyOlderSettingsExist", "ClearWebMirrorCounters", "CreateSyncObjects",
+    "AllocateSampleRings", "CreateDisplayCopy", "InitDeviceState", "SetReminderDefaults",
     "CreateRegulationStore", "CreateLocationList", "ReadFirstSettings", "ResetStatusMessung", "CreateDeviceLayer",
     "SetEngineThreadsEnabled", "StartVuThread", "StartCalcer", "SetModeCaption", "CreateDefaultData", "CreateIpList",
     "LoadDefaultData", "SetDisplayColors", "CreateGraph", "CreateRunningData", "PreparePinkNoise", "SetWindowCaption",
@@ -56,30 +56,30 @@ const QStringList kStartUp = {
 // The top bar's start button: the level check, the settings applied, the protocol
 // prepared, the pre-start question (answered inside it) and the measurement begun.
 const QStringList kStart = {
-    "CheckPowerSupply", "RepaintStatusLine", "ResetInfoPanel", "StartWebTimeSync", "ResetLeqBar",
+    "CheckPowerSupply", "RepaintStatusLine", "StartBegins", "StartWebTimeSync", "InputTakenForStart",
     "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "ShowPreStartDialog", "RunHeadroomCheck", "PrepareStartUi", "EnterMeasuringState",
-    "AddressList", "BeginMeasuringHold", "PrepareDisplays", "ShowLeqFields",
+    "ShowPreStartDialog", "RunHeadroomCheck", "StartConfirmed", "EnterMeasuringState",
+    "AddressList", "BeginMeasuringHold", "MeasuringEntered", "CalibrationCheckedAtStart",
     "CloseKorrTextEditor", "RegMarkMeasuring", "UpdateBigValueFont", "SetStatusInfo",
-    "SetStatusInfo", "ShowNewestMessage", "RepaintStartPanels",
+    "SetStatusInfo", "ShowNewestMessage", "StartEnded",
 };
 
 // The top bar's stop button: the stop question, the last values, the protocol saved;
 // then the end dialog's Done button.
 const QStringList kStop = {
-    "PrepareStop", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
+    "StopBegins", "ShowMessage", "SetStatusInfo", "SaveRunningData", "ShowNewestInterval", "RepaintIntervalList",
     "SaveRunningProtocol", "SetIdleAfterStop",
-    "RepaintTopBar", "EndMeasuringHold",
+    "StopEnded", "EndMeasuringHold",
 };
 
 // The window closed (the exit question answered yes) and destroyed: nothing may stop
 // after what it reads is freed.
 const QStringList kShutdown = {
     "FreeInfoWindow", "CloseProt", "CloseCalTable", "ShowMessage", "HaltArtNetOutput", "StopWebServer",
-    "AudioOutputAvailable", "SavePresetIntern", "SetAudioStopFlags", "EnableGraphTimer", "StopCalcer", "StopVuThread",
+    "AudioOutputAvailable", "SavePresetIntern", "EnableGraphTimer", "StopCalcer", "StopVuThread",
     "StopAudioDevice", "HideZoomWindow", "SaveDefaultData", "SaveSettings", "GraphExists", "CollectGraphSettings",
     "GraphExists", "LightStore", "WriteOptionsToRegistry", "AddressList", "FreeInfoWindow", "CloseProt",
     "FreeDisplayObjects", "CloseKorrTextEditor", "CloseCalTable", "FreeEngineObjects", "StopArtNet", "EndCalLog",

@@ -3,6 +3,9 @@
 
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
+#include "engine/ILimitStates.h"
+#include "engine/IEventLine.h"
+#include "engine/IPeakHold.h"
 #include "engine/IAudioDevice.h"
 #include "engine/ITestNoiseControl.h"
 #include "engine/IMeasurementRun.h"
@@ -49,11 +52,6 @@ public:
         steps_.add("AllocateSampleRings");
         parts_.AllocateSampleRings();
     }
-    void InitEngineDefaults() override
-    {
-        steps_.add("InitEngineDefaults");
-        parts_.InitEngineDefaults();
-    }
     void SetEngineThreadsEnabled(bool on) override
     {
         steps_.add("SetEngineThreadsEnabled");
@@ -93,11 +91,6 @@ public:
     {
         steps_.add("ThreadProblem");
         parts_.ThreadProblem(kind);
-    }
-    void SetAudioStopFlags() override
-    {
-        steps_.add("SetAudioStopFlags");
-        parts_.SetAudioStopFlags();
     }
     void StopCalcer() override
     {
@@ -174,9 +167,69 @@ public:
         steps_.add("TakeInputBreaks");
         parts_.TakeInputBreaks();
     }
+    void RecordingEnded(int track) override
+    {
+        steps_.add("RecordingEnded");
+        parts_.RecordingEnded(track);
+    }
 
 private:
     IMeasurementEvents& parts_;
+    HubSteps& steps_;
+};
+
+class ILimitStatesRecorder : public ILimitStates {
+public:
+    ILimitStatesRecorder(ILimitStates& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void SetStatusLeq(int state) override
+    {
+        steps_.add("SetStatusLeq");
+        parts_.SetStatusLeq(state);
+    }
+    void SetStatusLeqK(int state) override
+    {
+        steps_.add("SetStatusLeqK");
+        parts_.SetStatusLeqK(state);
+    }
+    void SetStatusPeak(int state) override
+    {
+        steps_.add("SetStatusPeak");
+        parts_.SetStatusPeak(state);
+    }
+
+private:
+    ILimitStates& parts_;
+    HubSteps& steps_;
+};
+
+class IEventLineRecorder : public IEventLine {
+public:
+    IEventLineRecorder(IEventLine& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
+    {
+        steps_.add("SpecialEvent");
+        parts_.SpecialEvent(text, trayNotice, showWhenIdle);
+    }
+
+private:
+    IEventLine& parts_;
+    HubSteps& steps_;
+};
+
+class IPeakHoldRecorder : public IPeakHold {
+public:
+    IPeakHoldRecorder(IPeakHold& parts, HubSteps& steps) : parts_(parts), steps_(steps) {}
+
+    void ResetFindPeakHold() override
+    {
+        steps_.add("ResetFindPeakHold");
+        parts_.ResetFindPeakHold();
+    }
+
+private:
+    IPeakHold& parts_;
     HubSteps& steps_;
 };
 
@@ -234,11 +287,6 @@ public:
         steps_.add("AudioDeviceLost");
         parts_.AudioDeviceLost();
     }
-    void RestartAudioWatch() override
-    {
-        steps_.add("RestartAudioWatch");
-        parts_.RestartAudioWatch();
-    }
     void InputVolumeChanged(int event) override
     {
         steps_.add("InputVolumeChanged");
@@ -264,11 +312,6 @@ public:
         steps_.add("UpdateSoundLabel");
         parts_.UpdateSoundLabel();
     }
-    void ResetInputTimingStatistics() override
-    {
-        steps_.add("ResetInputTimingStatistics");
-        parts_.ResetInputTimingStatistics();
-    }
     void StopAudioDevice() override
     {
         steps_.add("StopAudioDevice");
@@ -288,11 +331,6 @@ public:
     {
         steps_.add("InitAudioOut");
         parts_.InitAudioOut();
-    }
-    void CreateNoiseSwitch() override
-    {
-        steps_.add("CreateNoiseSwitch");
-        parts_.CreateNoiseSwitch();
     }
     void PreparePinkNoise() override
     {
@@ -358,46 +396,6 @@ public:
     {
         steps_.add("ReevaluateStatus");
         parts_.ReevaluateStatus();
-    }
-    void SpecialEvent(const QString& text, bool trayNotice, bool showWhenIdle) override
-    {
-        steps_.add("SpecialEvent");
-        parts_.SpecialEvent(text, trayNotice, showWhenIdle);
-    }
-    void RecordingEnded(int track) override
-    {
-        steps_.add("RecordingEnded");
-        parts_.RecordingEnded(track);
-    }
-    void ClearLevelStatus() override
-    {
-        steps_.add("ClearLevelStatus");
-        parts_.ClearLevelStatus();
-    }
-    void SetStatusPeak(int s) override
-    {
-        steps_.add("SetStatusPeak");
-        parts_.SetStatusPeak(s);
-    }
-    void SetStatusLeqK(int s) override
-    {
-        steps_.add("SetStatusLeqK");
-        parts_.SetStatusLeqK(s);
-    }
-    void SetStatusLeq(int s) override
-    {
-        steps_.add("SetStatusLeq");
-        parts_.SetStatusLeq(s);
-    }
-    int LevelState(int measure) const override
-    {
-        steps_.add("LevelState");
-        return parts_.LevelState(measure);
-    }
-    void ResetFindPeakHold() override
-    {
-        steps_.add("ResetFindPeakHold");
-        parts_.ResetFindPeakHold();
     }
 
 private:
@@ -503,11 +501,6 @@ public:
     {
         steps_.add("CloseProt");
         parts_.CloseProt();
-    }
-    void ForgetProt() override
-    {
-        steps_.add("ForgetProt");
-        parts_.ForgetProt();
     }
     void ShowRestoreDialog(const QString& folder) override
     {
@@ -1347,14 +1340,14 @@ class MeasurementSignalsRecorder : public QObject {
 public:
     MeasurementSignalsRecorder(MeasurementSignals& parts, HubSteps& steps)
     {
-        connect(&parts, &MeasurementSignals::resetInfoPanel, this, [s = &steps]() { s->add("ResetInfoPanel"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::resetLeqBar, this, [s = &steps]() { s->add("ResetLeqBar"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareStartUi, this, [s = &steps]() { s->add("PrepareStartUi"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareDisplays, this, [s = &steps]() { s->add("PrepareDisplays"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::showLeqFields, this, [s = &steps]() { s->add("ShowLeqFields"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::repaintStartPanels, this, [s = &steps]() { s->add("RepaintStartPanels"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::prepareStop, this, [s = &steps]() { s->add("PrepareStop"); }, Qt::DirectConnection);
-        connect(&parts, &MeasurementSignals::repaintTopBar, this, [s = &steps]() { s->add("RepaintTopBar"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startBegins, this, [s = &steps]() { s->add("StartBegins"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::inputTakenForStart, this, [s = &steps]() { s->add("InputTakenForStart"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startConfirmed, this, [s = &steps]() { s->add("StartConfirmed"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::measuringEntered, this, [s = &steps]() { s->add("MeasuringEntered"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::calibrationCheckedAtStart, this, [s = &steps]() { s->add("CalibrationCheckedAtStart"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::startEnded, this, [s = &steps]() { s->add("StartEnded"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::stopBegins, this, [s = &steps]() { s->add("StopBegins"); }, Qt::DirectConnection);
+        connect(&parts, &MeasurementSignals::stopEnded, this, [s = &steps]() { s->add("StopEnded"); }, Qt::DirectConnection);
     }
 };
 
@@ -1364,6 +1357,9 @@ public:
     MainHooksRecorder(const MainHooks& parts, HubSteps& steps)
         : engineRun_(parts.engineRun, steps)
         , measurementEvents_(parts.measurementEvents, steps)
+        , limitStates_(parts.limitStates, steps)
+        , eventLine_(parts.eventLine, steps)
+        , peakHold_(parts.peakHold, steps)
         , audioDevice_(parts.audioDevice, steps)
         , testNoise_(parts.testNoise, steps)
         , measurementRun_(parts.measurementRun, steps)
@@ -1384,11 +1380,14 @@ public:
             calibrationWindows_.emplace(*parts.calibrationWindows, steps);
     }
 
-    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_, calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
+    MainHooks hooks() { return MainHooks{engineRun_, measurementEvents_, limitStates_, eventLine_, peakHold_, audioDevice_, testNoise_, measurementRun_, protocolData_, protocolWindows_ ? &*protocolWindows_ : nullptr, calibration_, calibrationWindows_ ? &*calibrationWindows_ : nullptr, calibrationShown_, remote_, settings_, graph_, displays_, frame_, window_}; }
 
 private:
     IEngineRunRecorder engineRun_;
     IMeasurementEventsRecorder measurementEvents_;
+    ILimitStatesRecorder limitStates_;
+    IEventLineRecorder eventLine_;
+    IPeakHoldRecorder peakHold_;
     IAudioDeviceRecorder audioDevice_;
     ITestNoiseControlRecorder testNoise_;
     IMeasurementRunRecorder measurementRun_;

@@ -33,7 +33,7 @@ TEST(MainCommandTable, EveryCodeOfTheTableHasAnAction)
                      MainCmd::OpenProtocol, MainCmd::InfoWindowResult, MainCmd::ProtocolViewer,
                      MainCmd::LevelMeterLayout, MainCmd::ResetData, MainCmd::ReevaluateStatus,
                      MainCmd::HintsCancelled, MainCmd::HintsTaken, MainCmd::UpdateSoundLabel, MainCmd::PeakBalloon,
-                     MainCmd::AddBlockSummary, MainCmd::RestartAudioWatch, MainCmd::RefreshValues,
+                     MainCmd::AddBlockSummary, MainCmd::RefreshValues,
                      MainCmd::FetchMaxPeak, MainCmd::StoreValues, MainCmd::FetchMaxLeq, MainCmd::LeqBlockFinished,
                      MainCmd::RepaintInfoPanel, MainCmd::RepaintGraphForCursor, MainCmd::Stop,
                      MainCmd::UpdateServerLines, MainCmd::LeqEvent, MainCmd::StatusPeak, MainCmd::StatusLeqK,
@@ -104,7 +104,6 @@ TEST(MainCommandTable, ArgumentSelectsTheAction)
     const std::vector<Case> cases = {
         {MainCmd::ProtocolViewer, 1, {}},
         {MainCmd::ProtocolViewer, MainCmd::ProtocolViewerClose, {"CloseProt"}},
-        {MainCmd::ProtocolViewer, MainCmd::ProtocolViewerForget, {"ForgetProt"}},
         {MainCmd::PeakBalloon, 0, {"BlockPeakBalloon"}},
         {MainCmd::PeakBalloon, 1, {"MaxPeakBalloon"}},
         {MainCmd::PeakBalloon, 2, {}},
@@ -115,7 +114,6 @@ TEST(MainCommandTable, ArgumentSelectsTheAction)
         {MainCmd::CorrectionTextEditorClosed, -1, {"CloseKorrTextEditor"}},
         {MainCmd::StoreValues, -1, {"StoreNewValues -1"}},
         {MainCmd::ResetData, 0, {"ResetDataValues"}},
-        {MainCmd::ResetData, kResetArgFailedEvaluation, {}}, // a failed evaluation keeps the stored data
         {40, 0, {}},
         {70, 0, {}},
         {321, 0, {}},

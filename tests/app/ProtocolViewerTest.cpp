@@ -299,8 +299,8 @@ TEST_F(ProtocolViewer, CloseBoxOnlyAsksTheMainWindow)
     ASSERT_TRUE(v); // released after the handler, not inside it
     Settle();
     EXPECT_FALSE(v);
-    // Its destruction reported the end (22/3).
-    EXPECT_EQ(sink.posted.back(), std::make_pair(22, 3));
+    // Its destruction posts nothing more: the window let go of it already.
+    EXPECT_EQ(sink.posted.back(), std::make_pair(22, 2));
 }
 
 TEST_F(ProtocolViewer, GraphKeysWheelFullAndOptions)

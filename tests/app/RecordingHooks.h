@@ -96,7 +96,6 @@ public:
         ON_CALL(protocolWindows, ShowRestoreDialog(_)).WillByDefault(rec("ShowRestoreDialog"));
         ON_CALL(protocolWindows, ShowProt(_)).WillByDefault([this](const QString& f) { note("ShowProt " + f); });
         ON_CALL(protocolWindows, CloseProt()).WillByDefault(rec("CloseProt"));
-        ON_CALL(protocolWindows, ForgetProt()).WillByDefault(rec("ForgetProt"));
         ON_CALL(protocolWindows, EndOfMeasurementOpen()).WillByDefault([this] { return endDialogOpen; });
         ON_CALL(protocolWindows, EndOfMeasurementClosed(_)).WillByDefault([this](int mode) {
             note(QStringLiteral("EndOfMeasurementClosed %1").arg(mode));
@@ -136,11 +135,10 @@ public:
             MeasurementRunning = false;
             this->mode.statusMessung = 0;
         });
-        ON_CALL(measurementRun, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
+        ON_CALL(eventLine, SpecialEvent(_, _, _)).WillByDefault([this](const QString& text, bool tray, bool idle) {
             note(QStringLiteral("SpecialEvent %1 %2 %3").arg(text).arg(tray).arg(idle));
         });
-        ON_CALL(measurementRun, ResetFindPeakHold()).WillByDefault(rec("ResetFindPeakHold"));
-        ON_CALL(measurementRun, LevelState(_)).WillByDefault(::testing::Return(-1));
+        ON_CALL(peakHold, ResetFindPeakHold()).WillByDefault(rec("ResetFindPeakHold"));
 
         ON_CALL(measurementEvents, EngineEventCurrent(_)).WillByDefault(::testing::Return(true));
         ON_CALL(measurementEvents, UpdateMaxValuesMemo()).WillByDefault(rec("UpdateMaxValuesMemo"));

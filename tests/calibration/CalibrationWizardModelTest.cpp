@@ -174,7 +174,7 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     const std::array<SquareColour, 6> fiveGreen = {SquareColour::White, SquareColour::White, SquareColour::White,
         SquareColour::White, SquareColour::Green, SquareColour::White};
     EXPECT_EQ(v.squares, fiveGreen);
-    EXPECT_NEAR(m->Web().GetMaxDb(), 110.9897, 1e-4);
+    EXPECT_NEAR(m->WebSnapshot().maxDb, 110.9897, 1e-4);
 
     ticks(*m, 6);
     ASSERT_EQ(v.modeRight, 2);
@@ -187,8 +187,8 @@ TEST_F(CalWizard, FakeTonesLevelCheckSamplingAndResult)
     EXPECT_FALSE(v.sampleTimer);
     EXPECT_EQ(v.page, CalPage::Ende);
     EXPECT_EQ(m->Step(), 15);
-    EXPECT_EQ(m->Web().GetMaxDb(), 110);
-    EXPECT_NEAR(m->Web().GetCrest(), 2.9419, 1e-4);
+    EXPECT_EQ(m->WebSnapshot().maxDb, 110);
+    EXPECT_NEAR(m->WebSnapshot().crest, 2.9419, 1e-4);
     EXPECT_EQ(v.label13, GetTextById(527) + "110 dB.");
     EXPECT_EQ(v.label14, GetTextById(528) + "2.9 dB.");
     EXPECT_EQ(v.modeRight, 1);
@@ -257,7 +257,7 @@ TEST_F(CalWizard, GoodTicksBeforeNext)
         EXPECT_FALSE(m->View().rightVisible);
         EXPECT_EQ(m->View().bigText, GetTextById(1034));
         EXPECT_TRUE(m->View().lowInputVisible);
-        EXPECT_EQ(m->Web().GetMaxDb(), -100);
+        EXPECT_EQ(m->WebSnapshot().maxDb, -100);
         // The first tick after them already counts: the ring still holds a low
         // peak, but the newest one decides.
         levels.peak1 = std::sqrt(0.02);
@@ -275,13 +275,13 @@ TEST_F(CalWizard, GoodTicksBeforeNext)
         toLevelCheck(*m);
         ticks(*m, 3);
         EXPECT_FALSE(m->View().rightVisible);
-        EXPECT_EQ(m->Web().GetMaxDb(), 0); // the level status: not near
+        EXPECT_EQ(m->WebSnapshot().maxDb, 0); // the level status: not near
         log.AddKal(110.0, "", "", "", kCalKindCalibration, 0, kStoredCal);
         ticks(*m, 5);
         EXPECT_FALSE(m->View().rightVisible);
         ticks(*m, 1);
         EXPECT_TRUE(m->View().rightVisible);
-        EXPECT_EQ(m->Web().GetMaxDb(), 100);
+        EXPECT_EQ(m->WebSnapshot().maxDb, 100);
         log.AddKal(90.0, "", "", "", kCalKindCalibration, 0, kStoredCal);
         ticks(*m, 1);
         EXPECT_TRUE(m->View().rightVisible);
@@ -371,8 +371,8 @@ TEST_F(CalWizard, VerificationSamplesSeventyFiveTicksAndCountsTheLastFifteenLeqs
     // 113.9316 found, 113.9316 stored.
     EXPECT_TRUE(v.warningText.startsWith(GetTextById(557) + " 0.0 dB \r\n")) << v.warningText.toStdString();
     EXPECT_TRUE(v.warningText.contains(DateText(kStoredCal)));
-    EXPECT_NEAR(m->Web().GetMaxDb(), 0.0, 1e-4);
-    EXPECT_EQ(m->Web().GetMicId(), 257);
+    EXPECT_NEAR(m->WebSnapshot().maxDb, 0.0, 1e-4);
+    EXPECT_EQ(m->WebSnapshot().micId, 257);
     EXPECT_EQ(v.modeRight, 1);
     m->PressRight();
     EXPECT_NEAR(m->Results().GetCalM(), 113.9316, 1e-4);
@@ -625,7 +625,7 @@ TEST_F(CalWizard, StatusReportsOnlyWithRemoteControl)
         m->PressRight();
         m->PressRight();
         m->ClickUseIp();
-        EXPECT_TRUE(m->Web().IpEnabled());
+        EXPECT_TRUE(m->IpEnabled());
         toLevelCheck(*m);
         levels.peak1 = 0.0;
         ticks(*m, 2);
@@ -926,17 +926,17 @@ TEST_F(CalWizard, WebSnapshotFollowsTheRun)
     m->ClickUseIp();
     toLevelCheck(*m);
     ticks(*m, 8);
-    CalibrationWebSnapshot s = m->Web().WebSnapshot();
+    CalibrationWebSnapshot s = m->WebSnapshot();
     EXPECT_TRUE(s.ipEnabled);
     EXPECT_NEAR(s.crest, 3.0103, 1e-3);
     EXPECT_NEAR(s.maxDb, 110.9897, 1e-4);
     EXPECT_EQ(s.micId, 1);
     m->PressRight();
     samples(*m, 40);
-    EXPECT_EQ(m->Web().WebSnapshot().seconds, 15);
+    EXPECT_EQ(m->WebSnapshot().seconds, 15);
     levels.rms1 = 0.2;
     samples(*m, 1);
-    s = m->Web().WebSnapshot();
+    s = m->WebSnapshot();
     EXPECT_EQ(s.infoText, GetTextById(935));
 }
 

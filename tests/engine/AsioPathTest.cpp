@@ -212,7 +212,7 @@ TEST_F(AsioFixture, RefusedNinetySixKilohertzFallsBackToFortyEightWithMessage114
 {
     config.rates = {48000.0};
     settings.asio96 = true;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     EXPECT_TRUE(host.log().contains(QStringLiteral("box|Device Samplerate|")
                                     + FormatText(GetTextById(1141), {QStringLiteral("Test driver"), "48"})
@@ -234,7 +234,7 @@ TEST_F(AsioFixture, BufferSizeAndChannelsOfTheStart)
     config.preferred = 2048;
     settings.amb = 1024;
     host.inputAssignment = 3;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, true));
     EXPECT_EQ(path.BufferSize(), 1024);
     EXPECT_TRUE(driver->calls.contains("createBuffers 3 1024"));
@@ -258,7 +258,7 @@ TEST_F(AsioFixture, NinetySixKilohertzTwoFloat64InputsAverageTheirOwnPairs)
     config.preferred = 8;
     settings.asio96 = true;
     host.inputAssignment = 3;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     EXPECT_TRUE(path.Is96k());
     EXPECT_EQ(CurrentSampleRate.load(), 96000);
@@ -285,7 +285,7 @@ TEST_F(AsioFixture, Int24ThroughTheDriverInBothDirections)
     noise.table = {0.5, -1.0};
     noise.gain = 1.0;
     noise.on = true;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, true));
     // Both pre-buffers were filled at the start: the one played first holds 0.5, -1.0.
     const unsigned char in[6] = {0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF};
@@ -305,7 +305,7 @@ TEST_F(AsioFixture, NoiseOffPlaysZerosWhileOutFillKeepsThePreBuffersFilled)
     config.preferred = 4;
     noise.table = {0.25, 0.5, 0.75};
     noise.on = false;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, true));
     const int positionAfterStart = noise.position; // two pre-buffers of 4 from a 3-table
     EXPECT_EQ(positionAfterStart, 8 % 3);
@@ -324,7 +324,7 @@ TEST_F(AsioFixture, DeferredSwitchesAreConvertedByTheTransferThread)
 {
     config.inputType = kAsioInt16LSB;
     config.preferred = 4;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     ASSERT_TRUE(path.HasTransferThread());
     const qint16 in[4] = {32767, -32767, 0, 16384};
@@ -342,7 +342,7 @@ TEST_F(AsioFixture, UnsupportedInputTypeIsToldOnceAndWritesNothing)
 {
     config.inputType = 3; // a big-endian type
     config.preferred = 4;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     EXPECT_TRUE(host.log().contains("form|" + GetTextById(792) + "|"
                                     + FormatText(GetTextById(791), {QStringLiteral("3")})));
@@ -356,7 +356,7 @@ TEST_F(AsioFixture, UnsupportedInputTypeIsToldOnceAndWritesNothing)
 
 TEST_F(AsioFixture, DriverMessagesArePostedAsResetRequests)
 {
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     recorder.clear();
     for (int s : {3, 4, 5, 6})
@@ -382,7 +382,7 @@ TEST_F(AsioFixture, DriverMessagesArePostedAsResetRequests)
 TEST_F(AsioFixture, ResetRequestWithTheSameSizeRestartsTheDriverInPlace)
 {
     settings.arar = true;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     driver->calls.clear();
     path.ResetASIODriver(kAsioResetRequest);
@@ -410,7 +410,7 @@ TEST_F(AsioFixture, ResetRequestWithTheSameSizeRestartsTheDriverInPlace)
 
 TEST_F(AsioFixture, DriverWithoutUsableRateIsALostDevice)
 {
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     recorder.clear();
     driver->config().sampleRateFails = true;
@@ -424,7 +424,7 @@ TEST_F(AsioFixture, DriverWithoutUsableRateIsALostDevice)
 TEST_F(AsioFixture, UnknownDriverFallsBackToWave)
 {
     settings.guid = QUuid(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     SetHasOutput(true);
     EXPECT_FALSE(path.StartAsio(settings, false));
     const QStringList log = host.log();
@@ -439,7 +439,7 @@ TEST_F(AsioFixture, UnknownDriverFallsBackToWave)
 TEST_F(AsioFixture, FailedStartStepShowsItsCaptionAndFallsBack)
 {
     config.startResult = kAseHWMalfunction;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     EXPECT_FALSE(path.StartAsio(settings, true));
     EXPECT_TRUE(host.log().contains("box|Start JACK|The hardware is malfunctioning.|error"));
     EXPECT_EQ(host.fallBacks, 1);
@@ -451,7 +451,7 @@ TEST_F(AsioFixture, FailedStartStepShowsItsCaptionAndFallsBack)
 TEST_F(AsioFixture, RestartDuringAMeasurementOpensOneInputAndKeepsTheTransferThread)
 {
     host.inputAssignment = 3;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     EXPECT_TRUE(HasSecondInput());
     host.measurementRunning = true;
@@ -472,7 +472,7 @@ TEST_F(AsioFixture, RestartDuringAMeasurementOpensOneInputAndKeepsTheTransferThr
 TEST_F(AsioFixture, AJumpOfTheDriversSamplePositionIsALostStretch)
 {
     config.preferred = 4;
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     const std::int32_t in[4] = {1000, -2000, 3000, -4000};
     putInput(0, 0, in, sizeof in);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/IAudioFrameHost.h"
 #include "engine/IAudioPath.h"
 #include "engine/SampleRings.h"
@@ -16,7 +18,8 @@
 // Records what the frame asks of the main window, in order, as short call names.
 class FakeFrameHost : public IAudioFrameHost {
 public:
-    bool measuring = false;
+    // The flag of a running measurement, as the measurement's run sets it.
+    std::atomic<bool> measuring{false};
     bool secondInputUsable = true;
     bool hasCalibration = true;
     double measurementInputLevel = 0.0;
@@ -28,7 +31,6 @@ public:
     QStringList events;
     QStringList calls;
 
-    bool MeasurementRunning() const override { return measuring; }
     bool IsSecondInputUsable() const override { return secondInputUsable; }
     void SoundLabelChanged(const QString& label) override { labels << label; }
     void SetBusyCursor(bool busy) override { calls << (busy ? "busy" : "idle"); }

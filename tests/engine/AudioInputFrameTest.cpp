@@ -85,7 +85,7 @@ protected:
     FakeInputPath path1;
     FakeInputPath path2;
     FakeOutputPath out2;
-    AudioInputFrame frame{rings, recordRing, host, &store};
+    AudioInputFrame frame{rings, recordRing, host, host.measuring, &store};
     TestNoise noise{frame};
 };
 

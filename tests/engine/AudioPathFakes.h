@@ -12,13 +12,13 @@
 // Records what the audio paths ask of the main window.
 class FakeAudioHost : public IAudioPathHost {
 public:
-    bool measurementRunning = false;
+    // The flag of a running measurement, as the measurement's run sets it.
+    std::atomic<bool> measurementRunning{false};
     int inputAssignment = 1;
     bool inputHalted = true;
     int fallBacks = 0;
     std::vector<bool> restarts; // output flags of RestartAudioDevice
 
-    bool MeasurementRunning() const override { return measurementRunning; }
     int InputAssignment() const override { return inputAssignment; }
     void ShowMessageForm(const QString& header, const QString& text) override
     {

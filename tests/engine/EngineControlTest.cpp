@@ -2,6 +2,9 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineEventArg.h"
 #include "engine/EngineGlobals.h"
+#include "engine/RecordingControl.h"
+#include "engine/RecordingWav.h"
+#include "engine/TRecordIt.h"
 #include "engine/SampleRings.h"
 #include "engine/TCalcer.h"
 #include "engine/TWertCreate.h"
@@ -33,7 +36,6 @@ struct RecordingView : MockEngineView {
     QString status[3];
     QStringList messages;
     QStringList trayBalloons;
-    std::vector<int> peakEvents;
     std::function<void()> onSave;
 
     RecordingView()
@@ -42,9 +44,6 @@ struct RecordingView : MockEngineView {
         ON_CALL(notices, ShowTrayNotice).WillByDefault([this](const QString&, const QString& balloon) {
             trayBalloons << balloon;
         });
-        ON_CALL(recordings, PeakLimitEvent).WillByDefault([this](int type) { peakEvents.push_back(type); });
-        ON_CALL(recordings, StartTriggeredRecording).WillByDefault([this] { calls << "StartTriggeredRecording"; });
-        ON_CALL(recordings, RetriggerRecording).WillByDefault([this] { calls << "RetriggerRecording"; });
         ON_CALL(run, SaveRunningData).WillByDefault([this] {
             calls << "SaveRunningData";
             if (onSave)
@@ -62,6 +61,22 @@ struct RecordingView : MockEngineView {
                 status[slot] = text;
         });
     }
+};
+
+// The measurement's side of the recordings around limit violations: recording is
+// on, the disk has room, and the files are named after the protocol.
+struct RecordingsSide : IRecordingHost {
+    explicit RecordingsSide(const std::atomic<bool>& m) : measuring(m) {}
+    RecordingOptions RecordingSettings() const override
+    {
+        RecordingOptions o;
+        o.recRecordP = true;
+        return o;
+    }
+    int CheckFileSpace(const QString&, int) override { return 0; }
+    QString RunningProtocolFile() const override { return QStringLiteral("/tmp/Event.OBM"); }
+    bool IsMeasuring() const override { return measuring; }
+    const std::atomic<bool>& measuring;
 };
 
 TOBPreset Regulation(int leqSeconds)
@@ -85,6 +100,9 @@ protected:
         SetTimeOffset(0);
         view.Hear(ctl.status());
         ctl.SetRings(&rings);
+        // The recording threads are not started: the test sees each start.
+        recording.SetStarter([this](TRecordIt& r) { view.calls << "StartRecording " + r.fileName(); });
+        ctl.SetRecording(&recording);
         ctl.SetThreadsEnabled(false);
         ctl.SetData(&defaults, &running, &display);
         ctl.SetClock([this] { return now; });
@@ -174,6 +192,8 @@ protected:
     TDaten defaults, running, display;
     TDateTime now = EncodeDateTime(2024, 5, 1, 12, 0, 0);
     EngineControl ctl{measuring, view.Parts()};
+    RecordingsSide recordingsSide{measuring};
+    RecordingControl recording{recordingsSide, ctl.events(), nullptr};
 };
 
 // ---------------------------------------------------------------- set-up snapshot
@@ -636,12 +656,16 @@ TEST_F(EngineControlTest, LeqStatesGiveExceedFallBelowExceed)
         ctl.events().SetStatusLeq(s);
         now += 5.0 / kSecondsPerDay;
     }
-    ASSERT_EQ(running.lists().GetSmsCount(), 3);
+    // The first exceed starts a recording, named in the event line after its
+    // message; while it still writes, the fall below and the next exceed retrigger it.
+    const QString first = RecordingFileName("/tmp/Event.OBM", 1);
+    ASSERT_EQ(running.lists().GetSmsCount(), 4);
     EXPECT_EQ(running.lists().GetSms(0).meldung, GetTextById(896) + " " + label);
-    EXPECT_EQ(running.lists().GetSms(1).meldung, GetTextById(897) + " " + label);
-    EXPECT_EQ(running.lists().GetSms(2).meldung, GetTextById(896) + " " + label);
-    EXPECT_EQ(view.calls.count("StartTriggeredRecording"), 2);
-    EXPECT_EQ(view.calls.count("RetriggerRecording"), 1);
+    EXPECT_EQ(running.lists().GetSms(1).meldung, first.right(100));
+    EXPECT_EQ(running.lists().GetSms(2).meldung, GetTextById(897) + " " + label);
+    EXPECT_EQ(running.lists().GetSms(3).meldung, GetTextById(896) + " " + label);
+    EXPECT_EQ(view.calls, QStringList({"StartRecording " + first}));
+    EXPECT_EQ(recording.recId(), 1);
     EXPECT_EQ(view.trayBalloons.size(), 2); // the fall below has no tray notice
 }
 
@@ -651,11 +675,16 @@ TEST_F(EngineControlTest, FirstReportedStateTwoExceedsAtOnceAndRepeatsAreIgnored
     ctl.events().ResetStatusLatches();
     ctl.events().SetStatusLeqK(2);
     ctl.events().SetStatusLeqK(2);
-    EXPECT_EQ(running.lists().GetSmsCount(), 1);
+    EXPECT_EQ(running.lists().GetSmsCount(), 2); // the exceed and its recording
     ctl.events().SetStatusPeak(0);
     ctl.events().SetStatusPeak(2);
     ctl.events().SetStatusPeak(1);
-    EXPECT_EQ(view.peakEvents, (std::vector<int>{1, 0}));
+    // The peak is logged here: its exceed (retriggering the short Leq's recording)
+    // and its fall below.
+    const QString peak = defaults.measures().GetPeakLabel();
+    ASSERT_EQ(running.lists().GetSmsCount(), 4);
+    EXPECT_EQ(running.lists().GetSms(2).meldung, GetTextById(896) + " " + peak);
+    EXPECT_EQ(running.lists().GetSms(3).meldung, GetTextById(897) + " " + peak);
 }
 
 TEST_F(EngineControlTest, SpecialEventWhileIdleIsNotStored)

@@ -1,4 +1,5 @@
 #include "engine/RecordRing.h"
+#include "engine/IEventLine.h"
 #include "engine/RecordingControl.h"
 #include "engine/RecordingWav.h"
 #include "engine/TRecordIt.h"
@@ -99,11 +100,14 @@ struct RingFeeder {
     }
 };
 
-struct HostRecorder : IRecordingHost {
+// The measurement's side of the recordings and the event line they write to.
+struct HostRecorder : IRecordingHost, IEventLine {
     QString protocol;
     int space = 0;
     QStringList events;
+    RecordingOptions options;
     void SpecialEvent(const QString& text, bool, bool) override { events << text; }
+    RecordingOptions RecordingSettings() const override { return options; }
     // As the program's check: it tries the folder with an empty file of that name,
     // which it removes again.
     int CheckFileSpace(const QString& file, int) override
@@ -233,11 +237,11 @@ TEST(RecordingControl, NumbersFilesAndRetriggersOneRecordingAtATime)
     RingFeeder feed(50000);
     HostRecorder host;
     host.protocol = dir.filePath(QStringLiteral("Event.obm"));
-    RecordingControl control(host, &feed.ring);
+    RecordingControl control(host, host, &feed.ring);
     control.SetStarter([](TRecordIt&) {}); // the test does the thread's work
     RecordingOptions opt;
     opt.recRecordP = true;
-    control.SetOptions(opt);
+    host.options = opt;
     host.measuring = true;
     control.BeginMeasurement("Event");
 
@@ -265,11 +269,11 @@ TEST(RecordingControl, AFailedRecordingIsForgottenSoTheNextViolationRecords)
     RingFeeder feed(50000);
     HostRecorder host;
     host.protocol = QStringLiteral("/nonexistent-folder/Event.obm");
-    RecordingControl control(host, &feed.ring);
+    RecordingControl control(host, host, &feed.ring);
     control.SetStarter([](TRecordIt&) {});
     RecordingOptions opt;
     opt.recRecordP = true;
-    control.SetOptions(opt);
+    host.options = opt;
     host.measuring = true;
     control.BeginMeasurement({});
     control.LimitExceeded();
@@ -302,15 +306,15 @@ TEST(RecordingControl, NoSpaceOrIdleOrOptionOffMeansNoRecording)
     RingFeeder feed(50000);
     HostRecorder host;
     host.protocol = dir.filePath(QStringLiteral("Event.obm"));
-    RecordingControl control(host, &feed.ring);
+    RecordingControl control(host, host, &feed.ring);
     control.SetStarter([](TRecordIt&) {});
     RecordingOptions opt;
-    control.SetOptions(opt);
+    host.options = opt;
     host.measuring = true;
     control.LimitExceeded(); // option off
     EXPECT_FALSE(control.Recording());
     opt.recRecordP = true;
-    control.SetOptions(opt);
+    host.options = opt;
     host.space = 1;
     control.LimitExceeded();
     EXPECT_FALSE(control.Recording());

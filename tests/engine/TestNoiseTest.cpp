@@ -92,7 +92,7 @@ protected:
     FakeInputPath path2;
     FakeOutputPath out2;
     FakeRampTimer timer;
-    AudioInputFrame frame{*rings, recordRing, host};
+    AudioInputFrame frame{*rings, recordRing, host, host.measuring};
     TestNoise noise{frame};
 };
 

@@ -141,7 +141,7 @@ protected:
     FakeFrameHost host;
     CommandRecorder recorder;
     ScriptedMessagePrompt prompt;
-    AudioInputFrame frame{*rings, recordRing, host};
+    AudioInputFrame frame{*rings, recordRing, host, host.measuring};
     TestNoise noise{frame};
 };
 

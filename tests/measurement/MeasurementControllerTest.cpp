@@ -422,14 +422,14 @@ TEST(MeasurementController, StartAndStopShowTheirStepsInOrder)
     const auto hear = [&](auto signal, const char* name) {
         QObject::connect(&f.window.shown, signal, [&shown, name] { shown << QString::fromLatin1(name); });
     };
-    hear(&MeasurementSignals::resetInfoPanel, "info panel");
-    hear(&MeasurementSignals::resetLeqBar, "leq bar");
-    hear(&MeasurementSignals::prepareStartUi, "start ui");
-    hear(&MeasurementSignals::prepareDisplays, "displays");
-    hear(&MeasurementSignals::showLeqFields, "leq fields");
-    hear(&MeasurementSignals::repaintStartPanels, "start panels");
-    hear(&MeasurementSignals::prepareStop, "stop");
-    hear(&MeasurementSignals::repaintTopBar, "top bar");
+    hear(&MeasurementSignals::startBegins, "info panel");
+    hear(&MeasurementSignals::inputTakenForStart, "leq bar");
+    hear(&MeasurementSignals::startConfirmed, "start ui");
+    hear(&MeasurementSignals::measuringEntered, "displays");
+    hear(&MeasurementSignals::calibrationCheckedAtStart, "leq fields");
+    hear(&MeasurementSignals::startEnded, "start panels");
+    hear(&MeasurementSignals::stopBegins, "stop");
+    hear(&MeasurementSignals::stopEnded, "top bar");
     EXPECT_CALL(f.window.windows, CloseProt).WillOnce([&shown] { shown << QStringLiteral("viewer closed"); });
     SetCurrentPeakLabel(QString());
     ASSERT_TRUE(f.control.MessungStarten(false));

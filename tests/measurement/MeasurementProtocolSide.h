@@ -34,7 +34,6 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
         return ProtocolFolders{folder_, folder_, folder_, folder_ + QStringLiteral("/Default.obm")};
     }
     void backupsArchivedTo(const QString&) override {}
-    bool measurementRunning() const override { return false; }
     ProtocolBackupValues backupValues() const override { return {}; }
     void dataObjectsChanged() override {}
     void createLocationList(const QString&) override {}

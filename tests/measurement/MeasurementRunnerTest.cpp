@@ -27,7 +27,6 @@ struct RunnerHost : IMeasurementRunHost {
 
     // Told after the mode changed: what the browser display then reads.
     void ModeChanged() override { calls << QStringLiteral("mode %1").arg(mode->statusMessung.load()); }
-    void ReadinessFailed() override { calls << QStringLiteral("failed"); }
     void MeasurementFinished(bool saved) override
     {
         calls << QStringLiteral("finished %1 running %2").arg(saved).arg(running->load());
@@ -35,10 +34,10 @@ struct RunnerHost : IMeasurementRunHost {
     // What the run shows, in the same list.
     void Hear(MeasurementSignals& shown)
     {
-        QObject::connect(&shown, &MeasurementSignals::showReadiness,
+        QObject::connect(&shown, &MeasurementSignals::readinessEvaluated,
                          [this](const StatusResult& status) { calls << QStringLiteral("show %1").arg(status.statusId); });
-        QObject::connect(&shown, &MeasurementSignals::showSpotSearch, [this] { calls << QStringLiteral("spot shown"); });
-        QObject::connect(&shown, &MeasurementSignals::showRunningFile,
+        QObject::connect(&shown, &MeasurementSignals::spotSearchBegun, [this] { calls << QStringLiteral("spot shown"); });
+        QObject::connect(&shown, &MeasurementSignals::spotSearchEnded,
                          [this](const QString& file) { calls << QStringLiteral("file %1").arg(file); });
     }
 };
@@ -146,7 +145,7 @@ TEST(MeasurementRunner, ReadinessDecidesTheStart)
     RunnerFixture f;
     f.services.protocol.FreeRemainingObjects();
     f.runner.EvaluateStatus();
-    EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("show 4")}));
+    EXPECT_EQ(f.host.calls, (QStringList{QStringLiteral("show 4")}));
     EXPECT_EQ(f.runner.status().statusId, 4);
     EXPECT_FALSE(f.runner.status().correctionEnabled);
     const struct {
@@ -201,22 +200,18 @@ TEST(MeasurementRunner, TheModeAfterAStopAndAfterTheSpotSearch)
     }
 }
 
-// The limit states the light output reads are the engine control's.
-TEST(MeasurementRunner, LimitStatesAreTheEngines)
+// Without the recording control (the engine's objects freed) the engine's limit
+// events record nothing and ask nothing of the run.
+TEST(MeasurementRunner, LimitEventsWithoutRecordingsAskNothing)
 {
     RunnerFixture f;
-    f.runner.SetStatusLeq(2);
-    f.runner.SetStatusLeqK(1);
-    f.runner.SetStatusPeak(0);
-    EXPECT_EQ(f.runner.LevelState(0), 2);
-    EXPECT_EQ(f.runner.LevelState(1), 1);
-    EXPECT_EQ(f.runner.LevelState(2), 0);
-    EXPECT_EQ(f.runner.LevelState(3), -1);
-    // Without the recording control (the engine's objects freed) a violation
-    // records nothing and asks nothing.
     f.services.engine.FreeEngineObjects();
-    f.runner.StartTriggeredRecording();
-    f.runner.PeakLimitEvent(1);
-    f.runner.RecordingEnded(0);
+    EngineEvents& events = f.services.engine.engine().events();
+    events.SetStatusLeq(2);
+    events.SetStatusPeak(2);
+    events.SetStatusPeak(0);
+    f.services.engine.RecordingEnded(0);
+    EXPECT_EQ(events.StatusLeq(), 2);
+    EXPECT_EQ(events.StatusPeak(), 0);
     EXPECT_TRUE(f.host.calls.isEmpty());
 }

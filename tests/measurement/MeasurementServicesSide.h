@@ -79,12 +79,11 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     void SetStatusMessung(int) override {}
 
     // IAudioPathProgram
-    bool MeasurementRunning() const override { return running_; }
     bool ShowMonoInputNotice() override { return false; }
     void FallBackToWave() override {}
 
     // IRecordingHost
-    void SpecialEvent(const QString&, bool, bool) override {}
+    RecordingOptions RecordingSettings() const override { return {}; }
     int CheckFileSpace(const QString&, int) override { return 0; }
     QString RunningProtocolFile() const override
     {
@@ -105,12 +104,6 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     void reportFileProblem(const QString& text, int) override { calibrationMessages << text; }
 
     // ICalibrationRunHost (showMessage above)
-    void resetCalculation() override
-    {
-        if (engine)
-            engine->ResetEngineCalculation();
-    }
-    bool measurementRunning() const override { return running_; }
     void setMeasurementStatus(int) override {}
     void resetMeasurementStatus() override {}
     void setForegroundAllowed(bool) override {}
@@ -149,7 +142,7 @@ private:
 // them step by step) and the calibration's procedures made.
 struct MeasurementServices {
     MeasurementServices(const QString& folder, IMeasurementRun& run, std::atomic<bool>& running)
-        : protocolSide(folder), protocol{protocolSide, protocolSide, protocolSide, protocolSide, protocolSide},
+        : protocolSide(folder), protocol{protocolSide, protocolSide, protocolSide, protocolSide, protocolSide, running},
           side(protocol, protocolSide, running),
           engine(EngineServices::Program{side, side, side, side, side, run}, running, view.Parts()),
           calibration(engine, protocol, side, side, side, side, side, correction)

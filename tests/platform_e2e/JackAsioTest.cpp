@@ -126,7 +126,7 @@ TEST_F(JackFixture, ToneOfTheSecondClientArrivesAtItsLevel)
 {
     const double played = qEnvironmentVariable("ORBALEN_JACK_LEVEL_DB").toDouble();
     settings.asio96 = true; // the server runs at 48000 only
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false)) << host.log().join("\n").toStdString();
     EXPECT_TRUE(host.log().contains("box|" + GetTextById(1142) + "|"
                                     + FormatText(GetTextById(1141), {"JACK", "48"}) + "|info"));
@@ -147,7 +147,7 @@ TEST_F(JackFixture, ToneOfTheSecondClientArrivesAtItsLevel)
 TEST_F(JackFixture, ChangedPeriodAsksForARestartThatPicksUpTheNewSize)
 {
     const double played = qEnvironmentVariable("ORBALEN_JACK_LEVEL_DB").toDouble();
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     ASSERT_EQ(path.BufferSize(), 1024);
     ASSERT_EQ(QProcess::execute(QStringLiteral("jack_bufsize"), {QStringLiteral("512")}), 0);
@@ -170,7 +170,7 @@ TEST_F(JackFixture, StoppedServerIsReportedAsALostDevice)
     const pid_t server = qEnvironmentVariable("ORBALEN_JACK_PID").toInt();
     if (server <= 0)
         GTEST_SKIP() << "needs the server's pid";
-    AsioPath path(rings, host, noise);
+    AsioPath path(rings, host, noise, host.measurementRunning);
     ASSERT_TRUE(path.StartAsio(settings, false));
     ASSERT_TRUE(waitFor([&] { return SampleRings::Available(0, rings.WritePosition()) >= 4096; }));
     ASSERT_EQ(::kill(server, SIGTERM), 0);

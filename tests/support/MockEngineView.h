@@ -1,17 +1,10 @@
 #pragma once
 
 #include "engine/EngineControl.h"
-#include "engine/ILimitRecordings.h"
 #include "engine/ISpotSearchRun.h"
 #include "support/ServiceMocks.h"
 
 #include <gmock/gmock.h>
-
-struct MockLimitRecordings : ILimitRecordings {
-    MOCK_METHOD(void, StartTriggeredRecording, (), (override));
-    MOCK_METHOD(void, RetriggerRecording, (), (override));
-    MOCK_METHOD(void, PeakLimitEvent, (int type), (override));
-};
 
 struct MockSpotSearchRun : ISpotSearchRun {
     MOCK_METHOD(void, BeginFindPeakMode, (), (override));
@@ -24,8 +17,7 @@ struct MockSpotSearchRun : ISpotSearchRun {
 struct MockEngineView {
     ::testing::NiceMock<MockEngineNotices> notices;
     ::testing::NiceMock<MockEngineRunHost> run;
-    ::testing::NiceMock<MockLimitRecordings> recordings;
     ::testing::NiceMock<MockSpotSearchRun> spotRun;
 
-    EngineControl::View Parts() { return {notices, run, recordings, spotRun}; }
+    EngineControl::View Parts() { return {notices, run, spotRun}; }
 };

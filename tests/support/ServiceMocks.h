@@ -4,6 +4,9 @@
 
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
+#include "engine/ILimitStates.h"
+#include "engine/IEventLine.h"
+#include "engine/IPeakHold.h"
 #include "engine/IAudioDevice.h"
 #include "engine/ITestNoiseControl.h"
 #include "engine/IMeasurementRun.h"
@@ -23,7 +26,6 @@ class MockEngineRun : public IEngineRun {
 public:
     MOCK_METHOD(void, CreateSyncObjects, (), (override));
     MOCK_METHOD(void, AllocateSampleRings, (), (override));
-    MOCK_METHOD(void, InitEngineDefaults, (), (override));
     MOCK_METHOD(void, SetEngineThreadsEnabled, (bool on), (override));
     MOCK_METHOD(void, StartVuThread, (), (override));
     MOCK_METHOD(void, StartCalcer, (), (override));
@@ -32,7 +34,6 @@ public:
     MOCK_METHOD(void, ResetEngineCalculation, (), (override));
     MOCK_METHOD(void, ResetVuPeakLatch, (), (override));
     MOCK_METHOD(void, ThreadProblem, (int kind), (override));
-    MOCK_METHOD(void, SetAudioStopFlags, (), (override));
     MOCK_METHOD(void, StopCalcer, (), (override));
     MOCK_METHOD(void, StopVuThread, (), (override));
     MOCK_METHOD(void, FreeEngineObjects, (), (override));
@@ -50,6 +51,24 @@ public:
     MOCK_METHOD(void, LeqBlockFinished, (int block), (override));
     MOCK_METHOD(void, LeqEvent, (int kind), (override));
     MOCK_METHOD(void, TakeInputBreaks, (), (override));
+    MOCK_METHOD(void, RecordingEnded, (int track), (override));
+};
+
+class MockLimitStates : public ILimitStates {
+public:
+    MOCK_METHOD(void, SetStatusLeq, (int state), (override));
+    MOCK_METHOD(void, SetStatusLeqK, (int state), (override));
+    MOCK_METHOD(void, SetStatusPeak, (int state), (override));
+};
+
+class MockEventLine : public IEventLine {
+public:
+    MOCK_METHOD(void, SpecialEvent, (const QString& text, bool trayNotice, bool showWhenIdle), (override));
+};
+
+class MockPeakHold : public IPeakHold {
+public:
+    MOCK_METHOD(void, ResetFindPeakHold, (), (override));
 };
 
 class MockAudioDevice : public IAudioDevice {
@@ -64,20 +83,17 @@ public:
     MOCK_METHOD(void, SetInputMode, (int assignment), (override));
     MOCK_METHOD(void, StopAudioForRateChange, (), (override));
     MOCK_METHOD(void, AudioDeviceLost, (), (override));
-    MOCK_METHOD(void, RestartAudioWatch, (), (override));
     MOCK_METHOD(void, InputVolumeChanged, (int event), (override));
     MOCK_METHOD(void, CheckInputVolume, (), (override));
     MOCK_METHOD(void, ResetASIODriver, (int reason), (override));
     MOCK_METHOD(void, SetStatusID, (int status), (override));
     MOCK_METHOD(void, UpdateSoundLabel, (), (override));
-    MOCK_METHOD(void, ResetInputTimingStatistics, (), (override));
     MOCK_METHOD(void, StopAudioDevice, (), (override));
 };
 
 class MockTestNoiseControl : public ITestNoiseControl {
 public:
     MOCK_METHOD(void, InitAudioOut, (), (override));
-    MOCK_METHOD(void, CreateNoiseSwitch, (), (override));
     MOCK_METHOD(void, PreparePinkNoise, (), (override));
     MOCK_METHOD(bool, AudioOutputAvailable, (), (override));
     MOCK_METHOD(void, SetNoiseOn, (bool on), (override));
@@ -93,14 +109,6 @@ public:
     MOCK_METHOD(void, FinishMeasurement, (int mode, const QString& password), (override));
     MOCK_METHOD(void, EvaluateStatus, (), (override));
     MOCK_METHOD(void, ReevaluateStatus, (), (override));
-    MOCK_METHOD(void, SpecialEvent, (const QString& text, bool trayNotice, bool showWhenIdle), (override));
-    MOCK_METHOD(void, RecordingEnded, (int track), (override));
-    MOCK_METHOD(void, ClearLevelStatus, (), (override));
-    MOCK_METHOD(void, SetStatusPeak, (int s), (override));
-    MOCK_METHOD(void, SetStatusLeqK, (int s), (override));
-    MOCK_METHOD(void, SetStatusLeq, (int s), (override));
-    MOCK_METHOD(int, LevelState, (int measure), (const, override));
-    MOCK_METHOD(void, ResetFindPeakHold, (), (override));
 };
 
 class MockProtocolData : public IProtocolData {
@@ -126,7 +134,6 @@ class MockProtocolWindows : public IProtocolWindows {
 public:
     MOCK_METHOD(void, ShowProt, (const QString& file), (override));
     MOCK_METHOD(void, CloseProt, (), (override));
-    MOCK_METHOD(void, ForgetProt, (), (override));
     MOCK_METHOD(void, ShowRestoreDialog, (const QString& folder), (override));
     MOCK_METHOD(void, ShowHinweise, (int mode), (override));
     MOCK_METHOD(void, EndHinweise, (bool take), (override));

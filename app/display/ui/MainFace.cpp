@@ -622,7 +622,6 @@ void MainFace::WireMouse()
             emit topBarButtonClicked(hit);
     });
 
-    connect(box(SoundInfo), &PaintBox::mouseDown, this, [this](Qt::MouseButton, QPoint) { emit soundBarClicked(); });
 
     PaintBox* msg = box(InfoMessung);
     connect(msg, &PaintBox::mouseMoved, this, [this, msg](QPoint pos) {

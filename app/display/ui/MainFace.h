@@ -66,7 +66,6 @@ public:
 
 signals:
     void topBarButtonClicked(int button);        // 1 start/stop, 2 menu bar, 3 leave
-    void soundBarClicked();
     void eventsBalloonRequested();
     void intervalMemoRequested(QPoint globalTopRight);
     void limitsPanelClicked(int area);           // 1 upper quarter, 2 the rest

@@ -1,0 +1,3 @@
+#include "measurement/MeasurementRunning.h"
+
+std::atomic<bool> MeasurementRunning{false};
