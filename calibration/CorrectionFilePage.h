@@ -20,11 +20,12 @@ public:
     QString FileInfoText() const { return fileInfo_; }
     QString PathBarText() const;
 
-private:
-    friend class CorrectionWizardModel;
-
+    // The path chosen in the tree.
+    void Select(const QString& path) { selectedPath_ = path; }
     // Describes the selected path; true when the corrections can be copied from it.
     bool Describe();
+
+private:
 
     const CorrectionValues& values_;
     QString selectedPath_;

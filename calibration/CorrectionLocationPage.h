@@ -32,9 +32,10 @@ public:
     QString LocationBottomLine() const;
     // The places joined in one line, as the web status shows them.
     QString BuildLocationSummary() const;
+    // The row under the pointer; -1 none.
+    void SelectRow(int row) { locListSel_ = row; }
 
 private:
-    friend class CorrectionWizardModel;
 
     const TKorrLocation* locations_;
     int locListSel_ = -1;

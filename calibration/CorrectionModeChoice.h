@@ -30,8 +30,16 @@ public:
     bool MusicLineShown() const { return doMusic_; }
     static QString DurationText(int seconds);
 
+    // The model's choices: the kind chosen (-1 none yet), and what the set-up offers:
+    // two microphones, and music as the test sound (durations of a minute and more).
+    void SetKorrMode(int mode) { korrMode_ = mode; }
+    void SetOffered(bool canDual, bool music)
+    {
+        canDual_ = canDual;
+        doMusic_ = music;
+    }
+
 private:
-    friend class CorrectionWizardModel;
 
     ICorrectionHost& host_;
     TKorrLocation* locations_;

@@ -26,17 +26,17 @@ QString CorrectionRemote::GetWebString() const
     const CorrectionWizardView& view = model_.View();
     const CorrectionValues& values = model_.Values();
     const CorrectionTestNoise& noise = model_.Noise();
-    ICorrectionEngine* engine = model_.deps_.engine;
     const QChar semi = QLatin1Char(';');
     QString s = QString::number(view.State()) + semi;
     switch (view.State()) {
     case 8:
     case 26:
-        s += QString::number(model_.wla_) + semi + QString::number(model_.wlc_) + semi + QString::number(model_.wlf_) + semi;
+        s += QString::number(model_.WaitLevels()[0]) + semi + QString::number(model_.WaitLevels()[1]) + semi
+             + QString::number(model_.WaitLevels()[2]) + semi;
         break;
     case 11:
     case 19: {
-        const double rms = engine && engine->HasEngine() ? engine->GetRMSSlow(0) : 0.0;
+        const double rms = engine_ && engine_->HasEngine() ? engine_->GetRMSSlow(0) : 0.0;
         if (rms >= 0.00001 && rms <= 1.0)
             s += QString::number(RoundHalfEven(20.0 * std::log10(rms))) + semi;
         else
@@ -64,7 +64,7 @@ QString CorrectionRemote::GetWebString() const
     case 8:
     case 26:
     case 35:
-        s += QString::number((model_.messEnd_ - model_.messCount_ - 1) / 10 + 1) + semi;
+        s += QString::number(model_.RemainingSeconds()) + semi;
         break;
     case 11:
     case 19:

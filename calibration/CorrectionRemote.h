@@ -4,6 +4,7 @@
 
 class CorrectionWebState;
 class CorrectionWizardModel;
+class ICorrectionEngine;
 class ICorrectionHost;
 
 // The remote control of the correction wizard: whether the web server may drive
@@ -11,9 +12,13 @@ class ICorrectionHost;
 // it reads.
 class CorrectionRemote {
 public:
-    CorrectionRemote(const CorrectionWizardModel& model, ICorrectionHost& host, CorrectionWebState* web)
+    // engine: the one the wizard measures with, whose slow level the level pages show
+    // there; null without one.
+    CorrectionRemote(const CorrectionWizardModel& model, ICorrectionHost& host, ICorrectionEngine* engine,
+                     CorrectionWebState* web)
         : model_(model)
         , host_(host)
+        , engine_(engine)
         , web_(web)
     {
     }
@@ -21,6 +26,8 @@ public:
     CorrectionRemote& operator=(const CorrectionRemote&) = delete;
 
     bool GetUseIP() const { return useIp_; }
+    // The operator lets the web server drive the wizard (or not).
+    void SetUseIP(bool on) { useIp_ = on; }
     bool IsIpEnabled() const;
     bool UseIpOptionShown() const;
     QString GetWebString() const;
@@ -29,10 +36,9 @@ public:
     void PublishWeb() const;
 
 private:
-    friend class CorrectionWizardModel;
-
     const CorrectionWizardModel& model_;
     ICorrectionHost& host_;
+    ICorrectionEngine* engine_;
     CorrectionWebState* web_;
     bool useIp_ = false;
 };

@@ -8,5 +8,5 @@ using namespace CorrectionTexts;
 
 QString CorrectionTestNoise::PinkLockedText() const
 {
-    return FormatText(Tx(pinkSelected_ ? 1191 : 1190), {CorrectionModeChoice::DurationText(mode_.Duration())});
+    return FormatText(Tx(pinkSelected ? 1191 : 1190), {CorrectionModeChoice::DurationText(mode_.Duration())});
 }

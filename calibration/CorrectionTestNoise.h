@@ -19,28 +19,29 @@ public:
     CorrectionTestNoise(const CorrectionTestNoise&) = delete;
     CorrectionTestNoise& operator=(const CorrectionTestNoise&) = delete;
 
-    bool PinkOptionShown() const { return pinkShown_; }
-    bool PinkOptionEnabled() const { return pinkEnabled_ && !pinkLocked_; }
-    bool PinkSelected() const { return pinkSelected_; }
-    bool PinkLocked() const { return pinkLocked_; }
+    bool PinkOptionShown() const { return pinkShown; }
+    bool PinkOptionEnabled() const { return pinkEnabled && !pinkLocked; }
+    bool PinkSelected() const { return pinkSelected; }
+    bool PinkLocked() const { return pinkLocked; }
     QString PinkLockedText() const;
-    bool LevelControlsShown() const { return levelShown_; }
-    bool LevelControlsEnabled() const { return levelEnabled_; }
-    int Level() const { return level_; }
+    bool LevelControlsShown() const { return levelShown; }
+    bool LevelControlsEnabled() const { return levelEnabled; }
+    int Level() const { return level; }
     // The level moves towards its target (the window's ramp timer runs).
-    bool LevelRampOn() const { return levelRamp_; }
+    bool LevelRampOn() const { return levelRamp; }
+
+    // What the model sets as the operator and the ramp change it; the window reads it
+    // through the functions above.
+    bool pinkShown = false;
+    bool pinkEnabled = false;
+    bool pinkSelected = false;
+    bool pinkLocked = false;
+    bool levelShown = false;
+    bool levelEnabled = false;
+    int level = kMinLevel;
+    int levelTarget = kMinLevel;
+    bool levelRamp = false;
 
 private:
-    friend class CorrectionWizardModel;
-
     const CorrectionModeChoice& mode_;
-    bool pinkShown_ = false;
-    bool pinkEnabled_ = false;
-    bool pinkSelected_ = false;
-    bool pinkLocked_ = false;
-    bool levelShown_ = false;
-    bool levelEnabled_ = false;
-    int level_ = kMinLevel;
-    int levelTarget_ = kMinLevel;
-    bool levelRamp_ = false;
 };

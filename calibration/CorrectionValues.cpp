@@ -31,14 +31,14 @@ TDateTime CorrectionValues::Now() const
 
 void CorrectionValues::SetCorrFileName(const QString& kFile)
 {
-    loadFileName_ = !kFile.isEmpty() && QFileInfo::exists(kFile) ? kFile : QString();
+    loadFileName = !kFile.isEmpty() && QFileInfo::exists(kFile) ? kFile : QString();
 }
 
 void CorrectionValues::SetDirectInfo(const QString& locA, const QString& locC, const QString& locZ)
 {
-    textReA_ = locA;
-    textReC_ = locC;
-    textReZ_ = locZ;
+    textReA = locA;
+    textReC = locC;
+    textReZ = locZ;
 }
 
 void CorrectionValues::SetVMicInfo(TDateTime calDate, double calVal, double calValVMic)
@@ -52,11 +52,11 @@ QString CorrectionValues::GetKorrIText(int id) const
 {
     switch (id) {
     case 1:
-        return textReA_;
+        return textReA;
     case 2:
-        return textReC_;
+        return textReC;
     case 3:
-        return textReZ_;
+        return textReZ;
     default:
         return {};
     }
@@ -78,20 +78,20 @@ CorrectionValues::ResultRow CorrectionValues::Result(int index) const
             row.time = list->GetDateTime(id);
         }
     } else {
-        row.locText = index == 0 ? ktA_ : index == 1 ? ktC_ : ktZ_;
-        row.time = index == 0 ? ldA_ : index == 1 ? ldC_ : ldZ_;
+        row.locText = index == 0 ? ktA : index == 1 ? ktC : ktZ;
+        row.time = index == 0 ? ldA : index == 1 ? ldC : ldZ;
     }
     return row;
 }
 
 bool CorrectionValues::SetKorrResults(TDaten& theData)
 {
-    theData.correction().SetKorrVal(TDaten::kWeightA, klA_);
-    theData.correction().SetKorrVal(TDaten::kWeightC, klC_);
-    theData.correction().SetKorrVal(TDaten::kWeightZ, klZ_);
+    theData.correction().SetKorrVal(TDaten::kWeightA, klA);
+    theData.correction().SetKorrVal(TDaten::kWeightC, klC);
+    theData.correction().SetKorrVal(TDaten::kWeightZ, klZ);
     theData.techTexts().SetCopyKorFrom(QString());
     theData.run().SetCopyMode(theData.run().GetCopyMode() & ~kCopiedCorrections);
-    theData.correction().SetKorrTime(TDaten::kKorrLoudest, eGetTime_);
+    theData.correction().SetKorrTime(TDaten::kKorrLoudest, eGetTime);
     theData.correction().SetKorrArt(mode_.KorrMode() == 4 ? korrModeLoad_ : mode_.KorrMode());
 
     static constexpr int kIds[3] = {TDaten::kWeightA, TDaten::kWeightC, TDaten::kWeightZ};
@@ -104,11 +104,11 @@ bool CorrectionValues::SetKorrResults(TDaten& theData)
                 theData.correction().SetKorrText(kIds[i], list->GetLocText(ids[i], false));
                 theData.correction().SetKorrTime(kIds[i], list->GetDateTime(ids[i]));
             }
-            theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+            theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText);
         }
         break;
     case 2: {
-        theData.correction().SetKorrText(TDaten::kWeightA, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, eOrtText);
         const TDateTime now = Now();
         for (int id : kIds) {
             theData.correction().SetKorrVal(id, 0.0);
@@ -119,31 +119,31 @@ bool CorrectionValues::SetKorrResults(TDaten& theData)
     }
     case 4:
         theData.run().SetCopyMode(theData.run().GetCopyMode() | kCopiedCorrections);
-        theData.techTexts().SetCopyKorFrom(loadFileName_);
+        theData.techTexts().SetCopyKorFrom(loadFileName);
         theData.calibration().SetVMicCalTime(vKorrDate_);
-        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ);
         theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldE_);
         theData.correction().SetKorrArt(korrModeLoad_);
-        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
-        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
-        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
-        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText);
         // The stored places belong to the factors that are now replaced.
         if (locations_)
             locations_->Clear();
         break;
     case 5:
-        theData.correction().SetKorrTime(TDaten::kWeightA, ldA_);
-        theData.correction().SetKorrTime(TDaten::kWeightC, ldC_);
-        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ_);
-        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldZ_);
+        theData.correction().SetKorrTime(TDaten::kWeightA, ldA);
+        theData.correction().SetKorrTime(TDaten::kWeightC, ldC);
+        theData.correction().SetKorrTime(TDaten::kWeightZ, ldZ);
+        theData.correction().SetKorrTime(TDaten::kKorrLoudest, ldZ);
         theData.techTexts().SetKorrCalcText(calcText_);
-        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText_);
-        theData.correction().SetKorrText(TDaten::kWeightA, ktA_);
-        theData.correction().SetKorrText(TDaten::kWeightC, ktC_);
-        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ_);
+        theData.correction().SetKorrText(TDaten::kKorrLoudest, eOrtText);
+        theData.correction().SetKorrText(TDaten::kWeightA, ktA);
+        theData.correction().SetKorrText(TDaten::kWeightC, ktC);
+        theData.correction().SetKorrText(TDaten::kWeightZ, ktZ);
         break;
     default:
         break;
@@ -158,18 +158,18 @@ bool CorrectionValues::LoadCorrFile(const QString& fileName)
     TDaten file;
     if (file.file().LoadFromFile(fileName, TDatenFile::kLoadHeader, protocolPrompt_) != TDatenFile::kLoadOk)
         return false;
-    eOrtText_ = file.correction().GetKorrText(TDaten::kKorrLoudest);
-    klA_ = file.correction().GetKorr(TDaten::kWeightA);
-    klC_ = file.correction().GetKorr(TDaten::kWeightC);
-    klZ_ = file.correction().GetKorr(TDaten::kWeightZ);
+    eOrtText = file.correction().GetKorrText(TDaten::kKorrLoudest);
+    klA = file.correction().GetKorr(TDaten::kWeightA);
+    klC = file.correction().GetKorr(TDaten::kWeightC);
+    klZ = file.correction().GetKorr(TDaten::kWeightZ);
     korrModeLoad_ = file.correction().GetKorrArt();
     vKorrDate_ = file.calibration().GetVMicCalDate();
-    ldA_ = file.correction().GetKorrTime(TDaten::kWeightA);
-    ldC_ = file.correction().GetKorrTime(TDaten::kWeightC);
-    ldZ_ = file.correction().GetKorrTime(TDaten::kWeightZ);
+    ldA = file.correction().GetKorrTime(TDaten::kWeightA);
+    ldC = file.correction().GetKorrTime(TDaten::kWeightC);
+    ldZ = file.correction().GetKorrTime(TDaten::kWeightZ);
     ldE_ = file.correction().GetKorrTime(TDaten::kKorrLoudest);
-    ktA_ = file.correction().GetKorrText(TDaten::kWeightA);
-    ktC_ = file.correction().GetKorrText(TDaten::kWeightC);
-    ktZ_ = file.correction().GetKorrText(TDaten::kWeightZ);
+    ktA = file.correction().GetKorrText(TDaten::kWeightA);
+    ktC = file.correction().GetKorrText(TDaten::kWeightC);
+    ktZ = file.correction().GetKorrText(TDaten::kWeightZ);
     return true;
 }

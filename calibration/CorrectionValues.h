@@ -36,9 +36,9 @@ public:
 
     // ---- the main window's preset ----------------------------------------------------
     void SetCorrFileName(const QString& kFile);
-    QString GetCorrFileName() const { return loadFileName_; }
-    void SetEOrtText(const QString& text) { eOrtText_ = text; }
-    void SetKorrEText(const QString& text) { eOrtText_ = text; }
+    QString GetCorrFileName() const { return loadFileName; }
+    void SetEOrtText(const QString& text) { eOrtText = text; }
+    void SetKorrEText(const QString& text) { eOrtText = text; }
     void SetDirectInfo(const QString& locA, const QString& locC, const QString& locZ);
     void SetKorrCalcText(const QString& text) { calcText_ = text; }
     QString GetKorrCalcText() const { return calcText_; }
@@ -48,10 +48,10 @@ public:
 
     // ---- results ---------------------------------------------------------------------
     // Factor 0 = A, 1 = C, 2 = Z.
-    double Factor(int index) const { return index == 0 ? klA_ : index == 1 ? klC_ : klZ_; }
+    double Factor(int index) const { return index == 0 ? klA : index == 1 ? klC : klZ; }
     bool FactorValid(int index) const { return Factor(index) > kInvalidFactor; }
     ResultRow Result(int index) const; // 0 A, 1 C, 2 Z
-    TDateTime GetCorrDate() const { return korrDate_; }
+    TDateTime GetCorrDate() const { return korrDate; }
     TDateTime GetVKorrDate() const { return vKorrDate_; }
     QString GetKorrIText(int id) const;
     bool SetKorrResults(TDaten& theData);
@@ -59,9 +59,18 @@ public:
     // the prompt); false when it cannot be read.
     bool LoadCorrFile(const QString& fileName);
 
-private:
-    friend class CorrectionWizardModel;
+    // What the wizard's steps measured, took from the list or the protocol, and what
+    // the operator typed; the model sets them, the functions above read them.
+    QString loadFileName;                  // the protocol the factors are copied from
+    QString eOrtText, imText;              // the loudest place's text; the measuring place's
+    QString textReA, textReC, textReZ;     // the places' texts of A, C and Z as typed
+    QString ktA, ktC, ktZ;                 // the places' texts the results show and store
+    TDateTime ldA = 0.0, ldC = 0.0, ldZ = 0.0; // the places' times of A, C and Z
+    TDateTime eGetTime = 0.0;              // the loudest place's time
+    TDateTime korrDate = 0.0;              // when the factors were determined
+    double klA = 0.0, klC = 0.0, klZ = 0.0; // the factors A, C and Z in dB
 
+private:
     TDateTime Now() const;
 
     const CorrectionModeChoice& mode_;
@@ -70,17 +79,10 @@ private:
     std::function<TDateTime()> now_;
 
     int korrModeLoad_ = -1;
-    QString loadFileName_;
     QString calcText_;
     TDateTime calDate_ = 0.0;
     double calVal_ = 0.0;
     double calValVMic_ = 0.0;
-    QString eOrtText_, imText_;
-    QString textReA_, textReC_, textReZ_;
-    QString ktA_, ktC_, ktZ_;
-    TDateTime ldA_ = 0.0, ldC_ = 0.0, ldZ_ = 0.0, ldE_ = 0.0;
-    TDateTime eGetTime_ = 0.0;
-    TDateTime korrDate_ = 0.0;
+    TDateTime ldE_ = 0.0;
     TDateTime vKorrDate_ = 0.0;
-    double klA_ = 0.0, klC_ = 0.0, klZ_ = 0.0;
 };

@@ -60,53 +60,53 @@ QString CorrectionWizardModel::RemainingText() const
 void CorrectionWizardModel::StartLoudestMeasurement()
 {
     const bool dual = mode_.IsDualMeasurement();
-    view_.progress_ = Tx(1103);
+    view_.progress = Tx(1103);
     SetSidebar(dual ? 14 : 6);
-    view_.busy_ = true;
-    view_.linesShown_ = false;
-    noise_.levelShown_ = false;
-    noise_.levelEnabled_ = false;
-    noise_.pinkShown_ = false;
-    view_.unten1_.clear();
-    view_.unten2_.clear();
-    view_.rightShown_ = false;
-    view_.middleShown_ = false;
+    view_.busy = true;
+    view_.linesShown = false;
+    noise_.levelShown = false;
+    noise_.levelEnabled = false;
+    noise_.pinkShown = false;
+    view_.unten1.clear();
+    view_.unten2.clear();
+    view_.rightShown = false;
+    view_.middleShown = false;
 
     const int seconds = mode_.Duration();
-    checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
+    checkAmpJitter_ = !mode_.MusicLineShown() || seconds < 60;
     messEnd_ = seconds * 10;
     brokenMeasurements_ = 0;
-    view_.progressShown_ = true;
+    view_.progressShown = true;
 
     if (TKorrLocation* list = deps_.locations) {
         list->Setup().SetInVal(deps_.host->GetInVol());
         list->Setup().SetOutVal(deps_.host->GetOutVol());
         if (list->GetLocCount() == 0) {
-            list->Setup().SetSeTgVol(noise_.level_);
+            list->Setup().SetSeTgVol(noise_.level);
             const double calM = deps_.defaults ? deps_.defaults->calibration().GetCalVal() : 0.0;
             const double calR = deps_.defaults ? deps_.defaults->calibration().GetVMicCalVal() : 0.0;
             list->Setup().SetKorrConfig(calM, calR, dual ? 2 : 1);
         }
     }
-    view_.monitorShown_ = !dual;
-    view_.dualMonitorShown_ = dual;
+    view_.monitorShown = !dual;
+    view_.dualMonitorShown = dual;
     StartWait();
 }
 
 void CorrectionWizardModel::StartPositionMeasurement()
 {
-    view_.progress_ = view_.progress2_ = Tx(1103);
+    view_.progress = view_.progress2 = Tx(1103);
     SetSidebar(10);
-    view_.cIndex_ = 8;
-    view_.rightShown_ = false;
-    view_.middleShown_ = false;
-    view_.busy_ = true;
+    view_.cIndex = 8;
+    view_.rightShown = false;
+    view_.middleShown = false;
+    view_.busy = true;
     const int seconds = mode_.Duration();
-    checkAmpJitter_ = !mode_.doMusic_ || seconds < 60;
+    checkAmpJitter_ = !mode_.MusicLineShown() || seconds < 60;
     messEnd_ = seconds * 10;
     brokenMeasurements_ = 0;
-    view_.linesShown_ = false;
-    view_.monitorShown_ = true;
+    view_.linesShown = false;
+    view_.monitorShown = true;
     StartWait();
 }
 
@@ -129,7 +129,7 @@ void CorrectionWizardModel::MessTick()
     const TKorrLocation* list = deps_.locations;
     if (!engine || !engine->HasEngine()) {
         AbortVolumeChanged(true);
-    } else if (list && OutVolUnchanged() && noise_.level_ != list->Setup().GetSeV()) {
+    } else if (list && OutVolUnchanged() && noise_.level != list->Setup().GetSeV()) {
         AbortVolumeChanged(true); // the noise level was changed during the measurement
     } else if (!deps_.host->MainReady()) {
         AbortVolumeChanged(true);
@@ -163,9 +163,9 @@ void CorrectionWizardModel::MessTick()
             engine->StartGetKorr();
             firstStartSampling_ = false;
             messCount_ = 0;
-            view_.progress_ = FormatText(Tx(1144), {QString::number(mode_.Duration())});
-            if (view_.cIndex_ == 8)
-                view_.progress2_ = view_.progress_;
+            view_.progress = FormatText(Tx(1144), {QString::number(mode_.Duration())});
+            if (view_.cIndex == 8)
+                view_.progress2 = view_.progress;
         } else if (++llc_ > kMaxWaitTicks) {
             AbortLevelLow();
         }
@@ -173,9 +173,9 @@ void CorrectionWizardModel::MessTick()
         MeasurementBroken();
     } else {
         ++messCount_;
-        if (view_.cIndex_ == 5 || view_.cIndex_ == 26 || view_.cIndex_ == 33 || view_.cIndex_ == 35)
+        if (view_.cIndex == 5 || view_.cIndex == 26 || view_.cIndex == 33 || view_.cIndex == 35)
             LoudestTick();
-        else if (view_.cIndex_ == 8)
+        else if (view_.cIndex == 8)
             PositionTick();
     }
     Changed();
@@ -202,7 +202,7 @@ bool CorrectionWizardModel::LoudestTick()
             AbortLevelVaries();
             return false;
         }
-        view_.progress_ = RemainingText();
+        view_.progress = RemainingText();
         if (dual) {
             double a = 0.0, c = 0.0, z = 0.0;
             engine->GetKorrVal(a, c, z);
@@ -221,16 +221,16 @@ bool CorrectionWizardModel::LoudestTick()
         return false;
     }
     messInterval_ = 0;
-    view_.busy_ = false;
+    view_.busy = false;
     HideMonitors();
     meT_ = Now();
-    view_.rightShown_ = true;
+    view_.rightShown = true;
     if (dual) {
         PostNoiseOff();
         const double k = engine->GetKalDiv();
         double refA = 0.0, refC = 0.0, refZ = 0.0;
         engine->GetKorrVgl(refA, refC, refZ);
-        values_.klA_ = values_.klC_ = values_.klZ_ = 0.0;
+        values_.klA = values_.klC = values_.klZ = 0.0;
         bool allValid = true;
         auto factor = [&](double ref, double mess, double& kl) {
             if (ref * mess > 0.0)
@@ -238,29 +238,29 @@ bool CorrectionWizardModel::LoudestTick()
             else
                 allValid = false;
         };
-        factor(refA, meA_, values_.klA_);
-        factor(refC, meC_, values_.klC_);
-        factor(refZ, meZ_, values_.klZ_);
+        factor(refA, meA_, values_.klA);
+        factor(refC, meC_, values_.klC);
+        factor(refZ, meZ_, values_.klZ);
         // A weighting without data gets factor 0 and says so, as with one microphone.
-        view_.label9_ = allValid ? QString() : Tx(789);
-        view_.progress_ = Tx(879);
-        view_.cIndex_ = 27;
+        view_.label9 = allValid ? QString() : Tx(789);
+        view_.progress = Tx(879);
+        view_.cIndex = 27;
         CheckPositiveFactors();
     } else {
         // The page's instructions stay hidden: "Completed" and the lines below say
         // what comes next.
-        if (noise_.pinkSelected_) {
-            view_.unten1_ = Tx(787);
-            view_.unten2_ = Tx(1053);
+        if (noise_.pinkSelected) {
+            view_.unten1 = Tx(787);
+            view_.unten2 = Tx(1053);
         } else {
-            view_.unten1_ = Tx(788);
-            view_.unten2_ = Tx(611) + CorrectionWizardMeasureCrlf() + Tx(612);
+            view_.unten1 = Tx(788);
+            view_.unten2 = Tx(611) + CorrectionWizardMeasureCrlf() + Tx(612);
         }
         if (UsesBuiltInNoise())
             PostMainCommand(MainCmd::NoiseLevel, kNoiseOffLevel);
-        view_.cIndex_ = 16;
+        view_.cIndex = 16;
         SetSidebar(7);
-        view_.progress_ = Tx(879);
+        view_.progress = Tx(879);
     }
     return true;
 }
@@ -289,7 +289,7 @@ bool CorrectionWizardModel::PositionTick()
         UpdateLive(false);
     }
     if (messCount_ < messEnd_) {
-        view_.progress2_ = RemainingText();
+        view_.progress2 = RemainingText();
         return true;
     }
 
@@ -298,21 +298,21 @@ bool CorrectionWizardModel::PositionTick()
         MeasurementBroken();
         return false;
     }
-    values_.eGetTime_ = Now();
-    view_.progress_ = Tx(879);
-    view_.progress2_ = view_.progress_;
+    values_.eGetTime = Now();
+    view_.progress = Tx(879);
+    view_.progress2 = view_.progress;
     messInterval_ = 0;
-    view_.busy_ = false;
+    view_.busy = false;
     HideMonitors();
-    view_.label9_ = aMess_ > 0.0 && cMess_ > 0.0 && zMess_ > 0.0 ? QString() : Tx(789);
-    values_.klA_ = meA_ * aMess_ > 0.0 ? 20.0 * std::log10(meA_ / aMess_) : 0.0;
-    values_.klC_ = meC_ * cMess_ > 0.0 ? 20.0 * std::log10(meC_ / cMess_) : 0.0;
-    values_.klZ_ = meZ_ * zMess_ > 0.0 ? 20.0 * std::log10(meZ_ / zMess_) : 0.0;
+    view_.label9 = aMess_ > 0.0 && cMess_ > 0.0 && zMess_ > 0.0 ? QString() : Tx(789);
+    values_.klA = meA_ * aMess_ > 0.0 ? 20.0 * std::log10(meA_ / aMess_) : 0.0;
+    values_.klC = meC_ * cMess_ > 0.0 ? 20.0 * std::log10(meC_ / cMess_) : 0.0;
+    values_.klZ = meZ_ * zMess_ > 0.0 ? 20.0 * std::log10(meZ_ / zMess_) : 0.0;
     if (deps_.host->MainReady())
         SendNoiseOff();
     PostNoiseOff();
     CheckPositiveFactors();
-    view_.rightShown_ = true;
+    view_.rightShown = true;
     return true;
 }
 
@@ -342,48 +342,48 @@ CorrectionWizardModel::LiveDiff CorrectionWizardModel::Live(int weighting) const
 
 void CorrectionWizardModel::CheckPositiveFactors()
 {
-    values_.korrDate_ = Now();
-    if (values_.klA_ > 1.0 || values_.klC_ > 1.0 || values_.klZ_ > 1.0) {
+    values_.korrDate = Now();
+    if (values_.klA > 1.0 || values_.klC > 1.0 || values_.klZ > 1.0) {
         QStringList lines;
-        const double f[3] = {values_.klA_, values_.klC_, values_.klZ_};
+        const double f[3] = {values_.klA, values_.klC, values_.klZ};
         const int label[3] = {580, 581, 922};
         for (int i = 0; i < 3; ++i) {
             if (f[i] > 0.0)
                 lines << Tx(label[i]) + QStringLiteral(": ") + FormatCorrectionDb(f[i]);
         }
-        view_.warnHeader_ = Tx(lines.size() >= 2 ? 959 : 786);
-        view_.warnText_ = lines.join(CorrectionWizardMeasureCrlf()) + Tx(785);
-        view_.isWarnInfo_ = true;
+        view_.warnHeader = Tx(lines.size() >= 2 ? 959 : 786);
+        view_.warnText = lines.join(CorrectionWizardMeasureCrlf()) + Tx(785);
+        view_.isWarnInfo = true;
         SetSidebar(16);
-        view_.middleShown_ = true;
-        view_.rightShown_ = true;
-        view_.page_ = Page::Error;
-        view_.cIndex_ = 28;
+        view_.middleShown = true;
+        view_.rightShown = true;
+        view_.page = Page::Error;
+        view_.cIndex = 28;
         return;
     }
-    if (view_.cIndex_ == 8)
+    if (view_.cIndex == 8)
         ShowResults();
-    else if (view_.cIndex_ == 27)
+    else if (view_.cIndex == 27)
         NextAction(27);
 }
 
 void CorrectionWizardModel::AbortVolumeChanged(bool pinkNoise)
 {
     messInterval_ = 0;
-    view_.busy_ = false;
+    view_.busy = false;
     HideMonitors();
-    noise_.levelRamp_ = false;
-    view_.rightShown_ = false;
-    view_.middleShown_ = false;
-    view_.isWarnInfo_ = false;
-    view_.warnHeader_ = Tx(855);
-    view_.warnText_ = Tx(pinkNoise ? 860 : 859);
+    noise_.levelRamp = false;
+    view_.rightShown = false;
+    view_.middleShown = false;
+    view_.isWarnInfo = false;
+    view_.warnHeader = Tx(855);
+    view_.warnText = Tx(pinkNoise ? 860 : 859);
     SetPage(Page::Error);
 }
 
 void CorrectionWizardModel::AbortLevelVaries()
 {
-    AbortMeasurement(Tx(940), FormatText(Tx(934), {mode_.doMusic_ ? QStringLiteral("25") : QStringLiteral("3")}));
+    AbortMeasurement(Tx(940), FormatText(Tx(934), {mode_.MusicLineShown() ? QStringLiteral("25") : QStringLiteral("3")}));
 }
 
 void CorrectionWizardModel::MeasurementBroken()
@@ -397,55 +397,55 @@ void CorrectionWizardModel::MeasurementBroken()
         AbortMeasurement(Tx(kTxInputBrokenHeader), Tx(kTxInputBroken));
         return;
     }
-    view_.progress_ = Tx(kTxMeasuringAgain);
-    if (view_.cIndex_ == 8)
-        view_.progress2_ = view_.progress_;
+    view_.progress = Tx(kTxMeasuringAgain);
+    if (view_.cIndex == 8)
+        view_.progress2 = view_.progress;
     StartWait();
 }
 
 void CorrectionWizardModel::AbortMeasurement(const QString& header, const QString& text)
 {
-    view_.busy_ = false;
+    view_.busy = false;
     messInterval_ = 0;
     HideMonitors();
     SendNoiseOff();
-    view_.isWarnInfo_ = false;
-    view_.warnHeader_ = header;
-    view_.warnText_ = text;
+    view_.isWarnInfo = false;
+    view_.warnHeader = header;
+    view_.warnText = text;
     SetPage(Page::Error);
-    view_.rightShown_ = false;
-    view_.middleShown_ = false;
+    view_.rightShown = false;
+    view_.middleShown = false;
     errorTimer_ = true;
-    view_.markerRed_ = true;
-    view_.cIndex_ = 25;
+    view_.markerRed = true;
+    view_.cIndex = 25;
 }
 
 void CorrectionWizardModel::AbortLevelLow()
 {
-    if (view_.cIndex_ == 9 || view_.cIndex_ == 15 || view_.cIndex_ == 29)
+    if (view_.cIndex == 9 || view_.cIndex == 15 || view_.cIndex == 29)
         return;
     messInterval_ = 0;
-    view_.warnText_ = Tx(958);
-    view_.warnHeader_ = Tx(933);
-    view_.isWarnInfo_ = false;
+    view_.warnText = Tx(958);
+    view_.warnHeader = Tx(933);
+    view_.isWarnInfo = false;
     errorTimer_ = true;
-    view_.busy_ = false;
+    view_.busy = false;
     HideMonitors();
-    view_.rightShown_ = false;
-    view_.middleShown_ = false;
+    view_.rightShown = false;
+    view_.middleShown = false;
     SetPage(Page::Error);
-    switch (view_.cIndex_) {
+    switch (view_.cIndex) {
     case 5:
-        view_.cIndex_ = 9;
+        view_.cIndex = 9;
         break;
     case 8:
-        view_.cIndex_ = 15;
+        view_.cIndex = 15;
         break;
     case 26:
-        view_.cIndex_ = 29;
+        view_.cIndex = 29;
         break;
     case 35:
-        view_.cIndex_ = 38;
+        view_.cIndex = 38;
         break;
     default:
         break;
@@ -457,9 +457,9 @@ void CorrectionWizardModel::ErrorTick()
     if (!errorTimer_ || end_ != End::Running)
         return;
     errorTimer_ = false;
-    if (view_.cIndex_ == 9 || view_.cIndex_ == 15 || view_.cIndex_ == 29 || view_.cIndex_ == 38)
-        view_.middleShown_ = true;
+    if (view_.cIndex == 9 || view_.cIndex == 15 || view_.cIndex == 29 || view_.cIndex == 38)
+        view_.middleShown = true;
     else
-        view_.rightShown_ = true;
+        view_.rightShown = true;
     Changed();
 }

@@ -104,7 +104,7 @@ public:
 
     // ---- results read by the main window -----------------------------------------
     End Result() const { return end_; }
-    int GetCancelMode() const { return view_.cIndex_ == 30 ? mode_.korrMode_ : -1; }
+    int GetCancelMode() const { return view_.cIndex == 30 ? mode_.KorrMode() : -1; }
 
     // ---- user actions ------------------------------------------------------------
     void LeftButton();
@@ -142,8 +142,13 @@ public:
     // ---- the measuring pages' monitor ----------------------------------------------
     LiveDiff Live(int weighting) const; // 0 A, 1 C, 2 Z
 
+    // ---- what the remote control's status line reads ---------------------------------
+    // The level differences A, C and Z in tenths of a dB as the monitor last showed them.
+    std::array<int, 3> WaitLevels() const { return {wla_, wlc_, wlf_}; }
+    // The seconds the running measurement step still takes.
+    int RemainingSeconds() const { return (messEnd_ - messCount_ - 1) / 10 + 1; }
+
 private:
-    friend class CorrectionRemote;
     using TextPage = CorrectionWizardView::TextPage;
 
     TDateTime Now() const;

@@ -33,26 +33,26 @@ constexpr int kTextDiscard = 1482;
 void CorrectionWizardModel::ShowFilePage()
 {
     SetSidebar(15);
-    view_.middleShown_ = false;
-    view_.rightShown_ = false;
+    view_.middleShown = false;
+    view_.rightShown = false;
     // The protocol to copy from, or the folder given as the start: the tree opens it.
-    file_.selectedPath_ = QFileInfo::exists(values_.loadFileName_) ? values_.loadFileName_ : QString();
+    file_.Select(QFileInfo::exists(values_.loadFileName) ? values_.loadFileName : QString());
     SetPage(Page::Load);
     UpdateFileInfo();
 }
 
 void CorrectionWizardModel::SelectPath(const QString& path)
 {
-    file_.selectedPath_ = path;
+    file_.Select(path);
     UpdateFileInfo();
     Changed();
 }
 
 void CorrectionWizardModel::UpdateFileInfo()
 {
-    if (view_.page_ != Page::Load)
+    if (view_.page != Page::Load)
         return;
-    view_.rightShown_ = file_.Describe();
+    view_.rightShown = file_.Describe();
 }
 
 // ------------------------------------------------------------------ measured locations
@@ -63,7 +63,7 @@ bool CorrectionWizardModel::AskReuseLocations()
     if (!list)
         return false;
     int n = list->GetLocCount();
-    if (mode_.korrMode_ != -1 && list->IsDualKorr() != mode_.IsDualMeasurement())
+    if (mode_.KorrMode() != -1 && list->IsDualKorr() != mode_.IsDualMeasurement())
         n = 0;
     if (!InVolUnchanged()) {
         list->Setup().SetInVal(deps_.host->GetInVol());
@@ -89,11 +89,11 @@ bool CorrectionWizardModel::AskReuseLocations()
 
 void CorrectionWizardModel::ShowLocationList()
 {
-    view_.cIndex_ = 30;
+    view_.cIndex = 30;
     PostNoiseOff();
-    view_.middleShown_ = true;
-    view_.rightShown_ = VolumesUnchanged();
-    view_.busy_ = false;
+    view_.middleShown = true;
+    view_.rightShown = VolumesUnchanged();
+    view_.busy = false;
     SetPage(Page::LocList);
 }
 
@@ -103,18 +103,18 @@ void CorrectionWizardModel::AddLocation(bool dual)
     if (!list)
         return;
     if (dual)
-        list->Add(values_.klA_, values_.klC_, values_.klZ_, meT_, meA_, meC_, meZ_, values_.imText_);
+        list->Add(values_.klA, values_.klC, values_.klZ, meT_, meA_, meC_, meZ_, values_.imText);
     else
-        list->Add(meA_, meC_, meZ_, meT_, meA_, meC_, meZ_, values_.imText_);
+        list->Add(meA_, meC_, meZ_, meT_, meA_, meC_, meZ_, values_.imText);
 }
 
 void CorrectionWizardModel::HoverLocationRow(int row)
 {
     const int rows = static_cast<int>(locPage_.LocationRows().size());
     const int sel = row >= 0 && row < rows ? row : -1;
-    if (sel == locPage_.locListSel_)
+    if (sel == locPage_.SelectedLocationRow())
         return;
-    locPage_.locListSel_ = sel;
+    locPage_.SelectRow(sel);
     Changed();
 }
 
@@ -122,18 +122,18 @@ void CorrectionWizardModel::ClickLocationRow()
 {
     TKorrLocation* list = deps_.locations;
     const auto rows = locPage_.LocationRows();
-    if (view_.page_ != Page::LocList || !list || locPage_.locListSel_ < 0 || locPage_.locListSel_ >= static_cast<int>(rows.size()))
+    if (view_.page != Page::LocList || !list || locPage_.SelectedLocationRow() < 0 || locPage_.SelectedLocationRow() >= static_cast<int>(rows.size()))
         return;
-    const LocationRow r = rows[locPage_.locListSel_];
+    const LocationRow r = rows[locPage_.SelectedLocationRow()];
     const QString text = FormatText(Tx(1068), {CorrectionWizardResultsCrlf() + r.text + CorrectionWizardResultsCrlf()});
     if (ShowMessageText({text, 207, 1012, 0, 403}) != kMsgLeft)
         return;
-    locPage_.locListSel_ = -1;
+    locPage_.SelectRow(-1);
     if (list->RemoveEntry(r.locPos) == 0) {
         PostNoiseOff();
-        view_.cIndex_ = 2;
+        view_.cIndex = 2;
         RefreshSidebar();
-        view_.sideVisible_[1] = false;
+        view_.sideVisible[1] = false;
         SetSidebar(0);
         ShowModePage();
     }
@@ -162,24 +162,24 @@ void CorrectionWizardModel::HandleCommand(int code, qint64 arg)
         RightButton();
         break;
     case kRemoteLevelStep:
-        if (view_.cIndex_ == 11 || view_.cIndex_ == 19) {
-            int v = noise_.level_;
+        if (view_.cIndex == 11 || view_.cIndex == 19) {
+            int v = noise_.level;
             if (arg == 0)
-                v = noise_.level_ - 1;
+                v = noise_.level - 1;
             else if (arg == 1)
-                v = noise_.level_ + 1;
+                v = noise_.level + 1;
             else if (arg > 1)
                 v = static_cast<int>(-std::min<qint64>(arg, -kMinLevel));
             v = std::clamp(v, kMinLevel, kMaxLevel);
-            if (v != noise_.level_) {
-                noise_.level_ = v;
+            if (v != noise_.level) {
+                noise_.level = v;
                 OnLevelChanged();
             }
             Changed();
         }
         break;
     case kRemotePink:
-        if ((view_.cIndex_ == 4 || view_.cIndex_ == 20) && noise_.pinkShown_) {
+        if ((view_.cIndex == 4 || view_.cIndex == 20) && noise_.pinkShown) {
             SetPink(arg > 0);
             Changed();
         }

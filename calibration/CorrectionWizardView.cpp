@@ -18,12 +18,12 @@ QString CorrectionWizardView::SidebarLabel(int index) const
 
 std::array<QString, 3> CorrectionWizardView::EditLabels() const
 {
-    return {Tx(textPage_.l1), Tx(textPage_.l2), Tx(textPage_.l3)};
+    return {Tx(textPage.l1), Tx(textPage.l2), Tx(textPage.l3)};
 }
 
 QString CorrectionWizardView::LeftCaption() const
 {
-    switch (cIndex_) {
+    switch (cIndex) {
     case 6:
     case 7:
     case 8:
@@ -38,7 +38,7 @@ QString CorrectionWizardView::LeftCaption() const
 
 QString CorrectionWizardView::RightCaption() const
 {
-    switch (cIndex_) {
+    switch (cIndex) {
     case 10:
         return QStringLiteral("OK");
     case 12:
@@ -52,7 +52,7 @@ QString CorrectionWizardView::RightCaption() const
 
 QString CorrectionWizardView::MiddleCaption() const
 {
-    switch (cIndex_) {
+    switch (cIndex) {
     case 11:
     case 19:
         return Tx(1104);

@@ -16,75 +16,73 @@ class CorrectionWizardView {
 public:
     static constexpr int kSidebarEntries = 17;
 
-    int State() const { return cIndex_; }
-    CorrectionPage CurrentPage() const { return page_; }
+    int State() const { return cIndex; }
+    CorrectionPage CurrentPage() const { return page; }
     QString LeftCaption() const;
     QString MiddleCaption() const;
     QString RightCaption() const;
-    bool MiddleShown() const { return middleShown_; }
-    bool RightShown() const { return rightShown_; }
-    bool Busy() const { return busy_; }
+    bool MiddleShown() const { return middleShown; }
+    bool RightShown() const { return rightShown; }
+    bool Busy() const { return busy; }
     // Step sidebar.
     QString SidebarLabel(int index) const;
-    bool SidebarVisible(int index) const { return index >= 0 && index < kSidebarEntries && sideVisible_[index]; }
-    int SidebarIndex() const { return rectIndex_; }
-    bool SidebarMarkerRed() const { return markerRed_; }
+    bool SidebarVisible(int index) const { return index >= 0 && index < kSidebarEntries && sideVisible[index]; }
+    int SidebarIndex() const { return rectIndex; }
+    bool SidebarMarkerRed() const { return markerRed; }
     // Text page.
     std::array<QString, 3> EditLabels() const;
-    QString MemoText() const { return memo_; }
-    bool MinTextHintShown() const { return page_ == CorrectionPage::Edit && !rightShown_; }
+    QString MemoText() const { return memo; }
+    bool MinTextHintShown() const { return page == CorrectionPage::Edit && !rightShown; }
     // Loudest-place page.
-    QString HeaderLine1() const { return hImmi1_; }
-    QString HeaderLine2() const { return hImmi2_; }
-    QString Label42() const { return label42_; }
-    QString Label43() const { return label43_; }
-    bool LinesShown() const { return linesShown_; }
-    QString BottomLine1() const { return unten1_; }
-    QString BottomLine2() const { return unten2_; }
-    QString Progress() const { return progress_; }
-    bool ProgressShown() const { return progressShown_; }
+    QString HeaderLine1() const { return hImmi1; }
+    QString HeaderLine2() const { return hImmi2; }
+    QString Label42() const { return label42; }
+    QString Label43() const { return label43; }
+    bool LinesShown() const { return linesShown; }
+    QString BottomLine1() const { return unten1; }
+    QString BottomLine2() const { return unten2; }
+    QString Progress() const { return progress; }
+    bool ProgressShown() const { return progressShown; }
     // Position page.
-    QString PositionHeader() const { return posHeader_; }
-    QString PositionInstruction() const { return messMess_; }
-    QString Progress2() const { return progress2_; }
-    QString NoDataLine() const { return label9_; }
-    bool MonitorShown() const { return monitorShown_; }
-    bool DualMonitorShown() const { return dualMonitorShown_; }
+    QString PositionHeader() const { return posHeader; }
+    QString PositionInstruction() const { return messMess; }
+    QString Progress2() const { return progress2; }
+    QString NoDataLine() const { return label9; }
+    bool MonitorShown() const { return monitorShown; }
+    bool DualMonitorShown() const { return dualMonitorShown; }
     // Error page.
-    bool WarnIsInfo() const { return isWarnInfo_; }
-    QString WarnHeader() const { return warnHeader_; }
-    QString WarnText() const { return warnText_; }
+    bool WarnIsInfo() const { return isWarnInfo; }
+    QString WarnHeader() const { return warnHeader; }
+    QString WarnText() const { return warnText; }
 
     // The colour of a level difference or factor in dB.
     static CorrectionColour DiffColour(double dB);
 
-private:
-    friend class CorrectionWizardModel;
-
+    // What the model sets, step by step; the window reads it through the functions above.
     struct TextPage {
         int l1, l2, l3;
     };
 
-    int cIndex_ = 1;
-    CorrectionPage page_ = CorrectionPage::Mode;
-    bool rightShown_ = true;
-    bool middleShown_ = false;
-    bool busy_ = false;
-    std::array<bool, kSidebarEntries> sideVisible_{};
-    int rectIndex_ = 0;
-    bool markerRed_ = false;
-    TextPage textPage_{0, 0, 0};
-    QString memo_;
-    QString hImmi1_, hImmi2_;
-    QString label42_, label43_;
-    bool linesShown_ = true;
-    QString unten1_, unten2_;
-    QString progress_, progress2_;
-    bool progressShown_ = false;
-    QString posHeader_, messMess_;
-    QString label9_;
-    bool monitorShown_ = false;
-    bool dualMonitorShown_ = false;
-    bool isWarnInfo_ = false;
-    QString warnHeader_, warnText_;
+    int cIndex = 1;
+    CorrectionPage page = CorrectionPage::Mode;
+    bool rightShown = true;
+    bool middleShown = false;
+    bool busy = false;
+    std::array<bool, kSidebarEntries> sideVisible{};
+    int rectIndex = 0;
+    bool markerRed = false;
+    TextPage textPage{0, 0, 0};
+    QString memo;
+    QString hImmi1, hImmi2;
+    QString label42, label43;
+    bool linesShown = true;
+    QString unten1, unten2;
+    QString progress, progress2;
+    bool progressShown = false;
+    QString posHeader, messMess;
+    QString label9;
+    bool monitorShown = false;
+    bool dualMonitorShown = false;
+    bool isWarnInfo = false;
+    QString warnHeader, warnText;
 };

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -49,13 +50,19 @@ struct WizardsNobodyAnswers : ICalibrationDialogs {
     std::unique_ptr<ICalibrationWizard> MakeCalibrationWizard() override
     {
         calls_ << QStringLiteral("calibrate");
+        if (trail)
+            *trail << QStringLiteral("calibration: calibration wizard");
         return nullptr;
     }
     std::unique_ptr<ICorrectionWizard> MakeCorrectionWizard() override
     {
         calls_ << QStringLiteral("korr");
+        if (trail)
+            *trail << QStringLiteral("calibration: correction wizard");
         return nullptr;
     }
+    // Where the wizards' openings are told among the services' calls; none when null.
+    QStringList* trail = nullptr;
 
 private:
     QStringList& calls_;
@@ -549,3 +556,162 @@ TEST(MeasurementController, TheStartTakesTheFullScaleFromTheCalibration)
     EXPECT_EQ(dv.fullScale[2], 129.0); // C-weighted peak
     EXPECT_TRUE(f.services.side.calibrationMessages.isEmpty());
 }
+
+namespace {
+
+// A start or a stop path: what the operator answers and does, and the protocol's and
+// the calibration's calls on the services' side in their order, with the program's
+// save of the stopped protocol and its finish where they fall among them.
+struct ServicesPath {
+    const char* name;
+    std::function<void(Fixture&, QStringList& trail)> act;
+    QStringList want;
+};
+
+// A measurement started by hand and confirmed; the trail begins after it.
+void Started(Fixture& f, QStringList& trail)
+{
+    f.engineAnswers = true;
+    ASSERT_TRUE(f.control.MessungStarten(false));
+    trail.clear();
+}
+
+const QStringList kStarted{QStringLiteral("protocol: viewer closed"), QStringLiteral("calibration: check"),
+                           QStringLiteral("protocol: Laeuft 1"), QStringLiteral("protocol: Start")};
+const QStringList kStopped{QStringLiteral("protocol: Laeuft 0"), QStringLiteral("protocol: Messung 2"),
+                           QStringLiteral("save")};
+
+// The calibration chosen instead of the start checks the stored calibration before
+// its wizard and again after it.
+const QStringList kCalibrationRun{QStringLiteral("calibration: check"), QStringLiteral("calibration: calibration wizard"),
+                                  QStringLiteral("calibration: check")};
+
+const ServicesPath kServicesPaths[] = {
+    // Starts: the viewer closes before the check of the stored calibration, and the
+    // crash marker says "running" only after it.
+    {"StartByHand", [](Fixture& f, QStringList&) { EXPECT_TRUE(f.control.MessungStarten(false)); }, kStarted},
+    {"AutomaticStart", [](Fixture& f, QStringList&) { EXPECT_TRUE(f.control.MessungStarten(true)); }, kStarted},
+    {"AutomaticStartOnADeadInput",
+     [](Fixture& f, QStringList&) {
+         ClearIoState();
+         EXPECT_FALSE(f.control.MessungStarten(true));
+     },
+     {}},
+    {"CancelledAtTheConfirmation",
+     [](Fixture& f, QStringList&) {
+         f.window.preStart = 1;
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     {}},
+    {"CalibrationChosenAtTheConfirmation",
+     [](Fixture& f, QStringList&) {
+         f.window.preStart = 3;
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     kCalibrationRun},
+    {"FreeMeasurementChosenAtTheConfirmation",
+     [](Fixture& f, QStringList&) {
+         f.window.preStart = 4;
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     {QStringLiteral("protocol: free measurement")}},
+    {"ProtocolDataChosenAtTheConfirmation",
+     [](Fixture& f, QStringList&) {
+         f.window.preStart = 5;
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     {QStringLiteral("protocol: header dialog")}},
+    {"CalibrationChosenAtTheHeadroomCheck",
+     [](Fixture& f, QStringList&) {
+         f.engine.live().SetFullScale(2, 120);
+         f.window.headroom = 2;
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     kCalibrationRun},
+    // The correction wizard opens on the checked stored data.
+    {"NoCorrectionChosen",
+     [](Fixture& f, QStringList&) {
+         f.defaults.correction().SetKorrArt(-1);
+         EXPECT_FALSE(f.control.MessungStarten(false));
+     },
+     {QStringLiteral("calibration: check"), QStringLiteral("calibration: correction wizard")}},
+    // Stops: the marker says "stopped" before the protocol is saved, and the finish
+    // or its dialog comes after the save.
+    {"StopByHand",
+     [](Fixture& f, QStringList& trail) {
+         Started(f, trail);
+         f.window.messageAnswer = 4; // Exit
+         EXPECT_TRUE(f.control.StopMessung(1));
+     },
+     kStopped + QStringList{QStringLiteral("protocol: end dialog")}},
+    {"StopByHandDeclined",
+     [](Fixture& f, QStringList& trail) {
+         Started(f, trail);
+         f.window.messageAnswer = 2; // Continue Measurement
+         EXPECT_FALSE(f.control.StopMessung(1));
+     },
+     {}},
+    {"ForcedStop",
+     [](Fixture& f, QStringList& trail) {
+         Started(f, trail);
+         EXPECT_TRUE(f.control.StopMessung(2));
+     },
+     kStopped + QStringList{QStringLiteral("finish 2")}},
+    {"EndOfDurationFinishedDirectly",
+     [](Fixture& f, QStringList& trail) {
+         f.Regulate([](TOBPreset& r) {
+             r.endDirect = true;
+             r.offCheck = false;
+         });
+         Started(f, trail);
+         EXPECT_TRUE(f.control.StopMessung(3));
+     },
+     kStopped + QStringList{QStringLiteral("finish 3")}},
+    {"EndOfDurationWithTheEndDialog",
+     [](Fixture& f, QStringList& trail) {
+         Started(f, trail);
+         EXPECT_TRUE(f.control.StopMessung(3));
+     },
+     kStopped + QStringList{QStringLiteral("protocol: end dialog")}},
+    {"ForcedStopWhileIdle", [](Fixture& f, QStringList&) { EXPECT_FALSE(f.control.StopMessung(2)); }, {}},
+};
+
+void PrintTo(const ServicesPath& path, std::ostream* os)
+{
+    *os << path.name;
+}
+
+class MeasurementServicesOrder : public ::testing::TestWithParam<ServicesPath> {};
+
+} // namespace
+
+// The protocol's and the calibration's calls of each start and stop path, as the
+// services' own sides see them, in their order.
+TEST_P(MeasurementServicesOrder, ProtocolAndCalibrationCallsComeInOrder)
+{
+    const ServicesPath& path = GetParam();
+    Fixture f;
+    QStringList trail;
+    f.side.trail = &trail;
+    f.side.store.trail = &trail;
+    f.services.side.trail = &trail;
+    f.window.wizards.trail = &trail;
+    ON_CALL(f.window.windows, CloseProt).WillByDefault([&trail] { trail << QStringLiteral("protocol: viewer closed"); });
+    ON_CALL(f.window.windows, EnterProtocolData).WillByDefault([&trail] {
+        trail << QStringLiteral("protocol: header dialog");
+    });
+    ON_CALL(f.window.windows, ShowEndOfMeasurement).WillByDefault([&trail] {
+        trail << QStringLiteral("protocol: end dialog");
+    });
+    ON_CALL(f.window.program, SaveRunningProtocol).WillByDefault([&trail] { trail << QStringLiteral("save"); });
+    ON_CALL(f.window.finish, FinishMeasurement).WillByDefault([&trail](int mode, const QString&) {
+        trail << QStringLiteral("finish %1").arg(mode);
+    });
+    path.act(f, trail);
+    EXPECT_EQ(trail, path.want) << trail.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MeasurementServicesOrder, ::testing::ValuesIn(kServicesPaths),
+                         [](const ::testing::TestParamInfo<ServicesPath>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -11,6 +11,25 @@
 
 #include <QStringList>
 
+// The settings store in memory that also tells the trail which crash markers a
+// measurement's start and stop write, in their order.
+struct MarkerStore : MemoryRegistryStore {
+    QStringList* trail = nullptr;
+
+    void writeInteger(const QString& name, qint32 value) override
+    {
+        MemoryRegistryStore::writeInteger(name, value);
+        if (trail && (name == QLatin1String(SettingName::Laeuft) || name == QLatin1String(SettingName::Messung)))
+            *trail << QStringLiteral("protocol: %1 %2").arg(name).arg(value);
+    }
+    void writeBinary(const QString& name, const QByteArray& value) override
+    {
+        MemoryRegistryStore::writeBinary(name, value);
+        if (trail && name == QLatin1String(SettingName::Start))
+            *trail << QStringLiteral("protocol: %1").arg(name);
+    }
+};
+
 // The real protocol services of a measurement's run without the program around
 // them: the settings store in memory, the folders in a test's own folder, and the
 // operator's notices kept to be read.
@@ -18,7 +37,9 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
                                  IRegulationProgram {
     explicit MeasurementProtocolSide(const QString& folder) : folder_(folder) {}
 
-    mutable MemoryRegistryStore store;
+    mutable MarkerStore store;
+    // Where the protocol's calls on this side are told in their order; none when null.
+    QStringList* trail = nullptr;
     // The protocol's options as the settings hold them.
     ProtocolOptions options;
     // The low-space and backup warnings the file keeper gave while measuring.
@@ -57,7 +78,11 @@ struct MeasurementProtocolSide : IProtocolProgram, IProtocolOptions, IProtocolRe
     void Tell(const QString& text, int) override { warnings << text; }
 
     // IRegulationProgram
-    void stopFindPeak() override {}
+    void stopFindPeak() override
+    {
+        if (trail)
+            *trail << QStringLiteral("protocol: free measurement");
+    }
 
 private:
     QString folder_;

@@ -43,6 +43,8 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     EngineOptions options;
     // What the calibration told the operator.
     QStringList calibrationMessages;
+    // Where the calibration's calls on this side are told in their order; none when null.
+    QStringList* trail = nullptr;
     // The engine whose calculation the calibration restarts.
     EngineServices* engine = nullptr;
 
@@ -106,7 +108,12 @@ struct MeasurementServicesSide : IEngineProgram, IAudioDeviceProgram, IAudioServ
     // ICalibrationRunHost (showMessage above)
     void setMeasurementStatus(int) override {}
     void resetMeasurementStatus() override {}
-    void setForegroundAllowed(bool) override {}
+    void setForegroundAllowed(bool allowed) override
+    {
+        // The check of the stored calibration holds the window in the background.
+        if (trail && !allowed)
+            *trail << QStringLiteral("calibration: check");
+    }
     void setShowNoValues(bool) override {}
     void setCorrectionOn(bool) override {}
 
