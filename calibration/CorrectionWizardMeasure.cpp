@@ -199,7 +199,7 @@ bool CorrectionWizardModel::LoudestTick()
             r = engine->GetRMSSlow(0) / latchRmsStart_;
         }
         if (checkAmpJitter_ && OutsideBounds(r, ampJumpMin_, ampJumpMax_)) {
-            AbortLevelVaries();
+            LevelLeftItsBounds();
             return false;
         }
         view_.progress = RemainingText();
@@ -275,7 +275,7 @@ bool CorrectionWizardModel::PositionTick()
     }
     const double r = engine->GetRMSSlow(0) / latchRmsStart_;
     if (checkAmpJitter_ && OutsideBounds(r, ampJumpMin_, ampJumpMax_)) {
-        AbortLevelVaries();
+        LevelLeftItsBounds();
         return false;
     }
     double a = 0.0, c = 0.0, z = 0.0;
@@ -384,6 +384,18 @@ void CorrectionWizardModel::AbortVolumeChanged(bool pinkNoise)
 void CorrectionWizardModel::AbortLevelVaries()
 {
     AbortMeasurement(Tx(940), FormatText(Tx(934), {mode_.MusicLineShown() ? QStringLiteral("25") : QStringLiteral("3")}));
+}
+
+void CorrectionWizardModel::LevelLeftItsBounds()
+{
+    // A break of the input drops the level too, and the level meter can see it before
+    // the calculation has counted the broken turn: a break since the start is measured
+    // again, not taken for a level that varies.
+    ICorrectionEngine* engine = deps_.engine;
+    if (engine && (engine->InputBreaks() != breaksSeen_ || engine->InputSilent()))
+        MeasurementBroken();
+    else
+        AbortLevelVaries();
 }
 
 void CorrectionWizardModel::MeasurementBroken()

@@ -195,6 +195,8 @@ private:
     // The input broke while the step measured: it is measured again, or, after
     // kMaxBrokenMeasurements broken ones in a row, refused with a warning.
     void MeasurementBroken();
+    // The level left the stability bounds: a break of the input, or a level that varies.
+    void LevelLeftItsBounds();
     void AbortLevelLow();
     void HideMonitors();
     bool LoudestTick();
