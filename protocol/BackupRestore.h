@@ -63,6 +63,7 @@ private:
         ProtocolProblem problem = ProtocolProblem::None;
         TDateTime written = 0.0;
         TDateTime first = 0.0; // messages: the time of the first
+        bool foreign = false; // a header image of another layout version
     };
     // The file of that name in the folder, and when it was written.
     Copy foundCopy(const QString& name) const;
