@@ -135,7 +135,7 @@ BackupRestore::~BackupRestore() = default;
 BackupRestore::Copy BackupRestore::foundCopy(const QString& name) const
 {
     Copy c;
-    c.path = fs_.FindFile(folder_, name);
+    c.path = fs_.FindFile(folder_, prefix_ + name);
     if (!c.path.isEmpty())
         c.written = writeTime(c.path);
     return c;
@@ -242,9 +242,10 @@ void BackupRestore::noteDamage(const Copy& c)
         noteLost(kTextDamagedCopy, c.path, {why});
 }
 
-void BackupRestore::ReadBackupFolder(const QString& folder)
+void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPrefix)
 {
     folder_ = folder;
+    prefix_ = setPrefix;
     restoreDir_.clear();
     header_ = TsaveItHeader13();
     headerFile_.clear();
@@ -282,7 +283,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     headerFile_ = h.path;
     header_.theData = &h == &h1 ? record1 : record2;
 
-    const QString textFile = fs_.FindFile(folder_, BackupTextName());
+    const QString textFile = fs_.FindFile(folder_, prefix_ + BackupTextName());
     if (!textFile.isEmpty()) {
         QFile f(textFile);
         if (f.open(QIODevice::ReadOnly)) {
