@@ -1,6 +1,7 @@
 #include "protocol/BackupRestore.h"
 
 #include "foundation/BackupFiles.h"
+#include "foundation/IProtocolPrompt.h"
 #include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
 #include "foundation/SharedTools.h"
@@ -26,6 +27,7 @@ constexpr int kTextOlderVersion = 867;
 constexpr int kTextDamagedFrom = 1646;
 constexpr int kTextDamagedCopy = 1647;
 constexpr int kTextOtherMeasurement = 1648;
+constexpr int kTextWasSaved = 1795;
 
 // Event messages a little older than the start still belong to it (the network time
 // may move the clock back a little); a message file that begins much earlier was left
@@ -255,6 +257,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     soundValues_ = soundBlocks_ = soundMessages_ = 0;
     lost_.clear();
     lostHere_.clear();
+    savedProtocol_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -341,6 +344,11 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
         }
     }
     infoText_ += GetTextById(kTextLastValid) + DateTimeText(lastData);
+    // Stopped and saved, its end window still open: the offer says so.
+    if (savedCounts(header_.myOwnName).ours) {
+        savedProtocol_ = QDir::toNativeSeparators(header_.myOwnName);
+        infoText_ += QStringLiteral("\n\n") + FormatText(GetTextById(kTextWasSaved), {savedProtocol_});
+    }
     for (const QString& line : lostHere_)
         infoText_ += QStringLiteral("\n\n") + line;
     restoreDir_ = folder_;
@@ -448,13 +456,69 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
     return data;
 }
 
+BackupRestore::SavedCounts BackupRestore::savedCounts(const QString& file) const
+{
+    SavedCounts c;
+    const QFileInfo info(file);
+    c.exists = !file.isEmpty() && fs_.FileExists(file);
+    if (!c.exists)
+        return c;
+    // Read as it lies, without a question to anyone: an enciphered report does not open.
+    CancelProtocolPrompt silent;
+    TDaten saved;
+    if (saved.file().LoadFromFile(fs_.FindFile(info.path(), info.fileName()), TDatenFile::kLoadFull, &silent)
+        != TDatenFile::kLoadOk)
+        return c;
+    c.readable = true;
+    c.ours = saved.run().GetStartTime() == header_.theData.start;
+    c.values = saved.lists().GetWerteAnzahl();
+    c.blocks = saved.lists().GetNumBlocks();
+    c.messages = saved.lists().GetSmsCount();
+    return c;
+}
+
+QString BackupRestore::freeNameBeside(const QString& file) const
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("obm") : info.suffix();
+    const QString restored = GetTextById(kTextRestored);
+    for (int n = 1;; ++n) {
+        const QString mark = n == 1 ? restored : restored + QLatin1Char(' ') + QString::number(n);
+        const QString name = info.dir().filePath(info.completeBaseName() + QStringLiteral(" (") + mark + QStringLiteral(").") + suffix);
+        if (!fs_.FileExists(name))
+            return name;
+    }
+}
+
+QString BackupRestore::ProposedName() const
+{
+    const QString original = header_.myOwnName;
+    if (original.isEmpty() || !fs_.FileExists(original))
+        return original;
+    return freeNameBeside(original);
+}
+
 BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName)
 {
     std::unique_ptr<TDaten> data = BuildProtocol();
     if (!data)
         return Result::NothingToRestore;
-    data->techTexts().SetSaveName(fileName);
-    if (!data->file().SaveToFile(fileName))
+    restoredFile_ = fileName;
+    // The report this measurement saved is the better record of what it holds: a
+    // rebuild that holds no more never replaces it, one that holds more goes beside it.
+    const SavedCounts there = savedCounts(fileName);
+    const bool itsOwnName = !header_.myOwnName.isEmpty() && fs_.FileExists(fileName)
+        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(header_.myOwnName).absoluteFilePath();
+    if (there.ours || (there.exists && !there.readable && itsOwnName)) {
+        if (there.ours && soundValues_ <= there.values && soundMessages_ <= there.messages
+            && soundBlocks_ <= there.blocks) {
+            restoredFile_ = fs_.FindFile(QFileInfo(fileName).path(), QFileInfo(fileName).fileName());
+            return Result::AlreadySaved;
+        }
+        restoredFile_ = freeNameBeside(fileName);
+    }
+    data->techTexts().SetSaveName(restoredFile_);
+    if (!data->file().SaveToFile(restoredFile_))
         return Result::SaveFailed;
     return lost_.isEmpty() ? Result::Restored : Result::RestoredInPart;
 }

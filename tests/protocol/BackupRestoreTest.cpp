@@ -4,6 +4,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
 #include "protocol/BackupRestore.h"
+#include "support/TestFiles.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
@@ -657,4 +658,72 @@ TEST_F(BackupRestoreTest, MessagesOfAnEarlierMeasurementAreNotMerged)
     ASSERT_EQ(d->lists().GetSmsCount(), 2);
     EXPECT_TRUE(d->lists().GetSms(0).meldung.startsWith("Restored "));
     EXPECT_EQ(d->lists().GetSms(1).meldung, named);
+}
+
+// A report of the measurement already saved (its stop saved it, its end window was
+// still open at the crash) is never replaced by a restore: one holding no more than
+// it leaves it as it is, one holding more goes to a free name beside it. The offer
+// says it was saved and proposes a name beside it; another measurement's report of
+// the chosen name is replaced as the operator chose.
+TEST_F(BackupRestoreTest, ASavedReportOfTheMeasurementIsNeverReplaced)
+{
+    struct Case {
+        const char* what;
+        int savedValues;      // values of the report on disk; -1 enciphered
+        bool sameMeasurement; // its start is the backups'
+        BackupRestore::Result result;
+        bool besideIt; // the restore went to a free name beside it
+    };
+    const Case cases[] = {
+        {"saved with every value", 6, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with more values", 7, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with fewer values", 4, true, BackupRestore::Result::Restored, true},
+        {"enciphered, not to be read", -1, true, BackupRestore::Result::Restored, true},
+        {"another measurement's report", 3, false, BackupRestore::Result::Restored, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        const QString report = f.file("Festival.obm");
+        f.header(1, BackupFolder::Record(6));
+        const QList<TSaveIT6> values = Minutes(6);
+        f.values(1, values);
+        TsaveItHeader13 h;
+        h.myOwnName = report;
+        f.texts(h);
+        {
+            TsaveItHeader13 whole = h;
+            whole.theData = BackupFolder::Record();
+            TDaten saved(whole);
+            saved.run().SetStartTime(c.sameMeasurement ? kStart : kStart - 1.0);
+            for (int i = 0; i < std::max(c.savedValues, 1); ++i)
+                saved.lists().AddWert(i < values.size() ? values[i] : Minutes(1, kStart + 10 * kMinute)[0]);
+            ASSERT_TRUE(saved.file().SaveToFile(report, c.savedValues < 0 ? QStringLiteral("secret") : QString()));
+        }
+        const QByteArray before = ReadFileBytes(report);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText().contains("The report of this measurement was saved as\r\n" + QDir::toNativeSeparators(report)),
+                  c.sameMeasurement && c.savedValues >= 0)
+            << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.ProposedName(), f.file("Festival (Restored).obm"));
+
+        EXPECT_EQ(restore.RestoreInto(report), c.result);
+        const QString beside = f.file("Festival (Restored).obm");
+        if (c.sameMeasurement || c.savedValues < 0) {
+            EXPECT_EQ(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), c.besideIt ? beside : report);
+            EXPECT_EQ(QFileInfo::exists(beside), c.besideIt);
+        } else {
+            EXPECT_NE(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), report);
+        }
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(restore.RestoredFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+        // A second report beside the first gets the next free name.
+        if (c.besideIt) {
+            ASSERT_EQ(restore.RestoreInto(report), c.result);
+            EXPECT_EQ(restore.RestoredFile(), f.file("Festival (Restored 2).obm"));
+        }
+    }
 }
