@@ -28,6 +28,8 @@ constexpr int kTextDamagedFrom = 1646;
 constexpr int kTextDamagedCopy = 1647;
 constexpr int kTextOtherMeasurement = 1648;
 constexpr int kTextWasSaved = 1795;
+constexpr int kTextValuesMissing = 1798;
+constexpr int kTextFiguresAt = 1799;
 
 // Event messages a little older than the start still belong to it (the network time
 // may move the clock back a little); a message file that begins much earlier was left
@@ -115,6 +117,29 @@ ProtocolProblem forEachMessage(const QString& path, qint64 limit, qint64& count,
     return ProtocolProblem::None;
 }
 
+// A level as the engine stores it: exactly zero when nothing was measured (never a
+// negative zero), else the logarithm of an energy, which lies no closer to zero than
+// a logarithm's smallest step and is never a number that is none. A record cut by
+// bytes written over it breaks this where the reader's rule for any protocol does not.
+constexpr double kSmallestLevelStep = 1e-16;
+
+bool StoredLevel(double dB)
+{
+    if (std::isnan(dB))
+        return false;
+    if (dB == 0.0)
+        return !std::signbit(dB);
+    return std::fabs(dB) >= kSmallestLevelStep;
+}
+
+ProtocolProblem StoredLevels(std::initializer_list<double> levels)
+{
+    for (double dB : levels)
+        if (!StoredLevel(dB))
+            return ProtocolProblem::Level;
+    return ProtocolProblem::None;
+}
+
 // The highest value and the time of the record that first reached it.
 struct Highest {
     double value = 0.0;
@@ -149,7 +174,10 @@ BackupRestore::Copy BackupRestore::valueCopy(const QString& name) const
     if (!c.path.isEmpty()) {
         countSound<TSaveIT6>(c, [](const TSaveIT6& w, const QByteArray&) {
             // A value with a negative number is never stored.
-            return w.id < 0 ? ProtocolProblem::Damaged : CheckValueRecord(w);
+            if (w.id < 0)
+                return ProtocolProblem::Damaged;
+            const ProtocolProblem p = CheckValueRecord(w);
+            return p != ProtocolProblem::None ? p : StoredLevels({w.Peak, w.LeqK, w.leq});
         });
     }
     return c;
@@ -162,7 +190,12 @@ BackupRestore::Copy BackupRestore::blockCopy(const QString& name) const
         countSound<TBlockDaten7>(c, [](const TBlockDaten7& b, const QByteArray& bytes) {
             // A remark's length byte beyond its room: the reader would only cut it.
             const bool garbled = static_cast<quint8>(bytes.at(TBlockDaten7::kRemarkOffset)) > TBlockDaten7::kRemarkChars;
-            return b.id < 0 ? ProtocolProblem::Damaged : garbled ? ProtocolProblem::Text : CheckBlockRecord(b);
+            if (b.id < 0)
+                return ProtocolProblem::Damaged;
+            if (garbled)
+                return ProtocolProblem::Text;
+            const ProtocolProblem p = CheckBlockRecord(b);
+            return p != ProtocolProblem::None ? p : StoredLevels({b.dBCMax, b.leq, b.leqK});
         });
     }
     return c;
@@ -258,6 +291,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     lost_.clear();
     lostHere_.clear();
     savedProtocol_.clear();
+    figuresNote_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -317,6 +351,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
         lastData = w.written;
         noteDamage(w);
     }
+    noteFigures();
     if (d.INTERVAL > 0) {
         const Copy b1 = blockCopy(BackupBlockName(1));
         const Copy b2 = blockCopy(BackupBlockName(2));
@@ -354,6 +389,39 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     restoreDir_ = folder_;
 }
 
+TDateTime BackupRestore::valueTime(qint64 index) const
+{
+    TDateTime t = header_.theData.start;
+    if (valuesFile_.isEmpty() || index < 0)
+        return t;
+    forEachRecord<TSaveIT6>(valuesFile_, index + 1, [&](const TSaveIT6& w, const QByteArray&) {
+        t = w.TimeStamp;
+        return true;
+    });
+    return t;
+}
+
+void BackupRestore::noteFigures()
+{
+    // The LEQ of the whole measurement and over 120 minutes are kept only in the
+    // header image, as they stood when it was written with its count of values.
+    figuresNote_.clear();
+    const TSaveData13& d = header_.theData;
+    const qint64 counted = qMax<qint64>(d.NumWerte, 0);
+    if (!(IsMeasuredLevel(d.LEQFull) || IsMeasuredLevel(d.LEQ120)) || counted == soundValues_)
+        return;
+    if (counted > soundValues_) {
+        // They include values the restore lost: the span is named.
+        const QString line = FormatText(GetTextById(kTextValuesMissing),
+            {QString::number(counted - soundValues_), QString::number(counted), DateTimeText(valueTime(soundValues_ - 1))});
+        lost_ << line;
+        lostHere_ << line;
+        return;
+    }
+    // Written a step before the last values: they say up to when they reach.
+    figuresNote_ = FormatText(GetTextById(kTextFiguresAt), {DateTimeText(valueTime(counted - 1))});
+}
+
 std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
 {
     if (!CanRestore() || header_.theData.Version != TSaveData13::kCurrentVersion)
@@ -377,29 +445,50 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
         qint64 read = 0;
         forEachMessage(messagesFile_, soundMessages_, read, [&](const TSMS& m) { messages.append(m); });
     }
+    const TSaveData13& d = header_.theData;
+    QList<TBlockDaten7> backedUp;
+    if (d.DAUERLEQ > 0 && !blockFile_.isEmpty()) {
+        forEachRecord<TBlockDaten7>(blockFile_, soundBlocks_, [&](const TBlockDaten7& b, const QByteArray&) {
+            backedUp.append(b);
+            // A block's maxima are the measurement's too: they may lie beyond the
+            // last value restored.
+            peak.take(b.dBCMax, b.PeakHighTime);
+            leq.take(b.leq, b.LeqHighTime);
+            leqK.take(b.leqK, b.LeqKHighTime);
+            return true;
+        });
+    }
+    // The measurement ran at least until its last value, block and event restored: its
+    // stop is the latest of them, never before an event it logged.
+    TDateTime stop = d.start;
+    bool held = false;
+    const auto reached = [&](TDateTime t) {
+        stop = held ? std::max(stop, t) : std::max(d.start, t);
+        held = true;
+    };
     if (!values.isEmpty())
-        data->run().SetStopTime(values.last().TimeStamp);
-    else if (!messages.isEmpty())
-        // Stopped before its first stored value: it ran at least until its last event.
-        data->run().SetStopTime(std::max(messages.last().zeitpunkt, data->run().GetStartTime()));
+        reached(values.last().TimeStamp);
+    if (!backedUp.isEmpty())
+        reached(backedUp.last().ende);
+    for (const TSMS& m : messages)
+        reached(m.zeitpunkt);
+    if (held)
+        data->run().SetStopTime(stop);
     data->run().SetPeakMax(peak.value, peak.time);
     data->run().SetLEQmax(leq.value, leq.time);
     data->run().SetLEQKmax(leqK.value, leqK.time);
 
-    const TSaveData13& d = header_.theData;
     QString lastFile = valuesFile_.isEmpty() ? (messagesFile_.isEmpty() ? headerFile_ : messagesFile_) : valuesFile_;
     if (d.DAUERLEQ > 0) {
         data->lists().ClearBlock();
         qint32 restored = 0;
         TDateTime lastEnde = 0.0;
-        if (!blockFile_.isEmpty()) {
+        if (!blockFile_.isEmpty())
             lastFile = blockFile_;
-            forEachRecord<TBlockDaten7>(blockFile_, soundBlocks_, [&](const TBlockDaten7& b, const QByteArray&) {
-                data->lists().AddBlock(b);
-                lastEnde = b.ende;
-                ++restored;
-                return true;
-            });
+        for (const TBlockDaten7& b : backedUp) {
+            data->lists().AddBlock(b);
+            lastEnde = b.ende;
+            ++restored;
         }
         TBlockDaten7 closing;
         closing.start = lastEnde > 0 ? lastEnde : data->run().GetStartTime();
@@ -434,7 +523,10 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
     // restore's, then what it could not restore.
     for (const TSMS& m : messages)
         data->lists().AddSmsAt(m.meldung, m.zeitpunkt);
-    data->lists().AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
+    QString restoredLine = GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile;
+    if (!figuresNote_.isEmpty())
+        restoredLine += QStringLiteral(" (") + figuresNote_ + QLatin1Char(')');
+    data->lists().AddSms(restoredLine);
     for (const QString& line : lost_)
         data->lists().AddSmsAt(line, NowCorrected());
 

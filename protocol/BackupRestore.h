@@ -107,6 +107,12 @@ private:
     SavedCounts savedCounts(const QString& file) const;
     // A name beside file that no file has.
     QString freeNameBeside(const QString& file) const;
+    // The time of the value of that index in the values file taken; the start
+    // before the first.
+    TDateTime valueTime(qint64 index) const;
+    // Says what the header image's LEQ of the whole measurement and over 120 minutes
+    // cover when its count of values is not the count restored.
+    void noteFigures();
     // Notes what a damaged copy cost.
     void noteDamage(const Copy& c);
     // One line of what was not restored: text textId with the file and more.
@@ -129,4 +135,5 @@ private:
     QStringList lostHere_; // the same, with the files' names only
     QString savedProtocol_;
     QString restoredFile_;
+    QString figuresNote_; // what the restore's own message adds about those figures
 };

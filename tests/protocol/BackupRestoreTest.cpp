@@ -4,6 +4,7 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
 #include "protocol/BackupRestore.h"
+#include "protocol/TextProtocol.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedRun.h"
 
@@ -726,4 +727,76 @@ TEST_F(BackupRestoreTest, ASavedReportOfTheMeasurementIsNeverReplaced)
             EXPECT_EQ(restore.RestoredFile(), f.file("Festival (Restored 2).obm"));
         }
     }
+}
+
+// Both value copies damaged part of the way: bytes written over the last 16 bytes of
+// the sixth value and everything behind it. The restore keeps the five sound values,
+// and what the protocol says agrees with what it holds: the sixth is not restored as
+// a number, the maxima are those of what was restored, the end is not before an event
+// the measurement logged, and the LEQ of the whole measurement, which the header image
+// kept with ten values, comes with the span of the values it includes that are missing.
+TEST_F(BackupRestoreTest, APartialRestoresFiguresAgreeWithWhatItHolds)
+{
+    BackupFolder f;
+    TSaveData13 h = BackupFolder::Record(10, 1800, 0);
+    h.LEQFull = 108.0;
+    h.LEQ120 = 106.0;
+    f.header(1, h);
+    QList<TSaveIT6> values;
+    for (int i = 0; i < 10; ++i)
+        values << Value(i + 1, kStart + (i + 1) * kMinute, 96.0 + i, 90.0 + i % 3, 92.0 + i % 4);
+    for (int n : {1, 2}) {
+        QByteArray bytes;
+        LeWriter out(bytes);
+        for (const TSaveIT6& w : values)
+            w.encode(out);
+        const qsizetype from = 6 * TSaveIT6::kSize - 16;
+        bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\x80'));
+        f.write(BackupValueName(n), bytes, 60 - n);
+    }
+    const QList<TSMS> events = {
+        {kStart + 2.5 * kMinute, "Exceed LAeq 30 min"},
+        {kStart + 9.5 * kMinute, "141 dB exceeded: LCpeak"},
+    };
+    f.messages(1, events);
+
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    const QString target = f.file("partial.obm");
+    ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::RestoredInPart);
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(d.lists().GetWerteAnzahl(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d.lists().GetWert(i), values[i]) << i;
+    const QString damaged = QDir::toNativeSeparators(f.file(BackupValueName(2)))
+        + ": damaged from record 6 on; the rest of it was not restored (the file is damaged: it holds a level no measurement can give)";
+    const QString missing = "5 of the 10 stored values the last backup held could not be restored: the values after "
+        + DateTimeText(values[4].TimeStamp)
+        + " are missing. The LEQ of the whole measurement and the LEQ over 120 minutes are the last backup's and include them.";
+    EXPECT_EQ(restore.LostParts(), QStringList({damaged, missing}));
+    // Maxima of what it holds, an end not before its last event.
+    EXPECT_EQ(d.run().GetMaxData().maxPeakVal, values[4].Peak);
+    EXPECT_EQ(d.run().GetMaxData().maxPeakTime, values[4].TimeStamp);
+    EXPECT_DOUBLE_EQ(d.run().GetStopTime(), events[1].zeitpunkt);
+    EXPECT_EQ(d.run().GetLeqFull(), 108.0);
+    EXPECT_EQ(d.run().GetLEQ120(), 106.0);
+    // The report says so.
+    const QStringList report = MemoProtokoll(&d).lines;
+    EXPECT_TRUE(report.join('\n').contains(missing)) << report.join('\n').toStdString();
+    EXPECT_TRUE(report.join('\n').contains("141 dB exceeded: LCpeak"));
+
+    // Values further along than the header image: the figures say when they stood.
+    BackupFolder ahead;
+    TSaveData13 three = BackupFolder::Record(3);
+    three.LEQFull = 101.0;
+    ahead.header(1, three);
+    ahead.values(1, values.mid(0, 4));
+    restore.ReadBackupFolder(ahead.path());
+    const std::unique_ptr<TDaten> d2 = restore.BuildProtocol();
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(restore.LostParts(), QStringList());
+    EXPECT_EQ(d2->lists().GetSms(0).meldung, "Restored " + ahead.file(BackupValueName(1))
+        + " (the LEQ of the whole measurement and the LEQ over 120 minutes as backed up at "
+        + DateTimeText(values[2].TimeStamp) + ")");
 }
