@@ -370,6 +370,8 @@ void WebServer::EndSessions(bool all)
         }
         if (all)
             refused_.clear();
+        else
+            KeepPlaces(QString(), now); // a place that came free is kept from now on
     }
     if (changed)
         Post(MainCmd::UpdateServerLines, 1);
@@ -402,22 +404,49 @@ qsizetype WebServer::AdmittedAt(const QString& address) const
     return n;
 }
 
-bool WebServer::HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now) const
+WebServer::Kept WebServer::KeepPlaces(const QString& asking, std::chrono::steady_clock::time_point now)
+{
+    using std::chrono::milliseconds;
+    Kept kept;
+    const qsizetype free = kMaxSessions - sessions_.size();
+    QHash<QString, qsizetype> room; // per machine: the places it could still be given
+    QStringList lapsed;
+    for (const QString& id : refused_) {
+        Known& k = known_.at(id);
+        auto left = room.find(k.address);
+        if (left == room.end())
+            left = room.insert(k.address, kMaxSessionsPerAddress - AdmittedAt(k.address));
+        if (!k.cameBack || now - k.lastSeen > milliseconds(kRefusedLifeMs) || *left <= 0 || kept.places >= free) {
+            k.keptSince.reset();
+            continue;
+        }
+        if (!k.keptSince)
+            k.keptSince = now;
+        else if (id != asking && now - *k.keptSince > milliseconds(kKeptPlaceMs)) {
+            lapsed << id; // the place goes to the next in line
+            continue;
+        }
+        --*left;
+        ++kept.places;
+        kept.asking = kept.asking || id == asking;
+    }
+    for (const QString& id : lapsed) {
+        ForgetRefusal(id);
+        known_.erase(id);
+    }
+    return kept;
+}
+
+bool WebServer::HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now)
 {
     if (AdmittedAt(address) >= kMaxSessionsPerAddress)
         return false;
-    // The places free now go to the browsers refused first that still ask and whose
-    // machine may take another; a newcomer comes after all of them.
-    qsizetype ahead = 0;
-    for (const QString& other : refused_) {
-        if (other == id)
-            break;
-        const Known& k = known_.at(other);
-        if (k.cameBack && now - k.lastSeen <= std::chrono::milliseconds(kRefusedLifeMs)
-            && AdmittedAt(k.address) < kMaxSessionsPerAddress)
-            ++ahead;
-    }
-    return sessions_.size() + ahead < kMaxSessions;
+    // The places free now are kept for the browsers refused first that still ask
+    // and whose machine may take another; a newcomer comes after all of them.
+    const Kept kept = KeepPlaces(id, now);
+    if (!id.isEmpty())
+        return kept.asking;
+    return sessions_.size() + kept.places < kMaxSessions;
 }
 
 void WebServer::ForgetRefusal(const QString& id)
@@ -471,11 +500,14 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
                     a.listed = true;
                     return a;
                 }
-                // A refused browser that asks again keeps its place in line, and
-                // its request for the page gets in once its turn has come.
+                // A refused browser keeps its place in line by asking for the page
+                // again, as its refusal page does, and that request gets in once
+                // its turn has come. Nothing else it asks keeps it.
+                if (!startPage)
+                    return a;
                 k.lastSeen = now;
                 k.cameBack = true;
-                if (!startPage || !HasTurn(a.id, remoteAddr, now))
+                if (!HasTurn(a.id, remoteAddr, now))
                     return a;
                 ForgetRefusal(a.id);
                 k = Known::Admitted(now);
