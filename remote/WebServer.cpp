@@ -8,6 +8,7 @@
 #include "remote/WebDocumentPath.h"
 #include "foundation/MainCommands.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -219,15 +220,45 @@ void WebServer::Tell(QSet<QString>& now, int headerId, const QString& text)
         notice_(headerId, text);
 }
 
-void WebServer::StartWebServer(const WebServerSettings& settings)
+QStringList WebServer::SelectedBindings() const
 {
-    StopWebServer();
-
     QStringList bindings;
     if (addresses_)
         for (int i = 0; i < addresses_->GetNumIps(); ++i)
             if (addresses_->GetIpState(i))
                 bindings << addresses_->GetIp(i);
+    return bindings;
+}
+
+WebServer::StartedWith WebServer::Wanted(const QStringList& bindings, const WebServerSettings& settings) const
+{
+    StartedWith w;
+    w.bindings = bindings;
+    w.documents = documents_;
+    w.doSSL = settings.doSSL;
+    w.ipPort = settings.ipPort;
+    w.sslPort = settings.sslPort;
+    if (settings.doSSL) {
+        w.certFile = settings.certFile;
+        QFile file(settings.certFile);
+        if (file.open(QIODevice::ReadOnly))
+            w.certDigest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        if (settings.certPassword)
+            w.passwordDigest = QCryptographicHash::hash(settings.certPassword->toUtf8(), QCryptographicHash::Sha256);
+    }
+    return w;
+}
+
+void WebServer::StartWebServer(const WebServerSettings& settings)
+{
+    const QStringList bindings = SelectedBindings();
+    StartedWith wanted = Wanted(bindings, settings);
+    // The settings applied again (a measurement's start, a regulation chosen)
+    // leave a server that runs as asked alone: its browsers keep their sessions
+    // and their places.
+    if (http_->IsActive() && started_ == wanted)
+        return;
+    StopWebServer();
     if (bindings.isEmpty())
         return;
 
@@ -278,6 +309,12 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
     } else {
         tls_ = tls;
         port_ = started.port;
+        // A free port asked for is the one taken from now on: the same settings
+        // with that port are the same run.
+        int& asked = tls ? wanted.sslPort : wanted.ipPort;
+        if (asked == 0)
+            asked = started.port;
+        started_ = std::move(wanted);
         {
             std::lock_guard<std::mutex> lock(cleanerLock_);
             cleanerStop_ = false;
@@ -299,6 +336,7 @@ void WebServer::StopWebServer()
     StopCleaner();
     EndSessions(true);
     run_.reset();
+    started_.reset();
     tls_ = false;
     port_ = 0;
     notes_.clear();

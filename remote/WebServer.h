@@ -136,7 +136,9 @@ public:
     // certificate file opens with the password; otherwise plain HTTP runs on
     // ipPort and, with doSSL set, a notice says why. A failed start leaves the
     // addresses selected and names the port and the reason. The settings are
-    // never changed: the user's choices stay as they are.
+    // never changed: the user's choices stay as they are. A server that runs
+    // already with the same addresses, ports, certificate (file and password) and
+    // folder runs on as it is, and its browsers keep their sessions.
     void StartWebServer(const WebServerSettings& settings);
     void StopWebServer();
 
@@ -209,6 +211,23 @@ private:
         bool listed = false;
         bool fresh = false;
     };
+    // What a run was started with, the secrets as digests: a start with the same
+    // again changes nothing.
+    struct StartedWith {
+        QStringList bindings;
+        QString documents;
+        bool doSSL = false;
+        int ipPort = 0;
+        int sslPort = 0;
+        QString certFile;
+        QByteArray certDigest; // of the file's bytes
+        std::optional<QByteArray> passwordDigest;
+
+        bool operator==(const StartedWith&) const = default;
+    };
+    StartedWith Wanted(const QStringList& bindings, const WebServerSettings& settings) const;
+    QStringList SelectedBindings() const;
+
     // Everything one run of the server serves from; requests hold it while they run.
     struct Run {
         QString documents;
@@ -260,6 +279,7 @@ private:
     QSet<QString> told_; // the notices of the last start
     QStringList notes_;
     std::shared_ptr<const Run> run_;
+    std::optional<StartedWith> started_; // while it runs
     bool tls_ = false;
     int port_ = 0;
 
