@@ -192,10 +192,21 @@ bool MeasurementController::MessungStarten(bool autoStart)
 {
     if (running_)
         return true;
+    // The start waits for answers (the operator's, the time server's) with the events
+    // running: a start asked for meanwhile (a browser's) is not a second one.
+    if (starting_)
+        return false;
+    starting_ = true;
+    const bool started = Start(autoStart);
+    starting_ = false;
+    return started;
+}
+
+bool MeasurementController::Start(bool autoStart)
+{
     if (!autoStart)
         program_.CheckPowerSupply();
     emit shown_.startBegins();
-    program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
     emit shown_.inputTakenForStart();
     mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
@@ -288,6 +299,15 @@ bool MeasurementController::MessungStarten(bool autoStart)
             if (IProtocolWindows* windows = protocol_.windows())
                 windows->EnterProtocolData();
         }
+        emit shown_.startEnded();
+        return false;
+    }
+
+    // The clock is settled before the start takes its time: the time server's answer
+    // to the synchronisation the settings started is awaited (at most its time-out;
+    // the window keeps painting) and applied once.
+    if (!services_.timeSync().settle()) {
+        leave();
         emit shown_.startEnded();
         return false;
     }
