@@ -1,5 +1,6 @@
 #include "engine/WebTimeSync.h"
 
+#include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
 
 #include <QDebug>
@@ -38,6 +39,8 @@ std::optional<SntpClient::Result> WebTimeSync::query(const QString& server, Sntp
     if (query_)
         return query_(&error);
     SntpClient client(server);
+    // Measured against the clock every time stamp is read from.
+    client.setClock([] { return SystemClockMs(); });
     std::optional<SntpClient::Result> result = client.query();
     error = client.lastError();
     return result;

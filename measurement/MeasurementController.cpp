@@ -9,6 +9,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineServices.h"
+#include "engine/EngineTime.h"
 #include "engine/InputChannels.h"
 #include "engine/RecordingControl.h"
 #include "measurement/IMeasurementDialogs.h"
@@ -305,7 +306,8 @@ bool MeasurementController::Start(bool autoStart)
 
     // The clock is settled before the start takes its time: the time server's answer
     // to the synchronisation the settings started is awaited (at most its time-out;
-    // the window keeps painting) and applied once.
+    // the window keeps painting) and applied once. From the start on the measurement
+    // keeps its own clock (below): its values, blocks and event lines follow it.
     if (!services_.timeSync().settle()) {
         leave();
         emit shown_.startEnded();
@@ -338,7 +340,9 @@ bool MeasurementController::Start(bool autoStart)
     calibration_.CheckCalData();
     emit shown_.calibrationCheckedAtStart();
     engine_.events().ResetStatusLatches();
-    const TDateTime start = NowCorrected();
+    const ClockReading startClock = ReadCorrectedClock();
+    const TDateTime start = startClock.local;
+    services_.HoldMeasurementClock(startClock);
     // An automatic name tells the start, not when the confirmation opened. The last
     // protocol stays the one before until this one is on disk: a session end on a
     // full disk must not leave it naming a file never written.
@@ -370,8 +374,10 @@ bool MeasurementController::Start(bool autoStart)
 void MeasurementController::StopValueRecording()
 {
     running_ = false;
-    if (!engine_.RunningData())
+    if (!engine_.RunningData()) {
+        services_.ReleaseMeasurementClock();
         return;
+    }
     bool answered = false;
     {
         // The engine never takes this lock: it closes its last block meanwhile, and
@@ -390,10 +396,13 @@ void MeasurementController::StopValueRecording()
             }
         }
     }
-    // The breaks of the input up to the engine's last turn, then the last block and
-    // stored values into the running data, saved.
-    engine_.events().FinishInputBreaks(NowCorrected());
+    // The breaks of the input up to the engine's last turn (on the measurement's
+    // clock), then the last block and stored values into the running data, saved;
+    // then the clock, and a network-time offset that changed meanwhile, is the
+    // system's again.
+    engine_.events().FinishInputBreaks(engine_.Now());
     engine_.records().TakeStopValues(answered);
+    services_.ReleaseMeasurementClock();
 }
 
 bool MeasurementController::StopMessung(int mode)

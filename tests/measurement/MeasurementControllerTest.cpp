@@ -1,6 +1,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
 #include "engine/EngineServices.h"
+#include "engine/TCalcer.h"
 #include "engine/WebTimeSync.h"
 #include "measurement/MeasurementController.h"
 #include "measurement/MeasurementSignals.h"
@@ -342,8 +343,9 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
 
 // The start takes its time only once the clock is settled: the time server's answer
 // to the synchronisation the applied settings started is awaited with the window's
-// events running, applied once, and the start's time follows it. A start asked for
-// meanwhile (a browser's) is no second one.
+// events running, applied once, and the start's time and the measurement's clock
+// follow it. A start asked for meanwhile (a browser's) is no second one. The stop
+// lets the clock go.
 TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
 {
     SetTimeOffset(0);
@@ -384,6 +386,11 @@ TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
     EXPECT_EQ(GetTimeOffset(), -30000);
     const qint64 fromNow = TDateTimeToMs(f.defaults.run().GetStartTime()) - TDateTimeToMs(NowLocal());
     EXPECT_NEAR(static_cast<double>(fromNow), -30000.0, 2000.0);
+    EXPECT_TRUE(f.engine.ClockHeld());
+    EXPECT_EQ(TDateTimeToMs(f.engine.Calcer()->ClockNow().local), TDateTimeToMs(f.defaults.run().GetStartTime()));
+
+    EXPECT_TRUE(f.control.StopMessung(2));
+    EXPECT_FALSE(f.engine.ClockHeld());
     SetTimeOffset(0);
 }
 
