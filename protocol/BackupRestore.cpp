@@ -135,7 +135,7 @@ BackupRestore::~BackupRestore() = default;
 BackupRestore::Copy BackupRestore::foundCopy(const QString& name) const
 {
     Copy c;
-    c.path = fs_.FindFile(folder_, name);
+    c.path = fs_.FindFile(folder_, prefix_ + name);
     if (!c.path.isEmpty())
         c.written = writeTime(c.path);
     return c;
@@ -179,15 +179,21 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
         return c; // cut short: not a header
     LeReader in(bytes);
     record.decode(in);
-    // An older layout is told as such once chosen; the current one is judged as the
-    // reader judges a protocol's header, after the format's repairs.
-    if (record.Version == TSaveData13::kCurrentVersion) {
-        RepairProtocolHeader(record);
-        c.problem = CheckProtocolHeader(record);
-        if (c.problem != ProtocolProblem::None) {
-            c.damagedAt = 0;
-            return c;
-        }
+    // Every backup is written in the current layout: an image that says otherwise is
+    // an older build's or damaged, and never stands in for a sound current copy,
+    // whatever its value count or time.
+    if (record.Version != TSaveData13::kCurrentVersion) {
+        c.foreign = true;
+        c.problem = ProtocolProblem::Damaged;
+        c.damagedAt = 0;
+        return c;
+    }
+    // Judged as the reader judges a protocol's header, after the format's repairs.
+    RepairProtocolHeader(record);
+    c.problem = CheckProtocolHeader(record);
+    if (c.problem != ProtocolProblem::None) {
+        c.damagedAt = 0;
+        return c;
     }
     c.records = qMax<qint64>(record.NumWerte, 0);
     return c;
@@ -236,9 +242,10 @@ void BackupRestore::noteDamage(const Copy& c)
         noteLost(kTextDamagedCopy, c.path, {why});
 }
 
-void BackupRestore::ReadBackupFolder(const QString& folder)
+void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPrefix)
 {
     folder_ = folder;
+    prefix_ = setPrefix;
     restoreDir_.clear();
     header_ = TsaveItHeader13();
     headerFile_.clear();
@@ -257,19 +264,26 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
         infoText_ = GetTextById(kTextSelectFolder);
         return;
     }
-    noteDamage(h1);
-    noteDamage(h2);
     const Copy& h = newer(h1, h2);
     if (h.records < 0) {
+        // Older only when no copy is current: an older build's set, not a damaged one.
+        if ((h1.foreign || h1.path.isEmpty()) && (h2.foreign || h2.path.isEmpty())) {
+            infoText_ = GetTextById(kTextOlderVersion);
+            return;
+        }
+        noteDamage(h1);
+        noteDamage(h2);
         infoText_ = GetTextById(kTextNoValidData);
         for (const QString& line : lostHere_)
             infoText_ += QStringLiteral("\n\n") + line;
         return;
     }
+    noteDamage(h1);
+    noteDamage(h2);
     headerFile_ = h.path;
     header_.theData = &h == &h1 ? record1 : record2;
 
-    const QString textFile = fs_.FindFile(folder_, BackupTextName());
+    const QString textFile = fs_.FindFile(folder_, prefix_ + BackupTextName());
     if (!textFile.isEmpty()) {
         QFile f(textFile);
         if (f.open(QIODevice::ReadOnly)) {
@@ -281,14 +295,6 @@ void BackupRestore::ReadBackupFolder(const QString& folder)
     }
 
     const TSaveData13& d = header_.theData;
-    if (d.Version != TSaveData13::kCurrentVersion) {
-        infoText_ = GetTextById(kTextOlderVersion);
-        headerFile_.clear();
-        lost_.clear();
-        lostHere_.clear();
-        return;
-    }
-
     infoText_.clear();
     if (!header_.Veranstaltung.isEmpty())
         infoText_ += header_.Veranstaltung + QStringLiteral("\n\n");

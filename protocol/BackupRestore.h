@@ -23,14 +23,19 @@ public:
     explicit BackupRestore(IFileSystem& fs);
     ~BackupRestore();
 
-    // Reads what the folder holds and what a restore would take from it. A folder
-    // without a usable set leaves RestoreDir() empty and says why in InfoText().
-    void ReadBackupFolder(const QString& folder);
+    // Reads what the folder holds and what a restore would take from it: the set
+    // whose file names begin with setPrefix (empty: the set's own names, as a
+    // measurement writes them). A folder without a usable set leaves RestoreDir()
+    // empty and says why in InfoText().
+    void ReadBackupFolder(const QString& folder, const QString& setPrefix = QString());
 
     const QString& InfoText() const { return infoText_; }
     // The folder of the last reading when it holds a set that can be restored.
     const QString& RestoreDir() const { return restoreDir_; }
     bool CanRestore() const { return !restoreDir_.isEmpty(); }
+    // The folder and the prefix of the set's file names of the last reading.
+    const QString& Folder() const { return folder_; }
+    const QString& SetPrefix() const { return prefix_; }
     const TsaveItHeader13& Header() const { return header_; }
     // The files a restore takes (empty when none): the header image, the values,
     // in interval mode the blocks, and the event messages (a set that older builds
@@ -63,6 +68,7 @@ private:
         ProtocolProblem problem = ProtocolProblem::None;
         TDateTime written = 0.0;
         TDateTime first = 0.0; // messages: the time of the first
+        bool foreign = false; // a header image of another layout version
     };
     // The file of that name in the folder, and when it was written.
     Copy foundCopy(const QString& name) const;
@@ -81,6 +87,7 @@ private:
 
     IFileSystem& fs_;
     QString folder_;
+    QString prefix_;
     QString restoreDir_;
     QString infoText_;
     TsaveItHeader13 header_;

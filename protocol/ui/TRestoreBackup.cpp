@@ -19,7 +19,11 @@
 #include <QPainter>
 #include <QTreeView>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,7 @@ constexpr int kTextCannotSave = 919;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kRestoreBackupTextOkay = 1054;
 constexpr int kTextSaveTitle = 1330;
+constexpr int kTextKeptHere = 1794;
 constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own save dialog lists them
 
 } // namespace
@@ -63,6 +68,7 @@ TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog&
         [this](const QModelIndex& current) { ReadBackupFolder(model_->filePath(current)); });
 
     pbInfo = new PaintBox(this);
+    pbInfo->setObjectName(QStringLiteral("pbInfo"));
     pbInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { paintInfo(image); };
     pTOk = new PaintBox(this);
     pTExit = new PaintBox(this);
@@ -93,11 +99,64 @@ void TRestoreBackup::InitDir(const QString& folder)
         ReadBackupFolder(folder);
 }
 
+bool TRestoreBackup::readsKeptSet(const QString& folder) const
+{
+    return !kept_.folder.isEmpty() && !folder.isEmpty() && QDir(folder) == QDir(kept_.folder);
+}
+
 void TRestoreBackup::ReadBackupFolder(const QString& folder)
 {
-    restore_.ReadBackupFolder(folder);
+    restore_.ReadBackupFolder(folder, readsKeptSet(folder) ? kept_.prefix : QString());
     pTOk->setVisible(restore_.CanRestore());
-    pbInfo->update();
+    pbInfo->setAccessibleName(InfoText());
+    // The information grows the dialog rather than being cut.
+    LayoutForScale(mySf);
+}
+
+QString TRestoreBackup::InfoText() const
+{
+    if (readsKeptSet(restore_.Folder()) && !kept_.reason.isEmpty())
+        return FormatText(GetTextById(kTextKeptHere), {kept_.reason}) + QStringLiteral("\n\n") + restore_.InfoText();
+    return restore_.InfoText();
+}
+
+namespace {
+
+constexpr int kInfoInset = 5;
+
+// The information laid out in width: words wrap, a word too long for its line (a
+// path) breaks where it must, and line breaks of the text are kept. Returns its height.
+qreal LayOutInfo(QTextLayout& layout, const QString& text, qreal width)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    QTextOption o(Qt::AlignLeft | Qt::AlignTop);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(o);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+} // namespace
+
+int TRestoreBackup::infoHeight() const
+{
+    const int own = ScaledPx(244, mySf);
+    const QString text = InfoText();
+    if (text.isEmpty())
+        return own;
+    QTextLayout layout(QString(), font());
+    const qreal height = LayOutInfo(layout, text, ScaledPx(239, mySf) - 2 * kInfoInset);
+    return std::max(own, static_cast<int>(std::ceil(height)) + 2 * kInfoInset + 2);
 }
 
 bool TRestoreBackup::RestoreOffered() const
@@ -159,10 +218,12 @@ void TRestoreBackup::paintInfo(QImage& image)
     p.fillRect(r, QWinColor(s.formColor));
     p.setPen(QWinColor(s.textColor));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    if (restore_.InfoText().isEmpty())
+    const QString text = InfoText();
+    if (text.isEmpty())
         return;
-    p.setFont(font());
-    p.drawText(r.adjusted(5, 5, -5, -5), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, restore_.InfoText());
+    QTextLayout layout(QString(), font(), &image);
+    LayOutInfo(layout, text, r.width() - 2 * kInfoInset);
+    layout.draw(&p, QPointF(kInfoInset, kInfoInset));
 }
 
 void TRestoreBackup::LayoutForScale(double scale)
@@ -170,13 +231,15 @@ void TRestoreBackup::LayoutForScale(double scale)
     mySf = scale > 0 ? scale : 1.0;
     setFont(ProgramFontPt(9, mySf));
     auto px = [this](double v) { return ScaledPx(v, mySf); };
-    ds1->setGeometry(px(8), px(8), px(367), px(338));
-    pbInfo->setGeometry(px(381), px(8), px(239), px(244));
+    // A longer text makes the information area, and the dialog, taller.
+    const int grow = infoHeight() - px(244);
+    ds1->setGeometry(px(8), px(8), px(367), px(338) + grow);
+    pbInfo->setGeometry(px(381), px(8), px(239), px(244) + grow);
     for (PaintBox* b : {pTOk, pTExit})
         InitButton(*b, false, mySf);
-    pTOk->setGeometry(px(381), px(260), px(239), px(39));
-    pTExit->setGeometry(px(381), px(305), px(239), px(39));
-    setFixedSize(px(628), px(354));
+    pTOk->setGeometry(px(381), px(260) + grow, px(239), px(39));
+    pTExit->setGeometry(px(381), px(305) + grow, px(239), px(39));
+    setFixedSize(px(628), px(354) + grow);
     for (PaintBox* b : {pbInfo, pTOk, pTExit})
         b->update();
 }

@@ -47,7 +47,7 @@ const QStringList kStartUp = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "HasUnfinishedArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
+    "HasBackupsToArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
     "GraphSettingsRead", "AsioDrivers", "ApplyMenuAndFullScreen", "SendInputAssignment", "CheckCorrectionsAtStart",
     "ShowKorrText", "StoredInputUsable", "InputAssignment", "ChangeMicCount", "PrepareLevelMeter", "CheckCalData",
     "PrepareDisplayData", "EnableGraphTimer", "RepaintStatusLine", "SetLevel", "ShowReminders",

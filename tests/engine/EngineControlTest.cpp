@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -401,6 +403,24 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
 
     ctl.records().StoreNewValues(3); // nothing new
     EXPECT_EQ(running.lists().GetWerteAnzahl(), 3);
+}
+
+// A window held for a minute (a storm of events, a slow disk) takes every record
+// the engine made meanwhile, not only the newest twenty; once taken, the value layer
+// lets them go.
+TEST_F(EngineControlTest, AWindowHeldForAMinuteTakesEveryRecordMadeMeanwhile)
+{
+    StartMeasurement();
+    Run(60500);
+    Deliver();
+    std::vector<qint32> all(60);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(RunningIds(), all);
+    TWertCreate* werte = ctl.ValueLayer();
+    ASSERT_NE(werte, nullptr);
+    EXPECT_EQ(werte->GetSaveData(60 - TWertCreate::kRingSize).id, -1) << "taken, and older than the last twenty";
+    EXPECT_EQ(werte->GetSaveData(60 - TWertCreate::kRingSize + 1).id, 60 - TWertCreate::kRingSize + 1);
+    EXPECT_EQ(werte->Dropped(), 0);
 }
 
 TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)

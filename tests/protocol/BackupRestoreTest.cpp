@@ -66,6 +66,63 @@ TEST_F(BackupRestoreTest, TheHeaderComesFromTheCopyFurtherAlong)
     }
 }
 
+// Every backup is written in the current layout: a header image of another version
+// (a damaged version mark, or an older build's image) never stands in for a sound
+// copy, however many values it counts and however late it was written; a set is
+// taken for an older build's only when no copy is of the current layout.
+TEST_F(BackupRestoreTest, AHeaderImageOfAnotherVersionGivesWayToTheSoundOne)
+{
+    struct Case {
+        const char* what;
+        qint32 version1; // 0: the copy is missing
+        qint32 version2;
+        bool damaged2; // the second copy's settings damaged as well
+        int expected; // the copy taken; 0: none
+        const char* info; // how the information starts when nothing is taken
+    };
+    const Case cases[] = {
+        {"the newer copy's version mark damaged", 13, 5, false, 1, ""},
+        {"the older copy's version mark damaged", 5, 13, false, 2, ""},
+        {"both of an older build", 12, 12, false, 0, "Created using an older version"},
+        {"one of an older build, the other missing", 12, 0, false, 0, "Created using an older version"},
+        {"one of another version, the other damaged", 5, 13, true, 0, "No valid data found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        // The second copy is further along and written later.
+        TSaveData13 d1 = BackupFolder::Record(3);
+        d1.Version = c.version1;
+        d1.LIMITLEQ = 101;
+        TSaveData13 d2 = BackupFolder::Record(4);
+        d2.Version = c.version2;
+        d2.LIMITLEQ = 102;
+        if (c.damaged2)
+            d2.ProtokollStatus = 0x4000;
+        if (c.version1 != 0)
+            f.header(1, d1, 120);
+        if (c.version2 != 0)
+            f.header(2, d2, 10);
+        f.values(1, Minutes(4));
+        restore.ReadBackupFolder(f.path());
+        if (c.expected == 0) {
+            EXPECT_FALSE(restore.CanRestore());
+            EXPECT_TRUE(restore.InfoText().startsWith(QString::fromLatin1(c.info))) << restore.InfoText().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(c.expected)));
+        EXPECT_EQ(restore.Header().theData.LIMITLEQ, 100 + c.expected);
+        // Every value comes back; the copy left aside is named.
+        const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lists().GetWerteAnzahl(), 4);
+        const int other = c.expected == 1 ? 2 : 1;
+        EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupHeaderName(other)))
+                                                   + ": damaged and not used (the file is damaged or is not a protocol)"});
+    }
+}
+
 TEST_F(BackupRestoreTest, FoldersWithoutAUsableSetSayWhyAndOfferNoRestore)
 {
     {

@@ -123,7 +123,7 @@ public:
     MOCK_METHOD(void, ResetDataValues, (), (override));
     MOCK_METHOD(void, BackupRunningData, (), (override));
     MOCK_METHOD(void, ArchiveBackups, (), (override));
-    MOCK_METHOD(bool, HasUnfinishedArchive, (), (override));
+    MOCK_METHOD(bool, HasBackupsToArchive, (), (override));
     MOCK_METHOD(void, SavePresetIntern, (), (override));
     MOCK_METHOD(void, SaveDefaultData, (const QString& file), (override));
     MOCK_METHOD(void, FreeDisplayObjects, (), (override));
