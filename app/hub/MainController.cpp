@@ -342,17 +342,10 @@ void MainController::DisplayGone()
     EndSession(true);
 }
 
-bool MainController::IsClockJump(TDateTime lastTick, TDateTime now)
-{
-    return SecondsBetween(lastTick, now) > 10;
-}
-
 void MainController::TimeChanged()
 {
-    const TDateTime now = now_();
-    if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        hooks_.eventLine.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
-    }
+    // A running measurement keeps its own clock, and the engine's watch of the system
+    // clock puts the change into its event lines with its size.
     hooks_.remote.StartWebTimeSync();
 }
 

@@ -1057,11 +1057,6 @@ public:
         steps_.add("CheckPowerSupply");
         parts_.CheckPowerSupply();
     }
-    void StartWebTimeSync() override
-    {
-        steps_.add("StartWebTimeSync");
-        parts_.StartWebTimeSync();
-    }
     void ApplySettings() override
     {
         steps_.add("ApplySettings");

@@ -189,7 +189,6 @@ public:
 class MockMeasurementProgram : public IMeasurementProgram {
 public:
     MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(void, StartWebTimeSync, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));
