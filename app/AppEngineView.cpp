@@ -4,7 +4,6 @@
 #include "app/WindowSignals.h"
 #include "app/hub/MainController.h"
 #include "calibration/ICalibrationWindows.h"
-#include "foundation/SettingNames.h"
 #include "foundation/TDaten.h"
 #include "foundation/TextTable.h"
 #include "platform/registry/RegistryStore.h"
@@ -37,10 +36,10 @@ void AppEngineView::RegMarkMeasuring()
     // Before the settings store is attached no measurement can start.
     if (!store_)
         return;
-    // A crash right after the start must find the marker: written through at once.
-    store_->writeInteger(QString::fromLatin1(SettingName::Messung), 1);
-    if (!store_->flush())
-        qWarning() << "the measurement crash marker could not be saved";
+    // The protocol's keeper moves an interrupted measurement's backups aside before
+    // the new set starts, and writes the marker through at once: a crash right after
+    // the start must find it.
+    owners_.protocol.protocolFiles().RegMarkMeasuring();
 }
 
 void AppEngineView::ShowTrayNotice(const QString& hint, const QString& balloon)

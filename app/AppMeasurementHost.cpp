@@ -23,8 +23,6 @@ void AppMeasurementHost::CheckPowerSupply()
         s_.hub()->CheckPowerSupply();
 }
 
-void AppMeasurementHost::StartWebTimeSync() { s_.remote().StartWebTimeSync(); }
-
 void AppMeasurementHost::ApplySettings()
 {
     s_.programSettings().ApplySettingsNow();

@@ -14,7 +14,6 @@ public:
     ~AppMeasurementHost() override;
 
     void CheckPowerSupply() override;
-    void StartWebTimeSync() override;
     void ApplySettings() override;
     void EnterMeasuringState() override;
     bool BeginMeasuringHold() override;

@@ -67,10 +67,28 @@ void EngineControl::NewOffset(qint32 offsetMs)
         core_.calcer->NewOffset(offsetMs);
 }
 
+void EngineControl::HoldClock(const ClockReading& start)
+{
+    holding_ = true;
+    heldStart_ = start;
+    if (core_.calcer)
+        core_.calcer->HoldClock(start);
+}
+
+void EngineControl::ReleaseClock()
+{
+    holding_ = false;
+    if (core_.calcer)
+        core_.calcer->ReleaseClock();
+}
+
 // ---------------------------------------------------------------- threads
 
 void EngineControl::StartCalcer()
 {
+    // A new engine goes on with the measurement's clock where the last one left it.
+    if (holding_ && core_.calcer)
+        heldStart_ = core_.calcer->ClockNow();
     StopCalcer();
     if (!rings_)
         return;
@@ -87,6 +105,8 @@ void EngineControl::StartCalcer()
         // its generations go on from the last engine's.
         PublishSetup();
         core_.calcer->ResetCalculation(GetTimeOffset(), ++core_.setupGeneration);
+        if (holding_)
+            core_.calcer->HoldClock(heldStart_);
         if (threadsEnabled_)
             core_.calcer->Start();
     } catch (const std::exception& e) {

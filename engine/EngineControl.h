@@ -5,6 +5,7 @@
 #include "engine/EngineEvents.h"
 #include "engine/EngineLiveValues.h"
 #include "engine/EngineRecords.h"
+#include "engine/EngineTime.h"
 #include "engine/EngineValues.h"
 #include "engine/LoudestSpotSearch.h"
 #include "foundation/DateTime.h"
@@ -74,6 +75,15 @@ public:
     void ResetCalculation();
     // A new network-time offset for the engine (no set-up).
     void NewOffset(qint32 offsetMs);
+    // The measurement's clock (TCalcer::HoldClock): from start on the engine's time
+    // goes with the samples measured, also across a restart of the engine, until it
+    // is let go. The running measurement's event lines take their times from it.
+    void HoldClock(const ClockReading& start);
+    void ReleaseClock();
+    bool ClockHeld() const { return holding_; }
+    // The engine's time now: the measurement's clock while it is held, else the
+    // corrected local clock (as the event lines take it).
+    TDateTime Now() const { return core_.Now(); }
 
     // ---- threads -----------------------------------------------------------------
     // The engine and its value layer are always replaced together.
@@ -99,6 +109,10 @@ private:
     SampleRings* rings_ = nullptr;
     RecordRing* recordRing_ = nullptr;
     bool threadsEnabled_ = true;
+    // The measurement's clock is held (from HoldClock to ReleaseClock), and where it
+    // started while no engine ran to count it.
+    bool holding_ = false;
+    ClockReading heldStart_;
     TDateTime (*utcToLocal_)(TDateTime) = nullptr;
 
     int inputAssignment_ = 1;

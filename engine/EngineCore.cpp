@@ -19,7 +19,12 @@ EngineCore::~EngineCore() = default;
 
 TDateTime EngineCore::Now() const
 {
-    return now ? now() : NowCorrected();
+    if (now)
+        return now();
+    // A measurement's times come from its own clock, whatever the system clock does.
+    if (calcer && calcer->ClockHeld())
+        return calcer->ClockNow().local;
+    return NowCorrected();
 }
 
 int EngineCore::Decimals() const

@@ -37,7 +37,8 @@ struct EngineCore {
     EngineCore(const EngineCore&) = delete;
     EngineCore& operator=(const EngineCore&) = delete;
 
-    // Corrected local time now (NowCorrected unless a test pins it).
+    // Corrected local time now (NowCorrected unless a test pins it); while a
+    // measurement holds the engine's clock, the measured time.
     TDateTime Now() const;
     bool Measuring() const { return measuring.load(); }
     // Decimals of the levels the default data ask for (0 to 3).

@@ -58,6 +58,7 @@ bool EngineRecords::IsCurrentEvent(quint32 generation) const
 void EngineRecords::ResetRecordLatches()
 {
     lastStoredValue_ = -1;
+    droppedTold_ = 0;
     lastBlockEnde_ = 0.0;
     werteClipLatch_ = 0;
     blockClipLatch_ = 0;
@@ -66,18 +67,20 @@ void EngineRecords::ResetRecordLatches()
 
 void EngineRecords::StoreNewValues(qint32 upToId)
 {
-    if (!core_.running || !core_.werte)
+    if (!core_.werte)
         return;
-    qint32 upTo = upToId;
-    if (upToId < 0) {
-        // The stop's final take-over: the measurement has already been marked as
-        // ended, and every record the engine made up to its last belongs to it.
-        upTo = core_.werte->GetSaveData(-1).id;
-        if (upTo < 0)
-            return;
-    } else if (!core_.Measuring()) {
-        return;
-    }
+    const qint32 upTo = upToId < 0 ? core_.werte->GetSaveData(-1).id : upToId;
+    // The stop's final take-over (-1) comes when the measurement has already been
+    // marked as ended: every record the engine made up to its last belongs to it.
+    if (core_.running && upTo >= 0 && (upToId < 0 || core_.Measuring()))
+        TakeRecords(upTo);
+    // The value layer keeps every record until it is taken here, however late that
+    // is; what no measurement stores is needed by nobody after this.
+    core_.werte->Taken(upTo);
+}
+
+void EngineRecords::TakeRecords(qint32 upTo)
+{
     if (upTo < lastStoredValue_) {
         // The engine numbers its records anew after each set-up: a lower id starts
         // a new series, whose records must not be taken for ones already stored.
@@ -85,10 +88,12 @@ void EngineRecords::StoreNewValues(qint32 upToId)
     }
     if (upTo <= lastStoredValue_)
         return;
-    // Older records have left the value layer's ring; asking for them is useless.
-    const qint32 from = std::max(lastStoredValue_ + 1, upTo - TWertCreate::kRingSize + 1);
-    for (qint32 id = from; id <= upTo; ++id)
+    for (qint32 id = lastStoredValue_ + 1; id <= upTo; ++id)
         StoreRecord(id);
+    if (const qint64 dropped = core_.werte->Dropped(); dropped > droppedTold_) {
+        qWarning().noquote() << dropped - droppedTold_ << "stored values were given up: the window took none for a day";
+        droppedTold_ = dropped;
+    }
     lastStoredValue_ = upTo;
     RequestBackup();
     StoreRecordDisplay(upTo);

@@ -72,6 +72,8 @@ private:
     // The local time the running block ends; false while the engine's set-up has not yet
     // published a block grid.
     bool NextBlockLocal(TDateTime& next) const;
+    // The running measurement takes every record after the last it took, up to upTo.
+    void TakeRecords(qint32 upTo);
     void StoreRecord(qint32 id);
     void StoreRecordDisplay(qint32 id);
 
@@ -81,6 +83,7 @@ private:
     std::function<void()> stopHook_;
 
     qint32 lastStoredValue_ = -1;
+    qint64 droppedTold_ = 0;
     qint32 werteClipLatch_ = 0;
     qint32 blockClipLatch_ = 0;
     // End of the last block taken over: the engine numbers its blocks anew with each

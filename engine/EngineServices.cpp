@@ -4,8 +4,29 @@
 #include "engine/RecordRing.h"
 #include "engine/RecordingControl.h"
 #include "engine/SampleRings.h"
+#include "engine/TCalcer.h"
 #include "engine/TUpdateTime.h"
 #include "engine/TVuThread.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/TextTable.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTextSystemTimeChanged = 925;
+constexpr int kTextClockChangedLine = 1760;
+constexpr int kTextNetworkTimeLine = 1761;
+constexpr int kClockWatchMs = 1000;
+
+// "+30.0", "-0.4": a change of the clock in seconds, with its sign.
+QString SignedSeconds(qint64 ms)
+{
+    return QString(ms < 0 ? QLatin1Char('-') : QLatin1Char('+')) + FormatFixed(std::llabs(ms) / 1000.0, 1);
+}
+
+} // namespace
 
 EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, EngineControl::View view)
     : program_(program)
@@ -14,12 +35,21 @@ EngineServices::EngineServices(Program program, std::atomic<bool>& measuring, En
     , device_(program.program, program.device, *engine_, measuring)
 {
     // Each applied network-time offset reaches the engine's copy and the clock
-    // thread's alignment (NowCorrected itself is set by the synchronisation).
+    // thread's alignment (NowCorrected itself is set by the synchronisation). A
+    // measurement's clock does not follow it: the event lines say by how much the
+    // time server's clock differs, and the new offset applies after the measurement.
     timeSync_.setOffsetListener([this](qint32 offsetMs) {
+        const TCalcer* calcer = engine_->Calcer();
+        const qint32 before = calcer ? calcer->TimeOffsetLatch() : offsetMs;
         engine_->NewOffset(offsetMs);
         if (clock_)
             clock_->SyncNew();
+        if (engine_->ClockHeld() && offsetMs != before)
+            engine_->events().SpecialEvent(
+                FormatText(GetTextById(kTextNetworkTimeLine), {SignedSeconds(qint64(offsetMs) - before)}), false, false);
     });
+    clockWatchTimer_.setInterval(kClockWatchMs);
+    QObject::connect(&clockWatchTimer_, &QTimer::timeout, [this] { WatchClock(); });
 }
 
 EngineServices::~EngineServices()
@@ -27,6 +57,32 @@ EngineServices::~EngineServices()
     // The threads read the rings and the data objects: stop them first.
     engine_->StopCalcer();
     engine_->StopVuThread();
+}
+
+void EngineServices::HoldMeasurementClock(const ClockReading& start)
+{
+    engine_->HoldClock(start);
+    clockWatch_.Start(ClockWatch::Read());
+    clockWatchTimer_.start();
+}
+
+void EngineServices::ReleaseMeasurementClock()
+{
+    clockWatchTimer_.stop();
+    engine_->ReleaseClock();
+}
+
+void EngineServices::WatchClock()
+{
+    if (!engine_->ClockHeld())
+        return;
+    const std::optional<qint64> jump = clockWatch_.Look(ClockWatch::Read());
+    if (!jump)
+        return;
+    engine_->events().SpecialEvent(FormatText(GetTextById(kTextClockChangedLine),
+                                              {GetTextById(kTextSystemTimeChanged), TimeText(NowLocal()),
+                                               SignedSeconds(*jump)}),
+                                   true, false);
 }
 
 void EngineServices::SyncEngine()

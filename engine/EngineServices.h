@@ -2,10 +2,13 @@
 
 #include "engine/AudioDeviceControl.h"
 #include "engine/AudioDeviceSignals.h"
+#include "engine/ClockWatch.h"
 #include "engine/EngineControl.h"
 #include "engine/IEngineRun.h"
 #include "engine/IMeasurementEvents.h"
 #include "engine/WebTimeSync.h"
+
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -60,6 +63,15 @@ public:
     RecordingControl* recording() const { return recording_.get(); }
     WebTimeSync& timeSync() { return timeSync_; }
 
+    // A measurement's clock, from its start (the corrected clock, settled) to the end
+    // of its stop: the engine's time goes with the samples measured, and what the
+    // system clock and the network time do meanwhile is told in the event lines with
+    // its size. Let go, the corrected clock (with a new offset) applies again.
+    void HoldMeasurementClock(const ClockReading& start);
+    void ReleaseMeasurementClock();
+    // Looks at the system clock once (every second while the clock is held).
+    void WatchClock();
+
     // The engine's copies of the rings, the data objects and the settings it reads.
     void SyncEngine();
 
@@ -105,4 +117,6 @@ private:
     WebTimeSync timeSync_;
     std::unique_ptr<RecordingControl> recording_; // freed before the ring
     TUpdateTime* clock_ = nullptr;
+    ClockWatch clockWatch_;
+    QTimer clockWatchTimer_;
 };

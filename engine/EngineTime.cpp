@@ -1,10 +1,12 @@
 #include "engine/EngineTime.h"
 
+#include "foundation/SharedTools.h"
+
 #include <QDateTime>
 
 TDateTime UtcNow()
 {
-    return ToTDateTime(QDateTime::currentDateTimeUtc());
+    return ToTDateTime(QDateTime::fromMSecsSinceEpoch(SystemClockMs(), Qt::UTC));
 }
 
 TDateTime AddMs(TDateTime t, qint64 ms)
@@ -24,4 +26,14 @@ TDateTime UtcToLocal(TDateTime utc)
     const QDateTime wall = FromTDateTime(utc);
     const QDateTime asUtc(wall.date(), wall.time(), Qt::UTC);
     return ToTDateTime(asUtc.toLocalTime());
+}
+
+ClockReading ReadCorrectedClock()
+{
+    const qint64 ms = SystemClockMs();
+    const qint32 offset = GetTimeOffset();
+    ClockReading r;
+    r.utc = AddMs(ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)), offset);
+    r.local = AddMs(ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms)), offset);
+    return r;
 }

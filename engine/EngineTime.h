@@ -7,7 +7,7 @@
 // The engine keeps its grid and save times in UTC plus the clock offset and turns
 // them into local time only for records.
 
-// System time in UTC now.
+// System time in UTC now (the program's clock, SystemClockMs).
 TDateTime UtcNow();
 // UTC now plus an offset in milliseconds.
 TDateTime UtcNowOffset(qint32 offsetMs);
@@ -15,3 +15,11 @@ TDateTime UtcNowOffset(qint32 offsetMs);
 TDateTime AddMs(TDateTime t, qint64 ms);
 // UTC to local time by the time-zone rules for that date.
 TDateTime UtcToLocal(TDateTime utc);
+
+// One reading of the corrected clock, in UTC and in local time, both plus the
+// network-time offset: what a measurement starts its clock from.
+struct ClockReading {
+    TDateTime utc = 0.0;
+    TDateTime local = 0.0;
+};
+ClockReading ReadCorrectedClock();

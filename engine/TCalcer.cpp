@@ -157,6 +157,32 @@ void TCalcer::NewOffset(qint32 timeOffsetMs)
     timeOffsetLatch_.exchange(timeOffsetMs);
 }
 
+void TCalcer::HoldClock(const ClockReading& start)
+{
+    // Held first: from here on no turn publishes the system clock's time.
+    clockHeld_.store(true);
+    {
+        std::lock_guard<std::mutex> lock(holdLock_);
+        holdStart_ = start;
+        // The count begins with the samples written from this moment on.
+        holdPos_ = rings_.WritePosition();
+        published_ = start;
+    }
+    holdPending_.store(true);
+}
+
+void TCalcer::ReleaseClock()
+{
+    clockHeld_.store(false);
+    holdPending_.store(false);
+}
+
+ClockReading TCalcer::ClockNow() const
+{
+    std::lock_guard<std::mutex> lock(holdLock_);
+    return published_;
+}
+
 // ---------------------------------------------------------------- time
 
 TDateTime TCalcer::UtcWithOffset() const
@@ -167,6 +193,80 @@ TDateTime TCalcer::UtcWithOffset() const
 TDateTime TCalcer::NowCorrectedAt(TDateTime utcNow) const
 {
     return CorrectedTime(utcToLocal_(utcNow));
+}
+
+void TCalcer::AdvanceClock(qint32 writePos)
+{
+    if (holdPending_.exchange(false)) {
+        std::lock_guard<std::mutex> lock(holdLock_);
+        anchor_ = holdStart_;
+        clockSamples_ = SampleRings::Available(holdPos_, writePos);
+        clockPos_ = writePos;
+        counting_ = true;
+    } else if (counting_ && !clockHeld_.load()) {
+        // Let go: the grid goes on from the corrected clock where it stood on the
+        // measured one, neither catching up nor waiting for the difference.
+        const qint64 shift = TDateTimeToMs(UtcWithOffset()) - TDateTimeToMs(ClockUtc());
+        counting_ = false;
+        ShiftGrid(shift);
+    } else if (counting_) {
+        // Every sample the input wrote counts, also those a set-up passes over.
+        clockSamples_ += SampleRings::Available(clockPos_, writePos);
+        clockPos_ = writePos;
+    }
+    const ClockReading now{ClockUtc(), ClockLocal()};
+    std::lock_guard<std::mutex> lock(holdLock_);
+    if (counting_ || !clockHeld_.load())
+        published_ = now;
+}
+
+namespace {
+
+// A held clock's time: its start and the samples since, to the millisecond, plus the
+// part of a millisecond the last samples make (so a whole second of the grid is
+// reached exactly when its last sample is counted).
+TDateTime CountedTime(TDateTime start, qint64 samples)
+{
+    constexpr qint64 perMs = kEngineSampleRate / 1000;
+    return MsToTDateTime(TDateTimeToMs(start) + samples / perMs)
+        + static_cast<double>(samples % perMs) / (kEngineSampleRate * kSecondsPerDay);
+}
+
+} // namespace
+
+void TCalcer::ShiftGrid(qint64 ms)
+{
+    if (ms == 0)
+        return;
+    nextSaveTime_ = AddMs(nextSaveTime_, ms);
+    blockStartUtc_ = AddMs(blockStartUtc_, ms);
+    if (stopZeit_ > 0.0)
+        stopZeit_ = AddMs(stopZeit_, ms);
+    std::lock_guard<std::mutex> lock(EngineLock);
+    if (isLeqBlock_) {
+        values_.nextBlockTimeUtc = AddMs(values_.nextBlockTimeUtc, ms);
+        Saveblock_.next = LocalOf(values_.nextBlockTimeUtc);
+    }
+}
+
+TDateTime TCalcer::ClockUtc() const
+{
+    return counting_ ? CountedTime(anchor_.utc, clockSamples_) : UtcWithOffset();
+}
+
+TDateTime TCalcer::ClockLocal() const
+{
+    return counting_ ? CountedTime(anchor_.local, clockSamples_) : NowCorrectedAt(now_);
+}
+
+TDateTime TCalcer::LocalOf(TDateTime utcWithOffset) const
+{
+    if (!counting_)
+        return utcToLocal_(utcWithOffset);
+    // The zone's difference as it was at the start, to the millisecond: a record's
+    // time lies on the whole second its grid gives.
+    const qint64 zoneMs = TDateTimeToMs(anchor_.local) - TDateTimeToMs(anchor_.utc);
+    return MsToTDateTime(TDateTimeToMs(utcWithOffset) + zoneMs);
 }
 
 // ---------------------------------------------------------------- turn
@@ -180,11 +280,14 @@ void TCalcer::turn(TDateTime utcNow)
     // One reading of the write position for the whole turn: the breaks are told for
     // exactly the samples the turn takes.
     const qint32 writePos = rings_.WritePosition();
+    AdvanceClock(writePos);
     bool newBreakNotes = false;
     turnBroken_ = breakWatch_.Turn(
         rings_.breaks(), writePos,
         [&](qint32 position) {
             const qint64 after = SampleRings::Available(position, writePos);
+            if (counting_)
+                return ClockLocal() - static_cast<double>(after) / (kEngineSampleRate * kSecondsPerDay);
             return NowCorrectedAt(AddMs(utcNow, -(after * 1000 / kEngineSampleRate)));
         },
         newBreakNotes);
@@ -544,11 +647,11 @@ void TCalcer::Publish()
         // Correction sums: cleared when a request starts them.
         korr_.Publish();
         PublishLevels(leqMaxRose);
-        blockEnded = CheckBlockEnd(NowCorrectedAt(now_), stopping);
+        blockEnded = CheckBlockEnd(ClockLocal(), stopping);
         saveData_.LeqK = std::max(saveData_.LeqK, values_.leqKEnergy);
         saveData_.leq = std::max(saveData_.leq, values_.leqEnergy);
         saveData_.Peak = std::max(saveData_.Peak, peakMax1_);
-        if (UtcWithOffset() >= nextSaveTime_ || stopping) {
+        if (ClockUtc() >= nextSaveTime_ || stopping) {
             if (leqSamplesTotal_ > 0 || stopping) {
                 StoreValue(stopping);
                 recordMade = true;
@@ -617,7 +720,7 @@ void TCalcer::PublishLevels(bool& leqMaxRose)
     v.leqSteps = leqSamplesAktuell_;
 
     // Maxima of the measurement (strictly greater).
-    const TDateTime t = NowCorrectedAt(now_);
+    const TDateTime t = ClockLocal();
     if (v.peakSum1 > v.maxPeakSum) {
         v.maxPeakSum = v.peakSum1;
         v.maxPeakSumTime = t;
@@ -689,7 +792,7 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
 {
     if (!isLeqBlock_)
         return false;
-    const TDateTime utc = UtcWithOffset();
+    const TDateTime utc = ClockUtc();
     if (!(values_.nextBlockTimeUtc < utc) && !stopping)
         return false;
     ++blockCount_;
@@ -718,7 +821,7 @@ bool TCalcer::CheckBlockEnd(TDateTime t, bool stopping)
     Saveblock_.LeqKHighTime = 0.0;
     limits_.SetLeqHighTime(0.0);
     values_.nextBlockTimeUtc = AddMs(values_.nextBlockTimeUtc, static_cast<qint64>(blockStepMin_) * 60000);
-    Saveblock_.next = utcToLocal_(values_.nextBlockTimeUtc);
+    Saveblock_.next = LocalOf(values_.nextBlockTimeUtc);
     leqSamplesAktuell_ = 0;
     values_.leqEnergy = 0.0;
     values_.leqProgress = 0.0;
@@ -742,7 +845,7 @@ void TCalcer::PassUnmeasuredSaveTimes()
     // been measured. The save times up to now pass without a record; what the turns
     // measured since the set-up (the peak) stays in the running record, so the first
     // record covers the time from the set-up on.
-    const TDateTime now = UtcWithOffset();
+    const TDateTime now = ClockUtc();
     while (nextSaveTime_ <= now)
         AdvanceSaveTime();
 }
@@ -751,11 +854,11 @@ void TCalcer::StoreValue(bool stopping)
 {
     TSaveIT6& r = values_.lastSaveRecord;
     r = saveData_;
-    r.TimeStamp = utcToLocal_(nextSaveTime_);
+    r.TimeStamp = LocalOf(nextSaveTime_);
     // The unfinished interval of a stop ends with the measurement: its record never
     // carries a time after the measurement's end.
     if (stopping)
-        r.TimeStamp = std::min(r.TimeStamp, NowCorrectedAt(now_));
+        r.TimeStamp = std::min(r.TimeStamp, ClockLocal());
     AdvanceSaveTime();
     saveData_.Peak = 0.0;
     saveData_.LeqK = 0.0;
@@ -764,7 +867,7 @@ void TCalcer::StoreValue(bool stopping)
     r.id = saveCount_;
     if (valueLayer_)
         valueLayer_->AddValue(r);
-    if (stopZeit_ > 0.0 && UtcWithOffset() >= stopZeit_)
+    if (stopZeit_ > 0.0 && ClockUtc() >= stopZeit_)
         Defer(MainCmd::Stop, kArgDurationEnd, false);
 }
 
@@ -807,12 +910,12 @@ void TCalcer::SetupCalculation()
     InitPeak();
     InitRms();
     InitLeq();
-    const TDateTime t = UtcWithOffset();
+    const TDateTime t = ClockUtc();
     bool gridOk = true;
     if (leqSamples_ == 0) {
         validSetup_ = false;
     } else {
-        Saveblock_.start = utcToLocal_(t);
+        Saveblock_.start = LocalOf(t);
         blockStartUtc_ = t;
         // The block maxima start anew with every set-up in both Leq modes: nothing
         // of an earlier measurement may stand in this one's blocks.
@@ -1001,7 +1104,7 @@ bool TCalcer::StartBlockGrid(TDateTime t)
     const qint64 addMin = blockStepMin_ * (M / blockStepMin_ + 1) - M;
     const qint64 next = minuteStart + addMin * 60000;
     const TDateTime nextUtc = MsToTDateTime(next);
-    Saveblock_.next = utcToLocal_(nextUtc);
+    Saveblock_.next = LocalOf(nextUtc);
     staged_.nextBlockTimeUtc = nextUtc;
     isLeqBlock_ = true;
     return true;
@@ -1073,7 +1176,7 @@ void TCalcer::InitFirstSaveTime(TDateTime t)
 
 void TCalcer::ResetMax()
 {
-    const TDateTime t = NowCorrectedAt(now_);
+    const TDateTime t = ClockLocal();
     staged_.maxPeakSum = 0.0;
     staged_.maxLeqK = 0.0;
     staged_.maxLeq = 0.0;

@@ -4,6 +4,7 @@
 
 #include "engine/CalcerLimits.h"
 #include "engine/CorrectionSums.h"
+#include "engine/EngineTime.h"
 #include "engine/EngineValues.h"
 #include "engine/InputBreakWatch.h"
 #include "engine/LevelEnergy.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class ICalcerHost;
@@ -81,7 +83,23 @@ public:
     // Called by the main window from its own thread. The set-up that follows
     // carries generation on its record and block events (EngineEventArg.h).
     void ResetCalculation(qint32 timeOffsetMs, quint32 generation = 0);
+    // A new network-time offset for the grid and save times outside a measurement;
+    // a measurement's clock (HoldClock) does not follow it.
     void NewOffset(qint32 timeOffsetMs);
+
+    // The clock of a measurement (main thread). From the next turn on the engine's
+    // time starts at start (the corrected clock, settled before) and advances with
+    // the samples the input delivers, one sample a 48000th of a second, whatever the
+    // system clock, the time zone or the network-time offset do meanwhile: the save
+    // grid keeps its cadence, and records, blocks, maxima and the times of input
+    // breaks never go back. Set-ups while it is held go on with it. Released, the
+    // engine follows the corrected system clock again (its offset included).
+    void HoldClock(const ClockReading& start);
+    void ReleaseClock();
+    bool ClockHeld() const { return clockHeld_.load(); }
+    // The engine's time at its last turn (any thread): while held the measured time,
+    // from HoldClock on; otherwise the corrected clock of the turn.
+    ClockReading ClockNow() const;
     // The next turn with samples closes the running block, stores a record of the
     // partial interval and then sets CalcStopEvent. A set-up drops an unanswered stop.
     // A stop before the set-up's first complete step stores the measured peak with
@@ -181,6 +199,14 @@ private:
 
     TDateTime NowCorrectedAt(TDateTime utcNow) const;
     TDateTime UtcWithOffset() const;
+    // The engine's time: a held clock's measured time, else the corrected clock of
+    // the turn (UTC plus offset, and local), and a UTC-plus-offset time in local time.
+    void AdvanceClock(qint32 writePos);
+    // Moves the save, block and duration times by ms (a clock let go).
+    void ShiftGrid(qint64 ms);
+    TDateTime ClockUtc() const;
+    TDateTime ClockLocal() const;
+    TDateTime LocalOf(TDateTime utcWithOffset) const;
 
     SampleRings& rings_;
     EngineValues& values_;
@@ -218,6 +244,18 @@ private:
     double rmsSlow_ = 0.0, rmsSlowV_ = 0.0, rmsFast_ = 0.0;
     double rmsPFast_ = 0.0, rmsPSlow_ = 0.0;
     std::atomic<qint32> timeOffsetLatch_{0};
+    // The measurement's clock: asked for and let go by the main thread, counted by the
+    // engine thread, its last reading published for every thread.
+    std::atomic<bool> clockHeld_{false};
+    std::atomic<bool> holdPending_{false};
+    mutable std::mutex holdLock_; // the start of a pending hold and the published reading
+    ClockReading holdStart_;
+    qint32 holdPos_ = 0;          // the rings' write position at the start
+    ClockReading published_;
+    bool counting_ = false;       // the engine counts a held clock
+    ClockReading anchor_;         // where the count started
+    qint64 clockSamples_ = 0;     // samples since then
+    qint32 clockPos_ = 0;         // write position up to which they are counted
     std::vector<double> rmsDaten_, rmsDatenV_, rmsDatenP_;
     qint32 maxRMSDatenIndex_ = kRmsRing - 1;
     qint32 rmsAdd_ = 0, rmsRemove_ = 0;

@@ -53,9 +53,10 @@ void TUpdateTime::run()
 {
     const int tfd = ::timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
     while (!worker_.stopRequested()) {
-        // The due time is local wall time; the real-time clock counts UTC.
+        // The due time is local wall time of the program's clock; the real-time clock
+        // counts the machine's UTC.
         const QDateTime due = FromTDateTime(MsToTDateTime(dueMs_.load()));
-        const qint64 utcMs = due.toMSecsSinceEpoch();
+        const qint64 utcMs = due.toMSecsSinceEpoch() - SystemClockStepMs();
         itimerspec spec{};
         spec.it_value.tv_sec = utcMs / 1000;
         spec.it_value.tv_nsec = (utcMs % 1000) * 1000000;

@@ -4,6 +4,7 @@
 #include "engine/EngineTime.h"
 #include "engine/EngineValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -32,42 +33,63 @@ double TWertCreate::PeakDb(double sum) const
 void TWertCreate::resetIt()
 {
     Guard lock(EngineLock);
-    readId_.store(0);
-    for (TSaveIT6& r : aPegel_)
-        r.id = -1;
+    kept_.clear();
+    takenUpTo_ = 0;
+    dropped_ = 0;
 }
 
 void TWertCreate::AddValue(const TSaveIT6& record)
 {
-    qint32 next = readId_.load() + 1;
-    if (next > aMax)
-        next = 0;
-    aPegel_[next] = record;
-    readId_.exchange(next);
+    kept_.push_back(record);
+    Trim();
+}
+
+void TWertCreate::Taken(qint32 id)
+{
+    Guard lock(EngineLock);
+    takenUpTo_ = std::max(takenUpTo_, id);
+    Trim();
+}
+
+qint64 TWertCreate::Dropped() const
+{
+    Guard lock(EngineLock);
+    return dropped_;
+}
+
+void TWertCreate::Trim()
+{
+    while (kept_.size() > size_t(kRingSize) && kept_.front().id <= takenUpTo_)
+        kept_.pop_front();
+    while (kept_.size() > size_t(kMaxKept)) {
+        kept_.pop_front();
+        ++dropped_;
+    }
 }
 
 TSaveIT6 TWertCreate::GetSaveData(qint32 id) const
 {
-    // Under the lock: the engine overwrites the oldest entry, which a reader may be
-    // asking for at that very moment.
+    // Under the lock: the engine adds and forgets records while a reader asks.
     Guard lock(EngineLock);
-    int index = -1;
-    if (id < 0) {
-        index = readId_.load();
-    } else {
-        for (int i = 0; i <= aMax; ++i) {
-            if (aPegel_[i].id == id)
-                index = i;
+    const TSaveIT6* found = nullptr;
+    if (!kept_.empty()) {
+        if (id < 0) {
+            found = &kept_.back();
+        } else {
+            // The ids of one set-up follow each other.
+            const qint64 index = qint64(id) - kept_.front().id;
+            if (index >= 0 && index < qint64(kept_.size()) && kept_[size_t(index)].id == id)
+                found = &kept_[size_t(index)];
         }
     }
     TSaveIT6 r;
-    if (index < 0) {
+    if (!found) {
         r.id = -1;
         r.LeqK = -1.0;
         r.leq = -1.0;
         return r;
     }
-    const TSaveIT6& s = aPegel_[index];
+    const TSaveIT6& s = *found;
     r.id = s.id;
     r.valDif = s.valDif;
     r.TimeStamp = s.TimeStamp;

@@ -8,21 +8,26 @@
 #include <QtGlobal>
 
 #include <array>
-#include <atomic>
+#include <deque>
 
 struct EngineValues;
 
 // The read side of the engine: every reader of live values goes through it. It
 // converts the energies, square sums and amplitudes of EngineValues into dB under
-// EngineLock, and keeps the last 20 stored-value records so that the main window
-// can fetch every record the engine announced (event 47 with the record's id).
+// EngineLock, and keeps the stored-value records the engine announced (event 47 with
+// the record's id) until the main window has taken them over, however long that
+// takes, and the last 20 besides for the readers of the newest ones.
 //
 // Levels: an energy E reads dbFactor * log10(E); a peak square sum S reads
 // 20 * log10(sqrt(S / N)) + K2. What cannot be converted (E or S not above 0, N not
 // above 0) reads 0.
 class TWertCreate : public IValueLayer {
 public:
+    // Records kept after the main window has taken them.
     static constexpr int kRingSize = 20;
+    // Records kept at the most (a day of one a second): memory stays bounded even if
+    // the main window never took a record again.
+    static constexpr int kMaxKept = 86400;
 
     explicit TWertCreate(EngineValues& values);
 
@@ -31,9 +36,14 @@ public:
     void AddValue(const TSaveIT6& record) override;
 
     // The ring record with that id (id < 0: the newest) with Peak, LeqK and leq in
-    // dB and clipCount 0. A record not in the ring comes back with id -1 and -1.0 in
+    // dB and clipCount 0. A record no longer kept comes back with id -1 and -1.0 in
     // LeqK and leq.
     TSaveIT6 GetSaveData(qint32 id) const;
+    // The main window has taken over every record up to that id: they need be kept
+    // only among the last 20.
+    void Taken(qint32 id);
+    // Records of this set-up given up untaken because kMaxKept were waiting.
+    qint64 Dropped() const;
 
     // RMS amplitudes (full scale 1.0), not dB.
     void GetRMS(double& rmsS, double& rmsF) const;  // Leq stream of input 1: slow, fast
@@ -87,7 +97,12 @@ private:
 
     EngineValues& values_;
     UtcToLocalFn utcToLocal_;
-    static constexpr qint32 aMax = kRingSize - 1;
-    std::atomic<qint32> readId_{0};
-    std::array<TSaveIT6, kRingSize> aPegel_{};
+    // Forgets what need not be kept any more (under EngineLock).
+    void Trim();
+
+    // Under EngineLock: the records of the set-up, oldest first (their ids follow each
+    // other), and up to which id the main window has taken them.
+    std::deque<TSaveIT6> kept_;
+    qint32 takenUpTo_ = 0;
+    qint64 dropped_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "engine/WebTimeSync.h"
 
+#include "foundation/DateTime.h"
 #include "foundation/SharedTools.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdlib>
 #include <limits>
@@ -36,6 +39,8 @@ std::optional<SntpClient::Result> WebTimeSync::query(const QString& server, Sntp
     if (query_)
         return query_(&error);
     SntpClient client(server);
+    // Measured against the clock every time stamp is read from.
+    client.setClock([] { return SystemClockMs(); });
     std::optional<SntpClient::Result> result = client.query();
     error = client.lastError();
     return result;
@@ -78,49 +83,91 @@ bool WebTimeSync::start(bool& syncOn)
     return apply(result, error, syncOn);
 }
 
+namespace {
+// How a settle's wait ended: the query was applied, or its guard ran out.
+constexpr int kSettled = 1;
+constexpr int kSettleGuardEnded = 2;
+} // namespace
+
 void WebTimeSync::startAsync(bool syncOn, Done done)
 {
     if (!syncOn) {
         // A query still running belongs to the option that is now off.
         ++switchedOff_;
         again_ = false;
-        againDone_ = nullptr;
+        againDones_.clear();
         const bool applied = apply(std::nullopt, SntpClient::Error::None, syncOn);
         if (done)
             done(applied, syncOn);
         return;
     }
     if (running_.load()) {
-        again_ = true;
-        againDone_ = std::move(done);
+        if (server_ == runningServer_ && !again_) {
+            dones_.push_back(std::move(done));
+        } else {
+            again_ = true;
+            againDones_.push_back(std::move(done));
+        }
         return;
     }
-    launch(std::move(done));
+    std::vector<Done> dones;
+    dones.push_back(std::move(done));
+    launch(std::move(dones));
 }
 
-void WebTimeSync::launch(Done done)
+void WebTimeSync::launch(std::vector<Done> dones)
 {
     running_.store(true);
     joinWorker();
+    runningServer_ = server_;
+    dones_ = std::move(dones);
     const int switchedOffBefore = switchedOff_;
-    worker_ = std::thread([this, server = server_, done = std::move(done), switchedOffBefore] {
+    worker_ = std::thread([this, server = server_, switchedOffBefore] {
         SntpClient::Error error = SntpClient::Error::None;
         std::optional<SntpClient::Result> result = query(server, error);
-        QMetaObject::invokeMethod(&context_, [this, result, error, done, switchedOffBefore] {
+        QMetaObject::invokeMethod(&context_, [this, result, error, switchedOffBefore] {
             joinWorker();
             running_.store(false);
+            std::vector<Done> dones = std::move(dones_);
+            dones_.clear();
             if (switchedOff_ == switchedOffBefore) {
                 bool on = true;
                 const bool applied = apply(result, error, on);
-                if (done)
-                    done(applied, on);
-                if (!on)
+                for (const Done& done : dones) {
+                    if (done)
+                        done(applied, on);
+                }
+                if (!on) {
                     again_ = false; // the server setting cannot be used
+                    againDones_.clear();
+                }
             }
             if (again_) {
                 again_ = false;
-                launch(std::move(againDone_));
+                launch(std::move(againDones_));
+                againDones_.clear();
             }
+            if (settling_ && !running_.load())
+                settling_->exit(kSettled);
         }, Qt::QueuedConnection);
     });
+}
+
+bool WebTimeSync::settle(int guardMs)
+{
+    if (!running_.load() || settling_)
+        return true;
+    qInfo().noquote() << "network time: the start waits for the time server's answer";
+    QEventLoop wait;
+    settling_ = &wait;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &wait, [&wait] { wait.exit(kSettleGuardEnded); });
+    guard.start(guardMs);
+    const int how = wait.exec(QEventLoop::ExcludeUserInputEvents);
+    settling_ = nullptr;
+    if (how == kSettleGuardEnded)
+        qWarning().noquote() << "network time: no answer within" << guardMs << "ms; the clock correction stays"
+                             << GetTimeOffset() << "ms";
+    return how == kSettled || how == kSettleGuardEnded;
 }

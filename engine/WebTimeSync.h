@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
+
+class QEventLoop;
 
 // The network-time option: one synchronisation measures the local clock against
 // the time server and stores the difference as the clock correction behind
@@ -22,6 +25,10 @@ public:
     // Told on the asking thread when an asynchronous synchronisation has ended:
     // whether an offset was applied, and whether the option stays on.
     using Done = std::function<void(bool applied, bool stillOn)>;
+
+    // How long a start waits at most for a query under way: the query's own time-out
+    // (name lookup included) and a margin for its answer to be handed over.
+    static constexpr int kSettleGuardMs = 1500;
 
     explicit WebTimeSync(QString server = QString());
     // Waits for a query that still runs.
@@ -43,16 +50,25 @@ public:
     // The same without waiting, for the window: the query (name lookup included)
     // runs on a thread of its own and its result is applied on the asking thread,
     // whose event loop must run; done follows. With the option off the offset
-    // becomes 0 and done is told at once. A request while a query runs is made
-    // again once that query has ended (with the server set by then).
+    // becomes 0 and done is told at once. A request while a query to the same server
+    // runs takes that query's answer: the server is asked once and its answer
+    // applied once. A request for another server is made once the running query has
+    // ended.
     void startAsync(bool syncOn, Done done);
     bool queryRunning() const { return running_.load(); }
+
+    // Before a measurement takes its start time: waits until the query under way
+    // (and one asked for after it) has been answered and applied, or has timed out,
+    // at most guardMs. The asking thread's events are handled meanwhile, a person's
+    // input excepted, so the window keeps painting. Returns at once when no query
+    // runs. False when the wait was cut short from outside (the program ends).
+    bool settle(int guardMs = kSettleGuardMs);
 
     static qint32 effectiveOffset(qint64 offsetMs);
 
 private:
     std::optional<SntpClient::Result> query(const QString& server, SntpClient::Error& error) const;
-    void launch(Done done);
+    void launch(std::vector<Done> dones);
     // Applies one query's outcome; returns whether an offset was applied.
     bool apply(const std::optional<SntpClient::Result>& result, SntpClient::Error error, bool& syncOn);
     void joinWorker();
@@ -65,7 +81,10 @@ private:
     std::thread worker_;
     std::atomic<bool> running_{false};
     // Asking thread only.
-    int switchedOff_ = 0; // counts the switches off: a query begun before one is void
-    bool again_ = false;  // asked for while a query ran
-    Done againDone_;
+    QString runningServer_;     // the server the running query asks
+    std::vector<Done> dones_;   // told when the running query has been applied
+    int switchedOff_ = 0;       // counts the switches off: a query begun before one is void
+    bool again_ = false;        // another server asked for while a query ran
+    std::vector<Done> againDones_;
+    QEventLoop* settling_ = nullptr; // the wait of settle(), while it runs
 };

@@ -1,7 +1,14 @@
 #include "foundation/BackupFiles.h"
 
+#include "foundation/SettingNames.h"
+#include "platform/registry/RegistryStore.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 QString BackupHeaderName(int n)
 {
@@ -53,4 +60,53 @@ QString FindFileNoCase(const QString& folder, const QString& name)
         return exact;
     const QStringList all = FindAllNoCase(folder, name);
     return all.isEmpty() ? QString() : all.first();
+}
+
+QString BackupHeldPrefix(int k)
+{
+    return QStringLiteral("Held%1_").arg(k);
+}
+
+QString BackupRestoredPrefix(int k)
+{
+    return QStringLiteral("Restored%1_").arg(k);
+}
+
+QList<int> HeldBackupSets(const QString& folder)
+{
+    static const QRegularExpression held(QStringLiteral("^Held(\\d{1,6})_(.+)$"), QRegularExpression::CaseInsensitiveOption);
+    QSet<int> found;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries) {
+        const QRegularExpressionMatch m = held.match(e);
+        if (!m.hasMatch())
+            continue;
+        const QString rest = m.captured(2);
+        if (rest.compare(BackupHeaderName(1), Qt::CaseInsensitive) == 0
+            || rest.compare(BackupHeaderName(2), Qt::CaseInsensitive) == 0)
+            found.insert(m.captured(1).toInt());
+    }
+    QList<int> sorted(found.begin(), found.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+bool HasBackupHeader(const QString& folder, const QString& prefix)
+{
+    return !FindFileNoCase(folder, prefix + BackupHeaderName(1)).isEmpty()
+        || !FindFileNoCase(folder, prefix + BackupHeaderName(2)).isEmpty();
+}
+
+bool HasPendingBackup(const QString& folder, const RegistryStore* store)
+{
+    // A measurement's set starts with its header images: a kill before its first
+    // stored value leaves them and the event messages logged so far, which are as
+    // much the measurement's record as its values.
+    if (!HasBackupHeader(folder))
+        return false;
+    if (store) {
+        if (const auto messung = store->readInteger(QString::fromLatin1(SettingName::Messung)))
+            return *messung > 0;
+    }
+    return true;
 }

@@ -7,10 +7,13 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+std::atomic<qint64> systemClockStep{0};
 
 // 1899-12-30 as a Julian day: a constant expression, so it is valid even while
 // other files' globals are being initialised.
@@ -56,9 +59,24 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return ToTDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms)));
 }
 
+qint64 SystemClockMs()
+{
+    return QDateTime::currentMSecsSinceEpoch() + systemClockStep.load(std::memory_order_relaxed);
+}
+
+void StepSystemClock(qint64 ms)
+{
+    systemClockStep.fetch_add(ms);
+}
+
+qint64 SystemClockStepMs()
+{
+    return systemClockStep.load(std::memory_order_relaxed);
+}
+
 TDateTime NowLocal()
 {
-    return ToTDateTime(QDateTime::currentDateTime());
+    return ToTDateTime(QDateTime::fromMSecsSinceEpoch(SystemClockMs()));
 }
 
 qint64 TDateTimeToMs(TDateTime t)

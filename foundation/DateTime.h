@@ -24,6 +24,17 @@ QDateTime FromTDateTime(TDateTime t);
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
 
+// The system clock as the program reads it: ms since 1970-01-01 UTC. Every reading
+// of the wall clock for a time stamp goes through here (NowLocal, the engine's UTC),
+// so that a test can step it as a change of the system clock would, without
+// touching the machine's clock.
+qint64 SystemClockMs();
+// Tests only: every later reading of SystemClockMs lies ms further on; steps add up.
+void StepSystemClock(qint64 ms);
+// What the program's clock shows beyond the machine's (0 unless a test stepped it),
+// for timers set on the machine's clock.
+qint64 SystemClockStepMs();
+
 // Local time now, without any network correction (see NowCorrected for time stamps).
 TDateTime NowLocal();
 

@@ -107,6 +107,11 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
 
     backupError_.clear();
     failing_.clear();
+    if (std::exchange(keepEarlier_, false)) {
+        BUP.clear();
+        backupError_ = BackUpPfad + QStringLiteral(": the backups of an interrupted measurement lie there and are kept");
+        return false;
+    }
     bool ok = QFileInfo(BackUpPfad).isDir();
     if (!ok)
         backupError_ = BackUpPfad + QStringLiteral(": not a folder");

@@ -32,6 +32,10 @@ public:
     // and the text file. False when the folder cannot be written (the set is then
     // incomplete).
     bool StartMessung(const QString& BackUpPfad);
+    // The next StartMessung leaves the files in its folder as they are and starts no
+    // set there (it fails): they are an interrupted measurement's that could not be
+    // moved aside.
+    void KeepEarlierSet() { keepEarlier_ = true; }
     // One backup step: with saveBlock the values and blocks not yet in the next file of
     // each pair; in any case the event messages not yet in the next message file and
     // the next header image when the header changed. True when a value file, a
@@ -64,6 +68,7 @@ private:
     QString backupError_;
     // The files whose last write failed.
     QSet<QString> failing_;
+    bool keepEarlier_ = false;
     qint32 blockSaveID = 1;
     qint32 werteSaveID = 1;
     qint32 datenSaveId = 1;

@@ -9,6 +9,7 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineServices.h"
+#include "engine/EngineTime.h"
 #include "engine/InputChannels.h"
 #include "engine/RecordingControl.h"
 #include "measurement/IMeasurementDialogs.h"
@@ -192,10 +193,21 @@ bool MeasurementController::MessungStarten(bool autoStart)
 {
     if (running_)
         return true;
+    // The start waits for answers (the operator's, the time server's) with the events
+    // running: a start asked for meanwhile (a browser's) is not a second one.
+    if (starting_)
+        return false;
+    starting_ = true;
+    const bool started = Start(autoStart);
+    starting_ = false;
+    return started;
+}
+
+bool MeasurementController::Start(bool autoStart)
+{
     if (!autoStart)
         program_.CheckPowerSupply();
     emit shown_.startBegins();
-    program_.StartWebTimeSync();
     engine_.spotSearch().StopFindPeak();
     emit shown_.inputTakenForStart();
     mode_.inputAssignLatch = services_.audioDevice().InputAssignment();
@@ -292,6 +304,16 @@ bool MeasurementController::MessungStarten(bool autoStart)
         return false;
     }
 
+    // The clock is settled before the start takes its time: the time server's answer
+    // to the synchronisation the settings started is awaited (at most its time-out;
+    // the window keeps painting) and applied once. From the start on the measurement
+    // keeps its own clock (below): its values, blocks and event lines follow it.
+    if (!services_.timeSync().settle()) {
+        leave();
+        emit shown_.startEnded();
+        return false;
+    }
+
     engine_.events().ClearEventLines();
     emit shown_.startConfirmed();
     if (const TDaten* shownData = protocol_.defaultData()) {
@@ -318,7 +340,9 @@ bool MeasurementController::MessungStarten(bool autoStart)
     calibration_.CheckCalData();
     emit shown_.calibrationCheckedAtStart();
     engine_.events().ResetStatusLatches();
-    const TDateTime start = NowCorrected();
+    const ClockReading startClock = ReadCorrectedClock();
+    const TDateTime start = startClock.local;
+    services_.HoldMeasurementClock(startClock);
     // An automatic name tells the start, not when the confirmation opened. The last
     // protocol stays the one before until this one is on disk: a session end on a
     // full disk must not leave it naming a file never written.
@@ -350,8 +374,10 @@ bool MeasurementController::MessungStarten(bool autoStart)
 void MeasurementController::StopValueRecording()
 {
     running_ = false;
-    if (!engine_.RunningData())
+    if (!engine_.RunningData()) {
+        services_.ReleaseMeasurementClock();
         return;
+    }
     bool answered = false;
     {
         // The engine never takes this lock: it closes its last block meanwhile, and
@@ -370,10 +396,13 @@ void MeasurementController::StopValueRecording()
             }
         }
     }
-    // The breaks of the input up to the engine's last turn, then the last block and
-    // stored values into the running data, saved.
-    engine_.events().FinishInputBreaks(NowCorrected());
+    // The breaks of the input up to the engine's last turn (on the measurement's
+    // clock), then the last block and stored values into the running data, saved;
+    // then the clock, and a network-time offset that changed meanwhile, is the
+    // system's again.
+    engine_.events().FinishInputBreaks(engine_.Now());
     engine_.records().TakeStopValues(answered);
+    services_.ReleaseMeasurementClock();
 }
 
 bool MeasurementController::StopMessung(int mode)

@@ -68,6 +68,7 @@ public:
     bool StopMessung(int mode);
 
 private:
+    bool Start(bool autoStart);
     MeasurementOptions Options() const;
     void ShowHeadroomError(bool leqMonitored);
     void StopValueRecording();
@@ -85,4 +86,5 @@ private:
     std::atomic<bool>& running_;
     StopWaiter waitStop_;
     MsClock clock_;
+    bool starting_ = false; // a start waits for an answer
 };

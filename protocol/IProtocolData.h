@@ -28,8 +28,9 @@ public:
     virtual void BackupRunningData() = 0;
     // Moves the backup set of a crashed run into an archive folder.
     virtual void ArchiveBackups() = 0;
-    // An archive of a backup set that a killed run left half done.
-    virtual bool HasUnfinishedArchive() = 0;
+    // A backup set to archive beside the interrupted measurement's own: an archive a
+    // killed run left half done, or a set held aside at an earlier start.
+    virtual bool HasBackupsToArchive() = 0;
     // Stores the current regulation for the next start.
     virtual void SavePresetIntern() = 0;
     // Writes the default data file.

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -43,6 +46,13 @@ constexpr int kTextBackupHeader = 861;
 constexpr int kTextLowSpace = 1208;
 constexpr int kTextEmergencyCopyLies = 1602;
 constexpr int kTextEmergencyCopyHeader = 1603;
+constexpr int kTextUserFolderFull = 1790;
+constexpr int kTextUserFolderUnwritable = 1791;
+constexpr int kTextHeldSets = 1792;
+constexpr int kTextKeptInPlace = 1793;
+
+// Room an archive needs beyond its files: the folder and the file system's own.
+constexpr qint64 kArchiveRoom = 1024 * 1024;
 
 constexpr int kSaveAttempts = 10;
 // A chosen name shorter than this is not tried.
@@ -357,8 +367,10 @@ void ProtocolFileKeeper::RegMarkMeasuring()
     toldFailures_.clear();
     emergencyFile_.clear();
     backupFailureTold_ = false;
+    holdPendingSet();
     writeMarker(SettingName::Messung, 1);
-    store_.flush();
+    if (!store_.flush())
+        qWarning() << "the measurement crash marker could not be saved";
 }
 
 void ProtocolFileKeeper::RegMarkStart(TDateTime start)
@@ -370,6 +382,17 @@ void ProtocolFileKeeper::RegMarkStart(TDateTime start)
 
 void ProtocolFileKeeper::RegMarkEnded()
 {
+    // The backups take the measurement up to its stop, the values and the block the
+    // stop itself took over included, before the marker says it stopped: a kill while
+    // the end window is open leaves a set that holds what the saved report holds.
+    // Both value copies take it.
+    if (runningData_) {
+        for (int copy = 0; copy < 2; ++copy) {
+            TDatenBackupSet& backup = runningData_->backup();
+            if (!backup.SecSave(true) && !backup.BackupError().isEmpty())
+                qWarning().noquote() << "the crash-recovery backup of the stop could not be written:" << backup.BackupError();
+        }
+    }
     store_.writeBool(QString::fromLatin1(SettingName::Laeuft), false);
     writeMarker(SettingName::Messung, 2);
     store_.flush();
@@ -381,9 +404,23 @@ void ProtocolFileKeeper::RegMarkIdle()
     store_.flush();
 }
 
-void ProtocolFileKeeper::RegMarkRestored()
+void ProtocolFileKeeper::RegMarkRestored(const QString& folder, const QString& setPrefix)
 {
     store_.writeBool(QString::fromLatin1(SettingName::Laeuft), false);
+    // A set restored where it lies is dealt with: the set itself may give way to the
+    // next measurement's, a held one is kept under a name that is never offered again.
+    if (!basisPfad_.isEmpty() && QDir(folder) == QDir(basisPfad_)) {
+        if (setPrefix.isEmpty()) {
+            writeMarker(SettingName::Messung, 0);
+        } else {
+            static const QRegularExpression held(QStringLiteral("^Held(\\d{1,6})_$"), QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = held.match(setPrefix);
+            if (m.hasMatch())
+                renameSet(setPrefix, BackupRestoredPrefix(m.captured(1).toInt()));
+        }
+        if (kept_.prefix == setPrefix)
+            kept_ = KeptBackupSet();
+    }
     store_.flush();
 }
 
@@ -432,6 +469,7 @@ void ProtocolFileKeeper::tellOrLog(const QString& text, int headerId)
 
 void ProtocolFileKeeper::StartSpaceWatch(bool alreadyShown)
 {
+    tellKeptSets();
     lowFolders_.clear();
     if (alreadyShown && runningData_ && !runningData_->techTexts().GetSaveName().isEmpty())
         lowFolders_ << QFileInfo(runningData_->techTexts().GetSaveName()).absolutePath();
@@ -467,26 +505,37 @@ QString ProtocolFileKeeper::nextArchiveName() const
 {
     const QString prefix = QStringLiteral("Backup_") + FormatDateTime(clock_(), QStringLiteral("yyyy_MM_dd_"));
     const QDir user(userPfad_);
+    const QStringList folders = user.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (int n = 1; n <= 9999; ++n) {
-        const QString candidate = user.filePath(prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
-        if (!fs_.FolderExists(candidate) && !fs_.FolderExists(candidate + QLatin1String(kArchivePartialSuffix)))
-            return candidate;
+        const QString name = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        // Taken by an archive or by one a killed run left unfinished.
+        const QString partial = name + QLatin1String(kArchivePartialSuffix);
+        const bool taken = fs_.FolderExists(user.filePath(name))
+            || std::any_of(folders.begin(), folders.end(),
+                [&](const QString& f) { return f.startsWith(partial, Qt::CaseInsensitive); });
+        if (!taken)
+            return user.filePath(name);
     }
     return {};
 }
 
-QStringList ProtocolFileKeeper::unfinishedArchives() const
+QList<ProtocolFileKeeper::UnfinishedArchive> ProtocolFileKeeper::unfinishedArchives() const
 {
     if (userPfad_.isEmpty())
         return {};
-    static const QRegularExpression name(QStringLiteral("^Backup_\\d{4}_\\d{2}_\\d{2}_\\d{4}")
-            + QRegularExpression::escape(QLatin1String(kArchivePartialSuffix)) + QLatin1Char('$'),
+    // "<archive>.partial" holds part of the set itself, "<archive>.partial-Held<k>_"
+    // part of a set held aside.
+    static const QRegularExpression name(QStringLiteral("^(Backup_\\d{4}_\\d{2}_\\d{2}_\\d{4})")
+            + QRegularExpression::escape(QLatin1String(kArchivePartialSuffix))
+            + QStringLiteral("(?:-(Held\\d{1,6}_))?$"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList found;
+    QList<UnfinishedArchive> found;
     const QDir user(userPfad_);
-    for (const QString& entry : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (name.match(entry).hasMatch())
-            found << user.filePath(entry);
+    for (const QString& entry : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QRegularExpressionMatch m = name.match(entry);
+        if (m.hasMatch())
+            found.append({user.filePath(entry), user.filePath(m.captured(1)), m.captured(2)});
+    }
     return found;
 }
 
@@ -495,15 +544,21 @@ bool ProtocolFileKeeper::HasUnfinishedArchive() const
     return !unfinishedArchives().isEmpty();
 }
 
-bool ProtocolFileKeeper::moveSetInto(const QString& folder, QStringList* moved)
+bool ProtocolFileKeeper::HasBackupsToArchive() const
+{
+    return HasUnfinishedArchive() || (!basisPfad_.isEmpty() && !HeldBackupSets(basisPfad_).isEmpty());
+}
+
+bool ProtocolFileKeeper::moveSetInto(const QString& folder, const QString& setPrefix, QStringList* moved)
 {
     bool allMoved = true;
     const QDir target(folder);
     for (const QString& name : BackupSetNames()) {
-        const QString source = fs_.FindFile(basisPfad_, name);
+        const QString source = fs_.FindFile(basisPfad_, setPrefix + name);
         if (source.isEmpty())
             continue;
-        const QString to = target.filePath(QFileInfo(source).fileName());
+        // In the archive the set has its own names again.
+        const QString to = target.filePath(QFileInfo(source).fileName().mid(setPrefix.size()));
         // A copy to another file system that was cut short by a kill: the file left
         // in the backup folder is the whole one.
         const QString already = fs_.FindFile(folder, name);
@@ -523,52 +578,177 @@ bool ProtocolFileKeeper::moveSetInto(const QString& folder, QStringList* moved)
     return allMoved;
 }
 
-QString ProtocolFileKeeper::finishArchive(const QString& partial)
+QString ProtocolFileKeeper::finishArchive(const UnfinishedArchive& partial)
 {
-    QString folder = partial;
-    folder.chop(int(qstrlen(kArchivePartialSuffix)));
+    QString folder = partial.archive;
     if (fs_.FolderExists(folder))
         folder = nextArchiveName();
-    if (folder.isEmpty() || !QDir().rename(partial, folder))
+    if (folder.isEmpty() || !QDir().rename(partial.folder, folder))
         return {};
     return folder;
 }
 
+QString ProtocolFileKeeper::archiveSet(const QString& setPrefix, QString* why)
+{
+    const QString folder = nextArchiveName();
+    UnfinishedArchive partial{folder + QLatin1String(kArchivePartialSuffix), folder, setPrefix};
+    if (!setPrefix.isEmpty())
+        partial.folder += QLatin1Char('-') + setPrefix;
+    if (folder.isEmpty() || !fs_.MakePath(partial.folder)) {
+        *why = archiveFailure(setPrefix);
+        return {};
+    }
+    QStringList moved;
+    QString archived;
+    if (moveSetInto(partial.folder, setPrefix, &moved))
+        archived = finishArchive(partial);
+    if (archived.isEmpty()) {
+        // Not whole: the set goes back where it lay, untouched.
+        for (const QString& file : moved)
+            fs_.MoveFile(file, QDir(basisPfad_).filePath(setPrefix + QFileInfo(file).fileName()));
+        QDir().rmdir(partial.folder);
+        *why = archiveFailure(setPrefix);
+        return {};
+    }
+    return archived;
+}
+
+QString ProtocolFileKeeper::archiveFailure(const QString& setPrefix) const
+{
+    // The nearest entry that exists on the way to the user folder tells why: a file
+    // standing there, a file system that takes no writes, or too little room for
+    // the set.
+    QString at = QDir::cleanPath(userPfad_);
+    while (!QFileInfo::exists(at) && QFileInfo(at).dir().path() != at)
+        at = QFileInfo(at).dir().path();
+    const QFileInfo entry(at);
+    qint64 setBytes = 0;
+    for (const QString& name : BackupSetNames()) {
+        const QString file = fs_.FindFile(basisPfad_, setPrefix + name);
+        if (!file.isEmpty())
+            setBytes += QFileInfo(file).size();
+    }
+    const qint64 free = entry.isDir() ? fs_.FreeBytes(at) : -1;
+    const bool full = entry.isDir() && !QStorageInfo(at).isReadOnly() && free >= 0 && free < setBytes + kArchiveRoom;
+    return FormatText(GetTextById(full ? kTextUserFolderFull : kTextUserFolderUnwritable),
+        {QDir::toNativeSeparators(userPfad_)});
+}
+
 QString ProtocolFileKeeper::ArchiveBackups()
 {
-    // A set a killed run was archiving: the rest of it joins the files already moved.
-    for (const QString& partial : unfinishedArchives()) {
-        if (!moveSetInto(partial, nullptr))
+    kept_ = KeptBackupSet();
+    QString offered;
+    // Sets a killed run was archiving: the rest of each joins the files already moved.
+    for (const UnfinishedArchive& partial : unfinishedArchives()) {
+        if (!moveSetInto(partial.folder, partial.setPrefix, nullptr))
             continue;
         const QString folder = finishArchive(partial);
         if (folder.isEmpty())
             continue;
+        if (partial.setPrefix.isEmpty()) {
+            tellEmergencyCopies();
+            RegMarkIdle();
+        }
+        offered = folder;
+    }
+    // A set is offered where it lies when it cannot be archived; the newest is
+    // offered: the interrupted measurement's own set, else the last one held aside.
+    const auto take = [&](const QString& setPrefix) {
+        QString why;
+        const QString folder = archiveSet(setPrefix, &why);
+        if (folder.isEmpty()) {
+            qWarning().noquote() << "the backups of an interrupted measurement stay in" << basisPfad_ << ":" << why;
+            kept_ = {basisPfad_, setPrefix, why};
+            offered.clear();
+        } else {
+            kept_ = KeptBackupSet();
+            offered = folder;
+        }
+        return !folder.isEmpty();
+    };
+    for (int k : HeldBackupSets(basisPfad_))
+        take(BackupHeldPrefix(k));
+    if (HasPendingBackup(basisPfad_, &store_)) {
+        // Its crash marker stays until it is archived or restored.
+        if (take(QString()))
+            RegMarkIdle();
         tellEmergencyCopies();
-        RegMarkIdle();
-        restorePfad_ = folder;
-        return folder;
     }
+    if (!offered.isEmpty())
+        restorePfad_ = offered;
+    else if (!kept_.folder.isEmpty())
+        restorePfad_ = kept_.folder;
+    return offered;
+}
 
-    const QString folder = nextArchiveName();
-    const QString partial = folder + QLatin1String(kArchivePartialSuffix);
-    if (folder.isEmpty() || !fs_.MakePath(partial))
-        return {};
-    QStringList moved;
-    QString archived;
-    if (moveSetInto(partial, &moved))
-        archived = finishArchive(partial);
-    if (archived.isEmpty()) {
-        // Not whole: the set goes back where the next start looks for it, and the
-        // crash marker stays.
-        for (const QString& file : moved)
-            fs_.MoveFile(file, QDir(basisPfad_).filePath(QFileInfo(file).fileName()));
-        QDir().rmdir(partial);
-        return {};
+int ProtocolFileKeeper::nextHeldNumber() const
+{
+    static const QRegularExpression set(QStringLiteral("^(?:Held|Restored)(\\d{1,6})_"), QRegularExpression::CaseInsensitiveOption);
+    int highest = 0;
+    for (const QString& entry : QDir(basisPfad_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = set.match(entry);
+        if (m.hasMatch())
+            highest = std::max(highest, m.captured(1).toInt());
     }
-    tellEmergencyCopies();
-    RegMarkIdle();
-    restorePfad_ = archived;
-    return archived;
+    return highest + 1;
+}
+
+bool ProtocolFileKeeper::renameSet(const QString& from, const QString& to)
+{
+    // Within its own folder: a rename needs no room, also on a full disk.
+    const QDir dir(basisPfad_);
+    QList<QPair<QString, QString>> done;
+    for (const QString& name : BackupSetNames()) {
+        const QString source = fs_.FindFile(basisPfad_, from + name);
+        if (source.isEmpty())
+            continue;
+        const QString target = dir.filePath(to + QFileInfo(source).fileName().mid(from.size()));
+        if (!fs_.MoveFile(source, target)) {
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                fs_.MoveFile(it->second, it->first);
+            return false;
+        }
+        done.append({source, target});
+    }
+    return true;
+}
+
+bool ProtocolFileKeeper::holdPendingSet()
+{
+    holdFailed_ = false;
+    if (basisPfad_.isEmpty() || !HasPendingBackup(basisPfad_, &store_))
+        return true;
+    // Neither restored nor archived: the new measurement's set must not replace it.
+    const QString prefix = BackupHeldPrefix(nextHeldNumber());
+    if (renameSet(QString(), prefix)) {
+        qInfo().noquote() << "the backups of an interrupted measurement were moved aside in" << basisPfad_ << "as" << prefix;
+        return true;
+    }
+    qWarning().noquote() << "the backups of an interrupted measurement in" << basisPfad_
+                         << "could not be moved aside; the new measurement writes none there";
+    holdFailed_ = true;
+    if (runningData_)
+        runningData_->backup().KeepEarlierSet();
+    return false;
+}
+
+void ProtocolFileKeeper::tellKeptSets()
+{
+    if (basisPfad_.isEmpty())
+        return;
+    if (holdFailed_)
+        tellOrLog(FormatText(GetTextById(kTextKeptInPlace), {QDir::toNativeSeparators(basisPfad_)}), kTextBackupHeader);
+    QStringList held;
+    for (int k : HeldBackupSets(basisPfad_))
+        held << BackupHeldPrefix(k) + QLatin1Char('*');
+    if (held.isEmpty())
+        return;
+    // Why they could not be archived at this start, or why they could not now.
+    const QString why = kept_.reason.isEmpty() ? archiveFailure(BackupHeldPrefix(HeldBackupSets(basisPfad_).constLast()))
+                                               : kept_.reason;
+    tellOrLog(FormatText(GetTextById(kTextHeldSets),
+                  {why, QDir::toNativeSeparators(basisPfad_), held.join(QStringLiteral(", "))}),
+        kTextBackupHeader);
 }
 
 void ProtocolFileKeeper::tellEmergencyCopies()

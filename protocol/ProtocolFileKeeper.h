@@ -36,9 +36,20 @@ constexpr int kMinFreeMB = 300;
 constexpr int kSaveNameChosen = 0;
 constexpr int kSaveNameCancelled = 1;
 
-// The folder name an archive gets while its files are moved in ("<name>.partial");
-// only a whole set takes the archive's own name.
+// The folder name an archive gets while its files are moved in ("<name>.partial",
+// "<name>.partial-Held<k>_" for a set held aside); only a whole set takes the
+// archive's own name.
 extern const char kArchivePartialSuffix[];
+
+// An interrupted measurement's backup set that could not be archived, where it lies:
+// its folder, the prefix of its file names (empty: the set's own names) and why it
+// could not be archived ("the user folder ... is full"), in the current language.
+// No folder: none.
+struct KeptBackupSet {
+    QString folder;
+    QString prefix;
+    QString reason;
+};
 
 // The life of one measurement's protocol file, run on the main thread: its name
 // before the start, the write and free-space check, the crash markers in the
@@ -119,30 +130,45 @@ public:
     // Free space of the protocol's folder and of the backup folder against the
     // minimum a measurement needs. A folder that falls below it is told once, and
     // again only after it was above it once more. StartSpaceWatch begins anew for a
-    // measurement (alreadyShown: the protocol's low space was shown before the start).
+    // measurement (alreadyShown: the protocol's low space was shown before the start);
+    // it also tells of interrupted measurements' sets held aside in the backup folder.
     void StartSpaceWatch(bool alreadyShown);
     void WatchFreeSpace();
 
-    // Crash markers, each written through to disk at once.
+    // Crash markers, each written through to disk at once. RegMarkMeasuring first
+    // moves an interrupted measurement's set that was neither archived nor restored
+    // aside in its own folder (its files renamed "Held<k>_..."), so the new
+    // measurement's set never replaces it; when that fails, the new measurement
+    // starts no set there.
     void RegMarkMeasuring();
     void RegMarkStart(TDateTime start);
+    // RegMarkEnded first brings the backup set up to the stop.
     void RegMarkEnded();
     void RegMarkIdle();
-    // A protocol was restored from an interrupted measurement's backups: "Laeuft"
-    // false, so later starts no longer take that measurement for a running one.
-    void RegMarkRestored();
+    // A protocol was restored from the backup set in folder whose files begin with
+    // setPrefix: "Laeuft" false, so later starts no longer take that measurement for
+    // a running one. A set restored where it lies in the backup folder is dealt with:
+    // the set itself no longer counts as interrupted, a set held aside is kept under
+    // a name that is never offered again.
+    void RegMarkRestored(const QString& folder, const QString& setPrefix);
 
-    // Moves the backup set from basisPfad into a new "Backup_YYYY_MM_DD_NNNN" folder
-    // of userPfad, which becomes RestorePfad, and tells where the interrupted
-    // measurement's emergency copies lie when it has any. All or nothing: the files go into the
-    // folder's ".partial" name first, which takes the archive's name only once every
-    // file is in it; a set that cannot be moved whole stays in basisPfad. An archive
-    // a killed run left unfinished is completed first (the rest of its set moved in
-    // from basisPfad) and is the one returned. Returns the folder, empty when
-    // nothing could be archived.
+    // Moves the interrupted measurement's backup set (when "Messung" says so) and every
+    // set held aside in basisPfad each into a new "Backup_YYYY_MM_DD_NNNN" folder of
+    // userPfad, and tells where the interrupted measurement's emergency copies lie
+    // when it has any. All or nothing: the files go into the folder's ".partial" name
+    // first, which takes the archive's name only once every file is in it; a set that
+    // cannot be moved whole stays where it lay, untouched, and is KeptSet() with the
+    // reason. Archives a killed run left unfinished are completed first (the rest of
+    // their set moved in from basisPfad). The newest set is offered: RestorePfad
+    // becomes its archive folder, or the folder where it was kept. Returns that
+    // archive folder, empty when the set to offer could not be archived (or there
+    // was none).
     QString ArchiveBackups();
+    const KeptBackupSet& KeptSet() const { return kept_; }
     // An archive folder a killed run left unfinished.
     bool HasUnfinishedArchive() const;
+    // An archive a killed run left unfinished, or a set held aside in basisPfad.
+    bool HasBackupsToArchive() const;
 
     // The crash-recovery backup after new stored records, blocks or event messages:
     // copies the two Leq values into the running measurement and brings the backup
@@ -167,10 +193,23 @@ private:
     void tellOrLog(const QString& text, int headerId);
     QStringList emergencyFolders() const;
     void tellEmergencyCopies();
+    struct UnfinishedArchive {
+        QString folder;    // the ".partial" folder
+        QString archive;   // the name it takes once whole
+        QString setPrefix; // the prefix of the set's files in basisPfad
+    };
     QString nextArchiveName() const;
-    QStringList unfinishedArchives() const;
-    bool moveSetInto(const QString& folder, QStringList* moved);
-    QString finishArchive(const QString& partial);
+    QList<UnfinishedArchive> unfinishedArchives() const;
+    bool moveSetInto(const QString& folder, const QString& setPrefix, QStringList* moved);
+    QString finishArchive(const UnfinishedArchive& partial);
+    // Archives the set with that prefix; empty, with why it could not, when it stays.
+    QString archiveSet(const QString& setPrefix, QString* why);
+    QString archiveFailure(const QString& setPrefix) const;
+    int nextHeldNumber() const;
+    // Renames the set's files in basisPfad from one prefix to another; all or none.
+    bool renameSet(const QString& from, const QString& to);
+    bool holdPendingSet();
+    void tellKeptSets();
 
     IFileSystem& fs_;
     RegistryStore& store_;
@@ -196,4 +235,7 @@ private:
     QString lastSaveError_;
     QStringList lowFolders_;
     bool backupFailureTold_ = false;
+    KeptBackupSet kept_;
+    // The set of an interrupted measurement could not be moved aside at this start.
+    bool holdFailed_ = false;
 };

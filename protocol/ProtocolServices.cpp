@@ -136,16 +136,19 @@ void ProtocolServices::ArchiveBackups()
     if (folders)
         files.SetPaths(folders->data, folders->user);
     const QString folder = files.ArchiveBackups();
+    // A set that could not be archived is offered where it lies.
     if (!folder.isEmpty())
         program_.backupsArchivedTo(folder);
+    else if (!files.KeptSet().folder.isEmpty())
+        program_.backupsArchivedTo(files.KeptSet().folder);
 }
 
-bool ProtocolServices::HasUnfinishedArchive()
+bool ProtocolServices::HasBackupsToArchive()
 {
     ProtocolFileKeeper& files = protocolFiles();
     if (const std::optional<ProtocolFolders> folders = program_.folders())
         files.SetPaths(folders->data, folders->user);
-    return files.HasUnfinishedArchive();
+    return files.HasBackupsToArchive();
 }
 
 void ProtocolServices::SavePresetIntern()

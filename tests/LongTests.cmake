@@ -22,6 +22,8 @@ set(_orbalen_long_tests
   "MeasurementRun.StartsByTheMenuAtEveryPhaseStoreTheSineInEveryValue" 25
   "MeasurementRun.StartsByTheMenuAtEveryPhaseStorePinkNoiseInEveryValue" 25
   "ProgramRestore.AKilledMeasurementIsRestoredFromItsArchivedBackups" 14
+  "ProgramClock.AnAutomaticStartWaitsForTheTimeServerAndKeepsItsTime" 18
+  "ProgramClock.ClockStepsDuringAMeasurementLeaveTheValuesContiguous" 13
   "ProgramView.MeasuringShowsTheEngineLevelsInFieldsPeakAndMeter" 13
   "ProgramGraph.MeasurementFillsTheGraphAndAClickSetsTheCursor" 11
   "WebCommandProgram.BrowsersOverHttpReadTheValuesAndAppearInTheServerLines" 10

@@ -56,19 +56,23 @@ void FillPanelData(MainPanelData& d, AppServices& services, const MainState& sta
     }
     d.useIntervals = d.preset.messungen[0].Dauer > 0;
 
-    d.events.clear();
-    d.blocks.clear();
     d.intervalLabels = {};
-    if (const TDaten* run = s.protocolServices().runningData()) {
+    const TDaten* run = s.protocolServices().runningData();
+    if (run) {
         d.intervalLabels[1] = run->measures().GetLEQKLabel(CurrentLanguage());
         d.intervalLabels[2] = run->measures().GetPeakLabel();
-        d.events = EventLinesOf(*run);
-        for (qint32 i = 0; i < run->lists().GetNumBlocks(); ++i) {
-            TBlockDaten7 b;
-            run->lists().GetBlock(i, b);
-            d.blocks.push_back({b.ende, b.leq, b.leqK, b.dBCMax});
-        }
     }
+    // Only what the two lists show is read: a long measurement's hundreds of messages
+    // cost nothing here.
+    FillPanelList(d.events, run ? run->lists().GetSmsCount() : 0, d.eventsRoom, [run](int i) {
+        const TSMS m = run->lists().GetSms(i);
+        return EventLine{m.zeitpunkt, m.meldung};
+    });
+    FillPanelList(d.blocks, run ? run->lists().GetNumBlocks() : 0, d.blocksRoom, [run](int i) {
+        TBlockDaten7 b;
+        run->lists().GetBlock(i, b);
+        return IntervalBlock{b.ende, b.leq, b.leqK, b.dBCMax};
+    });
 
     // What runs, not what was chosen: after a fallback to plain HTTP its port, and
     // no address at all while nothing listens.

@@ -20,6 +20,7 @@
 #include "remote/IRemoteServices.h"
 #include "app/hub/PowerHelpers.h"
 #include "app/hub/StartupHelpers.h"
+#include "foundation/BackupFiles.h"
 #include "app/hub/TBlocker.h"
 #include "engine/TUpdateTime.h"
 #include "foundation/CommandSink.h"
@@ -186,7 +187,7 @@ void MainController::AfterCreateStart(bool wasRunning)
     // As the interrupted run left it: a restore clears it for the starts to come,
     // while this start still treats that measurement as interrupted.
     const bool interrupted = store_.readBool(kLaeuft).value_or(false);
-    if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasUnfinishedArchive()) {
+    if (HasPendingBackup(state_.paths.basisPfad, &store_) || hooks_.protocolData.HasBackupsToArchive()) {
         hooks_.protocolData.ArchiveBackups();
         if (!state_.autoStart)
             if (hooks_.protocolWindows)
@@ -341,17 +342,10 @@ void MainController::DisplayGone()
     EndSession(true);
 }
 
-bool MainController::IsClockJump(TDateTime lastTick, TDateTime now)
-{
-    return SecondsBetween(lastTick, now) > 10;
-}
-
 void MainController::TimeChanged()
 {
-    const TDateTime now = now_();
-    if (MeasurementRunning && IsClockJump(state_.zeitSpeicher, now)) {
-        hooks_.eventLine.SpecialEvent(GetTextById(925) + QStringLiteral(": ") + TimeText(now), true, false);
-    }
+    // A running measurement keeps its own clock, and the engine's watch of the system
+    // clock puts the change into its event lines with its size.
     hooks_.remote.StartWebTimeSync();
 }
 

@@ -75,10 +75,8 @@ public:
     // measurement is stopped and saved as at the end of the session, at once.
     void DisplayGone();
 
-    // The system clock was set.
+    // The system clock was set: the network time is synchronised again.
     void TimeChanged();
-    // More than 10 whole seconds between the last clock tick and now.
-    static bool IsClockJump(TDateTime lastTick, TDateTime now);
 
     // True on mains power; warns on battery.
     bool CheckPowerSupply();

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class RegistryStore;
-
 // "a.b.c.d" of the running program.
 QString GetVersionString();
 
@@ -17,7 +15,3 @@ struct CommandLineFiles {
 };
 CommandLineFiles ParseCommandLine(const QStringList& args);
 
-// An unfinished measurement left a backup set in basisPfad: a header backup exists
-// (with or without values and event messages) and the stored "Messung" marker, when
-// present, is above 0.
-bool HasPendingBackup(const QString& basisPfad, const RegistryStore* store);

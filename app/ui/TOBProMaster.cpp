@@ -144,6 +144,8 @@ TOBProMaster::TOBProMaster(RegistryStore& store, const QString& settingsFolder, 
     panels_->fieldHelpText = [this](int type) { return GetDisplayTypeHelp(type, DisplayContextNow()); };
     attention_ = new AttentionHost(*this, services_);
     connect(face, &MainFace::eventsBalloonRequested, attention_, &AttentionHost::ShowEventsBalloon);
+    // A list that scrolled or grew is handed the entries it shows now, before it paints.
+    connect(face, &MainFace::listRoomsChanged, this, [this] { RefreshPanels(); });
     PeakDisplayView& peak = displays_->peakView();
     peak.SetNoiseLayout([this](const QRect& lowest, const QRect& span, QRect& vol, QRect& taste, QRect& arrow) {
         TestNoiseControl t;

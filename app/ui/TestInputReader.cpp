@@ -7,7 +7,9 @@
 #include "app/ui/AttentionHost.h"
 #include "app/display/ui/TSelectDisplay.h"
 #include "app/display/ui/TinfoWindow.h"
+#include "foundation/DateTime.h"
 #include "foundation/TextTable.h"
+#include "app/hub/MainController.h"
 #include "app/ui/TOBProMaster.h"
 #include "foundation/ui/PaintBox.h"
 
@@ -26,6 +28,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -463,6 +466,18 @@ void TestInputReader::Handle(const QString& line)
         const bool saved = window_.grab().save(parts[1], "PNG");
         qInfo().noquote() << "test input:" << line << (saved ? "saved" : "failed");
         return;
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("clock")) {
+        // The system clock set forward or back by so many seconds: the program's clock
+        // steps (the machine's stays), and the program hears of it as of a real setting.
+        bool ok = false;
+        const double seconds = parts[1].toDouble(&ok);
+        if (ok && std::isfinite(seconds)) {
+            StepSystemClock(static_cast<qint64>(std::llround(seconds * 1000.0)));
+            window_.controller().TimeChanged();
+            qInfo().noquote() << "test input:" << line;
+            return;
+        }
     }
     if (parts.size() == 3 && parts[0] == QLatin1String("grab") && parts[1] == QLatin1String("dialog")) {
         QWidget* dialog = QApplication::activeModalWidget();

@@ -3,6 +3,7 @@
 #include "calibration/ui/TShowCalTable.h"
 
 #include "app/display/InfoPanels.h"
+#include "app/display/PanelDataFeed.h"
 #include "app/hub/MainState.h"
 #include "app/display/StatusLine.h"
 #include "app/display/ui/MainDisplays.h"
@@ -270,11 +271,16 @@ QJsonObject TestViewWriter::Collect() const
     panelTexts["sound"] = data.soundLabel;
     panelTexts["address"] = BuildAddressText(data.server, data.measuring);
     panelTexts["addressTip"] = face->box(MainFace::IpInfo)->toolTip();
+    // Every message of the running measurement, newest first, as the list shows them
+    // when scrolled through (the panel itself is handed only those it shows).
     QJsonArray messages;
-    for (auto it = data.events.rbegin(); it != data.events.rend(); ++it)
-        messages.append(MessageLineText(*it));
+    if (const TDaten* run = window_.services().protocolServices().runningData()) {
+        const std::vector<EventLine> all = EventLinesOf(*run);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            messages.append(MessageLineText(*it));
+    }
     panelTexts["messages"] = messages;
-    panelTexts["intervals"] = int(data.blocks.size());
+    panelTexts["intervals"] = data.blocks.count;
     v["panels"] = panelTexts;
 
     // The visible buttons, and where each lies in the bar (for clicks).

@@ -251,6 +251,8 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
     LocalFileSystem fs;
     SaveNameDialog saveDialog(&owner_);
     TRestoreBackup dialog(&owner_, fs, saveDialog, host_.ProtocolFolder());
+    // A set that could not be archived is read where it lies, and says why.
+    dialog.SetKeptSet(protocol_.protocolFiles().KeptSet());
     dialog.InitDir(folder);
     if (dialog.exec() != TRestoreBackup::kRestored)
         return;
@@ -258,9 +260,10 @@ void ProtocolWindows::ShowRestoreDialog(const QString& folder)
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     host_.ProtocolRestored(file);
-    // The interrupted measurement is dealt with; a running one keeps its marker.
+    // The interrupted measurement is dealt with; a running one keeps its marker and
+    // its set.
     if (!protocol_.MeasurementRunning())
-        protocol_.protocolFiles().RegMarkRestored();
+        protocol_.protocolFiles().RegMarkRestored(dialog.Reading().Folder(), dialog.Reading().SetPrefix());
     ShowProt(file);
 }
 

@@ -19,7 +19,11 @@
 #include <QPainter>
 #include <QTreeView>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,9 @@ constexpr int kTextCannotSave = 919;
 constexpr int kTextCannotSaveHeader = 918;
 constexpr int kRestoreBackupTextOkay = 1054;
 constexpr int kTextSaveTitle = 1330;
+constexpr int kTextKeptHere = 1794;
+constexpr int kTextKeptSaved = 1796;
+constexpr int kTextSavedLeft = 1797;
 constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own save dialog lists them
 
 } // namespace
@@ -63,6 +70,7 @@ TRestoreBackup::TRestoreBackup(QWidget* owner, IFileSystem& fs, ISaveNameDialog&
         [this](const QModelIndex& current) { ReadBackupFolder(model_->filePath(current)); });
 
     pbInfo = new PaintBox(this);
+    pbInfo->setObjectName(QStringLiteral("pbInfo"));
     pbInfo->onPaintBuffer = [this](PaintBox&, QImage& image) { paintInfo(image); };
     pTOk = new PaintBox(this);
     pTExit = new PaintBox(this);
@@ -93,11 +101,64 @@ void TRestoreBackup::InitDir(const QString& folder)
         ReadBackupFolder(folder);
 }
 
+bool TRestoreBackup::readsKeptSet(const QString& folder) const
+{
+    return !kept_.folder.isEmpty() && !folder.isEmpty() && QDir(folder) == QDir(kept_.folder);
+}
+
 void TRestoreBackup::ReadBackupFolder(const QString& folder)
 {
-    restore_.ReadBackupFolder(folder);
+    restore_.ReadBackupFolder(folder, readsKeptSet(folder) ? kept_.prefix : QString());
     pTOk->setVisible(restore_.CanRestore());
-    pbInfo->update();
+    pbInfo->setAccessibleName(InfoText());
+    // The information grows the dialog rather than being cut.
+    LayoutForScale(mySf);
+}
+
+QString TRestoreBackup::InfoText() const
+{
+    if (readsKeptSet(restore_.Folder()) && !kept_.reason.isEmpty())
+        return FormatText(GetTextById(kTextKeptHere), {kept_.reason}) + QStringLiteral("\n\n") + restore_.InfoText();
+    return restore_.InfoText();
+}
+
+namespace {
+
+constexpr int kInfoInset = 5;
+
+// The information laid out in width: words wrap, a word too long for its line (a
+// path) breaks where it must, and line breaks of the text are kept. Returns its height.
+qreal LayOutInfo(QTextLayout& layout, const QString& text, qreal width)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    QTextOption o(Qt::AlignLeft | Qt::AlignTop);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(o);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+} // namespace
+
+int TRestoreBackup::infoHeight() const
+{
+    const int own = ScaledPx(244, mySf);
+    const QString text = InfoText();
+    if (text.isEmpty())
+        return own;
+    QTextLayout layout(QString(), font());
+    const qreal height = LayOutInfo(layout, text, ScaledPx(239, mySf) - 2 * kInfoInset);
+    return std::max(own, static_cast<int>(std::ceil(height)) + 2 * kInfoInset + 2);
 }
 
 bool TRestoreBackup::RestoreOffered() const
@@ -119,35 +180,45 @@ bool TRestoreBackup::RestoreClicked()
     request.defaultSuffix = QStringLiteral("obm");
     // The protocol goes where the measurement would have saved it, never among the
     // backups: the name it was to have, in its folder while that still exists.
+    // A report of that name already there (the measurement's own, saved before it
+    // was interrupted) is never proposed: a free name beside it is.
     const QFileInfo original(restore_.Header().myOwnName);
     const bool known = !restore_.Header().myOwnName.isEmpty();
     request.folder = known && original.dir().exists() ? original.absolutePath() : protocolFolder_;
     if (known)
-        request.fileName = original.fileName();
+        request.fileName = QFileInfo(restore_.ProposedName()).fileName();
     const std::optional<QString> chosen = saveDialog_.Execute(request);
     if (!chosen || chosen->isEmpty())
         return false;
-    const QString file = QDir::toNativeSeparators(*chosen);
-    const BackupRestore::Result result = restore_.RestoreInto(file);
+    const QString chosenFile = QDir::toNativeSeparators(*chosen);
+    const BackupRestore::Result result = restore_.RestoreInto(chosenFile);
+    const QString file = QDir::toNativeSeparators(restore_.RestoredFile());
+    const auto tell = [this](const QString& text, int header) {
+        MessageTextIds m;
+        m.text = text;
+        m.header = header;
+        m.right = kRestoreBackupTextOkay;
+        m.owner = this;
+        ShowMessageText(m);
+    };
+    if (result == BackupRestore::Result::AlreadySaved) {
+        RestoreFileName = file;
+        tell(FormatText(GetTextById(kTextKeptSaved), {file}), kTextRestoreHeader);
+        return true;
+    }
     if (result != BackupRestore::Result::Restored && result != BackupRestore::Result::RestoredInPart) {
-        MessageTextIds failed;
-        failed.text = FormatText(GetTextById(kTextCannotSave), {file});
-        failed.header = kTextCannotSaveHeader;
-        failed.right = kRestoreBackupTextOkay;
-        failed.owner = this;
-        ShowMessageText(failed);
+        tell(FormatText(GetTextById(kTextCannotSave), {file}), kTextCannotSaveHeader);
         return false;
     }
     RestoreFileName = file;
-    MessageTextIds done;
     // What was damaged is named: a restore that left something out is no full one.
-    done.text = result == BackupRestore::Result::Restored
+    QString text = result == BackupRestore::Result::Restored
         ? FormatText(GetTextById(kTextRestoredAs), {file})
         : FormatText(GetTextById(kTextRestoredInPart), {file, restore_.LostParts().join(QStringLiteral("\r\n"))});
-    done.header = kTextRestoreHeader;
-    done.right = kRestoreBackupTextOkay;
-    done.owner = this;
-    ShowMessageText(done);
+    // The chosen file was the measurement's saved report: it was left, and said so.
+    if (file != chosenFile)
+        text = FormatText(GetTextById(kTextSavedLeft), {chosenFile}) + QStringLiteral("\r\n\r\n") + text;
+    tell(text, kTextRestoreHeader);
     return true;
 }
 
@@ -159,10 +230,12 @@ void TRestoreBackup::paintInfo(QImage& image)
     p.fillRect(r, QWinColor(s.formColor));
     p.setPen(QWinColor(s.textColor));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    if (restore_.InfoText().isEmpty())
+    const QString text = InfoText();
+    if (text.isEmpty())
         return;
-    p.setFont(font());
-    p.drawText(r.adjusted(5, 5, -5, -5), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, restore_.InfoText());
+    QTextLayout layout(QString(), font(), &image);
+    LayOutInfo(layout, text, r.width() - 2 * kInfoInset);
+    layout.draw(&p, QPointF(kInfoInset, kInfoInset));
 }
 
 void TRestoreBackup::LayoutForScale(double scale)
@@ -170,13 +243,15 @@ void TRestoreBackup::LayoutForScale(double scale)
     mySf = scale > 0 ? scale : 1.0;
     setFont(ProgramFontPt(9, mySf));
     auto px = [this](double v) { return ScaledPx(v, mySf); };
-    ds1->setGeometry(px(8), px(8), px(367), px(338));
-    pbInfo->setGeometry(px(381), px(8), px(239), px(244));
+    // A longer text makes the information area, and the dialog, taller.
+    const int grow = infoHeight() - px(244);
+    ds1->setGeometry(px(8), px(8), px(367), px(338) + grow);
+    pbInfo->setGeometry(px(381), px(8), px(239), px(244) + grow);
     for (PaintBox* b : {pTOk, pTExit})
         InitButton(*b, false, mySf);
-    pTOk->setGeometry(px(381), px(260), px(239), px(39));
-    pTExit->setGeometry(px(381), px(305), px(239), px(39));
-    setFixedSize(px(628), px(354));
+    pTOk->setGeometry(px(381), px(260) + grow, px(239), px(39));
+    pTExit->setGeometry(px(381), px(305) + grow, px(239), px(39));
+    setFixedSize(px(628), px(354) + grow);
     for (PaintBox* b : {pbInfo, pTOk, pTExit})
         b->update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/BackupRestore.h"
+#include "protocol/ProtocolFileKeeper.h"
 
 #include <QDialog>
 
@@ -26,6 +27,9 @@ public:
 
     // Selects the folder in the tree when it exists, which reads it.
     void InitDir(const QString& folder);
+    // A set that could not be archived: whenever its folder is read, the set is read
+    // by its prefix, and why it lies there leads what the dialog says of it.
+    void SetKeptSet(const KeptBackupSet& kept) { kept_ = kept; }
     // The protocol written by the last successful restore.
     QString GetRestoreFile() const { return RestoreFileName; }
 
@@ -36,6 +40,8 @@ public:
     bool RestoreClicked();
 
     const BackupRestore& Reading() const { return restore_; }
+    // What the information area shows.
+    QString InfoText() const;
     bool RestoreOffered() const;
     QTreeView* FolderTree() const { return ds1; }
     PaintBox* InfoBox() const { return pbInfo; }
@@ -51,11 +57,15 @@ protected:
 
 private:
     void paintInfo(QImage& image);
+    bool readsKeptSet(const QString& folder) const;
+    // The information area's height for its text (at least its own), in pixels.
+    int infoHeight() const;
 
     BackupRestore restore_;
     ISaveNameDialog& saveDialog_;
     QString protocolFolder_;
     QString RestoreFileName;
+    KeptBackupSet kept_;
     double mySf = 1.0;
     bool screenHooked_ = false;
 

@@ -47,7 +47,7 @@ const QStringList kStartUp = {
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",
     "StartWebTimeSync", "LightStore", "StopArtNet", "ReopenCalibrationLog", "RepaintAddressBar",
-    "HasUnfinishedArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
+    "HasBackupsToArchive", "LoadSettings", "WorkArea", "SetCurrentInputAssignment", "GraphExists",
     "GraphSettingsRead", "AsioDrivers", "ApplyMenuAndFullScreen", "SendInputAssignment", "CheckCorrectionsAtStart",
     "ShowKorrText", "StoredInputUsable", "InputAssignment", "ChangeMicCount", "PrepareLevelMeter", "CheckCalData",
     "PrepareDisplayData", "EnableGraphTimer", "RepaintStatusLine", "SetLevel", "ShowReminders",
@@ -56,7 +56,7 @@ const QStringList kStartUp = {
 // The top bar's start button: the level check, the settings applied, the protocol
 // prepared, the pre-start question (answered inside it) and the measurement begun.
 const QStringList kStart = {
-    "CheckPowerSupply", "RepaintStatusLine", "StartBegins", "StartWebTimeSync", "InputTakenForStart",
+    "CheckPowerSupply", "RepaintStatusLine", "StartBegins", "InputTakenForStart",
     "ApplySettings", "ApplyCurrentRegulation", "ApplyRegulationToDefaultData",
     "RepaintTopAndMiddleAreas", "ResetLevelMeterAndDisplayValues", "BuildValueLabels", "SetSaveDialogOverwritePrompt",
     "AddressList", "StopWebServer", "SwitchLanguage", "SetUpperAreaHints", "ResetCalculation", "LayoutValueFields",

@@ -457,10 +457,10 @@ public:
         steps_.add("ArchiveBackups");
         parts_.ArchiveBackups();
     }
-    bool HasUnfinishedArchive() override
+    bool HasBackupsToArchive() override
     {
-        steps_.add("HasUnfinishedArchive");
-        return parts_.HasUnfinishedArchive();
+        steps_.add("HasBackupsToArchive");
+        return parts_.HasBackupsToArchive();
     }
     void SavePresetIntern() override
     {
@@ -1056,11 +1056,6 @@ public:
     {
         steps_.add("CheckPowerSupply");
         parts_.CheckPowerSupply();
-    }
-    void StartWebTimeSync() override
-    {
-        steps_.add("StartWebTimeSync");
-        parts_.StartWebTimeSync();
     }
     void ApplySettings() override
     {

@@ -1,4 +1,5 @@
 #include "app/display/InfoPanels.h"
+#include "app/display/MainPanelData.h"
 #include "foundation/FakeTextMeasurer.h"
 #include "foundation/TextTable.h"
 
@@ -317,4 +318,35 @@ TEST(InfoPanels, LimitRowsFollowTheRegulation)
     rows = BuildLimitRows(p, mx, false, kLangEnglish);
     EXPECT_FALSE(rows[0].hasMaximum);
     EXPECT_FALSE(rows[0].label.isEmpty());
+}
+
+// What a list is handed of its entries for the room it asks for.
+TEST(InfoPanels, AListIsHandedTheEntriesItsRoomShows)
+{
+    struct Case {
+        const char* name;
+        int count;
+        PanelListRoom room;
+        int first, end;
+    };
+    const Case cases[] = {
+        {"newest ones", 100, {0, 8}, 92, 100},
+        {"scrolled", 100, {30, 8}, 62, 70},
+        {"fewer than the room", 5, {0, 8}, 0, 5},
+        {"scrolled past the oldest", 5, {9, 8}, 0, 0},
+        {"not laid out yet: a screenful", 1000, {0, 0}, 936, 1000},
+        {"empty", 0, {0, 8}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PanelList<int> list;
+        list.SetAll({-1, -2});
+        FillPanelList(list, c.count, c.room, [](int i) { return i; });
+        EXPECT_EQ(list.count, c.count) << c.name;
+        EXPECT_EQ(list.first, c.first) << c.name;
+        ASSERT_EQ(int(list.items.size()), c.end - c.first) << c.name;
+        for (int i = c.first; i < c.end; ++i)
+            EXPECT_EQ(list.at(i) ? *list.at(i) : -1, i) << c.name;
+        EXPECT_EQ(list.at(c.first - 1), nullptr) << c.name;
+        EXPECT_EQ(list.at(c.end), nullptr) << c.name;
+    }
 }

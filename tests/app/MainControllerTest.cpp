@@ -218,40 +218,19 @@ TEST_F(MainControllerTest, InputStartedMessageEvaluatesStatus)
     EXPECT_EQ(services.calls, (QStringList{"EvaluateStatus", "CheckInputVolume"}));
 }
 
-TEST_F(MainControllerTest, ClockJumpRule)
+// A setting of the system clock synchronises the network time again, measuring or
+// not; the event line of a running measurement comes from the engine's watch of the
+// clock, with the change's size, never from here a second time.
+TEST_F(MainControllerTest, TimeChangeSynchronisesTheNetworkTimeAgain)
 {
-    const struct {
-        double seconds;
-        bool jump;
-    } cases[] = {{5, false}, {10, false}, {10.9, false}, {11, true}, {-11, true}, {-5, false}, {3600, true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MainController::IsClockJump(now, now + c.seconds / kSecondsPerDay), c.jump) << c.seconds;
-}
-
-TEST_F(MainControllerTest, TimeChangeWhileMeasuringLogsOnlyRealJumps)
-{
-    controller.dispatcher().handle(MainCmd::ClockTick, 1); // last tick at `now`
+    controller.dispatcher().handle(MainCmd::ClockTick, 1);
     MeasurementRunning = true;
-    const TDateTime tick = now;
-
-    now = tick + 5 / kSecondsPerDay;
+    now += 30 / kSecondsPerDay;
+    controller.TimeChanged();
+    MeasurementRunning = false;
     controller.TimeChanged();
     EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 0);
-
-    now = tick + 11 / kSecondsPerDay;
-    controller.TimeChanged();
-    ASSERT_EQ(services.calls.filter("SpecialEvent").size(), 1);
-    EXPECT_EQ(services.calls.filter("SpecialEvent").first(), "SpecialEvent System Time Changed: 20:00:11 1 0");
-
-    now = tick - 11 / kSecondsPerDay;
-    controller.TimeChanged();
-    EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 2);
-
-    MeasurementRunning = false;
-    now = tick + 60 / kSecondsPerDay;
-    controller.TimeChanged();
-    EXPECT_EQ(services.calls.filter("SpecialEvent").size(), 2);
-    EXPECT_EQ(services.count("StartWebTimeSync"), 4); // in every case
+    EXPECT_EQ(services.count("StartWebTimeSync"), 2);
 }
 
 TEST_F(MainControllerTest, CloseQuery)

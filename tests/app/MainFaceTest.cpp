@@ -110,10 +110,9 @@ TEST(MainFace, ALongEventShowsWholeInThePanel)
     TStatusLine status;
     MainFace face(status);
     FillDemo(face, status);
-    face.data().events.clear();
     const QString longEvent = GetTextById(1407); // the system refused to stay awake
-    face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 0), QStringLiteral("Messung gestartet")});
-    face.data().events.push_back({EncodeDateTime(2026, 6, 5, 20, 0, 1), longEvent});
+    face.data().events.SetAll({{EncodeDateTime(2026, 6, 5, 20, 0, 0), QStringLiteral("Messung gestartet")},
+        {EncodeDateTime(2026, 6, 5, 20, 0, 1), longEvent}});
     face.show();
     face.resize(1280, 800);
     PaintBox* msg = face.box(MainFace::InfoMessung);
@@ -208,4 +207,65 @@ TEST(MainFace, PanelClicksReachTheWindowOnlyWhereTheyMeanSomething)
     uitest::Press(ip, QPoint(ip->width() - 40, ip->height() / 2));
     EXPECT_EQ(address.count(), 0);
     EXPECT_EQ(clock.count(), 1);
+}
+
+// A measurement with ten thousand messages and as many intervals: the lists are
+// handed only the entries they show, and a scroll asks for the next ones before
+// the list paints them.
+TEST(MainFace, LongListsAreHandedOnlyWhatTheyShow)
+{
+    SetCurrentLanguage(kLangEnglish);
+    TStatusLine status;
+    MainFace face(status);
+    FillDemo(face, status);
+    const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
+    constexpr int kMany = 10000;
+    std::vector<EventLine> events;
+    std::vector<IntervalBlock> blocks;
+    for (int i = 0; i < kMany; ++i) {
+        events.push_back({start + i / 86400.0, QStringLiteral("Message %1").arg(i)});
+        blocks.push_back({start + i / 1440.0, 90.0 + i % 10, 92.0, 120.0});
+    }
+    int refills = 0;
+    // As the program's feed does: from the rooms the lists ask for.
+    const auto refill = [&] {
+        ++refills;
+        MainPanelData& d = face.data();
+        FillPanelList(d.events, kMany, d.eventsRoom, [&](int i) { return events[size_t(i)]; });
+        FillPanelList(d.blocks, kMany, d.blocksRoom, [&](int i) { return blocks[size_t(i)]; });
+    };
+    QObject::connect(&face, &MainFace::listRoomsChanged, refill);
+    face.show();
+    face.resize(1280, 800);
+    refill();
+    const MainPanelData& d = face.data();
+    EXPECT_GT(refills, 0) << "the lists ask for their rooms once they are laid out";
+    EXPECT_GT(d.eventsRoom.rows, 0);
+    EXPECT_LT(d.eventsRoom.rows, 100);
+    EXPECT_EQ(int(d.events.items.size()), d.eventsRoom.rows);
+    EXPECT_EQ(int(d.blocks.items.size()), d.blocksRoom.rows);
+    EXPECT_EQ(d.events.count, kMany);
+
+    PaintBox* msg = face.box(MainFace::InfoMessung);
+    const auto paintedMessages = [&] {
+        QStringList shown;
+        SetPaintedTextSink([&](const PaintedText& t) { shown << t.text; });
+        msg->renderBuffer();
+        SetPaintedTextSink({});
+        return shown;
+    };
+    QStringList shown = paintedMessages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message 9999")));
+    // Scrolled past what the list was handed: it asks for those it shows now.
+    const int by = d.eventsRoom.rows + 5;
+    const int before = refills;
+    face.SetInfoTopId(by);
+    EXPECT_GT(refills, before);
+    EXPECT_EQ(d.eventsRoom.skipped, by);
+    shown = paintedMessages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message %1").arg(kMany - 1 - by))) << shown.first().toStdString();
+    for (const QString& line : shown)
+        EXPECT_FALSE(line.contains(QStringLiteral("Invalid")));
 }

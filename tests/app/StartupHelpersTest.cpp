@@ -1,5 +1,6 @@
 #include "app/AppPaths.h"
 #include "app/hub/StartupHelpers.h"
+#include "foundation/BackupFiles.h"
 #include "platform/registry/MemoryRegistryStore.h"
 
 #include <QDir>

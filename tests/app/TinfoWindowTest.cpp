@@ -366,3 +366,33 @@ TEST(TinfoWindow, AModalDialogHoldsTheNoticeAndItsTimeOut)
     // Nothing was answered meanwhile: no time-out, no close.
     EXPECT_TRUE(rec.messages().empty());
 }
+
+// A notice whose subject goes on (the breaks of an input) changes its text in the
+// window it stands in, and its time-out starts again; once it is closed or replaced,
+// an update shows nothing.
+TEST(TinfoWindow, ANoticeChangesItsTextInPlaceWhileItIsOpen)
+{
+    TinfoWindowReady ready;
+    CommandRecorder rec;
+    InfoWindowHost host(nullptr);
+    host.SetWorkArea(kTinfoWindowWork);
+    NoticeRequest r = Request(QString(), QStringLiteral("Close"));
+    r.timeoutMs = 60000;
+    const quint32 id = host.Show(r);
+    QPointer<TinfoWindow> w = host.Current();
+    ASSERT_FALSE(w.isNull());
+    w->Timer()->start(10); // most of its time has passed
+    const QString longer = QStringLiteral("Input breaks: 214 between 20:15:03 and 20:16:12,\r\n1.070 s in all");
+    ASSERT_TRUE(host.Update(id, longer));
+    EXPECT_EQ(host.Current(), w.data()) << "the same window";
+    EXPECT_EQ(w->Info(), longer);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Timer()->interval(), 60000) << "its time-out starts again";
+    EXPECT_TRUE(rec.messages().empty());
+
+    host.Show(Request(QString(), QStringLiteral("Close")));
+    EXPECT_FALSE(host.Update(id, QStringLiteral("gone"))) << "replaced";
+    host.Close();
+    EXPECT_FALSE(host.Update(id, QStringLiteral("gone")));
+    EXPECT_EQ(host.Current(), nullptr);
+}

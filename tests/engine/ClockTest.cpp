@@ -6,6 +6,7 @@
 #include "support/WaitUntil.h"
 #include "foundation/MainCommands.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -100,11 +101,13 @@ TEST(WebTimeSync, FailuresKeepOrSwitchOff)
 }
 
 // The window's synchronisation does not wait for the server: the query runs beside
-// the event loop and its result is applied there.
-TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThread)
+// the event loop and its result is applied there. Asked again while it runs (the
+// settings applied at a measurement's start), the server is asked once and its answer
+// applied once; asked for another server, that one is asked after it.
+TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThreadOnce)
 {
     SetTimeOffset(0);
-    WebTimeSync sync;
+    WebTimeSync sync(QStringLiteral("127.0.0.1:1230"));
     std::promise<void> answer;
     std::shared_future<void> answered = answer.get_future().share();
     const std::thread::id asking = std::this_thread::get_id();
@@ -116,7 +119,11 @@ TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThread)
         return offsetOf(++queries == 1 ? 2000 : 4000);
     });
     std::thread::id appliedOn;
-    sync.setOffsetListener([&](qint32) { appliedOn = std::this_thread::get_id(); });
+    int applications = 0;
+    sync.setOffsetListener([&](qint32) {
+        appliedOn = std::this_thread::get_id();
+        ++applications;
+    });
     int done = 0;
     bool stillOn = false;
     sync.startAsync(true, [&](bool applied, bool on) {
@@ -127,22 +134,90 @@ TEST(WebTimeSync, AsynchronousQueryIsAppliedOnTheAskingThread)
     });
     EXPECT_TRUE(sync.queryRunning());
     EXPECT_EQ(GetTimeOffset(), 0);
-    // Asked again while the first query runs: asked once more after it.
+    int joined = 0;
+    sync.startAsync(true, [&](bool applied, bool) {
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(GetTimeOffset(), 2000);
+        ++joined;
+    });
+    answer.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return joined != 0; }, 10000));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(joined, 1);
+    EXPECT_EQ(queries.load(), 1);
+    EXPECT_EQ(applications, 1);
+    EXPECT_TRUE(stillOn);
+    EXPECT_EQ(GetTimeOffset(), 2000);
+    EXPECT_NE(queriedOn, asking);
+    EXPECT_EQ(appliedOn, asking);
+    EXPECT_FALSE(sync.queryRunning());
+
+    // Another server asked for while a query runs: asked once that query has ended.
+    std::promise<void> second;
+    std::shared_future<void> secondAnswered = second.get_future().share();
+    sync.setQuery([&](SntpClient::Error*) {
+        secondAnswered.wait();
+        return offsetOf(++queries == 2 ? 3000 : 4000);
+    });
+    sync.startAsync(true, nullptr);
+    sync.setServer(QStringLiteral("127.0.0.1:1231"));
     int again = 0;
     sync.startAsync(true, [&](bool applied, bool) {
         EXPECT_TRUE(applied);
         ++again;
     });
-    answer.set_value();
+    second.set_value();
     EXPECT_TRUE(WaitUntil([&] { return again != 0; }, 10000));
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(again, 1);
-    EXPECT_EQ(queries.load(), 2);
-    EXPECT_TRUE(stillOn);
+    EXPECT_EQ(queries.load(), 3);
     EXPECT_EQ(GetTimeOffset(), 4000);
-    EXPECT_NE(queriedOn, asking);
-    EXPECT_EQ(appliedOn, asking);
+    SetTimeOffset(0);
+}
+
+// A start waits for the query under way and takes its answer; the events of the
+// window go on meanwhile. Without a query it waits for nothing; a server that never
+// answers holds it no longer than the guard.
+TEST(WebTimeSync, SettleWaitsForTheAnswerWithTheEventsRunning)
+{
+    SetTimeOffset(0);
+    WebTimeSync sync;
+    EXPECT_TRUE(sync.settle(0)) << "no query: at once";
+
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    sync.setQuery([&](SntpClient::Error*) {
+        answered.wait();
+        return offsetOf(-30000);
+    });
+    sync.startAsync(true, nullptr);
+    int painted = 0;
+    QTimer paint;
+    QObject::connect(&paint, &QTimer::timeout, [&] {
+        // The window paints on while the start waits; then the server answers.
+        if (++painted == 3)
+            answer.set_value();
+    });
+    paint.start(20);
+    EXPECT_TRUE(sync.settle(10000));
+    paint.stop();
+    EXPECT_GE(painted, 3);
     EXPECT_FALSE(sync.queryRunning());
+    EXPECT_EQ(GetTimeOffset(), -30000);
+
+    // A server that does not answer: the guard ends the wait, the offset stays.
+    std::promise<void> late;
+    std::shared_future<void> lateAnswered = late.get_future().share();
+    sync.setQuery([&](SntpClient::Error* e) {
+        lateAnswered.wait();
+        *e = SntpClient::Error::Timeout;
+        return std::optional<SntpClient::Result>();
+    });
+    sync.startAsync(true, nullptr);
+    EXPECT_TRUE(sync.settle(50));
+    EXPECT_TRUE(sync.queryRunning());
+    EXPECT_EQ(GetTimeOffset(), -30000);
+    late.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return !sync.queryRunning(); }, 10000));
+    EXPECT_EQ(GetTimeOffset(), -30000);
     SetTimeOffset(0);
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -403,6 +405,24 @@ TEST_F(EngineControlTest, ThreeRecordsAtOnceGoToRunningDataButOnlyTheLastToTheDi
     EXPECT_EQ(running.lists().GetWerteAnzahl(), 3);
 }
 
+// A window held for a minute (a storm of events, a slow disk) takes every record
+// the engine made meanwhile, not only the newest twenty; once taken, the value layer
+// lets them go.
+TEST_F(EngineControlTest, AWindowHeldForAMinuteTakesEveryRecordMadeMeanwhile)
+{
+    StartMeasurement();
+    Run(60500);
+    Deliver();
+    std::vector<qint32> all(60);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(RunningIds(), all);
+    TWertCreate* werte = ctl.ValueLayer();
+    ASSERT_NE(werte, nullptr);
+    EXPECT_EQ(werte->GetSaveData(60 - TWertCreate::kRingSize).id, -1) << "taken, and older than the last twenty";
+    EXPECT_EQ(werte->GetSaveData(60 - TWertCreate::kRingSize + 1).id, 60 - TWertCreate::kRingSize + 1);
+    EXPECT_EQ(werte->Dropped(), 0);
+}
+
 TEST_F(EngineControlTest, PreparedMeasurementTakesTheHeaderAndStartsTheBackupSet)
 {
     defaults.eventTexts().SetVeranstaltung("Open Air");
@@ -443,6 +463,41 @@ TEST_F(EngineControlTest, RestartMidMeasurementLosesNoRecord)
     ASSERT_EQ(running.lists().GetSmsCount(), 2);
     EXPECT_EQ(running.lists().GetSms(0).meldung, GetTextById(1419)); // the calculation failed, is started again
     EXPECT_EQ(running.lists().GetSms(1).meldung, GetTextById(1420)); // and runs again
+}
+
+// The measurement's clock: its event lines take their times from it while the system
+// clock is set forward, and an engine restarted in the measurement goes on with it.
+TEST_F(EngineControlTest, TheMeasurementsClockDatesItsEventLinesAcrossAClockStepAndARestart)
+{
+    StartMeasurement();
+    ctl.SetClock({}); // the engine's own time, not the test's
+    const TDateTime start = now;
+    ctl.HoldClock({start, start});
+    Run(2000);
+    now += 30.0 / kSecondsPerDay; // the system clock set forward
+    Run(1000);
+    ctl.events().SpecialEvent(QStringLiteral("after the step"), false, false);
+    ctl.ThreadProblem(0);
+    ctl.Calcer()->turn(now); // the new engine's set-up
+    EXPECT_TRUE(ctl.Calcer()->ClockHeld());
+    Run(1000);
+    ctl.events().SpecialEvent(QStringLiteral("after the restart"), false, false);
+
+    QList<qint64> after; // ms after the start
+    QStringList texts;
+    for (qint32 i = 0; i < running.lists().GetSmsCount(); ++i) {
+        texts << running.lists().GetSms(i).meldung;
+        after << TDateTimeToMs(running.lists().GetSms(i).zeitpunkt) - TDateTimeToMs(start);
+    }
+    ASSERT_EQ(texts, (QStringList{"after the step", GetTextById(1419), GetTextById(1420), "after the restart"}));
+    EXPECT_EQ(after.front(), 3000);
+    EXPECT_EQ(after.back(), 4000);
+    for (qint64 ms : after)
+        EXPECT_TRUE(ms >= 0 && ms <= 4000) << ms;
+
+    ctl.ReleaseClock();
+    EXPECT_FALSE(ctl.ClockHeld());
+    EXPECT_FALSE(ctl.Calcer()->ClockHeld());
 }
 
 TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries)

@@ -24,7 +24,9 @@ void Publish(EngineValues& v, F&& change)
 
 } // namespace
 
-TEST(TWertCreate, RingKeepsTheLastTwentyRecords)
+// Every record waits until the main window has taken it, however many come first;
+// of those taken the last twenty stay for the readers of the newest.
+TEST(TWertCreate, KeepsEveryRecordUntilItIsTakenAndTheLastTwentyAfter)
 {
     FakeHost host;
     host.korr = {94.0, 94.0, 94.0};
@@ -39,15 +41,8 @@ TEST(TWertCreate, RingKeepsTheLastTwentyRecords)
     e.FeedTimed(Constant(0.5, 25 * 48000), 48000); // turns at 1.5 s to 25.5 s: 25 records
     ASSERT_EQ(e.calcer->SaveCount(), 25);
 
-    for (qint32 id = 1; id <= 5; ++id) {
-        SCOPED_TRACE(id);
-        const TSaveIT6 r = wert.GetSaveData(id);
-        EXPECT_EQ(r.id, -1);
-        EXPECT_EQ(r.LeqK, -1.0);
-        EXPECT_EQ(r.leq, -1.0);
-    }
     const double level = 94.0 + 20 * std::log10(0.5);
-    for (qint32 id = 6; id <= 25; ++id) {
+    for (qint32 id = 1; id <= 25; ++id) {
         SCOPED_TRACE(id);
         const TSaveIT6 r = wert.GetSaveData(id);
         EXPECT_EQ(r.id, id);
@@ -61,16 +56,52 @@ TEST(TWertCreate, RingKeepsTheLastTwentyRecords)
     EXPECT_EQ(wert.GetSaveData(-1).id, 25);
     EXPECT_EQ(wert.GetSaveData(26).id, -1);
 
-    // One more record evicts the oldest of the twenty.
+    // Taken up to 3: those go, record 4 stays although it is older than the last twenty.
+    wert.Taken(3);
+    EXPECT_EQ(wert.GetSaveData(3).id, -1);
+    EXPECT_EQ(wert.GetSaveData(4).id, 4);
+    // Taken up to 25: the last twenty stay.
+    wert.Taken(25);
+    for (qint32 id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        const TSaveIT6 r = wert.GetSaveData(id);
+        EXPECT_EQ(r.id, -1);
+        EXPECT_EQ(r.LeqK, -1.0);
+        EXPECT_EQ(r.leq, -1.0);
+    }
+    EXPECT_EQ(wert.GetSaveData(6).id, 6);
+    // One more record, not yet taken, lets the oldest taken one go.
     e.FeedTimed(Constant(0.5, 48000), 48000);
     EXPECT_EQ(wert.GetSaveData(6).id, -1);
     EXPECT_EQ(wert.GetSaveData(7).id, 7);
     EXPECT_EQ(wert.GetSaveData(-1).id, 26);
+    EXPECT_EQ(wert.Dropped(), 0);
 
     // A set-up forgets every record of the one before.
     e.Setup(e.now);
     EXPECT_EQ(wert.GetSaveData(26).id, -1);
     EXPECT_EQ(wert.GetSaveData(-1).id, -1);
+}
+
+// A window that never takes a record again costs at most a day of records: the
+// oldest untaken ones are given up, and counted.
+TEST(TWertCreate, UntakenRecordsAreBoundedAndTheOnesGivenUpCounted)
+{
+    EngineValues v;
+    TWertCreate wert(v);
+    {
+        // As the engine adds them: inside its publication.
+        std::lock_guard<std::mutex> lock(EngineLock);
+        TSaveIT6 r;
+        for (qint32 id = 1; id <= TWertCreate::kMaxKept + 3; ++id) {
+            r.id = id;
+            wert.AddValue(r);
+        }
+    }
+    EXPECT_EQ(wert.Dropped(), 3);
+    EXPECT_EQ(wert.GetSaveData(3).id, -1);
+    EXPECT_EQ(wert.GetSaveData(4).id, 4);
+    EXPECT_EQ(wert.GetSaveData(-1).id, TWertCreate::kMaxKept + 3);
 }
 
 TEST(TWertCreate, ConvertsEnergiesAndPeakSumsToDb)

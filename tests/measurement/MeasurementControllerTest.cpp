@@ -1,5 +1,8 @@
 #include "engine/EngineControl.h"
 #include "engine/EngineStatusSignals.h"
+#include "engine/EngineServices.h"
+#include "engine/TCalcer.h"
+#include "engine/WebTimeSync.h"
 #include "measurement/MeasurementController.h"
 #include "measurement/MeasurementSignals.h"
 #include "measurement/MeasuringMode.h"
@@ -23,11 +26,14 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <vector>
 
@@ -333,6 +339,59 @@ TEST(MeasurementController, AutoStartNamesItselfAndAsksNothing)
     EXPECT_EQ(f.defaults.techTexts().GetVorschrift(), QStringLiteral("DIN (") + GetTextById(830) + QStringLiteral(")"));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("prestart")));
     EXPECT_FALSE(f.window.calls.contains(QStringLiteral("headroom 120")));
+}
+
+// The start takes its time only once the clock is settled: the time server's answer
+// to the synchronisation the applied settings started is awaited with the window's
+// events running, applied once, and the start's time and the measurement's clock
+// follow it. A start asked for meanwhile (a browser's) is no second one. The stop
+// lets the clock go.
+TEST(MeasurementController, TheStartTakesItsTimeFromTheSettledClock)
+{
+    SetTimeOffset(0);
+    Fixture f;
+    f.engineAnswers = true;
+    WebTimeSync& sync = f.services.engine.timeSync();
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<int> queries{0};
+    sync.setQuery([&](SntpClient::Error*) {
+        ++queries;
+        answered.wait();
+        SntpClient::Result r;
+        r.offsetMs = -30000; // the computer's clock is 30 s fast
+        return std::optional<SntpClient::Result>(r);
+    });
+    int applied = 0;
+    ON_CALL(f.window.program, ApplySettings).WillByDefault([&] {
+        ++applied;
+        sync.startAsync(true, nullptr);
+    });
+    bool secondStart = true;
+    int waited = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        if (++waited == 1)
+            secondStart = f.control.MessungStarten(true);
+        else if (waited == 3)
+            answer.set_value();
+    });
+    window.start(10);
+    EXPECT_TRUE(f.control.MessungStarten(true));
+    window.stop();
+    EXPECT_FALSE(secondStart);
+    EXPECT_GE(waited, 3) << "the window's events ran while the start waited";
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(queries.load(), 1);
+    EXPECT_EQ(GetTimeOffset(), -30000);
+    const qint64 fromNow = TDateTimeToMs(f.defaults.run().GetStartTime()) - TDateTimeToMs(NowLocal());
+    EXPECT_NEAR(static_cast<double>(fromNow), -30000.0, 2000.0);
+    EXPECT_TRUE(f.engine.ClockHeld());
+    EXPECT_EQ(TDateTimeToMs(f.engine.Calcer()->ClockNow().local), TDateTimeToMs(f.defaults.run().GetStartTime()));
+
+    EXPECT_TRUE(f.control.StopMessung(2));
+    EXPECT_FALSE(f.engine.ClockHeld());
+    SetTimeOffset(0);
 }
 
 // An automatic start on an input that does not run is refused as the menu's start

@@ -4,6 +4,8 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
 #include "protocol/BackupRestore.h"
+#include "protocol/TextProtocol.h"
+#include "support/TestFiles.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
@@ -63,6 +65,63 @@ TEST_F(BackupRestoreTest, TheHeaderComesFromTheCopyFurtherAlong)
         ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
         EXPECT_EQ(restore.Header().theData.LIMITLEQ, 100 + c.expected);
         EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(c.expected)));
+    }
+}
+
+// Every backup is written in the current layout: a header image of another version
+// (a damaged version mark, or an older build's image) never stands in for a sound
+// copy, however many values it counts and however late it was written; a set is
+// taken for an older build's only when no copy is of the current layout.
+TEST_F(BackupRestoreTest, AHeaderImageOfAnotherVersionGivesWayToTheSoundOne)
+{
+    struct Case {
+        const char* what;
+        qint32 version1; // 0: the copy is missing
+        qint32 version2;
+        bool damaged2; // the second copy's settings damaged as well
+        int expected; // the copy taken; 0: none
+        const char* info; // how the information starts when nothing is taken
+    };
+    const Case cases[] = {
+        {"the newer copy's version mark damaged", 13, 5, false, 1, ""},
+        {"the older copy's version mark damaged", 5, 13, false, 2, ""},
+        {"both of an older build", 12, 12, false, 0, "Created using an older version"},
+        {"one of an older build, the other missing", 12, 0, false, 0, "Created using an older version"},
+        {"one of another version, the other damaged", 5, 13, true, 0, "No valid data found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        // The second copy is further along and written later.
+        TSaveData13 d1 = BackupFolder::Record(3);
+        d1.Version = c.version1;
+        d1.LIMITLEQ = 101;
+        TSaveData13 d2 = BackupFolder::Record(4);
+        d2.Version = c.version2;
+        d2.LIMITLEQ = 102;
+        if (c.damaged2)
+            d2.ProtokollStatus = 0x4000;
+        if (c.version1 != 0)
+            f.header(1, d1, 120);
+        if (c.version2 != 0)
+            f.header(2, d2, 10);
+        f.values(1, Minutes(4));
+        restore.ReadBackupFolder(f.path());
+        if (c.expected == 0) {
+            EXPECT_FALSE(restore.CanRestore());
+            EXPECT_TRUE(restore.InfoText().startsWith(QString::fromLatin1(c.info))) << restore.InfoText().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(restore.CanRestore()) << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.HeaderFile(), f.file(BackupHeaderName(c.expected)));
+        EXPECT_EQ(restore.Header().theData.LIMITLEQ, 100 + c.expected);
+        // Every value comes back; the copy left aside is named.
+        const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lists().GetWerteAnzahl(), 4);
+        const int other = c.expected == 1 ? 2 : 1;
+        EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupHeaderName(other)))
+                                                   + ": damaged and not used (the file is damaged or is not a protocol)"});
     }
 }
 
@@ -600,4 +659,144 @@ TEST_F(BackupRestoreTest, MessagesOfAnEarlierMeasurementAreNotMerged)
     ASSERT_EQ(d->lists().GetSmsCount(), 2);
     EXPECT_TRUE(d->lists().GetSms(0).meldung.startsWith("Restored "));
     EXPECT_EQ(d->lists().GetSms(1).meldung, named);
+}
+
+// A report of the measurement already saved (its stop saved it, its end window was
+// still open at the crash) is never replaced by a restore: one holding no more than
+// it leaves it as it is, one holding more goes to a free name beside it. The offer
+// says it was saved and proposes a name beside it; another measurement's report of
+// the chosen name is replaced as the operator chose.
+TEST_F(BackupRestoreTest, ASavedReportOfTheMeasurementIsNeverReplaced)
+{
+    struct Case {
+        const char* what;
+        int savedValues;      // values of the report on disk; -1 enciphered
+        bool sameMeasurement; // its start is the backups'
+        BackupRestore::Result result;
+        bool besideIt; // the restore went to a free name beside it
+    };
+    const Case cases[] = {
+        {"saved with every value", 6, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with more values", 7, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with fewer values", 4, true, BackupRestore::Result::Restored, true},
+        {"enciphered, not to be read", -1, true, BackupRestore::Result::Restored, true},
+        {"another measurement's report", 3, false, BackupRestore::Result::Restored, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        const QString report = f.file("Festival.obm");
+        f.header(1, BackupFolder::Record(6));
+        const QList<TSaveIT6> values = Minutes(6);
+        f.values(1, values);
+        TsaveItHeader13 h;
+        h.myOwnName = report;
+        f.texts(h);
+        {
+            TsaveItHeader13 whole = h;
+            whole.theData = BackupFolder::Record();
+            TDaten saved(whole);
+            saved.run().SetStartTime(c.sameMeasurement ? kStart : kStart - 1.0);
+            for (int i = 0; i < std::max(c.savedValues, 1); ++i)
+                saved.lists().AddWert(i < values.size() ? values[i] : Minutes(1, kStart + 10 * kMinute)[0]);
+            ASSERT_TRUE(saved.file().SaveToFile(report, c.savedValues < 0 ? QStringLiteral("secret") : QString()));
+        }
+        const QByteArray before = ReadFileBytes(report);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText().contains("The report of this measurement was saved as\r\n" + QDir::toNativeSeparators(report)),
+                  c.sameMeasurement && c.savedValues >= 0)
+            << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.ProposedName(), f.file("Festival (Restored).obm"));
+
+        EXPECT_EQ(restore.RestoreInto(report), c.result);
+        const QString beside = f.file("Festival (Restored).obm");
+        if (c.sameMeasurement || c.savedValues < 0) {
+            EXPECT_EQ(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), c.besideIt ? beside : report);
+            EXPECT_EQ(QFileInfo::exists(beside), c.besideIt);
+        } else {
+            EXPECT_NE(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), report);
+        }
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(restore.RestoredFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+        // A second report beside the first gets the next free name.
+        if (c.besideIt) {
+            ASSERT_EQ(restore.RestoreInto(report), c.result);
+            EXPECT_EQ(restore.RestoredFile(), f.file("Festival (Restored 2).obm"));
+        }
+    }
+}
+
+// Both value copies damaged part of the way: bytes written over the last 16 bytes of
+// the sixth value and everything behind it. The restore keeps the five sound values,
+// and what the protocol says agrees with what it holds: the sixth is not restored as
+// a number, the maxima are those of what was restored, the end is not before an event
+// the measurement logged, and the LEQ of the whole measurement, which the header image
+// kept with ten values, comes with the span of the values it includes that are missing.
+TEST_F(BackupRestoreTest, APartialRestoresFiguresAgreeWithWhatItHolds)
+{
+    BackupFolder f;
+    TSaveData13 h = BackupFolder::Record(10, 1800, 0);
+    h.LEQFull = 108.0;
+    h.LEQ120 = 106.0;
+    f.header(1, h);
+    QList<TSaveIT6> values;
+    for (int i = 0; i < 10; ++i)
+        values << Value(i + 1, kStart + (i + 1) * kMinute, 96.0 + i, 90.0 + i % 3, 92.0 + i % 4);
+    for (int n : {1, 2}) {
+        QByteArray bytes;
+        LeWriter out(bytes);
+        for (const TSaveIT6& w : values)
+            w.encode(out);
+        const qsizetype from = 6 * TSaveIT6::kSize - 16;
+        bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\x80'));
+        f.write(BackupValueName(n), bytes, 60 - n);
+    }
+    const QList<TSMS> events = {
+        {kStart + 2.5 * kMinute, "Exceed LAeq 30 min"},
+        {kStart + 9.5 * kMinute, "141 dB exceeded: LCpeak"},
+    };
+    f.messages(1, events);
+
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    const QString target = f.file("partial.obm");
+    ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::RestoredInPart);
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(d.lists().GetWerteAnzahl(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d.lists().GetWert(i), values[i]) << i;
+    const QString damaged = QDir::toNativeSeparators(f.file(BackupValueName(2)))
+        + ": damaged from record 6 on; the rest of it was not restored (the file is damaged: it holds a level no measurement can give)";
+    const QString missing = "5 of the 10 stored values the last backup held could not be restored: the values after "
+        + DateTimeText(values[4].TimeStamp)
+        + " are missing. The LEQ of the whole measurement and the LEQ over 120 minutes are the last backup's and include them.";
+    EXPECT_EQ(restore.LostParts(), QStringList({damaged, missing}));
+    // Maxima of what it holds, an end not before its last event.
+    EXPECT_EQ(d.run().GetMaxData().maxPeakVal, values[4].Peak);
+    EXPECT_EQ(d.run().GetMaxData().maxPeakTime, values[4].TimeStamp);
+    EXPECT_DOUBLE_EQ(d.run().GetStopTime(), events[1].zeitpunkt);
+    EXPECT_EQ(d.run().GetLeqFull(), 108.0);
+    EXPECT_EQ(d.run().GetLEQ120(), 106.0);
+    // The report says so.
+    const QStringList report = MemoProtokoll(&d).lines;
+    EXPECT_TRUE(report.join('\n').contains(missing)) << report.join('\n').toStdString();
+    EXPECT_TRUE(report.join('\n').contains("141 dB exceeded: LCpeak"));
+
+    // Values further along than the header image: the figures say when they stood.
+    BackupFolder ahead;
+    TSaveData13 three = BackupFolder::Record(3);
+    three.LEQFull = 101.0;
+    ahead.header(1, three);
+    ahead.values(1, values.mid(0, 4));
+    restore.ReadBackupFolder(ahead.path());
+    const std::unique_ptr<TDaten> d2 = restore.BuildProtocol();
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(restore.LostParts(), QStringList());
+    EXPECT_EQ(d2->lists().GetSms(0).meldung, "Restored " + ahead.file(BackupValueName(1))
+        + " (the LEQ of the whole measurement and the LEQ over 120 minutes as backed up at "
+        + DateTimeText(values[2].TimeStamp) + ")");
 }

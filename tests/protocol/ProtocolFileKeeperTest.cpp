@@ -394,17 +394,28 @@ TEST_F(ArchiveTest, MissingFilesAreSkipped)
 
 // All or nothing: a file that cannot be moved brings the others back, the crash
 // marker stays and no archive folder is left, so the next start finds the set whole.
-TEST_F(ArchiveTest, AFileThatCannotBeMovedLeavesTheSetWhereItWas)
+// The set is offered where it lies, with the reason: a user folder with too little
+// room for it is full, one that takes no file cannot be written.
+TEST_F(ArchiveTest, ASetThatCannotBeMovedStaysWhereItWasAndIsOfferedThereWithTheReason)
 {
-    writeSet();
-    keeper.SetRestorePfad("before");
-    fs.failMovesOf = {"werteBackup1.obb"};
-    EXPECT_EQ(keeper.ArchiveBackups(), QString());
-    EXPECT_EQ(QDir(basis).entryList(QDir::Files).size(), 8);
-    EXPECT_EQ(ReadFile(inBasis("SBU1.obb")), "SBU1.obb");
-    EXPECT_TRUE(userEntries().isEmpty()) << userEntries().join(' ').toStdString();
-    EXPECT_EQ(store.readInteger("Messung"), 2);
-    EXPECT_EQ(keeper.RestorePfad(), "before");
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "cannot be written");
+        writeSet();
+        keeper.SetRestorePfad("before");
+        fs.failMovesOf = {"werteBackup1.obb"};
+        if (full)
+            fs.freeBytes = 100;
+        EXPECT_EQ(keeper.ArchiveBackups(), QString());
+        EXPECT_EQ(QDir(basis).entryList(QDir::Files).size(), 8);
+        EXPECT_EQ(ReadFile(inBasis("SBU1.obb")), "SBU1.obb");
+        EXPECT_TRUE(userEntries().isEmpty()) << userEntries().join(' ').toStdString();
+        EXPECT_EQ(store.readInteger("Messung"), 2);
+        EXPECT_EQ(keeper.RestorePfad(), basis);
+        EXPECT_EQ(keeper.KeptSet().folder, basis);
+        EXPECT_EQ(keeper.KeptSet().prefix, QString());
+        EXPECT_EQ(keeper.KeptSet().reason, "the user folder\r\n" + user + (full ? "\r\nis full" : "\r\ncannot be written"));
+        fs.freeBytes.reset();
+    }
 }
 
 // A run killed between the moves leaves the set split between the backup folder
@@ -444,12 +455,108 @@ TEST_F(ArchiveTest, NoFolderNoMove)
     writeSet();
     const QString blocked = QDir(tmp.path()).filePath("blocked");
     WriteFile(blocked, "a file where the user folder should be");
-    keeper.SetPaths(basis, blocked);
+    keeper.SetPaths(basis, QDir(blocked).filePath("Orbalen_2025"));
     keeper.SetRestorePfad("before");
     EXPECT_EQ(keeper.ArchiveBackups(), QString());
     EXPECT_TRUE(fs.moved.isEmpty());
     EXPECT_EQ(store.readInteger("Messung"), 2);
-    EXPECT_EQ(keeper.RestorePfad(), "before");
+    EXPECT_EQ(keeper.RestorePfad(), basis);
+    EXPECT_TRUE(keeper.KeptSet().reason.endsWith("\r\ncannot be written")) << keeper.KeptSet().reason.toStdString();
+}
+
+// The set of an interrupted measurement that was neither archived nor restored is
+// moved aside in its own folder before a new measurement starts its set there: the
+// new set never replaces it. A finished measurement's set gives way as before.
+TEST_F(ArchiveTest, ANewMeasurementMovesAnInterruptedSetAsideNeverOverIt)
+{
+    writeSet();
+    keeper.RegMarkMeasuring();
+    EXPECT_EQ(store.readInteger("Messung"), 1);
+    QStringList held = QDir(basis).entryList({"Held1_*"}, QDir::Files);
+    held.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(held, QStringList({"Held1_BlockBackup1.obb", "Held1_BlockBackup2.obb", "Held1_Datenbackup1.obb",
+                        "Held1_DatenBackup2.obb", "Held1_SBU1.obb", "Held1_WERTEBACKUP1.OBB", "Held1_werteBackup2.obb"}));
+    EXPECT_EQ(ReadFile(inBasis("Held1_WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+    ASSERT_TRUE(running.backup().StartMessung(basis));
+    EXPECT_EQ(ReadFile(inBasis("Held1_WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+    EXPECT_TRUE(keeper.HasBackupsToArchive());
+
+    // The new measurement was finished: its set is no interrupted one, and the next
+    // measurement's takes its place; the held set stays.
+    store.writeInteger("Messung", 0);
+    keeper.RegMarkMeasuring();
+    EXPECT_EQ(QDir(basis).entryList({"Held2_*"}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(basis).entryList({"Held1_*"}, QDir::Files).size(), 7);
+}
+
+// When the set cannot be moved aside it stays whole, and the new measurement starts
+// no set of its own over it.
+TEST_F(ArchiveTest, ASetThatCannotBeMovedAsideIsNotReplaced)
+{
+    writeSet();
+    fs.failMovesOf = {"SBU1.obb"};
+    keeper.RegMarkMeasuring();
+    EXPECT_EQ(QDir(basis).entryList({"Held*"}, QDir::Files), QStringList());
+    EXPECT_FALSE(running.backup().StartMessung(basis));
+    EXPECT_EQ(QDir(basis).entryList(QDir::Files).size(), 8);
+    EXPECT_EQ(ReadFile(inBasis("WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+    EXPECT_EQ(ReadFile(inBasis("Datenbackup1.obb")), "Datenbackup1.obb");
+    // The set after: started as always.
+    EXPECT_TRUE(running.backup().StartMessung(basis));
+}
+
+// A held set is archived at the next start like the interrupted measurement's own, and
+// offered; a set cut short by a kill on its way is completed. One that cannot be
+// archived is offered where it lies; restored there, it is kept under a name that is
+// never offered again.
+TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
+{
+    writeSet();
+    keeper.RegMarkMeasuring();
+    ASSERT_TRUE(running.backup().StartMessung(basis)); // the measurement after it, finished
+    store.writeInteger("Messung", 0);
+
+    struct Killed {};
+    keeper.SetArchiveMoveHook([](int moved) {
+        if (moved == 3)
+            throw Killed {};
+    });
+    EXPECT_THROW(keeper.ArchiveBackups(), Killed);
+    ASSERT_TRUE(QFileInfo(inUser("Backup_2026_03_07_0001.partial-Held1_")).isDir());
+
+    ProtocolFileKeeper next(fs, store, &dialog);
+    next.SetPaths(basis, user);
+    next.SetClock([this] { return now; });
+    EXPECT_TRUE(next.HasBackupsToArchive());
+    const QString folder = next.ArchiveBackups();
+    EXPECT_EQ(folder, inUser("Backup_2026_03_07_0001"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(ReadFile(QDir(folder).filePath("WERTEBACKUP1.OBB")), "WERTEBACKUP1.OBB");
+    EXPECT_EQ(QDir(basis).entryList({"Held*"}, QDir::Files), QStringList());
+    // The finished measurement's set is no interrupted one: it stays for the next start.
+    EXPECT_TRUE(HasBackupHeader(basis));
+    EXPECT_FALSE(next.HasBackupsToArchive());
+
+    // Held again, and the user folder takes nothing now.
+    store.writeInteger("Messung", 1);
+    next.RegMarkMeasuring();
+    ASSERT_EQ(HeldBackupSets(basis), QList<int>({1}));
+    store.writeInteger("Messung", 0);
+    fs.failMovesOf = {"Held1_SBU1.obb"};
+    EXPECT_EQ(next.ArchiveBackups(), QString());
+    EXPECT_EQ(next.KeptSet().folder, basis);
+    EXPECT_EQ(next.KeptSet().prefix, "Held1_");
+    EXPECT_EQ(next.RestorePfad(), basis);
+    fs.failMovesOf.clear();
+    next.RegMarkRestored(basis, "Held1_");
+    EXPECT_EQ(HeldBackupSets(basis), QList<int>());
+    // (the set the finished measurement started: its header images and texts)
+    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 3);
+    EXPECT_FALSE(next.HasBackupsToArchive());
+    // The set itself restored where it lies no longer counts as interrupted.
+    store.writeInteger("Messung", 1);
+    next.RegMarkRestored(basis, QString());
+    EXPECT_EQ(store.readInteger("Messung"), 0);
 }
 
 TEST(LocalFileSystemTest, MoveToAnotherFileSystemKeepsTheTime)
@@ -560,6 +667,48 @@ TEST_F(ProtocolFileKeeperTest, EveryStoredValueAndBlockIsBackedUpAtOnce)
     keeper.SetDataObjects(&settingsData, &other);
     now = start + 300.0 / 86400.0;
     EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 60));
+}
+
+// The stop takes over the last values and block after the measurement stopped
+// running; the marker that says it stopped is written only once the backups hold them,
+// the values in both copies, with the stop's figures.
+TEST_F(ProtocolFileKeeperTest, TheStopsLastValueAndBlockAreBackedUpBeforeTheMarker)
+{
+    fs.freeBytes = 1000 * kMB;
+    ASSERT_TRUE(running.backup().StartMessung(basis));
+    QByteArray stored;
+    LeWriter out(stored);
+    for (int i = 1; i <= 6; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = now + i / 86400.0;
+        w.leq = 90.0 + i;
+        running.lists().AddWert(w);
+        w.encode(out);
+        // The sixth comes with the stop, when no measurement runs any more.
+        if (i < 6)
+            keeper.BackupRunningData(true, 95.0, 96.0, 60);
+    }
+    TBlockDaten7 last;
+    last.ende = now + 6 / 86400.0;
+    running.lists().AddBlock(last);
+    running.run().SetLeqFull(97.5);
+    EXPECT_FALSE(keeper.BackupRunningData(false, 95.0, 97.5, 60));
+    keeper.RegMarkEnded();
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+    for (int n : {1, 2})
+        EXPECT_EQ(ReadFileBytes(inBasis(BackupValueName(n))), stored) << n;
+    EXPECT_EQ(NewerRecords(basis, BackupBlockName, TBlockDaten7::kSize).size(), TBlockDaten7::kSize);
+    TSaveData13 header;
+    const QByteArray image = ReadFileBytes(inBasis(BackupHeaderName(1)));
+    LeReader in(image);
+    header.decode(in);
+    TSaveData13 other;
+    const QByteArray image2 = ReadFileBytes(inBasis(BackupHeaderName(2)));
+    LeReader in2(image2);
+    other.decode(in2);
+    EXPECT_TRUE(header.LEQFull == 97.5 || other.LEQFull == 97.5);
+    EXPECT_EQ(std::max(header.NumWerte, other.NumWerte), 6);
 }
 
 } // namespace

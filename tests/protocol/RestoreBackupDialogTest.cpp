@@ -147,3 +147,42 @@ TEST(RestoreBackupDialog, TheTreeShowsFoldersFromTheRoot)
     d.dialog.reject();
     EXPECT_EQ(d.dialog.result(), TRestoreBackup::kCancelled);
 }
+
+// A set that could not be archived is read where it lies, by the prefix it was held
+// under, and why it lies there leads the information; the information area grows
+// with a long text instead of cutting it, and another folder reads as always.
+TEST(RestoreBackupDialog, AKeptSetIsReadByItsPrefixAndSaysWhy)
+{
+    Dialog d;
+    BackupFolder f;
+    Usable(f);
+    for (const QString& name : QDir(f.path()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::rename(f.file(name), f.file("Held2_" + name)));
+    const QString why = FormatText(GetTextById(1790), {"/home/operator/Documents/Orbalen_2025"});
+    d.dialog.SetKeptSet({f.path(), "Held2_", why});
+    const QString lead = "These backups could not be archived: the user folder\r\n/home/operator/Documents/Orbalen_2025\r\n"
+                         "is full. They stay here, untouched, until the report is restored from them.";
+    const int ownHeight = d.dialog.InfoBox()->height();
+    d.dialog.InitDir(f.path());
+    EXPECT_TRUE(d.dialog.RestoreOffered());
+    EXPECT_EQ(d.dialog.Reading().SetPrefix(), "Held2_");
+    EXPECT_EQ(d.dialog.Reading().ValuesFile(), f.file("Held2_" + BackupValueName(1)));
+    EXPECT_TRUE(d.dialog.InfoText().startsWith(lead + "\n\n")) << d.dialog.InfoText().toStdString();
+    EXPECT_EQ(d.dialog.InfoBox()->accessibleName(), d.dialog.InfoText());
+    EXPECT_GE(d.dialog.InfoBox()->height(), ownHeight);
+    // Enough text to need more than the area's own height.
+    const QString longer = why + QString("\r\n\r\n") + why + QString("\r\n\r\n") + why;
+    d.dialog.SetKeptSet({f.path(), "Held2_", longer});
+    d.dialog.ReadBackupFolder(f.path());
+    EXPECT_GT(d.dialog.InfoBox()->height(), ownHeight);
+    EXPECT_GE(d.dialog.height(), d.dialog.InfoBox()->geometry().bottom());
+    if (qEnvironmentVariableIsSet("ORBALEN_SHOT_DIR"))
+        d.dialog.grab().save(qEnvironmentVariable("ORBALEN_SHOT_DIR") + "/restore-kept.png");
+
+    BackupFolder other;
+    Usable(other);
+    d.dialog.ReadBackupFolder(other.path());
+    EXPECT_EQ(d.dialog.Reading().SetPrefix(), QString());
+    EXPECT_EQ(d.dialog.InfoText(), d.dialog.Reading().InfoText());
+    EXPECT_EQ(d.dialog.InfoBox()->height(), ownHeight);
+}

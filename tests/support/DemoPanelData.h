@@ -13,13 +13,17 @@ inline void FillDemoPanelData(MainFace& face, TStatusLine& status)
     d.onBattery = true;
     d.soundLabel = QStringLiteral("Input: testmic (PulseAudio), left channel");
     const TDateTime start = EncodeDateTime(2026, 12, 13, 20, 0, 0);
+    std::vector<EventLine> events;
     for (int i = 0; i < 12; ++i)
-        d.events.push_back({start + i / 1440.0 * 7, QStringLiteral("Event message %1").arg(i + 1)});
+        events.push_back({start + i / 1440.0 * 7, QStringLiteral("Event message %1").arg(i + 1)});
+    d.events.SetAll(events);
     d.useIntervals = true;
     d.preset = TOBPresetHandler::DinPreset();
     d.preset.messungen[0].Dauer = 1800; // fixed 30-minute intervals
+    std::vector<IntervalBlock> blocks;
     for (int i = 0; i < 9; ++i)
-        d.blocks.push_back({start + (i + 1) / 48.0, 92.0 + i * 0.9, 94.0 + i * 0.5, 118.0 + i});
+        blocks.push_back({start + (i + 1) / 48.0, 92.0 + i * 0.9, 94.0 + i * 0.5, 118.0 + i});
+    d.blocks.SetAll(blocks);
     d.decimals = 1;
     d.memoLines = {QStringLiteral("Start: 13.12.2026 20:00:00")};
     d.eventName = QStringLiteral("Open Air Festival 2026");

@@ -123,7 +123,7 @@ public:
     MOCK_METHOD(void, ResetDataValues, (), (override));
     MOCK_METHOD(void, BackupRunningData, (), (override));
     MOCK_METHOD(void, ArchiveBackups, (), (override));
-    MOCK_METHOD(bool, HasUnfinishedArchive, (), (override));
+    MOCK_METHOD(bool, HasBackupsToArchive, (), (override));
     MOCK_METHOD(void, SavePresetIntern, (), (override));
     MOCK_METHOD(void, SaveDefaultData, (const QString& file), (override));
     MOCK_METHOD(void, FreeDisplayObjects, (), (override));
@@ -189,7 +189,6 @@ public:
 class MockMeasurementProgram : public IMeasurementProgram {
 public:
     MOCK_METHOD(void, CheckPowerSupply, (), (override));
-    MOCK_METHOD(void, StartWebTimeSync, (), (override));
     MOCK_METHOD(void, ApplySettings, (), (override));
     MOCK_METHOD(void, EnterMeasuringState, (), (override));
     MOCK_METHOD(bool, BeginMeasuringHold, (), (override));

@@ -122,6 +122,17 @@ quint32 InfoWindowHost::Show(const NoticeRequest& r)
     return id;
 }
 
+bool InfoWindowHost::Update(quint32 id, const QString& info)
+{
+    if (id == 0 || tracker_.Current() != id || !window_)
+        return false;
+    request_.info = info;
+    Lay();
+    window_->Set_mess(id, request_.timeoutMs, request_.leftAnswer, request_.rightAnswer, request_.timeoutAnswer);
+    window_->update();
+    return true;
+}
+
 void InfoWindowHost::Lay()
 {
     TinfoWindow& w = *window_;

@@ -34,6 +34,10 @@ public:
 
     // Creates, fills, places and shows the notice; returns its id.
     quint32 Show(const NoticeRequest& request);
+    // The notice of that id, while it is the open one, shows this text instead: in
+    // place, without a new window, and its time-out starts again. False when that
+    // notice is no longer open (closed, answered or replaced).
+    bool Update(quint32 id, const QString& info);
     // Command 21: the answer when it belongs to the open notice (which is closed
     // unless the answer keeps it open); nothing for a late or unknown answer.
     std::optional<int> TakeAnswer(qint32 arg);

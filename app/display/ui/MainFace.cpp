@@ -112,6 +112,7 @@ void MainFace::ResetInfoPanel()
     intervalOffset_ = 0;
     infoTopId_ = 0;
     msgLayout_ = MessageListLayout();
+    UpdateListRooms();
     RepaintMessageList();
     RepaintIntervalList();
 }
@@ -119,13 +120,39 @@ void MainFace::ResetInfoPanel()
 void MainFace::SetInfoTopId(int id)
 {
     infoTopId_ = std::max(0, id);
+    UpdateListRooms();
     RepaintMessageList();
 }
 
 void MainFace::ShowNewestInterval()
 {
     intervalOffset_ = 0;
+    UpdateListRooms();
     RepaintIntervalList();
+}
+
+int MainFace::MessageLineHeight() const
+{
+    return RoundToInt(QtTextMeasurer(box(InfoMessung)->font()).TextHeight(QStringLiteral("Igq1"), false) * 1.05);
+}
+
+int MainFace::IntervalLineHeight() const
+{
+    return QtTextMeasurer(box(MInfo)->font()).TextHeight(QStringLiteral("Tj"), true);
+}
+
+void MainFace::UpdateListRooms()
+{
+    // Every message takes one line at least, every block one line below the header:
+    // no more of either can show than lines fit.
+    const auto rows = [](const PaintBox* b, int lineHeight) { return b->height() / std::max(1, lineHeight) + 1; };
+    const PanelListRoom events{infoTopId_, rows(box(InfoMessung), MessageLineHeight())};
+    const PanelListRoom blocks{intervalOffset_, rows(box(MInfo), IntervalLineHeight())};
+    if (events == data_.eventsRoom && blocks == data_.blocksRoom)
+        return;
+    data_.eventsRoom = events;
+    data_.blocksRoom = blocks;
+    emit listRoomsChanged();
 }
 
 void MainFace::resizeEvent(QResizeEvent* event)
@@ -196,6 +223,7 @@ void MainFace::ApplyLayout()
     place(IpInfo, geo_.pbIpInfo);
     place(Status, geo_.statusLine);
     box(Runten)->setVisible(limitsShown_);
+    UpdateListRooms();
     RepaintAll();
 }
 
@@ -239,8 +267,10 @@ quint64 MainFace::BoxKey(Box which) const
         k << data_.soundLabel;
         break;
     case InfoMessung:
-        k << infoTopId_ << s.editColor << int(data_.events.size());
-        for (const EventLine& e : data_.events)
+        // The messages it can show, not the whole list: the key costs the same for the
+        // ten-thousandth message as for the first.
+        k << infoTopId_ << s.editColor << data_.events.count << data_.events.first;
+        for (const EventLine& e : data_.events.items)
             k << e.time << e.text;
         break;
     case Logo:
@@ -263,12 +293,13 @@ quint64 MainFace::BoxKey(Box which) const
         break;
     }
     case MInfo:
-        k << data_.useIntervals << intervalOffset_ << data_.decimals << s.redTextColor << int(data_.blocks.size());
+        k << data_.useIntervals << intervalOffset_ << data_.decimals << s.redTextColor << data_.blocks.count
+          << data_.blocks.first;
         for (const TPresetMessung& m : data_.preset.messungen)
             k << m.ART << m.Filter << m.Dauer << m.Rot << m.Status;
         for (const QString& label : data_.intervalLabels)
             k << label;
-        for (const IntervalBlock& blk : data_.blocks)
+        for (const IntervalBlock& blk : data_.blocks.items)
             k << blk.end << blk.leq << blk.leqK << blk.peak;
         break;
     case IpInfo:
@@ -353,13 +384,21 @@ void MainFace::PaintMessageList(QImage& img)
     Clear(img);
     const TColorScheme& s = ColorScheme();
     PaintBox* b = box(InfoMessung);
-    const QtTextMeasurer m(b->font());
-    const int lh = RoundToInt(m.TextHeight(QStringLiteral("Igq1"), false) * 1.05);
-    const int count = int(data_.events.size());
-    infoTopId_ = std::clamp(infoTopId_, 0, std::max(0, count - 1));
+    const int lh = MessageLineHeight();
+    const int topId = std::clamp(infoTopId_, 0, std::max(0, data_.events.count - 1));
+    if (topId != infoTopId_) {
+        // Fewer messages than the list was scrolled by (a new measurement): the ones
+        // it shows now are asked for.
+        infoTopId_ = topId;
+        UpdateListRooms();
+    }
+    const int count = data_.events.count;
     const int fontLine = std::max(1, QFontMetrics(b->font()).height());
     msgLayout_ = LayoutMessageList(b->size(), count, infoTopId_, lh, geo_.metrics.iconSize, [&](int i, int width) {
-        const int h = WrappedTextHeight(b->font(), width, MessageLineText(data_.events[size_t(i)]));
+        const EventLine* e = data_.events.at(i);
+        if (!e)
+            return 1;
+        const int h = WrappedTextHeight(b->font(), width, MessageLineText(*e));
         return (h + fontLine - 1) / fontLine;
     });
     QPainter p(&img);
@@ -372,8 +411,8 @@ void MainFace::PaintMessageList(QImage& img)
     // waits below the down arrow, and a click shows every event (the events notice).
     for (size_t k = 0; k < msgLayout_.lineIndex.size(); ++k) {
         const int h = msgLayout_.lineCount[k] * lh;
-        DrawWrappedText(p, QRect(0, y, msgLayout_.textArea.width(), h),
-            MessageLineText(data_.events[size_t(msgLayout_.lineIndex[k])]));
+        if (const EventLine* e = data_.events.at(msgLayout_.lineIndex[k]))
+            DrawWrappedText(p, QRect(0, y, msgLayout_.textArea.width(), h), MessageLineText(*e));
         y += h;
     }
     if (!msgLayout_.upRect.isEmpty()) {
@@ -479,7 +518,7 @@ void MainFace::PaintLimits(QImage& img)
 void MainFace::PaintIntervals(QImage& img)
 {
     Clear(img);
-    if (!data_.useIntervals || data_.blocks.empty())
+    if (!data_.useIntervals || data_.blocks.count == 0)
         return;
     const TColorScheme& s = ColorScheme();
     PaintBox* b = box(MInfo);
@@ -487,8 +526,12 @@ void MainFace::PaintIntervals(QImage& img)
     QFont bold = normal;
     bold.setBold(true);
     const QtTextMeasurer m(normal);
-    const int blocks = int(data_.blocks.size());
-    intervalOffset_ = ClampIntervalOffset(intervalOffset_, blocks);
+    const int offset = ClampIntervalOffset(intervalOffset_, data_.blocks.count);
+    if (offset != intervalOffset_) {
+        intervalOffset_ = offset;
+        UpdateListRooms();
+    }
+    const int blocks = data_.blocks.count;
     std::array<int, 3> roles{};
     for (size_t i = 0; i < 3; ++i)
         roles[i] = data_.preset.messungen[i].Status;
@@ -504,7 +547,7 @@ void MainFace::PaintIntervals(QImage& img)
     for (size_t i = 0; i < 3; ++i)
         labelWidths[i] = m.TextWidth(labels[i], true);
     intervalLayout_ = LayoutIntervalList(b->size(), blocks, intervalOffset_,
-        m.TextHeight(QStringLiteral("Tj"), true), geo_.metrics.iconSize, roles, labelWidths, geo_.metrics.halfMargin);
+        IntervalLineHeight(), geo_.metrics.iconSize, roles, labelWidths, geo_.metrics.halfMargin);
     const auto& l = intervalLayout_;
     QPainter p(&img);
     if (b->tag() == 3)
@@ -531,7 +574,12 @@ void MainFace::PaintIntervals(QImage& img)
     const int dec = std::clamp(data_.decimals, 0, 2);
     int y = l.lineHeight;
     for (int bi : l.blockIndex) {
-        const IntervalBlock& blk = data_.blocks[size_t(bi)];
+        const IntervalBlock* shown = data_.blocks.at(bi);
+        if (!shown) {
+            y += l.lineHeight;
+            continue;
+        }
+        const IntervalBlock& blk = *shown;
         p.setFont(normal);
         p.setPen(TextColour());
         DrawSingleLine(p, QRect(0, y, l.x1, l.lineHeight), TimeText(blk.end), Qt::AlignLeft | Qt::AlignVCenter);
@@ -625,7 +673,7 @@ void MainFace::WireMouse()
 
     PaintBox* msg = box(InfoMessung);
     connect(msg, &PaintBox::mouseMoved, this, [this, msg](QPoint pos) {
-        SetHover(msg, MessageListHover(msgLayout_, pos, int(data_.events.size())));
+        SetHover(msg, MessageListHover(msgLayout_, pos, data_.events.count));
     });
     connect(msg, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, QPoint pos) {
         if (button != Qt::LeftButton)
@@ -652,18 +700,19 @@ void MainFace::WireMouse()
 
     PaintBox* mi = box(MInfo);
     connect(mi, &PaintBox::mouseMoved, this, [this, mi](QPoint pos) {
-        if (!data_.useIntervals || data_.blocks.empty())
+        if (!data_.useIntervals || data_.blocks.count == 0)
             return SetHover(mi, 0);
         SetHover(mi, IntervalListHover(intervalLayout_, pos));
     });
     connect(mi, &PaintBox::mouseDown, this, [this, mi](Qt::MouseButton button, QPoint pos) {
-        if (button != Qt::LeftButton || !data_.useIntervals || data_.blocks.empty())
+        if (button != Qt::LeftButton || !data_.useIntervals || data_.blocks.count == 0)
             return;
         bool inStrip = false;
-        const int next = IntervalListClick(intervalLayout_, pos, intervalOffset_, int(data_.blocks.size()), &inStrip);
+        const int next = IntervalListClick(intervalLayout_, pos, intervalOffset_, data_.blocks.count, &inStrip);
         if (inStrip) {
             if (next != intervalOffset_) {
                 intervalOffset_ = next;
+                UpdateListRooms();
                 RepaintIntervalList();
             }
             return;

@@ -74,6 +74,9 @@ signals:
     void batteryClicked();
     void valueFieldClicked(int field, QPoint globalPos); // 1..4
     void valueAreaRightClicked();
+    // The message list or the interval list asks for other entries (it was scrolled,
+    // or its size changed): data().eventsRoom and blocksRoom say which.
+    void listRoomsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +98,9 @@ private:
     void PaintStatus(QImage& img);
     void PaintPlain(QImage& img);
     void WireMouse();
+    int MessageLineHeight() const;
+    int IntervalLineHeight() const;
+    void UpdateListRooms();
     // What the box shows, from the parts its painter draws it from: the box renders
     // again only when the key changes.
     quint64 BoxKey(Box b) const;

@@ -1,0 +1,210 @@
+// The measurement's clock in the engine: held from the start, the engine's time goes
+// with the samples the input delivers. A step of the system clock, a new network-time
+// offset or a change of the time zone neither removes nor invents a stored value, and
+// no stored time goes back; let go, the engine follows the corrected clock again.
+
+#include "EngineFixture.h"
+
+#include "engine/ClockWatch.h"
+#include "engine/EngineTime.h"
+#include "foundation/SharedTools.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace enginetest;
+
+namespace {
+
+TDateTime ClockT(int h, int m, int s, int ms = 0) { return EncodeDateTime(2024, 5, 1, h, m, s, ms); }
+
+// The local zone the engine's conversion reads: an hour ahead of UTC, two from the
+// switch on (a change of the zone or of daylight-saving time).
+TDateTime zoneSwitch = 0.0;
+TDateTime ZoneLocal(TDateTime utc)
+{
+    return utc + (zoneSwitch > 0.0 && utc >= zoneSwitch ? 2.0 : 1.0) / 24.0;
+}
+
+// A 1 kHz tone at -20 dB full scale.
+std::vector<double> ClockTone(size_t n)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = 0.1 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0);
+    return v;
+}
+
+// Seconds of tone in turns of 25 ms that take 25 ms of the system clock each; the
+// change is made before the turn at second `at` (the turns after it see it).
+void MeasureWithAChange(Engine& e, int seconds, int at, const std::function<void()>& change)
+{
+    const std::vector<double> second = ClockTone(48000);
+    for (int s = 0; s < seconds; ++s) {
+        if (s == at && change)
+            change();
+        e.Feed(second);
+    }
+}
+
+// An engine storing one value a second, its clock held from 12:00:00 on and set up.
+class HeldClock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.saveInterval = 1;
+        e.calcer->HoldClock(start);
+        e.Setup(start.utc);
+    }
+    FakeHost host;
+    Engine e{host};
+    const ClockReading start{ClockT(12, 0, 0), ClockT(12, 0, 0)};
+};
+
+} // namespace
+
+TEST(TCalcerClock, AHeldClockKeepsTheValuesCadenceWhateverTheClockDoes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> change;
+    };
+    const Case cases[] = {
+        {"nothing happens", nullptr},
+        {"the system clock is set back 30 s", [](Engine& e) { e.now -= 30.0 / kSecondsPerDay; }},
+        {"the system clock is set forward 30 s", [](Engine& e) { e.now += 30.0 / kSecondsPerDay; }},
+        {"the time server's answer moves the clock back 30 s", [](Engine& e) { e.calcer->NewOffset(-30000); }},
+        {"the time server's answer moves the clock forward 150 s", [](Engine& e) { e.calcer->NewOffset(150000); }},
+        {"the time zone changes", [](Engine& e) { zoneSwitch = e.now; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zoneSwitch = 0.0;
+        FakeHost host;
+        host.saveInterval = 1;
+        host.leqSamples = 4800; // a 10-minute grid
+        Engine e(host);
+        e.calcer->SetUtcToLocal(&ZoneLocal);
+        const ClockReading start{ClockT(12, 0, 0, 300), ZoneLocal(ClockT(12, 0, 0, 300))};
+        e.calcer->HoldClock(start);
+        EXPECT_TRUE(e.calcer->ClockHeld());
+        e.Setup(start.utc);
+        MeasureWithAChange(e, 40, 15, [&] {
+            if (c.change)
+                c.change(e);
+        });
+
+        // One value a second from the first whole second on, as measured: 40 s of
+        // samples from 12:00:00.300 hold the seconds up to 12:00:40.
+        ASSERT_EQ(e.layer.added.size(), 40u);
+        for (size_t i = 0; i < e.layer.added.size(); ++i) {
+            const TSaveIT6& r = e.layer.added[i];
+            EXPECT_EQ(r.id, static_cast<qint32>(i + 1));
+            EXPECT_EQ(Ms(r.TimeStamp), Ms(ClockT(13, 0, 1)) + 1000 * static_cast<qint64>(i)) << "value " << i + 1;
+        }
+        // The measured time, and the block with its maxima on it.
+        EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(13, 0, 40, 300)));
+        EXPECT_EQ(Ms(e.calcer->ClockNow().utc), Ms(ClockT(12, 0, 40, 300)));
+        EXPECT_EQ(Ms(e.calcer->BlockNextLocal()), Ms(ClockT(13, 10, 0)));
+        const EngineValues v = e.Values();
+        EXPECT_GE(v.maxPeakSumTime, start.local);
+        EXPECT_LE(v.maxPeakSumTime, e.calcer->ClockNow().local);
+        // The engine's own copy of the offset is there for the time after the measurement.
+        if (std::string(c.what).find("server") != std::string::npos)
+            EXPECT_NE(e.calcer->TimeOffsetLatch(), 0);
+    }
+    zoneSwitch = 0.0;
+}
+
+// A new set-up while the clock is held (settings applied, the calibration checked)
+// goes on with it: the samples it passes over count as measured time, and the next
+// values lie on the same grid, neither early nor late.
+TEST_F(HeldClock, ASetUpWhileHeldGoesOnWithTheClock)
+{
+    e.FeedTimed(ClockTone(10 * 48000));
+    ASSERT_EQ(e.layer.added.size(), 10u);
+    // 0.6 s written before the set-up's turn: the set-up skips them.
+    e.rings->Write(ClockTone(28800).data(), nullptr, 28800);
+    e.now = ClockT(11, 0, 0); // and the system clock went back an hour meanwhile
+    e.calcer->ResetCalculation(0);
+    e.calcer->turn(e.now);
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 10, 600)));
+    e.FeedTimed(ClockTone(5 * 48000));
+    ASSERT_EQ(e.layer.added.size(), 15u);
+    for (size_t i = 10; i < 15; ++i) {
+        EXPECT_EQ(e.layer.added[i].id, static_cast<qint32>(i - 9)) << "numbered anew after the set-up";
+        EXPECT_EQ(Ms(e.layer.added[i].TimeStamp), Ms(ClockT(12, 0, 1)) + 1000 * static_cast<qint64>(i));
+    }
+}
+
+// Breaks of the input are dated on the measurement's clock too: the event lines of a
+// measurement lie on the time its values give.
+TEST_F(HeldClock, InputBreaksAreDatedOnTheHeldClock)
+{
+    e.FeedTimed(ClockTone(2 * 48000));
+    e.now += 30.0 / kSecondsPerDay; // the system clock set forward
+    e.FeedTimed(std::vector<double>(28800, 0.0));
+    e.FeedTimed(ClockTone(4800));
+    const QList<InputBreakNote> notes = e.calcer->breaks().TakeNotes();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_NEAR(Ms(notes.back().start), Ms(ClockT(12, 0, 2)), 1);
+}
+
+// Let go, the engine's time is the corrected system clock again: a new offset and a
+// set clock apply from then on, and its save grid goes on from there without a burst
+// of records for the 30 s the clock was set forward.
+TEST_F(HeldClock, ReleasedTheEngineFollowsTheCorrectedClockAgain)
+{
+    SetTimeOffset(0);
+    e.FeedTimed(ClockTone(3 * 48000));
+    e.now += 30.0 / kSecondsPerDay;
+    e.FeedTimed(ClockTone(1200));
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(ClockT(12, 0, 3, 25)));
+    e.calcer->ReleaseClock();
+    EXPECT_FALSE(e.calcer->ClockHeld());
+    e.calcer->NewOffset(2000);
+    const size_t before = e.layer.added.size();
+    e.FeedTimed(ClockTone(1200));
+    EXPECT_EQ(Ms(e.calcer->ClockNow().utc), Ms(e.now) + 2000);
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(e.now));
+    e.FeedTimed(ClockTone(2 * 48000));
+    EXPECT_LE(e.layer.added.size() - before, 3u);
+    EXPECT_GE(e.layer.added.size() - before, 1u);
+}
+
+// Held before an engine turned, the clock reads its start.
+TEST(TCalcerClock, TheClockReadsItsStartUntilTheEngineCounts)
+{
+    FakeHost host;
+    Engine e(host);
+    const ClockReading start{ClockT(12, 0, 0, 250), ClockT(14, 0, 0, 250)};
+    e.calcer->HoldClock(start);
+    EXPECT_EQ(Ms(e.calcer->ClockNow().local), Ms(start.local));
+    EXPECT_EQ(Ms(e.calcer->ClockNow().utc), Ms(start.utc));
+}
+
+TEST(ClockWatch, ChangesOfMoreThanTenSecondsAreToldOnceWithTheirSize)
+{
+    struct Look {
+        qint64 wallMs; // the wall clock against the start, the time since boot going on a second a look
+        std::optional<qint64> told;
+    };
+    const Look looks[] = {
+        {1000, std::nullopt},        // a second later: nothing
+        {2000 + 5000, std::nullopt}, // set forward 5 s
+        {3000 + 5000, std::nullopt},
+        {4000 + 11000, 6000 + 5000}, // 6 s more: together 11 s, told
+        {5000 + 11000, std::nullopt},
+        {6000 - 19000, -30000},      // set back 30 s
+        {7000 - 19000 + 3600000, 3600000}, // the zone an hour ahead
+        {8000 - 19000 + 3600000, std::nullopt},
+    };
+    ClockWatch w;
+    const qint64 wall0 = 1714564800000, boot0 = 5000000;
+    w.Start({wall0, boot0});
+    for (size_t i = 0; i < std::size(looks); ++i) {
+        const qint64 boot = boot0 + 1000 * static_cast<qint64>(i + 1);
+        EXPECT_EQ(w.Look({wall0 + looks[i].wallMs, boot}), looks[i].told) << "look " << i + 1;
+    }
+}
