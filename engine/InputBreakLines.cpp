@@ -13,7 +13,7 @@ constexpr int kTxtReferenceMic = 1677;
 constexpr int kTxtBothMics = 1678;
 constexpr int kTxtHeld = 1679;        // "Input break %s (%s): the input held one value for %s s"
 constexpr int kTxtHeldAtEnd = 1680;   // "..., until the end of the measurement"
-constexpr int kTxtSummary = 1681;     // "Input breaks %s to %s (%s): %s breaks from %s to %s, %s s in all"
+constexpr int kTxtSummary = 1681;     // "Input breaks %s to %s (%s): %s up to %s, %s s in all"
 constexpr int kTxtSummaryUntold = 1682;
 constexpr int kTxtBeginsSilence = 1683;
 constexpr int kTxtBeginsHeld = 1684;
@@ -61,8 +61,9 @@ QString InputBreakLines::Summary(int group, const Pending& p) const
                                       : FormatText(GetTextById(kTxtLostUntold), {n, mic});
         return FormatText(GetTextById(p.firstSilence ? kTxtSilence : kTxtHeld), {n, mic, Seconds(p.firstSamples)});
     }
+    // The line stands at the time of the first break: it names the last.
     QStringList args{Number(p.firstNumber), Number(p.firstNumber + p.breaks - 1), mic, Number(p.breaks),
-        TimeText(p.first), TimeText(p.last), Seconds(p.samples)};
+        TimeText(p.last), Seconds(p.samples)};
     if (p.untold == 0)
         return FormatText(GetTextById(kTxtSummary), args);
     args << Number(p.untold);
@@ -190,7 +191,8 @@ void InputBreakLines::Notice(int group, bool anew)
     } else {
         text = Summary(group, g.episode);
     }
-    out_.notice(text, anew);
+    // As its lines show: at the time the episode began.
+    out_.notice(TimeText(g.episode.first) + QStringLiteral(": ") + text, anew);
 }
 
 void InputBreakLines::WriteChunk(int group)

@@ -479,9 +479,41 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguageAndLayout, ScreenNotices,
 namespace {
 
 // A broken input on the same screen, in every language and layout: the level meter
-// telling of a dropout while no measurement runs, and the notice of an automatic
-// start on an input that does not run.
-class ScreenInputBreaks : public ScreenWalk {};
+// telling of a dropout while no measurement runs, the notice and the first line of a
+// storm of short breaks during a measurement, and the notice of an automatic start on
+// an input that does not run.
+class ScreenInputBreaks : public ScreenWalk {
+protected:
+    // Another program beside the walk's, on its screen in the look's language and layout.
+    void OnTheScreen(ProgramHarness& h)
+    {
+        h.environment().insert("DISPLAY", qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY"));
+        h.environment().insert("QT_QPA_PLATFORM", "xcb");
+        h.settings().writeInteger("Lang", GetParam().language);
+        h.settings().writeInteger("DisplayLayout", GetParam().layout);
+        h.settings().writeBool("ShowMenu", true);
+    }
+    // Its open notice covers none of these areas.
+    void ExpectNoticeClearOf(ProgramHarness& h, std::initializer_list<const char*> areas)
+    {
+        const QRect at = RectOf(h.view().value("notice").toObject().value("rect"));
+        const QJsonObject boxes = h.view().value("boxes").toObject();
+        for (const char* box : areas)
+            EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(h.view());
+    }
+    // The whole screen with that program's window, when pictures are kept.
+    void ShootOf(ProgramHarness& h, const QString& what)
+    {
+        const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        ASSERT_TRUE(h.grab(QDir(dir).filePath(".last-main.png")));
+        const QString name = QStringLiteral("%1-%2-%3.png")
+                                 .arg(what, GetParam().language == kLangGerman ? "de" : "en",
+                                     GetParam().layout == 0 ? "light" : "dark");
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name)));
+    }
+};
 
 } // namespace
 
@@ -512,14 +544,36 @@ TEST_P(ScreenInputBreaks, TheMetersBreakTextAndTheDeadInputNotice)
         EXPECT_TRUE(p.terminate());
     }
     {
+        // 5 ms of digital silence between single samples of a tone, about 200 breaks a second.
+        std::vector<double> loop(10 * 48000, 0.0);
+        for (size_t i = 0; i < loop.size(); i += 241)
+            loop[i] = 0.05 * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0);
+        ProgramHarness storm;
+        const QString wav = QDir(storm.home()).filePath("storm.wav");
+        ASSERT_TRUE(WriteMonoWav16(wav, loop));
+        storm.setVirtualInput("wav:" + wav);
+        ASSERT_TRUE(storm.prepareAutomaticMeasurement());
+        OnTheScreen(storm);
+        ASSERT_TRUE(storm.flushSettings());
+        ASSERT_TRUE(storm.start());
+        // The episode's one notice, and the line that sums up its first ten seconds.
+        const QString summed = GetTextByIdLang(1681, GetParam().language).section('%', 0, 0);
+        ASSERT_TRUE(storm.waitForView([&](const QJsonObject& v) {
+            const QJsonObject notice = v.value("notice").toObject();
+            bool line = false;
+            for (const QJsonValue& m : v.value("panels").toObject().value("messages").toArray())
+                line = line || m.toString().contains(summed);
+            return v.value("measuring").toBool() && notice.value("shown").toBool()
+                && notice.value("text").toString().contains(GetTextByIdLang(1676, GetParam().language)) && line;
+        }, 60000)) << Dump(storm.view());
+        ExpectNoticeClearOf(storm, {"Top", "Mitte", "PeakDisplay", "VU", "InfoMessung"});
+        ASSERT_NO_FATAL_FAILURE(ShootOf(storm, "input-break-storm"));
+        EXPECT_TRUE(storm.terminate());
+    }
+    {
         ProgramHarness dead;
-        const QString display = qEnvironmentVariable("ORBALEN_TEST_X_DISPLAY");
-        dead.environment().insert("DISPLAY", display);
-        dead.environment().insert("QT_QPA_PLATFORM", "xcb");
         ASSERT_TRUE(dead.prepareAutomaticMeasurement());
-        dead.settings().writeInteger("Lang", GetParam().language);
-        dead.settings().writeInteger("DisplayLayout", GetParam().layout);
-        dead.settings().writeBool("ShowMenu", true);
+        OnTheScreen(dead);
         dead.chooseJackWithoutServer();
         ASSERT_TRUE(dead.flushSettings());
         ASSERT_TRUE(dead.start());
@@ -527,17 +581,8 @@ TEST_P(ScreenInputBreaks, TheMetersBreakTextAndTheDeadInputNotice)
             return v.value("windowShown").toBool() && v.value("notice").toObject().value("shown").toBool()
                 && v.value("notice").toObject().value("header").toString() == GetTextByIdLang(6, GetParam().language);
         }, 60000)) << Dump(dead.view());
-        const QRect at = RectOf(dead.view().value("notice").toObject().value("rect"));
-        const QJsonObject boxes = dead.view().value("boxes").toObject();
-        for (const char* box : {"Top", "Mitte", "PeakDisplay", "VU"})
-            EXPECT_FALSE(at.intersects(RectOf(boxes.value(box)))) << box << "\n" << Dump(dead.view());
-        const QString dir = qEnvironmentVariable("ORBALEN_SHOT_DIR");
-        if (!dir.isEmpty()) {
-            ASSERT_TRUE(dead.grab(QDir(dir).filePath(".last-main.png")));
-            const QString name = QStringLiteral("dead-input-notice-%1-%2.png")
-                                     .arg(GetParam().language == kLangGerman ? "de" : "en", GetParam().layout == 0 ? "light" : "dark");
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name)));
-        }
+        ExpectNoticeClearOf(dead, {"Top", "Mitte", "PeakDisplay", "VU"});
+        ASSERT_NO_FATAL_FAILURE(ShootOf(dead, "dead-input-notice"));
         EXPECT_TRUE(dead.terminate());
     }
 }

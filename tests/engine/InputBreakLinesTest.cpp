@@ -113,9 +113,9 @@ TEST_F(InputBreakLinesTest, AnEpisodeEndsInOneLineOfItsKind)
         {"a stretch lost of both microphones, untold", {lostTwo},
          T(1692, {"1", QStringLiteral("both microphones")})},
         {"a storm of short breaks", {Found(kMicBreaks, 600, 500, 5, 240)},
-         T(1681, {"1", "600", kMic, "600", "20:15:00", "20:15:03", "3.000"})},
+         T(1681, {"1", "600", kMic, "600", "20:15:03", "3.000"})},
         {"lost stretches, one untold", {lostMixed},
-         T(1682, {"1", "3", kMic, "3", "20:15:00", "20:15:00", "0.043", "1"})},
+         T(1682, {"1", "3", kMic, "3", "20:15:00", "0.043", "1"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST_F(InputBreakLinesTest, ALongStormHasALineEveryTenSecondsAtTheMost)
     EXPECT_EQ(r.breaks.BreaksInMeasurement(), 24000);
     EXPECT_TRUE(r.InTimeOrder());
     // The first ten seconds and the take that passed them.
-    EXPECT_EQ(r.lines[0].text, T(1681, {"1", "2005", kMic, "2005", "20:15:00", "20:15:10", "10.025"}))
+    EXPECT_EQ(r.lines[0].text, T(1681, {"1", "2005", kMic, "2005", "20:15:10", "10.025"}))
         << r.lines[0].text.toStdString();
     EXPECT_TRUE(r.lines.back().text.contains("24000 (" + kMic)) << r.lines.back().text.toStdString();
     // One notice for the whole storm, its text changed at most once a second.
@@ -169,7 +169,7 @@ TEST_F(InputBreakLinesTest, OtherLinesFindTheBreaksBeforeThemWritten)
     r.breaks.Take({Ended(kRefBreaks, 62000, 60 * 48000)}, true, At(62100));
     r.breaks.Take({Quiet(kMicBreaks), Quiet(kRefBreaks)}, true, At(70000));
     ASSERT_EQ(r.lines.size(), 4u);
-    EXPECT_EQ(r.lines[0].text, T(1681, {"1", "20", kMic, "20", "20:15:01", "20:15:01", "0.100"}));
+    EXPECT_EQ(r.lines[0].text, T(1681, {"1", "20", kMic, "20", "20:15:01", "0.100"}));
     EXPECT_EQ(r.lines[1].text, T(1683, {"1", kRef}));
     EXPECT_EQ(r.lines[1].at, At(2000));
     EXPECT_EQ(r.lines[2].text, "Fall below LAeq");
@@ -202,7 +202,7 @@ TEST_F(InputBreakLinesTest, TheEndWritesEveryBreakAndTheSilenceThatRunsUpToIt)
         r.breaks.Take({Running(kMicBreaks, -5000)}, false, At(-4000));
         r.breaks.Start(At(0));
         ASSERT_EQ(r.notices.size(), 1);
-        EXPECT_EQ(r.notices[0], "+" + T(1683, {"1", kMic}));
+        EXPECT_EQ(r.notices[0], "+20:15:00: " + T(1683, {"1", kMic}));
         r.breaks.Finish(At(20051));
         ASSERT_EQ(r.lines.size(), 1u);
         EXPECT_EQ(r.lines[0].text, T(1693, {"1", kMic, "20.051"}));
@@ -215,7 +215,7 @@ TEST_F(InputBreakLinesTest, TheEndWritesEveryBreakAndTheSilenceThatRunsUpToIt)
         r.breaks.FlushBefore(At(2000));
         r.breaks.Finish(At(11000));
         ASSERT_EQ(r.lines.size(), 3u);
-        EXPECT_EQ(r.lines[0].text, T(1681, {"1", "3", kMic, "3", "20:15:00", "20:15:00", "0.015"}));
+        EXPECT_EQ(r.lines[0].text, T(1681, {"1", "3", kMic, "3", "20:15:00", "0.015"}));
         EXPECT_EQ(r.lines[1].text, T(1684, {"4", kMic}));
         EXPECT_EQ(r.lines[2].text, T(1686, {"4", kMic, "10.000"}));
         EXPECT_TRUE(r.InTimeOrder());
@@ -233,8 +233,9 @@ TEST_F(InputBreakLinesTest, OnlyAMeasurementsBreaksAreWrittenAndEachEpisodeHasIt
     r.breaks.Take({Found(kMicBreaks, 1, 6000, 0, 240)}, true, At(6100));
     r.breaks.Take({Quiet(kMicBreaks)}, true, At(9000));
     r.breaks.Take({Found(kMicBreaks, 1, 20000, 0, 240)}, true, At(20100));
-    EXPECT_EQ(r.notices, (QStringList{"+" + T(1690, {"1", kMic, "0.005"}), "=" + T(1690, {"1", kMic, "0.005"}),
-                                      "+" + T(1690, {"2", kMic, "0.005"})}));
+    EXPECT_EQ(r.notices, (QStringList{"+20:15:06: " + T(1690, {"1", kMic, "0.005"}),
+                                      "=20:15:06: " + T(1690, {"1", kMic, "0.005"}),
+                                      "+20:15:20: " + T(1690, {"2", kMic, "0.005"})}));
 }
 
 // The German lines write the seconds with a decimal comma, whatever the system's
