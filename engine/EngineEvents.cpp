@@ -15,6 +15,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -198,7 +199,10 @@ void EngineEvents::TakeBreakSpans(bool intoProtocol)
             return;
         const QList<InputBreakSpan> spans = core_.calcer->breaks().TakeSpans();
         breakLines_.Take(spans, intoProtocol && core_.running, core_.Now());
-        if (!spans.isEmpty() && !core_.Measuring()) {
+        // A span that only says the episode is over tells of no break.
+        const bool broke = std::any_of(spans.begin(), spans.end(),
+            [](const InputBreakSpan& s) { return s.breaks > 0 || s.running || s.earlierEnded; });
+        if (broke && !core_.Measuring()) {
             lastBreakShown_ = core_.Now();
             emit core_.status.inputBreak();
         }

@@ -31,6 +31,10 @@ set(_orbalen_long_tests
   "Dropouts/BrokenInputWizards.TheCorrectionIsMeasuredAgainOrRefused/OnceEvery30s  # GetParam() = OnceEvery30s" 90
   "Dropouts/BrokenInputWizards.TheCalibrationIsMeasuredAgainOrRefused/OnceEvery30s  # GetParam() = OnceEvery30s" 60
   "ProgramInputBreak.TheProtocolNamesEachDropoutWithItsTimeAndLength" 25
+  "ProgramInputBreak.AStormOfShortBreaksCostsNoValueAndEndsInAFewLines" 65
+  "TwoMicrophones/ReferenceBreaksCalibration.TheMeasurementMicrophoneIsCalibratedAsWithoutIt/ReferenceAtZero  # GetParam() = ReferenceAtZero" 30
+  "TwoMicrophones/ReferenceBreaksCalibration.TheMeasurementMicrophoneIsCalibratedAsWithoutIt/ReferenceDroppingOut  # GetParam() = ReferenceDroppingOut" 30
+  "ProgramInputBreak.TheReferenceMicrophonesInputIsNoBreakOfTheMeasurementMicrophone" 28
 )
 while(_orbalen_long_tests)
   list(POP_FRONT _orbalen_long_tests _name _cost)

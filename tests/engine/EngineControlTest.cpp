@@ -513,6 +513,49 @@ TEST_F(EngineControlTest, NewEngineSetUpDuringAMeasurementStartsANewRecordSeries
     EXPECT_EQ(RunningIds(), (std::vector<qint32>{1, 2, 3, 1, 2}));
 }
 
+// Outside a measurement a break is shown on the level meter while it runs and for a
+// moment after; the end of its episode, seconds later, is no break of its own.
+TEST_F(EngineControlTest, ABreakOutsideAMeasurementIsShownOnTheMeterForAMoment)
+{
+    ctl.StartCalcer();
+    ctl.Calcer()->turn(now);
+    Run(1000);
+    Run(600, 0.0);
+    ctl.events().TakeInputBreaks();
+    EXPECT_TRUE(ctl.events().InputBreakShown()) << "the silence runs";
+    Run(1000);
+    ctl.events().TakeInputBreaks();
+    EXPECT_TRUE(ctl.events().InputBreakShown()) << "a moment after it";
+    Run(6000);
+    ctl.events().TakeInputBreaks();
+    EXPECT_FALSE(ctl.events().InputBreakShown());
+    EXPECT_EQ(running.lists().GetSmsCount(), 0);
+}
+
+// During a measurement its breaks are its lines, and a line of another kind finds the
+// breaks before it written: a silence that runs is told as begun, then as ended.
+TEST_F(EngineControlTest, AMeasurementsBreaksAreItsLinesBeforeItsOtherLines)
+{
+    StartMeasurement();
+    ctl.events().StartInputBreaks(now);
+    Run(1000);
+    Run(600, 0.0);
+    ctl.events().TakeInputBreaks();
+    ctl.events().SpecialEvent(QStringLiteral("A note of the operator"), false, false);
+    Run(1000);
+    ctl.events().TakeInputBreaks();
+    Run(6000);
+    ctl.events().TakeInputBreaks();
+    const QString mic = GetTextById(1676);
+    ASSERT_EQ(running.lists().GetSmsCount(), 3);
+    EXPECT_EQ(running.lists().GetSms(0).meldung, FormatText(GetTextById(1683), {"1", mic}));
+    EXPECT_EQ(running.lists().GetSms(1).meldung, QStringLiteral("A note of the operator"));
+    EXPECT_EQ(running.lists().GetSms(2).meldung, FormatText(GetTextById(1685), {"1", mic, "0.600"}));
+    for (int i = 1; i < 3; ++i)
+        EXPECT_LE(running.lists().GetSms(i - 1).zeitpunkt, running.lists().GetSms(i).zeitpunkt);
+    EXPECT_EQ(ctl.events().InputBreaksInMeasurement(), 1);
+}
+
 TEST_F(EngineControlTest, CrashWhileIdleShowsTwoMessages)
 {
     ctl.StartCalcer();
