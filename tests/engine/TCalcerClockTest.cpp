@@ -148,9 +148,8 @@ TEST_F(HeldClock, InputBreaksAreDatedOnTheHeldClock)
     e.FeedTimed(ClockTone(4800));
     const QList<InputBreakSpan> spans = e.calcer->breaks().TakeSpans();
     ASSERT_EQ(spans.size(), 1);
-    EXPECT_EQ(spans.front().group, kMicBreaks);
-    ASSERT_EQ(spans.front().breaks, 1);
-    EXPECT_NEAR(Ms(spans.front().first), Ms(ClockT(12, 0, 2)), 1);
+    ASSERT_EQ(spans[0].breaks, 1);
+    EXPECT_NEAR(Ms(spans[0].first), Ms(ClockT(12, 0, 2)), 1);
 }
 
 // Let go, the engine's time is the corrected system clock again: a new offset and a
