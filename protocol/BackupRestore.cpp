@@ -1,6 +1,7 @@
 #include "protocol/BackupRestore.h"
 
 #include "foundation/BackupFiles.h"
+#include "foundation/IProtocolPrompt.h"
 #include "platform/base/LittleEndian.h"
 #include "foundation/TDaten.h"
 #include "foundation/SharedTools.h"
@@ -26,6 +27,9 @@ constexpr int kTextOlderVersion = 867;
 constexpr int kTextDamagedFrom = 1646;
 constexpr int kTextDamagedCopy = 1647;
 constexpr int kTextOtherMeasurement = 1648;
+constexpr int kTextWasSaved = 1795;
+constexpr int kTextValuesMissing = 1798;
+constexpr int kTextFiguresAt = 1799;
 
 // Event messages a little older than the start still belong to it (the network time
 // may move the clock back a little); a message file that begins much earlier was left
@@ -113,6 +117,29 @@ ProtocolProblem forEachMessage(const QString& path, qint64 limit, qint64& count,
     return ProtocolProblem::None;
 }
 
+// A level as the engine stores it: exactly zero when nothing was measured (never a
+// negative zero), else the logarithm of an energy, which lies no closer to zero than
+// a logarithm's smallest step and is never a number that is none. A record cut by
+// bytes written over it breaks this where the reader's rule for any protocol does not.
+constexpr double kSmallestLevelStep = 1e-16;
+
+bool StoredLevel(double dB)
+{
+    if (std::isnan(dB))
+        return false;
+    if (dB == 0.0)
+        return !std::signbit(dB);
+    return std::fabs(dB) >= kSmallestLevelStep;
+}
+
+ProtocolProblem StoredLevels(std::initializer_list<double> levels)
+{
+    for (double dB : levels)
+        if (!StoredLevel(dB))
+            return ProtocolProblem::Level;
+    return ProtocolProblem::None;
+}
+
 // The highest value and the time of the record that first reached it.
 struct Highest {
     double value = 0.0;
@@ -147,7 +174,10 @@ BackupRestore::Copy BackupRestore::valueCopy(const QString& name) const
     if (!c.path.isEmpty()) {
         countSound<TSaveIT6>(c, [](const TSaveIT6& w, const QByteArray&) {
             // A value with a negative number is never stored.
-            return w.id < 0 ? ProtocolProblem::Damaged : CheckValueRecord(w);
+            if (w.id < 0)
+                return ProtocolProblem::Damaged;
+            const ProtocolProblem p = CheckValueRecord(w);
+            return p != ProtocolProblem::None ? p : StoredLevels({w.Peak, w.LeqK, w.leq});
         });
     }
     return c;
@@ -160,7 +190,12 @@ BackupRestore::Copy BackupRestore::blockCopy(const QString& name) const
         countSound<TBlockDaten7>(c, [](const TBlockDaten7& b, const QByteArray& bytes) {
             // A remark's length byte beyond its room: the reader would only cut it.
             const bool garbled = static_cast<quint8>(bytes.at(TBlockDaten7::kRemarkOffset)) > TBlockDaten7::kRemarkChars;
-            return b.id < 0 ? ProtocolProblem::Damaged : garbled ? ProtocolProblem::Text : CheckBlockRecord(b);
+            if (b.id < 0)
+                return ProtocolProblem::Damaged;
+            if (garbled)
+                return ProtocolProblem::Text;
+            const ProtocolProblem p = CheckBlockRecord(b);
+            return p != ProtocolProblem::None ? p : StoredLevels({b.dBCMax, b.leq, b.leqK});
         });
     }
     return c;
@@ -174,11 +209,12 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     QFile f(c.path);
     if (!f.open(QIODevice::ReadOnly))
         return c;
-    const QByteArray bytes = f.read(TSaveData13::kSize);
-    if (bytes.size() != TSaveData13::kSize)
+    const QByteArray bytes = f.read(TDatenBackupSet::kMeasurementIdOffset + TDatenBackupSet::kMeasurementIdSize);
+    if (bytes.size() < TSaveData13::kSize)
         return c; // cut short: not a header
     LeReader in(bytes);
     record.decode(in);
+    c.measurementId = bytes.mid(TDatenBackupSet::kMeasurementIdOffset, TDatenBackupSet::kMeasurementIdSize);
     // Every backup is written in the current layout: an image that says otherwise is
     // an older build's or damaged, and never stands in for a sound current copy,
     // whatever its value count or time.
@@ -197,6 +233,21 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     }
     c.records = qMax<qint64>(record.NumWerte, 0);
     return c;
+}
+
+bool BackupRestore::ownMessages(const QByteArray& measurementId, const Copy& messages) const
+{
+    // The measurement's id in its header images and in the owner file of its message
+    // backups tells its own messages, whatever the clock stamped on them.
+    const QString owner = fs_.FindFile(folder_, prefix_ + BackupOwnerName());
+    if (measurementId.count('\0') != measurementId.size() && !owner.isEmpty()) {
+        QFile f(owner);
+        return f.open(QIODevice::ReadOnly) && f.read(TDatenBackupSet::kMeasurementIdSize + 1) == measurementId;
+    }
+    // A set older builds wrote carries no id, and builds before the message backups
+    // left the files of an earlier measurement in place: messages from well before
+    // this start are not this measurement's.
+    return messages.first >= header_.theData.start - kMessageLeadTolerance;
 }
 
 BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
@@ -255,6 +306,8 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     soundValues_ = soundBlocks_ = soundMessages_ = 0;
     lost_.clear();
     lostHere_.clear();
+    savedProtocol_.clear();
+    figuresNote_.clear();
 
     TSaveData13 record1;
     TSaveData13 record2;
@@ -282,6 +335,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     noteDamage(h2);
     headerFile_ = h.path;
     header_.theData = &h == &h1 ? record1 : record2;
+    const QByteArray measurementId = h.measurementId;
 
     const QString textFile = fs_.FindFile(folder_, prefix_ + BackupTextName());
     if (!textFile.isEmpty()) {
@@ -314,6 +368,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
         lastData = w.written;
         noteDamage(w);
     }
+    noteFigures();
     if (d.INTERVAL > 0) {
         const Copy b1 = blockCopy(BackupBlockName(1));
         const Copy b2 = blockCopy(BackupBlockName(2));
@@ -328,9 +383,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     const Copy s2 = messageCopy(BackupMessageName(2));
     if (!s1.path.isEmpty() || !s2.path.isEmpty()) {
         const Copy& s = newer(s1, s2);
-        // Builds before the message backups left the files of an earlier measurement
-        // in place: messages from before this start are not this measurement's.
-        if (s.records > 0 && s.first < d.start - kMessageLeadTolerance) {
+        if (s.records > 0 && !ownMessages(measurementId, s)) {
             noteLost(kTextOtherMeasurement, s.path, {});
         } else {
             messagesFile_ = s.path;
@@ -341,9 +394,47 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
         }
     }
     infoText_ += GetTextById(kTextLastValid) + DateTimeText(lastData);
+    // Stopped and saved, its end window still open: the offer says so.
+    if (savedCounts(header_.myOwnName).ours) {
+        savedProtocol_ = QDir::toNativeSeparators(header_.myOwnName);
+        infoText_ += QStringLiteral("\n\n") + FormatText(GetTextById(kTextWasSaved), {savedProtocol_});
+    }
     for (const QString& line : lostHere_)
         infoText_ += QStringLiteral("\n\n") + line;
     restoreDir_ = folder_;
+}
+
+TDateTime BackupRestore::valueTime(qint64 index) const
+{
+    TDateTime t = header_.theData.start;
+    if (valuesFile_.isEmpty() || index < 0)
+        return t;
+    forEachRecord<TSaveIT6>(valuesFile_, index + 1, [&](const TSaveIT6& w, const QByteArray&) {
+        t = w.TimeStamp;
+        return true;
+    });
+    return t;
+}
+
+void BackupRestore::noteFigures()
+{
+    // The LEQ of the whole measurement and over 120 minutes are kept only in the
+    // header image, as they stood when it was written with its count of values.
+    figuresNote_.clear();
+    const TSaveData13& d = header_.theData;
+    const qint64 counted = qMax<qint64>(d.NumWerte, 0);
+    if (!(IsMeasuredLevel(d.LEQFull) || IsMeasuredLevel(d.LEQ120)) || counted == soundValues_)
+        return;
+    if (counted > soundValues_) {
+        // They include values the restore lost: the span is named.
+        const QString line = FormatText(GetTextById(kTextValuesMissing),
+            {QString::number(counted - soundValues_), QString::number(counted), DateTimeText(valueTime(soundValues_ - 1))});
+        lost_ << line;
+        lostHere_ << line;
+        return;
+    }
+    // Written a step before the last values: they say up to when they reach.
+    figuresNote_ = FormatText(GetTextById(kTextFiguresAt), {DateTimeText(valueTime(counted - 1))});
 }
 
 std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
@@ -369,29 +460,50 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
         qint64 read = 0;
         forEachMessage(messagesFile_, soundMessages_, read, [&](const TSMS& m) { messages.append(m); });
     }
+    const TSaveData13& d = header_.theData;
+    QList<TBlockDaten7> backedUp;
+    if (d.DAUERLEQ > 0 && !blockFile_.isEmpty()) {
+        forEachRecord<TBlockDaten7>(blockFile_, soundBlocks_, [&](const TBlockDaten7& b, const QByteArray&) {
+            backedUp.append(b);
+            // A block's maxima are the measurement's too: they may lie beyond the
+            // last value restored.
+            peak.take(b.dBCMax, b.PeakHighTime);
+            leq.take(b.leq, b.LeqHighTime);
+            leqK.take(b.leqK, b.LeqKHighTime);
+            return true;
+        });
+    }
+    // The measurement ran at least until its last value, block and event restored: its
+    // stop is the latest of them, never before an event it logged.
+    TDateTime stop = d.start;
+    bool held = false;
+    const auto reached = [&](TDateTime t) {
+        stop = held ? std::max(stop, t) : std::max(d.start, t);
+        held = true;
+    };
     if (!values.isEmpty())
-        data->run().SetStopTime(values.last().TimeStamp);
-    else if (!messages.isEmpty())
-        // Stopped before its first stored value: it ran at least until its last event.
-        data->run().SetStopTime(std::max(messages.last().zeitpunkt, data->run().GetStartTime()));
+        reached(values.last().TimeStamp);
+    if (!backedUp.isEmpty())
+        reached(backedUp.last().ende);
+    for (const TSMS& m : messages)
+        reached(m.zeitpunkt);
+    if (held)
+        data->run().SetStopTime(stop);
     data->run().SetPeakMax(peak.value, peak.time);
     data->run().SetLEQmax(leq.value, leq.time);
     data->run().SetLEQKmax(leqK.value, leqK.time);
 
-    const TSaveData13& d = header_.theData;
     QString lastFile = valuesFile_.isEmpty() ? (messagesFile_.isEmpty() ? headerFile_ : messagesFile_) : valuesFile_;
     if (d.DAUERLEQ > 0) {
         data->lists().ClearBlock();
         qint32 restored = 0;
         TDateTime lastEnde = 0.0;
-        if (!blockFile_.isEmpty()) {
+        if (!blockFile_.isEmpty())
             lastFile = blockFile_;
-            forEachRecord<TBlockDaten7>(blockFile_, soundBlocks_, [&](const TBlockDaten7& b, const QByteArray&) {
-                data->lists().AddBlock(b);
-                lastEnde = b.ende;
-                ++restored;
-                return true;
-            });
+        for (const TBlockDaten7& b : backedUp) {
+            data->lists().AddBlock(b);
+            lastEnde = b.ende;
+            ++restored;
         }
         TBlockDaten7 closing;
         closing.start = lastEnde > 0 ? lastEnde : data->run().GetStartTime();
@@ -426,7 +538,10 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
     // restore's, then what it could not restore.
     for (const TSMS& m : messages)
         data->lists().AddSmsAt(m.meldung, m.zeitpunkt);
-    data->lists().AddSms(GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile);
+    QString restoredLine = GetTextById(kTextRestored) + QLatin1Char(' ') + lastFile;
+    if (!figuresNote_.isEmpty())
+        restoredLine += QStringLiteral(" (") + figuresNote_ + QLatin1Char(')');
+    data->lists().AddSms(restoredLine);
     for (const QString& line : lost_)
         data->lists().AddSmsAt(line, NowCorrected());
 
@@ -448,13 +563,69 @@ std::unique_ptr<TDaten> BackupRestore::BuildProtocol()
     return data;
 }
 
+BackupRestore::SavedCounts BackupRestore::savedCounts(const QString& file) const
+{
+    SavedCounts c;
+    const QFileInfo info(file);
+    c.exists = !file.isEmpty() && fs_.FileExists(file);
+    if (!c.exists)
+        return c;
+    // Read as it lies, without a question to anyone: an enciphered report does not open.
+    CancelProtocolPrompt silent;
+    TDaten saved;
+    if (saved.file().LoadFromFile(fs_.FindFile(info.path(), info.fileName()), TDatenFile::kLoadFull, &silent)
+        != TDatenFile::kLoadOk)
+        return c;
+    c.readable = true;
+    c.ours = saved.run().GetStartTime() == header_.theData.start;
+    c.values = saved.lists().GetWerteAnzahl();
+    c.blocks = saved.lists().GetNumBlocks();
+    c.messages = saved.lists().GetSmsCount();
+    return c;
+}
+
+QString BackupRestore::freeNameBeside(const QString& file) const
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("obm") : info.suffix();
+    const QString restored = GetTextById(kTextRestored);
+    for (int n = 1;; ++n) {
+        const QString mark = n == 1 ? restored : restored + QLatin1Char(' ') + QString::number(n);
+        const QString name = info.dir().filePath(info.completeBaseName() + QStringLiteral(" (") + mark + QStringLiteral(").") + suffix);
+        if (!fs_.FileExists(name))
+            return name;
+    }
+}
+
+QString BackupRestore::ProposedName() const
+{
+    const QString original = header_.myOwnName;
+    if (original.isEmpty() || !fs_.FileExists(original))
+        return original;
+    return freeNameBeside(original);
+}
+
 BackupRestore::Result BackupRestore::RestoreInto(const QString& fileName)
 {
     std::unique_ptr<TDaten> data = BuildProtocol();
     if (!data)
         return Result::NothingToRestore;
-    data->techTexts().SetSaveName(fileName);
-    if (!data->file().SaveToFile(fileName))
+    restoredFile_ = fileName;
+    // The report this measurement saved is the better record of what it holds: a
+    // rebuild that holds no more never replaces it, one that holds more goes beside it.
+    const SavedCounts there = savedCounts(fileName);
+    const bool itsOwnName = !header_.myOwnName.isEmpty() && fs_.FileExists(fileName)
+        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(header_.myOwnName).absoluteFilePath();
+    if (there.ours || (there.exists && !there.readable && itsOwnName)) {
+        if (there.ours && soundValues_ <= there.values && soundMessages_ <= there.messages
+            && soundBlocks_ <= there.blocks) {
+            restoredFile_ = fs_.FindFile(QFileInfo(fileName).path(), QFileInfo(fileName).fileName());
+            return Result::AlreadySaved;
+        }
+        restoredFile_ = freeNameBeside(fileName);
+    }
+    data->techTexts().SetSaveName(restoredFile_);
+    if (!data->file().SaveToFile(restoredFile_))
         return Result::SaveFailed;
     return lost_.isEmpty() ? Result::Restored : Result::RestoredInPart;
 }

@@ -54,11 +54,25 @@ public:
     // empty when all was sound.
     const QStringList& LostParts() const { return lost_; }
 
-    // Restored: all of it; RestoredInPart: what was sound, LostParts() names the rest.
-    enum class Result { Restored, RestoredInPart, NothingToRestore, SaveFailed };
-    // Rebuilds the protocol and saves it, without password, as fileName. The backup
-    // files are never changed.
+    // The report this measurement saved before it was interrupted (its stop saves it;
+    // a kill while the end window was open leaves it unfinished), where the
+    // measurement named it; empty when no report of this measurement lies there.
+    const QString& SavedProtocol() const { return savedProtocol_; }
+    // The name a restore proposes: the one the measurement's report was to have,
+    // or a free one beside it when a file of that name exists; empty when the
+    // measurement named none.
+    QString ProposedName() const;
+
+    // Restored: all of it; RestoredInPart: what was sound, LostParts() names the rest;
+    // AlreadySaved: the chosen file is this measurement's saved report and holds
+    // everything the backups hold, so nothing was written.
+    enum class Result { Restored, RestoredInPart, AlreadySaved, NothingToRestore, SaveFailed };
+    // Rebuilds the protocol and saves it, without password, as fileName. A report of
+    // this measurement already there (or a file of its report's name that cannot be
+    // read) is never replaced: a rebuild holding more than it goes to a free name
+    // beside it. RestoredFile() says where it went. The backup files are never changed.
     Result RestoreInto(const QString& fileName);
+    const QString& RestoredFile() const { return restoredFile_; }
 
 private:
     struct Copy {
@@ -69,6 +83,7 @@ private:
         TDateTime written = 0.0;
         TDateTime first = 0.0; // messages: the time of the first
         bool foreign = false; // a header image of another layout version
+        QByteArray measurementId; // a header image: the id of its measurement
     };
     // The file of that name in the folder, and when it was written.
     Copy foundCopy(const QString& name) const;
@@ -80,6 +95,27 @@ private:
     // A copy of the event messages: its sound whole messages.
     Copy messageCopy(const QString& name) const;
     static const Copy& newer(const Copy& one, const Copy& two);
+    // Whether the message backups belong to the measurement of the header image.
+    bool ownMessages(const QByteArray& measurementId, const Copy& messages) const;
+    // What a protocol file on disk holds of this measurement: its counts when it is
+    // this measurement's report (the same start); nothing when it is another's.
+    struct SavedCounts {
+        bool exists = false;
+        bool readable = false;
+        bool ours = false;
+        qint32 values = 0;
+        qint32 blocks = 0;
+        qint32 messages = 0;
+    };
+    SavedCounts savedCounts(const QString& file) const;
+    // A name beside file that no file has.
+    QString freeNameBeside(const QString& file) const;
+    // The time of the value of that index in the values file taken; the start
+    // before the first.
+    TDateTime valueTime(qint64 index) const;
+    // Says what the header image's LEQ of the whole measurement and over 120 minutes
+    // cover when its count of values is not the count restored.
+    void noteFigures();
     // Notes what a damaged copy cost.
     void noteDamage(const Copy& c);
     // One line of what was not restored: text textId with the file and more.
@@ -100,4 +136,7 @@ private:
     qint64 soundMessages_ = 0;
     QStringList lost_;
     QStringList lostHere_; // the same, with the files' names only
+    QString savedProtocol_;
+    QString restoredFile_;
+    QString figuresNote_; // what the restore's own message adds about those figures
 };

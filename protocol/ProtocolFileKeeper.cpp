@@ -382,6 +382,17 @@ void ProtocolFileKeeper::RegMarkStart(TDateTime start)
 
 void ProtocolFileKeeper::RegMarkEnded()
 {
+    // The backups take the measurement up to its stop, the values and the block the
+    // stop itself took over included, before the marker says it stopped: a kill while
+    // the end window is open leaves a set that holds what the saved report holds.
+    // Both value copies take it.
+    if (runningData_) {
+        for (int copy = 0; copy < 2; ++copy) {
+            TDatenBackupSet& backup = runningData_->backup();
+            if (!backup.SecSave(true) && !backup.BackupError().isEmpty())
+                qWarning().noquote() << "the crash-recovery backup of the stop could not be written:" << backup.BackupError();
+        }
+    }
     store_.writeBool(QString::fromLatin1(SettingName::Laeuft), false);
     writeMarker(SettingName::Messung, 2);
     store_.flush();

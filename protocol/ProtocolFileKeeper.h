@@ -142,6 +142,7 @@ public:
     // starts no set there.
     void RegMarkMeasuring();
     void RegMarkStart(TDateTime start);
+    // RegMarkEnded first brings the backup set up to the stop.
     void RegMarkEnded();
     void RegMarkIdle();
     // A protocol was restored from the backup set in folder whose files begin with

@@ -8,6 +8,7 @@
 #include "remote/WebDocumentPath.h"
 #include "foundation/MainCommands.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -219,15 +220,45 @@ void WebServer::Tell(QSet<QString>& now, int headerId, const QString& text)
         notice_(headerId, text);
 }
 
-void WebServer::StartWebServer(const WebServerSettings& settings)
+QStringList WebServer::SelectedBindings() const
 {
-    StopWebServer();
-
     QStringList bindings;
     if (addresses_)
         for (int i = 0; i < addresses_->GetNumIps(); ++i)
             if (addresses_->GetIpState(i))
                 bindings << addresses_->GetIp(i);
+    return bindings;
+}
+
+WebServer::StartedWith WebServer::Wanted(const QStringList& bindings, const WebServerSettings& settings) const
+{
+    StartedWith w;
+    w.bindings = bindings;
+    w.documents = documents_;
+    w.doSSL = settings.doSSL;
+    w.ipPort = settings.ipPort;
+    w.sslPort = settings.sslPort;
+    if (settings.doSSL) {
+        w.certFile = settings.certFile;
+        QFile file(settings.certFile);
+        if (file.open(QIODevice::ReadOnly))
+            w.certDigest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        if (settings.certPassword)
+            w.passwordDigest = QCryptographicHash::hash(settings.certPassword->toUtf8(), QCryptographicHash::Sha256);
+    }
+    return w;
+}
+
+void WebServer::StartWebServer(const WebServerSettings& settings)
+{
+    const QStringList bindings = SelectedBindings();
+    StartedWith wanted = Wanted(bindings, settings);
+    // The settings applied again (a measurement's start, a regulation chosen)
+    // leave a server that runs as asked alone: its browsers keep their sessions
+    // and their places.
+    if (http_->IsActive() && started_ == wanted)
+        return;
+    StopWebServer();
     if (bindings.isEmpty())
         return;
 
@@ -278,6 +309,12 @@ void WebServer::StartWebServer(const WebServerSettings& settings)
     } else {
         tls_ = tls;
         port_ = started.port;
+        // A free port asked for is the one taken from now on: the same settings
+        // with that port are the same run.
+        int& asked = tls ? wanted.sslPort : wanted.ipPort;
+        if (asked == 0)
+            asked = started.port;
+        started_ = std::move(wanted);
         {
             std::lock_guard<std::mutex> lock(cleanerLock_);
             cleanerStop_ = false;
@@ -299,6 +336,7 @@ void WebServer::StopWebServer()
     StopCleaner();
     EndSessions(true);
     run_.reset();
+    started_.reset();
     tls_ = false;
     port_ = 0;
     notes_.clear();
@@ -370,6 +408,8 @@ void WebServer::EndSessions(bool all)
         }
         if (all)
             refused_.clear();
+        else
+            KeepPlaces(QString(), now); // a place that came free is kept from now on
     }
     if (changed)
         Post(MainCmd::UpdateServerLines, 1);
@@ -402,22 +442,49 @@ qsizetype WebServer::AdmittedAt(const QString& address) const
     return n;
 }
 
-bool WebServer::HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now) const
+WebServer::Kept WebServer::KeepPlaces(const QString& asking, std::chrono::steady_clock::time_point now)
+{
+    using std::chrono::milliseconds;
+    Kept kept;
+    const qsizetype free = kMaxSessions - sessions_.size();
+    QHash<QString, qsizetype> room; // per machine: the places it could still be given
+    QStringList lapsed;
+    for (const QString& id : refused_) {
+        Known& k = known_.at(id);
+        auto left = room.find(k.address);
+        if (left == room.end())
+            left = room.insert(k.address, kMaxSessionsPerAddress - AdmittedAt(k.address));
+        if (!k.cameBack || now - k.lastSeen > milliseconds(kRefusedLifeMs) || *left <= 0 || kept.places >= free) {
+            k.keptSince.reset();
+            continue;
+        }
+        if (!k.keptSince)
+            k.keptSince = now;
+        else if (id != asking && now - *k.keptSince > milliseconds(kKeptPlaceMs)) {
+            lapsed << id; // the place goes to the next in line
+            continue;
+        }
+        --*left;
+        ++kept.places;
+        kept.asking = kept.asking || id == asking;
+    }
+    for (const QString& id : lapsed) {
+        ForgetRefusal(id);
+        known_.erase(id);
+    }
+    return kept;
+}
+
+bool WebServer::HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now)
 {
     if (AdmittedAt(address) >= kMaxSessionsPerAddress)
         return false;
-    // The places free now go to the browsers refused first that still ask and whose
-    // machine may take another; a newcomer comes after all of them.
-    qsizetype ahead = 0;
-    for (const QString& other : refused_) {
-        if (other == id)
-            break;
-        const Known& k = known_.at(other);
-        if (k.cameBack && now - k.lastSeen <= std::chrono::milliseconds(kRefusedLifeMs)
-            && AdmittedAt(k.address) < kMaxSessionsPerAddress)
-            ++ahead;
-    }
-    return sessions_.size() + ahead < kMaxSessions;
+    // The places free now are kept for the browsers refused first that still ask
+    // and whose machine may take another; a newcomer comes after all of them.
+    const Kept kept = KeepPlaces(id, now);
+    if (!id.isEmpty())
+        return kept.asking;
+    return sessions_.size() + kept.places < kMaxSessions;
 }
 
 void WebServer::ForgetRefusal(const QString& id)
@@ -471,11 +538,14 @@ WebServer::Admission WebServer::Admit(const QByteArray& cookie, bool startPage, 
                     a.listed = true;
                     return a;
                 }
-                // A refused browser that asks again keeps its place in line, and
-                // its request for the page gets in once its turn has come.
+                // A refused browser keeps its place in line by asking for the page
+                // again, as its refusal page does, and that request gets in once
+                // its turn has come. Nothing else it asks keeps it.
+                if (!startPage)
+                    return a;
                 k.lastSeen = now;
                 k.cameBack = true;
-                if (!startPage || !HasTurn(a.id, remoteAddr, now))
+                if (!HasTurn(a.id, remoteAddr, now))
                     return a;
                 ForgetRefusal(a.id);
                 k = Known::Admitted(now);

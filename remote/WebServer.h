@@ -72,11 +72,14 @@ struct WebTlsCheck {
 // few per address. A session starts only with a request for the start page, and
 // one that asks for nothing more ends sooner, so requests for the page alone hold
 // no place for long. A browser refused for want of a place is remembered while it
-// keeps asking (the refusal page asks again by itself), and a place that comes
-// free goes to the one refused first among those that came back, before any
-// newcomer; what is remembered of refused browsers is bounded, and requests that
-// never come back give way first. Start and stop on the main thread; requests
-// arrive on the HTTP layer's connection threads.
+// asks for the page again (as the refusal page does by itself; nothing else it
+// asks keeps it), and a place that comes free goes to the one refused first among
+// those that came back, before any newcomer. No machine counts ahead with more
+// refused browsers than it could still be given places, and a place kept for a
+// refused browser that does not come for it within one refresh of its page goes
+// to the next. What is remembered of refused browsers is bounded, and requests
+// that never come back give way first. Start and stop on the main thread;
+// requests arrive on the HTTP layer's connection threads.
 class WebServer {
 public:
     static constexpr int kMaxSessions = 10;
@@ -95,6 +98,9 @@ public:
     static constexpr int kRefusedLifeMs = 2 * kSessionTimeoutMs;
     // The refusal page asks again after the idle life, when a place may be free.
     static constexpr int kRefusalRefreshSeconds = kSessionTimeoutMs / 1000;
+    // How long a place is kept for a refused browser whose turn has come: one
+    // refresh of its page, and the time the cleaner may take to see the place free.
+    static constexpr int kKeptPlaceMs = kRefusalRefreshSeconds * 1000 + 1000;
     static constexpr int kCleanIntervalMs = 1000;
     static constexpr char kCookieName[] = "ORBALEN";
 
@@ -130,7 +136,9 @@ public:
     // certificate file opens with the password; otherwise plain HTTP runs on
     // ipPort and, with doSSL set, a notice says why. A failed start leaves the
     // addresses selected and names the port and the reason. The settings are
-    // never changed: the user's choices stay as they are.
+    // never changed: the user's choices stay as they are. A server that runs
+    // already with the same addresses, ports, certificate (file and password) and
+    // folder runs on as it is, and its browsers keep their sessions.
     void StartWebServer(const WebServerSettings& settings);
     void StopWebServer();
 
@@ -173,9 +181,11 @@ private:
         // within the idle life must not end the session of a browser that asked.
         int answering = 0;
         bool followed = false; // admitted, and it asked for more than its page
-        // Refused: from where, and whether it asked again since.
+        // Refused: from where, whether it asked for the page again since, and
+        // since when a free place is kept for it.
         QString address;
         bool cameBack = false;
+        std::optional<std::chrono::steady_clock::time_point> keptSince;
 
         // Admitted now, its first request being answered.
         static Known Admitted(std::chrono::steady_clock::time_point now)
@@ -201,6 +211,23 @@ private:
         bool listed = false;
         bool fresh = false;
     };
+    // What a run was started with, the secrets as digests: a start with the same
+    // again changes nothing.
+    struct StartedWith {
+        QStringList bindings;
+        QString documents;
+        bool doSSL = false;
+        int ipPort = 0;
+        int sslPort = 0;
+        QString certFile;
+        QByteArray certDigest; // of the file's bytes
+        std::optional<QByteArray> passwordDigest;
+
+        bool operator==(const StartedWith&) const = default;
+    };
+    StartedWith Wanted(const QStringList& bindings, const WebServerSettings& settings) const;
+    QStringList SelectedBindings() const;
+
     // Everything one run of the server serves from; requests hold it while they run.
     struct Run {
         QString documents;
@@ -211,7 +238,17 @@ private:
     Admission Admit(const QByteArray& cookie, bool startPage, const QString& remoteAddr);
     // Under the session-list lock: whether a request for the page gets a place now,
     // from a refused session that asks again (id) or from a newcomer (no id).
-    bool HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now) const;
+    bool HasTurn(const QString& id, const QString& address, std::chrono::steady_clock::time_point now);
+    // Under the session-list lock: the free places go to the refused browsers in
+    // line that still ask, each machine's as many as it could still be given;
+    // a browser that leaves its kept place untaken too long is forgotten (except
+    // asking, which is taking it now). How many places are kept, and whether
+    // asking's is among them.
+    struct Kept {
+        qsizetype places = 0;
+        bool asking = false;
+    };
+    Kept KeepPlaces(const QString& asking, std::chrono::steady_clock::time_point now);
     qsizetype AdmittedAt(const QString& address) const;
     void ForgetRefusal(const QString& id);
     void BoundRefusals();
@@ -242,6 +279,7 @@ private:
     QSet<QString> told_; // the notices of the last start
     QStringList notes_;
     std::shared_ptr<const Run> run_;
+    std::optional<StartedWith> started_; // while it runs
     bool tls_ = false;
     int port_ = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/net/HttpServer.h"
 
+#include "platform/net/HttpArrivals.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpReplyText.h"
 #include "platform/net/HttpWorkers.h"
@@ -178,6 +179,7 @@ public:
     }
 
     int Open() const { return open_.load(); }
+    int Arrivals() const { return waiting_.load(); }
     int Cap() const { return maxConnections_; }
 
 private:
@@ -201,7 +203,8 @@ private:
 
     // The descriptors a connection may take: below the reserve at the top of the
     // open-file limit, and as many connections as fit there beside what the
-    // program holds now, the sockets of skipped steps and the workers' file reads.
+    // program holds now, the sockets of skipped steps and the workers' file reads,
+    // shared with the newcomers that wait: each gets at least half of a small room.
     void SizeToDescriptors()
     {
         rlimit rl {};
@@ -210,7 +213,9 @@ private:
             limit = std::min<long long>(limit, (long long)rl.rlim_cur);
         ceiling_ = int(std::max<long long>(0, limit - std::max(0, limits_.descriptorReserve)));
         const long long room = ceiling_ - OpenDescriptors() - limits_.maxQueued - limits_.workers;
-        maxConnections_ = int(std::clamp<long long>(room, 1, std::max(1, limits_.maxConnections)));
+        const long long waiting = std::min<long long>(std::max(0, limits_.maxWaiting), room / 2);
+        maxConnections_ = int(std::clamp<long long>(room - waiting, 1, std::max(1, limits_.maxConnections)));
+        arrivals_.SetCapacity(int(std::clamp<long long>(room - maxConnections_, 1, std::max(1, limits_.maxWaiting))));
     }
 
     static int OpenDescriptors()
@@ -255,8 +260,9 @@ private:
     {
         std::vector<epoll_event> events(256);
         while (!stopping_) {
-            // While newcomers wait in the kernel's queue: until a place may come free.
-            const Clock::time_point wake = std::min(next_, paused_ ? RoomAt(Clock::now()) : Clock::time_point::max());
+            // While newcomers wait for a place: until one may come free.
+            const Clock::time_point wake
+                = std::min(next_, arrivals_.Empty() ? Clock::time_point::max() : RoomAt(Clock::now()));
             int timeout = -1;
             if (wake != Clock::time_point::max()) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
@@ -272,19 +278,20 @@ private:
                     TakeDone();
                 else if (id < kFirstConnectionId)
                     Accept(listeners_[size_t(id - 1)]);
+                else if (arrivals_.Find(id))
+                    Heard(id, what);
                 else
                     Serve(id, what);
             }
             if (Clock::now() >= next_)
                 Sweep();
-            if (paused_) {
-                const Clock::time_point now = Clock::now();
-                if (RoomAt(now) <= now)
-                    Listen(true);
-            }
+            Promote(Clock::now());
             GiveBackMemory();
         }
         // Stop: every connection ends now, whatever it was doing.
+        for (const HttpArrivals::Entry& e : arrivals_.TakeAll())
+            ::close(e.fd);
+        waiting_ = 0;
         line_.clear();
         for (auto& [id, c] : connections_) {
             c->cancelled = true;
@@ -299,15 +306,11 @@ private:
 
     // ---- admission ------------------------------------------------------------------
 
+    // Takes every newcomer the kernel has, so none waits there behind a crowd in
+    // the order they came: each waits for its place among the arrivals, by address.
     void Accept(const Listener& l)
     {
         for (int i = 0; i < kAcceptsPerWake; ++i) {
-            if (pending_ >= limits_.maxPending && !PendingVictim(nullptr, Clock::now())) {
-                // No place in the pool yet: the newcomers wait in the kernel's
-                // queue, in the order they came, until one comes free.
-                Listen(false);
-                return;
-            }
             sockaddr_in peer {};
             socklen_t len = sizeof peer;
             const int fd = ::accept4(l.fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -326,15 +329,87 @@ private:
                 }
                 return;
             }
+            const std::uint32_t address = ntohl(peer.sin_addr.s_addr);
             if (fd >= ceiling_) {
                 // The rest of the program took the room below the reserve: this one
                 // is turned away, and the crowdiest address gives up a connection,
                 // so the next newcomer finds a descriptor.
                 ::close(fd);
-                EvictOne(nullptr);
+                if (const std::optional<std::uint64_t> victim = arrivals_.Crowdiest())
+                    CloseArrival(*victim);
+                else
+                    EvictOne(nullptr);
                 continue;
             }
-            Admit(fd, ntohl(peer.sin_addr.s_addr));
+            Arrive(fd, address);
+        }
+    }
+
+    // ---- newcomers waiting for a place ----------------------------------------------
+
+    void Arrive(int fd, std::uint32_t peer)
+    {
+        if (arrivals_.Full()) {
+            const std::optional<std::uint64_t> victim = arrivals_.Victim(peer);
+            if (!victim) {
+                ::close(fd); // its own address waits with the most
+                return;
+            }
+            CloseArrival(*victim);
+        }
+        const std::uint64_t id = nextId_++;
+        if (!Watch(fd, id, EPOLLIN)) {
+            ::close(fd);
+            return;
+        }
+        const Clock::time_point deadline = Clock::now() + Ms(limits_.firstRequestMs);
+        arrivals_.Add(id, fd, peer, deadline);
+        waiting_ = arrivals_.Size();
+        next_ = std::min(next_, deadline);
+    }
+
+    void CloseArrival(std::uint64_t id)
+    {
+        if (const std::optional<HttpArrivals::Entry> e = arrivals_.Take(id)) {
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e->fd, nullptr);
+            ::close(e->fd);
+        }
+        waiting_ = arrivals_.Size();
+    }
+
+    // Something happened on a waiting newcomer: it spoke, or it went. Once it
+    // spoke, only its end is watched: a client that went while it waited takes
+    // no place and no handshake step.
+    void Heard(std::uint64_t id, std::uint32_t what)
+    {
+        const HttpArrivals::Entry* e = arrivals_.Find(id);
+        if ((what & (EPOLLERR | EPOLLHUP)) || e->spoke) {
+            CloseArrival(id);
+            return;
+        }
+        char byte = 0;
+        const ssize_t n = ::recv(e->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0) {
+            arrivals_.Spoke(id);
+            epoll_event ev {};
+            ev.events = EPOLLRDHUP;
+            ev.data.u64 = id;
+            ::epoll_ctl(epoll_, EPOLL_CTL_MOD, e->fd, &ev);
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            CloseArrival(id);
+        }
+    }
+
+    // Newcomers take the places the pool has, or the places of those that have had
+    // their turn, in the order of the arrivals.
+    void Promote(Clock::time_point now)
+    {
+        while (!arrivals_.Empty() && (pending_ < limits_.maxPending || PendingVictim(nullptr, now))) {
+            const auto next = arrivals_.TakeNext(Ms(limits_.clientTurnMs));
+            waiting_ = arrivals_.Size();
+            const HttpArrivals::Entry& e = next->second;
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e.fd, nullptr);
+            Admit(e.fd, e.peer);
         }
     }
 
@@ -509,21 +584,12 @@ private:
         return at;
     }
 
-    // Takes newcomers from the kernel's queue, or leaves them there.
-    void Listen(bool on)
-    {
-        for (std::size_t i = 0; i < listeners_.size(); ++i) {
-            epoll_event ev {};
-            ev.events = on ? std::uint32_t(EPOLLIN) : 0u;
-            ev.data.u64 = 1 + i;
-            ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listeners_[i].fd, &ev);
-        }
-        paused_ = !on;
-    }
-
+    // It has its request, or it goes: its address pays for the time it kept its
+    // place waiting for its client.
     void LeavePending(HttpConnection& c)
     {
         if (c.pending) {
+            arrivals_.Settle(c.peer(), Ms(limits_.clientTurnMs), ClientWait(c, Clock::now()));
             c.pending = false;
             --pending_;
             const auto count = pendingAt_.find(c.peer());
@@ -650,6 +716,12 @@ private:
         }
         for (std::uint64_t id : expired)
             Close(id);
+        for (const auto& [id, e] : arrivals_.TakeExpired(now)) {
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, e.fd, nullptr);
+            ::close(e.fd);
+        }
+        waiting_ = arrivals_.Size();
+        next_ = std::min(next_, arrivals_.NextDeadline());
     }
 
     // ---- one connection -------------------------------------------------------------
@@ -923,10 +995,10 @@ private:
     int wake_ = -1;
     int spare_ = -1;
     int ceiling_ = 0;        // the lowest descriptor a connection may not take
-    bool paused_ = false;    // newcomers wait in the kernel's queue: the pool has no place
     int acceptedSinceGiveBack_ = 0;
     int mostSinceGiveBack_ = 0; // connections open at once, at the most
     int maxConnections_ = 1;
+    HttpArrivals arrivals_;
     std::thread thread_;
     std::atomic<bool> stopping_ {false};
     std::unique_ptr<HttpWorkers> workers_;
@@ -939,6 +1011,7 @@ private:
     std::uint64_t nextId_ = kFirstConnectionId;
     Clock::time_point next_ = Clock::time_point::max();
     std::atomic<int> open_ {0};
+    std::atomic<int> waiting_ {0};
 
     // The jobs waiting for a worker, per address, and whose turn was last.
     std::map<std::uint32_t, std::deque<Waiting>> line_;
@@ -1026,6 +1099,11 @@ bool HttpServer::IsActive() const
 int HttpServer::OpenConnections() const
 {
     return loop_ ? loop_->Open() : 0;
+}
+
+int HttpServer::WaitingConnections() const
+{
+    return loop_ ? loop_->Arrivals() : 0;
 }
 
 int HttpServer::ConnectionCap() const

@@ -82,17 +82,22 @@ public:
 // yet sent a complete request (a TLS handshake counts as part of the first
 // request) sit in a bounded pool with a short deadline. A full pool makes room by
 // what its connections have done: a newcomer takes the place of the one that has
-// waited longest for its client, once that client has had its turn to answer;
-// while none has, newcomers wait in the kernel's queue in the order they came.
+// waited longest for its client, once that client has had its turn to answer.
 // So connections that are opened and then left silent give way, from however
 // many addresses, and a browser's parallel connections, which answer at once,
 // keep theirs. Each address holds a bounded number of these too (a newcomer takes
-// the place of that address's own longest waiting). Each address holds a bounded
-// number of connections, a full table makes room at the address that holds the
-// most, and every request head and body is capped. The server takes no
-// descriptor from the top of the open-file limit (a reserve for the rest of the
-// program), gives the memory a crowd of connections left back to the system once
-// the crowd has gone, and no signal a peer can cause reaches the server's threads.
+// the place of that address's own longest waiting). Newcomers never wait in the
+// kernel's queue, where they would stand behind a crowd in the order they came:
+// every one is accepted at once and waits for its place among the arrivals
+// (HttpArrivals), where the address that holds the fewest connections goes first
+// and a full room makes the address that waits with the most give one up. So a
+// browser from a machine of its own gets in beside a crowd that holds thousands
+// of connections from any number of others. Each address holds a bounded number
+// of connections, a full table makes room at the address that holds the most,
+// and every request head and body is capped. The server takes no descriptor from
+// the top of the open-file limit (a reserve for the rest of the program), gives
+// the memory a crowd of connections left back to the system once the crowd has
+// gone, and no signal a peer can cause reaches the server's threads.
 class HttpServer : public IHttpServer {
 public:
     static constexpr std::size_t kPayloadLimit = 64 * 1024;
@@ -114,9 +119,11 @@ public:
         int maxConnections = 512;
         int maxQueued = 8;         // jobs handed to the workers at once; the rest wait in line
         int descriptorReserve = 128; // the top of the open-file limit, never taken
-        // Where newcomers wait while the pool has no place, in the order they came;
-        // a full one drops them (their next try comes seconds later). The kernel
-        // caps it at net.core.somaxconn.
+        // Accepted newcomers waiting for a place in the pool, as many as the
+        // descriptors allow: a crowd's connections wait here, not in the kernel.
+        int maxWaiting = 4096;
+        // The kernel's queue of connections not yet accepted, which the server
+        // empties at every wake; capped by net.core.somaxconn.
         int backlog = 4096;
     };
 
@@ -129,8 +136,10 @@ public:
     void Stop() override;
     bool IsActive() const override;
 
-    // Connections open at this moment (for tests and diagnostics).
+    // Connections taken in at this moment, and accepted ones waiting for their
+    // place (for tests and diagnostics).
     int OpenConnections() const;
+    int WaitingConnections() const;
     // The most connections this run takes: the limit, or fewer where the
     // open-file limit leaves less room above the descriptors open at the start.
     int ConnectionCap() const;

@@ -38,6 +38,8 @@ constexpr int kTextCannotSaveHeader = 918;
 constexpr int kRestoreBackupTextOkay = 1054;
 constexpr int kTextSaveTitle = 1330;
 constexpr int kTextKeptHere = 1794;
+constexpr int kTextKeptSaved = 1796;
+constexpr int kTextSavedLeft = 1797;
 constexpr int kTextSaveFilter = 39; // the protocol files, as the protocol's own save dialog lists them
 
 } // namespace
@@ -178,35 +180,45 @@ bool TRestoreBackup::RestoreClicked()
     request.defaultSuffix = QStringLiteral("obm");
     // The protocol goes where the measurement would have saved it, never among the
     // backups: the name it was to have, in its folder while that still exists.
+    // A report of that name already there (the measurement's own, saved before it
+    // was interrupted) is never proposed: a free name beside it is.
     const QFileInfo original(restore_.Header().myOwnName);
     const bool known = !restore_.Header().myOwnName.isEmpty();
     request.folder = known && original.dir().exists() ? original.absolutePath() : protocolFolder_;
     if (known)
-        request.fileName = original.fileName();
+        request.fileName = QFileInfo(restore_.ProposedName()).fileName();
     const std::optional<QString> chosen = saveDialog_.Execute(request);
     if (!chosen || chosen->isEmpty())
         return false;
-    const QString file = QDir::toNativeSeparators(*chosen);
-    const BackupRestore::Result result = restore_.RestoreInto(file);
+    const QString chosenFile = QDir::toNativeSeparators(*chosen);
+    const BackupRestore::Result result = restore_.RestoreInto(chosenFile);
+    const QString file = QDir::toNativeSeparators(restore_.RestoredFile());
+    const auto tell = [this](const QString& text, int header) {
+        MessageTextIds m;
+        m.text = text;
+        m.header = header;
+        m.right = kRestoreBackupTextOkay;
+        m.owner = this;
+        ShowMessageText(m);
+    };
+    if (result == BackupRestore::Result::AlreadySaved) {
+        RestoreFileName = file;
+        tell(FormatText(GetTextById(kTextKeptSaved), {file}), kTextRestoreHeader);
+        return true;
+    }
     if (result != BackupRestore::Result::Restored && result != BackupRestore::Result::RestoredInPart) {
-        MessageTextIds failed;
-        failed.text = FormatText(GetTextById(kTextCannotSave), {file});
-        failed.header = kTextCannotSaveHeader;
-        failed.right = kRestoreBackupTextOkay;
-        failed.owner = this;
-        ShowMessageText(failed);
+        tell(FormatText(GetTextById(kTextCannotSave), {file}), kTextCannotSaveHeader);
         return false;
     }
     RestoreFileName = file;
-    MessageTextIds done;
     // What was damaged is named: a restore that left something out is no full one.
-    done.text = result == BackupRestore::Result::Restored
+    QString text = result == BackupRestore::Result::Restored
         ? FormatText(GetTextById(kTextRestoredAs), {file})
         : FormatText(GetTextById(kTextRestoredInPart), {file, restore_.LostParts().join(QStringLiteral("\r\n"))});
-    done.header = kTextRestoreHeader;
-    done.right = kRestoreBackupTextOkay;
-    done.owner = this;
-    ShowMessageText(done);
+    // The chosen file was the measurement's saved report: it was left, and said so.
+    if (file != chosenFile)
+        text = FormatText(GetTextById(kTextSavedLeft), {chosenFile}) + QStringLiteral("\r\n\r\n") + text;
+    tell(text, kTextRestoreHeader);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/LittleEndian.h"
 #include "foundation/TOBPresetHandler.h"
 #include "support/BackupRecords.h"
+#include "support/EndWindowSteps.h"
 #include "support/ProgramTest.h"
 #include "support/RestoreSteps.h"
 #include "support/TestFiles.h"
@@ -416,4 +417,57 @@ TEST_F(ProgramRestore, ARestoreOfDamagedValueBackupsNamesTheDamage)
     EXPECT_EQ(d.lists().GetWert(4).leq, 94);
     const QString last = d.lists().GetSms(d.lists().GetSmsCount() - 1).meldung;
     EXPECT_TRUE(last.contains("damaged from record 6 on")) << last.toStdString();
+}
+
+// Killed while the end window is open: the stop saved the protocol, the measurement is
+// not finished. The backups hold every value the saved protocol holds, the last one
+// the stop took over included; the next start offers the restore and says the
+// protocol was saved, proposes a new name, and a restore onto the saved protocol
+// leaves it as it is.
+TEST_F(ProgramRestore, AKillWithTheEndWindowOpenNeverOverwritesTheSavedProtocol)
+{
+    ASSERT_NO_FATAL_FAILURE(MeasureByHandAndStop(p, 5));
+    const QStringList made = QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    const QString saved = QDir(p.protocolsFolder()).filePath(made[0]);
+    p.process().kill(); // SIGKILL with the end window open
+    ASSERT_TRUE(p.waitForExit());
+    const QByteArray savedBytes = ReadFileBytes(saved);
+    TDaten stopped;
+    ASSERT_EQ(stopped.file().LoadFromFile(saved, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_GE(stopped.lists().GetWerteAnzahl(), 5);
+    // Every value of the saved protocol is in the backups, the stop's own last one too.
+    EXPECT_EQ(NewerRecords(p.dataFolder(), BackupValueName, TSaveIT6::kSize), StoredValueBytes(stopped));
+    ASSERT_EQ(p.settings().load(), IniRegistryStore::LoadStatus::Loaded);
+    EXPECT_EQ(p.settings().readInteger("Messung"), 2);
+
+    p.environment().remove("ORBALEN_TEST_DIALOGS");
+    ASSERT_TRUE(p.start());
+    const auto info = [](const QJsonObject& v) {
+        return v.value("dialog").toObject().value("placed").toObject().value("pbInfo").toObject().value("text").toString();
+    };
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return info(v).contains("The report of this measurement was saved as\r\n" + saved + "\r\nA restore never replaces it.");
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.answerDialog("Restore Backup"));
+    // A new name is proposed beside it, never its own.
+    const QString proposed = QFileInfo(saved).completeBaseName() + " (Restored).obm";
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        const QJsonObject dialog = v.value("dialog").toObject();
+        return dialog.value("title").toString() == "Choose where to save the restored report"
+            && dialog.value("edits").toObject().value("fileNameEdit").toString() == proposed;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    // The operator chooses the saved protocol all the same, and confirms replacing it.
+    p.send("type fileNameEdit " + saved);
+    ASSERT_TRUE(p.answerDialog("Save"));
+    ASSERT_TRUE(p.answerDialog("Yes")) << QJsonDocument(p.view()).toJson().toStdString();
+    ASSERT_TRUE(p.waitForLog("message Orbalen - Restore Log | The report of this measurement was saved as\r\n" + saved
+                             + "\r\nand holds everything these backups hold. It was left as it is."))
+        << p.log().toStdString();
+    ASSERT_TRUE(p.waitForView([&](const QJsonObject& v) {
+        return v.value("viewer").toObject().value("file").toString() == saved;
+    })) << QJsonDocument(p.view()).toJson().toStdString();
+    EXPECT_TRUE(p.terminate());
+    EXPECT_EQ(ReadFileBytes(saved), savedBytes);
+    EXPECT_EQ(QDir(p.protocolsFolder()).entryList({"*.obm"}, QDir::Files), made);
 }

@@ -9,6 +9,7 @@
 #include "protocol/IFileSystem.h"
 #include "protocol/PdfTestTools.h"
 #include "protocol/ReportFixture.h"
+#include "support/EndWindowSteps.h"
 #include "support/PasswordGiver.h"
 #include "support/ProgramHarness.h"
 #include "support/TestFiles.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kEndTitle = QStringLiteral("End of Measurement");
+const QString kEndTitle = kEndOfMeasurementTitle;
 const QString kHintsTitle = QStringLiteral("Enter Hints for the Report");
 const QString kSkipCheck = QStringLiteral("I want to skip calibration after measurement");
 
@@ -58,22 +59,6 @@ void Grab(ProgramHarness& p, const QString& title, const QString& name)
         return;
     p.sendTo(title, "grab " + path);
     EXPECT_TRUE(p.waitForLog("test input: window \"" + title + "\" grab " + path));
-}
-
-// A measurement on the virtual input, started and stopped from the top bar: the end
-// window shows.
-void MeasureAndStop(ProgramHarness& p)
-{
-    p.prepareMeasurementSettings();
-    p.settings().writeBool("offErinnern", false); // no verification reminder to answer first
-    ASSERT_TRUE(p.flushSettings());
-    ASSERT_TRUE(p.plantCalibratedDefaults());
-    p.environment().insert("ORBALEN_TEST_DIALOGS", "1");
-    ASSERT_TRUE(p.start());
-    ASSERT_TRUE(p.startByHand()) << ProgramWindowsDump(p.view()) << p.log().toStdString();
-    ASSERT_TRUE(p.clickTopBar("stop"));
-    ASSERT_TRUE(p.answerDialog("End Measurement")) << ProgramWindowsDump(p.view());
-    ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kEndTitle); })) << ProgramWindowsDump(p.view());
 }
 
 // The check after the measurement may be demanded: the operator skips it where it is.
@@ -130,7 +115,7 @@ TEST(ProgramWindows, HintsTypedAfterTheStopReachTheProtocolAndDoneFinishesIt)
 {
     ProgramHarness p;
     ASSERT_TRUE(p.valid());
-    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
+    ASSERT_NO_FATAL_FAILURE(MeasureByHandAndStop(p));
 
     // The end window stays open and leaves the protocol unfinished until "Done".
     EXPECT_FALSE(ProgramHarness::windowIn(p.view(), kEndTitle).value("modal").toBool());
@@ -168,7 +153,7 @@ TEST(ProgramWindows, ThePasswordTypedAtTheEndLocksTheProtocolAndAWrongRepeatIsRe
 {
     ProgramHarness p;
     ASSERT_TRUE(p.valid());
-    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
+    ASSERT_NO_FATAL_FAILURE(MeasureByHandAndStop(p));
 
     // The check after the measurement may be settled by skipping it: then only the
     // passwords decide whether "Done" is offered.
@@ -294,7 +279,7 @@ TEST(ProgramWindows, ASecondMeasurementHoldsNoneOfTheFirstOnesHints)
 {
     ProgramHarness p;
     ASSERT_TRUE(p.valid());
-    ASSERT_NO_FATAL_FAILURE(MeasureAndStop(p));
+    ASSERT_NO_FATAL_FAILURE(MeasureByHandAndStop(p));
     const QString first = QStringLiteral("Stage barrier moved forward at 22:10, rows 1-3 closed");
     ASSERT_TRUE(p.pressIn(kEndTitle, "Edit Hints")) << ProgramWindowsDump(p.view());
     ASSERT_TRUE(p.waitForView([](const QJsonObject& v) { return ProgramWindowsShows(v, kHintsTitle); })) << ProgramWindowsDump(p.view());

@@ -61,8 +61,7 @@ protected:
         if (measurement)
             p.prepareMeasurementSettings();
         // A calibrated home, as at a venue: without a calibration the start resets
-        // the data values a moment later, and that restarts the server after it
-        // first answered.
+        // the data values a moment later and applies the settings again.
         EXPECT_TRUE(p.plantCalibratedDefaults());
         p.settings().writeInteger(QStringLiteral("UseIps"), int(*bit));
         p.settings().writeInteger(QStringLiteral("IpPort"), port);
@@ -178,7 +177,7 @@ private:
     std::thread thread_;
 };
 
-TEST_F(WebServerProgram, ATricklingClientHoldsNeitherTheRestartAtAMeasurementStartNorTheWindow)
+TEST_F(WebServerProgram, ATricklingClientHoldsNeitherAMeasurementStartNorTheWindow)
 {
     if (!PrepareServer(true))
         GTEST_SKIP() << "no loopback address in the address list";
@@ -187,10 +186,9 @@ TEST_F(WebServerProgram, ATricklingClientHoldsNeitherTheRestartAtAMeasurementSta
     Trickler trickler(port, QStringLiteral("127.0.6.1"));
     ASSERT_TRUE(WaitUntil([&] { return trickler.bytesSent() >= 2; }, kWebServerProgramGuardMs)) << "a few bytes of its request are in";
     ViewWatch watch(p);
-    // The measurement start applies the settings, which restarts the server.
+    // The measurement start applies the settings; the server runs with them
+    // already and goes on, and the window goes on after the start.
     ASSERT_TRUE(p.startByHand());
-    // Its connection ended, and the window went on after that.
-    EXPECT_TRUE(WaitUntil([&] { return trickler.connections() >= 2; }, kWebServerProgramGuardMs));
     const double seq = p.readView().value_or(QJsonObject()).value("seq").toDouble();
     EXPECT_TRUE(p.waitForView([&](const QJsonObject& v) { return v.value("seq").toDouble() > seq; }, kWebServerProgramGuardMs));
     const qint64 longestStill = watch.Stop();

@@ -6,6 +6,7 @@
 
 #include "platform/net/HttpServer.h"
 #include "support/BrowserPolls.h"
+#include "support/HeldCrowd.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/TestCertificates.h"
 #include "support/ThreadSignals.h"
@@ -505,6 +506,54 @@ TEST_F(HttpServerTlsTest, ABrowsersParallelConnectionsGetThroughAPoolFullOfWaiti
     EXPECT_LE(server->OpenConnections(), limits.maxPending + 6);
 }
 
+// Crowds that hold hundreds of connections, silent or each a hello that waits,
+// while the pool takes a newcomer only eight times a second: every one of a
+// browser's six connections from a machine of its own is answered, long before
+// the crowd's connections that came before it would all have had their turn, and
+// the newcomers that wait stay within their room. Silent crowds come from 10 and
+// 200 machines; a crowd of hellos from 10, once each of its machines has had a
+// place (the first round of a crowd of machines all new to the server is theirs).
+TEST_F(HttpServerTlsTest, ABrowserGetsInBesideACrowdHoldingHundredsOfConnections)
+{
+    HttpServer::Limits limits;
+    limits.maxPending = 8;
+    limits.clientTurnMs = 1000; // the crowd's 400 would wait 50 s in line
+    limits.maxWaiting = 1024;
+    ASSERT_EQ(Start(limits, Certificate({.rsa = false})).result, HttpStartResult::Started);
+    RaiseDescriptorLimit();
+    constexpr int kCrowd = 400;
+    struct Crowd {
+        int addresses;
+        HeldCrowd::Mode mode;
+    };
+    int net = 160;
+    for (const Crowd c : {Crowd {10, HeldCrowd::Mode::Silent}, Crowd {200, HeldCrowd::Mode::Silent},
+             Crowd {10, HeldCrowd::Mode::Hello}}) {
+        const bool hellos = c.mode == HeldCrowd::Mode::Hello;
+        SCOPED_TRACE(testing::Message() << c.addresses << " machines, " << (hellos ? "hellos" : "silent"));
+        HeldCrowd crowd(port, c.addresses, kCrowd, c.mode, net++);
+        WaitOnThreads([&] {
+            return crowd.held() == kCrowd && server->WaitingConnections() >= kCrowd / 2
+                && (!hellos || crowd.closed() >= c.addresses);
+        }, kGuardMs, 20);
+        ASSERT_EQ(crowd.held(), kCrowd) << crowd.trouble().toStdString();
+        std::atomic<int> answered {0};
+        std::vector<std::thread> connections;
+        for (int i = 0; i < 6; ++i)
+            connections.emplace_back([&] {
+                LoopbackHttpClient b(port, QStringLiteral("127.0.66.%1").arg(net), LoopbackHttpClient::Transport::Tls);
+                const auto r = b.Request("GET", "/file", kGuardMs);
+                if (r && r->status == 200)
+                    ++answered;
+            });
+        for (std::thread& b : connections)
+            b.join();
+        EXPECT_EQ(answered.load(), 6);
+        EXPECT_LE(server->WaitingConnections(), limits.maxWaiting);
+        EXPECT_LE(server->OpenConnections(), limits.maxPending + 6);
+    }
+}
+
 // A browser given http:// for the HTTPS port learns where to go; what is neither
 // TLS nor HTTP is closed without a word, and TLS goes on.
 TEST_F(HttpServerTlsTest, PlainHttpOnTheTlsPortIsToldWhereToGo)
@@ -538,3 +587,4 @@ TEST_F(HttpServerTlsTest, AFileThatCannotBeUsedIsACertificateFailure)
 }
 
 } // namespace
+

@@ -4,6 +4,8 @@
 #include "foundation/BackupFiles.h"
 #include "foundation/TDaten.h"
 #include "protocol/BackupRestore.h"
+#include "protocol/TextProtocol.h"
+#include "support/TestFiles.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
@@ -657,4 +659,215 @@ TEST_F(BackupRestoreTest, MessagesOfAnEarlierMeasurementAreNotMerged)
     ASSERT_EQ(d->lists().GetSmsCount(), 2);
     EXPECT_TRUE(d->lists().GetSms(0).meldung.startsWith("Restored "));
     EXPECT_EQ(d->lists().GetSms(1).meldung, named);
+}
+
+// A report of the measurement already saved (its stop saved it, its end window was
+// still open at the crash) is never replaced by a restore: one holding no more than
+// it leaves it as it is, one holding more goes to a free name beside it. The offer
+// says it was saved and proposes a name beside it; another measurement's report of
+// the chosen name is replaced as the operator chose.
+TEST_F(BackupRestoreTest, ASavedReportOfTheMeasurementIsNeverReplaced)
+{
+    struct Case {
+        const char* what;
+        int savedValues;      // values of the report on disk; -1 enciphered
+        bool sameMeasurement; // its start is the backups'
+        BackupRestore::Result result;
+        bool besideIt; // the restore went to a free name beside it
+    };
+    const Case cases[] = {
+        {"saved with every value", 6, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with more values", 7, true, BackupRestore::Result::AlreadySaved, false},
+        {"saved with fewer values", 4, true, BackupRestore::Result::Restored, true},
+        {"enciphered, not to be read", -1, true, BackupRestore::Result::Restored, true},
+        {"another measurement's report", 3, false, BackupRestore::Result::Restored, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        const QString report = f.file("Festival.obm");
+        f.header(1, BackupFolder::Record(6));
+        const QList<TSaveIT6> values = Minutes(6);
+        f.values(1, values);
+        TsaveItHeader13 h;
+        h.myOwnName = report;
+        f.texts(h);
+        {
+            TsaveItHeader13 whole = h;
+            whole.theData = BackupFolder::Record();
+            TDaten saved(whole);
+            saved.run().SetStartTime(c.sameMeasurement ? kStart : kStart - 1.0);
+            for (int i = 0; i < std::max(c.savedValues, 1); ++i)
+                saved.lists().AddWert(i < values.size() ? values[i] : Minutes(1, kStart + 10 * kMinute)[0]);
+            ASSERT_TRUE(saved.file().SaveToFile(report, c.savedValues < 0 ? QStringLiteral("secret") : QString()));
+        }
+        const QByteArray before = ReadFileBytes(report);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        EXPECT_EQ(restore.InfoText().contains("The report of this measurement was saved as\r\n" + QDir::toNativeSeparators(report)),
+                  c.sameMeasurement && c.savedValues >= 0)
+            << restore.InfoText().toStdString();
+        EXPECT_EQ(restore.ProposedName(), f.file("Festival (Restored).obm"));
+
+        EXPECT_EQ(restore.RestoreInto(report), c.result);
+        const QString beside = f.file("Festival (Restored).obm");
+        if (c.sameMeasurement || c.savedValues < 0) {
+            EXPECT_EQ(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), c.besideIt ? beside : report);
+            EXPECT_EQ(QFileInfo::exists(beside), c.besideIt);
+        } else {
+            EXPECT_NE(ReadFileBytes(report), before);
+            EXPECT_EQ(restore.RestoredFile(), report);
+        }
+        TDaten d;
+        ASSERT_EQ(d.file().LoadFromFile(restore.RestoredFile(), TDatenFile::kLoadHeaderQuiet), TDatenFile::kLoadOk);
+        // A second report beside the first gets the next free name.
+        if (c.besideIt) {
+            ASSERT_EQ(restore.RestoreInto(report), c.result);
+            EXPECT_EQ(restore.RestoredFile(), f.file("Festival (Restored 2).obm"));
+        }
+    }
+}
+
+// Both value copies damaged part of the way: bytes written over the last 16 bytes of
+// the sixth value and everything behind it. The restore keeps the five sound values,
+// and what the protocol says agrees with what it holds: the sixth is not restored as
+// a number, the maxima are those of what was restored, the end is not before an event
+// the measurement logged, and the LEQ of the whole measurement, which the header image
+// kept with ten values, comes with the span of the values it includes that are missing.
+TEST_F(BackupRestoreTest, APartialRestoresFiguresAgreeWithWhatItHolds)
+{
+    BackupFolder f;
+    TSaveData13 h = BackupFolder::Record(10, 1800, 0);
+    h.LEQFull = 108.0;
+    h.LEQ120 = 106.0;
+    f.header(1, h);
+    QList<TSaveIT6> values;
+    for (int i = 0; i < 10; ++i)
+        values << Value(i + 1, kStart + (i + 1) * kMinute, 96.0 + i, 90.0 + i % 3, 92.0 + i % 4);
+    for (int n : {1, 2}) {
+        QByteArray bytes;
+        LeWriter out(bytes);
+        for (const TSaveIT6& w : values)
+            w.encode(out);
+        const qsizetype from = 6 * TSaveIT6::kSize - 16;
+        bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\x80'));
+        f.write(BackupValueName(n), bytes, 60 - n);
+    }
+    const QList<TSMS> events = {
+        {kStart + 2.5 * kMinute, "Exceed LAeq 30 min"},
+        {kStart + 9.5 * kMinute, "141 dB exceeded: LCpeak"},
+    };
+    f.messages(1, events);
+
+    restore.ReadBackupFolder(f.path());
+    ASSERT_TRUE(restore.CanRestore());
+    const QString target = f.file("partial.obm");
+    ASSERT_EQ(restore.RestoreInto(target), BackupRestore::Result::RestoredInPart);
+    TDaten d;
+    ASSERT_EQ(d.file().LoadFromFile(target, TDatenFile::kLoadFull), TDatenFile::kLoadOk);
+    ASSERT_EQ(d.lists().GetWerteAnzahl(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d.lists().GetWert(i), values[i]) << i;
+    const QString damaged = QDir::toNativeSeparators(f.file(BackupValueName(2)))
+        + ": damaged from record 6 on; the rest of it was not restored (the file is damaged: it holds a level no measurement can give)";
+    const QString missing = "5 of the 10 stored values the last backup held could not be restored: the values after "
+        + DateTimeText(values[4].TimeStamp)
+        + " are missing. The LEQ of the whole measurement and the LEQ over 120 minutes are the last backup's and include them.";
+    EXPECT_EQ(restore.LostParts(), QStringList({damaged, missing}));
+    // Maxima of what it holds, an end not before its last event.
+    EXPECT_EQ(d.run().GetMaxData().maxPeakVal, values[4].Peak);
+    EXPECT_EQ(d.run().GetMaxData().maxPeakTime, values[4].TimeStamp);
+    EXPECT_DOUBLE_EQ(d.run().GetStopTime(), events[1].zeitpunkt);
+    EXPECT_EQ(d.run().GetLeqFull(), 108.0);
+    EXPECT_EQ(d.run().GetLEQ120(), 106.0);
+    // The report says so.
+    const QStringList report = MemoProtokoll(&d).lines;
+    EXPECT_TRUE(report.join('\n').contains(missing)) << report.join('\n').toStdString();
+    EXPECT_TRUE(report.join('\n').contains("141 dB exceeded: LCpeak"));
+
+    // Values further along than the header image: the figures say when they stood.
+    BackupFolder ahead;
+    TSaveData13 three = BackupFolder::Record(3);
+    three.LEQFull = 101.0;
+    ahead.header(1, three);
+    ahead.values(1, values.mid(0, 4));
+    restore.ReadBackupFolder(ahead.path());
+    const std::unique_ptr<TDaten> d2 = restore.BuildProtocol();
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(restore.LostParts(), QStringList());
+    EXPECT_EQ(d2->lists().GetSms(0).meldung, "Restored " + ahead.file(BackupValueName(1))
+        + " (the LEQ of the whole measurement and the LEQ over 120 minutes as backed up at "
+        + DateTimeText(values[2].TimeStamp) + ")");
+}
+
+// A measurement's own event messages are known by its id, which its header images and
+// the owner file of its message backups carry, never by their times: a clock set back
+// before the first event leaves them the measurement's. A set without an id (older
+// builds) is judged by the times as before.
+TEST_F(BackupRestoreTest, EventLinesBelongToTheMeasurementByItsIdNotByTheClock)
+{
+    const QByteArray ours = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray another = QByteArray::fromHex("ffeeddccbbaa99887766554433221100");
+    const TDateTime twoHoursBefore = kStart - 2.0 / 24;
+    struct Case {
+        const char* what;
+        QByteArray headerId;  // empty: none (zeros)
+        QByteArray ownerFile; // empty: none
+        TDateTime stamped;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"stamped before the start, written after the header", ours, ours, twoHoursBefore, true},
+        {"stamped after the start", ours, ours, kStart + kMinute, true},
+        {"another measurement's owner file", ours, another, kStart + kMinute, false},
+        {"no owner file: by the clock", ours, QByteArray(), twoHoursBefore, false},
+        {"no id: by the clock, before", QByteArray(), ours, twoHoursBefore, false},
+        {"no id: by the clock, after", QByteArray(), QByteArray(), kStart + kMinute, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        QByteArray image;
+        LeWriter out(image);
+        BackupFolder::Record(3).encode(out);
+        out.bytes(c.headerId.isEmpty() ? QByteArray(16, '\0') : c.headerId);
+        out.zeros(TDatenBackupSet::kBackupHeaderSize - image.size());
+        f.write(BackupHeaderName(1), image, 60);
+        if (!c.ownerFile.isEmpty())
+            f.write(BackupOwnerName(), c.ownerFile, 120);
+        f.values(1, Minutes(3));
+        const QList<TSMS> events = {{c.stamped, "Exceed LAeq 30 min"}, {c.stamped + kMinute, "Fall below LAeq 30 min"}};
+        f.messages(1, events, 30);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+        ASSERT_NE(d, nullptr);
+        if (c.restored) {
+            EXPECT_EQ(restore.LostParts(), QStringList());
+            ASSERT_EQ(d->lists().GetSmsCount(), 3);
+            EXPECT_EQ(d->lists().GetSms(0), events[0]);
+            EXPECT_EQ(d->lists().GetSms(1), events[1]);
+        } else {
+            EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupMessageName(1)))
+                                                       + ": holds the event messages of another measurement, which were not restored"});
+            EXPECT_EQ(d->lists().GetSmsCount(), 2);
+        }
+    }
+
+    // As the measurement writes them: its clock set back two hours after the start.
+    QTemporaryDir folder;
+    TDaten m;
+    m.run().SetStartTime(kStart);
+    ASSERT_TRUE(m.backup().StartMessung(folder.path()));
+    m.lists().AddSmsAt("Exceed LAeq 30 min", twoHoursBefore);
+    m.lists().AddWert(Value(1, twoHoursBefore + kMinute, 100, 95, 96));
+    ASSERT_TRUE(m.backup().SecSave(true));
+    restore.ReadBackupFolder(folder.path());
+    const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(restore.LostParts(), QStringList());
+    ASSERT_EQ(d->lists().GetSmsCount(), 2);
+    EXPECT_EQ(d->lists().GetSms(0).meldung, "Exceed LAeq 30 min");
+    EXPECT_EQ(d->lists().GetSms(0).zeitpunkt, twoHoursBefore);
 }

@@ -550,8 +550,8 @@ TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
     fs.failMovesOf.clear();
     next.RegMarkRestored(basis, "Held1_");
     EXPECT_EQ(HeldBackupSets(basis), QList<int>());
-    // (the set the finished measurement started: its header images and texts)
-    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 3);
+    // (the set the finished measurement started: its header images, texts and owner file)
+    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 4);
     EXPECT_FALSE(next.HasBackupsToArchive());
     // The set itself restored where it lies no longer counts as interrupted.
     store.writeInteger("Messung", 1);
@@ -667,6 +667,48 @@ TEST_F(ProtocolFileKeeperTest, EveryStoredValueAndBlockIsBackedUpAtOnce)
     keeper.SetDataObjects(&settingsData, &other);
     now = start + 300.0 / 86400.0;
     EXPECT_FALSE(keeper.BackupRunningData(true, 91.5, 92.0, 60));
+}
+
+// The stop takes over the last values and block after the measurement stopped
+// running; the marker that says it stopped is written only once the backups hold them,
+// the values in both copies, with the stop's figures.
+TEST_F(ProtocolFileKeeperTest, TheStopsLastValueAndBlockAreBackedUpBeforeTheMarker)
+{
+    fs.freeBytes = 1000 * kMB;
+    ASSERT_TRUE(running.backup().StartMessung(basis));
+    QByteArray stored;
+    LeWriter out(stored);
+    for (int i = 1; i <= 6; ++i) {
+        TSaveIT6 w;
+        w.id = i;
+        w.TimeStamp = now + i / 86400.0;
+        w.leq = 90.0 + i;
+        running.lists().AddWert(w);
+        w.encode(out);
+        // The sixth comes with the stop, when no measurement runs any more.
+        if (i < 6)
+            keeper.BackupRunningData(true, 95.0, 96.0, 60);
+    }
+    TBlockDaten7 last;
+    last.ende = now + 6 / 86400.0;
+    running.lists().AddBlock(last);
+    running.run().SetLeqFull(97.5);
+    EXPECT_FALSE(keeper.BackupRunningData(false, 95.0, 97.5, 60));
+    keeper.RegMarkEnded();
+    EXPECT_EQ(store.readInteger("Messung"), 2);
+    for (int n : {1, 2})
+        EXPECT_EQ(ReadFileBytes(inBasis(BackupValueName(n))), stored) << n;
+    EXPECT_EQ(NewerRecords(basis, BackupBlockName, TBlockDaten7::kSize).size(), TBlockDaten7::kSize);
+    TSaveData13 header;
+    const QByteArray image = ReadFileBytes(inBasis(BackupHeaderName(1)));
+    LeReader in(image);
+    header.decode(in);
+    TSaveData13 other;
+    const QByteArray image2 = ReadFileBytes(inBasis(BackupHeaderName(2)));
+    LeReader in2(image2);
+    other.decode(in2);
+    EXPECT_TRUE(header.LEQFull == 97.5 || other.LEQFull == 97.5);
+    EXPECT_EQ(std::max(header.NumWerte, other.NumWerte), 6);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 
@@ -404,7 +405,7 @@ TEST_F(WebServerTest, APortInUseIsNamedWithItsReasonAndTheAddressesStay)
                                       "\r\n\r\nPort %1 is already in use by another program.").arg(port));
     EXPECT_EQ(noticeHeaders, QList<int>{839});
     EXPECT_EQ(web->Notes(), QStringList{failure});
-    // Told once while the cause lasts: restarts (each measurement start) say nothing more.
+    // Told once while the cause lasts: tries again (each measurement start) say nothing more.
     WebServerSettings s;
     s.ipPort = port;
     web->StartWebServer(s);
@@ -431,14 +432,16 @@ TEST_F(WebServerTest, StopEndsSessionsAndARestartServesAgain)
 {
     Start();
     ASSERT_EQ(Get("/").status, 200);
+    ASSERT_EQ(web->Sessions().size(), 1);
+    web->StopWebServer();
+    EXPECT_FALSE(web->IsActive());
+    EXPECT_TRUE(web->Sessions().isEmpty());
+    EXPECT_NE(Get("/").status, 200);
     WebServerSettings s;
     s.ipPort = port;
     web->StartWebServer(s);
-    EXPECT_TRUE(web->Sessions().isEmpty());
+    EXPECT_TRUE(web->IsActive());
     EXPECT_EQ(Get("/").status, 200);
-    web->StopWebServer();
-    EXPECT_FALSE(web->IsActive());
-    EXPECT_NE(Get("/").status, 200);
 }
 
 // ---- HTTPS -------------------------------------------------------------------------
@@ -492,6 +495,77 @@ TEST_F(WebServerTlsTest, CurrentAndLegacyCertificatesServeTls12AndNewerOnly)
         EXPECT_EQ(r.body, indexHtml);
         EXPECT_TRUE(r.header("Set-Cookie").endsWith("; Secure")) << r.header("Set-Cookie").data();
         web.reset();
+    }
+}
+
+// The settings applied again (each measurement start does) leave a server that
+// runs with them alone: a browser's session goes on, over the connection it has.
+// A new certificate file or password, another port or another folder restarts it.
+TEST_F(WebServerTlsTest, TheSameSettingsAgainLeaveTheServerAndItsSessions)
+{
+    const QString pfx = dir.filePath("server.pfx");
+    ASSERT_TRUE(WriteTestPkcs12(pfx, "secret-1", {.rsa = false}));
+    const ReservedPort first;
+    const ReservedPort second;
+    WebServerSettings s;
+    s.certFile = pfx;
+    s.certPassword = "secret-1";
+    s.doSSL = true;
+    s.ipPort = 0;
+    s.sslPort = first.number();
+    Start(s);
+    ASSERT_TRUE(web->IsActive()) << failure.toStdString();
+    ASSERT_TRUE(web->UsesTls());
+    const auto browserAt = [](int tlsPort) {
+        auto b = std::make_unique<LoopbackHttpClient>(tlsPort, QStringLiteral("127.0.0.1"),
+            LoopbackHttpClient::Transport::Tls);
+        b->joinOnRefusal = false;
+        return b;
+    };
+    const auto status = [](LoopbackHttpClient& b, const QByteArray& method, const QByteArray& path) {
+        const auto r = b.Request(method, path, 20000);
+        return r ? r->status : 0;
+    };
+    std::unique_ptr<LoopbackHttpClient> browser = browserAt(s.sslPort);
+    ASSERT_EQ(status(*browser, "GET", "/"), 200);
+    ASSERT_EQ(status(*browser, "POST", "/GETSTATUS"), 200);
+    for (int again = 0; again < 3; ++again) {
+        web->StartWebServer(s);
+        ASSERT_EQ(web->Sessions().size(), 1) << again;
+        ASSERT_TRUE(browser->connected());
+        EXPECT_FALSE(browser->WaitForClose(0)) << "the browser's connection was closed at " << again;
+        EXPECT_EQ(status(*browser, "POST", "/GETSTATUS"), 200) << again;
+    }
+
+    const QString otherDocs = dir.filePath("otherDocs");
+    ASSERT_TRUE(QDir().mkpath(otherDocs));
+    ASSERT_TRUE(QFile::copy(QDir(docs).filePath("index.html"), QDir(otherDocs).filePath("index.html")));
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a new certificate file", [&] { EXPECT_TRUE(WriteTestPkcs12(pfx, "secret-1", {.rsa = false})); }},
+        {"a new password", [&] {
+             EXPECT_TRUE(WriteTestPkcs12(pfx, "secret-2", {.rsa = false}));
+             s.certPassword = "secret-2";
+         }},
+        {"another port", [&] { s.sslPort = second.number(); }},
+        {"another folder", [&] { web->setDocumentFolder(otherDocs); }},
+    };
+    for (const Change& c : changes) {
+        ASSERT_EQ(web->Sessions().size(), 1) << c.what;
+        const QByteArray cookie = browser->cookie;
+        c.make();
+        web->StartWebServer(s);
+        ASSERT_TRUE(web->IsActive()) << c.what << ": " << failure.toStdString();
+        EXPECT_TRUE(web->Sessions().isEmpty()) << c.what << " left the server running";
+        browser = browserAt(s.sslPort);
+        browser->cookie = cookie;
+        EXPECT_EQ(status(*browser, "POST", "/GETSTATUS"), 403) << c.what;
+        browser->cookie.clear();
+        ASSERT_EQ(status(*browser, "GET", "/"), 200) << c.what;
+        ASSERT_EQ(status(*browser, "POST", "/GETSTATUS"), 200) << c.what;
     }
 }
 

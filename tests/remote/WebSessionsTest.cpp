@@ -1,9 +1,11 @@
 // The web server's sessions against browsers from many loopback addresses: only a
 // request for the page starts one, one machine holds a few places, a page that
 // never asks a command holds its place briefly, refused browsers that keep asking
-// get the places that come free in the order they were refused, before newcomers,
-// and what the server remembers of refused browsers is bounded. Sessions age on a
-// clock the test moves.
+// for the page get the places that come free in the order they were refused,
+// before newcomers, while nothing else they ask keeps them, no machine counts
+// ahead with more of them than it could be given and a kept place not taken in
+// time goes to the next; what the server remembers of refused browsers is
+// bounded. Sessions age on a clock the test moves.
 
 #include "FakeNetSystem.h"
 #include "foundation/TextTable.h"
@@ -107,17 +109,30 @@ protected:
         const auto r = c.Request(method, path, kSessionGuardMs);
         return r ? r->status : 0;
     }
-    // Ten browsers in, each on its own machine (net + 1, + 2, ...), whose pages
-    // asked a command.
-    std::vector<std::unique_ptr<LoopbackHttpClient>> FillPlaces(const QString& net)
+    // Browsers in (ten unless told), each on its own machine (net + 1, + 2, ...),
+    // whose pages asked a command.
+    std::vector<std::unique_ptr<LoopbackHttpClient>> FillPlaces(const QString& net, int count = WebServer::kMaxSessions)
     {
         std::vector<std::unique_ptr<LoopbackHttpClient>> in;
-        for (int i = 0; i < WebServer::kMaxSessions; ++i) {
+        for (int i = 0; i < count; ++i) {
             in.push_back(Browser(net + QString::number(i + 1)));
             EXPECT_EQ(Status(*in.back(), "GET", "/"), 200) << i;
             EXPECT_EQ(Status(*in.back(), "POST", "/GETSTATUS"), 200) << i;
         }
         return in;
+    }
+    // Tabs of one machine that ask for the page, each answered with status; those
+    // let in ask a command when poll.
+    std::vector<std::unique_ptr<LoopbackHttpClient>> Tabs(const QString& machine, int count, int status, bool poll)
+    {
+        std::vector<std::unique_ptr<LoopbackHttpClient>> tabs;
+        for (int i = 0; i < count; ++i) {
+            tabs.push_back(Browser(machine));
+            EXPECT_EQ(Status(*tabs.back(), "GET", "/"), status) << i;
+            if (poll && status == 200)
+                EXPECT_EQ(Status(*tabs.back(), "POST", "/GETSTATUS"), 200) << i;
+        }
+        return tabs;
     }
     // Moves the clock and waits for the cleaner, which looks once a second.
     void Age(qint64 toMs, int expectedSessions)
@@ -210,8 +225,9 @@ TEST_F(WebSessions, ARefusedBrowserThatAsksAgainGetsTheNextPlaceBeforeANewcomer)
 }
 
 // Refused browsers get the places that come free in the order they were first
-// refused, counting only those that asked again since (a request that never comes
-// back holds nothing) and have not fallen silent; a newcomer comes after them all.
+// refused, counting only those that asked for the page again since (a request
+// that never comes back holds nothing) and have not fallen silent; a newcomer
+// comes after them all.
 TEST_F(WebSessions, FreedPlacesGoToTheBrowsersRefusedFirstThatStillAsk)
 {
     auto in = FillPlaces(QStringLiteral("127.0.56."));
@@ -228,7 +244,7 @@ TEST_F(WebSessions, FreedPlacesGoToTheBrowsersRefusedFirstThatStillAsk)
     auto& goneQuiet = *refused[4]; // asks again once, then falls silent
     nowMs = 1000;
     for (LoopbackHttpClient* b : {&first, &second, &fourth, &goneQuiet})
-        ASSERT_EQ(Status(*b, "POST", "/GETSTATUS"), 403);
+        ASSERT_EQ(Status(*b, "GET", "/"), 403);
     // Two places come free; the others poll on.
     for (qint64 t = 1500; t <= WebServer::kSessionTimeoutMs + 1000; t += 500) {
         nowMs = t;
@@ -242,14 +258,17 @@ TEST_F(WebSessions, FreedPlacesGoToTheBrowsersRefusedFirstThatStillAsk)
     EXPECT_EQ(Status(*newcomer, "GET", "/"), 403) << "the place left is the first's";
     EXPECT_EQ(Status(first, "GET", "/"), 200);
     EXPECT_EQ(web->Sessions().size(), 10);
-    // The browser that fell silent loses its turn: the next place goes to the fourth.
+    // The browser that fell silent loses its turn: the next place goes to the
+    // fourth, which keeps asking for the page while the third browser's place is
+    // still taken.
     for (qint64 t = WebServer::kSessionTimeoutMs + 2000; t <= 1000 + WebServer::kRefusedLifeMs + 500; t += 500) {
         nowMs = t;
         for (int i = 3; i < 10; ++i)
             ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
         for (LoopbackHttpClient* b : {&first, &second})
             ASSERT_EQ(Status(*b, "POST", "/GETSTATUS"), 200);
-        EXPECT_EQ(Status(fourth, "POST", "/GETSTATUS"), 403);
+        if (t <= WebServer::kSessionTimeoutMs + 1000 + WebServer::kSessionTimeoutMs - 500)
+            EXPECT_EQ(Status(fourth, "GET", "/"), 403);
     }
     Age(1000 + WebServer::kRefusedLifeMs + 1000, 9);
     auto another = Browser(QStringLiteral("127.0.57.9"));
@@ -336,6 +355,116 @@ TEST_F(WebSessions, ABrowserWaitingForASlowAnswerKeepsItsSession)
     nowMs = WebServer::kSessionTimeoutMs + 500 + WebServer::kSessionTimeoutMs - 500;
     EXPECT_EQ(Status(*waiting, "POST", "/GETSTATUS"), 200);
     Age(3 * WebServer::kSessionTimeoutMs + 1000, 0);
+}
+
+// One machine takes its few places with requests for the page alone, asks for the
+// page with ten more tabs while every place is taken and keeps those refused
+// cookies alive with a command every 4 s, as a page polling would. Nothing but a
+// request for the page keeps a refused browser in line: once its own sessions
+// lapse, a browser on another machine gets in at once, and so does another later.
+TEST_F(WebSessions, RefusedCookiesKeptAliveByCommandsHoldNoPlace)
+{
+    const auto others
+        = FillPlaces(QStringLiteral("127.0.63."), WebServer::kMaxSessions - WebServer::kMaxSessionsPerAddress);
+    const QString machine = QStringLiteral("127.0.64.1");
+    const auto own = Tabs(machine, WebServer::kMaxSessionsPerAddress, 200, false);
+    const auto cookies = Tabs(machine, 10, 403, false);
+    const auto keepAlive = [&](qint64 t) {
+        nowMs = t;
+        for (auto& o : others)
+            ASSERT_EQ(Status(*o, "POST", "/GETSTATUS"), 200);
+        for (auto& c : cookies)
+            ASSERT_EQ(Status(*c, "POST", "/GETSTATUS"), 403);
+    };
+    keepAlive(WebServer::kPageAloneLifeMs);
+    Age(WebServer::kPageAloneLifeMs + 500, int(others.size()));
+    keepAlive(WebServer::kPageAloneLifeMs + 500);
+    auto newcomer = Browser(QStringLiteral("127.0.64.2"));
+    EXPECT_EQ(Status(*newcomer, "GET", "/"), 200) << "a free place is kept for the commands' cookies";
+    for (qint64 t = 4000; t <= 4 * 4000; t += 4000) {
+        keepAlive(t);
+        ASSERT_EQ(Status(*newcomer, "POST", "/GETSTATUS"), 200);
+    }
+    auto later = Browser(QStringLiteral("127.0.64.3"));
+    EXPECT_EQ(Status(*later, "GET", "/"), 200);
+    EXPECT_EQ(web->Sessions().size(), others.size() + 2);
+}
+
+// The same machine's refused tabs ask for the page again, as refusal pages do:
+// of them, no more count ahead of a newcomer than the places the machine could
+// still be given, so browsers on other machines take the rest.
+TEST_F(WebSessions, AMachineCountsAheadWithNoMoreRefusedTabsThanItCouldStillBeGiven)
+{
+    const auto others
+        = FillPlaces(QStringLiteral("127.0.67."), WebServer::kMaxSessions - WebServer::kMaxSessionsPerAddress);
+    const QString machine = QStringLiteral("127.0.68.1");
+    const auto own = Tabs(machine, WebServer::kMaxSessionsPerAddress, 200, true);
+    const auto tabs = Tabs(machine, 10, 403, false);
+    // While the machine holds its own places, its tabs count ahead of nobody: a
+    // place another machine frees goes to a newcomer. Two of the others stop.
+    const std::size_t polling = others.size() - 2;
+    for (qint64 t = 1000; t <= WebServer::kSessionTimeoutMs; t += 1000) {
+        nowMs = t;
+        for (std::size_t i = 0; i < polling; ++i)
+            ASSERT_EQ(Status(*others[i], "POST", "/GETSTATUS"), 200);
+        for (auto& o : own)
+            ASSERT_EQ(Status(*o, "POST", "/GETSTATUS"), 200);
+        for (auto& tab : tabs)
+            ASSERT_EQ(Status(*tab, "GET", "/"), 403);
+    }
+    Age(WebServer::kSessionTimeoutMs + 500, WebServer::kMaxSessions - 2);
+    auto first = Browser(QStringLiteral("127.0.68.2"));
+    EXPECT_EQ(Status(*first, "GET", "/"), 200);
+    // The machine's own places lapse: now it could be given three, so three of its
+    // tabs count ahead, and of the two newcomers the first gets the place left.
+    for (qint64 t = WebServer::kSessionTimeoutMs + 1000; t <= 2 * WebServer::kSessionTimeoutMs + 1000; t += 1000) {
+        nowMs = t;
+        for (std::size_t i = 0; i < polling; ++i)
+            ASSERT_EQ(Status(*others[i], "POST", "/GETSTATUS"), 200);
+        ASSERT_EQ(Status(*first, "POST", "/GETSTATUS"), 200);
+    }
+    Age(2 * WebServer::kSessionTimeoutMs + 1500, int(polling) + 1);
+    auto second = Browser(QStringLiteral("127.0.68.3"));
+    auto third = Browser(QStringLiteral("127.0.68.4"));
+    EXPECT_EQ(Status(*second, "GET", "/"), 200);
+    EXPECT_EQ(Status(*third, "GET", "/"), 403) << "the places left are kept for the machine's tabs";
+    for (std::size_t i = 0; i < WebServer::kMaxSessionsPerAddress; ++i)
+        EXPECT_EQ(Status(*tabs[i], "GET", "/"), 200) << i;
+    EXPECT_EQ(Status(*tabs[WebServer::kMaxSessionsPerAddress], "GET", "/"), 403);
+    EXPECT_EQ(web->Sessions().size(), WebServer::kMaxSessions);
+}
+
+// A place kept for the browser refused first is not kept for ever: when that
+// browser does not come for it within one refresh of its refusal page, though it
+// asked recently, the place goes to the next in line.
+TEST_F(WebSessions, AKeptPlaceNotTakenWithinARefreshGoesToTheNext)
+{
+    auto in = FillPlaces(QStringLiteral("127.0.65."));
+    auto slow = Browser(QStringLiteral("127.0.66.1"));
+    auto next = Browser(QStringLiteral("127.0.66.2"));
+    ASSERT_EQ(Status(*slow, "GET", "/"), 403);
+    ASSERT_EQ(Status(*next, "GET", "/"), 403);
+    nowMs = 4000;
+    ASSERT_EQ(Status(*slow, "GET", "/"), 403); // its last request
+    ASSERT_EQ(Status(*next, "GET", "/"), 403);
+    const auto poll = [&](qint64 t) {
+        nowMs = t;
+        for (int i = 1; i < WebServer::kMaxSessions; ++i)
+            ASSERT_EQ(Status(*in[size_t(i)], "POST", "/GETSTATUS"), 200);
+    };
+    poll(4500);
+    poll(WebServer::kSessionTimeoutMs);
+    const qint64 freeAt = WebServer::kSessionTimeoutMs + 500;
+    poll(freeAt);
+    Age(freeAt, WebServer::kMaxSessions - 1);
+    for (qint64 t = freeAt + 500; t <= freeAt + WebServer::kKeptPlaceMs; t += 500) {
+        poll(t);
+        EXPECT_EQ(Status(*next, "GET", "/"), 403) << "the place is kept for the first at " << t;
+    }
+    poll(freeAt + WebServer::kKeptPlaceMs + 500);
+    ASSERT_LE(nowMs - 4000, WebServer::kRefusedLifeMs) << "the first is still in line";
+    EXPECT_EQ(Status(*next, "GET", "/"), 200);
+    EXPECT_EQ(Status(*slow, "GET", "/"), 403);
 }
 
 } // namespace

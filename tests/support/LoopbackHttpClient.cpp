@@ -91,6 +91,23 @@ bool LoopbackHttpClient::ConnectHelloOnly(int timeoutMs)
     return ConnectTcp(timeoutMs) && transport_ == Transport::Tls && Handshake(Left(t, timeoutMs), true);
 }
 
+QByteArray LoopbackHttpClient::ClientHello()
+{
+    SSL* ssl = SSL_new(ClientContext());
+    if (!ssl)
+        return {};
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_set_connect_state(ssl);
+    SSL_do_handshake(ssl);
+    ERR_clear_error();
+    QByteArray hello;
+    char chunk[4096];
+    for (int n; (n = BIO_read(SSL_get_wbio(ssl), chunk, int(sizeof chunk))) > 0;)
+        hello.append(chunk, n);
+    SSL_free(ssl);
+    return hello;
+}
+
 bool LoopbackHttpClient::Handshake(int timeoutMs, bool helloOnly)
 {
     QElapsedTimer t;

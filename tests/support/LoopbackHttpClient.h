@@ -38,6 +38,8 @@ public:
     bool Connect(int timeoutMs = 5000);
     // Over TLS: connects and sends the client's hello, and goes no further.
     bool ConnectHelloOnly(int timeoutMs = 5000);
+    // The bytes of a TLS client's first flight (its hello), as this client sends it.
+    static QByteArray ClientHello();
     void Close();
     // Ends the connection with a reset, as a browser that is killed or loses its
     // network does, whatever is still unread or unsent.

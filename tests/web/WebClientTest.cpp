@@ -185,7 +185,8 @@ void WebClient::StartWebServer()
     s.settingsSteps().startWebServer();
     ASSERT_TRUE(s.remote().webServer() && s.remote().webServer()->IsActive()) << "the web server did not start";
     port = quint16(s.remote().webServer()->Port());
-    // Kept, as a user's setting is: the restart at a measurement start takes it again.
+    // Kept, as a user's setting is: the settings applied again (a measurement's
+    // start) find the server running with them.
     s.settings().ipPort = port;
 }
 
@@ -228,6 +229,70 @@ TEST_F(WebClientMeasuring, ThePageFollowsTheFieldsTheHeaderAndDropsBrokenReplies
         }
         return "fail: unknown step";
     });
+}
+
+// ---- A measurement starts while browsers poll ----------------------------------------------
+
+// The page and a second session of its browser (tests/web/start.js), and two
+// browsers on other machines that poll twice a second, meet a measurement's start:
+// none of them is refused or asked for the page again.
+TEST_F(WebClientMeasuring, BrowsersThatPollKeepTheirSessionsThroughAMeasurementsStart)
+{
+    AppServices& s = services();
+    ASSERT_TRUE(Wait([&] { return s.engineServices().engine().ValueLayer()->GetSaveData(-1).id >= 1; })) << "the engine does not run";
+    s.measurementDialogs().SetStartDialogs(std::make_unique<GoPreStart>(), nullptr);
+    ScriptedMessagePrompt prompt({kMsgRight}); // "Exit" at the stop question
+    constexpr int kOthers = 2;
+    std::atomic<bool> stop {false};
+    std::atomic<int> polls {0};
+    std::atomic<int> refused {0};
+    std::atomic<int> in {0};
+    std::vector<std::thread> others;
+    RunScript("start", [&](const QString& step) -> QString {
+        if (step == "others-poll") {
+            for (int i = 0; i < kOthers; ++i)
+                others.emplace_back([&, i] {
+                    LoopbackHttpClient b(port, QStringLiteral("127.0.81.%1").arg(i + 1));
+                    const auto page = b.Request("GET", "/", 20000);
+                    if (!page || page->status != 200)
+                        return;
+                    b.joinOnRefusal = false;
+                    ++in;
+                    while (!stop) {
+                        const auto r = b.Request("POST", "/GETSTATUS", 20000);
+                        ++polls;
+                        if (!r || r->status != 200)
+                            ++refused;
+                        for (int slept = 0; slept < 500 && !stop; slept += 50)
+                            QThread::msleep(50);
+                    }
+                });
+            return Wait([&] { return in.load() == kOthers && polls.load() >= 2 * kOthers; })
+                ? "ok"
+                : QStringLiteral("fail: %1 of the other browsers got in").arg(in.load());
+        }
+        if (step == "start-measurement") {
+            const int before = polls;
+            if (!s.measurementRun().StartDinMessung())
+                return "fail: the measurement did not start";
+            // The others poll on across the start.
+            return Wait([&] { return polls.load() >= before + 4 * kOthers; }) ? "ok" : "fail: the polls stopped";
+        }
+        if (step == "others-stop") {
+            stop = true;
+            for (std::thread& t : others)
+                t.join();
+            others.clear();
+            return refused.load() == 0 ? QStringLiteral("%1 polls, none refused").arg(polls.load())
+                                       : QStringLiteral("fail: %1 of %2 polls refused").arg(refused.load()).arg(polls.load());
+        }
+        return "fail: unknown step";
+    });
+    stop = true;
+    for (std::thread& t : others)
+        t.join();
+    EXPECT_EQ(mode().statusMessung, 2);
+    EXPECT_EQ(refused.load(), 0);
 }
 
 // ---- Files that do not come --------------------------------------------------------------

@@ -1,12 +1,13 @@
-// The real program's web server over HTTPS against crowds of machines on the venue
-// network, with Chromium as the browser (Playwright scripts of tests/web): the
-// program runs with its own home, measures from its virtual input and listens on
-// 127.0.0.1 only; the crowds come from many loopback addresses, Chromium from
-// 127.0.0.1 with its parallel connections.
+// The real program's web server against crowds of machines on the venue network
+// that hold thousands of connections, with Chromium as the browser (Playwright
+// scripts of tests/web): the program runs with its own home, measures from its
+// virtual input and listens on 127.0.0.1 only; the crowds come from many loopback
+// addresses, Chromium from 127.0.0.1 with its parallel connections.
 
 #include "remote/WebServer.h"
 #include "support/BrowserPolls.h"
 #include "support/BrowserScript.h"
+#include "support/HeldCrowd.h"
 #include "support/LoopbackHttpClient.h"
 #include "support/LoopbackWebServer.h"
 #include "support/ProgramTest.h"
@@ -31,7 +32,8 @@ class WebCrowd : public ProgramTest {
 protected:
     ReservedPort httpPort;
     ReservedPort tlsPort;
-    int port = tlsPort.number();
+    int port = 0;
+    bool tls = true;
 
     void SetUp() override
     {
@@ -41,11 +43,19 @@ protected:
         if (!LoopbackBit())
             GTEST_SKIP() << "no loopback address in the address list";
         RaiseDescriptorLimit();
+    }
+
+    // The program measuring, its web server over HTTPS or plain HTTP.
+    void StartProgram(bool overTls)
+    {
+        tls = overTls;
+        port = tls ? tlsPort.number() : httpPort.number();
         ASSERT_TRUE(p.prepareAutomaticMeasurement());
-        ASSERT_TRUE(ServeWebOnLoopback(p, httpPort.number(), port, true));
+        ASSERT_TRUE(ServeWebOnLoopback(p, httpPort.number(), tlsPort.number(), tls));
         ASSERT_TRUE(p.start());
-        ASSERT_TRUE(WaitUntilPageServed(port, LoopbackHttpClient::Transport::Tls, [this] { return p.running(); },
-            kCrowdGuardMs))
+        ASSERT_TRUE(WaitUntilPageServed(port,
+            tls ? LoopbackHttpClient::Transport::Tls : LoopbackHttpClient::Transport::Plain,
+            [this] { return p.running(); }, kCrowdGuardMs))
             << p.log().toStdString();
     }
 
@@ -54,7 +64,7 @@ protected:
         const QString artifacts = QStringLiteral(ORBALEN_BINARY_DIR "/artifacts");
         QDir().mkpath(artifacts);
         QProcessEnvironment env;
-        env.insert("ORBALEN_URL", QStringLiteral("https://127.0.0.1:%1/").arg(port));
+        env.insert("ORBALEN_URL", QStringLiteral("%1://127.0.0.1:%2/").arg(tls ? "https" : "http").arg(port));
         env.insert("ORBALEN_ARTIFACTS", artifacts);
         const BrowserScriptEnd end
             = RunBrowserScript(QStringLiteral(ORBALEN_SOURCE_DIR "/tests/web"), script, env, act, kCrowdGuardMs);
@@ -62,39 +72,53 @@ protected:
         EXPECT_TRUE(end.passed) << script.toStdString() << " failed:\n" << end.errors.toStdString();
         EXPECT_TRUE(p.running()) << p.log().toStdString();
     }
+
+    // Chromium loads the page beside each crowd of the table in turn: 4,000
+    // connections held at once from 10, 100 and 200 machines, each connection made
+    // again as soon as the server closes it. A crowd has come once it holds every
+    // connection and each of its machines has had a place in the server's pool.
+    void LoadBesideCrowds(HeldCrowd::Mode mode)
+    {
+        constexpr int kHeld = 4000;
+        const int table[] = {10, 100, 200};
+        std::unique_ptr<HeldCrowd> crowd;
+        std::size_t next = 0;
+        RunScript(QStringLiteral("crowd"), [&](const QString& step) -> QString {
+            if (step != QLatin1String("next-crowd"))
+                return QStringLiteral("fail: unknown step");
+            if (crowd)
+                std::cout << crowd->made() << " connections made, " << crowd->closed() << " of them closed by the server"
+                          << std::endl;
+            crowd.reset();
+            if (next == std::size(table))
+                return QStringLiteral("done");
+            const int addresses = table[next];
+            crowd = std::make_unique<HeldCrowd>(port, addresses, kHeld, mode, 100 + int(next));
+            ++next;
+            if (!WaitUntil([&] { return crowd->held() == kHeld && crowd->closed() >= addresses; }, kCrowdGuardMs, 50))
+                return QStringLiteral("fail: the crowd holds %1 connections (%2)")
+                    .arg(crowd->held())
+                    .arg(crowd->trouble());
+            return QStringLiteral("%1 connections from %2 machines").arg(kHeld).arg(addresses);
+        });
+        EXPECT_EQ(next, std::size(table)) << "the script did not meet every crowd";
+        EXPECT_TRUE(p.terminate(kCrowdGuardMs));
+    }
 };
 
 // Machines that each send a TLS hello and wait, until the server closes, and then
-// come again, from 100 and from 200 addresses: Chromium loads the page ten times
-// with each crowd, every file over its own parallel connections, and every load
-// shows the values.
-TEST_F(WebCrowd, ChromiumLoadsThePageBesideHellosThatWaitFromHundredsOfMachines)
+// come again; every load shows the values within 10 s.
+TEST_F(WebCrowd, ChromiumShowsTheValuesBesideThousandsOfHellosThatWait)
 {
-    struct Crowd {
-        int addresses;
-        int perAddress;
-    };
-    const Crowd crowds[] = {{100, 2}, {200, 1}};
-    std::unique_ptr<HelloFlood> flood;
-    std::size_t next = 0;
-    RunScript(QStringLiteral("crowd"), [&](const QString& step) -> QString {
-        if (step != QLatin1String("next-crowd"))
-            return QStringLiteral("fail: unknown step");
-        if (flood)
-            std::cout << flood->sent() << " hellos sent" << std::endl;
-        flood.reset();
-        if (next == std::size(crowds))
-            return QStringLiteral("done");
-        const Crowd c = crowds[next];
-        flood = std::make_unique<HelloFlood>(port, c.addresses, c.perAddress, HelloFlood::Mode::Wait, 100 + int(next));
-        ++next;
-        // Until the crowd has come twice over: it holds every place it can.
-        if (!WaitUntil([&] { return flood->sent() >= 2 * c.addresses * c.perAddress; }, kCrowdGuardMs, 50))
-            return QStringLiteral("fail: the crowd did not come");
-        return QStringLiteral("%1 machines").arg(c.addresses);
-    });
-    EXPECT_EQ(next, std::size(crowds)) << "the script did not meet every crowd";
-    EXPECT_TRUE(p.terminate(kCrowdGuardMs));
+    StartProgram(true);
+    LoadBesideCrowds(HeldCrowd::Mode::Hello);
+}
+
+// Over plain HTTP, machines that connect and never send a byte.
+TEST_F(WebCrowd, ChromiumShowsTheValuesBesideThousandsOfSilentConnections)
+{
+    StartProgram(false);
+    LoadBesideCrowds(HeldCrowd::Mode::Silent);
 }
 
 // Ten browsers on other machines hold every place, polling every second, when a tab
@@ -102,6 +126,7 @@ TEST_F(WebCrowd, ChromiumLoadsThePageBesideHellosThatWaitFromHundredsOfMachines)
 // it shows the values within 15 s of that place coming free.
 TEST_F(WebCrowd, ATabRefusedAtItsFirstLoadShowsTheValuesSoonAfterAPlaceFrees)
 {
+    StartProgram(true);
     constexpr int kHolders = WebServer::kMaxSessions;
     std::atomic<bool> stop {false};
     std::atomic<bool> firstStops {false};
