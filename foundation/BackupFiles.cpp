@@ -35,10 +35,15 @@ QString BackupMessageName(int n)
     return QStringLiteral("SmsBackup%1.obb").arg(n);
 }
 
+QString BackupOwnerName()
+{
+    return QStringLiteral("SmsOwner.obb");
+}
+
 QStringList BackupSetNames()
 {
-    return {BackupHeaderName(1), BackupHeaderName(2), BackupValueName(1),   BackupValueName(2), BackupBlockName(1),
-            BackupBlockName(2),  BackupTextName(),    BackupMessageName(1), BackupMessageName(2)};
+    return {BackupHeaderName(1), BackupHeaderName(2), BackupValueName(1),   BackupValueName(2),   BackupBlockName(1),
+            BackupBlockName(2),  BackupTextName(),    BackupMessageName(1), BackupMessageName(2), BackupOwnerName()};
 }
 
 QStringList FindAllNoCase(const QString& folder, const QString& name)

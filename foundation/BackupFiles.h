@@ -13,8 +13,11 @@ QString BackupValueName(int n);  // "werteBackup<n>.obb": stored values
 QString BackupBlockName(int n);  // "BlockBackup<n>.obb": interval blocks
 QString BackupTextName();        // "SBU1.obb": the 29 header texts
 QString BackupMessageName(int n); // "SmsBackup<n>.obb": event messages
-// All nine, in the order an archive moves them (the message files, which older
-// builds did not write, last).
+// "SmsOwner.obb": the measurement the message files belong to, its id as the header
+// images carry it (older builds wrote neither).
+QString BackupOwnerName();
+// All ten, in the order an archive moves them (the message files and their owner,
+// which older builds did not write, last).
 QStringList BackupSetNames();
 
 // A set moved aside in its own folder, its files renamed with a prefix: the set of

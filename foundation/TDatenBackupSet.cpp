@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <new>
 #include <utility>
@@ -78,8 +79,10 @@ QByteArray TDatenBackupSet::backupHeaderImageUnlocked() const
     image.reserve(kBackupHeaderSize);
     LeWriter out(image);
     d_.DatenLatch.theData.encode(out);
-    // The slots where the texts stood in memory; readers take the texts from the text file.
-    out.zeros(kBackupHeaderSize - TSaveData13::kSize);
+    // The slots where the texts stood in memory; readers take the texts from the text
+    // file. The measurement's id leads them.
+    out.bytes(measurementId_.left(kMeasurementIdSize));
+    out.zeros(kBackupHeaderSize - image.size());
     return image;
 }
 
@@ -122,13 +125,15 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
             ok = QFile::remove(p) && ok;
     }
     // A reader matches names without regard to case and could pick up another spelling.
-    for (const QString& name : {BackupHeaderName(1), BackupHeaderName(2), BackupTextName()}) {
+    for (const QString& name : {BackupHeaderName(1), BackupHeaderName(2), BackupTextName(), BackupOwnerName()}) {
         for (const QString& p : FindAllNoCase(BackUpPfad, name)) {
             if (QFileInfo(p).fileName() != name)
                 ok = QFile::remove(p) && ok;
         }
     }
 
+    // A new id for this measurement: its event messages are known by it.
+    measurementId_ = QUuid::createUuid().toRfc4122();
     QByteArray image;
     QByteArray texts;
     {
@@ -139,7 +144,7 @@ bool TDatenBackupSet::StartMessung(const QString& BackUpPfad)
     }
     const QDir dir(BackUpPfad);
     for (const auto& [name, data] : {std::pair{BackupHeaderName(1), image}, std::pair{BackupHeaderName(2), image},
-             std::pair{BackupTextName(), texts}}) {
+             std::pair{BackupTextName(), texts}, std::pair{BackupOwnerName(), measurementId_}}) {
         // Replaced whole: a kill meanwhile leaves the earlier file or this one, never an empty one.
         QString why;
         if (!ReplaceFile(dir.filePath(name), data, &why)) {

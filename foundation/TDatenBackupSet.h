@@ -11,8 +11,8 @@ class TDaten;
 struct TDatenShared;
 
 // The crash-recovery backup set of a running measurement: a pair of value files,
-// a pair of block files, a pair of message files, a pair of header images and the
-// text file in the backup folder, brought up to date step by step. No file of the
+// a pair of block files, a pair of message files with their owner file, a pair of
+// header images and the text file in the backup folder, brought up to date step by step. No file of the
 // set is ever left empty by a kill: each is made whole at once and then appended to
 // in place. Its bookkeeping is used on the main thread only; the protocol's data it
 // reads under DataSync (see TDatenShared).
@@ -21,6 +21,12 @@ public:
     // Size of a header image in the backup set: the header record and 29 empty
     // four-byte slots where the texts stood in memory.
     static constexpr qsizetype kBackupHeaderSize = TSaveData13::kSize + 4 * TsaveItHeader13::kTextCount;
+    // The first 16 bytes of those slots carry the measurement's id, which the owner
+    // file of the message backups repeats: a reader knows the measurement's own event
+    // messages by it, whatever their times. Readers of the header record ignore them;
+    // older builds wrote zeros there.
+    static constexpr qsizetype kMeasurementIdOffset = TSaveData13::kSize;
+    static constexpr qsizetype kMeasurementIdSize = 16;
 
     // owner is the protocol this part belongs to: a start empties its lists, the end saves it.
     TDatenBackupSet(TDatenShared& shared, TDaten& owner) : d_(shared), owner_(owner) {}
@@ -65,6 +71,7 @@ private:
     TDatenShared& d_;
     TDaten& owner_;
     QString BUP;
+    QByteArray measurementId_;
     QString backupError_;
     // The files whose last write failed.
     QSet<QString> failing_;

@@ -209,11 +209,12 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     QFile f(c.path);
     if (!f.open(QIODevice::ReadOnly))
         return c;
-    const QByteArray bytes = f.read(TSaveData13::kSize);
-    if (bytes.size() != TSaveData13::kSize)
+    const QByteArray bytes = f.read(TDatenBackupSet::kMeasurementIdOffset + TDatenBackupSet::kMeasurementIdSize);
+    if (bytes.size() < TSaveData13::kSize)
         return c; // cut short: not a header
     LeReader in(bytes);
     record.decode(in);
+    c.measurementId = bytes.mid(TDatenBackupSet::kMeasurementIdOffset, TDatenBackupSet::kMeasurementIdSize);
     // Every backup is written in the current layout: an image that says otherwise is
     // an older build's or damaged, and never stands in for a sound current copy,
     // whatever its value count or time.
@@ -232,6 +233,21 @@ BackupRestore::Copy BackupRestore::headerCopy(const QString& name, TSaveData13& 
     }
     c.records = qMax<qint64>(record.NumWerte, 0);
     return c;
+}
+
+bool BackupRestore::ownMessages(const QByteArray& measurementId, const Copy& messages) const
+{
+    // The measurement's id in its header images and in the owner file of its message
+    // backups tells its own messages, whatever the clock stamped on them.
+    const QString owner = fs_.FindFile(folder_, prefix_ + BackupOwnerName());
+    if (measurementId.count('\0') != measurementId.size() && !owner.isEmpty()) {
+        QFile f(owner);
+        return f.open(QIODevice::ReadOnly) && f.read(TDatenBackupSet::kMeasurementIdSize + 1) == measurementId;
+    }
+    // A set older builds wrote carries no id, and builds before the message backups
+    // left the files of an earlier measurement in place: messages from well before
+    // this start are not this measurement's.
+    return messages.first >= header_.theData.start - kMessageLeadTolerance;
 }
 
 BackupRestore::Copy BackupRestore::messageCopy(const QString& name) const
@@ -319,6 +335,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     noteDamage(h2);
     headerFile_ = h.path;
     header_.theData = &h == &h1 ? record1 : record2;
+    const QByteArray measurementId = h.measurementId;
 
     const QString textFile = fs_.FindFile(folder_, prefix_ + BackupTextName());
     if (!textFile.isEmpty()) {
@@ -366,9 +383,7 @@ void BackupRestore::ReadBackupFolder(const QString& folder, const QString& setPr
     const Copy s2 = messageCopy(BackupMessageName(2));
     if (!s1.path.isEmpty() || !s2.path.isEmpty()) {
         const Copy& s = newer(s1, s2);
-        // Builds before the message backups left the files of an earlier measurement
-        // in place: messages from before this start are not this measurement's.
-        if (s.records > 0 && s.first < d.start - kMessageLeadTolerance) {
+        if (s.records > 0 && !ownMessages(measurementId, s)) {
             noteLost(kTextOtherMeasurement, s.path, {});
         } else {
             messagesFile_ = s.path;

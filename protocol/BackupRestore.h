@@ -83,6 +83,7 @@ private:
         TDateTime written = 0.0;
         TDateTime first = 0.0; // messages: the time of the first
         bool foreign = false; // a header image of another layout version
+        QByteArray measurementId; // a header image: the id of its measurement
     };
     // The file of that name in the folder, and when it was written.
     Copy foundCopy(const QString& name) const;
@@ -94,6 +95,8 @@ private:
     // A copy of the event messages: its sound whole messages.
     Copy messageCopy(const QString& name) const;
     static const Copy& newer(const Copy& one, const Copy& two);
+    // Whether the message backups belong to the measurement of the header image.
+    bool ownMessages(const QByteArray& measurementId, const Copy& messages) const;
     // What a protocol file on disk holds of this measurement: its counts when it is
     // this measurement's report (the same start); nothing when it is another's.
     struct SavedCounts {

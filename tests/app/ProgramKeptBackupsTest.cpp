@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(p.flushSettings());
         for (const QString& name : QDir(data).entryList(BackupSetNames(), QDir::Files))
             planted_[name] = ReadFileBytes(QDir(data).filePath(name));
-        ASSERT_EQ(planted_.size(), 7); // no blocks: the regulation's Leq is a moving window
+        ASSERT_EQ(planted_.size(), 8); // no blocks: the regulation's Leq is a moving window
         values_ = NewerCopy(BackupValueName);
     }
 

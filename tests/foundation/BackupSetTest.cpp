@@ -139,8 +139,16 @@ TEST_F(BackupSet, StartWritesHeaderImagesAndTexts)
         EXPECT_EQ(h.NumWerte, 0);
         EXPECT_EQ(h.NumBlock, 0);
         EXPECT_EQ(h.NumSMS, 0);
-        EXPECT_EQ(image.mid(368), QByteArray(116, '\0'));
+        // The measurement's id leads the slots, as its message backups' owner file has it.
+        EXPECT_EQ(image.mid(368, 16), file(BackupOwnerName()));
+        EXPECT_NE(image.mid(368, 16), QByteArray(16, '\0'));
+        EXPECT_EQ(image.mid(384), QByteArray(100, '\0'));
     }
+    // Every measurement has its own.
+    const QByteArray first = file(BackupOwnerName());
+    ASSERT_TRUE(d.backup().StartMessung(dir.path()));
+    EXPECT_NE(file(BackupOwnerName()), first);
+    EXPECT_EQ(file(BackupHeaderName(1)).mid(368, 16), file(BackupOwnerName()));
     QByteArray texts;
     LeWriter out(texts);
     TDatenFile::WriteHeaderStrings(out, d.GetHeader());
@@ -310,11 +318,12 @@ TEST_F(BackupSet, AMissingHeaderImageLeavesTheOtherToTakeTheHeader)
 TEST_F(BackupSet, StartRemovesAnEarlierSetInAnySpelling)
 {
     for (const QString name : {"werteBackup1.obb", "WERTEBACKUP2.OBB", "blockbackup1.obb", "BlockBackup2.obb",
-                               "datenbackup1.obb", "sbu1.OBB", "SMSBACKUP1.obb", "SmsBackup2.obb", "other.obb"})
+                               "datenbackup1.obb", "sbu1.OBB", "SMSBACKUP1.obb", "SmsBackup2.obb", "smsowner.obb",
+                               "other.obb"})
         WriteFileOrFail(path(name), QByteArray(500, 'x'));
     ASSERT_TRUE(d.backup().StartMessung(dir.path()));
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "other.obb"}));
+    EXPECT_EQ(left, QStringList({"DatenBackup1.obb", "DatenBackup2.obb", "SBU1.obb", "SmsOwner.obb", "other.obb"}));
     addValues(0, 1);
     ASSERT_TRUE(d.backup().SecSave(true));
     EXPECT_EQ(file(BackupValueName(1)).size(), 44);

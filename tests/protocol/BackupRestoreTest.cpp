@@ -800,3 +800,74 @@ TEST_F(BackupRestoreTest, APartialRestoresFiguresAgreeWithWhatItHolds)
         + " (the LEQ of the whole measurement and the LEQ over 120 minutes as backed up at "
         + DateTimeText(values[2].TimeStamp) + ")");
 }
+
+// A measurement's own event messages are known by its id, which its header images and
+// the owner file of its message backups carry, never by their times: a clock set back
+// before the first event leaves them the measurement's. A set without an id (older
+// builds) is judged by the times as before.
+TEST_F(BackupRestoreTest, EventLinesBelongToTheMeasurementByItsIdNotByTheClock)
+{
+    const QByteArray ours = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray another = QByteArray::fromHex("ffeeddccbbaa99887766554433221100");
+    const TDateTime twoHoursBefore = kStart - 2.0 / 24;
+    struct Case {
+        const char* what;
+        QByteArray headerId;  // empty: none (zeros)
+        QByteArray ownerFile; // empty: none
+        TDateTime stamped;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"stamped before the start, written after the header", ours, ours, twoHoursBefore, true},
+        {"stamped after the start", ours, ours, kStart + kMinute, true},
+        {"another measurement's owner file", ours, another, kStart + kMinute, false},
+        {"no owner file: by the clock", ours, QByteArray(), twoHoursBefore, false},
+        {"no id: by the clock, before", QByteArray(), ours, twoHoursBefore, false},
+        {"no id: by the clock, after", QByteArray(), QByteArray(), kStart + kMinute, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolder f;
+        QByteArray image;
+        LeWriter out(image);
+        BackupFolder::Record(3).encode(out);
+        out.bytes(c.headerId.isEmpty() ? QByteArray(16, '\0') : c.headerId);
+        out.zeros(TDatenBackupSet::kBackupHeaderSize - image.size());
+        f.write(BackupHeaderName(1), image, 60);
+        if (!c.ownerFile.isEmpty())
+            f.write(BackupOwnerName(), c.ownerFile, 120);
+        f.values(1, Minutes(3));
+        const QList<TSMS> events = {{c.stamped, "Exceed LAeq 30 min"}, {c.stamped + kMinute, "Fall below LAeq 30 min"}};
+        f.messages(1, events, 30);
+        restore.ReadBackupFolder(f.path());
+        ASSERT_TRUE(restore.CanRestore());
+        const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+        ASSERT_NE(d, nullptr);
+        if (c.restored) {
+            EXPECT_EQ(restore.LostParts(), QStringList());
+            ASSERT_EQ(d->lists().GetSmsCount(), 3);
+            EXPECT_EQ(d->lists().GetSms(0), events[0]);
+            EXPECT_EQ(d->lists().GetSms(1), events[1]);
+        } else {
+            EXPECT_EQ(restore.LostParts(), QStringList{QDir::toNativeSeparators(f.file(BackupMessageName(1)))
+                                                       + ": holds the event messages of another measurement, which were not restored"});
+            EXPECT_EQ(d->lists().GetSmsCount(), 2);
+        }
+    }
+
+    // As the measurement writes them: its clock set back two hours after the start.
+    QTemporaryDir folder;
+    TDaten m;
+    m.run().SetStartTime(kStart);
+    ASSERT_TRUE(m.backup().StartMessung(folder.path()));
+    m.lists().AddSmsAt("Exceed LAeq 30 min", twoHoursBefore);
+    m.lists().AddWert(Value(1, twoHoursBefore + kMinute, 100, 95, 96));
+    ASSERT_TRUE(m.backup().SecSave(true));
+    restore.ReadBackupFolder(folder.path());
+    const std::unique_ptr<TDaten> d = restore.BuildProtocol();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(restore.LostParts(), QStringList());
+    ASSERT_EQ(d->lists().GetSmsCount(), 2);
+    EXPECT_EQ(d->lists().GetSms(0).meldung, "Exceed LAeq 30 min");
+    EXPECT_EQ(d->lists().GetSms(0).zeitpunkt, twoHoursBefore);
+}

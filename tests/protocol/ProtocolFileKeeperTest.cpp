@@ -550,8 +550,8 @@ TEST_F(ArchiveTest, AHeldSetIsArchivedAtTheNextStartOrOfferedWhereItLies)
     fs.failMovesOf.clear();
     next.RegMarkRestored(basis, "Held1_");
     EXPECT_EQ(HeldBackupSets(basis), QList<int>());
-    // (the set the finished measurement started: its header images and texts)
-    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 3);
+    // (the set the finished measurement started: its header images, texts and owner file)
+    EXPECT_EQ(QDir(basis).entryList({"Restored1_*"}, QDir::Files).size(), 4);
     EXPECT_FALSE(next.HasBackupsToArchive());
     // The set itself restored where it lies no longer counts as interrupted.
     store.writeInteger("Messung", 1);
